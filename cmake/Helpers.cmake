@@ -1,0 +1,32 @@
+# rida_add_test(NAME sources... LIBS libs...)
+# Builds one GoogleTest executable, links testsupport and the given libraries,
+# and registers its tests with the label of its top folder under tests/
+# (tests/sped/... -> "sped"), so that `ctest -L sped` runs one area.
+function(rida_add_test name)
+  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE testsupport ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT T_LABEL)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" ";" parts "${rel}")
+    list(GET parts 0 T_LABEL)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${T_LABEL}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      FIXTURES_REQUIRED template_db)
+endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt,
+# in name order, so new folders join the build without editing their parent.
+function(rida_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,2 @@
+// TempDir is header-only; this file keeps the support library non-empty.
+#include "TempDir.h"
