@@ -1,0 +1,325 @@
+// pt-BR FormatFloat masks and number parsing on exact decimal digits (dates are in FormatDate.cpp).
+#include "platform/base/Format.h"
+
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+
+namespace base {
+
+const FormatSettings &FormatSettings::ptBR()
+{
+    static const FormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+// An absolute decimal value as digit text: integer digits without leading zeros ("" for zero)
+// and every fraction digit, so masks round the value the user sees and not a binary neighbour.
+struct Decimal {
+    QString whole;
+    QString fraction;
+    bool negative = false;
+
+    bool isZero() const
+    {
+        auto allZero = [](const QString &s) {
+            for (QChar ch : s)
+                if (ch != u'0')
+                    return false;
+            return true;
+        };
+        return allZero(whole) && allZero(fraction);
+    }
+
+    // Half away from zero to `decimals` fraction digits (the sign stays apart, so this is symmetric).
+    Decimal rounded(int decimals) const
+    {
+        Decimal out = *this;
+        if (out.fraction.size() <= decimals) {
+            out.fraction = out.fraction.leftJustified(decimals, u'0');
+            return out;
+        }
+        const bool up = out.fraction.at(decimals) >= u'5';
+        out.fraction.truncate(decimals);
+        if (!up)
+            return out;
+        QString digits = out.whole + out.fraction;
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits.at(i) == u'9'; --i)
+            digits[i] = u'0';
+        if (i >= 0)
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        else
+            digits.prepend(u'1');
+        out.whole = digits.left(digits.size() - decimals);
+        out.fraction = digits.right(decimals);
+        return out;
+    }
+};
+
+Decimal fromPlainText(QString text)
+{
+    Decimal d;
+    if (text.startsWith(u'-')) {
+        d.negative = true;
+        text.remove(0, 1);
+    }
+    const qsizetype point = text.indexOf(u'.');
+    d.whole = point < 0 ? text : text.left(point);
+    d.fraction = point < 0 ? QString() : text.mid(point + 1);
+    while (d.whole.startsWith(u'0'))
+        d.whole.remove(0, 1);
+    return d;
+}
+
+Decimal fromCurrency(const Currency &value)
+{
+    return fromPlainText(value.toString());
+}
+
+// The shortest decimal text that reads back as the same double, as Currency::fromDouble does.
+Decimal fromDouble(double value)
+{
+    char buffer[400];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return fromPlainText(QString::number(value, 'f', 0));
+    return fromPlainText(QString::fromLatin1(buffer, int(res.ptr - buffer)));
+}
+
+// One section of a mask, split into placeholders, the decimal point and literal text.
+struct Token {
+    enum Kind { Digit, Point, Literal } kind;
+    QString text; // the literal, or "0"/"#" for a digit
+};
+
+struct Section {
+    QList<Token> tokens;
+    int integerSlots = 0;
+    int integerRequired = 0;
+    int fractionSlots = 0;
+    int fractionRequired = 0;
+    bool grouping = false;
+    bool hasPoint = false;
+};
+
+QStringList splitSections(const QString &mask)
+{
+    QStringList sections(1);
+    QChar quote;
+    for (QChar ch : mask) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'"' || ch == u'\'') {
+            quote = ch;
+        } else if (ch == u';') {
+            sections.append(QString());
+            continue;
+        }
+        sections.last() += ch;
+    }
+    return sections;
+}
+
+Section parseSection(const QString &mask)
+{
+    Section s;
+    bool seenRequired = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar ch = mask.at(i);
+        if (ch == u'"' || ch == u'\'') {
+            const qsizetype end = mask.indexOf(ch, i + 1);
+            const qsizetype stop = end < 0 ? mask.size() : end;
+            s.tokens.append({Token::Literal, mask.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (ch == u'0' || ch == u'#') {
+            s.tokens.append({Token::Digit, QString(ch)});
+            if (s.hasPoint) {
+                ++s.fractionSlots;
+                if (ch == u'0')
+                    s.fractionRequired = s.fractionSlots;
+            } else {
+                ++s.integerSlots;
+                seenRequired = seenRequired || ch == u'0';
+                if (seenRequired)
+                    ++s.integerRequired;
+            }
+        } else if (ch == u'.' && !s.hasPoint) {
+            s.hasPoint = true;
+            s.tokens.append({Token::Point, QString()});
+        } else if (ch == u',') {
+            s.grouping = true;
+        } else {
+            s.tokens.append({Token::Literal, QString(ch)});
+        }
+    }
+    return s;
+}
+
+// Writes the integer digits whose positions (counted from the right, 0-based) are in [from, to].
+void putIntegerDigits(QString &out, const QString &digits, qsizetype from, qsizetype to,
+                      const Section &s, const FormatSettings &fs)
+{
+    for (qsizetype pos = to; pos >= from; --pos) {
+        if (pos >= digits.size())
+            continue;
+        out += digits.at(digits.size() - 1 - pos);
+        if (s.grouping && pos > 0 && pos % 3 == 0)
+            out += fs.thousandSeparator;
+    }
+}
+
+QString applySection(const Section &s, const Decimal &value, const FormatSettings &fs)
+{
+    QString digits = value.whole;
+    if (digits.size() < s.integerRequired)
+        digits = digits.rightJustified(s.integerRequired, u'0');
+    qsizetype shownFraction = value.fraction.size();
+    while (shownFraction > s.fractionRequired && value.fraction.at(shownFraction - 1) == u'0')
+        --shownFraction;
+
+    QString out;
+    if (value.negative)
+        out += u'-';
+    int integerIndex = 0;
+    int fractionIndex = 0;
+    bool afterPoint = false;
+    for (const Token &t : s.tokens) {
+        if (t.kind == Token::Literal) {
+            out += t.text;
+        } else if (t.kind == Token::Point) {
+            // Without integer placeholders (".00") the integer digits still appear before the point.
+            if (s.integerSlots == 0)
+                putIntegerDigits(out, digits, 0, digits.size(), s, fs);
+            if (shownFraction > 0)
+                out += fs.decimalSeparator;
+            afterPoint = true;
+        } else if (afterPoint) {
+            if (fractionIndex < shownFraction)
+                out += value.fraction.at(fractionIndex);
+            ++fractionIndex;
+        } else {
+            const qsizetype pos = s.integerSlots - 1 - integerIndex;
+            // The first placeholder takes every digit the mask has no room for.
+            putIntegerDigits(out, digits, pos, integerIndex == 0 ? digits.size() : pos, s, fs);
+            ++integerIndex;
+        }
+    }
+    return out;
+}
+
+QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &fs)
+{
+    const QStringList sections = splitSections(mask);
+    const bool hasNegative = sections.size() > 1 && !sections.at(1).isEmpty();
+    const bool hasZero = sections.size() > 2 && !sections.at(2).isEmpty();
+
+    const bool useNegative = value.negative && hasNegative;
+    Section s = parseSection(sections.at(useNegative ? 1 : 0));
+    Decimal shown = value.rounded(s.fractionSlots);
+    if (useNegative)
+        shown.negative = false; // the negative section writes its own sign, if any
+    if (shown.isZero()) {
+        // A value that rounds to zero is zero: no "-0,00", and the zero section when there is one.
+        if (hasZero) {
+            s = parseSection(sections.at(2));
+            shown = Decimal().rounded(s.fractionSlots);
+        } else if (useNegative) {
+            s = parseSection(sections.at(0));
+            shown = Decimal().rounded(s.fractionSlots);
+        }
+        shown.negative = false;
+    }
+    return applySection(s, shown, fs);
+}
+
+// The general form Delphi uses for an empty mask: shortest digits, the settings' decimal point.
+QString generalForm(const Decimal &value, const FormatSettings &fs)
+{
+    QString fraction = value.fraction;
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString out = value.whole.isEmpty() ? QStringLiteral("0") : value.whole;
+    if (!fraction.isEmpty())
+        out += fs.decimalSeparator + fraction;
+    if (value.negative && !value.isZero())
+        out.prepend(u'-');
+    return out;
+}
+
+} // namespace
+
+QString formatFloat(const QString &mask, double value, const FormatSettings &fs)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    const Decimal d = fromDouble(value);
+    return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
+}
+
+QString formatFloat(const QString &mask, const Currency &value, const FormatSettings &fs)
+{
+    const Decimal d = fromCurrency(value);
+    return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
+}
+
+QString formatMoney(const Currency &value, const FormatSettings &fs)
+{
+    return formatFloat(QStringLiteral("#,##0.00"), value, fs);
+}
+
+int strToIntDef(const QString &text, int def)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok ? v : def;
+}
+
+qint64 strToInt64Def(const QString &text, qint64 def)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    return ok ? v : def;
+}
+
+double strToFloatDef(const QString &text, double def)
+{
+    // Currency::tryParse settles which separator is the decimal point; the digits are then read
+    // in full so that values with more than four decimals keep them.
+    Currency check;
+    if (!Currency::tryParse(text, check))
+        return def;
+    QString t = text.trimmed();
+    if (t.startsWith(QStringLiteral("R$")))
+        t = t.mid(2);
+    t.remove(u' ');
+    const qsizetype comma = t.lastIndexOf(u',');
+    const qsizetype dot = t.lastIndexOf(u'.');
+    const bool commaIsPoint = comma > dot && t.count(u',') == 1;
+    const bool dotIsPoint = dot > comma && t.count(u'.') == 1;
+    QString canonical;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar ch = t.at(i);
+        if ((ch == u',' && commaIsPoint) || (ch == u'.' && dotIsPoint))
+            canonical += u'.';
+        else if (ch != u',' && ch != u'.')
+            canonical += ch;
+    }
+    bool ok = false;
+    const double v = canonical.toDouble(&ok);
+    return ok ? v : def;
+}
+
+Currency strToCurrDef(const QString &text, const Currency &def)
+{
+    Currency v;
+    return Currency::tryParse(text, v) ? v : def;
+}
+
+} // namespace base
