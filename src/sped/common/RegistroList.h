@@ -1,0 +1,58 @@
+// Owning lists of SPED registers and the look-up of the parent a new child register hangs on.
+#pragma once
+
+#include "sped/common/SPED.h"
+
+#include <memory>
+#include <vector>
+
+template <class T>
+class TRegistroList {
+public:
+    // Creates a register, appends it and returns it.
+    T *New()
+    {
+        m_items.push_back(std::make_unique<T>());
+        return m_items.back().get();
+    }
+    T *Items(int index) const
+    {
+        if (index < 0 || index >= Count())
+            throw EDAZuSPEDException(QStringLiteral("Índice de registro fora da lista (%1)").arg(index));
+        return m_items[size_t(index)].get();
+    }
+    int Count() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    T *Last() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+    void Clear() { m_items.clear(); }
+    template <class Pred>
+    bool LocalizaRegistro(Pred &&pred) const
+    {
+        for (const auto &item : m_items)
+            if (pred(*item))
+                return true;
+        return false;
+    }
+
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+// The message every block gives when a child register is asked for without its parent.
+inline QString MensagemSemPai(const QString &filho, const QString &pai)
+{
+    return QStringLiteral("O registro %1 deve ser filho do registro %2, e não existe nenhum %2 pai!").arg(filho, pai);
+}
+
+// The last register of a list on the path to a new child. Every level of the path is checked
+// with the same message, so a missing grandparent is reported as clearly as a missing parent.
+template <class E, class T>
+T *UltimoPai(const TRegistroList<T> &lista, const QString &filho, const QString &pai)
+{
+    if (lista.IsEmpty())
+        throw E(MensagemSemPai(filho, pai));
+    return lista.Last();
+}

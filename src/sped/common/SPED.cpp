@@ -1,0 +1,50 @@
+// Counting of the lines a SPED block writes and the line callbacks around them.
+#include "sped/common/SPED.h"
+
+void TDAZuSPED::LimpaRegistros()
+{
+    DescartaRegistros();
+    LimpaConteudo();
+    ZeraContagem();
+    AlocaRegistros();
+}
+
+void TDAZuSPED::ZeraContagem()
+{
+    m_linhas = 0;
+    m_porRegistro.clear();
+    m_ordem.clear();
+}
+
+void TDAZuSPED::LinhaAdicionada(const QString &linha)
+{
+    ++m_linhas;
+    const QString &d = Delimitador();
+    const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
+    const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
+    const QString codigo = linha.mid(inicio, fim < 0 ? -1 : fim - inicio);
+    auto it = m_porRegistro.find(codigo);
+    if (it == m_porRegistro.end()) {
+        m_porRegistro.insert(codigo, 1);
+        m_ordem.append(codigo);
+    } else {
+        ++*it;
+    }
+}
+
+void TDAZuSPED::EscreveEvento(const TWriteRegistroEvent &evento)
+{
+    if (!evento)
+        return;
+    QString linha;
+    evento(linha);
+    if (!linha.isEmpty())
+        Add(linha);
+}
+
+void TDAZuSPED::AddRegistro(QString linha, const TWriteRegistroEvent &evento)
+{
+    if (evento)
+        evento(linha);
+    Add(linha);
+}

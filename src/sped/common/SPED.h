@@ -1,0 +1,53 @@
+// Base of every SPED block writer: the period, the written flag, and the count of lines written.
+#pragma once
+
+#include "sped/common/TXTClass.h"
+
+#include <QHash>
+
+class EDAZuSPEDException : public base::Error {
+public:
+    using base::Error::Error;
+};
+
+// A line callback: receives the line text and may replace it (an empty text drops the line).
+using TWriteRegistroEvent = std::function<void(QString &ALinha)>;
+
+class TDAZuSPED : public TDAZuTXTClass {
+public:
+    const QDate &DT_INI() const { return m_dtIni; }
+    void SetDT_INI(const QDate &value) { m_dtIni = value; }
+    const QDate &DT_FIN() const { return m_dtFin; }
+    void SetDT_FIN(const QDate &value) { m_dtFin = value; }
+    bool Gravado() const { return m_gravado; }
+    void SetGravado(bool value) { m_gravado = value; }
+
+    virtual void AlocaRegistros() {}
+    virtual void DescartaRegistros() {}
+    // Frees the registers, clears the buffer and the counts, and creates fresh registers.
+    virtual void LimpaRegistros();
+
+    // Lines this block has put in the file in the current generation, in all and per register
+    // code. They are counted as Add takes them, so a line a callback emptied is not counted and
+    // a line a callback added is: the closing counts always agree with the file.
+    int LinhasGravadas() const { return m_linhas; }
+    int Contagem(const QString &registro) const { return m_porRegistro.value(registro); }
+    // The register codes counted, in the order their first line was written.
+    const QStringList &RegistrosGravados() const { return m_ordem; }
+    void ZeraContagem();
+
+protected:
+    void LinhaAdicionada(const QString &linha) override;
+    // Runs a Before or After callback with an empty text and adds what it returns, if anything.
+    void EscreveEvento(const TWriteRegistroEvent &evento);
+    // Lets the On callback replace the line, then adds it (an emptied line is dropped).
+    void AddRegistro(QString linha, const TWriteRegistroEvent &evento = {});
+
+private:
+    QDate m_dtIni;
+    QDate m_dtFin;
+    bool m_gravado = false;
+    int m_linhas = 0;
+    QHash<QString, int> m_porRegistro;
+    QStringList m_ordem;
+};

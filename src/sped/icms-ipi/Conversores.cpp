@@ -1,0 +1,127 @@
+// Code tables of the EFD ICMS/IPI layout for the enumerations that several registers share.
+#include "sped/icms-ipi/Conversores.h"
+
+#include "sped/icms-ipi/SPEDFiscalException.h"
+
+#include <initializer_list>
+
+namespace spedfiscal {
+
+namespace {
+
+// The code of `ordinal` in `codigos`; outside the table, the exception with `erro`.
+QString tabela(int ordinal, std::initializer_list<const char *> codigos, const char *erro)
+{
+    if (ordinal < 0 || ordinal >= int(codigos.size()))
+        throw EDAZuSPEDFiscalException(QString::fromUtf8(erro));
+    return QString::fromLatin1(codigos.begin()[ordinal]);
+}
+
+QString doisDigitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString VersaoLeiauteToText(TDAZuVersaoLeiauteSPEDFiscal value)
+{
+    if (value < vlVersao100 || value > vlVersao118)
+        throw EDAZuSPEDFiscalException(QStringLiteral("TDAZuVersaoLeiauteSPEDFiscal com valor inválido."));
+    return QStringLiteral("%1").arg(int(value) + 1, 3, 10, QLatin1Char('0'));
+}
+
+QString IndPerfilToText(TDAZuIndPerfil value)
+{
+    return tabela(value, {"A", "B", "C", "D", ""}, "TDAZuIndPerfil com valor inválido.");
+}
+
+QString IndOperToText(TDAZuIndOper value)
+{
+    return tabela(value, {"0", "1"}, "TDAZuIndOper com valor inválido.");
+}
+
+QString EnumToTextEFD(TDAZuIndEmit value)
+{
+    return tabela(value, {"0", "1"}, "TDAZuIndEmit com valor inválido.");
+}
+
+QString CodSitEFDToText(TDAZuCodSit value)
+{
+    if (value < sdRegular || value > sdRegimeEspecNEsp)
+        throw EDAZuSPEDFiscalException(QStringLiteral("TDAZuCodSit com valor inválido."));
+    return doisDigitos(value);
+}
+
+QString GrupoTensaoToText(TDAZuGrupoTensao value)
+{
+    if (value < gtNenhum || value > gtB4b)
+        throw EDAZuSPEDFiscalException(QStringLiteral("TDAZuGrupoTensao com valor inválido."));
+    return value == gtNenhum ? QString() : doisDigitos(value);
+}
+
+QString MovimentoBensToText(TDAZuMovimentoBens value)
+{
+    return tabela(value, {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"}, "TDAZuMovimentoBens com valor inválido.");
+}
+
+QString MotivoRessarcimentoToText(TDAZuMotivoRessarcimento value)
+{
+    if (value == 0)
+        return {};
+    if ((value >= 1 && value <= 6) || value == 9)
+        return QString::number(value);
+    throw EDAZuSPEDFiscalException(QStringLiteral("TDAZuMotivoRessarcimento com valor inválido."));
+}
+
+QString IndicadorDeducaoToText(TDAZuIndicadorDeducao value)
+{
+    return tabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorDeducao com valor inválido.");
+}
+
+QString IndicadorProcessoToText(TDAZuIndicadorProcesso value)
+{
+    return tabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorProcesso com valor inválido.");
+}
+
+QString IndicadorObrigacaoToText(TDAZuIndicadorObrigacao value)
+{
+    return tabela(value, {"0", "1", "2"}, "TDAZuIndicadorObrigacao com valor inválido.");
+}
+
+int TpLigacaoToInt(TDAZuTpLigacao value)
+{
+    return tabela(value, {"0", "1", "2", "3"}, "TDAZuTpLigacao com valor inválido.").toInt();
+}
+
+QString FinalidadeDoceToText(TDAZuFinalidadeEmissaoDocumentoEletronico value)
+{
+    return tabela(value, {"", "1", "2", "3"}, "TDAZuFinalidadeEmissaoDocumentoEletronico com valor inválido.");
+}
+
+int IndicadorDestinatarioToInt(TDAZuIndicadorDestinatarioAcessante value)
+{
+    return tabela(value, {"1", "2", "9"}, "TDAZuIndicadorDestinatarioAcessante com valor inválido.").toInt();
+}
+
+QString IndicadorFormaPagtoToText(TDAZuIndicadorFormaPagto value)
+{
+    return tabela(value, {"0", "1"}, "TDAZuIndicadorFormaPagto com valor inválido.");
+}
+
+QString FinEmissaoFaturaToText(TDAZuFinEmissaoFaturaEletronica value)
+{
+    return tabela(value, {"", "0", "3", "4"}, "TDAZuFinEmissaoFaturaEletronica com valor inválido");
+}
+
+QString TipoFaturamentoToText(TDAZuTipoFaturamentoDocumentoEletronico value)
+{
+    return tabela(value, {"0", "1", "2"}, "TDAZuTipoFaturamentoDocumentoEletronico com valor inválido.");
+}
+
+QString IndTipoOperacaoSTToText(TDAZuIndTipoOperacaoST value)
+{
+    return tabela(value, {"0", "1", "2"}, "TDAZuIndTipoOperacaoST com valor inválido.");
+}
+
+} // namespace spedfiscal

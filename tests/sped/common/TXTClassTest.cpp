@@ -1,0 +1,246 @@
+// The SPED text writer base: every write form, the line buffer, the bytes of the file.
+#include "sped/common/TXTClass.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The writer as the SPED components set it up.
+struct Escritor : TDAZuTXTClass {
+    QStringList erros;
+    Escritor()
+    {
+        SetDelimitador("|");
+        SetTrimString(true);
+        SetCurMascara("#0.00");
+        SetOnError([this](const QString &m) { erros << m; });
+    }
+};
+
+QByteArray conteudo(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// One row per write form and edge case; `fill` builds the field on a fresh writer.
+TEST(SpedTxt, EveryWriteFormGivesItsFieldText)
+{
+    struct Case {
+        const char *nome;
+        std::function<QString(Escritor &)> fill;
+        QString esperado;
+    } cases[] = {
+        {"text", [](Escritor &w) { return w.LFill("ABC"); }, "|ABC"},
+        {"text trims", [](Escritor &w) { return w.LFill("  ABC  "); }, "|ABC"},
+        {"text empty", [](Escritor &w) { return w.LFill(""); }, "|"},
+        {"text/8 empty stays empty", [](Escritor &w) { return w.LFill("", 8); }, "|"},
+        {"text/8 blanks stay empty", [](Escritor &w) { return w.LFill("   ", 8); }, "|"},
+        {"text/8 short pads", [](Escritor &w) { return w.LFill("1310100", 8); }, "|01310100"},
+        {"text? empty", [](Escritor &w) { return w.LFill("", 0, true); }, "|"},
+        {"text keeps delimiter", [](Escritor &w) { return w.LFill("A|B"); }, "|A|B"},
+        {"text drops delimiter", [](Escritor &w) { w.SetReplaceDelimitador(true); return w.LFill("A|B"); }, "|AB"},
+        {"int/7 too long stays whole", [](Escritor &w) { return w.LFill(98765432, 7); }, "|98765432"},
+        {"int/7", [](Escritor &w) { return w.LFill(3550308, 7); }, "|3550308"},
+        {"int/3 pads", [](Escritor &w) { return w.LFill(5, 3); }, "|005"},
+        {"int zero", [](Escritor &w) { return w.LFill(0); }, "|0"},
+        {"int? zero", [](Escritor &w) { return w.LFill(0, 3, true); }, "|"},
+        {"int negative", [](Escritor &w) { return w.LFill(qint64(-12)); }, "|-12"},
+        {"num", [](Escritor &w) { return w.LFill(1234.5, 0); }, "|1234,50"},
+        {"num negative", [](Escritor &w) { return w.LFill(-0.5, 0); }, "|-0,50"},
+        {"num zero", [](Escritor &w) { return w.LFill(0.0, 0); }, "|0,00"},
+        {"num? zero", [](Escritor &w) { return w.LFill(0.0, 0, 2, true); }, "|"},
+        {"num half away from zero", [](Escritor &w) { return w.LFill(2.675, 0); }, "|2,68"},
+        {"num money exact", [](Escritor &w) { return w.LFill(base::Currency::fromRaw(-21250), 0); }, "|-2,13"},
+        {"num separator of the writer", [](Escritor &w) { w.SetDecimalSeparator(u'.'); return w.LFill(1234.5, 0); }, "|1234.50"},
+        {"num mask 6 decimals", [](Escritor &w) { return w.LFill(1.2345675, 0, 2, false, u'0', "#0.000000"); }, "|1,234568"},
+        {"num mask 5 decimals, no double rounding", [](Escritor &w) { return w.LFill(0.000049, 0, 2, false, u'0', "#0.00000"); }, "|0,00005"},
+        {"num mask #: implied decimals", [](Escritor &w) { return w.LFill(12.34, 8, 2, false, u'0', "#"); }, "|00001234"},
+        {"num mask # null rounds to zero", [](Escritor &w) { return w.LFill(0.004, 8, 2, true, u'0', "#"); }, "|"},
+        {"dec/3", [](Escritor &w) { return w.DFill(2.5, 3); }, "|2,500"},
+        {"dec/3 whatever the separator", [](Escritor &w) { w.SetDecimalSeparator(u'.'); return w.DFill(2.5, 3); }, "|2,500"},
+        {"dec/6", [](Escritor &w) { return w.DFill(1.234567, 6); }, "|1,234567"},
+        {"dec/0", [](Escritor &w) { return w.DFill(2.5, 0); }, "|3"},
+        {"dec/2? zero", [](Escritor &w) { return w.DFill(0, 2, true); }, "|"},
+        {"dec negative", [](Escritor &w) { return w.DFill(-1.005, 2); }, "|-1,01"},
+        {"date", [](Escritor &w) { return w.LFill(QDate(2024, 3, 1)); }, "|01032024"},
+        {"date none", [](Escritor &w) { return w.LFill(QDate(), "ddmmyyyy", true); }, "|"},
+        {"date none without null flag", [](Escritor &w) { return w.LFill(QDate()); }, "|"},
+        {"rtext ? pads", [](Escritor &w) { return w.RFill("AB", 4, u'?'); }, "|AB??"},
+        {"rtext ? inner blank", [](Escritor &w) { return w.RFill("A B", 3, u'?'); }, "|A?B"},
+        {"rtext blanks", [](Escritor &w) { return w.RFill("AB", 4); }, "|AB  "},
+        {"vnum absent", [](Escritor &w) { return w.VLFill(QVariant(), 0); }, "|"},
+        {"vnum", [](Escritor &w) { return w.VLFill(QVariant(18.0), 0); }, "|18,00"},
+        {"vnum money", [](Escritor &w) { return w.VLFill(QVariant::fromValue(base::Currency::fromRaw(12345)), 0); }, "|1,23"},
+        {"vdec absent", [](Escritor &w) { return w.VDFill(QVariant(), 3); }, "|"},
+        {"vdec zero", [](Escritor &w) { return w.VDFill(QVariant(0), 2); }, "|0,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        Escritor w;
+        EXPECT_EQ(c.fill(w), c.esperado);
+    }
+}
+
+TEST(SpedTxt, TooLongValueIsReportedNeverCut)
+{
+    Escritor w;
+    EXPECT_EQ(w.LFill(98765432, 7), "|98765432");
+    EXPECT_EQ(w.LFill("51020", 4), "|51020");
+    ASSERT_EQ(w.erros.size(), 2);
+    EXPECT_EQ(w.erros.at(0), "O valor \"98765432\" excede o tamanho de 7 caracteres do campo e foi gravado sem corte.");
+    EXPECT_EQ(w.erros.at(1), "O valor \"51020\" excede o tamanho de 4 caracteres do campo e foi gravado sem corte.");
+    // A fixed-width field cannot grow: cut, and said.
+    EXPECT_EQ(w.RFill("ABCDE", 3), "|ABC");
+    EXPECT_EQ(w.erros.size(), 3);
+}
+
+TEST(SpedTxt, NonNumericOptionalNumberRaises)
+{
+    Escritor w;
+    for (const QVariant &v : {QVariant(QStringLiteral("12")), QVariant(true)}) {
+        try {
+            w.VLFill(v, 0);
+            FAIL() << "no exception";
+        } catch (const EDAZuTXTClassErro &e) {
+            EXPECT_EQ(e.message(), "Parâmetro \"Value\" não possui um valor numérico.");
+        }
+    }
+    EXPECT_THROW(w.VDFill(QVariant(QStringLiteral("x")), 2), EDAZuTXTClassErro);
+}
+
+TEST(SpedTxt, AddTrimsClosesAndRefusesEmptyLines)
+{
+    Escritor w;
+    EXPECT_EQ(w.Add("   "), -1);
+    EXPECT_EQ(w.Add(" |0000|A "), 0);
+    EXPECT_EQ(w.Add("|0001|1"), 1);
+    EXPECT_EQ(w.Conteudo(), QStringList({"|0000|A|", "|0001|1|"}));
+}
+
+TEST(SpedTxt, BufferOfThreeFlushesSixOfSevenLinesInOrder)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("sped.txt"));
+    w.SetLinhasBuffer(3);
+    for (int i = 1; i <= 7; ++i)
+        w.Add(QStringLiteral("|L%1|ação").arg(i));
+    EXPECT_EQ(w.Conteudo(), QStringList({"|L7|ação|"}));
+    QByteArray esperado;
+    for (int i = 1; i <= 6; ++i)
+        esperado += "|L" + QByteArray::number(i) + "|a\xE7\xE3o|\r\n";
+    EXPECT_EQ(conteudo(dir.file("sped.txt")), esperado);
+    w.WriteBuffer();
+    EXPECT_TRUE(w.Conteudo().isEmpty());
+    EXPECT_TRUE(conteudo(dir.file("sped.txt")).endsWith("|L7|a\xE7\xE3o|\r\n"));
+}
+
+TEST(SpedTxt, WriteBufferWithoutLimitDoesNotRepeatLines)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("sped.txt"));
+    w.Add("|A");
+    w.WriteBuffer();
+    w.Add("|B");
+    w.WriteBuffer();
+    EXPECT_EQ(conteudo(dir.file("sped.txt")), QByteArray("|A|\r\n|B|\r\n"));
+}
+
+TEST(SpedTxt, NewFileReplacesAnOldOneInsteadOfAppending)
+{
+    testsupport::TempDir dir;
+    {
+        QFile old(dir.file("sped.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("|OLD|\r\n");
+    }
+    Escritor w;
+    w.SetNomeArquivo(dir.file("sped.txt"));
+    w.Add("|NEW");
+    w.WriteBuffer();
+    EXPECT_EQ(conteudo(dir.file("sped.txt")), QByteArray("|NEW|\r\n"));
+    // A second writer continuing the same file appends.
+    Escritor segundo;
+    segundo.CompartilhaArquivo(w);
+    segundo.Add("|MORE");
+    segundo.WriteBuffer();
+    EXPECT_EQ(conteudo(dir.file("sped.txt")), QByteArray("|NEW|\r\n|MORE|\r\n"));
+}
+
+TEST(SpedTxt, ResetDeletesTheFileAndMissingNameRaises)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.Add("|A");
+    try {
+        w.WriteBuffer();
+        FAIL() << "no exception";
+    } catch (const EDAZuTXTClassErro &e) {
+        EXPECT_EQ(e.message(), "\"NomeArquivo\" não especificado");
+    }
+    EXPECT_EQ(w.Conteudo().size(), 1); // nothing lost
+    try {
+        w.LoadFromFile();
+        FAIL() << "no exception";
+    } catch (const EDAZuTXTClassErro &e) {
+        EXPECT_EQ(e.message(), "\"Nome do Arquivo\" não especificado");
+    }
+    w.SetNomeArquivo(dir.file("x.txt"));
+    w.Reset(); // no file yet: only the buffer
+    EXPECT_TRUE(w.Conteudo().isEmpty());
+    w.Add("|B");
+    w.WriteBuffer();
+    ASSERT_TRUE(QFile::exists(dir.file("x.txt")));
+    w.Reset();
+    EXPECT_FALSE(QFile::exists(dir.file("x.txt")));
+}
+
+TEST(SpedTxt, LoadFromFileReadsWindows1252Lines)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("x.txt"));
+    w.Add("|0005|Pão & Cia");
+    w.Add("|0990|2");
+    w.WriteBuffer();
+    w.LoadFromFile();
+    EXPECT_EQ(w.Conteudo(), QStringList({"|0005|Pão & Cia|", "|0990|2|"}));
+}
+
+TEST(SpedTxt, CharacterOutsideTheCodePageIsReportedAndReplaced)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("x.txt"));
+    w.Add(QStringLiteral("|0005|A\u2192B"));
+    w.WriteBuffer();
+    EXPECT_EQ(conteudo(dir.file("x.txt")), QByteArray("|0005|A?B|\r\n"));
+    ASSERT_EQ(w.erros.size(), 1);
+    EXPECT_TRUE(w.erros.at(0).startsWith("Linha 1 do arquivo:"));
+}
+
+TEST(SpedTxt, UnwritableFolderRaisesAndKeepsTheLines)
+{
+    Escritor w;
+    w.SetNomeArquivo("/nonexistent-folder/sped.txt");
+    w.Add("|A");
+    EXPECT_THROW(w.WriteBuffer(), base::Error);
+    EXPECT_EQ(w.Conteudo().size(), 1);
+}
+
+TEST(SpedTxt, CheckFormatsAndReportsOnlyFailures)
+{
+    Escritor w;
+    w.Check(true, "nunca");
+    w.Check(false, "(0-0000) ENTIDADE: O CNPJ \"%s\" digitado é inválido!", {"123"});
+    EXPECT_EQ(w.erros, QStringList({"(0-0000) ENTIDADE: O CNPJ \"123\" digitado é inválido!"}));
+    TDAZuTXTClass semCallback;
+    semCallback.Check(false, "descartada"); // no callback: nothing happens
+}
