@@ -77,7 +77,14 @@ Decimal fromPlainText(QString text)
 
 Decimal fromCurrency(const Currency &value)
 {
-    return fromPlainText(value.toString());
+    Decimal d;
+    d.negative = value.raw() < 0;
+    // Unsigned, so that the most negative value has an absolute value too.
+    const uint64_t abs = d.negative ? uint64_t(0) - uint64_t(value.raw()) : uint64_t(value.raw());
+    if (abs >= uint64_t(Currency::kScale))
+        d.whole = QString::number(abs / uint64_t(Currency::kScale));
+    d.fraction = QString::number(abs % uint64_t(Currency::kScale)).rightJustified(Currency::kDecimals, u'0');
+    return d;
 }
 
 // The shortest decimal text that reads back as the same double, as Currency::fromDouble does.
