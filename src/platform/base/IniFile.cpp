@@ -68,6 +68,18 @@ IniFile::IniFile(const QString &path) : m_path(path)
         m_windows1252 = true;
         text = fromWindows1252(bytes);
     }
+    setText(text);
+}
+
+IniFile IniFile::fromText(const QString &text)
+{
+    IniFile ini;
+    ini.setText(text);
+    return ini;
+}
+
+void IniFile::setText(const QString &text)
+{
     if (text.contains(QStringLiteral("\r\n")))
         m_newline = QStringLiteral("\r\n");
     m_raw = text.split(u'\n');
@@ -120,18 +132,20 @@ int IniFile::findKey(const QString &section, const QString &key) const
 
 void IniFile::commit(const QStringList &raw)
 {
-    QString text = raw.join(m_newline);
-    if (!raw.isEmpty())
-        text += m_newline;
-    QByteArray bytes;
-    if (m_windows1252 && fitsWindows1252(text)) {
-        bytes = toWindows1252(text);
-    } else {
-        bytes = text.toUtf8();
-        if (m_bom)
-            bytes.prepend("\xEF\xBB\xBF");
+    if (!m_path.isEmpty()) {
+        QString text = raw.join(m_newline);
+        if (!raw.isEmpty())
+            text += m_newline;
+        QByteArray bytes;
+        if (m_windows1252 && fitsWindows1252(text)) {
+            bytes = toWindows1252(text);
+        } else {
+            bytes = text.toUtf8();
+            if (m_bom)
+                bytes.prepend("\xEF\xBB\xBF");
+        }
+        writeFileAtomically(m_path, bytes);
     }
-    writeFileAtomically(m_path, bytes);
     m_raw = raw;
     parse();
 }

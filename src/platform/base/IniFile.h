@@ -22,6 +22,8 @@ public:
     // A missing file reads as empty and is created on the first write. Throws base::Error when
     // the file exists but cannot be read.
     explicit IniFile(const QString &path);
+    // INI text held in memory (a table built into the program); writes change only the memory.
+    static IniFile fromText(const QString &text);
 
     const QString &path() const { return m_path; }
 
@@ -61,6 +63,8 @@ private:
         int header = -1;  // index of the section header this line falls under
     };
 
+    IniFile() = default;
+    void setText(const QString &text);
     void parse();
     void commit(const QStringList &raw);
     int findKey(const QString &section, const QString &key) const;

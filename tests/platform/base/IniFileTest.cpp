@@ -171,3 +171,12 @@ TEST_F(IniFileTest, AFailingWriteLeavesTheOldFileIntact)
     IniFile nowhere(dir.file("sem/pasta.ini"));
     EXPECT_THROW(nowhere.writeString("a", "b", "c"), base::Error);
 }
+
+TEST(IniFileText, TextBuiltIntoTheProgramReadsLikeAFileAndWritesOnlyMemory)
+{
+    IniFile ini = IniFile::fromText("[NFe_SP_H]\r\nNfeAutorizacao_4.00=https://exemplo/autorizacao\r\n");
+    EXPECT_TRUE(ini.path().isEmpty());
+    EXPECT_EQ(ini.readString("nfe_sp_h", "NFEAUTORIZACAO_4.00", ""), "https://exemplo/autorizacao");
+    ini.writeString("NFe_SP_H", "Usar", "NFe_AN_H");
+    EXPECT_EQ(ini.readString("NFe_SP_H", "usar", ""), "NFe_AN_H");
+}
