@@ -255,9 +255,10 @@ CREATE TABLE CSOSN (
 );
 
 -- PIS/COFINS situation codes (the table name is spelled this way by every program).
+-- DESCRICAO is 150 wide (80 was declared): the official descriptions of the credit codes are longer.
 CREATE TABLE CTS_PIS_COFINS (
   CODIGO VARCHAR(2) NOT NULL,
-  DESCRICAO VARCHAR(80),
+  DESCRICAO VARCHAR(150),
   TIPO VARCHAR(1),
   CONSTRAINT PK_CTS_PIS_COFINS PRIMARY KEY (CODIGO)
 );
