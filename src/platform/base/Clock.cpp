@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include <mutex>
+#include <utility>
 
 namespace base {
 
@@ -33,6 +34,8 @@ QDate Clock::today()
 
 int Clock::randomInt(int low, int high)
 {
+    if (high < low)
+        std::swap(low, high);
     std::lock_guard lock(g_mutex);
     QRandomGenerator *gen = g_override ? &g_override->random : QRandomGenerator::system();
     return int(gen->bounded(qint64(low), qint64(high) + 1));

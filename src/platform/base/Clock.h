@@ -12,7 +12,7 @@ public:
     // Local date and time; the fixed time of a ClockOverride while one is alive.
     static QDateTime now();
     static QDate today();
-    // A number in [low, high], both included (low <= high).
+    // A number between low and high, both included (given in either order).
     static int randomInt(int low, int high);
     // `count` random bytes from the system's secure source (or the override's seeded one).
     static QByteArray randomBytes(int count);

@@ -50,6 +50,8 @@ TEST(Clock, RandomIntStaysInRangeAndReachesBothEnds)
     }
     EXPECT_EQ(seen.size(), 7u);
     EXPECT_EQ(Clock::randomInt(5, 5), 5);
+    const int swapped = Clock::randomInt(10, 8);
+    EXPECT_TRUE(swapped >= 8 && swapped <= 10) << swapped;
     const int wide = Clock::randomInt(INT_MIN, INT_MAX); // the full range does not overflow
     (void)wide;
 }
