@@ -34,7 +34,7 @@ QString formatMoney(const Currency &value, const FormatSettings &fs = FormatSett
 
 // FormatDateTime patterns: d dd ddd dddd ddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
 // am/pm, '/' and ':' as the settings' separators, "..."/'...' literals; 'm' right after an
-// hour is minutes. Day and month names are Portuguese.
+// hour is minutes. Day and month names are Portuguese. A null date or time gives "".
 QString formatDateTime(const QString &pattern, const QDateTime &value, const FormatSettings &fs = FormatSettings::ptBR());
 QString formatDateTime(const QString &pattern, const QDate &value, const FormatSettings &fs = FormatSettings::ptBR());
 QString formatDateTime(const QString &pattern, const QTime &value, const FormatSettings &fs = FormatSettings::ptBR());
@@ -45,7 +45,8 @@ int strToIntDef(const QString &text, int def);
 qint64 strToInt64Def(const QString &text, qint64 def);
 double strToFloatDef(const QString &text, double def);
 Currency strToCurrDef(const QString &text, const Currency &def);
-// Dates in the settings' short format ("dd/mm/yyyy", also "dd/mm/yy"); null QDate when invalid.
+// Dates in the settings' short format ("dd/mm/yyyy", also "d/m/yy": two-digit years fall within
+// fifty years of Clock::today()); `def` when the text is no valid date.
 QDate strToDateDef(const QString &text, const QDate &def, const FormatSettings &fs = FormatSettings::ptBR());
 
 } // namespace base
