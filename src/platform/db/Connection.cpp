@@ -1,0 +1,280 @@
+// The connection to the shop database: parameters, its one transaction, reconnection.
+#include "platform/db/Connection.h"
+
+#include "platform/db/FbSession.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Value.h"
+
+namespace db {
+
+namespace {
+constexpr size_t kMaxPrepared = 200;
+
+QString savepointName(int level)
+{
+    return QStringLiteral("RIDA_SP%1").arg(level);
+}
+} // namespace
+
+Connection::Connection() : m_session(driver::createFirebirdSession()) {}
+
+Connection::~Connection()
+{
+    m_prepared.clear(); // statements go before the attachment they belong to
+}
+
+void Connection::connect()
+{
+    if (m_session->isAttached())
+        return;
+    m_prepared.clear();
+    m_tables.clear();
+    m_session->attach(m_params);
+    m_depth = 0;
+    m_dirty = false;
+    if (afterConnect) {
+        try {
+            afterConnect(*this);
+        } catch (...) {
+            disconnect();
+            throw;
+        }
+    }
+}
+
+void Connection::disconnect()
+{
+    m_prepared.clear();
+    m_tables.clear();
+    m_depth = 0;
+    m_dirty = false;
+    m_session->detach();
+}
+
+bool Connection::connected() const
+{
+    return m_session->isAttached();
+}
+
+void Connection::reconnect()
+{
+    try {
+        disconnect();
+    } catch (const DatabaseError &) {
+        // The old attachment is gone already; its handles were released by the driver.
+    }
+    connect();
+}
+
+void Connection::startTransaction()
+{
+    if (!connected())
+        connect();
+    if (m_depth == 0) {
+        m_session->startTransaction();
+        m_depth = 1;
+        return;
+    }
+    run(QStringLiteral("SAVEPOINT ") + savepointName(m_depth + 1), {}, nullptr, nullptr, false);
+    ++m_depth;
+}
+
+bool Connection::inTransaction() const
+{
+    return m_session->inTransaction();
+}
+
+void Connection::commit()
+{
+    m_session->commit(false);
+    m_depth = 0;
+    m_dirty = false;
+}
+
+void Connection::commitRetaining()
+{
+    m_session->commit(true);
+    m_depth = m_depth > 0 ? 1 : 0;
+    m_dirty = false;
+}
+
+void Connection::rollback()
+{
+    m_session->rollback(false);
+    m_depth = 0;
+    m_dirty = false;
+}
+
+void Connection::rollbackRetaining()
+{
+    m_session->rollback(true);
+    m_depth = m_depth > 0 ? 1 : 0;
+    m_dirty = false;
+}
+
+void Connection::commitLevel(int level)
+{
+    if (m_depth < level) // the whole transaction ended meanwhile
+        return;
+    if (level <= 1) {
+        commit();
+        return;
+    }
+    run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
+    m_depth = level - 1;
+}
+
+void Connection::rollbackLevel(int level)
+{
+    if (m_depth < level)
+        return;
+    if (level <= 1) {
+        rollback();
+        return;
+    }
+    run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
+    run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
+    m_depth = level - 1;
+}
+
+driver::Statement &Connection::prepared(const QString &sql, std::unique_ptr<driver::Statement> &once, bool keep)
+{
+    if (!keep) {
+        once = m_session->prepare(sql);
+        return *once;
+    }
+    auto it = m_prepared.find(sql);
+    if (it != m_prepared.end())
+        return *it->second;
+    if (m_prepared.size() >= kMaxPrepared)
+        m_prepared.clear();
+    return *m_prepared.emplace(sql, m_session->prepare(sql)).first->second;
+}
+
+void Connection::clearPrepared()
+{
+    m_prepared.clear();
+    m_tables.clear();
+}
+
+qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params, std::vector<Row> *rows,
+                       std::vector<FieldDef> *fields, bool keepPrepared)
+{
+    const size_t rowsBefore = rows ? rows->size() : 0;
+    for (int attempt = 0;; ++attempt) {
+        const bool earlierWrites = m_dirty || m_depth > 0;
+        try {
+            if (!connected()) {
+                if (!m_autoReconnect)
+                    throw DatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
+                connect();
+            }
+            std::unique_ptr<driver::Statement> once;
+            driver::Statement &statement = prepared(sql, once, keepPrepared);
+            if (fields)
+                *fields = statement.columns();
+            if (!statement.isSelect())
+                m_dirty = true;
+            return statement.execute(params, rows);
+        } catch (const DatabaseError &e) {
+            if (attempt > 0 || !m_autoReconnect || !e.isConnectionLost())
+                throw;
+            // The attachment is lost: connect again (running afterConnect). Work pending in the
+            // lost transaction is gone, so the caller hears of it; a lone statement runs again.
+            reconnect();
+            if (earlierWrites)
+                throw;
+            if (rows)
+                rows->resize(rowsBefore);
+        }
+    }
+}
+
+qint64 Connection::execSQL(const QString &sql, const QVariantMap &params)
+{
+    const sqltext::Parsed parsed = sqltext::parseParams(sql);
+    std::vector<ParamValue> values;
+    for (const QString &name : parsed.names) {
+        auto it = params.constBegin();
+        for (; it != params.constEnd(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                break;
+        }
+        if (it == params.constEnd())
+            throw DatabaseError(QStringLiteral("Parâmetro '%1' não informado.").arg(name));
+        values.push_back(value::paramFrom(it.value()));
+    }
+    return run(parsed.sql, values);
+}
+
+const TableInfo &Connection::tableInfo(const QString &table)
+{
+    auto it = m_tables.find(table);
+    if (it != m_tables.end())
+        return it->second;
+    if (!connected())
+        connect();
+    TableInfo info = m_session->describeTable(table);
+    if (info.columns.empty())
+        throw DatabaseError(QStringLiteral("A tabela %1 não existe.").arg(table));
+    return m_tables.emplace(table, std::move(info)).first->second;
+}
+
+QString Connection::quoteIdentifier(const QString &name) const
+{
+    return m_session->quoteIdentifier(name);
+}
+
+void Connection::setForcedWrites(const ConnectionParams &params, bool on)
+{
+    fb::guarded([&] {
+        const std::vector<unsigned char> dpb = fb::attachParams(params, 0, false, on ? 1 : 0);
+        fb::Status st;
+        Firebird::IAttachment *attachment = fb::Api::get().provider->attachDatabase(
+            &st, fb::connectionString(params).constData(), unsigned(dpb.size()), dpb.data());
+        attachment->detach(&st);
+    });
+}
+
+void Connection::createDatabase(const ConnectionParams &params, int pageSize, bool forcedWrites)
+{
+    using namespace Firebird;
+    fb::guarded([&] {
+        const std::vector<unsigned char> dpb = fb::attachParams(params, pageSize, true, forcedWrites ? 1 : 0);
+        fb::Status st;
+        IAttachment *attachment = fb::Api::get().provider->createDatabase(
+            &st, fb::connectionString(params).constData(), unsigned(dpb.size()), dpb.data());
+        attachment->detach(&st);
+    });
+}
+
+Transaction::Transaction(Connection &connection) : m_connection(connection)
+{
+    m_connection.startTransaction();
+    m_level = m_connection.m_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (const DatabaseError &) {
+        // Nothing to report to from a destructor; the engine drops the work with the attachment.
+    }
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_connection.commitLevel(m_level);
+}
+
+void Transaction::rollback()
+{
+    m_done = true;
+    m_connection.rollbackLevel(m_level);
+}
+
+} // namespace db

@@ -1,0 +1,105 @@
+// The connection to the shop database: parameters, its one transaction, reconnection.
+#pragma once
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Driver.h"
+
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace db {
+
+// Naming convention of this layer: the Delphi names of the programs' data-access calls in
+// lower camel case; a property read is a method (`connected()`, `fieldByName("X").asString()`),
+// a property write is `setX(...)` (`paramByName("X").setAsInteger(5)`, `setSql(...)`), and an
+// event is a public std::function member named like the event (`beforePost`, `afterConnect`).
+//
+// Transactions: the connection has one transaction, started by the first statement that needs
+// it and kept until commit() or rollback(), as the programs expect: a write is pending until
+// its caller commits. Reads see what other connections committed (read committed).
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    ConnectionParams &params() { return m_params; }
+    const ConnectionParams &params() const { return m_params; }
+    void setParams(const ConnectionParams &params) { m_params = params; }
+
+    void connect();
+    void disconnect();
+    bool connected() const;
+    // Runs after every successful connect, also after an automatic reconnection; an exception
+    // from it fails the connect.
+    std::function<void(Connection &)> afterConnect;
+    // After a lost connection the next statement connects again (on by default); a statement
+    // that failed outside pending writes is then run again once.
+    void setAutoReconnect(bool on) { m_autoReconnect = on; }
+
+    // Starts the transaction; inside one already started explicitly it sets a savepoint, so that
+    // Transaction guards nest.
+    void startTransaction();
+    bool inTransaction() const;
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    // Runs one statement with named parameters (":NAME" -> params["NAME"]); returns the rows
+    // inserted, updated or deleted.
+    qint64 execSQL(const QString &sql, const QVariantMap &params = {});
+    // Runs a statement with positional ("?") parameters; rows and their fields are returned when
+    // asked. Prepared statements are kept for the next call with the same text.
+    qint64 run(const QString &sql, const std::vector<ParamValue> &params, std::vector<Row> *rows = nullptr,
+               std::vector<FieldDef> *fields = nullptr, bool keepPrepared = true);
+    // Forgets prepared statements (before DDL that could find them in use).
+    void clearPrepared();
+
+    // The columns and key of a table, read once per connection.
+    const TableInfo &tableInfo(const QString &table);
+    QString quoteIdentifier(const QString &name) const;
+
+    // Creates a new database file (page size, UTF8 default character set) and leaves it closed.
+    // Without forced writes a bulk load runs many times faster; turn them on when it is done.
+    static void createDatabase(const ConnectionParams &params, int pageSize = 16384, bool forcedWrites = true);
+    static void setForcedWrites(const ConnectionParams &params, bool on);
+
+private:
+    friend class Transaction;
+    void commitLevel(int level);
+    void rollbackLevel(int level);
+    void reconnect();
+    driver::Statement &prepared(const QString &sql, std::unique_ptr<driver::Statement> &once, bool keep);
+
+    ConnectionParams m_params;
+    std::unique_ptr<driver::Session> m_session;
+    std::map<QString, std::unique_ptr<driver::Statement>> m_prepared;
+    std::map<QString, TableInfo> m_tables;
+    bool m_autoReconnect = true;
+    bool m_dirty = false; // a statement other than a select ran since the transaction began
+    int m_depth = 0;      // explicit transaction levels: 1 the transaction, more are savepoints
+};
+
+// A unit of work: starts a transaction (or a savepoint inside one), commit() keeps the work,
+// leaving the scope without commit() rolls it back.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Connection &m_connection;
+    int m_level = 0;
+    bool m_done = false;
+};
+
+} // namespace db
