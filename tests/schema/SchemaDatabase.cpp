@@ -1,0 +1,134 @@
+// A copy of the database built from db/, opened for one test, and metadata queries over it.
+#include "SchemaDatabase.h"
+
+#include "support/TempDir.h"
+#include "platform/db/Query.h"
+
+#include <QFile>
+
+namespace schematest {
+
+struct SchemaDatabase::Impl {
+    testsupport::TempDir dir;
+};
+
+void SchemaDatabase::SetUp()
+{
+    QString templ = qEnvironmentVariable("RIDA_TEMPLATE_DB");
+    if (templ.isEmpty())
+        templ = QStringLiteral(SCHEMA_TEMPLATE_DB);
+    if (qEnvironmentVariableIsEmpty("FIREBIRD"))
+        qputenv("FIREBIRD", SCHEMA_FIREBIRD_ROOT);
+    ASSERT_TRUE(QFile::exists(templ)) << templ.toStdString();
+    m_impl = std::make_shared<Impl>();
+    const QString file = m_impl->dir.file(QStringLiteral("schema.fdb"));
+    ASSERT_TRUE(QFile::copy(templ, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    m_connection = std::make_unique<db::Connection>();
+    m_connection->params().database = file;
+    m_connection->connect();
+}
+
+void SchemaDatabase::TearDown()
+{
+    if (m_connection && m_connection->connected()) {
+        if (m_connection->inTransaction())
+            m_connection->rollback();
+        m_connection->disconnect();
+    }
+    m_connection.reset();
+    m_impl.reset();
+}
+
+QList<QVariantList> SchemaDatabase::rows(const QString &sql, const QVariantMap &params)
+{
+    db::Query query(*m_connection);
+    query.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.paramByName(it.key()).setValue(it.value());
+    query.open();
+    QList<QVariantList> result;
+    for (query.first(); !query.eof(); query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            row << query.field(i).value();
+        result << row;
+    }
+    query.close();
+    return result;
+}
+
+QVariant SchemaDatabase::scalar(const QString &sql, const QVariantMap &params)
+{
+    const QList<QVariantList> all = rows(sql, params);
+    return all.isEmpty() || all.first().isEmpty() ? QVariant() : all.first().first();
+}
+
+namespace {
+
+// Firebird's type codes (RDB$FIELDS.RDB$FIELD_TYPE) in SQL words.
+QString typeName(int type, int subType, int length, int precision, int scale)
+{
+    const bool exact = type == 7 || type == 8 || type == 16;
+    if (exact && (subType == 1 || subType == 2 || scale < 0))
+        return QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(-scale);
+    switch (type) {
+    case 7: return QStringLiteral("SMALLINT");
+    case 8: return QStringLiteral("INTEGER");
+    case 16: return QStringLiteral("BIGINT");
+    case 10: return QStringLiteral("FLOAT");
+    case 27: return QStringLiteral("DOUBLE PRECISION");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 14: return QStringLiteral("CHAR(%1)").arg(length);
+    case 37: return QStringLiteral("VARCHAR(%1)").arg(length);
+    case 261: return subType == 1 ? QStringLiteral("BLOB TEXT") : QStringLiteral("BLOB");
+    default: return QStringLiteral("TYPE %1").arg(type);
+    }
+}
+
+} // namespace
+
+ColumnInfo SchemaDatabase::column(const QString &table, const QString &name)
+{
+    const auto found = rows(QStringLiteral(
+        "select f.rdb$field_type, f.rdb$field_sub_type, f.rdb$character_length, f.rdb$field_precision,"
+        " f.rdb$field_scale, coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0), trim(cs.rdb$character_set_name)"
+        " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
+        " left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id"
+        " where rf.rdb$relation_name = :T and rf.rdb$field_name = :C"),
+        {{QStringLiteral("T"), table}, {QStringLiteral("C"), name}});
+    ColumnInfo info;
+    if (found.isEmpty())
+        return info;
+    const QVariantList &r = found.first();
+    info.exists = true;
+    info.type = typeName(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt());
+    info.notNull = r[5].toInt() != 0;
+    info.charset = r[6].toString();
+    return info;
+}
+
+QString SchemaDatabase::primaryKey(const QString &table)
+{
+    QStringList columns;
+    for (const QVariantList &r : rows(QStringLiteral(
+             "select trim(s.rdb$field_name) from rdb$relation_constraints rc"
+             " join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name"
+             " where rc.rdb$relation_name = :T and rc.rdb$constraint_type = 'PRIMARY KEY'"
+             " order by s.rdb$field_position"),
+             {{QStringLiteral("T"), table}}))
+        columns << r.first().toString();
+    return columns.join(QLatin1Char(','));
+}
+
+QString SchemaDatabase::primaryKeyName(const QString &table)
+{
+    return scalar(QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints"
+                                 " where rdb$relation_name = :T and rdb$constraint_type = 'PRIMARY KEY'"),
+                  {{QStringLiteral("T"), table}})
+        .toString();
+}
+
+} // namespace schematest

@@ -1,0 +1,89 @@
+// Seed rows of a new database: present once, with the values the programs look for.
+#include "SchemaDatabase.h"
+
+namespace schematest {
+namespace {
+
+TEST_F(SchemaDatabase, Seed_HasTheSettingsRowAndTheDefaultsOnce)
+{
+    EXPECT_EQ(rows(QStringLiteral("select VERSAO, DATA_ATUALIZACAO from CONFIG")),
+              (QList<QVariantList>{{500, QVariant()}}));
+    const auto consumer = rows(QStringLiteral(
+        "select CODIGO, EMPRESA, REFERENCIA, TIPO, FANTASIA, CLI, ATIVO, ISENTO, CODMUN, DT_CADASTRO"
+        " from PESSOA where RAZAO = 'CONSUMIDOR FINAL'"));
+    ASSERT_EQ(consumer.size(), 1);
+    EXPECT_EQ(consumer[0][0].toInt(), 1);
+    EXPECT_EQ(consumer[0][1].toInt(), 1);
+    EXPECT_EQ(consumer[0][2].toInt(), 1);
+    EXPECT_EQ(consumer[0][3].toString(), QStringLiteral("FÍSICA"));
+    EXPECT_EQ(consumer[0][4].toString(), QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(consumer[0][5].toString(), QStringLiteral("S"));
+    EXPECT_EQ(consumer[0][6].toString(), QStringLiteral("S"));
+    EXPECT_EQ(consumer[0][7].toString(), QStringLiteral("2"));
+    EXPECT_EQ(consumer[0][8].toInt(), 0);
+    EXPECT_EQ(consumer[0][9].toDate(), QDate(2019, 4, 24));
+    EXPECT_EQ(rows(QStringLiteral("select EMPRESA, CODIGO, DESCRICAO, ATIVO from GRUPO")),
+              (QList<QVariantList>{{1, 1, QStringLiteral("DIVERSOS"), QStringLiteral("S")}}));
+    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO, ATIVO from MARCA")),
+              (QList<QVariantList>{{1, QStringLiteral("DIVERSOS"), QStringLiteral("S")}}));
+    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO, FK_USUARIO from UNIDADE")),
+              (QList<QVariantList>{{QStringLiteral("UN"), QStringLiteral("UNIDADE"), 1}}));
+    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO from MOTIVO_DESONERACAO order by CODIGO")),
+              (QList<QVariantList>{{2, QStringLiteral("USUO NA AGROPECUARIA")},
+                                   {8, QStringLiteral("OUTROS")},
+                                   {11, QStringLiteral("ORGÃO DE FOMENTO E DESENVOLVIMENTO AGRO")}}));
+}
+
+struct CountCase {
+    const char *sql;
+    int count;
+};
+
+TEST_F(SchemaDatabase, Seed_HasTheOfficialCodeTables)
+{
+    const CountCase cases[] = {
+        {"select count(*) from CST_ICMS", 15},
+        {"select count(*) from CST_ICMS where CODIGO in ('00','10','20','30','40','41','50','51','60','70','90')", 11},
+        {"select count(*) from CSOSN", 10},
+        {"select count(*) from CSOSN where CODIGO in ('101','102','103','201','202','203','300','400','500','900')", 10},
+        {"select count(*) from CTS_PIS_COFINS", 33},
+        {"select count(*) from CTS_PIS_COFINS where TIPO = 'S' and CODIGO between '01' and '49'", 10},
+        {"select count(*) from CST_IPI", 14},
+        {"select count(*) from CST_IPI where TIPO = 'E' and CODIGO < '50'", 7},
+        {"select count(*) from TB_ESTADO", 27},
+        {"select count(*) from CIDADE", 5570},
+        {"select count(*) from CIDADE where CODUF = 35 and UF = 'SP'", 645},
+        {"select count(*) from TABELA_ICMS", 27},
+        {"select count(*) from VEICULO_TIPO", 7},
+        {"select count(*) from VEICULO_CARROCERIA", 6},
+        {"select count(*) from PAISES where CODIGO = 1058", 1},
+        // the codes the programs' defaults and mappings use
+        {"select count(*) from CFOP where ATIVO = 'S' and CODIGO in (1102, 1403, 2102, 5102, 5405, 5411, 5202, 5929, 6102, 6929)", 10},
+    };
+    for (const CountCase &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(scalar(QString::fromLatin1(c.sql)).toInt(), c.count);
+    }
+}
+
+TEST_F(SchemaDatabase, Seed_CitiesCarryTheirIbgeCodesAndUnaccentedNames)
+{
+    EXPECT_EQ(rows(QStringLiteral("select DESCRICAO, UF, CODUF from CIDADE where CODIGO = 3170206")),
+              (QList<QVariantList>{{QStringLiteral("UBERLANDIA"), QStringLiteral("MG"), 31}}));
+    EXPECT_EQ(scalar(QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 3550308")).toString(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(scalar(QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 5300108")).toString(), QStringLiteral("BRASILIA"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CIDADE where CODUF <> CODIGO / 100000")).toInt(), 0);
+}
+
+TEST_F(SchemaDatabase, Seed_InterstateRatesFollowTheSenateRule)
+{
+    EXPECT_EQ(rows(QStringLiteral("select cast(BA as varchar(10)), cast(RJ as varchar(10)), cast(ES as varchar(10)),"
+                                  " cast(P_I as varchar(10)), cast(T_O as varchar(10)) from TABELA_ICMS where ORIGEM = 'SP'")),
+              (QList<QVariantList>{{QStringLiteral("7.00"), QStringLiteral("12.00"), QStringLiteral("7.00"),
+                                    QStringLiteral("7.00"), QStringLiteral("7.00")}}));
+    EXPECT_EQ(rows(QStringLiteral("select cast(SP as varchar(10)), cast(PE as varchar(10)) from TABELA_ICMS where ORIGEM = 'BA'")),
+              (QList<QVariantList>{{QStringLiteral("12.00"), QStringLiteral("12.00")}}));
+}
+
+} // namespace
+} // namespace schematest
