@@ -1,0 +1,130 @@
+// A small blocking HTTP(S) client: any method, headers, bodies (JSON, form, multipart),
+// basic auth, client certificates, TLS 1.2 minimum, timeouts, proxy and a masked log.
+#pragma once
+
+#include "platform/base/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace net {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+using FormFields = QList<QPair<QString, QString>>;
+
+// A transport failure: no connection, time-out, TLS refused, unreadable file. An answer
+// with an HTTP error status is not an HttpError: it comes back as a Response.
+class HttpError : public base::Error {
+public:
+    enum class Kind { Connection, Timeout, Tls, Other };
+    HttpError(Kind kind, const QString &message) : base::Error(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// One part of a multipart/form-data body: either in-memory data or a file read at send time.
+struct MultipartPart {
+    QString name;
+    QByteArray data;
+    QString filePath;        // when set, the part's content is this file
+    QString fileName;        // the file name the server sees; empty for a plain field
+    QByteArray contentType;  // empty: text for fields, application/octet-stream for files
+
+    static MultipartPart field(const QString &name, const QString &value);
+    static MultipartPart file(const QString &name, const QString &filePath,
+                              const QByteArray &contentType = {}, const QString &fileName = {});
+    static MultipartPart bytes(const QString &name, const QByteArray &data, const QString &fileName,
+                               const QByteArray &contentType = {});
+};
+
+struct Request {
+    QByteArray method = "GET";  // GET, POST, PUT, PATCH, DELETE, HEAD or any other token
+    QString url;
+    Headers headers;
+    QByteArray body;
+    QList<MultipartPart> multipart;  // when not empty, sent as multipart/form-data instead of body
+
+    Request() = default;
+    Request(const QByteArray &method, const QString &url) : method(method), url(url) {}
+
+    // Replaces a header of the same name (case-insensitive) or appends it.
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    // Body helpers that also set Content-Type.
+    void setJson(const QByteArray &json);
+    void setForm(const FormFields &fields);
+};
+
+struct Response {
+    int status = 0;
+    QByteArray reason;  // reason phrase of the status line
+    Headers headers;    // in arrival order
+    QByteArray body;
+
+    // First header of that name, case-insensitive; empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    bool ok() const { return status >= 200 && status < 300; }
+};
+
+struct ClientCertificate {
+    enum class Format { None, Pem, Pkcs12 };
+    Format format = Format::None;
+    QString certificateFile;  // PEM certificate, or the PKCS#12 file
+    QString keyFile;          // PEM private key; empty when it is inside certificateFile
+    QString password;         // key or PKCS#12 password
+};
+
+struct Options {
+    int connectTimeoutMs = 30000;
+    int timeoutMs = 60000;  // whole request; 0 means none
+    QString proxy;          // "host:port" or a URL; empty: direct connection
+    QString proxyUser;
+    QString proxyPassword;
+    QString basicUser;      // basic authentication when not empty
+    QString basicPassword;
+    ClientCertificate certificate;
+    QString caFile;         // extra trusted CA (PEM); empty: the system's store
+    bool verifyPeer = true;
+    bool followRedirects = false;
+};
+
+// application/x-www-form-urlencoded text of the fields ("a=1&b=x+y").
+QByteArray formEncode(const FormFields &fields);
+
+class HttpClient {
+public:
+    using LogHook = std::function<void(const QString &line)>;
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    Options &options() { return m_options; }
+    const Options &options() const { return m_options; }
+
+    // Blocks until the whole answer arrived; throws HttpError on transport failures.
+    Response send(const Request &request);
+
+    // Receives one line per request and per answer, with every secret masked.
+    void setLogHook(LogHook hook) { m_log = std::move(hook); }
+    // A value that must never reach the log (a client secret, a token); masked wherever it appears.
+    void addSecret(const QString &value);
+
+private:
+    struct Impl;
+    void log(const Request &request) const;
+    void log(const Response &response) const;
+
+    std::unique_ptr<Impl> m_impl;
+    Options m_options;
+    LogHook m_log;
+    QList<QByteArray> m_secrets;
+};
+
+} // namespace net

@@ -1,0 +1,67 @@
+// The client's log shows requests and answers but never a credential.
+#include "platform/net/HttpClient.h"
+#include "platform/net/LogMask.h"
+#include "support/HttpTestServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace net;
+using testsupport::HttpReply;
+using testsupport::HttpTestServer;
+
+TEST(LogMask, MasksSecretNamedValuesAndKnownSecrets)
+{
+    struct Case {
+        const char *text;
+        const char *masked;
+    };
+    const Case cases[] = {
+        {"grant_type=client_credentials&client_id=abc123&client_secret=xyz789",
+         "grant_type=client_credentials&client_id=***&client_secret=***"},
+        {"https://h/pix/v1/cob/1?gw-dev-app-key=K3y9&x=1", "https://h/pix/v1/cob/1?gw-dev-app-key=***&x=1"},
+        {R"({"access_token": "eyJhbGciOi", "token_type":"Bearer","expires_in":3600})",
+         R"({"access_token": "***", "token_type":"***","expires_in":3600})"},
+        {R"({"chave":"12345678909","senha":"p\"w"})", R"({"chave":"12345678909","senha":"***"})"},
+        {"texto com OUTRO-SEGREDO no meio", "texto com *** no meio"},
+        {"nada secreto aqui", "nada secreto aqui"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(maskSecrets(c.text, {"OUTRO-SEGREDO"}), QByteArray(c.masked));
+    }
+}
+
+TEST(LogMask, ClientLogNeverShowsCredentials)
+{
+    HttpTestServer server;
+    server.enqueue(HttpReply::json(200, R"({"access_token":"tok-SECRETO-1","expires_in":3600})"));
+    server.enqueue(HttpReply::json(201, R"({"status":"ATIVA","chave":"chave-publica"})"));
+    QStringList lines;
+    HttpClient client;
+    client.setLogHook([&](const QString &line) { lines << line; });
+    client.addSecret("tok-SECRETO-1");
+    client.options().basicUser = "id-cliente";
+    client.options().basicPassword = "pw-SECRETA";
+
+    Request token("POST", server.baseUrl() + "/oauth/token");
+    token.setHeader("Authorization", "Basic " + QByteArray("id:segredo-basic").toBase64());
+    token.setForm({{"grant_type", "client_credentials"}, {"client_secret", "cs-SECRETO"}});
+    client.send(token);
+    Request cob("PUT", server.baseUrl() + "/cob/1?gw-dev-app-key=dev-SECRETA");
+    cob.setHeader("Authorization", "Bearer tok-SECRETO-1");
+    cob.setJson(R"({"chave":"chave-publica"})");
+    client.send(cob);
+
+    ASSERT_EQ(lines.size(), 4);
+    const QString all = lines.join('\n');
+    const QList<QByteArray> secrets = {"tok-SECRETO-1", "pw-SECRETA", "cs-SECRETO", "dev-SECRETA", "segredo-basic",
+                                       QByteArray("id:segredo-basic").toBase64(),
+                                       QByteArray("id-cliente:pw-SECRETA").toBase64()};
+    for (const QByteArray &secret : secrets)
+        EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret.constData();
+    EXPECT_TRUE(lines[0].startsWith("POST " + server.baseUrl() + "/oauth/token"));
+    EXPECT_TRUE(lines[0].contains("Authorization: ***"));
+    EXPECT_TRUE(lines[1].startsWith("HTTP 200"));
+    EXPECT_TRUE(lines[2].contains("chave-publica"));
+    EXPECT_TRUE(lines[3].contains("ATIVA"));
+}

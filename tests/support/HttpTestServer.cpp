@@ -1,0 +1,467 @@
+// An HTTP(S) server on 127.0.0.1 for tests: records every request and answers as the test says.
+#include "support/HttpTestServer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+bool sameName(const QByteArray &a, const QByteArray &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QByteArray bioToBytes(BIO *bio)
+{
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    return QByteArray(data, qsizetype(size));
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// One accepted connection, plain or TLS, with a read buffer for parsing.
+class Connection {
+public:
+    Connection(int fd, SSL *ssl) : m_fd(fd), m_ssl(ssl) {}
+    ~Connection()
+    {
+        if (m_ssl) {
+            SSL_shutdown(m_ssl);
+            SSL_free(m_ssl);
+        }
+    }
+    bool fill()
+    {
+        char chunk[16384];
+        const int n = m_ssl ? SSL_read(m_ssl, chunk, sizeof chunk) : int(::recv(m_fd, chunk, sizeof chunk, 0));
+        if (n <= 0)
+            return false;
+        m_buffer.append(chunk, n);
+        return true;
+    }
+    // Reads up to and including the delimiter; false at end of stream.
+    bool readUntil(const QByteArray &delimiter, QByteArray &out)
+    {
+        qsizetype at;
+        while ((at = m_buffer.indexOf(delimiter)) < 0)
+            if (!fill())
+                return false;
+        out = m_buffer.left(at + delimiter.size());
+        m_buffer.remove(0, at + delimiter.size());
+        return true;
+    }
+    bool readExactly(qsizetype size, QByteArray &out)
+    {
+        while (m_buffer.size() < size)
+            if (!fill())
+                return false;
+        out = m_buffer.left(size);
+        m_buffer.remove(0, size);
+        return true;
+    }
+    bool write(const QByteArray &data)
+    {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            const int n = m_ssl ? SSL_write(m_ssl, data.constData() + sent, int(data.size() - sent))
+                                : int(::send(m_fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL));
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    SSL *m_ssl;
+    QByteArray m_buffer;
+};
+
+bool readChunked(Connection &c, QByteArray &body)
+{
+    for (;;) {
+        QByteArray line;
+        if (!c.readUntil("\r\n", line))
+            return false;
+        bool ok = false;
+        const qsizetype size = line.trimmed().split(';').first().toLongLong(&ok, 16);
+        if (!ok)
+            return false;
+        QByteArray chunk;
+        if (!c.readExactly(size + 2, chunk))
+            return false;
+        if (size == 0)
+            return true;  // trailers are not used by any client of ours
+        body += chunk.left(size);
+    }
+}
+
+// Reads one request; false when the peer closed the connection or sent garbage.
+bool readRequest(Connection &c, RecordedRequest &request)
+{
+    QByteArray head;
+    if (!c.readUntil("\r\n\r\n", head))
+        return false;
+    QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.takeFirst().trimmed().split(' ');
+    if (first.size() < 3)
+        return false;
+    request.method = first.at(0);
+    request.target = first.at(1);
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (const qsizetype colon = line.indexOf(':'); colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    if (sameName(request.header("Expect"), "100-continue") && !c.write("HTTP/1.1 100 Continue\r\n\r\n"))
+        return false;
+    if (sameName(request.header("Transfer-Encoding"), "chunked"))
+        return readChunked(c, request.body);
+    const qsizetype length = request.header("Content-Length").toLongLong();
+    return length == 0 || c.readExactly(length, request.body);
+}
+
+QByteArray serialize(const HttpReply &reply, bool headRequest)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    bool hasLength = false;
+    for (const auto &[name, value] : reply.headers) {
+        hasLength = hasLength || sameName(name, "Content-Length");
+        out += name + ": " + value + "\r\n";
+    }
+    if (!hasLength)
+        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    out += "\r\n";
+    if (!headRequest)
+        out += reply.body;
+    return out;
+}
+
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray &name) const
+{
+    for (const auto &header : headers)
+        if (sameName(header.first, name))
+            return header.second;
+    return {};
+}
+
+int RecordedRequest::headerCount(const QByteArray &name) const
+{
+    int count = 0;
+    for (const auto &header : headers)
+        count += sameName(header.first, name) ? 1 : 0;
+    return count;
+}
+
+QByteArray RecordedRequest::path() const
+{
+    const qsizetype q = target.indexOf('?');
+    return q < 0 ? target : target.left(q);
+}
+
+QByteArray RecordedRequest::query() const
+{
+    const qsizetype q = target.indexOf('?');
+    return q < 0 ? QByteArray() : target.mid(q + 1);
+}
+
+HttpReply HttpReply::json(int status, const QByteArray &body)
+{
+    return HttpReply{status, {{"Content-Type", "application/json"}}, body, 0};
+}
+
+HttpReply HttpReply::text(int status, const QByteArray &body)
+{
+    return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, body, 0};
+}
+
+TestCertificate TestCertificate::create(const QString &commonName)
+{
+    EVP_PKEY *key = EVP_EC_gen("P-256");
+    X509 *cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), long(QDateTime::currentMSecsSinceEpoch() % 1000000000));
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME *name = X509_get_subject_name(cert);
+    const QByteArray cn = commonName.toUtf8();
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(cn.constData()),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    for (const auto &[nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+        X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    X509_sign(cert, key, EVP_sha256());
+
+    TestCertificate out;
+    BIO *certBio = BIO_new(BIO_s_mem());
+    BIO *keyBio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(certBio, cert);
+    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    out.certificatePem = bioToBytes(certBio);
+    out.keyPem = bioToBytes(keyBio);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return out;
+}
+
+QString TestCertificate::writePem(const QString &dir, const QString &base) const
+{
+    const QString certPath = QDir(dir).filePath(base + QStringLiteral(".crt"));
+    writeFile(certPath, certificatePem);
+    writeFile(QDir(dir).filePath(base + QStringLiteral(".key")), keyPem);
+    return certPath;
+}
+
+QString TestCertificate::writePkcs12(const QString &dir, const QString &base, const QString &password) const
+{
+    BIO *certBio = BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size()));
+    BIO *keyBio = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
+    X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const QByteArray pass = password.toUtf8();
+    PKCS12 *p12 = PKCS12_create(pass.constData(), "test", key, cert, nullptr, 0, 0, 0, 0, 0);
+    BIO *out = BIO_new(BIO_s_mem());
+    i2d_PKCS12_bio(out, p12);
+    const QString path = QDir(dir).filePath(base + QStringLiteral(".p12"));
+    writeFile(path, bioToBytes(out));
+    BIO_free(out);
+    PKCS12_free(p12);
+    EVP_PKEY_free(key);
+    X509_free(cert);
+    BIO_free(keyBio);
+    BIO_free(certBio);
+    return path;
+}
+
+struct HttpTestServer::Tls {
+    SSL_CTX *ctx = nullptr;
+    ~Tls() { SSL_CTX_free(ctx); }
+};
+
+HttpTestServer::HttpTestServer() { start(); }
+
+HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<Tls>())
+{
+    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
+    m_tls->ctx = ctx;
+    BIO *certBio = BIO_new_mem_buf(tls.server.certificatePem.constData(), int(tls.server.certificatePem.size()));
+    BIO *keyBio = BIO_new_mem_buf(tls.server.keyPem.constData(), int(tls.server.keyPem.size()));
+    X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const bool loaded = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!loaded)
+        throw std::runtime_error("test server: cannot load its certificate");
+    if (tls.maxVersion) {
+        SSL_CTX_set_security_level(ctx, 0);  // lets the old protocol be offered at all
+        SSL_CTX_set_min_proto_version(ctx, TLS1_VERSION);
+        SSL_CTX_set_max_proto_version(ctx, tls.maxVersion);
+    }
+    if (!tls.trustedClientCaFile.isEmpty()) {
+        SSL_CTX_load_verify_locations(ctx, QFile::encodeName(tls.trustedClientCaFile).constData(), nullptr);
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    }
+    start();
+}
+
+void HttpTestServer::start()
+{
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;  // the system picks a free port
+    socklen_t len = sizeof addr;
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listenFd, 16) != 0 ||
+        ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || ::pipe(m_wakePipe) != 0)
+        throw std::runtime_error("test server: cannot listen on 127.0.0.1");
+    m_port = ntohs(addr.sin_port);
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    m_stopping = true;
+    const char wake = 'x';
+    (void)!::write(m_wakePipe[1], &wake, 1);
+    m_acceptThread.join();
+    {
+        std::lock_guard lock(m_mutex);
+        for (int fd : m_openFds)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    m_stopSignal.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+    ::close(m_listenFd);
+    ::close(m_wakePipe[0]);
+    ::close(m_wakePipe[1]);
+}
+
+QString HttpTestServer::baseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+}
+
+void HttpTestServer::enqueue(const HttpReply &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_queue.push_back(reply);
+}
+
+void HttpTestServer::setHandler(Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_handler = std::move(handler);
+}
+
+QList<RecordedRequest> HttpTestServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+RecordedRequest HttpTestServer::lastRequest() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last();
+}
+
+void HttpTestServer::acceptLoop()
+{
+    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+    while (!m_stopping) {
+        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ++m_connections;
+        std::lock_guard lock(m_mutex);
+        m_openFds.push_back(fd);
+        m_workers.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+HttpReply HttpTestServer::replyFor(const RecordedRequest &request)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append(request);
+        if (!m_queue.empty()) {
+            HttpReply reply = m_queue.front();
+            m_queue.pop_front();
+            return reply;
+        }
+        handler = m_handler;
+    }
+    return handler ? handler(request) : HttpReply::text(404, "no reply scripted");
+}
+
+bool HttpTestServer::waitStopped(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
+}
+
+void HttpTestServer::serve(int fd)
+{
+    SSL *ssl = nullptr;
+    QString subject, version;
+    if (m_tls) {
+        ssl = SSL_new(m_tls->ctx);
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) == 1) {
+            version = QString::fromLatin1(SSL_get_version(ssl));
+            if (X509 *peer = SSL_get1_peer_certificate(ssl)) {
+                char line[256];
+                X509_NAME_oneline(X509_get_subject_name(peer), line, sizeof line);
+                subject = QString::fromUtf8(line).remove(0, 1);  // "/CN=x" -> "CN=x"
+                X509_free(peer);
+            }
+        } else {
+            SSL_free(ssl);
+            ssl = nullptr;
+            ERR_clear_error();
+            version = QStringLiteral("failed");
+        }
+    }
+    if (!m_tls || ssl) {
+        Connection connection(fd, ssl);
+        RecordedRequest request;
+        while (!m_stopping && readRequest(connection, request)) {
+            request.clientCertificateSubject = subject;
+            request.tlsVersion = version;
+            const HttpReply reply = replyFor(request);
+            if (reply.delayMs > 0 && waitStopped(reply.delayMs))
+                break;
+            if (!connection.write(serialize(reply, request.method == "HEAD")) ||
+                sameName(request.header("Connection"), "close"))
+                break;
+            request = RecordedRequest{};
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    std::erase(m_openFds, fd);
+    ::close(fd);
+}
+
+} // namespace testsupport

@@ -1,0 +1,108 @@
+// An HTTP(S) server on 127.0.0.1 for tests: records every request and answers as the test says.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace testsupport {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target;  // path with query, as sent ("/cob/ABC?x=1"); absolute URL through a proxy
+    HttpHeaders headers;
+    QByteArray body;
+    QString clientCertificateSubject;  // "CN=..." of the client certificate, TLS only
+    QString tlsVersion;                // "TLSv1.3" ..., TLS only
+
+    QByteArray header(const QByteArray &name) const;  // case-insensitive, empty when absent
+    int headerCount(const QByteArray &name) const;
+    QByteArray path() const;   // target without the query
+    QByteArray query() const;  // after '?', empty when none
+};
+
+struct HttpReply {
+    int status = 200;
+    HttpHeaders headers;
+    QByteArray body;
+    int delayMs = 0;  // wait before answering (time-out tests)
+
+    static HttpReply json(int status, const QByteArray &body);
+    static HttpReply text(int status, const QByteArray &body);
+};
+
+// A self-signed certificate made with OpenSSL for 127.0.0.1, written as PEM (and PKCS#12) files.
+struct TestCertificate {
+    QByteArray certificatePem;
+    QByteArray keyPem;
+
+    static TestCertificate create(const QString &commonName);
+    // Writes <dir>/<base>.crt and <dir>/<base>.key; returns the certificate path.
+    QString writePem(const QString &dir, const QString &base) const;
+    // Writes <dir>/<base>.p12 protected by the password; returns its path.
+    QString writePkcs12(const QString &dir, const QString &base, const QString &password) const;
+};
+
+struct TlsSettings {
+    TestCertificate server;
+    QString trustedClientCaFile;  // set: a client certificate signed by it is required
+    int maxVersion = 0;           // e.g. TLS1_1_VERSION to play an outdated peer; 0: no limit
+};
+
+class HttpTestServer {
+public:
+    using Handler = std::function<HttpReply(const RecordedRequest &)>;
+
+    HttpTestServer();                             // plain HTTP
+    explicit HttpTestServer(const TlsSettings &tls);  // HTTPS
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer &) = delete;
+    HttpTestServer &operator=(const HttpTestServer &) = delete;
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const;  // "http://127.0.0.1:<port>" or "https://..."
+
+    // Scripted replies are used first, in order; then the handler; then 404.
+    void enqueue(const HttpReply &reply);
+    void setHandler(Handler handler);
+
+    QList<RecordedRequest> requests() const;
+    RecordedRequest lastRequest() const;
+    int connectionsAccepted() const { return m_connections.load(); }
+
+private:
+    struct Tls;
+    void start();
+    void acceptLoop();
+    void serve(int fd);
+    HttpReply replyFor(const RecordedRequest &request);
+    bool waitStopped(int ms);
+
+    std::unique_ptr<Tls> m_tls;
+    int m_listenFd = -1;
+    int m_wakePipe[2] = {-1, -1};
+    quint16 m_port = 0;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_connections{0};
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stopSignal;
+    std::deque<HttpReply> m_queue;
+    Handler m_handler;
+    QList<RecordedRequest> m_requests;
+    std::vector<std::thread> m_workers;
+    std::vector<int> m_openFds;
+};
+
+} // namespace testsupport
