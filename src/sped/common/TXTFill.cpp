@@ -131,6 +131,11 @@ QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
     Q_UNUSED(Nulo);
     if (!Value.isValid())
         return m_delimitador;
+    // The SPED mask is built directly: the general formatter consults the time zone per call,
+    // which costs a file look-up on every line of a file of a million lines.
+    if (Mask == u"ddmmyyyy")
+        return m_delimitador + QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
+                                   .arg(Value.month(), 2, 10, QLatin1Char('0')).arg(Value.year(), 4, 10, QLatin1Char('0'));
     return m_delimitador + base::formatDateTime(Mask, Value);
 }
 

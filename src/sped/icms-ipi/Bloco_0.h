@@ -1,0 +1,94 @@
+// Block 0 of the EFD ICMS/IPI file: its register tree, the creation of registers, and its writer.
+#pragma once
+
+#include "sped/icms-ipi/BlocoFiscal.h"
+#include "sped/icms-ipi/Bloco_0Registros.h"
+
+#include <memory>
+
+namespace spedfiscal {
+
+class TBloco_0 : public TBlocoFiscal {
+public:
+    TBloco_0();
+    ~TBloco_0() override;
+
+    TRegistro0000 &Registro0000() { return *m_0000; }
+    TRegistro0001 &Registro0001() { return *m_0001; }
+    TRegistro0002 &Registro0002() { return *m_0002; }
+    TRegistroX990 &Registro0990() { return m_0990; }
+    TOpenBlocos &Abertura() override { return *m_0001; }
+    TRegistroX990 &Fechamento() override { return m_0990; }
+
+    void AlocaRegistros() override;
+    void DescartaRegistros() override;
+
+    // Single registers: the existing object.
+    TRegistro0000 *Registro0000New() { return m_0000.get(); }
+    TRegistro0001 *Registro0001New() { return m_0001.get(); }
+    TRegistro0002 *Registro0002New() { return m_0002.get(); }
+    TRegistro0005 *Registro0005New() { return &m_0001->Registro0005; }
+    TRegistro0100 *Registro0100New() { return &m_0001->Registro0100; }
+    // Lists of 0001: a new register at the end.
+    TRegistro0015 *Registro0015New() { return m_0001->Registro0015.New(); }
+    TRegistro0150 *Registro0150New() { return m_0001->Registro0150.New(); }
+    TRegistro0190 *Registro0190New() { return m_0001->Registro0190.New(); }
+    TRegistro0200 *Registro0200New() { return m_0001->Registro0200.New(); }
+    TRegistro0300 *Registro0300New() { return m_0001->Registro0300.New(); }
+    TRegistro0400 *Registro0400New() { return m_0001->Registro0400.New(); }
+    TRegistro0450 *Registro0450New() { return m_0001->Registro0450.New(); }
+    TRegistro0460 *Registro0460New() { return m_0001->Registro0460.New(); }
+    TRegistro0500 *Registro0500New() { return m_0001->Registro0500.New(); }
+    TRegistro0600 *Registro0600New() { return m_0001->Registro0600.New(); }
+    // Children of the last participant, item or asset; without one, the parent message.
+    TRegistro0175 *Registro0175New();
+    TRegistro0205 *Registro0205New();
+    TRegistro0206 *Registro0206New();
+    TRegistro0210 *Registro0210New();
+    TRegistro0220 *Registro0220New();
+    TRegistro0221 *Registro0221New();
+    TRegistro0305 *Registro0305New();
+
+    void WriteRegistro0000();
+    void WriteRegistro0001() { WriteX001(); }
+    void WriteRegistro0990() { WriteFechamento(); }
+    void WriteFechamento() override;
+
+    TWriteRegistroEvent OnBeforeWriteRegistro0000, OnWriteRegistro0000, OnAfterWriteRegistro0000;
+    TWriteRegistroEvent OnBeforeWriteRegistro0200, OnWriteRegistro0200, OnAfterWriteRegistro0200;
+    TWriteRegistroEvent OnBeforeWriteRegistro0206, OnWriteRegistro0206, OnAfterWriteRegistro0206;
+    TWriteRegistroEvent OnBeforeWriteRegistro0500, OnWriteRegistro0500, OnAfterWriteRegistro0500;
+    TWriteRegistroEvent OnBeforeWriteRegistro0600, OnWriteRegistro0600, OnAfterWriteRegistro0600;
+    TWriteRegistroEvent OnBeforeWriteRegistro0990, OnWriteRegistro0990, OnAfterWriteRegistro0990;
+
+    // Whether register 0002 belongs in the file: industrial companies from 2020 on.
+    bool Escreve0002();
+
+protected:
+    void WriteCabecalho() override { WriteRegistro0000(); }
+    void WriteAposAbertura() override;
+    void WriteRegistros() override;
+    QStringList OrdemRegistros() const override;
+
+private:
+    TRegistro0200 *ultimo0200(const char *filho);
+    void write0005();
+    void write0015();
+    void write0100();
+    void write0150();
+    void write0175(const TRegistro0150 &pai);
+    void write0190();
+    void write0200();
+    void write0200Filhos(const TRegistro0200 &item);
+    void write0300();
+    void write0400a0460();
+    void write0500();
+    void write0600();
+
+    std::unique_ptr<TRegistro0000> m_0000;
+    std::unique_ptr<TRegistro0001> m_0001;
+    std::unique_ptr<TRegistro0002> m_0002;
+    TRegistroX990 m_0990;
+};
+
+} // namespace spedfiscal
