@@ -1,0 +1,44 @@
+// Helpers of every fiscal XML writer and reader: the text filter and its reverse, the access-key
+// check digit and check, zero-filled numbers and the CNPJ/CPF/digit checks.
+#pragma once
+
+#include <QString>
+
+// The filter every text value goes through before it is written: accents removed (optional),
+// XML special characters escaped, runs of spaces collapsed (optional), line breaks replaced by
+// `QuebraLinha` (optional), surrounding blanks removed.
+QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarAcentos = true,
+                        bool SubstituirQuebrasLinha = true, const QString &QuebraLinha = QString());
+// Undoes the escaping of a value read: the predefined entities and decimal or hexadecimal
+// character references are decoded in one pass (so "&amp;lt;" gives "&lt;"); a CDATA section
+// only loses its markers.
+QString ReverterFiltroTextoXML(const QString &texto);
+
+// The value left-padded with zeros and cut to its rightmost `largura` characters.
+QString IntToStrZero(qint64 valor, int largura);
+
+// Modulo-11 check digit of the first 43 digits of an access key; false unless the key has
+// exactly 43 digits (the digit is still set when it has more).
+bool GerarDigitoChaveNFe(int &digito, const QString &chave);
+// 44 digits, right check digit, a known state code, month 01-12 and a valid issuer CNPJ/CPF.
+bool ChaveAcessoValidaNFe(const QString &chave);
+bool ValidarCodigoUF(int codigo);
+bool ValidarAAMM(const QString &aamm);
+QString ExtrairModeloChaveNFe(const QString &chave);
+int ExtrairSerieChaveNFe(const QString &chave);
+int ExtrairTipoEmissaoChaveNFe(const QString &chave);
+// The issuer's CPF (11 digits) or CNPJ (14) by the rules of each document model.
+QString ExtrairCNPJCPFChaveNFe(const QString &chave);
+
+// Check digits of the platform's validator; an empty text is invalid.
+bool ValidarCNPJ(const QString &cnpj);
+bool ValidarCPF(const QString &cpf);
+// Not empty and only the digits 0-9.
+bool ValidarNumeros(const QString &texto);
+// Position (from 1) of `SubStr` in `S` at or after `offset`; 0 when absent.
+int RetornarPosEx(const QString &SubStr, const QString &S, int offset = 1);
+
+// Surrounding blanks as the layouts count them: every character up to the space.
+QString TrimFiscal(QStringView texto);
+// The digits of the text, in order.
+QString SomenteNumeros(QStringView texto);

@@ -1,0 +1,325 @@
+// Field writer of the fiscal XML: groups, typed fields, sizes and alerts.
+#include "documents/model/Gerador.h"
+
+#include "documents/model/FuncoesFiscais.h"
+#include "platform/base/Error.h"
+
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// True when the tag text begins with one of the items of a "|a|b|" list. An item counts only
+// with a closing bar; empty items are skipped.
+bool comecaComItem(const QString &lista, const QString &texto)
+{
+    if (lista.isEmpty())
+        return false;
+    const QStringList itens = lista.split(u'|');
+    for (qsizetype i = 0; i + 1 < itens.size(); ++i)
+        if (!itens.at(i).isEmpty() && texto.startsWith(itens.at(i)))
+            return true;
+    return false;
+}
+
+// Zeros after a leading minus sign, so that a negative number stays a number.
+QString preencherZeros(const QString &texto, int tamanho)
+{
+    if (texto.size() >= tamanho)
+        return texto;
+    const int sinal = texto.startsWith(u'-') ? 1 : 0;
+    return texto.left(sinal) + QString(tamanho - texto.size(), u'0') + texto.mid(sinal);
+}
+
+bool temDigitoNaoZero(QStringView s)
+{
+    for (QChar c : s)
+        if (c >= u'1' && c <= u'9')
+            return true;
+    return false;
+}
+
+const QString kConteudoInvalido = u"Conteúdo inválido"_s;
+
+} // namespace
+
+void TGerador::addStringArquivoXML(const QString &texto)
+{
+    ArquivoFormatoXML += texto;
+}
+
+QString TGerador::identacao() const
+{
+    return QString(qMax(0, Opcoes.TamanhoIdentacao * FNivelIdentacao), u' ');
+}
+
+void TGerador::wTexto(const QString &Texto)
+{
+    addStringArquivoXML(Texto);
+}
+
+void TGerador::wAlerta(const QString &ID, const QString &TAG, const QString &Descricao, const QString &Alerta)
+{
+    if (TrimFiscal(Alerta).isEmpty())
+        return;
+    QString linha = Opcoes.FormatoAlerta;
+    linha.replace(u"%TAGNIVEL%"_s, FTagNivel);
+    linha.replace(u"%TAG%"_s, TAG);
+    linha.replace(u"%ID%"_s, ID);
+    linha.replace(u"%MSG%"_s, Alerta);
+    linha.replace(u"%DESCRICAO%"_s, TrimFiscal(Descricao));
+    ListaDeAlertas.append(linha);
+}
+
+void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
+{
+    const bool fechando = TAG.startsWith(u'/');
+    const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    if (!LayoutArquivoTXT.isEmpty()) {
+        gtNivel(ID);
+        // The first attribute of the tag text fills the TXT field of the same name.
+        const qsizetype igual = texto.indexOf(u"=\""_s) >= 0 ? texto.indexOf(u"=\""_s) : texto.indexOf(u"= \""_s);
+        if (igual >= 0) {
+            const qsizetype aspas1 = texto.indexOf(u'"');
+            const qsizetype aspas2 = texto.indexOf(u'"', aspas1 + 1);
+            const qsizetype espaco = texto.indexOf(u' ');
+            const qsizetype igualNome = texto.indexOf(u'=', espaco + 1);
+            if (aspas2 > aspas1 && espaco >= 0 && igualNome > espaco)
+                gtCampo(texto.mid(espaco + 1, igualNome - espaco - 1), texto.mid(aspas1 + 1, aspas2 - aspas1 - 1));
+        }
+    }
+    if (!comecaComItem(FIgnorarTagNivel, texto)) {
+        if (!fechando) {
+            FTagNivel += u'<' + texto + u'>';
+        } else if (texto.mid(1, 3) == u"det") {
+            // Item groups carry attributes (nItem="1"), so the path is cut at the group's start.
+            const qsizetype p = FTagNivel.indexOf(u"<det"_s);
+            if (p >= 0)
+                FTagNivel.truncate(p);
+        } else {
+            const QString aberto = u'<' + texto.mid(1) + u'>';
+            const qsizetype p = FTagNivel.indexOf(aberto);
+            if (p >= 0)
+                FTagNivel.remove(p, aberto.size());
+        }
+    }
+    if (Identar && fechando)
+        --FNivelIdentacao;
+    if (comecaComItem(FIgnorarTagIdentacao, texto))
+        --FNivelIdentacao;
+    if (Opcoes.IdentarXML)
+        addStringArquivoXML(identacao() + u'<' + texto + u">\r\n"_s);
+    else
+        addStringArquivoXML(u'<' + texto + u'>');
+    if (Identar && !fechando)
+        ++FNivelIdentacao;
+}
+
+void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG, int min, int max,
+                      int ocorrencias, const ValorCampo &valor, const QString &Descricao,
+                      bool ParseTextoXML, const QString &Atributo)
+{
+    if (ocorrencias < 0)
+        return;
+    const QString id = TrimFiscal(ID);
+    const QString atributo = TrimFiscal(Atributo);
+    const QString tag = Prefixo + TrimFiscal(TAG);
+    int tamMin = min, tamMax = max;
+    bool vazio = false;
+    const QString conteudo = formatarCampo(Tipo, valor, ocorrencias, tamMin, tamMax, vazio, id, tag, Descricao);
+
+    QString alerta;
+    if (ocorrencias == 1 && vazio && tamMin > 0)
+        alerta = u"Nenhum valor informado"_s;
+    if (alerta.isEmpty() && !conteudo.isEmpty() && conteudo.size() < tamMin)
+        alerta = u"Tamanho menor que o mínimo permitido"_s;
+    if (conteudo.size() > tamMax)
+        alerta = u"Tamanho maior que o máximo permitido"_s;
+    if (!alerta.isEmpty() && !alerta.contains(u"Nenhum valor informado"_s) && !vazio)
+        alerta += u" ["_s + valor.texto() + u']';
+    wAlerta(id, tag, Descricao, alerta);
+
+    if (Opcoes.SomenteValidar)
+        return;
+    if (!LayoutArquivoTXT.isEmpty())
+        gtCampo(tag, vazio ? QString() : conteudo);
+    escreverCampo(tag, atributo, conteudo, vazio, ocorrencias, ParseTextoXML);
+}
+
+void TGerador::escreverCampo(const QString &TAG, const QString &atributo, const QString &conteudo,
+                             bool vazio, int ocorrencias, bool ParseTextoXML)
+{
+    const QString atr = atributo.isEmpty() ? QString() : u' ' + atributo;
+    if (ocorrencias == 1 && vazio) {
+        const QString resumido = u'<' + TAG + u"/>"_s;
+        const QString longo = u'<' + TAG + u"></"_s + TAG + u'>';
+        if (Opcoes.IdentarXML)
+            addStringArquivoXML(identacao() + (Opcoes.TagVaziaNoFormatoResumido ? resumido : longo) + u"\r\n"_s);
+        else if (Opcoes.TagVaziaNoFormatoResumido)
+            addStringArquivoXML(u'<' + TAG + atr + u"/>"_s);
+        else
+            addStringArquivoXML(u'<' + TAG + atr + u"></"_s + TAG + u'>');
+        return;
+    }
+    if (ocorrencias != 1 && vazio)
+        return;
+    const QString texto = ParseTextoXML ? FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos,
+                                                          true, Opcoes.QuebraLinha)
+                                        : conteudo;
+    const QString elemento = u'<' + TAG + atr + u'>' + texto + u"</"_s + TAG + u'>';
+    addStringArquivoXML(Opcoes.IdentarXML ? identacao() + elemento + u"\r\n"_s : elemento);
+}
+
+QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int ocorrencias, int &tamMin,
+                                int &tamMax, bool &vazio, const QString &ID, const QString &TAG,
+                                const QString &Descricao)
+{
+    QString s;
+    switch (Tipo) {
+    case tcStr:
+    case tcNumStr:
+        s = TrimFiscal(valor.texto());
+        vazio = s.isEmpty();
+        return Tipo == tcNumStr && !vazio ? preencherZeros(s, tamMin) : s;
+    case tcStrOrig:
+        s = valor.texto();
+        vazio = s.isEmpty();
+        return s;
+    case tcEsp:
+        s = TrimFiscal(valor.texto());
+        vazio = s.isEmpty();
+        // An empty optional field is left out and is no error; a required one still is.
+        if (!ValidarNumeros(s) && !(vazio && ocorrencias == 0))
+            wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+        return s;
+    case tcInt:
+    case tcInt64: {
+        qint64 v = 0;
+        const bool ok = valor.inteiro(v) && (Tipo == tcInt64 || (v >= INT32_MIN && v <= INT32_MAX));
+        s = ok ? QString::number(v) : u"0"_s;
+        vazio = s == u"0" && ocorrencias == 0;
+        return preencherZeros(s, tamMin);
+    }
+    case tcBoolStr:
+        return valor.logico() ? u"true"_s : u"false"_s;
+    case tcDat: case tcDatCFe: case tcDatVcto: case tcDatBol: case tcDatHor: case tcDatHorCFe: {
+        const QDateTime dt = valor.dataHora();
+        vazio = EhDataNula(dt.date());
+        if (vazio)
+            return {};
+        static const QString formatos[] = {u"yyyy-MM-dd"_s, u"yyyyMMdd"_s, u"dd/MM/yyyy"_s, u"ddMMyyyy"_s,
+                                           u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyyMMddHHmmss"_s};
+        const int i = Tipo == tcDat ? 0 : Tipo == tcDatCFe ? 1 : Tipo == tcDatVcto ? 2 : Tipo == tcDatBol ? 3
+                    : Tipo == tcDatHor ? 4 : 5;
+        return dt.toString(formatos[i]);
+    }
+    case tcHor:
+    case tcHorCFe: {
+        const QTime t = valor.dataHora().time();
+        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+        return vazio ? QString() : t.toString(Tipo == tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
+    }
+    case tcDe1: return formatarDecimal(1, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe2: return formatarDecimal(2, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe3: return formatarDecimal(3, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe4: return formatarDecimal(4, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe5: return formatarDecimal(5, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe6: return formatarDecimal(6, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe7: return formatarDecimal(7, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe8: return formatarDecimal(8, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    case tcDe10: return formatarDecimal(10, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
+    }
+    return {};
+}
+
+QString TGerador::formatarDecimal(int casas, const ValorCampo &valor, int ocorrencias, int &tamMin,
+                                  int &tamMax, bool &vazio, const QString &ID, const QString &TAG,
+                                  const QString &Descricao)
+{
+    if (!Opcoes.SuprimirDecimais) {
+        ++tamMin;
+        ++tamMax;
+    }
+    QString canonico;
+    QString s;
+    if (!valor.decimal(canonico)) {
+        canonico = u"0"_s;
+        s = u"0.00"_s;
+    } else {
+        // Digits beyond the allowed places, looked at up to the tenth place.
+        const QString dez = ArredondarDecimal(canonico, 10);
+        if (temDigitoNaoZero(QStringView(dez).mid(dez.indexOf(u'.') + 1 + casas)))
+            wAlerta(ID, TAG, Descricao, u"Numero máximo de casas decimais permitidas "_s + QString::number(casas));
+        const qsizetype ponto = canonico.indexOf(u'.');
+        const bool inteiro = ponto < 0 || !temDigitoNaoZero(QStringView(canonico).mid(ponto + 1));
+        if (Opcoes.SuprimirDecimais && inteiro)
+            s = ArredondarDecimal(canonico, 0);
+        else
+            s = ArredondarDecimal(canonico, casas).replace(u'.', Opcoes.DecimalChar);
+    }
+    vazio = !temDigitoNaoZero(canonico) && ocorrencias == 0;
+    return preencherZeros(s, tamMin);
+}
+
+void TGerador::wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF,
+                             bool obrigatorio, bool PreencheZeros)
+{
+    QString valor = SomenteNumeros(TrimFiscal(CNPJCPF));
+    qsizetype L = valor.size();
+    const int ocorrencias = obrigatorio ? 1 : 0;
+    if (L >= 1 && L <= 11) {
+        if (PreencheZeros && L != 11) {
+            valor = valor.rightJustified(11, u'0');
+            L = 11;
+        }
+        wCampo(tcStr, ID2, u"CPF"_s, 0, 11, ocorrencias, valor);
+        if (!ValidarCPF(valor))
+            wAlerta(ID2, u"CPF"_s, u"CPF"_s, kConteudoInvalido);
+    } else {
+        if (PreencheZeros && L != 14 && (obrigatorio || L > 0)) {
+            valor = valor.rightJustified(14, u'0');
+            L = 14;
+        }
+        wCampo(tcStr, ID1, u"CNPJ"_s, 0, 14, ocorrencias, valor);
+        if (L > 0 && !ValidarCNPJ(valor))
+            wAlerta(ID1, u"CNPJ"_s, u"CNPJ"_s, kConteudoInvalido);
+    }
+    if (L != 0 && L != 11 && L != 14)
+        wAlerta(ID1 + u'-' + ID2, u"CNPJ-CPF"_s, u"CNPJ/CPF"_s, kConteudoInvalido);
+}
+
+void TGerador::wCampoDocumentoPais(const QString &ID, const QString &TAG, const QString &numero, int tamanho,
+                                   const QString &Descricao, bool (*valido)(const QString &), int cPais,
+                                   bool obrigatorio)
+{
+    if (cPais != 1058) {
+        wCampo(tcStr, ID, TAG, 0, 0, 1, QString());
+        return;
+    }
+    const QString valor = SomenteNumeros(TrimFiscal(numero));
+    wCampo(tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, valor, Descricao);
+    // An empty optional number is simply left out.
+    if (!valido(valor) && !(valor.isEmpty() && !obrigatorio))
+        wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(const QString &ID, const QString &CNPJ, int cPais, bool obrigatorio)
+{
+    wCampoDocumentoPais(ID, u"CNPJ"_s, CNPJ, 14, u"CNPJ(MF)"_s, ValidarCNPJ, cPais, obrigatorio);
+}
+
+void TGerador::wCampoCPF(const QString &ID, const QString &CPF, int cPais, bool obrigatorio)
+{
+    wCampoDocumentoPais(ID, u"CPF"_s, CPF, 11, u"CPF"_s, ValidarCPF, cPais, obrigatorio);
+}
+
+bool TGerador::SalvarArquivo(const QString &CaminhoArquivo, TpcnFormatoGravacao FormatoGravacao)
+{
+    // The documents declare UTF-8, so that is what goes to the file.
+    const QString texto = (FormatoGravacao == fgTXT ? ArquivoFormatoTXT : ArquivoFormatoXML) + u"\r\n"_s;
+    QSaveFile arquivo(CaminhoArquivo);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toUtf8()) < 0 || !arquivo.commit())
+        throw base::Error(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
+    return true;
+}

@@ -1,0 +1,89 @@
+// The fixed-layout TXT rendition that TGerador can build beside the XML from record templates.
+#include "documents/model/Gerador.h"
+
+#include "documents/model/FuncoesFiscais.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList linhas(const QString &texto)
+{
+    static const QRegularExpression quebra(u"\r\n|\r|\n"_s);
+    QStringList lista = texto.split(quebra);
+    if (!lista.isEmpty() && lista.last().isEmpty())
+        lista.removeLast();
+    return lista;
+}
+
+} // namespace
+
+void TGerador::gtNivel(const QString &ID)
+{
+    IDNivel = ID.toUpper();
+    if (LayoutArquivoTXT.isEmpty() || ID.isEmpty())
+        return;
+    const QString marca = u'<' + IDNivel + u'>';
+    for (const QString &linha : std::as_const(LayoutArquivoTXT))
+        if (linha.toUpper().contains(marca))
+            ArquivoFormatoTXT += linha + u'\r';
+}
+
+void TGerador::gtCampo(const QString &Tag, const QString &ConteudoProcessado)
+{
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    const QString marca = u'<' + IDNivel + u'>';
+    const QString campo = u'|' + TrimFiscal(Tag).toUpper() + u'¨';
+    QStringList lista = linhas(ArquivoFormatoTXT);
+    for (QString &linha : lista) {
+        if (!linha.contains(marca) || !linha.toUpper().contains(campo))
+            continue;
+        const qsizetype p = linha.indexOf(campo);
+        if (p >= 0)
+            linha.replace(p, campo.size(), u'|' + ConteudoProcessado);
+    }
+    ArquivoFormatoTXT = lista.isEmpty() ? QString() : lista.join(u"\r\n"_s) + u"\r\n"_s;
+}
+
+void TGerador::gtAjustarRegistros(const QString &ID)
+{
+    if (LayoutArquivoTXT.isEmpty())
+        return;
+    // Records none of whose fields was filled are dropped.
+    QStringList lista;
+    for (const QString &linha : linhas(ArquivoFormatoTXT))
+        if (!(LayoutArquivoTXT.contains(linha) && linha.contains(u'¨')))
+            lista.append(linha);
+    static const QRegularExpression marcador(u"\\|[^|¨]*¨"_s);
+    QStringList marcadores;
+    for (const QString &modelo : std::as_const(LayoutArquivoTXT)) {
+        auto it = marcador.globalMatch(modelo);
+        while (it.hasNext())
+            marcadores.append(it.next().captured());
+    }
+    for (QString &linha : lista) {
+        const qsizetype pid = linha.indexOf(u"^ID^"_s);
+        if (pid >= 1)
+            linha.replace(pid, 4, ID);
+        for (const QString &m : std::as_const(marcadores)) {
+            const qsizetype p = linha.indexOf(m);
+            if (p >= 0)
+                linha.replace(p, m.size(), u"|"_s);
+        }
+        const qsizetype fim = linha.indexOf(u'>');
+        if (fim < 0)
+            continue;
+        linha = TrimFiscal(QStringView(linha).mid(fim + 1));
+        const QString registro = linha.left(linha.indexOf(u'|') < 0 ? linha.size() : linha.indexOf(u'|'));
+        if (registro.size() > 2 && registro.compare(u"NOTA FISCAL"_s, Qt::CaseInsensitive) != 0 &&
+            !registro.back().isDigit()) {
+            const QString novo = registro.left(registro.size() - 1) + registro.back().toLower();
+            const qsizetype p = linha.indexOf(registro, 0, Qt::CaseInsensitive);
+            linha.replace(p, registro.size(), novo);
+        }
+    }
+    ArquivoFormatoTXT = lista.join(u"\r\n"_s);
+}

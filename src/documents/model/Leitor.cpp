@@ -1,0 +1,328 @@
+// Field reader of the fiscal XML: group cuts by level, typed fields and attributes.
+#include "documents/model/Leitor.h"
+
+#include "documents/model/FuncoesFiscais.h"
+#include "documents/model/ValorCampo.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Error.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString trimDireita(QStringView s)
+{
+    qsizetype fim = s.size();
+    while (fim > 0 && s.at(fim - 1).unicode() <= 0x20)
+        --fim;
+    return s.left(fim).toString();
+}
+
+base::Error erroConteudo(const QString &tag, const QString &texto)
+{
+    return base::Error(u"Tag <"_s + tag + u"> com conteúdo inválido. "_s + texto);
+}
+
+base::Error erroData(const QString &tag, const QString &texto)
+{
+    return base::Error(u"Tag <%1>: \"%2\" não é uma data ou hora válida."_s.arg(tag, texto));
+}
+
+// The digits at [ini, ini+n) as a number; -1 when they are not all digits.
+int numeroEm(const QString &s, qsizetype ini, qsizetype n)
+{
+    if (ini + n > s.size())
+        return -1;
+    int v = 0;
+    for (qsizetype i = ini; i < ini + n; ++i) {
+        const QChar c = s.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+QDate dataEm(const QString &tag, const QString &s, qsizetype iAno, qsizetype iMes, qsizetype iDia)
+{
+    const QDate d(numeroEm(s, iAno, 4), numeroEm(s, iMes, 2), numeroEm(s, iDia, 2));
+    if (!d.isValid())
+        throw erroData(tag, s);
+    return d;
+}
+
+// Seconds that are not a number count as 0; hours and minutes must be there.
+QTime horaEm(const QString &tag, const QString &s, qsizetype iHora, qsizetype iMin, qsizetype iSeg, bool segOpcional)
+{
+    const int seg = numeroEm(s, iSeg, 2);
+    const QTime t(numeroEm(s, iHora, 2), numeroEm(s, iMin, 2), seg < 0 && segOpcional ? 0 : seg);
+    if (!t.isValid())
+        throw erroData(tag, s);
+    return t;
+}
+
+QDateTime dataHoraDeTexto(const QString &tag, const QString &s)
+{
+    if (s.contains(u'/')) {
+        const QDate d = dataEm(tag, s, 6, 3, 0);
+        const bool separado = s.size() > 10 && (s.at(10) == u'T' || s.at(10) == u' ');
+        const qsizetype h = separado ? 11 : 10;
+        return QDateTime(d, horaEm(tag, s, h, h + 3, h + 6, true));
+    }
+    return QDateTime(dataEm(tag, s, 0, 5, 8), horaEm(tag, s, 11, 14, 17, true));
+}
+
+QVariant inteiroDeTexto(TpcnTipoCampo tipo, const QString &tag, const QString &texto)
+{
+    if (texto.isEmpty())
+        return tipo == tcInt ? QVariant(0) : QVariant(qlonglong(0));
+    // A sign is kept and decimals are refused: dropping them would change the number silently.
+    static const QRegularExpression inteiro(u"^[+-]?[0-9]+$"_s);
+    bool ok = inteiro.match(texto).hasMatch();
+    const qlonglong v = ok ? texto.toLongLong(&ok) : 0;
+    if (!ok || (tipo == tcInt && (v < INT32_MIN || v > INT32_MAX)))
+        throw erroConteudo(tag, texto);
+    return tipo == tcInt ? QVariant(int(v)) : QVariant(v);
+}
+
+QVariant decimalDeTexto(const QString &texto, int casas, bool inteiroComCasas)
+{
+    if (inteiroComCasas) {
+        if (!ValidarNumeros(texto))
+            return 0.0;
+        const QString digitos = texto.rightJustified(casas + 1, u'0');
+        return (digitos.left(digitos.size() - casas) + u'.' + digitos.right(casas)).toDouble();
+    }
+    QString canonico;
+    return NumeroDeTexto(texto, canonico) ? canonico.toDouble() : 0.0;
+}
+
+} // namespace
+
+QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
+{
+    if (nivel < 1 || nivel >= kNiveis)
+        throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
+    const QString S = TrimFiscal(TagInicio);
+    const QString T = TrimFiscal(TagFim).isEmpty() ? S : TrimFiscal(TagFim);
+    FNivel[0] = Arquivo;
+    const QString fonte = FNivel[nivel - 1];
+    Grupo.clear();
+    const QString fecha = u"</"_s + T + u'>';
+    const QString fechaComPrefixo = u"</"_s + T + u':';
+
+    // Skip the closing tags of the items before the one asked for.
+    Salto &salto = FSaltos[nivel];
+    qsizetype inicio = 0;
+    int pulados = 0;
+    const bool mesmaFonte = salto.fonte.constData() == fonte.constData() && salto.fonte.size() == fonte.size();
+    if (mesmaFonte && salto.tagFim == T && salto.pulados <= item - 1) {
+        inicio = salto.posicao;
+        pulados = salto.pulados;
+    }
+    for (; pulados < item - 1; ++pulados) {
+        const qsizetype p = fonte.indexOf(fecha, inicio);
+        inicio = p < 0 ? inicio + T.size() + 2 : p + fecha.size();
+    }
+    salto = {fonte, T, pulados, inicio};
+    if (inicio >= fonte.size())
+        return {};
+
+    // The start tag is looked for only up to the first closing tag that follows.
+    qsizetype p = fonte.indexOf(fecha, inicio);
+    if (p < 0)
+        p = fonte.indexOf(fechaComPrefixo, inicio);
+    const qsizetype tamanho = p < 0 ? T.size() + 3 : p - inicio + T.size() + 4;
+    const QStringView mantido = QStringView(fonte).mid(inicio, qMin(tamanho, fonte.size() - inicio));
+    qsizetype a = mantido.indexOf(QString(u'<' + S + u'>'));
+    if (a < 0)
+        a = mantido.indexOf(QString(u'<' + S + u' '));
+    if (a < 0)
+        a = mantido.indexOf(QString(u'<' + S + u':'));
+    if (a < 0)
+        return {};
+    const QStringView resto = mantido.mid(a);
+    qsizetype f = resto.indexOf(fecha);
+    if (f < 0)
+        f = resto.indexOf(fechaComPrefixo);
+    qsizetype fim = resto.size();
+    if (f >= 0) {
+        const qsizetype gt = resto.indexOf(u'>', f);
+        if (gt >= 0)
+            fim = gt + 1;
+    }
+    FNivel[nivel] = trimDireita(resto.left(fim));
+    Grupo = FNivel[nivel];
+    return Grupo;
+}
+
+QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
+{
+    const QString tag = TrimFiscal(TAG).toUpper();
+    const QString fecha = u"</"_s + tag + u'>';
+    const qsizetype inicio = Grupo.indexOf(u'<' + tag + u'>', 0, Qt::CaseInsensitive);
+    const QString parada = TrimFiscal(TAGparada).toUpper();
+    qsizetype marca = parada.isEmpty() ? Grupo.indexOf(fecha, 0, Qt::CaseInsensitive)
+                                       : Grupo.indexOf(u'<' + parada + u'>', 0, Qt::CaseInsensitive);
+    if (!parada.isEmpty() && marca < 0)
+        marca = inicio;
+    QString texto;
+    if (marca >= inicio && marca >= 0) {
+        qsizetype ini = 0;
+        if (inicio >= 0) {
+            ini = inicio + tag.size() + 2;
+        } else { // an element with attributes: the value starts after the '>' of its opening
+            const qsizetype gt = Grupo.lastIndexOf(u'>', marca);
+            ini = gt + 1;
+        }
+        const qsizetype fim = Grupo.indexOf(fecha, 0, Qt::CaseInsensitive);
+        if (fim > ini)
+            texto = TrimFiscal(QStringView(Grupo).mid(ini, fim - ini));
+    }
+
+    switch (Tipo) {
+    case tcStr: return ReverterFiltroTextoXML(texto);
+    case tcEsp: return texto;
+    case tcInt:
+    case tcInt64: return inteiroDeTexto(Tipo, tag, texto);
+    case tcDe2: return decimalDeTexto(texto, 2, FloatIsIntString);
+    case tcDe3: return decimalDeTexto(texto, 3, FloatIsIntString);
+    case tcDe4: return decimalDeTexto(texto, 4, FloatIsIntString);
+    case tcDe5: return decimalDeTexto(texto, 5, FloatIsIntString);
+    case tcDe6: return decimalDeTexto(texto, 6, FloatIsIntString);
+    case tcDe7: return decimalDeTexto(texto, 7, FloatIsIntString);
+    case tcDe8: return decimalDeTexto(texto, 8, FloatIsIntString);
+    case tcDe10: return decimalDeTexto(texto, 10, FloatIsIntString);
+    default: break;
+    }
+    const bool ehData = Tipo == tcDat || Tipo == tcDatCFe || Tipo == tcDatVcto || Tipo == tcDatBol;
+    if (texto.isEmpty() && ehData)
+        return QDate();
+    if (texto.isEmpty() && (Tipo == tcDatHor || Tipo == tcDatHorCFe))
+        return QDateTime();
+    if (texto.isEmpty() && (Tipo == tcHor || Tipo == tcHorCFe))
+        return QTime(0, 0);
+    switch (Tipo) {
+    case tcDat: return dataEm(tag, texto, 0, 5, 8);
+    case tcDatCFe: return dataEm(tag, texto, 0, 4, 6);
+    case tcDatVcto: return dataEm(tag, texto, 6, 3, 0);
+    case tcDatBol: return dataEm(tag, texto, 4, 2, 0);
+    case tcDatHor: return dataHoraDeTexto(tag, texto);
+    case tcDatHorCFe: return QDateTime(dataEm(tag, texto, 0, 4, 6), horaEm(tag, texto, 8, 10, 12, false));
+    case tcHor: return horaEm(tag, texto, 0, 3, 6, false);
+    case tcHorCFe: return horaEm(tag, texto, 0, 2, 4, false);
+    default: throw erroConteudo(tag, texto); // types without a reading rule
+    }
+}
+
+QString TLeitor::rCampoCNPJCPF(const QString &TAGparada)
+{
+    const QString cnpj = rCampo(tcStr, u"CNPJ"_s, TAGparada).toString();
+    if (!TrimFiscal(cnpj).isEmpty())
+        return cnpj;
+    return rCampo(tcStr, u"CPF"_s, TAGparada).toString();
+}
+
+QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
+{
+    if (TrimFiscal(Atributo).isEmpty())
+        return {};
+    const qsizetype posTag = Grupo.indexOf(TrimFiscal(Tag));
+    QString nome = Atributo;
+    qsizetype posAtr = -1;
+    auto procurar = [&](qsizetype de) {
+        if (Atributo.endsWith(u'=')) {
+            nome = Atributo;
+            return Grupo.indexOf(nome, de);
+        }
+        nome = Atributo + u'=';
+        qsizetype p = Grupo.indexOf(nome, de);
+        if (p < 0) {
+            nome = Atributo + u' ';
+            p = Grupo.indexOf(nome, de);
+        }
+        return p;
+    };
+    posAtr = procurar(0);
+    if (!TrimFiscal(Tag).isEmpty() && posTag > posAtr && posAtr >= 0)
+        posAtr = procurar(posTag);
+    if (posAtr < 0)
+        return {};
+    const QStringView depois = QStringView(Grupo).mid(posAtr + nome.size());
+    const qsizetype dupla = depois.indexOf(u'"'), simples = depois.indexOf(u'\'');
+    if (dupla < 0 && simples < 0)
+        return {};
+    const qsizetype aspas = dupla < 0 ? simples : simples < 0 ? dupla : qMin(dupla, simples);
+    const QChar delimitador = depois.at(aspas);
+    QStringView valor = depois.mid(aspas + 1);
+    while (!valor.isEmpty() && valor.front().unicode() <= 0x20)
+        valor = valor.mid(1);
+    const qsizetype fim = valor.indexOf(delimitador);
+    if (fim <= 0)
+        return {};
+    return ReverterFiltroTextoXML(valor.left(fim).toString());
+}
+
+bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
+{
+    QFile arquivo(CaminhoArquivo);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw base::Error(u"Não foi possível ler o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
+    const QByteArray bytes = arquivo.readAll();
+    QString texto;
+    if (auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decodificador(*bom);
+        texto = decodificador(bytes);
+    } else {
+        // Our own files are UTF-8 without a mark; older ones may be in the single-byte code page.
+        QStringDecoder utf8(QStringConverter::Utf8);
+        texto = utf8(bytes);
+        if (utf8.hasError())
+            texto = base::fromWindows1252(bytes);
+    }
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    static const QRegularExpression quebra(u"\r\n|\r|\n"_s);
+    QStringList linhas = texto.split(quebra);
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    Arquivo.clear();
+    for (const QString &linha : std::as_const(linhas))
+        Arquivo += linha + u"\r\n"_s;
+    return true;
+}
+
+bool TLeitor::CarregarArquivo(QTextStream &stream)
+{
+    Arquivo = stream.readAll();
+    return true;
+}
+
+int TLeitor::PosLast(const QString &SubStr, const QString &S)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return int(S.lastIndexOf(SubStr)) + 1;
+}
+
+void TLeitor::GroupStore()
+{
+    FGroup.append(Grupo);
+}
+
+void TLeitor::GroupRestore(bool ARemoveLast)
+{
+    if (FGroup.isEmpty()) {
+        Grupo = Arquivo;
+        return;
+    }
+    Grupo = FGroup.last();
+    if (ARemoveLast)
+        FGroup.removeLast();
+}

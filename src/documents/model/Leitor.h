@@ -1,0 +1,63 @@
+// TLeitor: the field reader under the fiscal XML readers. It holds the document as text, cuts
+// groups out of it level by level and reads typed fields and attributes of the current group.
+#pragma once
+
+#include "documents/model/Tipos.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+
+class QTextStream;
+
+class TLeitor {
+public:
+    static constexpr int kNiveis = 11; // level 0 (the whole document) to level 10
+
+    // The whole document; readers assign it or load it with CarregarArquivo.
+    QString Arquivo;
+    // The current group, the text rCampo and rAtributo read; rExtrai sets it.
+    QString Grupo;
+    // Decimals read as digit strings with implied places ("1050" as 10.50 for tcDe2).
+    bool FloatIsIntString = false;
+
+    // The item-th group <TagInicio ...>...</TagFim> (TagFim empty: TagInicio) cut from the text of
+    // level nivel-1; it becomes level nivel and Grupo. Empty when absent, and then the level keeps
+    // its previous text. Reading items 1, 2, 3... of one level in turn costs one pass in total.
+    QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim = QString(), int item = 1);
+    // Element TAG of Grupo (letter case ignored) converted by type: QString, int, qlonglong,
+    // double, QDate, QDateTime or QTime. Missing: empty text, 0 or a null date. TAGparada: a tag
+    // whose opening before TAG means TAG is not in this group. Throws base::Error for content the
+    // type cannot hold (an integer with decimals, an impossible date).
+    QVariant rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString());
+    // CNPJ, or CPF when CNPJ is empty.
+    QString rCampoCNPJCPF(const QString &TAGparada = QString());
+    // Attribute value in Grupo, searched from Tag's position when Tag comes after its first match.
+    QString rAtributo(const QString &Atributo, const QString &Tag = QString());
+
+    // Loads a file: byte-order mark, else UTF-8 when the bytes are valid UTF-8, else Windows-1252;
+    // every line followed by CR LF. Throws base::Error when the file cannot be read.
+    bool CarregarArquivo(const QString &CaminhoArquivo);
+    bool CarregarArquivo(QTextStream &stream);
+
+    // Position (from 1) of the last SubStr in S, 0 when none.
+    static int PosLast(const QString &SubStr, const QString &S);
+    void GroupStore();
+    void GroupRestore(bool ARemoveLast = true);
+
+private:
+    // Where the skipping of closing tags stopped on the last cut of a level, so the next item of
+    // the same source continues from there instead of from the start.
+    struct Salto {
+        QString fonte; // shares the source's buffer: same buffer, same text
+        QString tagFim;
+        int pulados = 0;
+        qsizetype posicao = 0;
+    };
+
+    std::array<QString, kNiveis> FNivel;
+    std::array<Salto, kNiveis> FSaltos;
+    QStringList FGroup;
+};

@@ -1,0 +1,139 @@
+// XSD enumeration reader and schema validation for the fiscal tests, on libxml2.
+#include "EsquemasFiscais.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <memory>
+
+namespace esquemas {
+
+namespace {
+
+struct Documento {
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc{nullptr, xmlFreeDoc};
+};
+
+QStringList avaliar(xmlDoc *doc, xmlNode *contexto, const QString &expr)
+{
+    QStringList out;
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> ctx(xmlXPathNewContext(doc), xmlXPathFreeContext);
+    xmlXPathRegisterNs(ctx.get(), BAD_CAST "xs", BAD_CAST "http://www.w3.org/2001/XMLSchema");
+    if (contexto)
+        ctx->node = contexto;
+    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> res(
+        xmlXPathEvalExpression(BAD_CAST expr.toUtf8().constData(), ctx.get()), xmlXPathFreeObject);
+    if (!res || !res->nodesetval)
+        return out;
+    for (int i = 0; i < res->nodesetval->nodeNr; ++i) {
+        xmlChar *v = xmlNodeGetContent(res->nodesetval->nodeTab[i]);
+        out << QString::fromUtf8(reinterpret_cast<const char *>(v));
+        xmlFree(v);
+    }
+    return out;
+}
+
+QList<xmlNode *> nos(xmlDoc *doc, const QString &expr)
+{
+    QList<xmlNode *> out;
+    std::unique_ptr<xmlXPathContext, decltype(&xmlXPathFreeContext)> ctx(xmlXPathNewContext(doc), xmlXPathFreeContext);
+    xmlXPathRegisterNs(ctx.get(), BAD_CAST "xs", BAD_CAST "http://www.w3.org/2001/XMLSchema");
+    std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> res(
+        xmlXPathEvalExpression(BAD_CAST expr.toUtf8().constData(), ctx.get()), xmlXPathFreeObject);
+    if (res && res->nodesetval)
+        for (int i = 0; i < res->nodesetval->nodeNr; ++i)
+            out << res->nodesetval->nodeTab[i];
+    return out;
+}
+
+} // namespace
+
+QString pastaEsquemas()
+{
+    return QDir(qEnvironmentVariable("RIDA_SOURCE_DIR", QStringLiteral("/work/main")) + "/../shared/fiscal-schemas").absolutePath();
+}
+
+QString pastaExemplos()
+{
+    return QDir(qEnvironmentVariable("RIDA_SOURCE_DIR", QStringLiteral("/work/main")) + "/../shared/fiscal-samples").absolutePath();
+}
+
+namespace {
+
+// The values of `faceta` (enumeration or pattern) of the selected elements, own or of their named type.
+QStringList facetas(const QString &subpasta, const QString &xpathElementos, const QString &faceta)
+{
+    std::vector<Documento> docs;
+    QDirIterator it(pastaEsquemas() + '/' + subpasta, {QStringLiteral("*.xsd")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        Documento d;
+        d.doc.reset(xmlReadFile(it.next().toLocal8Bit().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING));
+        if (d.doc)
+            docs.push_back(std::move(d));
+    }
+    // Named simple types of every file, so an element's type="TAmb" finds its values.
+    auto valoresDoTipo = [&](QString tipo) {
+        tipo = tipo.mid(tipo.indexOf(':') + 1);
+        QStringList valores;
+        for (const Documento &d : docs)
+            valores += avaliar(d.doc.get(), nullptr,
+                               QStringLiteral("//xs:simpleType[@name='%1']//xs:%2/@value").arg(tipo, faceta));
+        return valores;
+    };
+    QStringList out;
+    for (const Documento &d : docs) {
+        for (xmlNode *el : nos(d.doc.get(), xpathElementos)) {
+            out += avaliar(d.doc.get(), el, QStringLiteral("./xs:simpleType//xs:%1/@value").arg(faceta));
+            xmlChar *tipo = xmlGetProp(el, BAD_CAST "type");
+            if (tipo) {
+                out += valoresDoTipo(QString::fromUtf8(reinterpret_cast<const char *>(tipo)));
+                xmlFree(tipo);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QSet<QString> enumeracoes(const QString &subpasta, const QString &xpathElementos)
+{
+    const QStringList valores = facetas(subpasta, xpathElementos, QStringLiteral("enumeration"));
+    return QSet<QString>(valores.begin(), valores.end());
+}
+
+QStringList padroes(const QString &subpasta, const QString &xpathElementos)
+{
+    QStringList valores = facetas(subpasta, xpathElementos, QStringLiteral("pattern"));
+    valores.removeDuplicates();
+    return valores;
+}
+
+QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
+{
+    static QStringList erros;
+    erros.clear();
+    auto coletar = [](void *, xmlErrorPtr e) { erros << QString::fromUtf8(e->message).trimmed(); };
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctx(
+        xmlSchemaNewParserCtxt(arquivoXsd.toLocal8Bit().constData()), xmlSchemaFreeParserCtxt);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(pctx.get()), xmlSchemaFree);
+    if (!schema)
+        return {QStringLiteral("esquema ilegível: ") + arquivoXsd};
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(xml.constData(), int(xml.size()), "doc.xml", "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+    if (!doc)
+        return {QStringLiteral("XML mal formado")};
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctx(xmlSchemaNewValidCtxt(schema.get()),
+                                                                               xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidStructuredErrors(vctx.get(), coletar, nullptr);
+    if (xmlSchemaValidateDoc(vctx.get(), doc.get()) != 0 && erros.isEmpty())
+        erros << QStringLiteral("documento inválido");
+    return erros;
+}
+
+} // namespace esquemas

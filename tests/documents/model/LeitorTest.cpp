@@ -1,0 +1,222 @@
+// TLeitor: group cuts by level and item, typed fields, attributes, files and published NF-e.
+#include "documents/model/Leitor.h"
+#include "platform/base/Currency.h"
+#include "platform/base/Error.h"
+#include "support/TempDir.h"
+#include "EsquemasFiscais.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDoc = uR"(<NFe><infNFe versao="4.00" Id="NFe123"><det nItem="1"><prod><cProd>A</cProd><vProd>10.50</vProd></prod></det>)"
+                     uR"(<det nItem="2"><prod><cProd>B</cProd><vProd>1.234,56</vProd></prod></det></infNFe></NFe>)"_s;
+
+TEST(FiscalXmlLeitor, rExtrai_SecondItemByNumberThirdEmptyKeepsLevel)
+{
+    TLeitor l;
+    l.Arquivo = kDoc;
+    const QString segundo = l.rExtrai(1, u"det"_s, QString(), 2);
+    EXPECT_EQ(segundo, uR"(<det nItem="2"><prod><cProd>B</cProd><vProd>1.234,56</vProd></prod></det>)"_s);
+    EXPECT_EQ(l.Grupo, segundo);
+    EXPECT_EQ(l.rExtrai(1, u"det"_s, QString(), 3), QString());
+    EXPECT_EQ(l.Grupo, QString());
+    // Level 1 still holds the second item, so its children can still be cut.
+    l.rExtrai(2, u"prod"_s);
+    EXPECT_EQ(l.rCampo(tcStr, u"cProd"_s).toString(), u"B"_s);
+    EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, u"vProd"_s).toDouble(), 1234.56);
+}
+
+TEST(FiscalXmlLeitor, rExtrai_ItemsInAnyOrderAndAfterTheDocumentChanges)
+{
+    TLeitor l;
+    l.Arquivo = kDoc;
+    for (int item : {2, 1, 2, 2, 1}) {
+        SCOPED_TRACE(item);
+        l.rExtrai(1, u"det"_s, QString(), item);
+        l.rExtrai(2, u"prod"_s);
+        EXPECT_EQ(l.rCampo(tcStr, u"cProd"_s).toString(), item == 1 ? u"A"_s : u"B"_s);
+    }
+    l.Arquivo = QString(kDoc).replace(u"<cProd>B<"_s, u"<cProd>C<"_s);
+    l.rExtrai(1, u"det"_s, QString(), 2);
+    EXPECT_EQ(l.rCampo(tcStr, u"cProd"_s).toString(), u"C"_s);
+    EXPECT_THROW(l.rExtrai(11, u"det"_s), base::Error);
+}
+
+TEST(FiscalXmlLeitor, rCampo_IgnoresCaseHonoursStopTagAndReadsElementsWithAttributes)
+{
+    TLeitor l;
+    l.Arquivo = kDoc;
+    l.rExtrai(1, u"det"_s);
+    EXPECT_EQ(l.Grupo.left(15), uR"(<det nItem="1">)"_s); // start tag found through "<det "
+    EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, u" VPROD "_s).toDouble(), 10.5);
+    EXPECT_EQ(l.rCampo(tcStr, u"xProd"_s).toString(), QString());
+
+    l.Grupo = u"<a><stop>s</stop><x>1</x><y k=\"2\">  v </y></a>"_s;
+    EXPECT_EQ(l.rCampo(tcStr, u"x"_s, u"stop"_s).toString(), QString());
+    EXPECT_EQ(l.rCampo(tcStr, u"x"_s, u"zzz"_s).toString(), u"1"_s);
+    EXPECT_EQ(l.rCampo(tcStr, u"y"_s).toString(), u"v"_s);
+}
+
+TEST(FiscalXmlLeitor, rCampo_IntegersKeepTheirSignAndRefuseDecimals)
+{
+    TLeitor l;
+    struct Caso {
+        QString texto;
+        QVariant esperado; // invalid: the read must be refused
+    } casos[] = {
+        {u"-12"_s, -12}, {u"+7"_s, 7}, {u" 42 "_s, 42}, {u""_s, 0},
+        {u"1.234"_s, QVariant()}, {u"1,5"_s, QVariant()}, {u"abc"_s, QVariant()}, {u"3000000000"_s, QVariant()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        l.Grupo = u"<nItem>"_s + c.texto + u"</nItem>"_s;
+        if (c.esperado.isValid()) {
+            EXPECT_EQ(l.rCampo(tcInt, u"nItem"_s), c.esperado);
+        } else {
+            try {
+                l.rCampo(tcInt, u"nItem"_s);
+                ADD_FAILURE() << "accepted";
+            } catch (const base::Error &e) {
+                EXPECT_EQ(e.message(), u"Tag <NITEM> com conteúdo inválido. "_s + c.texto.trimmed());
+            }
+        }
+    }
+    l.Grupo = u"<n>3000000000</n>"_s;
+    EXPECT_EQ(l.rCampo(tcInt64, u"n"_s).toLongLong(), 3000000000LL);
+}
+
+TEST(FiscalXmlLeitor, rCampo_DecimalsTextAndDates)
+{
+    TLeitor l;
+    struct Caso {
+        TpcnTipoCampo tipo;
+        QString texto;
+        QVariant esperado;
+    } casos[] = {
+        {tcDe2, u"1.234,56"_s, 1234.56}, {tcDe2, u"abc"_s, 0.0}, {tcDe4, u""_s, 0.0}, {tcDe10, u"-0.0000000001"_s, -1e-10},
+        {tcStr, u"A &amp; B"_s, u"A & B"_s}, {tcStr, u"&amp;lt;"_s, u"&lt;"_s}, {tcStr, u"&#x41;&#233;&#x20AC;&apos;"_s, u"Aé€'"_s},
+        {tcStr, u"&#xZZ; &bogus;"_s, u"&#xZZ; &bogus;"_s}, {tcStr, u"<![CDATA[a < b &amp;]]>"_s, u"a < b &amp;"_s},
+        {tcEsp, u"A &amp; B"_s, u"A &amp; B"_s},
+        {tcDat, u"2024-02-29"_s, QDate(2024, 2, 29)}, {tcDat, u""_s, QDate()},
+        {tcDatCFe, u"20240229"_s, QDate(2024, 2, 29)}, {tcDatVcto, u"29/02/2024"_s, QDate(2024, 2, 29)},
+        {tcDatBol, u"29022024"_s, QDate(2024, 2, 29)},
+        {tcDatHor, u"2023-12-30T10:20:30-03:00"_s, QDateTime(QDate(2023, 12, 30), QTime(10, 20, 30))},
+        {tcDatHor, u"30/12/2023 10:20:30"_s, QDateTime(QDate(2023, 12, 30), QTime(10, 20, 30))},
+        {tcDatHor, u"30/12/202310:20"_s, QDateTime(QDate(2023, 12, 30), QTime(10, 20))},
+        {tcDatHorCFe, u"20231230102030"_s, QDateTime(QDate(2023, 12, 30), QTime(10, 20, 30))},
+        {tcHor, u"10:20:30"_s, QTime(10, 20, 30)}, {tcHorCFe, u"102030"_s, QTime(10, 20, 30)},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        l.Grupo = u"<v>"_s + c.texto + u"</v>"_s;
+        const QVariant v = l.rCampo(c.tipo, u"v"_s);
+        if (c.esperado.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.esperado.toDouble());
+        else
+            EXPECT_EQ(v, c.esperado);
+    }
+    l.FloatIsIntString = true;
+    l.Grupo = u"<v>1050</v>"_s;
+    EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, u"v"_s).toDouble(), 10.5);
+}
+
+TEST(FiscalXmlLeitor, rCampo_RefusesImpossibleDatesAndTypesWithoutReadingRule)
+{
+    TLeitor l;
+    for (const auto &[tipo, texto] : {std::pair{tcDat, u"2024-02-30"_s}, std::pair{tcDatHor, u"2023-12-30"_s},
+                                      std::pair{tcHor, u"25:00:00"_s}, std::pair{tcDatCFe, u"2024AB01"_s}}) {
+        SCOPED_TRACE(texto.toStdString());
+        l.Grupo = u"<v>"_s + texto + u"</v>"_s;
+        EXPECT_THROW(l.rCampo(tipo, u"v"_s), base::Error);
+    }
+    l.Grupo = u"<indTot>true</indTot>"_s;
+    for (TpcnTipoCampo tipo : {tcBoolStr, tcStrOrig, tcNumStr, tcDe1}) {
+        try {
+            l.rCampo(tipo, u"indTot"_s);
+            ADD_FAILURE() << "accepted type " << tipo;
+        } catch (const base::Error &e) {
+            EXPECT_EQ(e.message(), u"Tag <INDTOT> com conteúdo inválido. true"_s);
+        }
+    }
+}
+
+TEST(FiscalXmlLeitor, rAtributo_AndCnpjOrCpf)
+{
+    TLeitor l;
+    l.Grupo = u"<infCFe versao ='0.08' versaoDadosEnt=\"0.07\"><emit><CNPJ> </CNPJ><CPF>123</CPF></emit>"_s;
+    EXPECT_EQ(l.rAtributo(u"versao"_s, u"infCFe"_s), u"0.08"_s);
+    EXPECT_EQ(l.rAtributo(u"versaoDadosEnt="_s, QString()), u"0.07"_s);
+    EXPECT_EQ(l.rAtributo(u"Id"_s, u"infCFe"_s), QString());
+    EXPECT_EQ(l.rCampoCNPJCPF(), u"123"_s);
+    l.Grupo = uR"(<a x="1"/><b x="a &amp; b"/>)"_s;
+    EXPECT_EQ(l.rAtributo(u"x"_s, u"b x"_s), u"a & b"_s); // searched again from the tag
+    l.Grupo = u"<dest><CPF>987</CPF></dest>"_s;
+    EXPECT_EQ(l.rCampoCNPJCPF(), u"987"_s);
+}
+
+TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkUtf8OrWindows1252)
+{
+    testsupport::TempDir dir;
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"utf8", "<a>Caf\xc3\xa9</a>\n<b/>"},
+        {"utf8 bom", "\xef\xbb\xbf<a>Caf\xc3\xa9</a>\r\n<b/>\r\n"},
+        {"windows-1252", "<a>Caf\xe9</a>\r<b/>"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile f(dir.file(QString::fromLatin1(c.nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        TLeitor l;
+        ASSERT_TRUE(l.CarregarArquivo(f.fileName()));
+        EXPECT_EQ(l.Arquivo, u"<a>Café</a>\r\n<b/>\r\n"_s);
+    }
+    TLeitor l;
+    EXPECT_THROW(l.CarregarArquivo(dir.file(u"nenhum.xml"_s)), base::Error);
+}
+
+// The published authorised NF-e: items read one by one add up to the document's total, and the
+// key, the signature reference and the protocol key agree.
+TEST(FiscalXmlLeitor, PublishedNFe_ItemsAddUpToTotalAndKeysAgree)
+{
+    const QStringList arquivos = QDir(esquemas::pastaExemplos() + u"/nfe"_s).entryList({u"*-nfe.xml"_s});
+    ASSERT_FALSE(arquivos.isEmpty());
+    for (const QString &nome : arquivos) {
+        SCOPED_TRACE(nome.toStdString());
+        TLeitor l;
+        ASSERT_TRUE(l.CarregarArquivo(esquemas::pastaExemplos() + u"/nfe/"_s + nome));
+        const QString chave = nome.left(44);
+        l.rExtrai(1, u"infNFe"_s);
+        EXPECT_EQ(l.rAtributo(u"Id"_s, u"infNFe"_s), u"NFe"_s + chave);
+        base::Currency soma;
+        int itens = 0;
+        while (!l.rExtrai(1, u"det"_s, QString(), itens + 1).isEmpty()) {
+            ++itens;
+            EXPECT_EQ(l.rAtributo(u"nItem"_s, u"det"_s), QString::number(itens));
+            l.rExtrai(2, u"prod"_s);
+            EXPECT_FALSE(l.rCampo(tcStr, u"xProd"_s).toString().isEmpty());
+            soma += base::Currency::fromDouble(l.rCampo(tcDe2, u"vProd"_s).toDouble());
+        }
+        EXPECT_EQ(itens, l.Arquivo.count(u"<det "_s));
+        l.rExtrai(1, u"total"_s);
+        l.rExtrai(2, u"ICMSTot"_s);
+        EXPECT_EQ(soma, base::Currency::fromDouble(l.rCampo(tcDe2, u"vProd"_s).toDouble()));
+        l.rExtrai(1, u"Signature"_s);
+        EXPECT_EQ(l.rAtributo(u"URI"_s, u"Reference"_s), u"#NFe"_s + chave);
+        l.rExtrai(1, u"infProt"_s);
+        EXPECT_EQ(l.rCampo(tcStr, u"chNFe"_s).toString(), chave);
+        EXPECT_EQ(l.rCampo(tcInt, u"cStat"_s).toInt(), 100);
+    }
+}
+
+} // namespace
