@@ -58,7 +58,7 @@ QVariant Edit::fieldValue() const
 
 void Edit::setFieldValue(const QVariant &value)
 {
-    QString v = value.isNull() ? QString() : value.toString();
+    QString v = ui::displayText(value);
     if (m_upper)
         v = v.toUpper();
     if (m_mask.isEmpty()) {
@@ -105,7 +105,7 @@ QVariant Memo::fieldValue() const { return toPlainText(); }
 void Memo::setFieldValue(const QVariant &value)
 {
     m_setting = true;
-    QString text = value.isNull() ? QString() : value.toString();
+    QString text = ui::displayText(value);
     if (m_maxLength > 0)
         text.truncate(m_maxLength);
     setPlainText(text);

@@ -1,6 +1,7 @@
 // What every data-aware control offers its binding: the stored value in and out.
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 namespace ui {
@@ -13,5 +14,9 @@ public:
     virtual QVariant fieldValue() const = 0;
     virtual void setFieldValue(const QVariant &value) = 0;
 };
+
+// The text a control or a grid cell shows for a field's value: money and numbers the pt-BR
+// way ("1234,5"), dates "dd/mm/yyyy", blobs "(BLOB)", null as "".
+QString displayText(const QVariant &value);
 
 } // namespace ui
