@@ -1,8 +1,8 @@
 -- Base schema, data core: users and rights, companies, system settings, terminals, message outbox, cities.
--- Keys are INTEGER primary keys; most are numbered by the programs as the column's maximum plus one.
--- Flags are one-character texts ('S'/'N' unless a comment says otherwise).
+-- Keys are INTEGER primary keys, most are numbered by the programs as the maximum of the column plus one.
+-- Flags are one-character texts (S or N unless a comment says otherwise).
 
--- Accent removal used by the city trigger; the same function the start-up upgrade creates.
+-- Accent removal used by the city trigger, the same function the start-up upgrade creates.
 SET TERM ^ ;
 CREATE OR ALTER FUNCTION REMOVE_ACENTOS (TEXTO VARCHAR(255))
 RETURNS VARCHAR(255)
@@ -33,7 +33,7 @@ BEGIN
 END^
 SET TERM ; ^
 
--- Menu items registered as screens; rights are given per screen.
+-- Menu items registered as screens, rights are given per screen.
 CREATE TABLE TELAS (
   CODIGO INTEGER NOT NULL,
   TELA VARCHAR(100),
@@ -78,7 +78,7 @@ CREATE TABLE USUARIOS (
   CONSTRAINT PK_USUARIOS PRIMARY KEY (CODIGO)
 );
 
--- User activity log; rows are written by an outside auditing program.
+-- User activity log, rows are written by an outside auditing program.
 CREATE TABLE LOG_MASTER (
   CODIGO INTEGER NOT NULL,
   DATA DATE,
@@ -101,8 +101,8 @@ CREATE TABLE LOG_DETALHE (
 
 -- WhatsApp outbox, read and delivered by the outside sender program.
 -- That program reads the texts as single-byte Windows-1252, so the text columns keep that character
--- set whatever the database default is; it expects STATUS 'PENDENTES' for a message still to send and
--- FONE in the form '55' + area code + number + '@c.us'; ANEXO is a full file path or empty.
+-- set whatever the database default is, it expects STATUS PENDENTES for a message still to send and
+-- FONE in the form 55 + area code + number + @c.us, ANEXO is a full file path or empty.
 CREATE TABLE MENSAGEM_ZAP (
   CODIGO INTEGER NOT NULL,
   DATA DATE,
@@ -687,7 +687,7 @@ CREATE TABLE BOLETO_GERENCIADOR (
   CONSTRAINT PK_BOLETO_GERENCIADOR PRIMARY KEY (CODIGO)
 );
 
--- The slip register's insert gives no key: a missing (null or zero) key takes the next generator value.
+-- The insert of the slip register gives no key: a missing (null or zero) key takes the next generator value.
 CREATE SEQUENCE GEN_BOLETO_GERENCIADOR_ID;
 
 SET TERM ^ ;
@@ -726,7 +726,7 @@ BEGIN
 END^
 SET TERM ; ^
 
--- Countries (BACEN codes; 1058 is Brazil).
+-- Countries (BACEN codes, 1058 is Brazil).
 CREATE TABLE PAISES (
   CODIGO INTEGER NOT NULL,
   DESCRICAO VARCHAR(60),

@@ -16,7 +16,7 @@ CREATE TABLE MARCA (
   CONSTRAINT PK_MARCA PRIMARY KEY (CODIGO)
 );
 
--- Units are keyed by the code the user types ("UN", "KG", ...).
+-- Units are keyed by the code the user types (UN, KG and so on).
 CREATE TABLE UNIDADE (
   CODIGO VARCHAR(10) NOT NULL,
   DESCRICAO VARCHAR(30) NOT NULL,
@@ -24,7 +24,7 @@ CREATE TABLE UNIDADE (
   CONSTRAINT PK_UNIDADE PRIMARY KEY (CODIGO)
 );
 
--- Stock quantities QTD_ATUAL and QTD_MIN keep six decimals; the other quantities three.
+-- Stock quantities QTD_ATUAL and QTD_MIN keep six decimals, the other quantities three.
 CREATE TABLE PRODUTO (
   CODIGO INTEGER NOT NULL,
   EMPRESA SMALLINT NOT NULL,
@@ -143,7 +143,7 @@ CREATE INDEX IDX_PRODUTO_CODBARRA ON PRODUTO (CODBARRA);
 CREATE INDEX IDX_PRODUTO_REFERENCIA ON PRODUTO (REFERENCIA);
 CREATE INDEX IDX_PRODUTO_DESCRICAO ON PRODUTO (DESCRICAO);
 
--- Size/colour variants; the key runs over the whole table.
+-- Size/colour variants, the key runs over the whole table.
 CREATE TABLE PRODUTO_GRADE (
   CODIGO INTEGER NOT NULL,
   FK_PRODUTO INTEGER,
@@ -277,7 +277,7 @@ CREATE TABLE TB_ESTADO (
   CONSTRAINT PK_TB_ESTADO PRIMARY KEY (CODIGO)
 );
 
--- Approximate tax burden per NCM; rates are kept as texts with '.' decimals, as imported.
+-- Approximate tax burden per NCM, rates are kept as texts with a full stop before the decimals, as imported.
 CREATE TABLE IBPT (
   CODIGO VARCHAR(30) NOT NULL,
   EX VARCHAR(6),
@@ -316,7 +316,7 @@ CREATE TABLE NFSE_LCP (
   CONSTRAINT PK_NFSE_LCP PRIMARY KEY (CODIGO)
 );
 
--- Tax rules per NCM (discontinued screen; kept for the stored rows).
+-- Tax rules per NCM (discontinued screen, kept for the stored rows).
 CREATE TABLE TB_TRIBNCM (
   EMPRESA SMALLINT NOT NULL,
   NCM VARCHAR(10) NOT NULL,

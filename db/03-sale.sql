@@ -3,7 +3,7 @@
 
 -- One row per sale or order. TIPO: V sale, P order, R table, D delivery.
 -- SITUACAO: X open, G saved order, F finished, C cancelled (A and I in older rows).
--- EMPRESA is the company column of older queries; FKEMPRESA the one written by the sale screens.
+-- EMPRESA is the company column of older queries, FKEMPRESA the one written by the sale screens.
 CREATE TABLE VENDAS_MASTER (
   CODIGO INTEGER NOT NULL,
   DATA_EMISSAO DATE,
@@ -109,7 +109,7 @@ CREATE TABLE MESAS (
   CONSTRAINT PK_MESAS PRIMARY KEY (CODIGO)
 );
 
--- Web orders, written by an outside party; the import sets SITUACAO from A (open) to F.
+-- Web orders, written by an outside party, the import sets SITUACAO from A (open) to F.
 -- CNPJ is 20 wide (one character was declared, which no CPF or CNPJ fits).
 CREATE TABLE PEDIDO_WEB (
   CODIGO INTEGER NOT NULL,

@@ -2,7 +2,7 @@
 -- closing summaries and card postings.
 
 -- Payment rows of a sale (VENDAS_MASTER holds the sale code). The card-payment (TEF) columns are filled
--- once the row was paid through TEF (FEZ_TEF 'S').
+-- once the row was paid through TEF (FEZ_TEF S).
 CREATE TABLE VENDAS_FPG (
   CODIGO INTEGER NOT NULL,
   VENDAS_MASTER INTEGER,
@@ -106,7 +106,7 @@ CREATE TABLE RESUMO_CAIXA (
   CONSTRAINT PK_RESUMO_CAIXA PRIMARY KEY (CODIGO)
 );
 
--- Card instalments of a sale, kept for the card administrators' settlement.
+-- Card instalments of a sale, kept for the settlement with the card administrators.
 CREATE TABLE CARTAO (
   CODIGO INTEGER NOT NULL,
   FK_VENDA INTEGER,

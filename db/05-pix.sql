@@ -1,4 +1,4 @@
--- Base schema, PIX charges: the charge identifiers of a sale's PIX payments.
+-- Base schema, PIX charges: the charge identifiers of the PIX payments of a sale.
 CREATE TABLE PIX (
   CODIGO INTEGER NOT NULL,
   FK_VENDA INTEGER,

@@ -1,7 +1,7 @@
 -- Base schema, NF-e, NFC-e and SAT issuing: notes and receipts with their items, instalments,
 -- references, correction letters, grouping lists and received-note summaries.
 
--- NF-e header. SITUACAO '1' to '7' ('2' authorised). Money columns numeric(18,2).
+-- NF-e header. SITUACAO 1 to 7 (2 authorised). Money columns numeric(18,2).
 CREATE TABLE NFE_MASTER (
   CODIGO INTEGER NOT NULL,
   NUMERO INTEGER,
@@ -265,7 +265,7 @@ CREATE TABLE NFCE_MASTER (
 CREATE INDEX IDX_NFCE_MASTER_VENDA ON NFCE_MASTER (FK_VENDA);
 CREATE INDEX IDX_NFCE_MASTER_NUMERO ON NFCE_MASTER (FKEMPRESA, SERIE, NUMERO);
 
--- NFC-e items; FKVENDA is the receipt's NFCE_MASTER.CODIGO. TOTAL is derived by the trigger below.
+-- NFC-e items, FKVENDA is NFCE_MASTER.CODIGO of the receipt. TOTAL is derived by the trigger below.
 -- REDUCAO_BASE is numeric(18,2), wider than the decimal(15,2) the start-up upgrade would add.
 CREATE TABLE NFCE_DETALHE (
   CODIGO INTEGER NOT NULL,
@@ -320,7 +320,7 @@ CREATE TABLE NFCE_DETALHE (
 );
 CREATE INDEX IDX_NFCE_DETALHE_NFCE ON NFCE_DETALHE (FKVENDA);
 
--- The item's net total is never written by the programs: it is the gross value less the discount
+-- The net total of an item is never written by the programs: it is the gross value less the discount
 -- plus the other charges.
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER NFCE_DETALHE_TOTAL FOR NFCE_DETALHE
@@ -354,7 +354,7 @@ CREATE TABLE NFCE_DOCUMENTOS (
   CONSTRAINT PK_NFCE_DOCUMENTOS PRIMARY KEY (CODIGO)
 );
 
--- Summaries of notes issued to the company, for the buyer's manifestation.
+-- Summaries of notes issued to the company, for the manifestation of the buyer.
 -- SITUACAO: P pending, M confirmed, D unknown, C purchase created. NOME holds a whole issuer name
 -- (60 characters in the summary).
 CREATE TABLE NFE_MANIFESTO (

@@ -1,7 +1,7 @@
 -- Base schema, purchases and supplier XML import: staged supplier notes, saved product links,
 -- purchases with their items, stock corrections and purchase returns.
 
--- The supplier note being staged, one per user (CODIGO is the user's code).
+-- The supplier note being staged, one per user (CODIGO is the code of the user).
 -- MODELO and SERIE hold 3 characters so that series 100 to 999 fit.
 CREATE TABLE XML_MASTER (
   CODIGO INTEGER NOT NULL,
@@ -96,7 +96,7 @@ CREATE TABLE XML_DETAIL (
 );
 CREATE INDEX IDX_XML_DETAIL_MASTER ON XML_DETAIL (FK_XML_MASTER, FKEMPRESA);
 
--- Saved links between a supplier's product code and a local product.
+-- Saved links between the product code of a supplier and a local product.
 CREATE TABLE XMLPRODUTO (
   ID_FORNECEDOR DOUBLE PRECISION NOT NULL,
   ID_PRODUTO_FORN VARCHAR(30) NOT NULL,
@@ -199,7 +199,7 @@ CREATE TABLE COMPRA_ITENS (
 );
 CREATE INDEX IDX_COMPRA_ITENS_COMPRA ON COMPRA_ITENS (FK_COMPRA);
 
--- Variants bought (present in the shipped database; no operation writes it).
+-- Variants bought (present in the shipped database, no operation writes it).
 CREATE TABLE COMPRA_GRADE (
   CODIGO INTEGER NOT NULL,
   FK_COMPRA INTEGER,
@@ -226,7 +226,7 @@ CREATE TABLE ACERTA_ESTOQUE (
 );
 CREATE INDEX IDX_ACERTA_ESTOQUE_PRODUTO ON ACERTA_ESTOQUE (FKPRODUTO);
 
--- Purchase returns (the header table's name is spelled this way by every program).
+-- Purchase returns (the name of the header table is spelled this way by every program).
 CREATE TABLE DEVOLUCA_COMPRA_M (
   CODIGO INTEGER NOT NULL,
   DATA DATE,

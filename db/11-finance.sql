@@ -1,7 +1,7 @@
 -- Base schema, receivables, payables and bank slips: instalments and their settlements, batches,
 -- customer accounts, cash and bank accounts, chart of accounts, payment methods, bank-slip files.
 
--- Receivable instalments. SITUACAO A open, P partly paid, T paid; TIPO T, C, R, B (bank slip).
+-- Receivable instalments. SITUACAO A open, P partly paid, T paid, TIPO T, C, R, B (bank slip).
 -- Invariant kept by the programs: VL_RESTANTE = VALOR - (VRECEBIDO - JUROS + DESCONTO).
 CREATE TABLE CRECEBER (
   CODIGO INTEGER NOT NULL,

@@ -300,7 +300,7 @@ CREATE TABLE MDFE_AVERBACAO (
 );
 
 -- Manifests to close. The closing screen inserts rows without a status and lists those whose status
--- is not 'E' (closed): new rows get 'A' so that they are listed.
+-- is not E (closed): new rows get A so that they are listed.
 CREATE TABLE MDFE_ENCERRAR (
   CHAVE VARCHAR(44) NOT NULL,
   PROTOCOLO VARCHAR(20),

@@ -16,7 +16,7 @@ CREATE TABLE SPED (
   CONSTRAINT PK_SPED PRIMARY KEY (CODIGO)
 );
 
--- Participants (register 0150); COD_PART is the kind digit followed by the person's code.
+-- Participants (register 0150), COD_PART is the kind digit followed by the code of the person.
 CREATE TABLE SPED_PARTICIPANTES (
   CODIGO INTEGER NOT NULL,
   COD_PART INTEGER,

@@ -3,7 +3,7 @@
 -- situation codes, the CFOP codes the programs use, states, municipalities with their IBGE codes,
 -- vehicle kinds and bodies, interstate ICMS rates, tax-relief reasons).
 
--- The single settings row; DATA_ATUALIZACAO stays empty so that the first start runs the upgrade.
+-- The single settings row, DATA_ATUALIZACAO stays empty so that the first start runs the upgrade.
 INSERT INTO CONFIG (VERSAO) VALUES (500);
 
 -- The final consumer, code 1, as the start-up upgrade would create it.
@@ -39,7 +39,7 @@ INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('61', 'TRIBUTAÇÃO MONOFÁSICA
 INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('70', 'COM REDUÇÃO DE BASE DE CÁLCULO E COBRANÇA DO ICMS POR SUBSTITUIÇÃO TRIBUTÁRIA');
 INSERT INTO CST_ICMS (CODIGO, DESCRICAO) VALUES ('90', 'OUTRAS');
 
--- Situation codes of Simples Nacional companies (CSOSN); ST stands for substituição tributária.
+-- Situation codes of Simples Nacional companies (CSOSN), ST stands for substituição tributária.
 INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('101', 'TRIBUTADA PELO SIMPLES NACIONAL COM PERMISSÃO DE CRÉDITO');
 INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('102', 'TRIBUTADA PELO SIMPLES NACIONAL SEM PERMISSÃO DE CRÉDITO');
 INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('103', 'ISENÇÃO DO ICMS NO SIMPLES NACIONAL PARA FAIXA DE RECEITA BRUTA');
@@ -51,7 +51,7 @@ INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('400', 'NÃO TRIBUTADA PELO SIMPLE
 INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('500', 'ICMS COBRADO ANTERIORMENTE POR SUBSTITUIÇÃO TRIBUTÁRIA (SUBSTITUÍDO) OU POR ANTECIPAÇÃO');
 INSERT INTO CSOSN (CODIGO, DESCRICAO) VALUES ('900', 'OUTROS');
 
--- PIS/COFINS situation codes; TIPO E entry, S exit (99 serves both and is listed with the exits).
+-- PIS/COFINS situation codes, TIPO E entry, S exit (99 serves both and is listed with the exits).
 INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('01', 'OPERAÇÃO TRIBUTÁVEL COM ALÍQUOTA BÁSICA', 'S');
 INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('02', 'OPERAÇÃO TRIBUTÁVEL COM ALÍQUOTA DIFERENCIADA', 'S');
 INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('03', 'OPERAÇÃO TRIBUTÁVEL COM ALÍQUOTA POR UNIDADE DE MEDIDA DE PRODUTO', 'S');
@@ -86,7 +86,7 @@ INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('75', 'OPERAÇÃO D
 INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('98', 'OUTRAS OPERAÇÕES DE ENTRADA', 'E');
 INSERT INTO CTS_PIS_COFINS (CODIGO, DESCRICAO, TIPO) VALUES ('99', 'OUTRAS OPERAÇÕES', 'S');
 
--- IPI situation codes; TIPO E entry, S exit.
+-- IPI situation codes, TIPO E entry, S exit.
 INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('00', 'ENTRADA COM RECUPERAÇÃO DE CRÉDITO', 'E');
 INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('01', 'ENTRADA TRIBUTADA COM ALÍQUOTA ZERO', 'E');
 INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('02', 'ENTRADA ISENTA', 'E');
@@ -102,8 +102,8 @@ INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('54', 'SAÍDA IMUNE', 'S')
 INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('55', 'SAÍDA COM SUSPENSÃO', 'S');
 INSERT INTO CST_IPI (CODIGO, DESCRICAO, TIPO) VALUES ('99', 'OUTRAS SAÍDAS', 'S');
 
--- Fiscal operation codes used by the programs' defaults, mappings and rules. TIPO E entry, S exit;
--- OPERACAO I inside the state, E outside; MOV_ES S when the operation moves stock.
+-- Fiscal operation codes used by the defaults, mappings and rules. TIPO E entry, S exit,
+-- OPERACAO I inside the state, E outside, MOV_ES S when the operation moves stock.
 INSERT INTO CFOP (CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO) VALUES (1102, 'COMPRA PARA COMERCIALIZAÇÃO', 'E', 'I', 'S', 'S');
 INSERT INTO CFOP (CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO) VALUES (1202, 'DEVOLUÇÃO DE VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS', 'E', 'I', 'S', 'S');
 INSERT INTO CFOP (CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO) VALUES (1401, 'COMPRA PARA INDUSTRIALIZAÇÃO OU PRODUÇÃO RURAL EM OPERAÇÃO COM MERCADORIA SUJEITA AO REGIME DE SUBSTITUIÇÃO TRIBUTÁRIA', 'E', 'I', 'S', 'S');
@@ -258,7 +258,7 @@ INSERT INTO TB_ESTADO (CODIGO, DESCRICAO, SIGLA) VALUES (53, 'DISTRITO FEDERAL',
 -- Countries: Brazil, the default country of companies and people.
 INSERT INTO PAISES (CODIGO, DESCRICAO) VALUES (1058, 'BRASIL');
 
--- Road vehicle kinds and bodies of the CT-e and MDF-e layouts (codes are the layouts' codes).
+-- Road vehicle kinds and bodies of the CT-e and MDF-e layouts (codes are those of the layouts).
 INSERT INTO VEICULO_TIPO (CODIGO, DESCRICAO) VALUES (0, 'NÃO APLICÁVEL');
 INSERT INTO VEICULO_TIPO (CODIGO, DESCRICAO) VALUES (1, 'TRUCK');
 INSERT INTO VEICULO_TIPO (CODIGO, DESCRICAO) VALUES (2, 'TOCO');
@@ -275,7 +275,7 @@ INSERT INTO VEICULO_CARROCERIA (CODIGO, DESCRICAO) VALUES (4, 'PORTA CONTAINER')
 INSERT INTO VEICULO_CARROCERIA (CODIGO, DESCRICAO) VALUES (5, 'SIDER');
 
 -- Interstate ICMS rates (7% from the South and Southeast, except Espírito Santo, to the other regions
--- and Espírito Santo; 12% otherwise); the diagonal holds each state's general internal rate, which the
+-- and Espírito Santo, 12% otherwise), the diagonal holds the general internal rate of each state, which the
 -- shop reviews on the ICMS table screen.
 INSERT INTO TABELA_ICMS (ORIGEM, AC, AL, AM, AP, BA, CE, DF, ES, GO, MA, MG, MS, MT, PA, PB, PE, P_I, PR, RJ, RO, RN, RR, RS, SC, SE, SP, T_O) VALUES ('AC', 19, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12);
 INSERT INTO TABELA_ICMS (ORIGEM, AC, AL, AM, AP, BA, CE, DF, ES, GO, MA, MG, MS, MT, PA, PB, PE, P_I, PR, RJ, RO, RN, RR, RS, SC, SE, SP, T_O) VALUES ('AL', 12, 19, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12);
