@@ -1,0 +1,307 @@
+// Pagination and data iteration: pages with their headers and footers, data bands, groups, details.
+#include "platform/report/LayoutRun.h"
+
+#include "platform/report/Value.h"
+
+namespace report {
+
+PreparedReport layoutReport(const Template &t, const ReportInputs &inputs)
+{
+    return LayoutRun(t, inputs).run();
+}
+
+LayoutRun::LayoutRun(const Template &t, const ReportInputs &inputs) : m_t(t), m_in(inputs)
+{
+    for (auto it = inputs.datasets.begin(); it != inputs.datasets.end(); ++it) {
+        if (!it.value())
+            continue;
+        Cursor c;
+        c.source = it.value();
+        const QStringList fields = c.source->fieldNames();
+        for (int i = 0; i < fields.size(); ++i)
+            c.fields.insert(fields.at(i).toLower(), i);
+        m_cursors.insert(it.key(), std::move(c));
+    }
+}
+
+PreparedReport LayoutRun::run()
+{
+    m_out.title = m_t.fileName;
+    compile();
+    for (size_t i = 0; i < m_t.pages.size(); ++i)
+        runPage(m_t.pages[i], i + 1 == m_t.pages.size());
+    return std::move(m_out);
+}
+
+void LayoutRun::runPage(const PageDef &page, bool lastPage)
+{
+    m_pageDef = &page;
+    m_tree = buildPageTree(page);
+    m_pageOfDef = 0;
+    startPage();
+    for (const DataNode &master : m_tree.masters)
+        runData(master);
+    printBand(m_tree.reportSummary);
+    finishPage(lastPage);
+}
+
+void LayoutRun::startPage()
+{
+    const PageDef &p = *m_pageDef;
+    m_out.pages.push_back(PreparedPage{p.widthMm, p.heightMm, {}});
+    m_page = &m_out.pages.back();
+    ++m_pageNumber;
+    ++m_pageOfDef;
+    m_y = p.topMm * kUnitsPerMm;
+    m_limit = (p.heightMm - p.bottomMm) * kUnitsPerMm;
+    const BandDef *footer = m_tree.pageFooter;
+    if (footer && footer->visible)
+        m_limit -= footer->height;
+    if (m_tree.columnFooter && m_tree.columnFooter->visible)
+        m_limit -= m_tree.columnFooter->height;
+
+    const bool first = m_pageOfDef == 1;
+    const BandDef *title = m_tree.reportTitle;
+    const BandDef *header = m_tree.pageHeader;
+    if (first && title && p.titleBeforeHeader && title->visible)
+        printAt(*title, m_y, true);
+    if (header && header->visible && (!first || header->printOnFirstPage))
+        printAt(*header, m_y, false);
+    if (first && title && !p.titleBeforeHeader && title->visible)
+        printAt(*title, m_y, true);
+    if (m_tree.columnHeader && m_tree.columnHeader->visible) {
+        printAt(*m_tree.columnHeader, m_y, !m_columnHeaderInSheet);
+        m_columnHeaderInSheet = true;
+    }
+    m_bodyTop = m_y;
+}
+
+void LayoutRun::finishPage(bool last)
+{
+    if (m_tree.columnFooter && m_tree.columnFooter->visible)
+        printAt(*m_tree.columnFooter, m_y, false);
+    const BandDef *footer = m_tree.pageFooter;
+    const bool first = m_pageOfDef == 1;
+    if (footer && footer->visible && (!first || footer->printOnFirstPage) && (!last || footer->printOnLastPage)) {
+        const double bottom = (m_pageDef->heightMm - m_pageDef->bottomMm) * kUnitsPerMm;
+        printAt(*footer, bottom - footer->height, false);
+    }
+    if (footer)
+        resetTotals(*footer);
+}
+
+void LayoutRun::newPage()
+{
+    finishPage(false);
+    startPage();
+}
+
+// Prints a band where the page is: a band that does not fit moves to a new page (unless the page
+// has nothing else yet, where it is printed as far as it goes rather than paging for ever).
+void LayoutRun::printBand(const BandDef *band, bool isData)
+{
+    if (!band || !band->visible)
+        return;
+    double height = band->height;
+    if (m_stretches[band])
+        height = evaluateBand(*band).height;
+    if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01)
+        newPage();
+    if (isData)
+        accumulate(*band);
+    printAt(*band, m_y, true);
+    resetTotals(*band);
+    if (!band->childName.isEmpty()) {
+        const BandDef *child = m_tree.band(*m_pageDef, band->childName);
+        if (child && child != band && child->kind == BandDef::Kind::Child)
+            printBand(child);
+    }
+}
+
+void LayoutRun::printAt(const BandDef &band, double y, bool sheet)
+{
+    const BandContent content = evaluateBand(band);
+    emitBand(band, content, y, sheet);
+    if (y >= m_y - 0.01)
+        m_y = y + content.height;
+}
+
+LayoutRun::Cursor *LayoutRun::cursor(const QString &dataSet)
+{
+    const auto it = m_cursors.find(dataSet.toLower());
+    return it == m_cursors.end() ? nullptr : &it.value();
+}
+
+void LayoutRun::setRow(const QString &dataSet, int row)
+{
+    if (Cursor *c = cursor(dataSet))
+        c->row = row;
+}
+
+int LayoutRun::currentRow(const QString &dataSet)
+{
+    const Cursor *c = cursor(dataSet);
+    return c ? c->row : 0;
+}
+
+std::vector<int> LayoutRun::rowsFor(const DataNode &node)
+{
+    std::vector<int> rows;
+    const BandDef &band = *node.band;
+    if (band.dataSet.isEmpty()) {
+        for (int i = 0; i < band.rowCount; ++i)
+            rows.push_back(i);
+        return rows;
+    }
+    Cursor *c = cursor(band.dataSet);
+    if (!c)
+        return rows; // a dataset the screen did not hand over prints no rows
+    const auto link = m_in.links.find(band.dataSet.toLower());
+    if (link != m_in.links.end() && link->reopen)
+        link->reopen(currentRow(link->master));
+    const int count = c->source->rowCount();
+    const bool byKeys = link != m_in.links.end() && !link->reopen && !link->masterFields.isEmpty();
+    QStringList key;
+    if (byKeys) {
+        for (const QString &f : link->masterFields)
+            key << toText(field(link->master, f));
+    }
+    for (int r = 0; r < count; ++r) {
+        bool match = true;
+        for (int k = 0; byKeys && match && k < link->detailFields.size(); ++k) {
+            const int index = c->fields.value(link->detailFields.at(k).toLower(), -1);
+            match = index >= 0 && toText(c->source->value(r, index)) == key.value(k);
+        }
+        if (match)
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+QString LayoutRun::groupValue(const BandDef *header)
+{
+    const NodePtr &condition = m_conditions[header];
+    return condition ? toText(evaluate(*condition, *this)) : QString();
+}
+
+// The outermost group whose condition changed at the current row (the group count when none).
+size_t LayoutRun::changedGroup(const DataNode &node, std::vector<QString> &last)
+{
+    size_t changed = node.groupHeaders.size();
+    for (size_t k = 0; k < node.groupHeaders.size(); ++k) {
+        const QString value = groupValue(node.groupHeaders[k]);
+        if (changed == node.groupHeaders.size() && value != last[k])
+            changed = k;
+        last[k] = value;
+    }
+    return changed;
+}
+
+void LayoutRun::openGroups(const DataNode &node, size_t from, bool atStart)
+{
+    for (size_t k = from; k < node.groupHeaders.size(); ++k) {
+        const BandDef *header = node.groupHeaders[k];
+        if (header->startNewPage && !atStart && m_y > m_bodyTop + 0.01)
+            newPage();
+        printBand(header);
+    }
+}
+
+void LayoutRun::closeGroups(const DataNode &node, size_t from)
+{
+    for (size_t k = node.groupHeaders.size(); k-- > from;)
+        printBand(node.groupFooters[k]);
+}
+
+void LayoutRun::runData(const DataNode &node)
+{
+    const std::vector<int> rows = rowsFor(node);
+    if (rows.empty())
+        return;
+    const QString &ds = node.band->dataSet;
+    const int savedRow = currentRow(ds);
+    const int savedLine = m_line;
+    m_iterations.push_back({&node, &rows, 0});
+    std::vector<QString> last(node.groupHeaders.size());
+    setRow(ds, rows[0]);
+    printBand(node.header);
+    for (size_t pos = 0; pos < rows.size(); ++pos) {
+        m_iterations.back().pos = pos;
+        setRow(ds, rows[pos]);
+        m_line = int(pos) + 1;
+        const size_t changed = changedGroup(node, last);
+        if (pos > 0 && changed < node.groupHeaders.size()) {
+            setRow(ds, rows[pos - 1]); // footers show the group that just ended
+            closeGroups(node, changed);
+            setRow(ds, rows[pos]);
+        }
+        if (pos == 0 || changed < node.groupHeaders.size())
+            openGroups(node, pos == 0 ? 0 : changed, pos == 0);
+        if (node.band->startNewPage && pos > 0 && m_y > m_bodyTop + 0.01)
+            newPage();
+        printBand(node.band, true);
+        for (const DataNode &child : node.children)
+            runData(child);
+    }
+    setRow(ds, rows.back());
+    m_line = int(rows.size());
+    closeGroups(node, 0);
+    printBand(node.footer);
+    m_iterations.pop_back();
+    m_line = savedLine;
+    setRow(ds, savedRow);
+}
+
+QVariant LayoutRun::field(const QString &dataSet, const QString &name)
+{
+    Cursor *c = cursor(dataSet);
+    if (!c)
+        return QVariant();
+    const int index = c->fields.value(name.toLower(), -1);
+    if (index < 0 || c->row >= c->source->rowCount())
+        return QVariant();
+    return c->source->value(c->row, index);
+}
+
+std::optional<QVariant> LayoutRun::variable(const QString &name)
+{
+    const QString key = name.toLower();
+    if (m_resolving.contains(key))
+        return std::nullopt;
+    std::optional<QVariant> value;
+    const auto set = m_in.variables.find(key);
+    if (set != m_in.variables.end()) {
+        value = set.value();
+    } else {
+        for (const VariableDef &v : m_t.variables) {
+            if (v.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            m_resolving.insert(key);
+            const NodePtr expr = v.expression.trimmed().isEmpty() ? nullptr : parseExpression(v.expression);
+            value = expr ? evaluate(*expr, *this) : QVariant(v.expression);
+            m_resolving.remove(key);
+            break;
+        }
+    }
+    if (m_in.variableCallback) {
+        QVariant answer = value.value_or(QVariant());
+        if (m_in.variableCallback(name, answer))
+            value = answer;
+    }
+    return value;
+}
+
+QVariant LayoutRun::special(Special which)
+{
+    switch (which) {
+    case Special::Page: return m_pageNumber;
+    case Special::TotalPages: return totalPagesMarker();
+    case Special::Line: return m_line;
+    case Special::Date: return m_in.now.date();
+    case Special::Time: return m_in.now.time();
+    case Special::Now: return m_in.now;
+    }
+    return QVariant();
+}
+
+} // namespace report

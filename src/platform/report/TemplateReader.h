@@ -1,0 +1,18 @@
+// Reads the XML of .fr3 report templates into a Template.
+#pragma once
+
+#include "platform/report/Template.h"
+
+#include <QByteArray>
+
+namespace report {
+
+// Parses the template text. Unknown elements and attributes are skipped (their names are listed
+// in Template::skipped); text that is not XML or has no report root raises base::Error.
+Template readTemplate(const QByteArray &xml, const QString &fileName);
+
+// Delphi colour value (a number, negative for system colours, or a cl... name); an invalid
+// QColor for clNone. Exposed for the tests of colour handling.
+QColor parseDelphiColor(const QString &text, const QColor &fallback);
+
+} // namespace report

@@ -1,0 +1,311 @@
+// The report engine end to end: templates from Relatorio rendered to PDF and read back with pdftotext.
+#include "ReportFixtures.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/Paths.h"
+#include "platform/report/Engine.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+
+namespace {
+
+class ReportEngineTest : public testing::Test {
+protected:
+    ReportEngineTest()
+        : m_folder(m_dir.path()), m_clock(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 0)))
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("Relatorio"));
+    }
+
+    void installTemplate(const QString &source, const QString &as)
+    {
+        ASSERT_TRUE(QFile::copy(dataFile(source), m_dir.file(QStringLiteral("Relatorio/") + as)));
+    }
+    void writeTemplate(const QString &name, const QByteArray &xml)
+    {
+        QFile f(m_dir.file(QStringLiteral("Relatorio/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    QStringList renderPdf(report::Engine &engine)
+    {
+        const QString pdf = m_dir.file(QStringLiteral("saida.pdf"));
+        engine.exportPdf(pdf);
+        return pdfPages(pdf);
+    }
+    // The product listing template over three groups; PARAMETRO as the main window passes it.
+    void setUpProdutos(report::Engine &engine)
+    {
+        installTemplate(QStringLiteral("RelProdutosGrupo.fr3"), QStringLiteral("RelProdutosGrupo.fr3"));
+        ASSERT_TRUE(engine.loadFromFile(QStringLiteral("Relatorio\\RelProdutosGrupo.fr3")));
+        engine.setDataset(QStringLiteral("frxDBEmpresa"), makeEmpresa());
+        engine.setDataset(QStringLiteral("frxDBProduto"), makeProdutos({
+            {1, "REFRIGERANTE COLA 2L", "BEBIDAS", "789100010010", base::Currency::fromString("8,99")},
+            {2, "AGUA MINERAL 500ML", "BEBIDAS", "789100010011", base::Currency::fromString("2,50")},
+            {3, "DETERGENTE NEUTRO 500ML", "LIMPEZA", "789100010012", base::Currency::fromString("3,49")},
+            {4, "SABAO EM PO 1KG", "LIMPEZA", "789100010013", base::Currency::fromString("15,90")},
+            {5, "LAVADORA DE ALTA PRESSAO 1400W COM MANGUEIRA DE 5 METROS, BICO REGULAVEL E RESERVATORIO "
+                "DE DETERGENTE", "LIMPEZA", "789100010014", base::Currency::fromString("1234,56")},
+            {6, "PAO FRANCES KG", "PADARIA", "789100010015", base::Currency::fromString("16,80")}}));
+        engine.setDataset(QStringLiteral("frxDBGrade"), makeGrades({{1, "P", 3}, {1, "G", 7}, {4, "U", 12}}));
+        engine.setMasterDetail(QStringLiteral("frxDBProduto"), QStringLiteral("frxDBGrade"), {"CODIGO"}, {"FK_PRODUTO"});
+        engine.setVariable(QStringLiteral("PARAMETRO"), QStringLiteral(" ORDERNADO P/ DESCRIÇÃO "));
+    }
+
+    testsupport::TempDir m_dir;
+    base::ProgramFolderOverride m_folder;
+    base::ClockOverride m_clock;
+};
+
+TEST_F(ReportEngineTest, GroupedTemplate_PrintsLinesGroupTotalsDetailsAndPageNumbers)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 3) << "each group starts a new page";
+    const QString all = pages.join(u'\n');
+    for (const char *expected : {"MERCADINHO BOA VISTA", "LISTAGEM DE PRODUTOS POR GRUPO", "ORDERNADO P/ DESCRIÇÃO",
+                                 "CÓDIGO", "DESCRIÇÃO", "PREÇO", "000001", "REFRIGERANTE COLA 2L", "R$ 8,99",
+                                 "R$ 1.234,56", "Grade P: 3 un.", "Grade G: 7 un.", "Grade U: 12 un.",
+                                 "Total do grupo BEBIDAS: R$ 11,49", "Total do grupo LIMPEZA: R$ 1.253,95",
+                                 "Total do grupo PADARIA: R$ 16,80", "TOTAL GERAL: R$ 1.282,24",
+                                 "Produtos listados: 6", "Conferido por: ______________",
+                                 "Relatório emitido em 05/03/2026- 14:30:00"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected)));
+    }
+    EXPECT_TRUE(pages[0].contains("GRUPO: BEBIDAS") && pages[0].contains("2 produto(s)"));
+    EXPECT_FALSE(pages[0].contains("LIMPEZA"));
+    EXPECT_TRUE(pages[1].contains("GRUPO: LIMPEZA") && pages[1].contains("3 produto(s)"));
+    EXPECT_TRUE(pages[2].contains("GRUPO: PADARIA") && pages[2].contains("TOTAL GERAL"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Pág.%1 de 3").arg(i + 1)));
+        // The page header is kept off the first page, where the title stands.
+        EXPECT_EQ(pages[i].contains(QStringLiteral("(continuação)")), i > 0);
+    }
+    // The detail rows follow their own product only.
+    const QString bebidas = pages[0];
+    EXPECT_LT(bebidas.indexOf("REFRIGERANTE"), bebidas.indexOf("Grade P"));
+    EXPECT_LT(bebidas.indexOf("Grade G"), bebidas.indexOf("AGUA MINERAL"));
+    EXPECT_FALSE(pages[2].contains("Grade"));
+}
+
+TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtTheEnd)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    engine.setDataset(QStringLiteral("frxDBProduto"), makeManyProdutos(1200, QStringLiteral("MERCEARIA")));
+    const QStringList pages = renderPdf(engine);
+    ASSERT_GT(pages.size(), 10);
+    const int total = int(pages.size());
+    QRegularExpression line(QStringLiteral("^\\s*(\\d{6})\\s+PRODUTO NUMERO (\\d+)\\s"), QRegularExpression::MultilineOption);
+    std::vector<int> seen;
+    for (int i = 0; i < total; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Pág.%1 de %2").arg(i + 1).arg(total)));
+        for (auto m = line.globalMatch(pages[i]); m.hasNext();) {
+            const auto match = m.next();
+            EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt());
+            seen.push_back(match.captured(2).toInt());
+        }
+    }
+    ASSERT_EQ(seen.size(), 1200u);
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_EQ(seen[size_t(i)], i + 1) << "rows in order, none lost or repeated across pages";
+    EXPECT_TRUE(pages.first().contains("1200 produto(s)"));
+    EXPECT_TRUE(pages.last().contains("Total do grupo MERCEARIA: R$ 720.720,00"));
+    EXPECT_TRUE(pages.last().contains("TOTAL GERAL: R$ 720.720,00"));
+}
+
+TEST_F(ReportEngineTest, MissingTemplate_PrintsPlainTableOfTheMasterWithTheNotice)
+{
+    report::Engine engine;
+    QStringList told;
+    const auto previous = report::setNoticeHandler([&told](const QString &n) { told << n; });
+    EXPECT_FALSE(engine.loadFromFile(QStringLiteral("\\Relatorio\\RelGrupo.fr3")));
+    EXPECT_FALSE(engine.templateFound());
+    engine.setDataset(QStringLiteral("frxDBEmpresa"), makeEmpresa());
+    auto grupos = std::make_shared<report::Table>(QStringList{"CODIGO", "DESCRICAO", "ATIVO", "LIMITE"});
+    grupos->append({1, QStringLiteral("BEBIDAS"), QStringLiteral("S"), QVariant::fromValue(base::Currency::fromString("1500,5"))});
+    grupos->append({2, QStringLiteral("LIMPEZA"), QStringLiteral("N"), QVariant::fromValue(base::Currency(20))});
+    engine.setDataset(QStringLiteral("frxDBGrupo"), grupos);
+    const QStringList pages = renderPdf(engine);
+    report::setNoticeHandler(previous);
+
+    ASSERT_EQ(pages.size(), 1);
+    const QString expectedNotice = QStringLiteral("Relatório não encontrado: ") + m_dir.file("Relatorio/RelGrupo.fr3");
+    EXPECT_EQ(engine.notice(), expectedNotice);
+    EXPECT_EQ(told, QStringList{expectedNotice});
+    const QString page = pages[0];
+    for (const char *expected : {"RelGrupo", "MERCADINHO BOA VISTA", "Relatório não encontrado", "CODIGO", "DESCRICAO",
+                                 "ATIVO", "LIMITE", "BEBIDAS", "1.500,50", "LIMPEZA", "20,00", "Registros: 2",
+                                 "Página 1 de 1", "Emitido em 05/03/2026"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(page.contains(QString::fromUtf8(expected)));
+    }
+}
+
+TEST_F(ReportEngineTest, UnreadableTemplate_IsReportedLikeAMissingOne)
+{
+    writeTemplate(QStringLiteral("RelQuebrado.fr3"), "<TfrxReport><TfrxReportPage>");
+    report::Engine engine;
+    EXPECT_FALSE(engine.loadFromFile(QStringLiteral("RelQuebrado.fr3")));
+    EXPECT_TRUE(engine.notice().contains(QStringLiteral("não é um arquivo XML válido")));
+    engine.setDataset(QStringLiteral("frxDBGrupo"), makeManyProdutos(3, QStringLiteral("X")));
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("não é um arquivo XML válido")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("PRODUTO NUMERO 3")));
+}
+
+TEST_F(ReportEngineTest, UnknownObjectsAndProperties_AreSkipped)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    EXPECT_TRUE(engine.skippedElements().contains(QStringLiteral("TfrxChartView")));
+    const QStringList pages = renderPdf(engine);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("R$ 8,99"))) << "the memo with an unknown property still prints";
+}
+
+TEST_F(ReportEngineTest, TemplateNames_ResolveInTheProgramsReportFolderWhateverTheSpelling)
+{
+    installTemplate(QStringLiteral("RelProdutosGrupo.fr3"), QStringLiteral("RelProdutosGrupo.fr3"));
+    const QString expected = m_dir.file(QStringLiteral("Relatorio/RelProdutosGrupo.fr3"));
+    for (const char *name : {"RelProdutosGrupo.fr3", "Relatorio\\RelProdutosGrupo.fr3", "\\Relatorio\\RelProdutosGrupo.fr3",
+                             "relprodutosgrupo.FR3", "/Relatorio/RelProdutosGrupo.fr3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(report::templatePath(QString::fromUtf8(name)), expected);
+        EXPECT_TRUE(report::templateExists(QString::fromUtf8(name)));
+    }
+    EXPECT_EQ(report::templatePath(expected), expected);
+    EXPECT_FALSE(report::templateExists(QStringLiteral("RelOutro.fr3")));
+}
+
+TEST_F(ReportEngineTest, VariableCallback_SeesTheKnownValueAndMayChangeIt)
+{
+    writeTemplate(QStringLiteral("RelVar.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><Variables><item Name="FFPG" Value="'Pagamentos:'"/></Variables>
+<TfrxReportPage Name="Page1" PaperWidth="80" PaperHeight="100" LeftMargin="5" RightMargin="5" TopMargin="5" BottomMargin="5">
+<TfrxReportTitle Name="T" Top="0" Height="60">
+<TfrxMemoView Name="A" Left="0" Top="0" Width="280" Height="18" Text="[FFPG]"/>
+<TfrxMemoView Name="B" Left="0" Top="20" Width="280" Height="18" Text="[FPG]|[SALDO]"/>
+</TfrxReportTitle></TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelVar.fr3")));
+    engine.setVariable(QStringLiteral("SALDO"), QVariant::fromValue(base::Currency::fromString("-12,5")));
+    QStringList asked;
+    engine.setVariableCallback([&asked](const QString &name, QVariant &value) {
+        asked << name;
+        if (name == QLatin1String("FFPG")) {
+            value = value.toString() + QStringLiteral(" DINHEIRO:10,00");
+            return true;
+        }
+        if (name == QLatin1String("FPG")) {
+            value = QStringLiteral(" TOTAL:10,00");
+            return true;
+        }
+        return false;
+    });
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pagamentos: DINHEIRO:10,00")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("TOTAL:10,00|-12,5")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("SALDO")));
+}
+
+TEST_F(ReportEngineTest, PageSetup_ChangesThePaperOfTheNextPreparation)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    report::PageSetup roll;
+    roll.widthMm = 78.5;
+    roll.heightMm = 2000;
+    roll.leftMm = roll.rightMm = 5;
+    engine.setPageSetup(0, roll);
+    const auto pages = engine.prepared();
+    ASSERT_FALSE(pages->pages.empty());
+    EXPECT_DOUBLE_EQ(pages->pages[0].widthMm, 78.5);
+    EXPECT_DOUBLE_EQ(pages->pages[0].heightMm, 2000);
+}
+
+TEST_F(ReportEngineTest, SpreadsheetExport_WritesOneRowPerPrintedBandAsUtf8Csv)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    const QString path = m_dir.file(QStringLiteral("saida.csv"));
+    engine.exportSpreadsheet(path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.contains(QStringLiteral("CÓDIGO;DESCRIÇÃO;CÓD.BARRA;PREÇO")));
+    EXPECT_EQ(lines.count(QStringLiteral("CÓDIGO;DESCRIÇÃO;CÓD.BARRA;PREÇO")), 1) << "the column header once";
+    EXPECT_TRUE(lines.contains(QStringLiteral("000001;REFRIGERANTE COLA 2L;R$ 8,99")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Conferido por: ______________;TOTAL GERAL: R$ 1.282,24;Produtos listados: 6")));
+    EXPECT_FALSE(bytes.contains("Pág.")) << "page footers stay out of the spreadsheet";
+}
+
+TEST_F(ReportEngineTest, PdfExportToAnUnwritablePlace_FailsWithAMessageAndLeavesNoFile)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    const QString path = m_dir.file(QStringLiteral("nao/existe/saida.pdf"));
+    try {
+        engine.exportPdf(path);
+        FAIL() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Não foi possível gravar o arquivo")));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ReportEngineTest, PrintOnAnUnknownPrinter_FailsWithItsName)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    try {
+        engine.print(QStringLiteral("Impressora Que Nao Existe"));
+        FAIL() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: Impressora Que Nao Existe"));
+    }
+    EXPECT_THROW(engine.print(QString()), base::Error);
+}
+
+TEST_F(ReportEngineTest, Preview_GoesToTheInstalledWindowAndFailsClearlyWithoutOne)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    const auto previous = report::setPreviewHandler({});
+    EXPECT_THROW(engine.showPreview(), base::Error);
+    int shownPages = 0;
+    report::setPreviewHandler([&shownPages](std::shared_ptr<const report::PreparedReport> r) { shownPages = r->pageCount(); });
+    engine.showPreview();
+    report::setPreviewHandler(previous);
+    EXPECT_EQ(shownPages, 3);
+}
+
+TEST_F(ReportEngineTest, Clear_ForgetsTemplateAndVariablesButKeepsDatasets)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    engine.clear();
+    EXPECT_FALSE(engine.templateFound());
+    const QStringList pages = renderPdf(engine);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_FALSE(pages.join(u'\n').contains(QStringLiteral("ORDERNADO")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("REFRIGERANTE COLA 2L"))) << "the plain table of the datasets";
+}
+
+} // namespace
