@@ -195,14 +195,34 @@ void TPix::aplicarCertificado()
     certificado = {net::ClientCertificate::Format::Pem, c.Nome, c.Senha, {}};
 }
 
+QString TPix::credenciaisBase64() const
+{
+    const TSoftwareHouse &s = SoftwareHouse;
+    return QString::fromLatin1((s.Client_Id + u':' + s.Client_Secret).toUtf8().toBase64());
+}
+
 // Credentials never reach the HTTP log, whatever a caller hooks to it.
 void TPix::registrarSegredos()
 {
     const TSoftwareHouse &s = SoftwareHouse;
     for (const QString &segredo : {s.Client_Id, s.Client_Secret, s.Basic, s.developer_application_key,
-                                   Token.Acess_token})
+                                   Token.Acess_token, credenciaisBase64()})
         HTTP.addSecret(segredo);
-    HTTP.addSecret(QString::fromLatin1((s.Client_Id + u':' + s.Client_Secret).toUtf8().toBase64()));
+}
+
+QByteArray TPix::corpoToken() const
+{
+    if (Token.TipoBody == tbJSON)
+        return Token.TipoGrantType == gtBody ? QByteArray(R"({"grant_type":"client_credentials"})") : QByteArray();
+    net::FormFields campos;
+    if (m_psp == pspSantander || m_psp == pspSicoob)
+        campos << qMakePair(QStringLiteral("client_id"), SoftwareHouse.Client_Id)
+               << qMakePair(QStringLiteral("client_secret"), SoftwareHouse.Client_Secret);
+    if (Token.TipoGrantType == gtBody)
+        campos << qMakePair(QStringLiteral("grant_type"), QStringLiteral("client_credentials"));
+    if (Token.EnviarEscopo)
+        campos << qMakePair(QStringLiteral("scope"), QStringLiteral("cob.read cob.write pix.read pix.write"));
+    return net::formEncode(campos);
 }
 
 void TPix::ReceberToken()
@@ -210,32 +230,18 @@ void TPix::ReceberToken()
     aplicarCertificado();
     registrarSegredos();
     net::Request request("POST", URLToken());
-    const bool form = Token.TipoBody == tbChaveValor;
     request.setHeader("Accept", "*/*");
-    request.setHeader("Content-Type", form ? "application/x-www-form-urlencoded; charset=UTF-8"
-                                           : "application/json; charset=UTF-8");
+    request.setHeader("Content-Type", Token.TipoBody == tbChaveValor ? "application/x-www-form-urlencoded; charset=UTF-8"
+                                                                      : "application/json; charset=UTF-8");
     request.setHeader("Accept-Encoding", "gzip, deflate, br");
     request.setHeader("Connection", "keep-alive");
     request.setHeader("cache-control", "no-cache");
-    const TSoftwareHouse &s = SoftwareHouse;
-    QString autorizacao = s.Basic.contains(QStringLiteral("Basic")) ? s.Basic : QStringLiteral("Basic ") + s.Basic;
-    if (s.Basic.isEmpty())
-        autorizacao = QStringLiteral("Basic ") + QString::fromLatin1((s.Client_Id + u':' + s.Client_Secret).toUtf8().toBase64());
+    const QString &basic = SoftwareHouse.Basic;
+    QString autorizacao = basic.isEmpty()                        ? QStringLiteral("Basic ") + credenciaisBase64()
+                          : basic.contains(QStringLiteral("Basic")) ? basic
+                                                                  : QStringLiteral("Basic ") + basic;
     request.setHeader("Authorization", autorizacao.remove(u'\r').remove(u'\n').toUtf8());
-
-    if (form) {
-        net::FormFields campos;
-        if (m_psp == pspSantander || m_psp == pspSicoob)
-            campos << qMakePair(QStringLiteral("client_id"), s.Client_Id)
-                   << qMakePair(QStringLiteral("client_secret"), s.Client_Secret);
-        if (Token.TipoGrantType == gtBody)
-            campos << qMakePair(QStringLiteral("grant_type"), QStringLiteral("client_credentials"));
-        if (Token.EnviarEscopo)
-            campos << qMakePair(QStringLiteral("scope"), QStringLiteral("cob.read cob.write pix.read pix.write"));
-        request.body = net::formEncode(campos);
-    } else if (Token.TipoGrantType == gtBody) {
-        request.body = R"({"grant_type":"client_credentials"})";
-    }
+    request.body = corpoToken();
 
     const QJsonObject resposta = objetoResposta(HTTP.send(request));
     Token.Recebido = base::Clock::now().toMSecsSinceEpoch();

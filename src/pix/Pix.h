@@ -161,6 +161,8 @@ private:
     void VerificarToken();
     void aplicarCertificado();
     void registrarSegredos();
+    QString credenciaisBase64() const;
+    QByteArray corpoToken() const;
     QString chaveDesenvolvedor() const;
     QString comChaveDesenvolvedor(const QString &url) const;
     QJsonObject enviarAPI(const QByteArray &method, const QString &url, const QByteArray &body = {});

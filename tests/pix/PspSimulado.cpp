@@ -31,6 +31,12 @@ PspSimulado::PspSimulado(const testsupport::TlsSettings &tls)
     m_servidor->setHandler([this](const RecordedRequest &r) { return responder(r); });
 }
 
+void PspSimulado::statusConsulta(const QString &status)
+{
+    std::lock_guard lock(m_mutex);
+    m_status << status;
+}
+
 QList<RecordedRequest> PspSimulado::pedidos(const QByteArray &method, const QByteArray &pathPart) const
 {
     QList<RecordedRequest> out;
@@ -57,7 +63,7 @@ HttpReply PspSimulado::responder(const RecordedRequest &r)
     QJsonObject cobranca = QJsonDocument::fromJson(r.body).object();
     const QString txid = QString::fromUtf8(r.path().mid(at + 5));
     QString status = QStringLiteral("ATIVA");
-    if (r.method == "GET" && !m_status.isEmpty())
+    if (std::lock_guard lock(m_mutex); r.method == "GET" && !m_status.isEmpty())
         status = m_status.takeFirst();
     cobranca[QStringLiteral("txid")] = txid;
     cobranca[QStringLiteral("status")] = status;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 // Readable values in failure messages.
@@ -33,7 +34,7 @@ public:
     QString url() const { return m_servidor->baseUrl(); }
 
     // Answers of the next charge queries (GET .../cob/...), in order; then "ATIVA".
-    void statusConsulta(const QString &status) { m_status << status; }
+    void statusConsulta(const QString &status);
     int tokensEmitidos() const { return m_tokens; }
     QList<testsupport::RecordedRequest> pedidos(const QByteArray &method, const QByteArray &pathPart) const;
 
@@ -42,6 +43,7 @@ private:
 
     std::unique_ptr<testsupport::HttpTestServer> m_servidor;
     std::atomic<int> m_tokens{0};
+    std::mutex m_mutex;  // the status list is read on the server's thread
     QStringList m_status;
 };
 

@@ -13,6 +13,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -321,6 +322,8 @@ HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<
 
 void HttpTestServer::start()
 {
+    // A client that hangs up while TLS writes would otherwise end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
     m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
     ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
