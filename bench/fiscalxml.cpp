@@ -111,7 +111,7 @@ void gerarNFe(TGerador &g, int itens)
     g.wGrupo(u"ICMSTot"_s, u"W02"_s);
     for (const QString &campo : {u"vBC"_s, u"vICMS"_s, u"vBCST"_s, u"vST"_s, u"vProd"_s, u"vFrete"_s, u"vDesc"_s,
                                  u"vIPI"_s, u"vPIS"_s, u"vCOFINS"_s, u"vOutro"_s, u"vNF"_s})
-        g.wCampo(tcDe2, u"W03"_s, campo, 1, 15, 1, base::Currency::fromRaw(123456789));
+        g.wCampo(tcDe2, u"W03"_s, campo, 1, 15, 1, base::Currency::fromRaw(123456700));
     g.wGrupo(u"/ICMSTot"_s);
     g.wGrupo(u"/total"_s);
     g.wGrupo(u"transp"_s, u"X01"_s);
@@ -120,7 +120,7 @@ void gerarNFe(TGerador &g, int itens)
     g.wGrupo(u"pag"_s, u"YA01"_s);
     g.wGrupo(u"detPag"_s, u"YA01a"_s);
     g.wCampo(tcStr, u"YA02"_s, u"tPag"_s, 2, 2, 1, CodigoMPToStr(mpDinheiro));
-    g.wCampo(tcDe2, u"YA03"_s, u"vPag"_s, 1, 15, 1, base::Currency::fromRaw(123456789));
+    g.wCampo(tcDe2, u"YA03"_s, u"vPag"_s, 1, 15, 1, base::Currency::fromRaw(123456700));
     g.wGrupo(u"/detPag"_s);
     g.wGrupo(u"/pag"_s);
     g.wGrupo(u"infAdic"_s, u"Z01"_s);

@@ -100,9 +100,28 @@ QString SomenteNumeros(QStringView texto)
     return out;
 }
 
+// Plain printable ASCII without characters to escape, double spaces or surrounding blanks: the
+// filter would give it back unchanged.
+static bool jaFiltrado(const QString &texto)
+{
+    if (texto.isEmpty() || texto.front() == u' ' || texto.back() == u' ')
+        return false;
+    QChar anterior;
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' ||
+            (u == u' ' && anterior == u' '))
+            return false;
+        anterior = c;
+    }
+    return true;
+}
+
 QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                         bool SubstituirQuebrasLinha, const QString &QuebraLinha)
 {
+    if (jaFiltrado(texto))
+        return texto;
     QString s = RetirarAcentos ? retirarAcentos(texto) : texto;
     if (!ehAscii(s))
         s = base::fromWindows1252(base::toWindows1252(s, '?'));

@@ -167,8 +167,16 @@ void TGerador::escreverCampo(const QString &TAG, const QString &atributo, const 
     const QString texto = ParseTextoXML ? FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos,
                                                           true, Opcoes.QuebraLinha)
                                         : conteudo;
-    const QString elemento = u'<' + TAG + atr + u'>' + texto + u"</"_s + TAG + u'>';
-    addStringArquivoXML(Opcoes.IdentarXML ? identacao() + elemento + u"\r\n"_s : elemento);
+    if (Opcoes.IdentarXML)
+        addStringArquivoXML(identacao());
+    addStringArquivoXML(u"<"_s);
+    addStringArquivoXML(TAG);
+    addStringArquivoXML(atr);
+    addStringArquivoXML(u">"_s);
+    addStringArquivoXML(texto);
+    addStringArquivoXML(u"</"_s);
+    addStringArquivoXML(TAG);
+    addStringArquivoXML(Opcoes.IdentarXML ? u">\r\n"_s : u">"_s);
 }
 
 QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int ocorrencias, int &tamMin,

@@ -24,6 +24,15 @@ QString trimDireita(QStringView s)
     return s.left(fim).toString();
 }
 
+// Upper case character by character, so that positions stay those of the original text.
+QString maiusculo(const QString &texto)
+{
+    QString out = texto;
+    for (QChar &c : out)
+        c = c.toUpper();
+    return out;
+}
+
 base::Error erroConteudo(const QString &tag, const QString &texto)
 {
     return base::Error(u"Tag <"_s + tag + u"> com conteúdo inválido. "_s + texto);
@@ -162,14 +171,23 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     return Grupo;
 }
 
+const QString &TLeitor::grupoMaiusculo()
+{
+    if (FGrupoBase.constData() != Grupo.constData() || FGrupoBase.size() != Grupo.size()) {
+        FGrupoBase = Grupo;
+        FGrupoMaiusculo = maiusculo(Grupo);
+    }
+    return FGrupoMaiusculo;
+}
+
 QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
-    const QString tag = TrimFiscal(TAG).toUpper();
+    const QString &busca = grupoMaiusculo();
+    const QString tag = maiusculo(TrimFiscal(TAG));
     const QString fecha = u"</"_s + tag + u'>';
-    const qsizetype inicio = Grupo.indexOf(u'<' + tag + u'>', 0, Qt::CaseInsensitive);
-    const QString parada = TrimFiscal(TAGparada).toUpper();
-    qsizetype marca = parada.isEmpty() ? Grupo.indexOf(fecha, 0, Qt::CaseInsensitive)
-                                       : Grupo.indexOf(u'<' + parada + u'>', 0, Qt::CaseInsensitive);
+    const qsizetype inicio = busca.indexOf(u'<' + tag + u'>');
+    const QString parada = maiusculo(TrimFiscal(TAGparada));
+    qsizetype marca = parada.isEmpty() ? busca.indexOf(fecha) : busca.indexOf(u'<' + parada + u'>');
     if (!parada.isEmpty() && marca < 0)
         marca = inicio;
     QString texto;
@@ -181,7 +199,7 @@ QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &
             const qsizetype gt = Grupo.lastIndexOf(u'>', marca);
             ini = gt + 1;
         }
-        const qsizetype fim = Grupo.indexOf(fecha, 0, Qt::CaseInsensitive);
+        const qsizetype fim = busca.indexOf(fecha);
         if (fim > ini)
             texto = TrimFiscal(QStringView(Grupo).mid(ini, fim - ini));
     }

@@ -57,6 +57,12 @@ private:
         qsizetype posicao = 0;
     };
 
+    // Grupo with every character upper-cased on its own (same length, same positions), so that
+    // element searches ignore letter case at the speed of plain searches.
+    const QString &grupoMaiusculo();
+
+    QString FGrupoBase;
+    QString FGrupoMaiusculo;
     std::array<QString, kNiveis> FNivel;
     std::array<Salto, kNiveis> FSaltos;
     QStringList FGroup;
