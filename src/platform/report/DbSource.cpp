@@ -1,0 +1,33 @@
+// The adapter from db::Dataset to the report engine's read interface.
+#include "platform/report/DbSource.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/report/Report.h"
+
+namespace report {
+namespace {
+
+class DatasetSource final : public DataSource {
+public:
+    explicit DatasetSource(db::Dataset &dataset) : m_dataset(dataset) {}
+    QStringList fieldNames() const override { return m_dataset.fieldNames(); }
+    int rowCount() const override { return m_dataset.active() ? m_dataset.recordCount() : 0; }
+    QVariant value(int row, int field) const override { return m_dataset.value(row, field); }
+
+private:
+    db::Dataset &m_dataset;
+};
+
+} // namespace
+
+DataSourcePtr fromDataset(db::Dataset &dataset) { return std::make_shared<DatasetSource>(dataset); }
+
+void followMasterCursor(Report &report, const QString &master, db::Dataset &masterDataset, const QString &detail)
+{
+    report.setDetailReopen(master, detail, [&masterDataset](int row) {
+        if (row >= 0 && row < masterDataset.recordCount())
+            masterDataset.setRecNo(row + 1);
+    });
+}
+
+} // namespace report
