@@ -35,6 +35,9 @@ public:
     void setErrorMode(ErrorMode mode) { m_mode = mode; }
     // Commit after every statement that succeeded (otherwise the work stays pending for the caller).
     void setCommitEach(bool on) { m_commitEach = on; }
+    // Commit after each DDL statement (on by default, as isql does): the engine does not let a
+    // statement use a table or column created in the same, uncommitted transaction.
+    void setAutoDdl(bool on) { m_autoDdl = on; }
 
     // Stop mode throws ScriptError for the failing statement (those before it have run);
     // skip mode reports every failure in the result and runs the rest.
@@ -51,6 +54,7 @@ private:
     Connection &m_connection;
     ErrorMode m_mode = ErrorMode::StopAtFirstError;
     bool m_commitEach = false;
+    bool m_autoDdl = true;
 };
 
 } // namespace db
