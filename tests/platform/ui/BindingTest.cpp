@@ -60,7 +60,8 @@ TEST_F(BindingTest, Typing_EditsTheRowAndPostStoresIt)
     QTest::keyClicks(descricao, QStringLiteral("lapis"));
     EXPECT_EQ(query.state(), db::DatasetState::Edit);
     EXPECT_EQ(descricao->text(), QStringLiteral("LAPIS")) << "the first key must survive the edit state";
-    QTest::mouseClick(ativo, Qt::LeftButton);
+    ativo->setFocus();
+    QTest::keyClick(ativo, Qt::Key_Space);
     query.post(); // the text still being typed reaches its field before the post
     query.close();
     query.open();
