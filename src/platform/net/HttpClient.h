@@ -96,6 +96,7 @@ struct Options {
 // application/x-www-form-urlencoded text of the fields ("a=1&b=x+y").
 QByteArray formEncode(const FormFields &fields);
 
+// One client serves one thread at a time; it keeps its connection open between requests.
 class HttpClient {
 public:
     using LogHook = std::function<void(const QString &line)>;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace net;
 using testsupport::HttpReply;
@@ -198,4 +199,34 @@ TEST(HttpClient, ProxyReceivesTheAbsoluteAddress)
     EXPECT_EQ(seen.target, "http://api.exemplo.invalid/pix/v1/cob?x=1");
     EXPECT_EQ(seen.header("Host"), "api.exemplo.invalid");
     EXPECT_EQ(seen.header("Proxy-Authorization"), "Basic " + QByteArray("px:pw").toBase64());
+}
+
+namespace {
+
+QByteArray gzip(const QByteArray &data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+TEST(HttpClient, CompressedAnswerIsDecodedWhenTheEncodingWasOffered)
+{
+    const QByteArray json = R"({"access_token":"abc","expires_in":3600})";
+    HttpTestServer server;
+    server.enqueue(HttpReply{200, {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}}, gzip(json), 0});
+    HttpClient client;
+    Request request("POST", server.baseUrl() + "/oauth/token");
+    request.setHeader("Accept-Encoding", "gzip, deflate, br");
+    EXPECT_EQ(client.send(request).body, json);
 }
