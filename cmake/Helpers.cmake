@@ -11,11 +11,14 @@ function(rida_add_test name)
     string(REPLACE "/" ";" parts "${rel}")
     list(GET parts 0 T_LABEL)
   endif()
+  # The environment goes through a launcher: gtest_discover_tests splits a list-valued ENVIRONMENT
+  # property into separate words, so that only its first variable would reach the tests.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${T_LABEL}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       FIXTURES_REQUIRED template_db)
 endfunction()
 

@@ -14,11 +14,8 @@ struct SchemaDatabase::Impl {
 
 void SchemaDatabase::SetUp()
 {
-    QString templ = qEnvironmentVariable("RIDA_TEMPLATE_DB");
-    if (templ.isEmpty())
-        templ = QStringLiteral(SCHEMA_TEMPLATE_DB);
-    if (qEnvironmentVariableIsEmpty("FIREBIRD"))
-        qputenv("FIREBIRD", SCHEMA_FIREBIRD_ROOT);
+    const QString templ = qEnvironmentVariable("RIDA_TEMPLATE_DB");
+    ASSERT_FALSE(templ.isEmpty()) << "RIDA_TEMPLATE_DB names no database built from db/";
     ASSERT_TRUE(QFile::exists(templ)) << templ.toStdString();
     m_impl = std::make_shared<Impl>();
     const QString file = m_impl->dir.file(QStringLiteral("schema.fdb"));
