@@ -42,7 +42,9 @@ protected:
         QWidget *focus = QApplication::focusWidget();
         if (focus ? widget != focus : !widget->isWindow())
             return false; // the same press travelling on to a parent
-        for (QWidget *w = widget; w; w = w->parentWidget()) {
+        // Forms of this window only: a dialog owned by a form is a window of its own, and its
+        // keys (Esc in a message box) are not the owner's.
+        for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
             auto *form = qobject_cast<Form *>(w);
             if (form && form->keyPreview() && form->previewKey(static_cast<QKeyEvent *>(event)))
                 return true;

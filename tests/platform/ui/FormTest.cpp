@@ -134,6 +134,19 @@ TEST_F(FormTest, KeyPreviewOff_LeavesKeysToTheControl)
     EXPECT_TRUE(form.calls.isEmpty());
 }
 
+TEST_F(FormTest, KeysInADialogOwnedByTheForm_AreNotTheForms)
+{
+    QDialog owned(&form);
+    auto *edit = new CountingEdit(&owned);
+    owned.show();
+    QApplication::setActiveWindow(&owned);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owned));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F2);
+    EXPECT_TRUE(form.calls.isEmpty());
+    EXPECT_EQ(edit->keys, QList<int>{Qt::Key_F2});
+}
+
 TEST_F(FormTest, CpfEdit_StoresDigitsOnly)
 {
     form.cpf->setFocus();
