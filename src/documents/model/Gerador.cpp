@@ -76,8 +76,8 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fechando = TAG.startsWith(u'/');
     const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    gtNivel(ID);
     if (!LayoutArquivoTXT.isEmpty()) {
-        gtNivel(ID);
         // The first attribute of the tag text fills the TXT field of the same name.
         const qsizetype igual = texto.indexOf(u"=\""_s) >= 0 ? texto.indexOf(u"=\""_s) : texto.indexOf(u"= \""_s);
         if (igual >= 0) {

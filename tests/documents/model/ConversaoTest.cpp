@@ -3,6 +3,7 @@
 #include "documents/model/Conversao.h"
 #include "platform/base/Error.h"
 #include "EsquemasFiscais.h"
+#include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
 

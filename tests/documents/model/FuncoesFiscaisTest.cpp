@@ -2,6 +2,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "platform/fiscalutil/Documento.h"
 #include "EsquemasFiscais.h"
+#include "ImpressaoQt.h"
 
 #include <QDir>
 

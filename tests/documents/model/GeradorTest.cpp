@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 #include "support/TempDir.h"
+#include "ImpressaoQt.h"
 
 #include <QFile>
 
@@ -119,6 +120,15 @@ TEST(FiscalXmlGerador, wCampo_OptionsChangeDecimalCharSuppressionEmptyFormAndFil
     q.Opcoes.QuebraLinha = u";"_s;
     q.wCampo(tcStr, u"X"_s, u"w"_s, 0, 60, 1, u"um\ndois"_s);
     EXPECT_EQ(q.ArquivoFormatoXML, u"<v>Acucar &amp; Cafe linha 2</v><w>um;dois</w>"_s);
+}
+
+TEST(FiscalXmlGerador, wCampo_UnfilteredOriginalTextAndNonDateForDateType)
+{
+    TGerador g;
+    g.wCampo(tcStrOrig, u"X"_s, u"v"_s, 0, 10, 1, u" a  & b "_s, QString(), false);
+    EXPECT_EQ(g.ArquivoFormatoXML, u"<v> a  & b </v>"_s);
+    // Writers always pass date-times; anything else is a programming error, not a document one.
+    EXPECT_THROW(g.wCampo(tcDat, u"X"_s, u"d"_s, 0, 10, 1, u"amanhã"_s), base::Error);
 }
 
 TEST(FiscalXmlGerador, wAlerta_LineNamesOpenGroupsIdTagAndDescription)

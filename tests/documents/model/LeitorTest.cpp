@@ -3,10 +3,12 @@
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
 #include "support/TempDir.h"
+#include "ImpressaoQt.h"
 #include "EsquemasFiscais.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,29 @@ TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkUtf8OrWindows1252)
     }
     TLeitor l;
     EXPECT_THROW(l.CarregarArquivo(dir.file(u"nenhum.xml"_s)), base::Error);
+}
+
+TEST(FiscalXmlLeitor, StreamStoredGroupsAndLastPosition)
+{
+    QString texto = u"<a><b>1</b></a>"_s;
+    QTextStream stream(&texto);
+    TLeitor l;
+    ASSERT_TRUE(l.CarregarArquivo(stream));
+    EXPECT_EQ(l.Arquivo, texto);
+    l.GroupRestore(); // nothing stored: the whole document
+    EXPECT_EQ(l.Grupo, texto);
+    l.Grupo = u"<b>1</b>"_s;
+    l.GroupStore();
+    l.Grupo.clear();
+    l.GroupRestore(false);
+    EXPECT_EQ(l.Grupo, u"<b>1</b>"_s);
+    l.Grupo.clear();
+    l.GroupRestore(true);
+    EXPECT_EQ(l.Grupo, u"<b>1</b>"_s);
+    l.GroupRestore();
+    EXPECT_EQ(l.Grupo, texto);
+    EXPECT_EQ(TLeitor::PosLast(u"b"_s, u"abcb"_s), 4);
+    EXPECT_EQ(TLeitor::PosLast(u"x"_s, u"abcb"_s), 0);
 }
 
 // The published authorised NF-e: items read one by one add up to the document's total, and the

@@ -3,6 +3,7 @@
 #include "documents/model/Leitor.h"
 #include "documents/model/Signature.h"
 #include "support/TempDir.h"
+#include "ImpressaoQt.h"
 #include "EsquemasFiscais.h"
 
 #include <QDir>
