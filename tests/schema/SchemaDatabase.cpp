@@ -1,45 +1,26 @@
-// A copy of the database built from db/, opened for one test, and metadata queries over it.
+// The database built from db/ (a copy per suite), and metadata queries over it.
 #include "SchemaDatabase.h"
 
-#include "support/TempDir.h"
 #include "platform/db/Query.h"
-
-#include <QFile>
 
 namespace schematest {
 
-struct SchemaDatabase::Impl {
-    testsupport::TempDir dir;
-};
-
 void SchemaDatabase::SetUp()
 {
-    const QString templ = qEnvironmentVariable("RIDA_TEMPLATE_DB");
-    ASSERT_FALSE(templ.isEmpty()) << "RIDA_TEMPLATE_DB names no database built from db/";
-    ASSERT_TRUE(QFile::exists(templ)) << templ.toStdString();
-    m_impl = std::make_shared<Impl>();
-    const QString file = m_impl->dir.file(QStringLiteral("schema.fdb"));
-    ASSERT_TRUE(QFile::copy(templ, file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    m_connection = std::make_unique<db::Connection>();
-    m_connection->params().database = file;
-    m_connection->connect();
+    // Without the template the support layer would hand over an empty database.
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("RIDA_TEMPLATE_DB")) << "RIDA_TEMPLATE_DB names no database built from db/";
 }
 
 void SchemaDatabase::TearDown()
 {
-    if (m_connection && m_connection->connected()) {
-        if (m_connection->inTransaction())
-            m_connection->rollback();
-        m_connection->disconnect();
-    }
-    m_connection.reset();
-    m_impl.reset();
+    // Rows a test wrote are not seen by the next test of the suite.
+    if (connection().inTransaction())
+        connection().rollback();
 }
 
 QList<QVariantList> SchemaDatabase::rows(const QString &sql, const QVariantMap &params)
 {
-    db::Query query(*m_connection);
+    db::Query query(connection());
     query.setSql(sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.paramByName(it.key()).setValue(it.value());

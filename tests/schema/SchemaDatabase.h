@@ -1,15 +1,11 @@
-// A copy of the database built from db/, opened for one test, and metadata queries over it.
+// The database built from db/ (a copy per suite), and metadata queries over it.
 #pragma once
 
-#include "platform/db/Connection.h"
+#include "support/TestDatabase.h"
 
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace schematest {
 
@@ -22,12 +18,11 @@ struct ColumnInfo {
     QString charset;
 };
 
-class SchemaDatabase : public ::testing::Test {
+class SchemaDatabase : public testsupport::DatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    db::Connection &connection() { return *m_connection; }
     // Every row of a select, each row as its field values in select order.
     QList<QVariantList> rows(const QString &sql, const QVariantMap &params = {});
     QVariant scalar(const QString &sql, const QVariantMap &params = {});
@@ -35,11 +30,6 @@ protected:
     // The primary-key columns of a table, comma-separated in key order; empty without a key.
     QString primaryKey(const QString &table);
     QString primaryKeyName(const QString &table);
-
-private:
-    struct Impl;
-    std::shared_ptr<Impl> m_impl;
-    std::unique_ptr<db::Connection> m_connection;
 };
 
 } // namespace schematest
