@@ -7,6 +7,7 @@
 
 #include "ProdutoDatabase.h"
 #include "QtPrinters.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +28,7 @@ protected:
         descricao->setUpperCase(true);
         ui::bindField(source, "DESCRICAO", descricao);
         ui::bindField(source, "ATIVO", ativo);
-        ui::bindField(source, "PRECO", preco);
+        ui::bindField(source, "ACRESCIMO", preco);
         query.open();
         form.show();
         QApplication::setActiveWindow(&form);
@@ -75,7 +76,7 @@ TEST_F(BindingTest, FocusLoss_WritesTheField)
     preco->selectAll();
     QTest::keyClicks(preco, QStringLiteral("3,75"));
     obs->setFocus();
-    EXPECT_EQ(query.fieldByName("PRECO").asCurrency(), base::Currency::fromString(QStringLiteral("3,75")));
+    EXPECT_EQ(query.fieldByName("ACRESCIMO").asCurrency(), base::Currency::fromString(QStringLiteral("3,75")));
     query.cancel();
     source.notifyRecordChanged();
     EXPECT_EQ(preco->text(), QStringLiteral("2,5"));
@@ -84,8 +85,8 @@ TEST_F(BindingTest, FocusLoss_WritesTheField)
 TEST_F(BindingTest, NewRecordDefaults_AreShown)
 {
     // The screen's defaults are set before its data source chains onto them.
-    CommittingQuery novo(*s_connection);
-    novo.setSql(QStringLiteral("select CODIGO, DESCRICAO, ATIVO from PRODUTO where CODIGO = 1"));
+    CommittingQuery novo(connection());
+    novo.setSql(QStringLiteral("select CODIGO, DESCRICAO, ATIVO from TABELA_PRECO where CODIGO = 1"));
     novo.onNewRecord = [](db::Dataset &ds) { ds.fieldByName("ATIVO").setAsString("S"); };
     ui::DataSource novoSource(novo);
     ui::Edit nome;
@@ -102,8 +103,8 @@ TEST_F(BindingTest, NewRecordDefaults_AreShown)
 
 TEST_F(BindingTest, LookupCombo_ShowsListFieldAndStoresKey)
 {
-    CommittingQuery lista(*s_connection);
-    lista.setSql(QStringLiteral("select CODIGO, DESCRICAO from PRODUTO order by DESCRICAO"));
+    CommittingQuery lista(connection());
+    lista.setSql(QStringLiteral("select CODIGO, DESCRICAO from TABELA_PRECO order by DESCRICAO"));
     ui::DataSource listaSource(lista);
     ui::DatasetModel listaModel(listaSource);
     lista.open();

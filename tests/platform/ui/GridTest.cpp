@@ -50,7 +50,7 @@ protected:
         grid.setColumns({{"CODIGO", "Código", 60},
                          {"DESCRICAO", "Descrição", 200},
                          {"ATIVO", "Ativo", 50, true},
-                         {"PRECO", "Preço", 80, false, false, "#,##0.00"}});
+                         {"ACRESCIMO", "Preço", 80, false, false, "#,##0.00"}});
         query.open();
         grid.resize(500, 200);
         grid.show();
@@ -113,8 +113,8 @@ TEST_F(GridTest, SortHandler_LetsTheScreenOrderItsQuery)
     grid.setSortHandler([&](int, const QString &field, Qt::SortOrder order) {
         asked << field + (order == Qt::AscendingOrder ? " ASC" : " DESC");
         query.close();
-        query.setSql("select CODIGO, DESCRICAO, ATIVO, PRECO from PRODUTO order by " +
-                     QString(field == "PRECO" ? "PRECO" : "DESCRICAO") + (order == Qt::AscendingOrder ? " asc" : " desc"));
+        query.setSql("select CODIGO, DESCRICAO, ATIVO, ACRESCIMO from TABELA_PRECO order by " +
+                     QString(field == "ACRESCIMO" ? "ACRESCIMO" : "DESCRICAO") + (order == Qt::AscendingOrder ? " asc" : " desc"));
         query.open();
     });
     clickTitle(1);
@@ -210,7 +210,7 @@ public:
         localizar->setUpperCase(true);
         grid->setDatasetModel(&model);
         grid->setColumns({{"CODIGO", "Código", 70}, {"DESCRICAO", "Descrição", 220}, {"ATIVO", "Ativo", 60, true},
-                          {"PRECO", "Preço", 90, false, false, "#,##0.00"}});
+                          {"ACRESCIMO", "Preço", 90, false, false, "#,##0.00"}});
         bindKey(Qt::Key_F2, [this] { calls << "novo"; });
         bindKey(Qt::Key_F3, [this] { calls << "alterar"; });
         bindKey(Qt::Key_F5, [this] { calls << "atualizar"; });

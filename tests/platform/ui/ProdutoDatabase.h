@@ -1,4 +1,5 @@
-// A temporary Firebird database with one small product table, for the data-aware tests.
+// The price tables of a copy of the test database, for the data-aware tests: a code, a text,
+// an 'S'/'N' flag and an amount of money, as the list screens show them.
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -6,41 +7,22 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 
-#include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-// One small table of products in a database of this test process.
-class ProdutoDatabaseTest : public ::testing::Test {
+class ProdutoDatabaseTest : public testsupport::DatabaseTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new testsupport::TempDir;
-        s_connection = new db::Connection;
-        db::ConnectionParams params;
-        params.database = s_dir->file(QStringLiteral("grid.fdb"));
-        db::Connection::createDatabase(params);
-        s_connection->setParams(params);
-        s_connection->connect();
-        s_connection->execSQL(QStringLiteral("create table PRODUTO (CODIGO integer not null primary key, "
-                                             "DESCRICAO varchar(35), ATIVO char(1), PRECO numeric(18,2))"));
-        s_connection->commit();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_connection;
-        delete s_dir;
-    }
-
     void SetUp() override
     {
-        s_connection->execSQL(QStringLiteral("delete from PRODUTO"));
+        connection().execSQL(QStringLiteral("delete from TABELA_PRECO"));
         // Fixed rows of the fixture, written as literals.
-        for (const char *row : {"1, 'CANETA', 'S', 2.50", "2, 'ABACAXI', 'N', 7.99", "3, 'MOUSE', 'S', 49.90",
-                                "4, 'BORRACHA', 'S', 1.00"})
-            s_connection->execSQL(QStringLiteral("insert into PRODUTO values (%1)").arg(QLatin1String(row)));
-        s_connection->commit();
-        query.setSql(QStringLiteral("select CODIGO, DESCRICAO, ATIVO, PRECO from PRODUTO order by CODIGO"));
+        for (const char *row : {"1, 'CANETA', 1, 'S', 2.50", "2, 'ABACAXI', 1, 'N', 7.99", "3, 'MOUSE', 1, 'S', 49.90",
+                                "4, 'BORRACHA', 1, 'S', 1.00"})
+            connection().execSQL(QStringLiteral("insert into TABELA_PRECO (CODIGO, DESCRICAO, FKEMPRESA, ATIVO, ACRESCIMO) "
+                                                "values (%1)").arg(QLatin1String(row)));
+        connection().commit();
+        query.setSql(QStringLiteral("select CODIGO, DESCRICAO, ATIVO, ACRESCIMO from TABELA_PRECO order by CODIGO"));
     }
 
     // Commits every write, as the shared queries do; its handlers exist before the data
@@ -53,10 +35,7 @@ protected:
         }
     };
 
-    static inline testsupport::TempDir *s_dir = nullptr;
-    static inline db::Connection *s_connection = nullptr;
-    CommittingQuery query{*s_connection};
+    CommittingQuery query{connection()};
     ui::DataSource source{query};
     ui::DatasetModel model{source};
 };
-
