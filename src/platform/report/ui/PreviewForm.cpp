@@ -9,12 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QStandardPaths>
@@ -23,12 +22,13 @@
 namespace report {
 namespace {
 
-QPushButton *button(QHBoxLayout *bar, const QString &caption, QWidget *owner)
+// A toolbar action; the toolbar folds what does not fit into its extension menu.
+template <typename Slot>
+void action(QToolBar *bar, const QString &caption, const QString &shortcutHint, PreviewForm *form, Slot slot)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setFocusPolicy(Qt::NoFocus);
-    bar->addWidget(b);
-    return b;
+    QAction *a = bar->addAction(caption);
+    a->setToolTip(shortcutHint.isEmpty() ? caption : caption + QStringLiteral(" (") + shortcutHint + u')');
+    QObject::connect(a, &QAction::triggered, form, slot);
 }
 
 } // namespace
@@ -38,27 +38,30 @@ PreviewForm::PreviewForm(std::shared_ptr<const PreparedReport> report, QWidget *
 {
     setWindowTitle(QStringLiteral("Visualização - %1").arg(m_report->title));
     auto *layout = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    connect(button(bar, QStringLiteral("Imprimir"), this), &QPushButton::clicked, this, &PreviewForm::printReport);
-    connect(button(bar, QStringLiteral("Exportar PDF"), this), &QPushButton::clicked, this, &PreviewForm::exportPdf);
-    connect(button(bar, QStringLiteral("Exportar Planilha"), this), &QPushButton::clicked, this,
-            &PreviewForm::exportSpreadsheet);
-    bar->addSpacing(16);
-    connect(button(bar, QStringLiteral("|<"), this), &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(button(bar, QStringLiteral("<"), this), &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    action(bar, QStringLiteral("Imprimir"), QStringLiteral("Ctrl+P"), this, &PreviewForm::printReport);
+    action(bar, QStringLiteral("Exportar PDF"), QString(), this, &PreviewForm::exportPdf);
+    action(bar, QStringLiteral("Exportar Planilha"), QString(), this, &PreviewForm::exportSpreadsheet);
+    bar->addSeparator();
+    action(bar, QStringLiteral("|<"), QStringLiteral("Home"), this, [this] { showPage(0); });
+    action(bar, QStringLiteral("<"), QStringLiteral("PgUp"), this, [this] { showPage(m_page - 1); });
     m_pageLabel = new QLabel(this);
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Página 9999 de 9999")));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    connect(button(bar, QStringLiteral(">"), this), &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(button(bar, QStringLiteral(">|"), this), &QPushButton::clicked, this,
-            [this] { showPage(m_report->pageCount() - 1); });
-    bar->addSpacing(16);
-    connect(button(bar, QStringLiteral("-"), this), &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
+    action(bar, QStringLiteral(">"), QStringLiteral("PgDown"), this, [this] { showPage(m_page + 1); });
+    action(bar, QStringLiteral(">|"), QStringLiteral("End"), this, [this] { showPage(m_report->pageCount() - 1); });
+    bar->addSeparator();
+    action(bar, QStringLiteral("-"), QStringLiteral("-"), this, [this] { setZoom(m_zoom / 1.25); });
     m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("400%")) + 8);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_zoomLabel);
-    connect(button(bar, QStringLiteral("+"), this), &QPushButton::clicked, this, [this] { setZoom(m_zoom * 1.25); });
-    bar->addStretch();
-    connect(button(bar, QStringLiteral("Fechar"), this), &QPushButton::clicked, this, &QDialog::accept);
-    layout->addLayout(bar);
+    action(bar, QStringLiteral("+"), QStringLiteral("+"), this, [this] { setZoom(m_zoom * 1.25); });
+    bar->addSeparator();
+    action(bar, QStringLiteral("Fechar"), QStringLiteral("Esc"), this, &QDialog::accept);
+    layout->addWidget(bar);
     if (!m_report->notice.isEmpty()) {
         auto *notice = new QLabel(m_report->notice, this);
         notice->setWordWrap(true);

@@ -8,7 +8,6 @@
 #include <memory>
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 
 namespace report {
