@@ -1,15 +1,13 @@
-// Opening and closing lines of the EFD ICMS/IPI blocks and their totals for block 9.
-#include "sped/icms-ipi/BlocoFiscal.h"
+// Opening and closing lines of the SPED blocks and their totals for block 9.
+#include "sped/common/BlocoSPED.h"
 
-namespace spedfiscal {
-
-void TBlocoFiscal::WriteAbertura()
+void TBlocoSPED::WriteAbertura()
 {
     WriteCabecalho();
     WriteX001();
 }
 
-void TBlocoFiscal::WriteX001()
+void TBlocoSPED::WriteX001()
 {
     Add(Reg(m_letra + QStringLiteral("001")) + LFill(qint64(Abertura().IND_MOV)));
     WriteAposAbertura();
@@ -17,7 +15,7 @@ void TBlocoFiscal::WriteX001()
         WriteRegistros();
 }
 
-void TBlocoFiscal::WriteFechamento()
+void TBlocoSPED::WriteFechamento()
 {
     EscreveEvento(m_onBeforeFechamento);
     Fechamento().QTD_LIN = LinhasGravadas() + 1;
@@ -25,7 +23,7 @@ void TBlocoFiscal::WriteFechamento()
     EscreveEvento(m_onAfterFechamento);
 }
 
-std::vector<std::pair<QString, int>> TBlocoFiscal::Totais() const
+std::vector<std::pair<QString, int>> TBlocoSPED::Totais() const
 {
     QStringList ordem = OrdemRegistros();
     if (!ordem.contains(m_letra + QStringLiteral("001")))
@@ -42,5 +40,3 @@ std::vector<std::pair<QString, int>> TBlocoFiscal::Totais() const
             out.emplace_back(codigo, Contagem(codigo));
     return out;
 }
-
-} // namespace spedfiscal
