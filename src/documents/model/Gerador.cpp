@@ -89,21 +89,8 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
                 gtCampo(texto.mid(espaco + 1, igualNome - espaco - 1), texto.mid(aspas1 + 1, aspas2 - aspas1 - 1));
         }
     }
-    if (!comecaComItem(FIgnorarTagNivel, texto)) {
-        if (!fechando) {
-            FTagNivel += u'<' + texto + u'>';
-        } else if (texto.mid(1, 3) == u"det") {
-            // Item groups carry attributes (nItem="1"), so the path is cut at the group's start.
-            const qsizetype p = FTagNivel.indexOf(u"<det"_s);
-            if (p >= 0)
-                FTagNivel.truncate(p);
-        } else {
-            const QString aberto = u'<' + texto.mid(1) + u'>';
-            const qsizetype p = FTagNivel.indexOf(aberto);
-            if (p >= 0)
-                FTagNivel.remove(p, aberto.size());
-        }
-    }
+    if (!comecaComItem(FIgnorarTagNivel, texto))
+        atualizarTagNivel(texto, fechando);
     if (Identar && fechando)
         --FNivelIdentacao;
     if (comecaComItem(FIgnorarTagIdentacao, texto))
@@ -114,6 +101,36 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         addStringArquivoXML(u'<' + texto + u'>');
     if (Identar && !fechando)
         ++FNivelIdentacao;
+}
+
+void TGerador::atualizarTagNivel(const QString &texto, bool fechando)
+{
+    if (!fechando) {
+        if (!texto.endsWith(u'/')) // a self-closing group is closed at once
+            FTagNivel += u'<' + texto + u'>';
+        return;
+    }
+    if (texto.mid(1, 3) == u"det") {
+        // Item groups carry attributes (nItem="1"), so the path is cut at the group's start.
+        const qsizetype p = FTagNivel.indexOf(u"<det"_s);
+        if (p >= 0)
+            FTagNivel.truncate(p);
+        return;
+    }
+    const QString nome = texto.mid(1);
+    const QString aberto = u'<' + nome + u'>';
+    qsizetype p = FTagNivel.indexOf(aberto);
+    qsizetype tamanho = aberto.size();
+    if (p < 0) {
+        // A group opened with attributes leaves the path too, or the path of a writer that is used
+        // for one document after another would keep every such group it ever opened.
+        p = FTagNivel.lastIndexOf(u'<' + nome + u' ');
+        const qsizetype fim = p < 0 ? -1 : FTagNivel.indexOf(u'>', p);
+        tamanho = fim - p + 1;
+        if (fim < 0)
+            return;
+    }
+    FTagNivel.remove(p, tamanho);
 }
 
 void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG, int min, int max,

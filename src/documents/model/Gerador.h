@@ -76,6 +76,7 @@ public:
 
 private:
     void addStringArquivoXML(const QString &texto);
+    void atualizarTagNivel(const QString &texto, bool fechando);
     QString identacao() const;
     QString formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int ocorrencias, int &tamMin,
                           int &tamMax, bool &vazio, const QString &ID, const QString &TAG,

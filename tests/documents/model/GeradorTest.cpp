@@ -160,6 +160,26 @@ TEST(FiscalXmlGerador, wGrupo_ClosingItemCutsPathWhateverItsAttributesAndHonours
     EXPECT_EQ(g.ArquivoFormatoXML, u"<NFe><infNFe versao=\"4.00\"><det nItem=\"1\"><prod></prod></det>"_s);
 }
 
+// A writer used for one document after another names in its alerts only the groups still open.
+TEST(FiscalXmlGerador, TagPath_GroupsWithAttributesAndSelfClosingLeaveIt)
+{
+    TGerador g;
+    for (int documento = 1; documento <= 2; ++documento) {
+        SCOPED_TRACE(documento);
+        g.ArquivoFormatoXML.clear();
+        g.ListaDeAlertas.clear();
+        g.wGrupo(u"NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s);
+        g.wGrupo(u"infNFe versao=\"4.00\""_s);
+        g.wGrupo(u"autXML/"_s);
+        g.wCampo(tcStr, u"B03"_s, u"cNF"_s, 8, 8, 1, u""_s);
+        g.wGrupo(u"/infNFe"_s);
+        g.wGrupo(u"/NFe"_s);
+        EXPECT_EQ(g.ListaDeAlertas, QStringList{u"TAG:<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                                                u"<infNFe versao=\"4.00\"> ID:B03/cNF() - Nenhum valor informado."_s});
+        EXPECT_EQ(g.TagNivel(), QString());
+    }
+}
+
 TEST(FiscalXmlGerador, IdentarXML_FieldOneLevelDeeperAndClosingAtGroupLevel)
 {
     TGerador g;
