@@ -18,6 +18,8 @@ QString savepointName(int level)
 
 Connection::Connection() : m_session(driver::createFirebirdSession()) {}
 
+Connection::Connection(std::unique_ptr<driver::Session> session) : m_session(std::move(session)) {}
+
 Connection::~Connection()
 {
     m_prepared.clear(); // statements go before the attachment they belong to

@@ -22,7 +22,10 @@ namespace db {
 // its caller commits. Reads see what other connections committed (read committed).
 class Connection {
 public:
+    // A Firebird connection.
     Connection();
+    // A connection through another driver (MySQL, SQLite) behind the same interface.
+    explicit Connection(std::unique_ptr<driver::Session> session);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;

@@ -4,6 +4,8 @@
 #include "platform/base/Format.h"
 #include "platform/db/DatabaseError.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace db::value {
@@ -66,6 +68,21 @@ qint64 toInteger(const FieldDef &def, const QVariant &v)
     }
 }
 
+// Text with more decimals than Currency keeps, read exactly: "0,123456" into scale 6.
+qint64 scaledFromText(const FieldDef &def, const QVariant &v)
+{
+    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = number.match(machineNumber(v.toString()));
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        invalid(def, v);
+    const QString fraction = m.captured(3);
+    qint64 value = m.captured(2).toLongLong() * pow10(def.scale)
+                   + fraction.left(def.scale).leftJustified(def.scale, QLatin1Char('0')).toLongLong();
+    if (fraction.size() > def.scale && fraction.at(def.scale) >= QLatin1Char('5'))
+        ++value; // half away from zero
+    return m.captured(1) == QLatin1String("-") ? -value : value;
+}
+
 qint64 toScaled(const FieldDef &def, const QVariant &v)
 {
     if (isCurrency(v))
@@ -77,6 +94,8 @@ qint64 toScaled(const FieldDef &def, const QVariant &v)
             return Currency::fromDouble(v.toDouble()).toScaled(-def.scale);
         return std::llround(v.toDouble() * double(pow10(def.scale)));
     case QMetaType::QString: {
+        if (def.scale > Currency::kDecimals)
+            return scaledFromText(def, v);
         Currency c;
         if (!Currency::tryParse(v.toString(), c))
             invalid(def, v);
@@ -150,11 +169,26 @@ QString scaledText(qint64 value, int scale)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+// A null date or time, or empty text for a field that is not text, is NULL (as the programs
+// cleared a date or number field by giving it empty text).
+bool isNullValue(const FieldDef &def, const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType: return true;
+    case QMetaType::QDate: return !value.toDate().isValid();
+    case QMetaType::QTime: return !value.toTime().isValid();
+    case QMetaType::QDateTime: return !value.toDateTime().isValid();
+    case QMetaType::QString: return !isTextType(def.type) && def.type != FieldType::Blob && def.type != FieldType::Bytes
+                                    && value.toString().trimmed().isEmpty();
+    default: return false;
+    }
+}
+
 } // namespace
 
 QVariant toStorage(const FieldDef &def, const QVariant &value)
 {
-    if (!value.isValid())
+    if (isNullValue(def, value))
         return QVariant();
     switch (def.type) {
     case FieldType::String:
@@ -317,9 +351,10 @@ ParamValue paramFrom(const QVariant &value)
     case QMetaType::Double:
     case QMetaType::Float: return ParamValue{FieldType::Double, 0, value.toDouble()};
     case QMetaType::Bool: return ParamValue{FieldType::Boolean, 0, value.toBool()};
-    case QMetaType::QDate: return ParamValue{FieldType::Date, 0, value};
-    case QMetaType::QTime: return ParamValue{FieldType::Time, 0, value};
-    case QMetaType::QDateTime: return ParamValue{FieldType::DateTime, 0, value};
+    case QMetaType::QDate: return ParamValue{FieldType::Date, 0, value.toDate().isValid() ? value : QVariant()};
+    case QMetaType::QTime: return ParamValue{FieldType::Time, 0, value.toTime().isValid() ? value : QVariant()};
+    case QMetaType::QDateTime:
+        return ParamValue{FieldType::DateTime, 0, value.toDateTime().isValid() ? value : QVariant()};
     case QMetaType::QByteArray: return ParamValue{FieldType::Blob, 0, value};
     default: return ParamValue{FieldType::String, 0, value.toString()};
     }

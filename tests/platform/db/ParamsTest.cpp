@@ -20,7 +20,8 @@ protected:
             "CREATE TABLE T_TIPOS (ID INTEGER NOT NULL PRIMARY KEY, PEQ SMALLINT, GRANDE BIGINT,"
             " N182 NUMERIC(18,2), N184 NUMERIC(18,4), N153 NUMERIC(15,3), D DOUBLE PRECISION,"
             " TXT VARCHAR(60), FIXO CHAR(3), DT DATE, HR TIME, TS TIMESTAMP, FLAG BOOLEAN,"
-            " MEMO BLOB SUB_TYPE 1, BIN BLOB SUB_TYPE 0);"));
+            " MEMO BLOB SUB_TYPE 1, BIN BLOB SUB_TYPE 0, MEMO1252 BLOB SUB_TYPE TEXT CHARACTER SET WIN1252,"
+            " TXT1252 VARCHAR(10) CHARACTER SET WIN1252);"));
     }
 
     // Writes one column through a parameter and reads it back through a field.
@@ -96,6 +97,8 @@ TEST_F(ParamsTest, ValuesOfEveryKindRoundTrip)
         {"TS", QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1, 5)), FieldType::DateTime},
         {"FLAG", true, FieldType::Boolean},
         {"MEMO", longText, FieldType::Memo},
+        {"MEMO1252", QStringLiteral("Ação é só €"), FieldType::Memo},
+        {"TXT1252", QStringLiteral("Ação €"), FieldType::String},
         {"BIN", binary, FieldType::Blob},
     };
     for (const Case &c : cases) {
