@@ -25,8 +25,9 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
     T *Last() const { return m_items.empty() ? nullptr : m_items.back().get(); }
     void Clear() { m_items.clear(); }
+    // True when a register satisfies `pred` (a linear search, as the lists are short).
     template <class Pred>
-    bool LocalizaRegistro(Pred &&pred) const
+    bool Localiza(Pred &&pred) const
     {
         for (const auto &item : m_items)
             if (pred(*item))
@@ -39,6 +40,27 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> m_items;
+};
+
+// A list searched by one text field of its registers (`LocalizaRegistro`); with a TXT field
+// (`ComTexto`), also the 1-based position of the first register whose TXT or key equals a value.
+template <class T, QString T::*Chave>
+class TRegistroListChave : public TRegistroList<T> {
+public:
+    bool LocalizaRegistro(const QString &valor) const
+    {
+        return this->Localiza([&](const T &r) { return r.*Chave == valor; });
+    }
+    QString LocalizaRegistro(const QString &valor, bool buscaTxt) const
+    {
+        int pos = 0;
+        for (const auto &r : *this) {
+            ++pos;
+            if ((buscaTxt ? r->TXT : (*r).*Chave) == valor)
+                return QString::number(pos);
+        }
+        return {};
+    }
 };
 
 // The message every block gives when a child register is asked for without its parent.

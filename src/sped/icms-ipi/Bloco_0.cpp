@@ -5,7 +5,7 @@ namespace spedfiscal {
 
 bool TRegistro0150List::LocalizaRegistro(const QString &chave) const
 {
-    return TRegistroList<TRegistro0150>::LocalizaRegistro([&](const TRegistro0150 &r) {
+    return Localiza([&](const TRegistro0150 &r) {
         if (chave.size() == 14)
             return r.CNPJ == chave;
         if (chave.size() == 11)

@@ -95,7 +95,7 @@ struct TRegistro0200 {
     QVariant ALIQ_ICMS; // absent or a number
     QString CEST;
     TRegistroList<TRegistro0205> Registro0205;
-    TRegistroList<TRegistro0206> Registro0206;
+    TRegistroListChave<TRegistro0206, &TRegistro0206::COD_COMB> Registro0206;
     TRegistroList<TRegistro0210> Registro0210;
     TRegistroList<TRegistro0220> Registro0220;
     TRegistroList<TRegistro0221> Registro0221;
@@ -126,20 +126,6 @@ struct TRegistro0460 {
     QString COD_OBS, TXT;
 };
 
-// The 1-based position, as text, of the first register whose TXT (`buscaTxt`) or code equals
-// `valor`; empty when none does.
-template <class T, class F>
-QString PosicaoRegistro(const TRegistroList<T> &lista, const QString &valor, bool buscaTxt, F codigo)
-{
-    int pos = 0;
-    for (const auto &r : lista) {
-        ++pos;
-        if ((buscaTxt ? r->TXT : codigo(*r)) == valor)
-            return QString::number(pos);
-    }
-    return {};
-}
-
 struct TRegistro0500 {
     QDate DT_ALT;
     QString COD_NAT_CC, IND_CTA, NIVEL, COD_CTA, NOME_CTA;
@@ -150,17 +136,24 @@ struct TRegistro0600 {
     QString COD_CCUS, CCUS;
 };
 
+using TRegistro0190List = TRegistroListChave<TRegistro0190, &TRegistro0190::UNID>;
+using TRegistro0200List = TRegistroListChave<TRegistro0200, &TRegistro0200::COD_ITEM>;
+using TRegistro0300List = TRegistroListChave<TRegistro0300, &TRegistro0300::COD_IND_BEM>;
+using TRegistro0400List = TRegistroListChave<TRegistro0400, &TRegistro0400::COD_NAT>;
+using TRegistro0450List = TRegistroListChave<TRegistro0450, &TRegistro0450::COD_INF>;
+using TRegistro0460List = TRegistroListChave<TRegistro0460, &TRegistro0460::COD_OBS>;
+
 struct TRegistro0001 : TOpenBlocos {
     TRegistro0005 Registro0005;
     TRegistroList<TRegistro0015> Registro0015;
     TRegistro0100 Registro0100;
     TRegistro0150List Registro0150;
-    TRegistroList<TRegistro0190> Registro0190;
-    TRegistroList<TRegistro0200> Registro0200;
-    TRegistroList<TRegistro0300> Registro0300;
-    TRegistroList<TRegistro0400> Registro0400;
-    TRegistroList<TRegistro0450> Registro0450;
-    TRegistroList<TRegistro0460> Registro0460;
+    TRegistro0190List Registro0190;
+    TRegistro0200List Registro0200;
+    TRegistro0300List Registro0300;
+    TRegistro0400List Registro0400;
+    TRegistro0450List Registro0450;
+    TRegistro0460List Registro0460;
     TRegistroList<TRegistro0500> Registro0500;
     TRegistroList<TRegistro0600> Registro0600;
 };

@@ -37,13 +37,7 @@ struct TRegistroH010 {
     TRegistroList<TRegistroH030> RegistroH030;
 };
 
-class TRegistroH010List : public TRegistroList<TRegistroH010> {
-public:
-    bool LocalizaRegistro(const QString &pCOD_ITEM) const
-    {
-        return TRegistroList<TRegistroH010>::LocalizaRegistro([&](const TRegistroH010 &r) { return r.COD_ITEM == pCOD_ITEM; });
-    }
-};
+using TRegistroH010List = TRegistroListChave<TRegistroH010, &TRegistroH010::COD_ITEM>;
 
 struct TRegistroH005 {
     QDate DT_INV;

@@ -168,8 +168,12 @@ TEST(SpedFrame, ListSearchesByKey)
     EXPECT_FALSE(lista.LocalizaRegistro("C2"));
     b0.Registro0450New()->TXT = "texto";
     b0.Registro0450New()->COD_INF = "X";
-    const auto codInf = [](const TRegistro0450 &r) { return r.COD_INF; };
-    EXPECT_EQ(PosicaoRegistro(b0.Registro0001().Registro0450, "texto", true, codInf), "1");
-    EXPECT_EQ(PosicaoRegistro(b0.Registro0001().Registro0450, "X", false, codInf), "2");
-    EXPECT_EQ(PosicaoRegistro(b0.Registro0001().Registro0450, "Y", false, codInf), "");
+    const auto &textos = b0.Registro0001().Registro0450;
+    EXPECT_EQ(textos.LocalizaRegistro("texto", true), "1");
+    EXPECT_EQ(textos.LocalizaRegistro("X", false), "2");
+    EXPECT_EQ(textos.LocalizaRegistro("Y", false), "");
+    EXPECT_TRUE(textos.LocalizaRegistro("X"));
+    b0.Registro0190New()->UNID = "UN";
+    EXPECT_TRUE(b0.Registro0001().Registro0190.LocalizaRegistro("UN"));
+    EXPECT_FALSE(b0.Registro0001().Registro0190.LocalizaRegistro("KG"));
 }
