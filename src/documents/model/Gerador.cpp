@@ -2,6 +2,7 @@
 #include "documents/model/Gerador.h"
 
 #include "documents/model/FuncoesFiscais.h"
+#include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
 #include <QSaveFile>
@@ -341,10 +342,12 @@ void TGerador::wCampoCPF(const QString &ID, const QString &CPF, int cPais, bool 
 
 bool TGerador::SalvarArquivo(const QString &CaminhoArquivo, TpcnFormatoGravacao FormatoGravacao)
 {
-    // The documents declare UTF-8, so that is what goes to the file.
-    const QString texto = (FormatoGravacao == fgTXT ? ArquivoFormatoTXT : ArquivoFormatoXML) + u"\r\n"_s;
+    // XML documents declare UTF-8, so that is what goes to the file; the TXT layout has no
+    // declaration and stays in the single-byte code page its readers expect.
+    const QByteArray bytes = FormatoGravacao == fgTXT ? base::toWindows1252(ArquivoFormatoTXT + u"\r\n"_s, '?')
+                                                      : (ArquivoFormatoXML + u"\r\n"_s).toUtf8();
     QSaveFile arquivo(CaminhoArquivo);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto.toUtf8()) < 0 || !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) < 0 || !arquivo.commit())
         throw base::Error(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
     return true;
 }

@@ -265,7 +265,7 @@ TEST(FiscalXmlGerador, wCampoCNPJ_EmptyOptionalInBrazilIsLeftOutWithoutAlert)
     EXPECT_TRUE(c.ListaDeAlertas.isEmpty());
 }
 
-TEST(FiscalXmlGerador, SalvarArquivo_WritesUtf8WithCrLfAndReadsBack)
+TEST(FiscalXmlGerador, SalvarArquivo_WritesXmlAsUtf8AndTxtInCodePage)
 {
     testsupport::TempDir dir;
     TGerador g;
@@ -282,6 +282,12 @@ TEST(FiscalXmlGerador, SalvarArquivo_WritesUtf8WithCrLfAndReadsBack)
     ASSERT_TRUE(l.CarregarArquivo(dir.file(u"doc.xml"_s)));
     l.Grupo = l.Arquivo;
     EXPECT_EQ(l.rCampo(tcStr, u"b"_s).toString(), u"Açúcar € 1"_s);
+
+    g.ArquivoFormatoTXT = u"NOTA FISCAL|1|\r\nA|Café|"_s;
+    ASSERT_TRUE(g.SalvarArquivo(dir.file(u"doc.txt"_s), fgTXT));
+    QFile t(dir.file(u"doc.txt"_s));
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("NOTA FISCAL|1|\r\nA|Caf\xe9|\r\n"));
 
     EXPECT_THROW(g.SalvarArquivo(dir.file(u"nao/existe/doc.xml"_s)), base::Error);
 }
