@@ -73,7 +73,23 @@ void LayoutRun::startPage()
         printAt(*m_tree.columnHeader, m_y, !m_columnHeaderInSheet);
         m_columnHeaderInSheet = true;
     }
+    reprintHeaders();
     m_bodyTop = m_y;
+}
+
+// Headers marked to be repeated: those of the data bands and groups still open when a page breaks.
+void LayoutRun::reprintHeaders()
+{
+    for (const Iteration &it : m_iterations) {
+        const BandDef *header = it.node->header;
+        if (it.headerOpen && header && header->visible && header->reprintOnNewPage)
+            printAt(*header, m_y, false);
+        for (size_t k = 0; k < it.openGroups; ++k) {
+            const BandDef *group = it.node->groupHeaders[k];
+            if (group->visible && group->reprintOnNewPage)
+                printAt(*group, m_y, false);
+        }
+    }
 }
 
 void LayoutRun::finishPage(bool last)
@@ -199,18 +215,24 @@ size_t LayoutRun::changedGroup(const DataNode &node, std::vector<QString> &last)
 
 void LayoutRun::openGroups(const DataNode &node, size_t from, bool atStart)
 {
+    Iteration &it = m_iterations.back();
     for (size_t k = from; k < node.groupHeaders.size(); ++k) {
         const BandDef *header = node.groupHeaders[k];
+        it.openGroups = k;
+        it.groupStart[k] = it.pos;
         if (header->startNewPage && !atStart && m_y > m_bodyTop + 0.01)
             newPage();
         printBand(header);
     }
+    it.openGroups = node.groupHeaders.size();
 }
 
 void LayoutRun::closeGroups(const DataNode &node, size_t from)
 {
-    for (size_t k = node.groupHeaders.size(); k-- > from;)
+    for (size_t k = node.groupHeaders.size(); k-- > from;) {
         printBand(node.groupFooters[k]);
+        m_iterations.back().openGroups = k;
+    }
 }
 
 void LayoutRun::runData(const DataNode &node)
@@ -221,10 +243,15 @@ void LayoutRun::runData(const DataNode &node)
     const QString &ds = node.band->dataSet;
     const int savedRow = currentRow(ds);
     const int savedLine = m_line;
-    m_iterations.push_back({&node, &rows, 0});
+    Iteration iteration;
+    iteration.node = &node;
+    iteration.rows = &rows;
+    iteration.groupStart.resize(node.groupHeaders.size());
+    m_iterations.push_back(std::move(iteration));
     std::vector<QString> last(node.groupHeaders.size());
     setRow(ds, rows[0]);
     printBand(node.header);
+    m_iterations.back().headerOpen = true;
     for (size_t pos = 0; pos < rows.size(); ++pos) {
         m_iterations.back().pos = pos;
         setRow(ds, rows[pos]);
@@ -246,6 +273,7 @@ void LayoutRun::runData(const DataNode &node)
     setRow(ds, rows.back());
     m_line = int(rows.size());
     closeGroups(node, 0);
+    m_iterations.back().headerOpen = false;
     printBand(node.footer);
     m_iterations.pop_back();
     m_line = savedLine;

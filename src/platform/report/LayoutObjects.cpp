@@ -328,8 +328,9 @@ QVariant LayoutRun::lookAheadTotal(const Total &total)
         const auto &groups = node->groupHeaders;
         const auto g = std::find(groups.begin(), groups.end(), total.home);
         if (g != groups.end()) {
-            from = it->pos;
-            to = groupEnd(*it, size_t(g - groups.begin()));
+            const size_t level = size_t(g - groups.begin());
+            from = level < it->openGroups ? it->groupStart[level] : it->pos; // reprinted: the whole group
+            to = groupEnd(*it, level);
         }
     }
     if (!node && total.home->kind == BandDef::Kind::ReportTitle) {

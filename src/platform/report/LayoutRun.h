@@ -41,9 +41,12 @@ private:
         QVariant result() const;
     };
     struct Iteration {
-        const DataNode *node;
-        const std::vector<int> *rows;
-        size_t pos;
+        const DataNode *node = nullptr;
+        const std::vector<int> *rows = nullptr;
+        size_t pos = 0;
+        bool headerOpen = false;          // the data header printed, the footer not yet
+        size_t openGroups = 0;            // group headers printed whose footers are still to come
+        std::vector<size_t> groupStart;   // first row position of each open group
     };
     struct BandContent {
         std::vector<QString> texts; // per object, memo and barcode texts
@@ -55,6 +58,7 @@ private:
     void startPage();
     void finishPage(bool last);
     void newPage();
+    void reprintHeaders();
     void printBand(const BandDef *band, bool isData = false);
     void printAt(const BandDef &band, double y, bool sheet);
     void runData(const DataNode &node);

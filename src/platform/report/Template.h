@@ -90,6 +90,7 @@ struct BandDef {
     bool visible = true;
     bool stretched = false;
     bool startNewPage = false;
+    bool reprintOnNewPage = false; // group headers and data headers: again at the top of each page
     bool printOnFirstPage = true, printOnLastPage = true;
     QString dataSet;    // data bands
     int rowCount = 0;   // data band without a dataset: printed this many times

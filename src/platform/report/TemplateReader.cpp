@@ -181,8 +181,6 @@ void readMemo(ObjectDef &o, const Attrs &a)
         o.displayFormat.kind = DisplayFormat::Kind::DateTime;
     else if (kind == QLatin1String("fkBoolean"))
         o.displayFormat.kind = DisplayFormat::Kind::Boolean;
-    else if (kind.isEmpty() && !o.displayFormat.format.isEmpty())
-        o.displayFormat.kind = DisplayFormat::Kind::Numeric; // the format's default kind
     const QString h = a.value(QStringLiteral("HAlign"));
     o.hAlign = h == QLatin1String("haCenter") ? HAlign::Center
              : h == QLatin1String("haRight")  ? HAlign::Right
@@ -302,6 +300,7 @@ void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, QStringList &ski
     band.rowCount = int(number(a, QStringLiteral("RowCount"), 0));
     band.condition = a.value(QStringLiteral("Condition"));
     band.childName = a.value(QStringLiteral("Child"));
+    band.reprintOnNewPage = flag(a, QStringLiteral("ReprintOnNewPage"), false);
     for (xmlNode *child = node->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;

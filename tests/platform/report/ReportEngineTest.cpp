@@ -112,6 +112,8 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
     for (int i = 0; i < total; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Pág.%1 de %2").arg(i + 1).arg(total)));
+        // The group header is repeated on every page, with the count of the whole group.
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("GRUPO: MERCEARIA")) && pages[i].contains(QStringLiteral("1200 produto(s)")));
         for (auto m = line.globalMatch(pages[i]); m.hasNext();) {
             const auto match = m.next();
             EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt());
@@ -121,7 +123,6 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
     ASSERT_EQ(seen.size(), 1200u);
     for (int i = 0; i < 1200; ++i)
         ASSERT_EQ(seen[size_t(i)], i + 1) << "rows in order, none lost or repeated across pages";
-    EXPECT_TRUE(pages.first().contains("1200 produto(s)"));
     EXPECT_TRUE(pages.last().contains("Total do grupo MERCEARIA: R$ 720.720,00"));
     EXPECT_TRUE(pages.last().contains("TOTAL GERAL: R$ 720.720,00"));
 }
