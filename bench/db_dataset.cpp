@@ -14,11 +14,13 @@ constexpr int kRows = 100000;
 
 QString str(const char *s) { return QString::fromUtf8(s); }
 
+std::unique_ptr<testsupport::TestDatabase> g_database;
+
 // One database for the whole run, filled once with kRows rows.
 testsupport::TestDatabase &database()
 {
-    static testsupport::TestDatabase *db = [] {
-        auto *d = new testsupport::TestDatabase();
+    if (!g_database) {
+        auto d = std::make_unique<testsupport::TestDatabase>();
         db::ScriptRunner runner(d->connection());
         runner.setCommitEach(true);
         runner.run(str("CREATE TABLE BENCH_ROWS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40),"
@@ -34,9 +36,9 @@ testsupport::TestDatabase &database()
                        "  END"
                        " END^"
                        "SET TERM ; ^"));
-        return d;
-    }();
-    return *db;
+        g_database = std::move(d);
+    }
+    return *g_database;
 }
 
 void BM_OpenSelect100k(benchmark::State &state)
@@ -90,4 +92,14 @@ BENCHMARK(BM_BatchInsert10k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The database file is removed when the run ends.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_database.reset();
+    return 0;
+}

@@ -433,6 +433,7 @@ void Dataset::masterMoved()
         masterValuesNow();
         return;
     }
+    checkBrowseMode(); // a pending change of the detail row is posted before it is left
     close();
     open();
 }

@@ -220,3 +220,21 @@ TEST_F(ConnectionTest, BackupIsRestoredByGbakWithTheSameRows)
 }
 
 } // namespace
+
+#include "platform/db/FbSession.h"
+
+namespace {
+
+TEST(ConnectionString, EmptyServerOpensTheFileOtherwiseHostPortAndPath)
+{
+    db::ConnectionParams p;
+    p.database = QString::fromUtf8("/dados/DADOS.FDB");
+    EXPECT_EQ(db::fb::connectionString(p), QByteArray("/dados/DADOS.FDB"));
+    p.server = QString::fromUtf8(" 192.168.0.10 ");
+    EXPECT_EQ(db::fb::connectionString(p), QByteArray("192.168.0.10/3050:/dados/DADOS.FDB"));
+    p.port.clear();
+    p.database = QString::fromUtf8("C:\\Sistema\\Dados\\DADOS.FDB");
+    EXPECT_EQ(db::fb::connectionString(p), QByteArray("192.168.0.10:C:\\Sistema\\Dados\\DADOS.FDB"));
+}
+
+} // namespace
