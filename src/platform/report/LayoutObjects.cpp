@@ -23,6 +23,26 @@ bool hasText(const ObjectDef &o)
     return o.kind == ObjectDef::Kind::Memo || o.kind == ObjectDef::Kind::Barcode;
 }
 
+void fillBarcode(PreparedItem &item, const ObjectDef &o, const QString &code)
+{
+    item.kind = PreparedItem::Kind::Bars;
+    item.color = Qt::black;
+    std::shared_ptr<BarPattern> bars;
+    if (o.barType == ObjectDef::BarType::QrCode)
+        bars = encodeQr(code);
+    else
+        bars = o.barType == ObjectDef::BarType::Ean13 ? encodeEan13(code) : encodeCode128(code);
+    if (!bars) { // a code the symbology cannot carry: its text is printed instead
+        item.kind = PreparedItem::Kind::Text;
+        item.text = code;
+        item.flags = textFlags(HAlign::Center, VAlign::Center, true);
+        return;
+    }
+    if (!o.showText)
+        bars->humanText.clear();
+    item.bars = std::move(bars);
+}
+
 } // namespace
 
 void LayoutRun::Total::add(const QVariant &v)
@@ -197,24 +217,10 @@ void LayoutRun::emitObject(const ObjectDef &o, const QString &text, QRectF rect)
         if (!item.image && !o.frame.any())
             return;
         break;
-    case ObjectDef::Kind::Barcode: {
-        const QString code = text.trimmed();
-        item.kind = PreparedItem::Kind::Bars;
+    case ObjectDef::Kind::Barcode:
         item.font = fontIndex(o.font);
-        item.color = Qt::black;
-        if (o.barType == ObjectDef::BarType::QrCode)
-            item.bars = encodeQr(code);
-        else
-            item.bars = o.barType == ObjectDef::BarType::Ean13 ? encodeEan13(code) : encodeCode128(code);
-        if (!item.bars) { // a code the symbology cannot carry: its text is printed instead
-            item.kind = PreparedItem::Kind::Text;
-            item.text = code;
-            item.flags = textFlags(HAlign::Center, VAlign::Center, true);
-        } else if (!o.showText) {
-            std::const_pointer_cast<BarPattern>(item.bars)->humanText.clear();
-        }
+        fillBarcode(item, o, text.trimmed());
         break;
-    }
     }
     m_page->items.push_back(std::move(item));
 }

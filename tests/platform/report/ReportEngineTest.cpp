@@ -7,7 +7,9 @@
 #include "platform/report/Engine.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -176,6 +178,34 @@ TEST_F(ReportEngineTest, UnknownObjectsAndProperties_AreSkipped)
     const QStringList pages = renderPdf(engine);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_TRUE(pages[0].contains(QStringLiteral("R$ 8,99"))) << "the memo with an unknown property still prints";
+}
+
+TEST_F(ReportEngineTest, Pictures_ComeFromAFieldAFileOrTheTemplateItself)
+{
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(m_dir.file(QStringLiteral("logo.png"))));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // The embedded form: the graphic's class name, length-prefixed, then the graphic's bytes, in hex.
+    const QByteArray embedded = (QByteArray(1, char(9)) + "TPngImage" + buffer.data()).toHex().toUpper();
+    writeTemplate(QStringLiteral("RelFotos.fr3"), QByteArray(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1">
+<TfrxReportTitle Name="T" Top="0" Height="120">
+<TfrxPictureView Name="P1" Left="0" Top="0" Width="60" Height="60" DataSetName="frxDBEmpresa" DataField="LOGOMARCA"/>
+<TfrxPictureView Name="P2" Left="100" Top="0" Width="60" Height="60" FileLink="logo.png"/>
+<TfrxPictureView Name="P3" Left="200" Top="0" Width="60" Height="60" Picture.PropData=")") + embedded + R"("/>
+<TfrxPictureView Name="P4" Left="300" Top="0" Width="60" Height="60" DataSetName="frxDBEmpresa" DataField="FANTASIA"/>
+<TfrxPictureView Name="P5" Left="400" Top="0" Width="60" Height="60" FileLink="nao-existe.png"/>
+</TfrxReportTitle></TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelFotos.fr3")));
+    engine.setDataset(QStringLiteral("frxDBEmpresa"), makeEmpresa());
+    const QString pdf = m_dir.file(QStringLiteral("fotos.pdf"));
+    engine.exportPdf(pdf);
+    // The three readable pictures are in the file; a text field and a missing file draw nothing.
+    EXPECT_EQ(pdfImageCount(pdf), 3);
 }
 
 TEST_F(ReportEngineTest, TemplateNames_ResolveInTheProgramsReportFolderWhateverTheSpelling)

@@ -74,6 +74,18 @@ QStringList pdfPages(const QString &pdfPath)
     return pages;
 }
 
+int pdfImageCount(const QString &pdfPath)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdfimages failed on " << pdfPath.toStdString();
+        return -1;
+    }
+    // Two heading lines, then one line per image.
+    return int(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
+}
+
 QStringList decodeBarcodes(const QString &imagePath)
 {
     QProcess p;

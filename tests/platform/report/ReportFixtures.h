@@ -30,6 +30,8 @@ std::shared_ptr<report::Table> makeGrades(const std::vector<std::tuple<int, QStr
 QString dataFile(const QString &name);
 // The text of each page of a PDF, through pdftotext -layout.
 QStringList pdfPages(const QString &pdfPath);
+// The number of images in a PDF, through pdfimages -list.
+int pdfImageCount(const QString &pdfPath);
 // Decodes the barcodes of an image file with zbarimg; each symbol's data, in order.
 QStringList decodeBarcodes(const QString &imagePath);
 
