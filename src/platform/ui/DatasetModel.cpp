@@ -7,6 +7,8 @@
 #include "platform/ui/FieldEditor.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QScopedValueRollback>
+
 namespace ui {
 
 DatasetModel::DatasetModel(DataSource &source, QObject *parent)
@@ -33,6 +35,13 @@ void DatasetModel::scrolled()
 
 void DatasetModel::reload()
 {
+    // A cell written through setData() is posted while the view's editor is still open: a
+    // reset would destroy that editor under the view, so the same rows only change values.
+    if (m_writing && rowCount() == m_shownRows && columnCount() == m_shownColumns) {
+        if (m_shownRows > 0)
+            emit dataChanged(index(0, 0), index(m_shownRows - 1, m_shownColumns - 1));
+        return;
+    }
     beginResetModel();
     endResetModel();
     m_shownRows = rowCount();
@@ -92,6 +101,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    const QScopedValueRollback<bool> writing(m_writing, true);
     try {
         m_dataset.setRecNo(index.row() + 1);
         if (m_dataset.state() == db::DatasetState::Browse)

@@ -52,6 +52,7 @@ private:
     db::Dataset &m_dataset;
     QString m_keyField = QStringLiteral("CODIGO");
     bool m_readOnly = true;
+    bool m_writing = false; // setData() is posting a cell
     int m_shownRows = 0;
     int m_shownColumns = 0;
 };

@@ -276,7 +276,9 @@ void Grid::keyPressEvent(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        moveToNextColumn();
+        // From a cell editor the press passes here on its way up; closing the editor moves on.
+        if (state() != QAbstractItemView::EditingState)
+            moveToNextColumn();
         event->accept();
         return;
     }

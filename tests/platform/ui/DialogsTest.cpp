@@ -4,6 +4,9 @@
 
 #include "support/ScriptedDialogs.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -120,6 +123,21 @@ TEST(FileFilterTest, DelphiFilters_BecomeQtFilters)
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Imagens|*.jpg;*.png|Todos|*.*")),
               QStringLiteral("Imagens (*.jpg *.png);;Todos (*.*)"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("XML (*.xml)|*.xml")), QStringLiteral("XML (*.xml)"));
+}
+
+TEST(BusyCursorTest, ShowsTheWaitCursorWhileAlive)
+{
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        ui::BusyCursor outer;
+        {
+            ui::BusyCursor inner;
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(ButtonCaptionTest, PutsTheKeyBeforeTheBar)

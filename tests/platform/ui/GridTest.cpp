@@ -46,11 +46,16 @@ protected:
 
     void showGrid()
     {
-        grid.setDatasetModel(&model);
         grid.setColumns({{"CODIGO", "Código", 60},
                          {"DESCRICAO", "Descrição", 200},
                          {"ATIVO", "Ativo", 50, true},
                          {"ACRESCIMO", "Preço", 80, false, false, "#,##0.00"}});
+        showGridWithColumnsAsSet();
+    }
+
+    void showGridWithColumnsAsSet()
+    {
+        grid.setDatasetModel(&model);
         query.open();
         grid.resize(500, 200);
         grid.show();
@@ -182,6 +187,27 @@ TEST_F(GridTest, Enter_GoesToTheNextColumnThenTheNextRow)
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 3));
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
+}
+
+TEST_F(GridTest, EditableCell_EnterStoresTheValueAndGoesOn)
+{
+    ScriptedDialogs script;
+    model.setReadOnly(false);
+    grid.setReadOnly(false);
+    grid.setColumns({{"CODIGO", "Código", 60, false, true}, {"DESCRICAO", "Descrição", 200}, {"ACRESCIMO", "Preço", 80}});
+    showGridWithColumnsAsSet();
+    EXPECT_FALSE(grid.model()->index(0, 0).flags() & Qt::ItemIsEditable) << "a read-only column";
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    QTest::keyClick(&grid, Qt::Key_F2); // opens the cell editor
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("12,34"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor commits and closes from the event loop
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
+    ASSERT_TRUE(query.locate("CODIGO", 1));
+    EXPECT_EQ(query.fieldByName("ACRESCIMO").asCurrency(), base::Currency::fromString(QStringLiteral("12,34")));
 }
 
 TEST_F(GridTest, CurrentRow_FollowsTheDatasetBothWays)
