@@ -1,6 +1,8 @@
 // Counting of the lines a SPED block writes and the line callbacks around them.
 #include "sped/common/SPED.h"
 
+#include <utility>
+
 void TDAZuSPED::LimpaRegistros()
 {
     DescartaRegistros();
@@ -14,15 +16,35 @@ void TDAZuSPED::ZeraContagem()
     m_linhas = 0;
     m_porRegistro.clear();
     m_ordem.clear();
+    m_avisos.clear();
+}
+
+namespace {
+
+// The register code: the text between the first two delimiters of a line.
+QString codigoDaLinha(const QString &linha, const QString &d)
+{
+    const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
+    const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
+    return linha.mid(inicio, fim < 0 ? -1 : fim - inicio);
+}
+
+} // namespace
+
+void TDAZuSPED::LinhaMontada(const QString &linha)
+{
+    if (m_avisos.isEmpty())
+        return;
+    const QString codigo = codigoDaLinha(linha.trimmed(), Delimitador());
+    const QStringList avisos = std::exchange(m_avisos, {});
+    for (const QString &aviso : avisos)
+        NotificaErro(QStringLiteral("(%1) %2").arg(codigo, aviso));
 }
 
 void TDAZuSPED::LinhaAdicionada(const QString &linha)
 {
     ++m_linhas;
-    const QString &d = Delimitador();
-    const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
-    const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
-    const QString codigo = linha.mid(inicio, fim < 0 ? -1 : fim - inicio);
+    const QString codigo = codigoDaLinha(linha, Delimitador());
     auto it = m_porRegistro.find(codigo);
     if (it == m_porRegistro.end()) {
         m_porRegistro.insert(codigo, 1);

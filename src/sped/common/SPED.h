@@ -38,6 +38,9 @@ public:
 
 protected:
     void LinhaAdicionada(const QString &linha) override;
+    // Field messages wait for their line, so that they can name its register.
+    void AvisoCampo(const QString &msg) override { m_avisos << msg; }
+    void LinhaMontada(const QString &linha) override;
     // Runs a Before or After callback with an empty text and adds what it returns, if anything.
     void EscreveEvento(const TWriteRegistroEvent &evento);
     // Lets the On callback replace the line, then adds it (an emptied line is dropped).
@@ -50,4 +53,5 @@ private:
     int m_linhas = 0;
     QHash<QString, int> m_porRegistro;
     QStringList m_ordem;
+    QStringList m_avisos;
 };

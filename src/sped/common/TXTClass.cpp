@@ -72,6 +72,7 @@ void TDAZuTXTClass::CompartilhaArquivo(const TDAZuTXTClass &outro)
 
 int TDAZuTXTClass::Add(const QString &AString, bool AddDelimiter)
 {
+    LinhaMontada(AString);
     QString linha = m_trimString ? AString.trimmed() : AString;
     if (linha.isEmpty())
         return -1;

@@ -104,6 +104,11 @@ public:
 protected:
     // Called for every line that Add puts in the buffer.
     virtual void LinhaAdicionada(const QString &) {}
+    // Called by Add with the line as given, before anything else, even when it is dropped.
+    virtual void LinhaMontada(const QString &) {}
+    // A fill's message about its value; reported at once here, subclasses may hold it until
+    // they know the line it belongs to.
+    virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
 
 private:
     QString preencheTexto(QString value, int size, QChar caracter);

@@ -36,8 +36,8 @@ QString TDAZuTXTClass::preencheTexto(QString value, int size, QChar caracter)
     if (value.isEmpty())
         return m_delimitador;
     if (size > 0 && value.size() > size)
-        NotificaErro(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi gravado sem corte.")
-                         .arg(value).arg(size));
+        AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi gravado sem corte.")
+                       .arg(value).arg(size));
     else if (size > 0)
         value = value.rightJustified(size, caracter);
     return m_delimitador + value;
@@ -60,8 +60,8 @@ QString TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
     QString value = m_trimString ? Value.trimmed() : Value;
     if (Size > 0 && value.size() > Size) {
         // A fixed-width field cannot grow without moving every later column: cut, but say so.
-        NotificaErro(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi cortado.")
-                         .arg(value).arg(Size));
+        AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi cortado.")
+                       .arg(value).arg(Size));
         value.truncate(Size);
     } else if (Size > 0) {
         value = value.leftJustified(Size, Caracter);

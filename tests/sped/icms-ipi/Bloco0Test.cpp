@@ -176,3 +176,14 @@ TEST(SpedBloco0, FuelCallbacksRunAroundEveryItem)
     EXPECT_EQ(antes, 2);
     EXPECT_EQ(linhasDoRegistro(bytes, "0206"), QStringList({"|0206|910101001|"}));
 }
+
+TEST(SpedBloco0, TooLongFieldIsReportedWithItsRegisterAndWrittenWhole)
+{
+    Gerador g;
+    g.sped.Bloco_0().Registro0001New()->IND_MOV = imComDados;
+    g.sped.Bloco_0().Registro0005New()->CEP = "013101000";
+    const QByteArray bytes = g.salva();
+    EXPECT_TRUE(g.erros.contains("(0005) O valor \"013101000\" excede o tamanho de 8 caracteres do campo e foi gravado sem corte."))
+        << g.erros.join("\n").toStdString();
+    EXPECT_TRUE(linhasDoRegistro(bytes, "0005").value(0).contains("|013101000|"));
+}
