@@ -43,6 +43,27 @@ bool temDigitoNaoZero(QStringView s)
 
 const QString kConteudoInvalido = u"Conteúdo inválido"_s;
 
+// Dates are empty on the null date (whatever the time), times at 00:00:00.
+QString formatarData(TpcnTipoCampo Tipo, const QDateTime &dt, bool &vazio)
+{
+    if (Tipo == tcHor || Tipo == tcHorCFe) {
+        const QTime t = dt.time();
+        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+        return vazio ? QString() : t.toString(Tipo == tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
+    }
+    vazio = EhDataNula(dt.date());
+    if (vazio)
+        return {};
+    switch (Tipo) {
+    case tcDat: return dt.toString(u"yyyy-MM-dd"_s);
+    case tcDatCFe: return dt.toString(u"yyyyMMdd"_s);
+    case tcDatVcto: return dt.toString(u"dd/MM/yyyy"_s);
+    case tcDatBol: return dt.toString(u"ddMMyyyy"_s);
+    case tcDatHor: return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    default: return dt.toString(u"yyyyMMddHHmmss"_s);
+    }
+}
+
 } // namespace
 
 void TGerador::addStringArquivoXML(const QString &texto)
@@ -229,23 +250,9 @@ QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int
     }
     case tcBoolStr:
         return valor.logico() ? u"true"_s : u"false"_s;
-    case tcDat: case tcDatCFe: case tcDatVcto: case tcDatBol: case tcDatHor: case tcDatHorCFe: {
-        const QDateTime dt = valor.dataHora();
-        vazio = EhDataNula(dt.date());
-        if (vazio)
-            return {};
-        static const QString formatos[] = {u"yyyy-MM-dd"_s, u"yyyyMMdd"_s, u"dd/MM/yyyy"_s, u"ddMMyyyy"_s,
-                                           u"yyyy-MM-ddTHH:mm:ss"_s, u"yyyyMMddHHmmss"_s};
-        const int i = Tipo == tcDat ? 0 : Tipo == tcDatCFe ? 1 : Tipo == tcDatVcto ? 2 : Tipo == tcDatBol ? 3
-                    : Tipo == tcDatHor ? 4 : 5;
-        return dt.toString(formatos[i]);
-    }
-    case tcHor:
-    case tcHorCFe: {
-        const QTime t = valor.dataHora().time();
-        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        return vazio ? QString() : t.toString(Tipo == tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
-    }
+    case tcDat: case tcDatCFe: case tcDatVcto: case tcDatBol: case tcDatHor: case tcDatHorCFe:
+    case tcHor: case tcHorCFe:
+        return formatarData(Tipo, valor.dataHora(), vazio);
     case tcDe1: return formatarDecimal(1, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
     case tcDe2: return formatarDecimal(2, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);
     case tcDe3: return formatarDecimal(3, valor, ocorrencias, tamMin, tamMax, vazio, ID, TAG, Descricao);

@@ -112,21 +112,30 @@ QVariant decimalDeTexto(const QString &texto, int casas, bool inteiroComCasas)
     return NumeroDeTexto(texto, canonico) ? canonico.toDouble() : 0.0;
 }
 
+// Every date and time type gives its null value for an empty text.
+QVariant dataDeTexto(TpcnTipoCampo tipo, const QString &tag, const QString &texto)
+{
+    const bool vazio = texto.isEmpty();
+    switch (tipo) {
+    case tcDat: return vazio ? QVariant(QDate()) : QVariant(dataEm(tag, texto, 0, 5, 8));
+    case tcDatCFe: return vazio ? QVariant(QDate()) : QVariant(dataEm(tag, texto, 0, 4, 6));
+    case tcDatVcto: return vazio ? QVariant(QDate()) : QVariant(dataEm(tag, texto, 6, 3, 0));
+    case tcDatBol: return vazio ? QVariant(QDate()) : QVariant(dataEm(tag, texto, 4, 2, 0));
+    case tcDatHor: return vazio ? QVariant(QDateTime()) : QVariant(dataHoraDeTexto(tag, texto));
+    case tcDatHorCFe:
+        return vazio ? QVariant(QDateTime())
+                     : QVariant(QDateTime(dataEm(tag, texto, 0, 4, 6), horaEm(tag, texto, 8, 10, 12, false)));
+    case tcHor: return vazio ? QTime(0, 0) : horaEm(tag, texto, 0, 3, 6, false);
+    case tcHorCFe: return vazio ? QTime(0, 0) : horaEm(tag, texto, 0, 2, 4, false);
+    default: throw erroConteudo(tag, texto); // types without a reading rule
+    }
+}
+
 } // namespace
 
-QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
+qsizetype TLeitor::pularItens(int nivel, const QString &fonte, const QString &T, int item)
 {
-    if (nivel < 1 || nivel >= kNiveis)
-        throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
-    const QString S = TrimFiscal(TagInicio);
-    const QString T = TrimFiscal(TagFim).isEmpty() ? S : TrimFiscal(TagFim);
-    FNivel[0] = Arquivo;
-    const QString fonte = FNivel[nivel - 1];
-    Grupo.clear();
     const QString fecha = u"</"_s + T + u'>';
-    const QString fechaComPrefixo = u"</"_s + T + u':';
-
-    // Skip the closing tags of the items before the one asked for.
     Salto &salto = FSaltos[nivel];
     qsizetype inicio = 0;
     int pulados = 0;
@@ -140,6 +149,22 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
         inicio = p < 0 ? inicio + T.size() + 2 : p + fecha.size();
     }
     salto = {fonte, T, pulados, inicio};
+    return inicio;
+}
+
+QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
+{
+    if (nivel < 1 || nivel >= kNiveis)
+        throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
+    const QString S = TrimFiscal(TagInicio);
+    const QString T = TrimFiscal(TagFim).isEmpty() ? S : TrimFiscal(TagFim);
+    FNivel[0] = Arquivo;
+    const QString fonte = FNivel[nivel - 1];
+    Grupo.clear();
+    const QString fecha = u"</"_s + T + u'>';
+    const QString fechaComPrefixo = u"</"_s + T + u':';
+
+    const qsizetype inicio = pularItens(nivel, fonte, T, item);
     if (inicio >= fonte.size())
         return {};
 
@@ -180,30 +205,27 @@ const QString &TLeitor::grupoMaiusculo()
     return FGrupoMaiusculo;
 }
 
-QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
+QString TLeitor::textoDoCampo(const QString &tag, const QString &TAGparada)
 {
     const QString &busca = grupoMaiusculo();
-    const QString tag = maiusculo(TrimFiscal(TAG));
     const QString fecha = u"</"_s + tag + u'>';
     const qsizetype inicio = busca.indexOf(u'<' + tag + u'>');
     const QString parada = maiusculo(TrimFiscal(TAGparada));
     qsizetype marca = parada.isEmpty() ? busca.indexOf(fecha) : busca.indexOf(u'<' + parada + u'>');
     if (!parada.isEmpty() && marca < 0)
         marca = inicio;
-    QString texto;
-    if (marca >= inicio && marca >= 0) {
-        qsizetype ini = 0;
-        if (inicio >= 0) {
-            ini = inicio + tag.size() + 2;
-        } else { // an element with attributes: the value starts after the '>' of its opening
-            const qsizetype gt = Grupo.lastIndexOf(u'>', marca);
-            ini = gt + 1;
-        }
-        const qsizetype fim = busca.indexOf(fecha);
-        if (fim > ini)
-            texto = TrimFiscal(QStringView(Grupo).mid(ini, fim - ini));
-    }
+    if (marca < inicio || marca < 0) // missing, or the stop tag comes first
+        return {};
+    // Without a plain opening (an element with attributes) the value starts after the last '>'.
+    const qsizetype ini = inicio >= 0 ? inicio + tag.size() + 2 : Grupo.lastIndexOf(u'>', marca) + 1;
+    const qsizetype fim = busca.indexOf(fecha);
+    return fim > ini ? TrimFiscal(QStringView(Grupo).mid(ini, fim - ini)) : QString();
+}
 
+QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
+{
+    const QString tag = maiusculo(TrimFiscal(TAG));
+    const QString texto = textoDoCampo(tag, TAGparada);
     switch (Tipo) {
     case tcStr: return ReverterFiltroTextoXML(texto);
     case tcEsp: return texto;
@@ -217,25 +239,7 @@ QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &
     case tcDe7: return decimalDeTexto(texto, 7, FloatIsIntString);
     case tcDe8: return decimalDeTexto(texto, 8, FloatIsIntString);
     case tcDe10: return decimalDeTexto(texto, 10, FloatIsIntString);
-    default: break;
-    }
-    const bool ehData = Tipo == tcDat || Tipo == tcDatCFe || Tipo == tcDatVcto || Tipo == tcDatBol;
-    if (texto.isEmpty() && ehData)
-        return QDate();
-    if (texto.isEmpty() && (Tipo == tcDatHor || Tipo == tcDatHorCFe))
-        return QDateTime();
-    if (texto.isEmpty() && (Tipo == tcHor || Tipo == tcHorCFe))
-        return QTime(0, 0);
-    switch (Tipo) {
-    case tcDat: return dataEm(tag, texto, 0, 5, 8);
-    case tcDatCFe: return dataEm(tag, texto, 0, 4, 6);
-    case tcDatVcto: return dataEm(tag, texto, 6, 3, 0);
-    case tcDatBol: return dataEm(tag, texto, 4, 2, 0);
-    case tcDatHor: return dataHoraDeTexto(tag, texto);
-    case tcDatHorCFe: return QDateTime(dataEm(tag, texto, 0, 4, 6), horaEm(tag, texto, 8, 10, 12, false));
-    case tcHor: return horaEm(tag, texto, 0, 3, 6, false);
-    case tcHorCFe: return horaEm(tag, texto, 0, 2, 4, false);
-    default: throw erroConteudo(tag, texto); // types without a reading rule
+    default: return dataDeTexto(Tipo, tag, texto);
     }
 }
 

@@ -60,6 +60,10 @@ private:
     // Grupo with every character upper-cased on its own (same length, same positions), so that
     // element searches ignore letter case at the speed of plain searches.
     const QString &grupoMaiusculo();
+    // Where the item-th group can start: after the closing tags of the items before it.
+    qsizetype pularItens(int nivel, const QString &fonte, const QString &T, int item);
+    // The trimmed text of element `tag` (upper case) in Grupo, empty when it is not there.
+    QString textoDoCampo(const QString &tag, const QString &TAGparada);
 
     QString FGrupoBase;
     QString FGrupoMaiusculo;
