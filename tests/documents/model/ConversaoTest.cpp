@@ -189,6 +189,9 @@ TEST(FiscalXmlConversao, EveryConverter_AgreesWithTheOfficialSchemaEnumerations)
         par("tpNav", 2, TipoNavegacaoToStr, StrToTipoNavegacao, {{u"cte"_s, el(u"tpNav"_s)}, {u"mdfe"_s, el(u"tpNav"_s)}}),
         par("tpIntegra", 3, TpIntegraToStr, StrToTpIntegra, {{u"nfe"_s, el(u"tpIntegra"_s)}}),
         par("tpNF", 2, TipoNFeToStr, StrToTipoNFe, {{u"nfe"_s, el(u"tpNF"_s)}}),
+        // Yes/no indicators: CT-e multimodal's negotiable indicator is 1 yes, 0 no.
+        par("indNegociavel", 2, IndicadorToStr, StrToIndicador, {{u"cte"_s, el(u"indNegociavel"_s)}}),
+        par("indNegociavel (optional)", 3, IndicadorExToStr, StrToIndicadorEx, {{u"cte"_s, el(u"indNegociavel"_s)}}),
     };
     for (const ParConversor &p : pares) {
         SCOPED_TRACE(p.nome);
@@ -211,6 +214,20 @@ TEST(FiscalXmlConversao, EveryConverter_AgreesWithTheOfficialSchemaEnumerations)
             }
         }
     }
+}
+
+// The situation of a summarised NF-e in the distribution service: every code reads to its own value.
+TEST(FiscalXmlConversao, SituationCodes_ReadEveryCodeOfTheDistributionSummary)
+{
+    const QSet<QString> codigos = esquemas::enumeracoes(u"nfe_dist_dfe"_s, el(u"cSitNFe"_s));
+    ASSERT_FALSE(codigos.isEmpty());
+    QSet<int> valores;
+    for (const QString &codigo : codigos) {
+        bool ok = false;
+        valores.insert(StrToSituacaoNFe(ok, codigo));
+        EXPECT_TRUE(ok) << codigo.toStdString();
+    }
+    EXPECT_EQ(valores.size(), codigos.size());
 }
 
 // The CF-e payment codes are the national payment-means table that NF-e's tPag uses; its schema
