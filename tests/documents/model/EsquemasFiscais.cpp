@@ -53,14 +53,19 @@ QList<xmlNode *> nos(xmlDoc *doc, const QString &expr)
 
 } // namespace
 
+QString raizRepositorio()
+{
+    return qEnvironmentVariable("RIDA_SOURCE_DIR", QStringLiteral(RIDA_SOURCE_DIR_PADRAO));
+}
+
 QString pastaEsquemas()
 {
-    return QDir(qEnvironmentVariable("RIDA_SOURCE_DIR", QStringLiteral("/work/main")) + "/../shared/fiscal-schemas").absolutePath();
+    return QDir(raizRepositorio() + "/../shared/fiscal-schemas").absolutePath();
 }
 
 QString pastaExemplos()
 {
-    return QDir(qEnvironmentVariable("RIDA_SOURCE_DIR", QStringLiteral("/work/main")) + "/../shared/fiscal-samples").absolutePath();
+    return QDir(raizRepositorio() + "/../shared/fiscal-samples").absolutePath();
 }
 
 namespace {

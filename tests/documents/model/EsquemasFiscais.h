@@ -8,6 +8,8 @@
 
 namespace esquemas {
 
+// The repository: RIDA_SOURCE_DIR, else the source folder this test was built from.
+QString raizRepositorio();
 // The folder of the published schemas (RIDA_SOURCE_DIR/../shared/fiscal-schemas).
 QString pastaEsquemas();
 // The folder of the published example documents.

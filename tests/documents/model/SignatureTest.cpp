@@ -20,7 +20,7 @@ namespace {
 // Golden files are kept with LF; the block ends each indented line with CR LF.
 QString golden(const QString &nome, bool crlf)
 {
-    QFile f(qEnvironmentVariable("RIDA_SOURCE_DIR") + u"/tests/documents/model/data/"_s + nome);
+    QFile f(esquemas::raizRepositorio() + u"/tests/documents/model/data/"_s + nome);
     if (!f.open(QIODevice::ReadOnly))
         return u"<golden ausente: "_s + f.fileName() + u'>';
     QString texto = QString::fromUtf8(f.readAll());
