@@ -173,11 +173,12 @@ qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params
             }
             std::unique_ptr<driver::Statement> once;
             driver::Statement &statement = prepared(sql, once, keepPrepared);
-            if (fields)
-                *fields = statement.columns();
             if (!statement.isSelect())
                 m_dirty = true;
-            return statement.execute(params, rows);
+            const qint64 affected = statement.execute(params, rows);
+            if (fields) // after the run: a driver may type expression columns from their values
+                *fields = statement.columns();
+            return affected;
         } catch (const DatabaseError &e) {
             if (attempt > 0 || !m_autoReconnect || !e.isConnectionLost())
                 throw;

@@ -1,14 +1,16 @@
 // The SQLite driver: one database file, its transaction and its prepared statements.
 #pragma once
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Driver.h"
 
 struct sqlite3;
 
 namespace db::sqlite {
 
-// Turns the connection's last error into a DatabaseError with SQLite's text and extended code;
+// The connection's last error as a DatabaseError with SQLite's text and extended code;
 // "no such table" and "no such column" carry the SQLSTATEs that DatabaseError classifies.
+DatabaseError error(sqlite3 *handle, int rc);
 [[noreturn]] void raise(sqlite3 *handle, int rc);
 
 // The layer keys tables and columns on their upper-case names (as Firebird stores them); SQLite
