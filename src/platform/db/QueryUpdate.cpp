@@ -108,6 +108,8 @@ void Query::doPost(bool inserting, const Row *old, Row &row)
         if (sets.isEmpty())
             return;
         sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1String(", "))) + whereKeys(t, *old, params);
+        if (!t.uniqueKey) // of identical rows in a table without a key, only the one edited
+            sql += QLatin1String(" ROWS 1");
     }
     // The row as stored: triggers and defaults may have filled in values.
     const bool readBack = !returning.isEmpty() && (inserting || t.uniqueKey);
@@ -127,7 +129,9 @@ void Query::doDelete(const Row &row)
 {
     Target t = target(true);
     std::vector<ParamValue> params;
-    const QString sql = QStringLiteral("DELETE FROM %1").arg(m_connection.quoteIdentifier(t.table)) + whereKeys(t, row, params);
+    QString sql = QStringLiteral("DELETE FROM %1").arg(m_connection.quoteIdentifier(t.table)) + whereKeys(t, row, params);
+    if (!t.uniqueKey)
+        sql += QLatin1String(" ROWS 1");
     if (m_connection.run(sql, params) == 0)
         throw DatabaseError(kChanged);
 }

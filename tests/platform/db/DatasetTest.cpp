@@ -77,6 +77,25 @@ TEST_F(DatasetTest, EditingAJoinedSelectWritesOnlyTheUpdateTable)
     EXPECT_EQ(q->recordCount(), 3);
 }
 
+TEST_F(DatasetTest, TableWithoutKeyChangesOnlyTheRowEditedAmongIdenticalOnes)
+{
+    db::ScriptRunner runner(connection());
+    runner.setCommitEach(true);
+    runner.run(str("RECREATE TABLE T_SEM_CHAVE (USUARIO INTEGER, TELA INTEGER, INCLUIR CHAR(1));"
+                   "INSERT INTO T_SEM_CHAVE VALUES (1, 5, 'N');"
+                   "INSERT INTO T_SEM_CHAVE VALUES (1, 5, 'N');"));
+    db::Query q(connection());
+    q.setSql(str("SELECT * FROM T_SEM_CHAVE"));
+    q.open();
+    q.edit();
+    q.fieldByName(str("INCLUIR")).setAsString(str("S"));
+    q.post();
+    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_SEM_CHAVE WHERE INCLUIR = 'S'")), str("1"));
+    q.deleteRecord();
+    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_SEM_CHAVE")), str("1"));
+    connection().commit();
+}
+
 TEST_F(DatasetTest, PostOfARowChangedByAnotherConnectionFails)
 {
     auto q = items();
