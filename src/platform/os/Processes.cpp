@@ -11,20 +11,24 @@ namespace os {
 
 namespace {
 
-// The executable's file name of a process: its exe link when we may read it, else argv[0].
-QString processFileName(const QString &pid)
+// The names a process goes by: its executable's file name (when we may read its link; a
+// replaced file reads "name (deleted)") and the file name of its argv[0].
+QStringList processFileNames(const QString &pid)
 {
     const QString proc = QStringLiteral("/proc/") + pid;
+    QStringList names;
     QString target = QFile::symLinkTarget(proc + QStringLiteral("/exe"));
     if (!target.isEmpty()) {
         target.remove(QStringLiteral(" (deleted)"));
-        return QFileInfo(target).fileName();
+        names << QFileInfo(target).fileName();
     }
     QFile cmdline(proc + QStringLiteral("/cmdline"));
-    if (!cmdline.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray argv0 = cmdline.readAll().split('\0').value(0);
-    return QFileInfo(QFile::decodeName(argv0)).fileName();
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray argv0 = cmdline.readAll().split('\0').value(0);
+        if (!argv0.isEmpty())
+            names << QFileInfo(QFile::decodeName(argv0)).fileName();
+    }
+    return names;
 }
 
 } // namespace
@@ -38,7 +42,7 @@ bool isProgramRunning(const QString &fileName)
     for (const QString &pid : pids) {
         bool numeric = false;
         pid.toInt(&numeric);
-        if (numeric && processFileName(pid).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (numeric && processFileNames(pid).contains(wanted, Qt::CaseInsensitive))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,21 @@ TEST(ProcessesTest, IsProgramRunning_FindsThisProgramInAnyLetterCase)
     EXPECT_TRUE(os::isProgramRunning(self.toUpper()));
     EXPECT_FALSE(os::isProgramRunning(QStringLiteral("Quellon_nao_roda")));
     EXPECT_FALSE(os::isProgramRunning(QString()));
+}
+
+TEST(ProcessesTest, IsProgramRunning_SeesAnotherProgramUntilItEnds)
+{
+    testsupport::TempDir dir;
+    const QString program = dir.file(QStringLiteral("Quellon"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcess running;
+    running.start(program, {QStringLiteral("30")});
+    ASSERT_TRUE(running.waitForStarted());
+    EXPECT_TRUE(os::isProgramRunning(QStringLiteral("quellon")));
+    EXPECT_FALSE(os::isProgramRunning(QStringLiteral("Quello")));
+    running.kill();
+    running.waitForFinished();
+    EXPECT_FALSE(os::isProgramRunning(QStringLiteral("QUELLON")));
 }
 
 TEST(ProcessesTest, RunAndWait_ReturnsTheExitCode)
