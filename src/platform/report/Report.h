@@ -18,6 +18,7 @@ struct PageSetup {
     std::optional<double> widthMm, heightMm, leftMm, topMm, rightMm, bottomMm;
 };
 
+// The engine lays text out with Qt's fonts: the program (or test) must have a QGuiApplication.
 class Report {
 public:
     virtual ~Report() = default;

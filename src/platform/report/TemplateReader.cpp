@@ -393,7 +393,7 @@ QColor parseDelphiColor(const QString &text, const QColor &fallback)
 Template readTemplate(const QByteArray &xml, const QString &fileName)
 {
     xmlDoc *doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
         throw base::Error(QStringLiteral("O modelo de relatório %1 não é um arquivo XML válido.").arg(fileName));
     std::unique_ptr<xmlDoc, void (*)(xmlDoc *)> guard(doc, xmlFreeDoc);

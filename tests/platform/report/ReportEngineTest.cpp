@@ -5,11 +5,13 @@
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
+#include "platform/report/Render.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPrinter>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -129,6 +131,20 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
     EXPECT_TRUE(pages.last().contains("TOTAL GERAL: R$ 720.720,00"));
 }
 
+TEST_F(ReportEngineTest, NoRows_PrintsTheFramingBandsWithZeroTotals)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    engine.setDataset(QStringLiteral("frxDBProduto"), makeProdutos({}));
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 1);
+    for (const char *expected : {"LISTAGEM DE PRODUTOS POR GRUPO", "TOTAL GERAL: R$ 0,00", "Produtos listados: 0", "Pág.1 de 1"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(expected)));
+    }
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("GRUPO:")));
+}
+
 TEST_F(ReportEngineTest, MissingTemplate_PrintsPlainTableOfTheMasterWithTheNotice)
 {
     report::Engine engine;
@@ -222,6 +238,38 @@ TEST_F(ReportEngineTest, TemplateNames_ResolveInTheProgramsReportFolderWhateverT
     EXPECT_FALSE(report::templateExists(QStringLiteral("RelOutro.fr3")));
 }
 
+TEST_F(ReportEngineTest, ChildBandsAndSecondTemplatePage_PrintInOrder)
+{
+    writeTemplate(QStringLiteral("RelDuas.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport>
+<TfrxReportPage Name="Page1" PaperWidth="148" PaperHeight="210">
+<TfrxMasterData Name="M" Top="20" Height="20" DataSetName="frxDBProduto" Child="Obs">
+<TfrxMemoView Left="0" Top="0" Width="300" Height="18" Text="Item [frxDBProduto.&#34;CODIGO&#34;]"/>
+</TfrxMasterData>
+<TfrxChild Name="Obs" Top="50" Height="20">
+<TfrxMemoView Left="20" Top="0" Width="300" Height="18" Text="obs. do item [Line#]"/>
+</TfrxChild>
+</TfrxReportPage>
+<TfrxReportPage Name="Page2">
+<TfrxReportTitle Name="T2" Top="0" Height="20"><TfrxMemoView Left="0" Top="0" Width="300" Height="18" Text="Anexo: [COUNT(M2)] itens"/></TfrxReportTitle>
+<TfrxMasterData Name="M2" Top="30" Height="20" DataSetName="frxDBProduto"/>
+</TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelDuas.fr3")));
+    engine.setDataset(QStringLiteral("frxDBProduto"), makeManyProdutos(2, QStringLiteral("A")));
+    const auto prepared = engine.prepared();
+    ASSERT_EQ(prepared->pageCount(), 2);
+    EXPECT_DOUBLE_EQ(prepared->pages[0].widthMm, 148);
+    EXPECT_DOUBLE_EQ(prepared->pages[1].widthMm, 210);
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 2);
+    QStringList lines;
+    for (const QString &l : pages[0].split(u'\n', Qt::SkipEmptyParts))
+        lines << l.simplified();
+    EXPECT_EQ(lines.join(u'|').toStdString(), "Item 1|obs. do item 1|Item 2|obs. do item 2");
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Anexo: 2 itens")));
+}
+
 TEST_F(ReportEngineTest, VariableCallback_SeesTheKnownValueAndMayChangeIt)
 {
     writeTemplate(QStringLiteral("RelVar.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
@@ -312,6 +360,20 @@ TEST_F(ReportEngineTest, PrintOnAnUnknownPrinter_FailsWithItsName)
         EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: Impressora Que Nao Existe"));
     }
     EXPECT_THROW(engine.print(QString()), base::Error);
+}
+
+TEST_F(ReportEngineTest, PrinterOutput_PrintsTheChosenPageRange)
+{
+    report::Engine engine;
+    setUpProdutos(engine);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.file(QStringLiteral("impresso.pdf")));
+    report::printReport(*engine.prepared(), printer, 2, 9);
+    const QStringList pages = pdfPages(printer.outputFileName());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("GRUPO: LIMPEZA")) && pages[0].contains(QStringLiteral("Pág.2 de 3")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("GRUPO: PADARIA")) && pages[1].contains(QStringLiteral("Pág.3 de 3")));
 }
 
 TEST_F(ReportEngineTest, Preview_GoesToTheInstalledWindowAndFailsClearlyWithoutOne)
