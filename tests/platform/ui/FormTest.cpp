@@ -79,6 +79,15 @@ TEST_F(FormTest, FunctionKeys_ReachTheFormWhileAnEditHasFocus)
     EXPECT_TRUE(form.isVisible()) << "Esc closes only through its handler";
 }
 
+TEST_F(FormTest, CtrlLetters_ReachTheFormBeforeTheEditsOwnShortcuts)
+{
+    form.bindKey(Qt::Key_A, Qt::ControlModifier, [this] { form.calls << QStringLiteral("gaveta"); });
+    QTest::keyClicks(form.nome, QStringLiteral("abc"));
+    QTest::keyClick(form.nome, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form.calls, QStringList{"gaveta"});
+    EXPECT_FALSE(form.nome->hasSelectedText()) << "the edit must not have selected all";
+}
+
 TEST_F(FormTest, UnboundKeys_ReachTheFocusedControl)
 {
     QTest::keyClick(form.nome, Qt::Key_F8);
