@@ -73,7 +73,17 @@ void Connection::startTransaction()
     if (!connected())
         connect();
     if (m_depth == 0) {
-        m_session->startTransaction();
+        try {
+            m_session->startTransaction();
+        } catch (const DatabaseError &e) {
+            if (!m_autoReconnect || !e.isConnectionLost())
+                throw;
+            const bool lostWrites = m_dirty;
+            reconnect();
+            if (lostWrites)
+                throw;
+            m_session->startTransaction();
+        }
         m_depth = 1;
         return;
     }

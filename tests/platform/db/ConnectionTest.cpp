@@ -163,8 +163,21 @@ TEST_F(ConnectionTest, LostConnectionIsReopenedAndRunsTheAfterConnectHookAgain)
     connection().commit();
     q.close();
     q.open();
-    EXPECT_NE(q.field(0).asInt64(), id);
+    const qint64 second = q.field(0).asInt64();
+    EXPECT_NE(second, id);
     EXPECT_EQ(connects, 2);
+
+    // Lost again while idle: a unit of work started afterwards runs on a new attachment.
+    c.commit();
+    connection().execSQL(str("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"), {{str("ID"), second}});
+    connection().commit();
+    {
+        db::Transaction t(c);
+        c.execSQL(str("INSERT INTO T_CLI (ID, NOME) VALUES (40, 'depois da queda')"));
+        t.commit();
+    }
+    EXPECT_EQ(connects, 3);
+    EXPECT_EQ(count(connection(), "ID = 40"), 1);
 }
 
 TEST_F(ConnectionTest, OpeningAMissingFileFailsWithTheEnginesMessage)

@@ -56,6 +56,10 @@ int main(int argc, char **argv)
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     const QString sqlDir = args.size() > 1 ? args[1] : QStringLiteral(RIDA_DEFAULT_SQL_DIR);
 
+    if (!QFileInfo(sqlDir).isDir()) {
+        err() << sqlDir << ": pasta de scripts não encontrada\n";
+        return 1;
+    }
     if (QFileInfo::exists(path)) {
         if (!force) {
             err() << path << " já existe (use --force para substituir)\n";
