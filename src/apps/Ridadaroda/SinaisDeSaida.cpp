@@ -1,0 +1,41 @@
+// SIGINT/SIGTERM to a clean end of the message loop, through a pipe read by the loop.
+#include "SinaisDeSaida.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+void aoSinal(int)
+{
+    const char c = 1;
+    // Only async-signal-safe work here: the loop does the rest.
+    [[maybe_unused]] const auto escrito = ::write(g_pipe[1], &c, 1);
+}
+
+} // namespace
+
+void instalaSinaisDeSaida()
+{
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *aviso = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(aviso, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
+        char c;
+        while (::read(g_pipe[0], &c, 1) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction acao = {};
+    acao.sa_handler = aoSinal;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &acao, nullptr);
+    ::sigaction(SIGTERM, &acao, nullptr);
+}

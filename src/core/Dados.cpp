@@ -1,0 +1,139 @@
+// TDados: creation, connection from Banco.ini, password conversion on connect, platform helpers.
+#include "core/Dados.h"
+
+#include "core/BancoIni.h"
+#include "core/Senha.h"
+
+#include "platform/os/Processes.h"
+#include "platform/os/SystemInfo.h"
+
+#include <QNetworkInterface>
+#include <QProcess>
+
+TDados *Dados = nullptr;
+
+TDados::TDados()
+    : qryConsulta(Conexao), qryExecute(Conexao), qryUpdate(Conexao), qryNumerador(Conexao), qryEmpresa(Conexao),
+      qryParametro(Conexao), qryUsuarios(Conexao)
+{
+    Conexao.setAutoReconnect(true);
+    Conexao.afterConnect = [this](db::Connection &) { ConexaoAfterConnect(); };
+    qryEmpresa.setSql(QStringList{QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"),
+                                  QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"),
+                                  QStringLiteral("/*where*/"), QStringLiteral("/*ordem*/")});
+    qryParametro.setSql(QStringLiteral("select * from config"));
+    qryUsuarios.setSql(QStringList{QStringLiteral("select * from usuarios"), QStringLiteral("order by login")});
+}
+
+TDados::~TDados()
+{
+    if (Dados == this)
+        Dados = nullptr;
+}
+
+void TDados::DataModuleCreate()
+{
+    const db::ConnectionParams params = core::leBancoIni(core::caminhoBancoIni());
+    core::localizaClienteFirebird();
+    Conecta(params);
+    // What follows only fills the session; a failure leaves the affected dataset closed and the
+    // screens that need it report it when they use it.
+    try {
+        nometerminal = Getcomputer();
+    } catch (const std::exception &) {
+    }
+    for (db::Query *q : {&qryEmpresa, &qryParametro}) {
+        try {
+            q->close();
+            q->open();
+        } catch (const base::Error &) {
+        }
+    }
+    // The e-mail settings record is loaded here once the outgoing e-mail service exists.
+}
+
+void TDados::Conecta(const db::ConnectionParams &params)
+{
+    Conexao.setParams(params);
+    try {
+        Conexao.connect();
+    } catch (const base::Error &e) {
+        vFechaPrograma = true;
+        throw core::ConexaoFalhou(params, e.message());
+    }
+}
+
+void TDados::ConexaoAfterConnect()
+{
+    CriptografaSenha();
+}
+
+void TDados::CriptografaSenha()
+{
+    // A query of its own: a reconnection may happen while a screen has qryUsuarios open, and
+    // its cursor and edits must not move under it.
+    db::Query usuarios(Conexao);
+    usuarios.setSql(QStringLiteral("select CODIGO, SENHA, ECAIXA from usuarios order by login"));
+    usuarios.setUpdateTable(QStringLiteral("USUARIOS"));
+    usuarios.open();
+    for (usuarios.first(); !usuarios.eof(); usuarios.next()) {
+        const QString senha = usuarios.fieldByName(QStringLiteral("SENHA")).asString();
+        if (core::ehHashSenha(senha))
+            continue;
+        // The marker 'C' means "scrambled", but a row marked so whose text is not a scrambled
+        // one holds a plain password (it would never match otherwise): take it as typed.
+        const bool embaralhada = usuarios.fieldByName(QStringLiteral("ECAIXA")).asString() == QLatin1String("C")
+                                 && EhTextoCrypt(senha);
+        const QString clara = embaralhada ? Crypt(QStringLiteral("D"), senha) : senha;
+        usuarios.edit();
+        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(core::geraHashSenha(clara));
+        usuarios.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
+        usuarios.post();
+        Conexao.commit();
+    }
+}
+
+QString TDados::Getcomputer()
+{
+    return os::computerName();
+}
+
+QString TDados::GetBuildInfo(const QString &Prog)
+{
+    return os::fileVersion(Prog);
+}
+
+QString TDados::GetLocalIP()
+{
+    return os::localIPv4().trimmed();
+}
+
+void TDados::ConfiguraEstilo(const QString &Estilo)
+{
+    (void)Estilo; // the settings screen calls it when the style changes; the look stays as it is
+}
+
+void TDados::Conectado()
+{
+    bool conectado = false;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : interfaces) {
+        const auto flags = i.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
+            conectado = true;
+    }
+    IsGlobalOffline = !conectado;
+}
+
+unsigned TDados::ExecuteAndWaitEx(const QString &CommandLine)
+{
+    QStringList partes = QProcess::splitCommand(CommandLine);
+    if (partes.isEmpty())
+        throw base::Error(QStringLiteral("Não foi possível executar o comando vazio."));
+    const QString programa = partes.takeFirst();
+    const int codigo = os::runAndWait(programa, partes);
+    if (codigo < 0)
+        throw base::Error(QStringLiteral("Não foi possível executar %1.").arg(programa));
+    return unsigned(codigo);
+}

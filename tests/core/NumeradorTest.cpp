@@ -1,0 +1,187 @@
+// Key numbering: maximum plus one, per parent, and inserts from two terminals that never
+// share a key nor lose a row; the document-number queries of sales.
+#include "DadosFixture.h"
+
+#include "platform/db/DatabaseError.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class Numerador : public coretest::DadosTest {
+protected:
+    void SetUp() override
+    {
+        DadosTest::SetUp();
+        for (const char *tabela : {"MENSAGEM_ZAP", "VENDAS_DETALHE", "TELAS", "NFCE_MASTER", "VENDAS_MASTER", "NFE_MASTER"})
+            dados->Conexao.execSQL(QStringLiteral("delete from ") + tabela);
+        dados->Conexao.commit();
+    }
+    void mensagem(TDados &d, int codigo)
+    {
+        d.Conexao.execSQL("insert into MENSAGEM_ZAP (CODIGO, STATUS) values (:C, 'PENDENTES')", {{"C", codigo}});
+    }
+    int contaMensagens()
+    {
+        dados->qryConsulta.close();
+        dados->qryConsulta.setSql("select count(*), count(distinct CODIGO) from MENSAGEM_ZAP");
+        dados->qryConsulta.open();
+        EXPECT_EQ(dados->qryConsulta.field(0).asInteger(), dados->qryConsulta.field(1).asInteger());
+        return dados->qryConsulta.field(0).asInteger();
+    }
+};
+
+TEST_F(Numerador, EmptyTableGivesOne)
+{
+    EXPECT_EQ(dados->Numerador("MENSAGEM_ZAP", "CODIGO", "N", "", ""), 1);
+}
+
+TEST_F(Numerador, LargestPlusOneWithoutReusingGaps)
+{
+    for (int c : {1, 2, 7, 41})
+        mensagem(*dados, c);
+    dados->Conexao.commit();
+    EXPECT_EQ(dados->Numerador("MENSAGEM_ZAP", "CODIGO", "N", "", ""), 42);
+}
+
+TEST_F(Numerador, PerParentCountsOnlyThatParentsItems)
+{
+    const struct {
+        int codigo, venda, item;
+    } itens[] = {{1, 10, 1}, {2, 10, 2}, {3, 10, 5}, {4, 11, 1}};
+    for (const auto &i : itens)
+        dados->Conexao.execSQL("insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) values (:C, :V, :I)",
+                               {{"C", i.codigo}, {"V", i.venda}, {"I", i.item}});
+    dados->Conexao.commit();
+    EXPECT_EQ(dados->Numerador("VENDAS_DETALHE", "ITEM", "S", "FKVENDA", "10"), 6);
+    EXPECT_EQ(dados->Numerador("VENDAS_DETALHE", "ITEM", "S", "FKVENDA", "11"), 2);
+    EXPECT_EQ(dados->Numerador("VENDAS_DETALHE", "ITEM", "S", "FKVENDA", "12"), 1);
+}
+
+TEST_F(Numerador, ParentValueIsBoundSoQuotesAreJustText)
+{
+    dados->Conexao.execSQL("insert into TELAS (CODIGO, TELA) values (4, 'Mn''X')");
+    dados->Conexao.execSQL("insert into TELAS (CODIGO, TELA) values (9, 'MnY')");
+    dados->Conexao.commit();
+    EXPECT_EQ(dados->Numerador("TELAS", "CODIGO", "S", "TELA", "Mn'X"), 5);
+    EXPECT_EQ(dados->Numerador("TELAS", "CODIGO", "S", "TELA", "x' or '1'='1"), 1);
+}
+
+TEST_F(Numerador, UnknownFilterOrTableRaises)
+{
+    EXPECT_THROW(dados->Numerador("MENSAGEM_ZAP", "CODIGO", "s", "", ""), base::Error);
+    try {
+        dados->Numerador("NAO_EXISTE", "CODIGO", "N", "", "");
+        FAIL();
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.isTableUnknown());
+    }
+}
+
+TEST_F(Numerador, InsertRetriesWithTheNextKeyWhenAnotherTerminalTookItFirst)
+{
+    auto outro = outroTerminal();
+    // The other terminal numbers and inserts 1 but has not committed yet.
+    EXPECT_EQ(outro->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) { mensagem(*outro, c); }), 1);
+    std::atomic<int> chave{0};
+    std::thread terminal([&] {
+        // Reads the same maximum (0), tries 1, waits on the other's lock, is refused once it
+        // commits, and goes on with 2.
+        chave = dados->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) { mensagem(*dados, c); });
+        dados->Conexao.commit();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    outro->Conexao.commit();
+    terminal.join();
+    EXPECT_EQ(chave.load(), 2);
+    EXPECT_EQ(contaMensagens(), 2);
+}
+
+TEST_F(Numerador, RefusedTryLeavesTheCallersOtherPendingWorkInPlace)
+{
+    auto outro = outroTerminal();
+    mensagem(*outro, 1);
+    outro->Conexao.commit();
+    dados->Conexao.execSQL("insert into TELAS (CODIGO, TELA) values (1, 'MnPendente')");
+    int tentativas = 0;
+    const int chave = dados->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) {
+        // The first try takes a key that is already stored, as a stale read would.
+        mensagem(*dados, ++tentativas == 1 ? 1 : c);
+    });
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(chave, 2);
+    dados->Conexao.commit();
+    EXPECT_EQ(dados->Numerador("TELAS", "CODIGO", "N", "", ""), 2) << "the pending TELAS row was lost";
+    EXPECT_EQ(contaMensagens(), 2);
+}
+
+TEST_F(Numerador, TwoTerminalsInsertingAtOnceNeverShareAKeyNorLoseARow)
+{
+    auto outro = outroTerminal();
+    constexpr int kPorTerminal = 40;
+    auto insere = [](TDados &d, QList<int> &chaves) {
+        for (int i = 0; i < kPorTerminal; ++i) {
+            chaves << d.InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) {
+                d.Conexao.execSQL("insert into MENSAGEM_ZAP (CODIGO, STATUS) values (:C, 'PENDENTES')", {{"C", c}});
+            });
+            d.Conexao.commit();
+        }
+    };
+    QList<int> chavesA, chavesB;
+    std::thread a([&] { insere(*dados, chavesA); });
+    std::thread b([&] { insere(*outro, chavesB); });
+    a.join();
+    b.join();
+    QSet<int> todas(chavesA.begin(), chavesA.end());
+    todas.unite(QSet<int>(chavesB.begin(), chavesB.end()));
+    EXPECT_EQ(todas.size(), 2 * kPorTerminal);
+    EXPECT_EQ(contaMensagens(), 2 * kPorTerminal);
+}
+
+TEST_F(Numerador, ChecanfceCountsOnlyDocumentsOutsideSavedAndOffline)
+{
+    const struct {
+        int codigo, venda;
+        const char *situacao;
+        int numero;
+    } notas[] = {{1, 20, "G", 5}, {2, 20, "O", 6}, {3, 21, "T", 77}, {4, 22, "T", 0}};
+    for (const auto &n : notas)
+        dados->Conexao.execSQL("insert into NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO, FKEMPRESA) values (:C, :V, :S, :N, 1)",
+                               {{"C", n.codigo}, {"V", n.venda}, {"S", n.situacao}, {"N", n.numero}});
+    dados->Conexao.commit();
+    EXPECT_FALSE(dados->checanfce(20));
+    EXPECT_TRUE(dados->checanfce(21));
+    EXPECT_EQ(dados->qryConsulta.fieldByName("NUMERO").asInteger(), 77) << "callers read the number after it";
+    EXPECT_FALSE(dados->checanfce(22));
+    EXPECT_FALSE(dados->checanfce(23));
+}
+
+TEST_F(Numerador, VerificaCodigoVendaIsTrueOnlyForAFinishedSale)
+{
+    dados->Conexao.execSQL("insert into VENDAS_MASTER (CODIGO, SITUACAO) values (1, 'X')");
+    dados->Conexao.execSQL("insert into VENDAS_MASTER (CODIGO, SITUACAO) values (2, 'F')");
+    dados->Conexao.commit();
+    EXPECT_FALSE(dados->VerificaCodigoVenda(1));
+    EXPECT_TRUE(dados->VerificaCodigoVenda(2));
+    EXPECT_FALSE(dados->VerificaCodigoVenda(3));
+}
+
+TEST_F(Numerador, GeraNumeroNFeIsTheLargestNumberOfTheSeriesAndCompany)
+{
+    EXPECT_EQ(dados->GeraNumeroNFe(1, 1), 0);
+    const struct {
+        int codigo, numero, serie, empresa;
+    } notas[] = {{1, 10, 1, 1}, {2, 12, 1, 1}, {3, 99, 2, 1}, {4, 50, 1, 2}};
+    for (const auto &n : notas)
+        dados->Conexao.execSQL("insert into NFE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, SITUACAO) values (:C, :N, :S, :E, 2)",
+                               {{"C", n.codigo}, {"N", n.numero}, {"S", QString::number(n.serie)}, {"E", n.empresa}});
+    dados->Conexao.commit();
+    EXPECT_EQ(dados->GeraNumeroNFe(1, 1), 12);
+}
+
+} // namespace
