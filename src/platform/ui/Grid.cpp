@@ -183,6 +183,7 @@ void Grid::setDatasetModel(DatasetModel *model)
 void Grid::setColumns(const QVector<GridColumn> &columns)
 {
     m_proxy->setColumns(columns);
+    m_proxy->sort(-1); // back to the dataset's own order, like the titles
     m_sortColumn = -1;
     applyColumnLayout();
 }
