@@ -158,6 +158,15 @@ driver::Statement &Connection::prepared(const QString &sql, std::unique_ptr<driv
     auto it = m_prepared.find(sql);
     if (it != m_prepared.end())
         return *it->second;
+    // Statements kept prepared would hold the tables that DDL changes "in use"; DDL also
+    // makes the table descriptions stale.
+    static const QStringList ddl{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                 QStringLiteral("RECREATE")};
+    if (ddl.contains(sqltext::firstWords(sql, 1))) {
+        clearPrepared();
+        once = m_session->prepare(sql);
+        return *once;
+    }
     if (m_prepared.size() >= kMaxPrepared)
         m_prepared.clear();
     return *m_prepared.emplace(sql, m_session->prepare(sql)).first->second;

@@ -251,3 +251,33 @@ TEST(ConnectionString, EmptyServerOpensTheFileOtherwiseHostPortAndPath)
 }
 
 } // namespace
+
+namespace {
+
+class DdlTest : public testsupport::DatabaseTest {};
+
+TEST_F(DdlTest, TableReadBeforeCanBeAlteredAndDroppedOnTheSameConnection)
+{
+    db::Connection &c = connection();
+    c.execSQL(QStringLiteral("CREATE TABLE T_DDL (A INTEGER NOT NULL PRIMARY KEY)"));
+    c.commit();
+    db::Query q(c);
+    q.setSql(QStringLiteral("SELECT * FROM T_DDL"));
+    q.open();
+    q.close();
+    c.commit();
+    c.execSQL(QStringLiteral("ALTER TABLE T_DDL ADD B VARCHAR(10)"));
+    c.commit();
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 2);
+    q.append();
+    q.fieldByName(QStringLiteral("A")).setAsInteger(1);
+    q.fieldByName(QStringLiteral("B")).setAsString(QStringLiteral("novo"));
+    q.post();
+    q.close();
+    c.commit();
+    c.execSQL(QStringLiteral("DROP TABLE T_DDL"));
+    c.commit();
+}
+
+} // namespace
