@@ -213,6 +213,32 @@ size_t LayoutRun::changedGroup(const DataNode &node, std::vector<QString> &last)
     return changed;
 }
 
+// A band of several columns (label sheets): rows fill a line left to right, then the next line.
+void LayoutRun::printInColumns(const BandDef &band)
+{
+    Iteration &it = m_iterations.back();
+    double height = band.height;
+    if (m_stretches[&band])
+        height = evaluateBand(band).height;
+    if (it.column == 0) {
+        if (m_y + height > m_limit + 0.01 && m_y > m_bodyTop + 0.01)
+            newPage();
+        it.rowTop = m_y;
+        it.rowHeight = 0;
+    }
+    accumulate(band);
+    const double pageWidth = (m_pageDef->widthMm - m_pageDef->leftMm - m_pageDef->rightMm) * kUnitsPerMm;
+    const double width = band.columnWidth > 0 ? band.columnWidth : pageWidth / band.columns;
+    m_x = it.column * (width + band.columnGap);
+    const BandContent content = evaluateBand(band);
+    emitBand(band, content, it.rowTop, true);
+    m_x = 0;
+    resetTotals(band);
+    it.rowHeight = std::max(it.rowHeight, content.height);
+    m_y = it.rowTop + it.rowHeight;
+    it.column = (it.column + 1) % band.columns;
+}
+
 void LayoutRun::openGroups(const DataNode &node, size_t from, bool atStart)
 {
     Iteration &it = m_iterations.back();
@@ -262,11 +288,16 @@ void LayoutRun::runData(const DataNode &node)
             closeGroups(node, changed);
             setRow(ds, rows[pos]);
         }
-        if (pos == 0 || changed < node.groupHeaders.size())
+        if (pos == 0 || changed < node.groupHeaders.size()) {
+            m_iterations.back().column = 0; // a new group starts a new line of columns
             openGroups(node, pos == 0 ? 0 : changed, pos == 0);
+        }
         if (node.band->startNewPage && pos > 0 && m_y > m_bodyTop + 0.01)
             newPage();
-        printBand(node.band, true);
+        if (node.band->columns > 1)
+            printInColumns(*node.band);
+        else
+            printBand(node.band, true);
         for (const DataNode &child : node.children)
             runData(child);
     }

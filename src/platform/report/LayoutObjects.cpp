@@ -160,7 +160,7 @@ LayoutRun::BandContent LayoutRun::evaluateBand(const BandDef &band)
 
 void LayoutRun::emitBand(const BandDef &band, const BandContent &content, double y, bool sheet)
 {
-    const double x0 = m_pageDef->leftMm * kUnitsPerMm;
+    const double x0 = m_pageDef->leftMm * kUnitsPerMm + m_x;
     std::vector<std::pair<double, QString>> cells;
     for (size_t i = 0; i < band.objects.size(); ++i) {
         const ObjectDef &o = band.objects[i];

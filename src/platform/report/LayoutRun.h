@@ -47,6 +47,8 @@ private:
         bool headerOpen = false;          // the data header printed, the footer not yet
         size_t openGroups = 0;            // group headers printed whose footers are still to come
         std::vector<size_t> groupStart;   // first row position of each open group
+        int column = 0;                   // next column of a multi-column band
+        double rowTop = 0, rowHeight = 0; // the line of columns being filled
     };
     struct BandContent {
         std::vector<QString> texts; // per object, memo and barcode texts
@@ -61,6 +63,7 @@ private:
     void reprintHeaders();
     void printBand(const BandDef *band, bool isData = false);
     void printAt(const BandDef &band, double y, bool sheet);
+    void printInColumns(const BandDef &band);
     void runData(const DataNode &node);
     void openGroups(const DataNode &node, size_t from, bool atStart);
     void closeGroups(const DataNode &node, size_t from);
@@ -109,6 +112,7 @@ private:
     int m_pageOfDef = 0;        // within the current template page
     int m_line = 0;             // Line#: row number within the data band being printed
     double m_y = 0, m_bodyTop = 0, m_limit = 0;
+    double m_x = 0;             // offset of the column being printed
     bool m_columnHeaderInSheet = false;
 };
 

@@ -94,6 +94,8 @@ struct BandDef {
     bool printOnFirstPage = true, printOnLastPage = true;
     QString dataSet;    // data bands
     int rowCount = 0;   // data band without a dataset: printed this many times
+    int columns = 1;    // data band: rows side by side (label sheets), left to right
+    double columnWidth = 0, columnGap = 0;
     QString condition;  // group header: expression whose change starts a new group
     QString childName;  // a child band printed right after this one
     std::vector<ObjectDef> objects;

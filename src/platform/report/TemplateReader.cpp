@@ -298,6 +298,9 @@ void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, QStringList &ski
     band.printOnLastPage = flag(a, QStringLiteral("PrintOnLastPage"), true);
     band.dataSet = text(a, {"DataSetName", "DataSet"});
     band.rowCount = int(number(a, QStringLiteral("RowCount"), 0));
+    band.columns = std::max(1, int(number(a, QStringLiteral("Columns"), 1)));
+    band.columnWidth = number(a, QStringLiteral("ColumnWidth"), 0);
+    band.columnGap = number(a, QStringLiteral("ColumnGap"), 0);
     band.condition = a.value(QStringLiteral("Condition"));
     band.childName = a.value(QStringLiteral("Child"));
     band.reprintOnNewPage = flag(a, QStringLiteral("ReprintOnNewPage"), false);

@@ -270,6 +270,39 @@ TEST_F(ReportEngineTest, ChildBandsAndSecondTemplatePage_PrintInOrder)
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Anexo: 2 itens")));
 }
 
+TEST_F(ReportEngineTest, LabelSheet_FillsColumnsLeftToRightThenLines)
+{
+    writeTemplate(QStringLiteral("Etiqueta33.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1" LeftMargin="5" TopMargin="10">
+<TfrxMasterData Name="Etq" Top="0" Height="96" DataSetName="frxDBProduto" Columns="3" ColumnWidth="250" ColumnGap="4">
+<TfrxMemoView Name="D" Left="4" Top="2" Width="240" Height="16" Text="[frxDBProduto.&#34;DESCRICAO&#34;]"/>
+<TfrxMemoView Name="P" Left="4" Top="18" Width="240" Height="18" DisplayFormat.FormatStr="R$ #,##0.00" DisplayFormat.Kind="fkNumeric" Text="[frxDBProduto.&#34;PR_VENDA&#34;]"/>
+<TfrxBarCodeView Name="B" Left="30" Top="40" Width="180" Height="50" BarType="bcCodeEAN13" Expression="&#60;frxDBProduto.&#34;CODBARRA&#34;&#62;"/>
+</TfrxMasterData></TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("Etiqueta33.fr3")));
+    engine.setDataset(QStringLiteral("frxDBProduto"), makeManyProdutos(7, QStringLiteral("A")));
+    const auto prepared = engine.prepared();
+    ASSERT_EQ(prepared->pageCount(), 1);
+    std::vector<QPointF> labels; // where each description was put
+    for (const report::PreparedItem &item : prepared->pages[0].items) {
+        if (item.kind == report::PreparedItem::Kind::Text && item.text.startsWith(QStringLiteral("PRODUTO")))
+            labels.push_back(item.rect.topLeft());
+    }
+    ASSERT_EQ(labels.size(), 7u);
+    const double left = 5 * report::kUnitsPerMm + 4, top = 10 * report::kUnitsPerMm + 2;
+    const std::vector<QPointF> expected = {{left, top}, {left + 254, top}, {left + 508, top},
+                                           {left, top + 96}, {left + 254, top + 96}, {left + 508, top + 96},
+                                           {left, top + 192}};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(labels[i].x(), expected[i].x(), 0.01);
+        EXPECT_NEAR(labels[i].y(), expected[i].y(), 0.01);
+    }
+    const QString text = renderPdf(engine).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("R$ 7,10")));
+}
+
 TEST_F(ReportEngineTest, VariableCallback_SeesTheKnownValueAndMayChangeIt)
 {
     writeTemplate(QStringLiteral("RelVar.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
