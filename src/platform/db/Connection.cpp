@@ -160,9 +160,7 @@ driver::Statement &Connection::prepared(const QString &sql, std::unique_ptr<driv
         return *it->second;
     // Statements kept prepared would hold the tables that DDL changes "in use"; DDL also
     // makes the table descriptions stale.
-    static const QStringList ddl{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                 QStringLiteral("RECREATE")};
-    if (ddl.contains(sqltext::firstWords(sql, 1))) {
+    if (sqltext::isDdl(sql)) {
         clearPrepared();
         once = m_session->prepare(sql);
         return *once;

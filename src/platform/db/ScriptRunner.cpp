@@ -163,10 +163,7 @@ void ScriptRunner::execute(const QString &statement)
         || head == QLatin1String("SET BAIL") || head == QLatin1String("SET ECHO"))
         return;
     m_connection.run(statement, {}, nullptr, nullptr, false);
-    static const QStringList ddl{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                 QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
-                                 QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
-    if (m_autoDdl && ddl.contains(head.section(QLatin1Char(' '), 0, 0)))
+    if (m_autoDdl && sqltext::isDdl(statement))
         m_connection.commit();
 }
 

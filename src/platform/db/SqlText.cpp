@@ -80,6 +80,14 @@ QString firstWords(const QString &sql, int count)
     return words.join(QLatin1Char(' '));
 }
 
+bool isDdl(const QString &sql)
+{
+    static const QStringList ddl{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                 QStringLiteral("RECREATE"), QStringLiteral("DECLARE"), QStringLiteral("COMMENT"),
+                                 QStringLiteral("GRANT"), QStringLiteral("REVOKE")};
+    return ddl.contains(firstWords(sql, 1));
+}
+
 Parsed parseParams(const QString &sql)
 {
     Parsed out;

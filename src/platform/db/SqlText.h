@@ -27,6 +27,10 @@ void forEachCode(const QString &sql, const std::function<void(qsizetype from, qs
 // Length of the string, quoted name or comment starting at `i`, or 0 when none starts there.
 qsizetype skipLength(const QString &sql, qsizetype i);
 
+// A statement that changes the schema (CREATE, ALTER, DROP, RECREATE, DECLARE, COMMENT, GRANT,
+// REVOKE).
+bool isDdl(const QString &sql);
+
 // The first word of a statement after blanks and comments, upper case.
 QString firstWords(const QString &sql, int count);
 
