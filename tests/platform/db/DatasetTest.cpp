@@ -304,7 +304,16 @@ TEST(MemTable, AppendEditDeleteAndClearInMemory)
     t.post();
     EXPECT_EQ(t.fieldNames(), (QStringList{str("NOME"), str("VALOR")}));
     EXPECT_EQ(t.value(1, 0).toString(), str("c"));
+    // insert() puts the new row before the current one and makes it current.
     t.first();
+    t.insert();
+    t.fieldByName(str("NOME")).setAsString(str("antes"));
+    t.post();
+    EXPECT_EQ(t.recNo(), 1);
+    EXPECT_EQ(t.value(0, 0).toString(), str("antes"));
+    EXPECT_EQ(t.value(1, 0).toString(), str("b"));
+    t.deleteRecord();
+    EXPECT_EQ(t.fieldByName(str("NOME")).asString(), str("b"));
     t.deleteRecord();
     EXPECT_EQ(t.recordCount(), 1);
     t.clear();
