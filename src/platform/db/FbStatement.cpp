@@ -105,8 +105,10 @@ public:
 private:
     IMessageMetadata *inputMetadata(const std::vector<ParamValue> &params);
     unsigned textLength(unsigned i);
+    void describeParam(IMetadataBuilder *builder, unsigned i, const ParamValue &p);
     void fillInput(IMessageMetadata *meta, const std::vector<ParamValue> &params);
     void readRow(Row &row);
+    static QVariant readText(const Column &c, const unsigned char *at);
     QByteArray readBlob(const ISC_QUAD &id);
     ISC_QUAD writeBlob(const QByteArray &data, bool text);
 
@@ -177,7 +179,7 @@ IMessageMetadata *Statement::inputMetadata(const std::vector<ParamValue> &params
         signature += char(p.isNull() ? 0 : int(p.type) + 1) + QByteArray::number(p.scale);
         if (!p.isNull() && (isTextType(p.type) || p.type == FieldType::Blob || p.type == FieldType::Bytes)) {
             m_texts[i] = isTextType(p.type) ? p.data.toString().toUtf8() : p.data.toByteArray();
-            signature += ':' + QByteArray::number(textLength(i));
+            signature += ':' + QByteArray::number(textLength(unsigned(i)));
         }
         signature += ',';
     }
@@ -185,56 +187,62 @@ IMessageMetadata *Statement::inputMetadata(const std::vector<ParamValue> &params
         return m_builtIn;
     Status st;
     IMetadataBuilder *builder = m_in->getBuilder(&st);
-    for (unsigned i = 0; i < m_inCount; ++i) {
-        const ParamValue &p = params[i];
-        const unsigned described = m_in->getType(&st, i) & ~1u;
-        if (p.isNull()) {
-            builder->setType(&st, i, (described == SQL_NULL ? SQL_VARYING : described) | 1);
-            continue;
-        }
-        // Every attribute is set: the builder keeps the described length otherwise.
-        auto set = [&](unsigned type, unsigned length, int scale = 0, int subType = 0, unsigned charset = 0) {
-            builder->setType(&st, i, type | 1);
-            builder->setLength(&st, i, length);
-            builder->setScale(&st, i, scale);
-            builder->setSubType(&st, i, subType);
-            builder->setCharSet(&st, i, charset);
-        };
-        switch (p.type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::BigInt: set(SQL_INT64, 8); break;
-        case FieldType::Numeric: set(SQL_INT64, 8, -p.scale); break;
-        case FieldType::Double: set(SQL_DOUBLE, 8); break;
-        case FieldType::Date: set(SQL_TYPE_DATE, 4); break;
-        case FieldType::Time: set(SQL_TYPE_TIME, 4); break;
-        case FieldType::DateTime: set(SQL_TIMESTAMP, 8); break;
-        case FieldType::Boolean:
-            if (described == SQL_BOOLEAN)
-                set(SQL_BOOLEAN, 1);
-            else
-                set(SQL_INT64, 8);
-            break;
-        default: { // text and bytes: a blob when the statement wants one, else a VARCHAR
-            const bool bytes = p.type == FieldType::Blob || p.type == FieldType::Bytes;
-            if (described == SQL_BLOB) {
-                set(SQL_BLOB, 8, 0, bytes ? 0 : 1, bytes ? kCharsetOctets : kCharsetUtf8);
-            } else {
-                if (m_texts[i].size() > 32765)
-                    throw DatabaseError(QStringLiteral("Valor de parâmetro longo demais (%1 bytes).").arg(m_texts[i].size()));
-                set(SQL_VARYING, textLength(i), 0, 0, bytes ? kCharsetOctets : kCharsetUtf8);
-            }
-            break;
-        }
-        }
+    IMessageMetadata *meta = nullptr;
+    try {
+        for (unsigned i = 0; i < m_inCount; ++i)
+            describeParam(builder, i, params[i]);
+        meta = builder->getMetadata(&st);
+    } catch (...) {
+        builder->release();
+        throw;
     }
-    IMessageMetadata *meta = builder->getMetadata(&st);
     builder->release();
     if (m_builtIn)
         m_builtIn->release();
     m_builtIn = meta;
     m_builtSignature = signature;
     return meta;
+}
+
+void Statement::describeParam(IMetadataBuilder *builder, unsigned i, const ParamValue &p)
+{
+    Status st;
+    const unsigned described = m_in->getType(&st, i) & ~1u;
+    if (p.isNull()) {
+        builder->setType(&st, i, (described == SQL_NULL ? SQL_VARYING : described) | 1);
+        return;
+    }
+    // Every attribute is set: the builder keeps the described length otherwise.
+    auto set = [&](unsigned type, unsigned length, int scale = 0, int subType = 0, unsigned charset = 0) {
+        builder->setType(&st, i, type | 1);
+        builder->setLength(&st, i, length);
+        builder->setScale(&st, i, scale);
+        builder->setSubType(&st, i, subType);
+        builder->setCharSet(&st, i, charset);
+    };
+    switch (p.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt: set(SQL_INT64, 8); break;
+    case FieldType::Numeric: set(SQL_INT64, 8, -p.scale); break;
+    case FieldType::Double: set(SQL_DOUBLE, 8); break;
+    case FieldType::Date: set(SQL_TYPE_DATE, 4); break;
+    case FieldType::Time: set(SQL_TYPE_TIME, 4); break;
+    case FieldType::DateTime: set(SQL_TIMESTAMP, 8); break;
+    case FieldType::Boolean: described == SQL_BOOLEAN ? set(SQL_BOOLEAN, 1) : set(SQL_INT64, 8); break;
+    default: { // text and bytes: a blob when the statement wants one, else a VARCHAR
+        const bool bytes = p.type == FieldType::Blob || p.type == FieldType::Bytes;
+        const unsigned charset = bytes ? kCharsetOctets : kCharsetUtf8;
+        if (described == SQL_BLOB) {
+            set(SQL_BLOB, 8, 0, bytes ? 0 : 1, charset);
+        } else {
+            if (m_texts[i].size() > 32765)
+                throw DatabaseError(QStringLiteral("Valor de parâmetro longo demais (%1 bytes).").arg(m_texts[i].size()));
+            set(SQL_VARYING, textLength(i), 0, 0, charset);
+        }
+        break;
+    }
+    }
 }
 
 void Statement::fillInput(IMessageMetadata *meta, const std::vector<ParamValue> &params)
@@ -331,6 +339,22 @@ qint64 Statement::execute(const std::vector<ParamValue> &params, std::vector<Row
     });
 }
 
+QVariant Statement::readText(const Column &c, const unsigned char *at)
+{
+    const char *data = reinterpret_cast<const char *>(at);
+    qsizetype len = c.length;
+    if (c.type == SQL_VARYING) {
+        len = *reinterpret_cast<const unsigned short *>(at);
+        data += sizeof(unsigned short);
+    }
+    if ((c.charset & 0xFF) == kCharsetOctets)
+        return QByteArray(data, len);
+    if (c.type == SQL_TEXT) // CHAR is blank-padded; the padding is not part of the value
+        while (len > 0 && data[len - 1] == ' ')
+            --len;
+    return QString::fromUtf8(data, len);
+}
+
 void Statement::readRow(Row &row)
 {
     const unsigned char *buf = m_outBuffer.data();
@@ -344,23 +368,7 @@ void Statement::readRow(Row &row)
         const unsigned char *at = buf + c.offset;
         switch (c.type) {
         case SQL_TEXT:
-        case SQL_VARYING: {
-            const char *data = reinterpret_cast<const char *>(at);
-            qsizetype len = c.length;
-            if (c.type == SQL_VARYING) {
-                len = *reinterpret_cast<const unsigned short *>(at);
-                data += sizeof(unsigned short);
-            }
-            if ((c.charset & 0xFF) == kCharsetOctets) {
-                row[i] = QByteArray(data, len);
-            } else {
-                if (c.type == SQL_TEXT) // CHAR is blank-padded; the padding is not part of the value
-                    while (len > 0 && data[len - 1] == ' ')
-                        --len;
-                row[i] = QString::fromUtf8(data, len);
-            }
-            break;
-        }
+        case SQL_VARYING: row[i] = readText(c, at); break;
         case SQL_SHORT: row[i] = qlonglong(*reinterpret_cast<const short *>(at)); break;
         case SQL_LONG: row[i] = qlonglong(*reinterpret_cast<const ISC_LONG *>(at)); break;
         case SQL_INT64: row[i] = qlonglong(*reinterpret_cast<const ISC_INT64 *>(at)); break;
