@@ -113,8 +113,10 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
     const int total = int(pages.size());
     QRegularExpression line(QStringLiteral("^\\s*(\\d{6})\\s+PRODUTO NUMERO (\\d+)\\s"), QRegularExpression::MultilineOption);
     std::vector<int> seen;
+    QRegularExpression pageSum(QStringLiteral("Soma da página: ([\\d.,]+)"));
     for (int i = 0; i < total; ++i) {
         SCOPED_TRACE(i);
+        const size_t before = seen.size();
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Pág.%1 de %2").arg(i + 1).arg(total)));
         // The group header is repeated on every page, with the count of the whole group.
         EXPECT_TRUE(pages[i].contains(QStringLiteral("GRUPO: MERCEARIA")) && pages[i].contains(QStringLiteral("1200 produto(s)")));
@@ -123,6 +125,13 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
             EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt());
             seen.push_back(match.captured(2).toInt());
         }
+        // The page footer sums exactly the rows printed on its page.
+        base::Currency expected;
+        for (size_t k = before; k < seen.size(); ++k)
+            expected += base::Currency(seen[k]) + base::Currency::fromRaw(1000);
+        const auto sum = pageSum.match(pages[i]);
+        ASSERT_TRUE(sum.hasMatch());
+        EXPECT_EQ(base::Currency::fromString(sum.captured(1)), expected);
     }
     ASSERT_EQ(seen.size(), 1200u);
     for (int i = 0; i < 1200; ++i)
