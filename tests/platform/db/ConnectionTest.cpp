@@ -223,7 +223,16 @@ TEST_F(ConnectionTest, BackupIsRestoredByGbakWithTheSameRows)
     // Our own restore replaces a file; a backup to a folder that does not exist fails with the text.
     db::ConnectionParams target = database().params();
     target.database = restored;
-    db::restoreDatabase(target, backup, true);
+    connection().execSQL(str("DELETE FROM T_CLI WHERE ID = 30"));
+    connection().commit();
+    QStringList restoreLines;
+    db::restoreDatabase(target, backup, true, [&](const QString &line) { restoreLines.append(line); });
+    EXPECT_FALSE(restoreLines.isEmpty());
+    db::Connection again;
+    again.setParams(target);
+    EXPECT_EQ(count(again, "ID = 30"), 1);
+    again.disconnect();
+    EXPECT_THROW(db::restoreDatabase(target, backup, false), db::DatabaseError); // exists, not replaced
     try {
         db::backupDatabase(database().params(), dir.file(str("nao/existe/x.fbk")));
         FAIL() << "no error";

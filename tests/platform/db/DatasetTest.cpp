@@ -257,6 +257,12 @@ TEST_F(DatasetTest, NavigationReportsBofAndEof)
     q->prior();
     EXPECT_EQ(q->recNo(), 2);
     EXPECT_EQ(q->value(2, q->fieldIndex(str("valor"))).value<Currency>(), Currency::fromString(str("0,01")));
+    // A refresh reads rows written meanwhile and stays on the same row number.
+    connection().execSQL(str("INSERT INTO T_ITEM (PEDIDO, ITEM) VALUES (30, 1)"));
+    q->refresh();
+    EXPECT_EQ(q->recordCount(), 4);
+    EXPECT_EQ(q->recNo(), 2);
+    connection().rollback();
 
     db::Query empty(connection());
     empty.setSql(str("SELECT * FROM T_ITEM WHERE 1 = 0"));
