@@ -24,9 +24,18 @@ DataSourcePtr fromDataset(db::Dataset &dataset) { return std::make_shared<Datase
 
 void followMasterCursor(Report &report, const QString &master, db::Dataset &masterDataset, const QString &detail)
 {
-    report.setDetailReopen(master, detail, [&masterDataset](int row) {
-        if (row >= 0 && row < masterDataset.recordCount())
+    // The master's own cursor is put back where the screen had it once the report is done with it.
+    auto original = std::make_shared<int>(0);
+    report.setDetailReopen(master, detail, [&masterDataset, original](int row) {
+        if (row < 0) {
+            if (*original > 0)
+                masterDataset.setRecNo(*original);
+            *original = 0;
+        } else if (row < masterDataset.recordCount()) {
+            if (*original == 0)
+                *original = masterDataset.recNo();
             masterDataset.setRecNo(row + 1);
+        }
     });
 }
 

@@ -17,7 +17,7 @@ DataSourcePtr fromDataset(db::Dataset &dataset);
 
 // Registers `detail` as a detail of `master` that the database layer keeps in step (the detail's
 // own master link): for each master row the engine moves `masterDataset` to that row, and the
-// detail query reopens with the master's values.
+// detail query reopens with the master's values. Afterwards the master is back on the row it was on.
 void followMasterCursor(Report &report, const QString &master, db::Dataset &masterDataset, const QString &detail);
 
 } // namespace report

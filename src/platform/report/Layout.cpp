@@ -3,6 +3,8 @@
 
 #include "platform/report/Value.h"
 
+#include <numeric>
+
 namespace report {
 
 PreparedReport layoutReport(const Template &t, const ReportInputs &inputs)
@@ -175,23 +177,36 @@ std::vector<int> LayoutRun::rowsFor(const DataNode &node)
     const auto link = m_in.links.find(band.dataSet.toLower());
     if (link != m_in.links.end() && link->reopen)
         link->reopen(currentRow(link->master));
-    const int count = c->source->rowCount();
-    const bool byKeys = link != m_in.links.end() && !link->reopen && !link->masterFields.isEmpty();
+    if (link == m_in.links.end() || link->reopen || link->masterFields.isEmpty()) {
+        rows.resize(size_t(c->source->rowCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }
     QStringList key;
-    if (byKeys) {
-        for (const QString &f : link->masterFields)
-            key << toText(field(link->master, f));
-    }
+    for (const QString &f : link->masterFields)
+        key << toText(field(link->master, f));
+    return detailIndex(band.dataSet.toLower(), *c, *link).value(key.join(QChar(0x1F)));
+}
+
+// The detail's rows by key, built once per preparation: each master row then finds its rows at once.
+const QHash<QString, std::vector<int>> &LayoutRun::detailIndex(const QString &name, const Cursor &c,
+                                                               const DetailLink &link)
+{
+    auto it = m_detailIndex.find(name);
+    if (it != m_detailIndex.end())
+        return it.value();
+    QHash<QString, std::vector<int>> index;
+    std::vector<int> fields;
+    for (const QString &f : link.detailFields)
+        fields.push_back(c.fields.value(f.toLower(), -1));
+    const int count = c.source->rowCount();
     for (int r = 0; r < count; ++r) {
-        bool match = true;
-        for (int k = 0; byKeys && match && k < link->detailFields.size(); ++k) {
-            const int index = c->fields.value(link->detailFields.at(k).toLower(), -1);
-            match = index >= 0 && toText(c->source->value(r, index)) == key.value(k);
-        }
-        if (match)
-            rows.push_back(r);
+        QStringList key;
+        for (int f : fields)
+            key << (f < 0 ? QString() : toText(c.source->value(r, f)));
+        index[key.join(QChar(0x1F))].push_back(r);
     }
-    return rows;
+    return m_detailIndex.insert(name, std::move(index)).value();
 }
 
 QString LayoutRun::groupValue(const BandDef *header)
@@ -300,6 +315,11 @@ void LayoutRun::runData(const DataNode &node)
             printBand(node.band, true);
         for (const DataNode &child : node.children)
             runData(child);
+    }
+    for (const DataNode &child : node.children) { // the master's rows are done: details may settle
+        const auto link = m_in.links.find(child.band->dataSet.toLower());
+        if (link != m_in.links.end() && link->reopen)
+            link->reopen(-1);
     }
     setRow(ds, rows.back());
     m_line = int(rows.size());

@@ -18,7 +18,7 @@ struct DetailLink {
     QString master;
     QStringList masterFields;
     QStringList detailFields;
-    std::function<void(int masterRow)> reopen;
+    std::function<void(int masterRow)> reopen; // -1 when the master's rows are done
 };
 
 // Called for every variable a template asks for, with the value known so far (set by the caller

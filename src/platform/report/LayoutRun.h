@@ -70,6 +70,7 @@ private:
     size_t changedGroup(const DataNode &node, std::vector<QString> &last);
     QString groupValue(const BandDef *header);
     std::vector<int> rowsFor(const DataNode &node);
+    const QHash<QString, std::vector<int>> &detailIndex(const QString &name, const Cursor &c, const DetailLink &link);
     Cursor *cursor(const QString &dataSet);
     void setRow(const QString &dataSet, int row);
     int currentRow(const QString &dataSet);
@@ -100,6 +101,7 @@ private:
     std::unordered_map<const BandDef *, std::vector<Total *>> m_totalsByHome;
     std::unordered_map<const BandDef *, bool> m_stretches;
     std::vector<Iteration> m_iterations;
+    QHash<QString, QHash<QString, std::vector<int>>> m_detailIndex; // by detail name, then key
     QSet<QString> m_resolving; // variables being evaluated, against self-reference
     QHash<QString, std::shared_ptr<const QImage>> m_pictureFiles;
     QByteArray m_lastPictureBytes;

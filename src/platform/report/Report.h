@@ -39,7 +39,8 @@ public:
     // `masterFields`.
     virtual void setMasterDetail(const QString &master, const QString &detail, const QStringList &masterFields,
                                  const QStringList &detailFields) = 0;
-    // `detail` is reopened by `reopen` for each master row (a query with the master's key as parameter).
+    // `detail` is reopened by `reopen` for each master row (a query with the master's key as
+    // parameter); `reopen(-1)` follows the master's last row, so that the caller can settle.
     virtual void setDetailReopen(const QString &master, const QString &detail,
                                  std::function<void(int masterRow)> reopen) = 0;
 

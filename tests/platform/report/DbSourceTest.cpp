@@ -65,6 +65,7 @@ TEST_F(DbSourceTest, QueryWithItsDetailQuery_PrintsEachOrderWithItsOwnItems)
     itens.setMaster(&pedidos, QStringLiteral("CODIGO"));
     pedidos.open();
     itens.open();
+    pedidos.first(); // where the screen's grid stands
 
     report::Engine engine;
     engine.loadFromText(kPedidos, QStringLiteral("RelPedidos.fr3"));
@@ -82,6 +83,8 @@ TEST_F(DbSourceTest, QueryWithItsDetailQuery_PrintsEachOrderWithItsOwnItems)
     const QStringList expected{"Pedido 10 - Ana Souza", "1. Arroz 5kg R$ 17,99", "2. Sal 1kg R$ 0,50", "Itens: 2",
                                "Pedido 20 - Bia Lima", "1. Geladeira R$ 1.000,01", "Itens: 1", "Total: R$ 1.018,50"};
     EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(pedidos.recNo(), 1) << "the screen's current row is kept";
+    EXPECT_EQ(itens.recordCount(), 2) << "and its detail shows that row's items again";
 }
 
 TEST_F(DbSourceTest, MemTable_IsReadWithItsTypes)
