@@ -36,7 +36,21 @@ NoticeHandler &noticeHandler()
     return h;
 }
 
-QString reportFolder() { return base::pathJoin(base::programFolder(), QStringLiteral("Relatorio")); }
+// An entry of `folder` named `name` in any letter case (files copied from Windows keep their own
+// spelling); `name` itself when there is none.
+QString entryIgnoringCase(const QString &folder, const QString &name, QDir::Filters filter)
+{
+    const QDir dir(folder);
+    if (dir.exists(name))
+        return dir.filePath(name);
+    for (const QString &entry : dir.entryList(filter | QDir::NoDotAndDotDot)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return dir.filePath(name);
+}
+
+QString reportFolder() { return entryIgnoringCase(base::programFolder(), QStringLiteral("Relatorio"), QDir::Dirs); }
 
 void applySetup(PageDef &page, const PageSetup &s)
 {
@@ -83,16 +97,8 @@ QString templatePath(const QString &fileName)
         path = name;
     else
         path = base::pathJoin(reportFolder(), name);
-    if (QFileInfo::exists(path))
-        return path;
-    // Templates copied from Windows may differ in letter case from the names the screens use.
     const QFileInfo info(path);
-    const QStringList entries = info.dir().entryList(QDir::Files);
-    for (const QString &entry : entries) {
-        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return info.dir().filePath(entry);
-    }
-    return path;
+    return entryIgnoringCase(info.path(), info.fileName(), QDir::Files);
 }
 
 bool templateExists(const QString &fileName) { return QFileInfo(templatePath(fileName)).isFile(); }

@@ -245,6 +245,10 @@ TEST_F(ReportEngineTest, TemplateNames_ResolveInTheProgramsReportFolderWhateverT
     }
     EXPECT_EQ(report::templatePath(expected), expected);
     EXPECT_FALSE(report::templateExists(QStringLiteral("RelOutro.fr3")));
+    // A folder copied as "RELATORIO" is found too.
+    ASSERT_TRUE(QDir(m_dir.path()).rename(QStringLiteral("Relatorio"), QStringLiteral("RELATORIO")));
+    EXPECT_EQ(report::templatePath(QStringLiteral("Relatorio\\RelProdutosGrupo.fr3")),
+              m_dir.file(QStringLiteral("RELATORIO/RelProdutosGrupo.fr3")));
 }
 
 TEST_F(ReportEngineTest, ChildBandsAndSecondTemplatePage_PrintInOrder)
