@@ -3,6 +3,7 @@
 
 #include "platform/report/Value.h"
 
+#include <limits>
 #include <numeric>
 
 namespace report {
@@ -55,7 +56,8 @@ void LayoutRun::startPage()
     ++m_pageNumber;
     ++m_pageOfDef;
     m_y = p.topMm * kUnitsPerMm;
-    m_limit = (p.heightMm - p.bottomMm) * kUnitsPerMm;
+    // A roll (endless height) never breaks: the page ends where its content does.
+    m_limit = p.endlessHeight ? std::numeric_limits<double>::max() / 4 : (p.heightMm - p.bottomMm) * kUnitsPerMm;
     const BandDef *footer = m_tree.pageFooter;
     if (footer && footer->visible)
         m_limit -= footer->height;
@@ -100,7 +102,13 @@ void LayoutRun::finishPage(bool last)
         printAt(*m_tree.columnFooter, m_y, false);
     const BandDef *footer = m_tree.pageFooter;
     const bool first = m_pageOfDef == 1;
-    if (footer && footer->visible && (!first || footer->printOnFirstPage) && (!last || footer->printOnLastPage)) {
+    const bool printFooter =
+        footer && footer->visible && (!first || footer->printOnFirstPage) && (!last || footer->printOnLastPage);
+    if (m_pageDef->endlessHeight) {
+        if (printFooter)
+            printAt(*footer, m_y, false);
+        m_page->heightMm = m_y / kUnitsPerMm + m_pageDef->bottomMm;
+    } else if (printFooter) {
         const double bottom = (m_pageDef->heightMm - m_pageDef->bottomMm) * kUnitsPerMm;
         printAt(*footer, bottom - footer->height, false);
     }

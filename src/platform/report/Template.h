@@ -106,6 +106,7 @@ struct PageDef {
     double widthMm = 210, heightMm = 297;
     double leftMm = 10, topMm = 10, rightMm = 10, bottomMm = 10;
     bool titleBeforeHeader = true;
+    bool endlessHeight = false; // a roll: one page as long as its content
     std::vector<BandDef> bands; // in design order (by top)
 };
 

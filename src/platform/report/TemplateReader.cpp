@@ -329,6 +329,7 @@ void readPage(xmlNode *node, PageDef &page, QStringList &skipped)
     page.topMm = number(a, QStringLiteral("TopMargin"), 10);
     page.bottomMm = number(a, QStringLiteral("BottomMargin"), 10);
     page.titleBeforeHeader = flag(a, QStringLiteral("TitleBeforeHeader"), true);
+    page.endlessHeight = flag(a, QStringLiteral("EndlessHeight"), false);
     for (xmlNode *child = node->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;

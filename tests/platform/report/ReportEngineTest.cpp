@@ -316,6 +316,28 @@ TEST_F(ReportEngineTest, LabelSheet_FillsColumnsLeftToRightThenLines)
     EXPECT_TRUE(text.contains(QStringLiteral("R$ 7,10")));
 }
 
+TEST_F(ReportEngineTest, RollPage_GrowsWithItsContentInsteadOfBreaking)
+{
+    writeTemplate(QStringLiteral("RelPedidoVenda80mm.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="80" PaperHeight="100" LeftMargin="3" RightMargin="3" TopMargin="5" BottomMargin="5" EndlessHeight="True">
+<TfrxMasterData Name="Itens" Top="10" Height="15" DataSetName="frxDBProduto">
+<TfrxMemoView Left="0" Top="0" Width="280" Height="15" Text="[frxDBProduto.&#34;DESCRICAO&#34;]"/>
+</TfrxMasterData>
+<TfrxPageFooter Name="Rodape" Top="40" Height="20">
+<TfrxMemoView Left="0" Top="0" Width="280" Height="18" Text="Itens: [COUNT(Itens)]"/>
+</TfrxPageFooter></TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelPedidoVenda80mm.fr3")));
+    engine.setDataset(QStringLiteral("frxDBProduto"), makeManyProdutos(60, QStringLiteral("A")));
+    const auto prepared = engine.prepared();
+    ASSERT_EQ(prepared->pageCount(), 1);
+    EXPECT_NEAR(prepared->pages[0].heightMm, 5 + (60 * 15 + 20) / report::kUnitsPerMm + 5, 0.01);
+    const QStringList pages = renderPdf(engine);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("PRODUTO NUMERO 60")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Itens: 60")));
+}
+
 TEST_F(ReportEngineTest, VariableCallback_SeesTheKnownValueAndMayChangeIt)
 {
     writeTemplate(QStringLiteral("RelVar.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
