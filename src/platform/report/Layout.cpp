@@ -64,17 +64,19 @@ void LayoutRun::startPage()
     if (m_tree.columnFooter && m_tree.columnFooter->visible)
         m_limit -= m_tree.columnFooter->height;
 
+    // Nothing printed at the top of a page breaks it, however tall: no page could hold it better.
+    m_bodyTop = std::numeric_limits<double>::max();
     const bool first = m_pageOfDef == 1;
     const BandDef *title = m_tree.reportTitle;
     const BandDef *header = m_tree.pageHeader;
     if (first && title && p.titleBeforeHeader && title->visible)
-        printAt(*title, m_y, true);
+        printTop(*title, true);
     if (header && header->visible && (!first || header->printOnFirstPage))
-        printAt(*header, m_y, false);
+        printTop(*header, false);
     if (first && title && !p.titleBeforeHeader && title->visible)
-        printAt(*title, m_y, true);
+        printTop(*title, true);
     if (m_tree.columnHeader && m_tree.columnHeader->visible) {
-        printAt(*m_tree.columnHeader, m_y, !m_columnHeaderInSheet);
+        printTop(*m_tree.columnHeader, !m_columnHeaderInSheet);
         m_columnHeaderInSheet = true;
     }
     reprintHeaders();
@@ -94,6 +96,12 @@ void LayoutRun::reprintHeaders()
                 printAt(*group, m_y, false);
         }
     }
+}
+
+void LayoutRun::printTop(const BandDef &band, bool sheet)
+{
+    printAt(band, m_y, sheet);
+    printChildOf(band);
 }
 
 void LayoutRun::finishPage(bool last)
@@ -137,10 +145,19 @@ void LayoutRun::printBand(const BandDef *band, bool isData)
         accumulate(*band);
     printAt(*band, m_y, true);
     resetTotals(*band);
-    if (!band->childName.isEmpty()) {
-        const BandDef *child = m_tree.band(*m_pageDef, band->childName);
-        if (child && child != band && child->kind == BandDef::Kind::Child)
-            printBand(child);
+    printChildOf(*band);
+}
+
+// Children may chain; a chain that loops back (a template mistake) stops after a few links.
+void LayoutRun::printChildOf(const BandDef &band)
+{
+    if (band.childName.isEmpty() || m_childDepth >= kMaxChildChain)
+        return;
+    const BandDef *child = m_tree.band(*m_pageDef, band.childName);
+    if (child && child != &band && child->kind == BandDef::Kind::Child) {
+        ++m_childDepth;
+        printBand(child);
+        --m_childDepth;
     }
 }
 

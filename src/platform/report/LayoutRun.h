@@ -63,6 +63,8 @@ private:
     void reprintHeaders();
     void printBand(const BandDef *band, bool isData = false);
     void printAt(const BandDef &band, double y, bool sheet);
+    void printTop(const BandDef &band, bool sheet);
+    void printChildOf(const BandDef &band);
     void printInColumns(const BandDef &band);
     void runData(const DataNode &node);
     void openGroups(const DataNode &node, size_t from, bool atStart);
@@ -115,6 +117,8 @@ private:
     int m_line = 0;             // Line#: row number within the data band being printed
     double m_y = 0, m_bodyTop = 0, m_limit = 0;
     double m_x = 0;             // offset of the column being printed
+    int m_childDepth = 0;       // child bands being printed through their parents
+    static constexpr int kMaxChildChain = 16;
     bool m_columnHeaderInSheet = false;
 };
 

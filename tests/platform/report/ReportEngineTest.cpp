@@ -205,6 +205,20 @@ TEST_F(ReportEngineTest, UnknownObjectsAndProperties_AreSkipped)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("R$ 8,99"))) << "the memo with an unknown property still prints";
 }
 
+TEST_F(ReportEngineTest, ChildBandsThatLoop_StopInsteadOfHanging)
+{
+    writeTemplate(QStringLiteral("RelLaco.fr3"), R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport><TfrxReportPage Name="Page1">
+<TfrxReportTitle Name="T" Top="0" Height="10" Child="A"/>
+<TfrxChild Name="A" Top="20" Height="10" Child="B"><TfrxMemoView Left="0" Top="0" Width="100" Height="10" Text="a"/></TfrxChild>
+<TfrxChild Name="B" Top="40" Height="10" Child="A"><TfrxMemoView Left="0" Top="0" Width="100" Height="10" Text="b"/></TfrxChild>
+</TfrxReportPage></TfrxReport>)");
+    report::Engine engine;
+    ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelLaco.fr3")));
+    const QString text = renderPdf(engine).join(u'\n');
+    EXPECT_EQ(text.count(QLatin1Char('a')) + text.count(QLatin1Char('b')), 16) << "the chain is cut after 16 links";
+}
+
 TEST_F(ReportEngineTest, Pictures_ComeFromAFieldAFileOrTheTemplateItself)
 {
     QImage image(24, 24, QImage::Format_RGB32);
