@@ -1,0 +1,45 @@
+// The field kinds of the EFD Contribuições blocks that the text base does not give directly.
+#include "sped/pis-cofins/BlocoPisCofins.h"
+
+namespace spedpiscofins {
+
+void TBlocoPisCofins::WriteContinuacao()
+{
+    if (Abertura().IND_MOV == imComDados)
+        WriteRegistros();
+}
+
+QString TBlocoPisCofins::LFillZeros(const QString &Value, int Size)
+{
+    const QString valor = TrimString() ? Value.trimmed() : Value;
+    if (valor.isEmpty())
+        return Delimitador() + QString(Size, u'0');
+    return LFill(Value, Size);
+}
+
+QString TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
+{
+    return LFill(Value, 0, 2, Nulo);
+}
+
+QString TBlocoPisCofins::Data(const QDate &Value)
+{
+    return LFill(Value, QStringLiteral("ddmmyyyy"), true);
+}
+
+QString TBlocoPisCofins::ValorOuZero(const QVariant &Value)
+{
+    if (Value.isNull() || !Value.isValid())
+        return Valor(base::Currency());
+    return VLFill(Value, 0, 2);
+}
+
+QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
+{
+    const QString &m = CurMascara();
+    if (m.isEmpty() || m == u"#")
+        return VLFill(Value, 0, Decimais);
+    return VLFill(Value, 0, Decimais, u'0', QStringLiteral("#0.") + QString(Decimais, u'0'));
+}
+
+} // namespace spedpiscofins

@@ -1,0 +1,39 @@
+// An EFD Contribuições block writer: the shared block frame, the reference to block 0, and the
+// field kinds this file uses beyond the text base.
+#pragma once
+
+#include "sped/common/BlocoSPED.h"
+#include "sped/pis-cofins/SPEDPisCofinsException.h"
+
+namespace spedpiscofins {
+
+class TBloco_0;
+
+class TBlocoPisCofins : public TBlocoSPED {
+public:
+    using TBlocoSPED::TBlocoSPED;
+    TBloco_0 *Bloco_0() const { return m_bloco0; }
+    void SetBloco_0(TBloco_0 *bloco) { m_bloco0 = bloco; }
+
+    // A later pass of a block written in portions: only what was added since the last pass.
+    void WriteContinuacao();
+
+protected:
+    // Text of fixed size: an empty value is written as Size zeros, a shorter one left-padded
+    // with zeros, a longer one whole (and reported).
+    QString LFillZeros(const QString &Value, int Size);
+    // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
+    QString Valor(const base::Currency &Value, bool Nulo = false);
+    // Date "ddmmyyyy"; no date gives an empty field.
+    QString Data(const QDate &Value);
+    // A Variant money field whose null or unassigned value counts as zero.
+    QString ValorOuZero(const QVariant &Value);
+    // A rate or quantity Variant with the decimals of the layout (rates 4, quantities 3), never
+    // squeezed into the two of the money mask; empty while unassigned.
+    QString VLFillDecimais(const QVariant &Value, int Decimais);
+
+private:
+    TBloco_0 *m_bloco0 = nullptr;
+};
+
+} // namespace spedpiscofins

@@ -1,0 +1,134 @@
+// Block C: the register tree, the creation of its registers and the establishment step of a pass.
+#include "sped/pis-cofins/Bloco_C.h"
+
+#include "sped/common/Validadores.h"
+#include "sped/pis-cofins/Conversores.h"
+
+namespace spedpiscofins {
+
+TBloco_C::TBloco_C() : TBlocoPisCofins(QStringLiteral("C"))
+{
+    AlocaRegistros();
+}
+
+TBloco_C::~TBloco_C() = default;
+
+void TBloco_C::AlocaRegistros()
+{
+    m_c001 = std::make_unique<TRegistroC001>();
+    m_c990 = {};
+}
+
+void TBloco_C::DescartaRegistros()
+{
+    m_c001.reset();
+}
+
+TRegistroC010 *TBloco_C::ultimoC010(const char *filho)
+{
+    return UltimoPai<EDAZuSPEDPisCofinsException>(m_c001->RegistroC010, QString::fromLatin1(filho), "C010");
+}
+
+TRegistroC100 *TBloco_C::ultimoC100(const char *filho)
+{
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC100, QString::fromLatin1(filho), "C100");
+}
+
+TRegistroC180 *TBloco_C::ultimoC180(const char *filho)
+{
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC180, QString::fromLatin1(filho), "C180");
+}
+
+TRegistroC190 *TBloco_C::ultimoC190(const char *filho)
+{
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC190, QString::fromLatin1(filho), "C190");
+}
+
+TRegistroC100 *TBloco_C::RegistroC100New() { return ultimoC010("C100")->RegistroC100.New(); }
+TRegistroC180 *TBloco_C::RegistroC180New() { return ultimoC010("C180")->RegistroC180.New(); }
+TRegistroC190 *TBloco_C::RegistroC190New() { return ultimoC010("C190")->RegistroC190.New(); }
+TRegistroC110 *TBloco_C::RegistroC110New() { return ultimoC100("C110")->RegistroC110.New(); }
+TRegistroC111 *TBloco_C::RegistroC111New() { return ultimoC100("C111")->RegistroC111.New(); }
+TRegistroC120 *TBloco_C::RegistroC120New() { return ultimoC100("C120")->RegistroC120.New(); }
+TRegistroC170 *TBloco_C::RegistroC170New() { return ultimoC100("C170")->RegistroC170.New(); }
+TRegistroC175 *TBloco_C::RegistroC175New() { return ultimoC100("C175")->RegistroC175.New(); }
+TRegistroC181 *TBloco_C::RegistroC181New() { return ultimoC180("C181")->RegistroC181.New(); }
+TRegistroC185 *TBloco_C::RegistroC185New() { return ultimoC180("C185")->RegistroC185.New(); }
+TRegistroC188 *TBloco_C::RegistroC188New() { return ultimoC180("C188")->RegistroC188.New(); }
+TRegistroC191 *TBloco_C::RegistroC191New() { return ultimoC190("C191")->RegistroC191.New(); }
+TRegistroC195 *TBloco_C::RegistroC195New() { return ultimoC190("C195")->RegistroC195.New(); }
+TRegistroC198 *TBloco_C::RegistroC198New() { return ultimoC190("C198")->RegistroC198.New(); }
+TRegistroC199 *TBloco_C::RegistroC199New() { return ultimoC190("C199")->RegistroC199.New(); }
+
+QStringList TBloco_C::OrdemRegistros() const
+{
+    return {"C001", "C010", "C100", "C110", "C111", "C120", "C170", "C175", "C180", "C181", "C185", "C188",
+            "C190", "C191", "C195", "C198", "C199"};
+}
+
+void TBloco_C::WriteRegistroC001()
+{
+    if (LinhasGravadas() == 0)
+        WriteX001();
+    else
+        WriteContinuacao();
+}
+
+namespace {
+
+bool temDocumentos(const TRegistroC010 &r)
+{
+    return !r.RegistroC100.IsEmpty() || !r.RegistroC180.IsEmpty() || !r.RegistroC190.IsEmpty();
+}
+
+} // namespace
+
+void TBloco_C::confereEstabelecimentosGravados(int gravados)
+{
+    // Only the last establishment written can still take documents: below an earlier one they
+    // would land under the wrong C010 of the file.
+    for (int i = 0; i + 1 < gravados; ++i) {
+        const TRegistroC010 &r = *m_c001->RegistroC010.Items(i);
+        if (temDocumentos(r))
+            throw EDAZuSPEDPisCofinsException(
+                QStringLiteral("(C-010) ESTABELECIMENTO %1: há documentos acrescentados depois que o estabelecimento "
+                               "seguinte foi gravado; acrescente os documentos de um estabelecimento antes de "
+                               "passar ao seguinte!").arg(r.CNPJ));
+    }
+}
+
+void TBloco_C::WriteRegistros()
+{
+    TRegistroList<TRegistroC010> &lista = m_c001->RegistroC010;
+    if (lista.IsEmpty())
+        throw EDAZuSPEDPisCofinsException(
+            QStringLiteral("(C-001) O bloco C está marcado com dados, mas não tem nenhum estabelecimento (C010)!"));
+    const int gravados = RegistroC010Count();
+    confereEstabelecimentosGravados(gravados);
+    // Documents added to the last establishment written since the previous pass follow its
+    // earlier lines directly, before any new establishment.
+    if (gravados > 0)
+        writeGrupos(*lista.Items(gravados - 1));
+    for (int i = gravados; i < lista.Count(); ++i) {
+        TRegistroC010 &r = *lista.Items(i);
+        Check(CnpjValido(r.CNPJ), "(C-010) ESTABELECIMENTO: O CNPJ \"%s\" digitado é inválido!", {r.CNPJ});
+        Add(Reg("C010") + LFillZeros(r.CNPJ, 14) + LFill(IndEscrituracaoToText(r.IND_ESCRI)));
+        writeGrupos(r);
+    }
+}
+
+void TBloco_C::writeGrupos(TRegistroC010 &estabelecimento)
+{
+    // Each list is freed once written: a large block never holds more than one pass in memory.
+    for (const auto &r : estabelecimento.RegistroC100)
+        writeC100(*r);
+    estabelecimento.RegistroC100.Clear();
+    for (const auto &r : estabelecimento.RegistroC180)
+        writeC180(*r);
+    estabelecimento.RegistroC180.Clear();
+    for (const auto &r : estabelecimento.RegistroC190)
+        writeC190(*r);
+    estabelecimento.RegistroC190.Clear();
+}
+
+} // namespace spedpiscofins
