@@ -65,8 +65,14 @@ private:
     }
 
     static NodePtr make(Node n) { return std::make_shared<const Node>(std::move(n)); }
-    static NodePtr binary(const QString &op, NodePtr l, NodePtr r)
+    // Operator chains are bounded too: evaluating a tree recurses once per operator.
+    static constexpr int kMaxOperators = 1000;
+    int m_operators = 0;
+
+    NodePtr binary(const QString &op, NodePtr l, NodePtr r)
     {
+        if (++m_operators > kMaxOperators)
+            throw ParseError();
         Node n;
         n.kind = Node::Kind::Binary;
         n.name = op;
@@ -74,8 +80,18 @@ private:
         return make(std::move(n));
     }
 
+    // Nesting is bounded so that a malformed template cannot exhaust the stack.
+    struct Depth {
+        explicit Depth(int &d) : depth(d) { if (++depth > kMaxDepth) throw ParseError(); }
+        ~Depth() { --depth; }
+        int &depth;
+    };
+    static constexpr int kMaxDepth = 200;
+    int m_depth = 0;
+
     NodePtr orExpr()
     {
+        const Depth guard(m_depth);
         NodePtr l = andExpr();
         for (;;) {
             if (eatWord("or"))
@@ -95,6 +111,7 @@ private:
     }
     NodePtr notExpr()
     {
+        const Depth guard(m_depth);
         if (eatWord("not")) {
             Node n;
             n.kind = Node::Kind::Unary;
@@ -143,6 +160,7 @@ private:
     }
     NodePtr unary()
     {
+        const Depth guard(m_depth);
         if (eat("-")) {
             Node n;
             n.kind = Node::Kind::Unary;

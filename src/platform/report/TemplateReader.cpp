@@ -290,7 +290,7 @@ void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, QStringList &ski
     band.kind = kind;
     band.name = a.value(QStringLiteral("Name"));
     band.top = number(a, QStringLiteral("Top"), 0);
-    band.height = number(a, QStringLiteral("Height"), 0);
+    band.height = std::max(0.0, number(a, QStringLiteral("Height"), 0));
     band.visible = flag(a, QStringLiteral("Visible"), true);
     band.stretched = flag(a, QStringLiteral("Stretched"), false);
     band.startNewPage = flag(a, QStringLiteral("StartNewPage"), false);

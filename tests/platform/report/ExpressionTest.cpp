@@ -94,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(Memos, MemoTextTest, testing::Values(
     MemoCase{"HideZeros", "[frxDB.\"ZERO\"]", K::Numeric, "#,##0.00", "", true},
     MemoCase{"ZeroShownWithoutHideZeros", "[frxDB.\"ZERO\"]", K::Numeric, "#,##0.00", "0,00"},
     MemoCase{"PageNumbers", "[Page#]/[TotalPages#]", K::Text, "", "1/1"}),
+
     [](const testing::TestParamInfo<MemoCase> &info) { return std::string(info.param.name); });
+
+TEST(MemoText, DeepNestingAndLongChains_AreShownAsWrittenInsteadOfExhaustingTheStack)
+{
+    const QByteArray shallow = "[" + QByteArray("(").repeated(50) + "7" + QByteArray(")").repeated(50) + "]";
+    EXPECT_EQ(printMemo({"", shallow.constData(), K::Text, "", ""}), QStringLiteral("7"));
+    const QByteArray deep = "[" + QByteArray("(").repeated(100000) + "7" + QByteArray(")").repeated(100000) + "]";
+    EXPECT_EQ(printMemo({"", deep.constData(), K::Text, "", ""}), QString::fromLatin1(deep));
+    const QByteArray chain = "[1" + QByteArray("+1").repeated(200000) + "]";
+    EXPECT_EQ(printMemo({"", chain.constData(), K::Text, "", ""}), QString::fromLatin1(chain));
+}
 
 } // namespace
