@@ -106,6 +106,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    products(); // the data once, so that the start figure counts Qt, fonts and the rows
+    benchmark::AddCustomContext("peak_MB_before_any_report", std::to_string(peakMegabytes()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
