@@ -44,7 +44,8 @@ public:
     virtual void setDetailReopen(const QString &master, const QString &detail,
                                  std::function<void(int masterRow)> reopen) = 0;
 
-    // A variable the templates ask for by name ("PARAMETRO"), as text or as a value.
+    // A variable the templates ask for by name ("PARAMETRO"), as text or as a value; the value
+    // itself, not an expression (text goes without surrounding quotes).
     virtual void setVariable(const QString &name, const QVariant &value) = 0;
     // Asked for every variable a template uses, with the value known so far; see VariableCallback.
     virtual void setVariableCallback(VariableCallback callback) = 0;
