@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable failures: texts print as text.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace testpiscofins {
 
 using namespace spedpiscofins;
