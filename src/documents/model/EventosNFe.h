@@ -1,0 +1,12 @@
+// NF-e event codes: the event kind of a six-digit code and the schema stem of each event detail.
+#pragma once
+
+#include "documents/model/ConversaoNFe.h"
+
+// The event kind of an NF-e event code; teNaoMapeado with ok false for any other text.
+TpcnTpEvento StrToTpEvento(bool &ok, const QString &s);
+// "e110110" for schEnvCCe ...; empty for a schema that is no event detail.
+QString SchemaEventoToStr(TSchemaNFe v);
+// Puts StrToTpEvento in the event-code registry under "NFe". Runs once by itself when the
+// program starts; calling it again does nothing.
+void RegistrarEventosNFe();
