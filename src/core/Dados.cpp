@@ -12,17 +12,11 @@
 
 TDados *Dados = nullptr;
 
-TDados::TDados()
-    : qryConsulta(Conexao), qryExecute(Conexao), qryUpdate(Conexao), qryNumerador(Conexao), qryEmpresa(Conexao),
-      qryParametro(Conexao), qryUsuarios(Conexao)
+TDados::TDados() : DatasetsDados(Conexao)
 {
     Conexao.setAutoReconnect(true);
     Conexao.afterConnect = [this](db::Connection &) { ConexaoAfterConnect(); };
-    qryEmpresa.setSql(QStringList{QStringLiteral("Select emp.*, cid.coduf VIRTUAL_ID_UF, cid.uf VIRTUAL_UF from empresa emp"),
-                                  QStringLiteral("left join cidade cid on cid.codigo=emp.id_cidade"),
-                                  QStringLiteral("/*where*/"), QStringLiteral("/*ordem*/")});
-    qryParametro.setSql(QStringLiteral("select * from config"));
-    qryUsuarios.setSql(QStringList{QStringLiteral("select * from usuarios"), QStringLiteral("order by login")});
+    ligaEventos();
 }
 
 TDados::~TDados()

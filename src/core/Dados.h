@@ -2,14 +2,23 @@
 // the password scrambler and conversion, and the platform helpers every screen uses.
 #pragma once
 
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
+#include "core/Datasets.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
-class TDados {
+namespace core {
+// Ends an operation without a message (a limit the user meets by trying, like the sixth field
+// of a label layout); screens ignore it.
+class OperacaoCancelada : public std::exception {
+public:
+    const char *what() const noexcept override { return "operação cancelada"; }
+};
+} // namespace core
+
+class TDados : public ConexaoDados, public DatasetsDados {
 public:
     TDados();
     ~TDados();
@@ -56,17 +65,93 @@ public:
     // Converts every user password not yet in the stored (hashed) form.
     void CriptografaSenha();
 
-    db::Connection Conexao;
+    // Posts a dataset whose key its beforePost takes: when another terminal committed the same
+    // key meanwhile, posts again with the next number.
+    void Posta(db::Dataset &ds);
 
-    // Scratch datasets: whoever uses one replaces its statement.
-    db::Query qryConsulta;
-    db::Query qryExecute;
-    db::Query qryUpdate;
-    db::Query qryNumerador;
-    // The companies (the login leaves the cursor on the session's company) and the CONFIG row.
-    db::Query qryEmpresa;
-    db::Query qryParametro;
-    db::Query qryUsuarios;
+    // This computer's terminal row (created at the first back-office start, its address
+    // refreshed at every start) and the company's document-parameter row. Raises base::Error
+    // when they cannot be written; start-up reports it and goes on.
+    void CriaTerminal();
+    void AbreTerminal();
+    // Reopens this computer's row and sets FTIpoPDV: DELIVERY, RESTAURANTE or PDV.
+    void ChecaPDV();
+    void AtualizaTerminal();
+    void LimpaTerminais();
+    void LimpaTEF(const QString &NSU);
+
+    // Screen registry and rights.
+    void InserePermissoes(int aTela);
+    // Gives full rights for screens no user has a row for, and to `novoUsuario` (the user the
+    // users screen just created, 0 for none) on every screen.
+    void AjustaPermissoes(int novoUsuario = 0);
+    void UpdateTela(const QString &aform);
+    void Habilitacoes(const QString &aMenu, const QString &aform);
+    void GetComponentes();
+    void SetComponentes();
+    void Permissoes_NavBar();
+
+    // Working folders next to the executable (idempotent) and the back-fill of the person and
+    // product names of documents ("compra", "orcamento", "os", "nfe").
+    void CriaPastas();
+    void AjustaCamposNovos(const QString &tela);
+
+    // --- Prices, lookups, checks and the WhatsApp outbox (DadosPrecos.cpp, DadosConsultas.cpp,
+    // DadosUtil.cpp, DadosMensagens.cpp). ---
+    // A purchase's cost (and, with bAjusteCompra, sale price) for a product; commits. Errors reach
+    // the caller and leave the caller's other pending work as it was; a final cost of 0 gives
+    // margin 0 (no price is derived from a zero cost).
+    void AjustaPreco(int produto, int compra, const base::Currency &preco, const base::Currency &venda, bool bAjusteCompra);
+    void AjustaCusto(int produto, const base::Currency &compra, const base::Currency &custo);
+    // Adds Qtd (negative subtracts) to a product's QTD_ATUAL unless it is a service; the caller commits.
+    void AtualizaEstoque(double Qtd, int IdProduto);
+    // Price history: the caller commits (GravaUltimoPreco creates the table when it is missing).
+    bool GravaUltimoPreco(int IdProduto, const base::Currency &UltimoPreco);
+    bool DeletarUltimoPreco(int IdProduto);
+    void AlteraDataPreco(int Codigo);
+    // One-value lookups (missing row: empty text, 0 or false); they replace the scratch datasets.
+    QString PegaNomePessoa(int id);
+    QString buscaemailPessoa(int Codigo);
+    int buscacodigoPessoa(const QString &referencia);
+    QString BuscaDescricaoProduto(int Codigo);
+    QString BuscaDescricaoProdutoBarra(const QString &Codigo);
+    int buscacodigoProduto(const QString &sql, const QString &parametro);
+    int BuscaCodigoIbge(const QString &cidade, const QString &uf);
+    bool BuscaPlanoConta(int Codigo);
+    QString BuscarCFOP(const QString &CFOP);
+    base::Currency BuscaIcms(const QString &tipo, const QString &UFOrigem, const QString &UFDestino);
+    int buscafpg(const QString &tipo);
+    int BuscaIntervalo(const QString &tipo);
+    int GetIdFormaForAtalho(const QString &sAtalho);
+    base::Currency BuscaTaxaCartao(int id);
+    base::Currency BuscaValor(int Codigo, const QString &tp);
+    QString GetParcelas(int Codigo);
+    base::Currency CalculaJuros();
+    // The customer picker, installed by the program that has one: it answers the chosen code
+    // (0 for none), company and trade name. ConsultaCliente copies them into its arguments and
+    // leaves them as they were when there is no picker or it fails.
+    static inline std::function<void(int &codigo, QString &razao, QString &fantasia)> SeletorCliente;
+    void ConsultaCliente(int &Codigo, QString &Razao, QString &Fantasia);
+    // Pure checks and text and number helpers.
+    static bool EhNumero(const QString &S);
+    static bool EhSoNumero(const QString &fField);
+    static bool EhLetra(const QString &S);
+    static bool ValidaGTIN(const QString &AGTIN);
+    static QString LimpaString(const QString &str);
+    static QString Spaces(int C);
+    static QString Alinha(const QString &Texto, int Total, bool Lado);
+    static QString FormataCPFCNPJ(const QString &Valor);
+    static QString BuscaEstadoDesc(const QString &sigla);
+    static QString BuscaEstadoSigla(const QString &sigla);
+    static void BloqueiaCliente();
+    static base::Currency Truncar(const base::Currency &Valor, int casas);
+    static base::Currency TBRound(const base::Currency &Value, int Decimals);
+    static int DiasAtraso(const QDate &DataVencimento, const QDate &DataAtual, int Carencia);
+    // Queues a WhatsApp message for the outside sender; commits. Refuses a phone without area
+    // code and number (fewer than ten digits) and texts longer than their columns.
+    void InsereMensagemZap(const QString &anexo, const QString &fone, const QString &Mensagem, const QString &MensagemPadrao,
+                           const QString &Pessoa, const QString &Empresa, const QString &Origem);
+    // --- end of prices, lookups, checks and outbox ---
 
     // Session fields, read and written directly by the screens.
     int idUsuario = 0;
@@ -105,6 +190,27 @@ public:
     QString vEnviarSefa;
 
 private:
+    void ligaEventos();
+    void ligaEventosSessao();
+    void ligaEventosCadastros();
+    void ligaEventosDocumentos();
+    void ligaEtiquetas();
+    void ligaSituacoes();
+    void ligaXmlDetail();
+    void novaEmpresa(db::Dataset &d);
+    void novosParametros(db::Dataset &d);
+    void novaPessoa(db::Dataset &d);
+    void protegeSenhaEmail(db::Dataset &d);
+    int empresaAtual();
+    void numera(db::Dataset &ds, const QString &tabela);
+    void numeraInsercao(db::Query &ds, const QString &tabela);
+    void comitaApos(std::initializer_list<db::Query *> datasets, bool tambemExclusao = false);
+    void garanteParametros();
+    void preencheNovoTerminal(db::Dataset &d);
+    void inserePermissao(int usuario, int tela);
+    QSet<int> telasComDireitos();
+    void preencheNomes(const QStringList &leitura, const QString &atualizacao);
+    QString m_emailSenhaLida; // EMAILSENHA as the current edit of qryConfig found it
     int m_pontosNumerador = 0; // savepoints of InsereNumerado calls in progress (they may nest)
 };
 

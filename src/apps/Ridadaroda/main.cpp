@@ -43,6 +43,13 @@ std::unique_ptr<TDados> criaModulosDeDados()
 // Until the main window TfrmPrincipal lands, an empty window with the program's title.
 std::unique_ptr<QMainWindow> criaJanelaPrincipal()
 {
+    // What the main window's creation does before the schema upgrade lands: register this
+    // computer as a terminal; a failure is reported and start-up goes on.
+    try {
+        Dados->CriaTerminal();
+    } catch (const base::Error &e) {
+        ui::dialogs().warning(e.message());
+    }
     auto janela = std::make_unique<QMainWindow>();
     janela->setWindowTitle(QApplication::applicationDisplayName());
     janela->resize(1024, 700);

@@ -1,0 +1,24 @@
+// Small helpers of the data module's handlers over the dataset layer.
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+namespace core {
+
+inline db::Field &campo(db::Dataset &ds, const char *nome)
+{
+    return ds.fieldByName(QString::fromLatin1(nome));
+}
+
+inline bool editando(const db::Dataset &ds)
+{
+    return ds.state() == db::DatasetState::Edit || ds.state() == db::DatasetState::Insert;
+}
+
+inline void reabre(db::Dataset &ds)
+{
+    ds.close();
+    ds.open();
+}
+
+} // namespace core

@@ -1,0 +1,100 @@
+// TDados' screen registry and users' rights: full rights for new screens and new users, the
+// window recorded per screen, and the button rights of one window.
+#include "core/Dados.h"
+
+#include <QSet>
+
+namespace {
+const QString kInsere = QStringLiteral(
+    "INSERT INTO PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, EXCLUIR, EDITAR, INCLUIR, VISIVEL) "
+    "VALUES ( :FKUSUARIO, :FKTELA, :VISUALIZAR, :EXCLUIR, :EDITAR, :INCLUIR, :VISIVEL);");
+}
+
+void TDados::InserePermissoes(int aTela)
+{
+    (void)aTela; // the screen is the current row of qryTelas, whose code callers pass
+    inserePermissao(qryUsuarios.fieldByName(QStringLiteral("CODIGO")).asInteger(),
+                    qryTelas.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    Conexao.commit();
+}
+
+void TDados::inserePermissao(int usuario, int tela)
+{
+    const QString s = QStringLiteral("S");
+    Conexao.execSQL(kInsere, {{QStringLiteral("FKUSUARIO"), usuario}, {QStringLiteral("FKTELA"), tela},
+                              {QStringLiteral("VISUALIZAR"), s}, {QStringLiteral("EXCLUIR"), s},
+                              {QStringLiteral("EDITAR"), s}, {QStringLiteral("INCLUIR"), s}, {QStringLiteral("VISIVEL"), s}});
+}
+
+QSet<int> TDados::telasComDireitos()
+{
+    db::Query existentes(Conexao);
+    existentes.setSql(QStringLiteral("select distinct FKTELA from PEMISSOES"));
+    existentes.open();
+    QSet<int> telas;
+    for (existentes.first(); !existentes.eof(); existentes.next())
+        telas.insert(existentes.field(0).asInteger());
+    return telas;
+}
+
+void TDados::AjustaPermissoes(int novoUsuario)
+{
+    // A missing row means no right. Full rights are given only where nobody has decided yet: on
+    // a screen that no user has a row for (new in this release) and to the user the users screen
+    // has just created. A row deleted on purpose therefore never comes back as a full grant.
+    qryTelas.close();
+    qryTelas.open();
+    qryUsuarios.close();
+    qryUsuarios.open();
+    const QSet<int> decididas = telasComDireitos();
+    for (qryUsuarios.first(); !qryUsuarios.eof(); qryUsuarios.next()) {
+        const int usuario = qryUsuarios.fieldByName(QStringLiteral("CODIGO")).asInteger();
+        qryPermissoes.close();
+        qryPermissoes.paramByName(QStringLiteral("FK")).setAsInteger(usuario);
+        qryPermissoes.open();
+        for (qryTelas.first(); !qryTelas.eof(); qryTelas.next()) {
+            const int tela = qryTelas.fieldByName(QStringLiteral("CODIGO")).asInteger();
+            if (qryPermissoes.locate(QStringLiteral("FKTELA"), tela))
+                continue;
+            if (usuario == novoUsuario || !decididas.contains(tela))
+                InserePermissoes(tela);
+        }
+    }
+}
+
+void TDados::UpdateTela(const QString &aform)
+{
+    // A failure here must not cost the caller its pending work: the write runs in a savepoint
+    // of its own, undone alone when it fails.
+    const QString ponto = QStringLiteral("RIDA_UPDATETELA");
+    try {
+        Conexao.execSQL(QStringLiteral("SAVEPOINT ") + ponto);
+        Conexao.execSQL(QStringLiteral("update telas set grupo=:grupo where tela=:tela"),
+                        {{QStringLiteral("grupo"), aform}, {QStringLiteral("tela"), aMenu}});
+        Conexao.execSQL(QStringLiteral("RELEASE SAVEPOINT ") + ponto);
+        Conexao.commit();
+    } catch (const base::Error &) {
+        // The screen still opens; its rights are read with whatever GRUPO is stored.
+        try {
+            if (Conexao.inTransaction()) {
+                Conexao.execSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + ponto);
+                Conexao.execSQL(QStringLiteral("RELEASE SAVEPOINT ") + ponto);
+            }
+        } catch (const base::Error &) {
+        }
+    }
+}
+
+void TDados::Habilitacoes(const QString &aMenuTela, const QString &aform)
+{
+    (void)aMenuTela; // the record is keyed by the session field aMenu, which callers pass here
+    UpdateTela(aform);
+    qryPermissoesBotao.close();
+    qryPermissoesBotao.paramByName(QStringLiteral("GRUPO")).setAsString(aform);
+    qryPermissoesBotao.paramByName(QStringLiteral("USUARIO")).setAsInteger(idUsuario);
+    qryPermissoesBotao.open();
+}
+
+void TDados::GetComponentes() {}
+void TDados::SetComponentes() {}
+void TDados::Permissoes_NavBar() {}
