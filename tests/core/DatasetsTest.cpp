@@ -4,9 +4,15 @@
 
 #include "platform/base/Clock.h"
 
+#include "core/CamposDataset.h"
+
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
+
+using core::reabre;
 
 class Datasets : public coretest::DadosTest {
 protected:
@@ -79,6 +85,35 @@ TEST_F(Datasets, PersonKeyIsTakenAtPostNotAtNew)
     p.fieldByName("TIPO").setAsString("FISICA");
     dados->Posta(p); // ...and 2 when posted
     EXPECT_EQ(p.fieldByName("CODIGO").asInteger(), 2);
+}
+
+TEST_F(Datasets, PostOfANewPersonWaitsForAnotherTerminalAndTakesTheNextCode)
+{
+    auto outro = outroTerminal();
+    outro->Conexao.execSQL("insert into PESSOA (CODIGO, EMPRESA, TIPO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO) "
+                           "values (1, 3, 'FISICA', 'S', 'N', 'N', 'N', 'N', 'N', 'S', current_date)"); // not committed yet
+    auto &p = dados->qryPessoas;
+    p.paramByName("id").setAsInteger(3);
+    p.open();
+    p.append();
+    p.fieldByName("TIPO").setAsString("FISICA");
+    std::thread terminal([&] { dados->Posta(p); }); // tries 1, waits on the other's lock
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    outro->Conexao.commit();
+    terminal.join();
+    EXPECT_EQ(p.fieldByName("CODIGO").asInteger(), 2);
+    EXPECT_EQ(p.state(), db::DatasetState::Browse);
+}
+
+TEST_F(Datasets, EditingTheSettingsRowKeepsOnlyTheWebAppServerInTheSession)
+{
+    dados->Conexao.execSQL("update CONFIG set SERVIDOR_APP='web.loja', USUARIO_APP=:U", {{"U", TDados::Crypt("C", "usuario")}});
+    dados->Conexao.commit();
+    auto &c = dados->qryParametro;
+    reabre(c);
+    c.edit();
+    EXPECT_EQ(dados->ServidorAPP, "web.loja");
+    c.cancel();
 }
 
 TEST_F(Datasets, NewCompanyTakesTheSharedDefaults)
