@@ -43,8 +43,9 @@ std::unique_ptr<TDados> criaModulosDeDados()
 // Until the main window TfrmPrincipal lands, an empty window with the program's title.
 std::unique_ptr<QMainWindow> criaJanelaPrincipal()
 {
-    // What the main window's creation does before the schema upgrade lands: register this
-    // computer as a terminal; a failure is reported and start-up goes on.
+    // What the main window's creation does so far: mark the back office and register this
+    // computer as a terminal; a failure there is reported and start-up goes on.
+    Dados->vRidadaroda = true;
     try {
         Dados->CriaTerminal();
     } catch (const base::Error &e) {
@@ -89,6 +90,9 @@ int main(int argc, char **argv)
         dados = criaModulosDeDados();
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        ui::dialogs().error(QString::fromLocal8Bit(e.what()));
         return 1;
     }
     instalaSinaisDeSaida();
