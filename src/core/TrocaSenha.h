@@ -1,0 +1,24 @@
+// The password change's logic (TFrmTrocaSenha): the logged-in user replaces their own password.
+#pragma once
+
+#include <QString>
+
+class TDados;
+
+class TFrmTrocaSenha {
+public:
+    explicit TFrmTrocaSenha(TDados &dados) : m_dados(dados) {}
+
+    // "Senha Atual", "Nova Senha", "Confirmar" as typed (the edits take upper case only).
+    QString Edit1;
+    QString Edit2;
+    QString Edit3;
+
+    // "F10 | Alterar": true when the password was changed (the screen then closes).
+    bool btnGravarClick();
+    // "Esc | Sair": true when the user confirms leaving.
+    bool btnSairClick();
+
+private:
+    TDados &m_dados;
+};

@@ -1,0 +1,204 @@
+// Login window: full screen, no border; Enter moves on and confirms on the confirm button.
+#include "core/ui/AcessoForm.h"
+
+#include "core/Acesso.h"
+#include "core/Dados.h"
+#include "core/ui/Visual.h"
+
+#include "platform/os/SystemInfo.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/Edits.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *rotulo(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(QStringLiteral("rotulo"));
+    return l;
+}
+
+QWidget *painelEsquerdo(QWidget *pai)
+{
+    auto *painel = new QWidget(pai);
+    painel->setObjectName(QStringLiteral("painelEsquerdo"));
+    painel->setFixedWidth(300);
+    auto *col = new QVBoxLayout(painel);
+    col->setContentsMargins(28, 40, 28, 24);
+    auto *marca = new QLabel(painel);
+    marca->setPixmap(coreui::logo(96));
+    marca->setAlignment(Qt::AlignCenter);
+    auto *boasVindas = new QLabel(QStringLiteral("Bem-vindo ao Sistema"), painel);
+    boasVindas->setObjectName(QStringLiteral("boasVindas"));
+    boasVindas->setAlignment(Qt::AlignCenter);
+    boasVindas->setWordWrap(true);
+    const QString versao = os::executableVersion();
+    auto *rotuloVersao = new QLabel(QStringLiteral("Versão ") + versao, painel);
+    rotuloVersao->setObjectName(QStringLiteral("versao"));
+    rotuloVersao->setAlignment(Qt::AlignCenter);
+    col->addStretch();
+    col->addWidget(marca);
+    col->addSpacing(16);
+    col->addWidget(boasVindas);
+    col->addStretch();
+    col->addWidget(rotuloVersao);
+    return painel;
+}
+
+} // namespace
+
+AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+{
+    setObjectName(QStringLiteral("frmAcesso"));
+    setWindowTitle(QStringLiteral("Bem Vindo De Volta"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral(
+        "#frmAcesso { background: #1f5f99; }"
+        "#painel { background: white; border-radius: 8px; }"
+        "#painelEsquerdo { background: #174a78; border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"
+        "#boasVindas { color: white; font-size: 20px; font-weight: bold; }"
+        "#versao { color: #c8d8ea; }"
+        "#titulo { color: #174a78; font-size: 17px; font-weight: bold; }"
+        "#rotulo { color: #555; font-weight: bold; }"
+        "QComboBox, QLineEdit { min-height: 30px; font-size: 14px; padding: 0 6px; }"
+        "QComboBox:focus, QLineEdit:focus { background: #fff6d8; }"
+        "#cxButtonConfirma { background: #2e8b57; color: white; font-weight: bold; padding: 9px 26px; border: none; border-radius: 4px; }"
+        "#cxButtonCancelar { background: #e4e4e4; color: #333; padding: 9px 26px; border: none; border-radius: 4px; }"));
+
+    m_fonteUsuarios = std::make_unique<ui::DataSource>(logica.qrySupervisor);
+    m_fonteEmpresas = std::make_unique<ui::DataSource>(logica.qryEmpresa);
+    auto *usuarios = new ui::DatasetModel(*m_fonteUsuarios, this);
+    auto *empresas = new ui::DatasetModel(*m_fonteEmpresas, this);
+
+    m_area = new QWidget(this);
+    m_painel = new QFrame(m_area);
+    m_painel->setObjectName(QStringLiteral("painel"));
+    m_painel->setFixedSize(760, 420);
+    auto *linha = new QHBoxLayout(m_painel);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->addWidget(painelEsquerdo(m_painel));
+
+    auto *campos = new QVBoxLayout;
+    campos->setContentsMargins(36, 36, 36, 28);
+    auto *titulo = new QLabel(QStringLiteral("Digite seu Usuário e sua Senha:"), m_painel);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    CbUsuario = new ui::LookupCombo(m_painel);
+    CbUsuario->setObjectName(QStringLiteral("CbUsuario"));
+    CbUsuario->setListSource(usuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
+    edtsenha = new ui::Edit(m_painel);
+    edtsenha->setObjectName(QStringLiteral("edtsenha"));
+    edtsenha->setUpperCase(true);
+    edtsenha->setPasswordChar(u'*');
+    CbEmpresa = new ui::LookupCombo(m_painel);
+    CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
+    CbEmpresa->setListSource(empresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
+    cxButtonConfirma = new QPushButton(QStringLiteral("Confirma (Enter)"), m_painel);
+    cxButtonConfirma->setObjectName(QStringLiteral("cxButtonConfirma"));
+    cxButtonCancelar = new QPushButton(QStringLiteral("Cancelar"), m_painel);
+    cxButtonCancelar->setObjectName(QStringLiteral("cxButtonCancelar"));
+    campos->addWidget(titulo);
+    campos->addSpacing(14);
+    for (auto [texto, campo] : {std::pair<const char *, QWidget *>{"LOGIN", CbUsuario}, {"SENHA", edtsenha}, {"EMPRESA", CbEmpresa}}) {
+        campos->addWidget(rotulo(QString::fromLatin1(texto), m_painel));
+        campos->addWidget(campo);
+        campos->addSpacing(6);
+    }
+    campos->addStretch();
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(cxButtonCancelar);
+    botoes->addWidget(cxButtonConfirma);
+    campos->addLayout(botoes);
+    linha->addLayout(campos, 1);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(m_area);
+    if (!logica.CbEmpresa.isNull())
+        CbEmpresa->setFieldValue(logica.CbEmpresa);
+
+    connect(cxButtonConfirma, &QPushButton::clicked, this, &AcessoForm::confirma);
+    connect(cxButtonCancelar, &QPushButton::clicked, this, &AcessoForm::cancela);
+}
+
+AcessoForm::~AcessoForm() = default;
+
+void AcessoForm::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    m_logica.FormShow();
+    CbUsuario->setFieldValue(m_logica.CbUsuario);
+    CbUsuario->setFocus();
+    centraPainel();
+}
+
+void AcessoForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_logica.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    ui::Form::closeEvent(event);
+}
+
+void AcessoForm::resizeEvent(QResizeEvent *event)
+{
+    ui::Form::resizeEvent(event);
+    centraPainel();
+}
+
+void AcessoForm::centraPainel()
+{
+    const QSize area = m_area->size();
+    m_painel->move(qRound(area.width() / 2.0 - m_painel->width() / 2.0), qRound(area.height() / 2.0 - m_painel->height() / 2.0));
+}
+
+void AcessoForm::confirma()
+{
+    m_logica.CbUsuario = CbUsuario->fieldValue();
+    m_logica.CbUsuarioTexto = CbUsuario->currentText();
+    m_logica.CbEmpresa = CbEmpresa->fieldValue();
+    m_logica.edtsenha = edtsenha->text();
+    switch (m_logica.cxButtonConfirmaClick()) {
+    case TfrmAcesso::Resultado::Fica:
+        edtsenha->setText(m_logica.edtsenha);
+        if (m_logica.edtsenha.isEmpty())
+            edtsenha->setFocus();
+        return;
+    case TfrmAcesso::Resultado::Entrou:
+        accept();
+        return;
+    case TfrmAcesso::Resultado::Encerra:
+        reject();
+        QCoreApplication::quit();
+        return;
+    }
+}
+
+void AcessoForm::cancela()
+{
+    m_logica.cxButtonCancelarClick();
+    reject();
+    QCoreApplication::quit();
+}
+
+bool AcessoForm::executa(QWidget *parent)
+{
+    TfrmAcesso logica(*Dados);
+    AcessoForm form(logica, parent);
+    if (QScreen *tela = QApplication::primaryScreen())
+        form.setGeometry(tela->availableGeometry());
+    form.showModal();
+    return !Dados->vFechaPrograma && form.result() == QDialog::Accepted;
+}

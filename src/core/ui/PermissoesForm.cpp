@@ -1,0 +1,114 @@
+// Rights editor window: a click on a right cell toggles it, the header boxes set a whole column.
+#include "core/ui/PermissoesForm.h"
+
+#include "core/Dados.h"
+#include "core/Permissoes.h"
+#include "core/ui/Visual.h"
+
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/Grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+{
+    setObjectName(QStringLiteral("frmPermissoes"));
+    setWindowTitle(QStringLiteral("Controle de Permissões"));
+    m_fonteUsuarios = std::make_unique<ui::DataSource>(Dados->qryUsuarios);
+    m_fontePermissoes = std::make_unique<ui::DataSource>(Dados->qryPermissoes);
+
+    gradeUsuarios = new ui::Grid(this);
+    gradeUsuarios->setDatasetModel(new ui::DatasetModel(*m_fonteUsuarios, this));
+    gradeUsuarios->setColumns({{QStringLiteral("LOGIN"), QStringLiteral("Usuários"), 180}});
+    gradeUsuarios->setFixedWidth(220);
+
+    abas = new QTabBar(this);
+    chkVer = new QCheckBox(QStringLiteral("Ver"), this);
+    chkIncluir = new QCheckBox(QStringLiteral("Incluir"), this);
+    chkEditar = new QCheckBox(QStringLiteral("Editar"), this);
+    chkExcluir = new QCheckBox(QStringLiteral("Excluir"), this);
+    auto *cabecalho = new QHBoxLayout;
+    cabecalho->addStretch();
+    const QList<QCheckBox *> caixas{chkVer, chkIncluir, chkEditar, chkExcluir};
+    for (int i = 0; i < caixas.size(); ++i) {
+        cabecalho->addWidget(caixas[i]);
+        connect(caixas[i], &QCheckBox::clicked, this, [this, i](bool marcado) { m_logica.marcaTodos(i + 1, marcado); });
+    }
+    gradeDireitos = new ui::Grid(this);
+    gradeDireitos->setDatasetModel(new ui::DatasetModel(*m_fontePermissoes, this));
+    gradeDireitos->setColumns({{QStringLiteral("NOME"), QStringLiteral("Tela"), 320},
+                               {QStringLiteral("VISUALIZAR"), QStringLiteral("Ver"), 70, true},
+                               {QStringLiteral("INCLUIR"), QStringLiteral("Incluir"), 70, true},
+                               {QStringLiteral("EDITAR"), QStringLiteral("Editar"), 70, true},
+                               {QStringLiteral("EXCLUIR"), QStringLiteral("Excluir"), 70, true}});
+    cxButton1 = new QPushButton(QStringLiteral("Aplicar e Reiniciar"), this);
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(abas);
+    direita->addLayout(cabecalho);
+    direita->addWidget(gradeDireitos, 1);
+    auto *rodape = new QHBoxLayout;
+    rodape->addStretch();
+    rodape->addWidget(cxButton1);
+    direita->addLayout(rodape);
+    auto *corpo = new QHBoxLayout;
+    corpo->setContentsMargins(10, 10, 10, 10);
+    corpo->addWidget(gradeUsuarios);
+    corpo->addLayout(direita, 1);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(coreui::faixaTitulo(windowTitle(), this));
+    raiz->addLayout(corpo, 1);
+    resize(900, 560);
+
+    connect(m_fonteUsuarios.get(), &ui::DataSource::scrolled, this, [this] { m_logica.usuarioMudou(); });
+    connect(abas, &QTabBar::currentChanged, this, [this](int k) {
+        if (k >= 0)
+            m_logica.abaMudou(k);
+    });
+    connect(gradeDireitos, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), i.column());
+    });
+    connect(cxButton1, &QPushButton::clicked, this, [this] {
+        if (m_logica.cxButton1Click()) {
+            reject();
+            QCoreApplication::quit();
+        }
+    });
+    bindKey(Qt::Key_Escape, [this] { close(); });
+}
+
+PermissoesForm::~PermissoesForm() = default;
+
+void PermissoesForm::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    m_logica.FormShow();
+    const QSignalBlocker bloqueio(abas);
+    while (abas->count() > 0)
+        abas->removeTab(0);
+    for (const QString &aba : m_logica.abas)
+        abas->addTab(aba);
+    abas->setCurrentIndex(0);
+}
+
+void PermissoesForm::closeEvent(QCloseEvent *event)
+{
+    m_logica.FormClose();
+    ui::Form::closeEvent(event);
+}
+
+void PermissoesForm::executa(QWidget *parent)
+{
+    TfrmPermissoes logica(*Dados);
+    PermissoesForm form(logica, parent);
+    form.showModal();
+}

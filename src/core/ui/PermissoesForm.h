@@ -1,0 +1,43 @@
+// The rights editor window (TfrmPermissoes): users on the left, one user's rights on the right.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <memory>
+
+class TfrmPermissoes;
+class QCheckBox;
+class QPushButton;
+class QTabBar;
+
+namespace ui {
+class DataSource;
+class Grid;
+} // namespace ui
+
+class PermissoesForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit PermissoesForm(TfrmPermissoes &logica, QWidget *parent = nullptr);
+    ~PermissoesForm() override;
+
+    ui::Grid *gradeUsuarios;
+    ui::Grid *gradeDireitos;
+    QTabBar *abas;
+    QCheckBox *chkVer;
+    QCheckBox *chkIncluir;
+    QCheckBox *chkEditar;
+    QCheckBox *chkExcluir;
+    QPushButton *cxButton1;
+
+    static void executa(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TfrmPermissoes &m_logica;
+    std::unique_ptr<ui::DataSource> m_fonteUsuarios;
+    std::unique_ptr<ui::DataSource> m_fontePermissoes;
+};

@@ -1,0 +1,68 @@
+// Password change window: three masked upper-case edits, F10 changes, Esc asks and leaves.
+#include "core/ui/TrocaSenhaForm.h"
+
+#include "core/Dados.h"
+#include "core/SenhaUsuario.h"
+#include "core/TrocaSenha.h"
+#include "core/ui/Visual.h"
+
+#include "platform/ui/Edits.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TrocaSenhaForm::TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+{
+    setObjectName(QStringLiteral("FrmTrocaSenha"));
+    setWindowTitle(QStringLiteral("Nova Senha"));
+    auto *campos = new QFormLayout;
+    campos->setContentsMargins(16, 14, 16, 6);
+    for (auto [edit, texto] : {std::pair<ui::Edit **, const char *>{&Edit1, "Senha Atual"}, {&Edit2, "Nova Senha"}, {&Edit3, "Confirmar"}}) {
+        *edit = new ui::Edit(this);
+        (*edit)->setUpperCase(true);
+        (*edit)->setPasswordChar(u'*');
+        (*edit)->setMaxLength(core::kTamanhoMaximoSenha);
+        campos->addRow(QString::fromUtf8(texto), *edit);
+    }
+    btnGravar = new QPushButton(ui::buttonCaption(QStringLiteral("F10"), QStringLiteral("Alterar")), this);
+    btnSair = new QPushButton(ui::buttonCaption(QStringLiteral("Esc"), QStringLiteral("Sair")), this);
+    auto *botoes = new QHBoxLayout;
+    botoes->setContentsMargins(16, 6, 16, 14);
+    botoes->addStretch();
+    botoes->addWidget(btnGravar);
+    botoes->addWidget(btnSair);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(coreui::faixaTitulo(windowTitle(), this));
+    raiz->addLayout(campos);
+    raiz->addLayout(botoes);
+    setMinimumWidth(360);
+    connect(btnGravar, &QPushButton::clicked, this, &TrocaSenhaForm::gravar);
+    connect(btnSair, &QPushButton::clicked, this, &TrocaSenhaForm::sair);
+    bindKey(Qt::Key_F10, [this] { gravar(); });
+    bindKey(Qt::Key_Escape, [this] { sair(); });
+}
+
+void TrocaSenhaForm::gravar()
+{
+    m_logica.Edit1 = Edit1->text();
+    m_logica.Edit2 = Edit2->text();
+    m_logica.Edit3 = Edit3->text();
+    if (m_logica.btnGravarClick())
+        accept();
+}
+
+void TrocaSenhaForm::sair()
+{
+    if (m_logica.btnSairClick())
+        reject();
+}
+
+void TrocaSenhaForm::executa(QWidget *parent)
+{
+    TFrmTrocaSenha logica(*Dados);
+    TrocaSenhaForm form(logica, parent);
+    form.showModal();
+}

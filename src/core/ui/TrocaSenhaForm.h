@@ -1,0 +1,30 @@
+// The password change window (TFrmTrocaSenha, "Nova Senha").
+#pragma once
+
+#include "platform/ui/Form.h"
+
+class TFrmTrocaSenha;
+class QPushButton;
+
+namespace ui {
+class Edit;
+}
+
+class TrocaSenhaForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent = nullptr);
+
+    ui::Edit *Edit1;
+    ui::Edit *Edit2;
+    ui::Edit *Edit3;
+    QPushButton *btnGravar;
+    QPushButton *btnSair;
+
+    static void executa(QWidget *parent = nullptr);
+
+private:
+    void gravar();
+    void sair();
+    TFrmTrocaSenha &m_logica;
+};
