@@ -1,0 +1,115 @@
+// Secrets stored encrypted (AES-256-GCM) with a key file kept next to the executable.
+#include "core/Segredo.h"
+
+#include "core/Dados.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/Paths.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace core {
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("$seg1$");
+constexpr int kTamanhoChave = 32;
+constexpr int kTamanhoNonce = 12;
+constexpr int kTamanhoTag = 16;
+
+QByteArray leChaveExistente(const QString &caminho)
+{
+    // Another program may be writing the key right now: give it a moment to finish.
+    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+        QFile arquivo(caminho);
+        if (arquivo.open(QIODevice::ReadOnly)) {
+            const QByteArray chave = arquivo.readAll();
+            if (chave.size() == kTamanhoChave)
+                return chave;
+        }
+        QThread::msleep(50);
+    }
+    throw base::Error(QStringLiteral("Não foi possível ler a chave dos dados protegidos em %1.").arg(caminho));
+}
+
+QByteArray chave()
+{
+    const QString caminho = base::pathJoin(base::programFolder(), QString::fromLatin1(kArquivoChave));
+    QFile arquivo(caminho);
+    // Created with owner-only permissions from the start, and never over an existing key.
+    if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QByteArray nova = base::Clock::randomBytes(kTamanhoChave);
+        if (arquivo.write(nova) != nova.size() || !arquivo.flush()) {
+            arquivo.remove();
+            throw base::Error(QStringLiteral("Não foi possível gravar a chave dos dados protegidos em %1.").arg(caminho));
+        }
+        return nova;
+    }
+    return leChaveExistente(caminho);
+}
+
+using Contexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+const QString kNaoLido = QStringLiteral("Não foi possível ler um dado protegido: ele foi alterado ou gravado com outra chave (%1).");
+
+} // namespace
+
+bool ehSegredoProtegido(const QString &armazenado)
+{
+    return armazenado.startsWith(kPrefixo);
+}
+
+QString protegeSegredo(const QString &claro)
+{
+    if (claro.isEmpty())
+        return {};
+    const QByteArray k = chave();
+    const QByteArray nonce = base::Clock::randomBytes(kTamanhoNonce);
+    const QByteArray texto = claro.toUtf8();
+    QByteArray cifra(texto.size() + kTamanhoTag, '\0');
+    QByteArray tag(kTamanhoTag, '\0');
+    Contexto ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int n = 0, fim = 0;
+    const auto u = [](const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); };
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(k), u(nonce)) == 1 &&
+                    EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cifra.data()), &n, u(texto), int(texto.size())) == 1 &&
+                    EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(cifra.data()) + n, &fim) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTamanhoTag, tag.data()) == 1;
+    if (!ok)
+        throw base::Error(QStringLiteral("Não foi possível proteger o dado."));
+    cifra.resize(n + fim);
+    return kPrefixo + QString::fromLatin1((nonce + tag + cifra).toBase64(QByteArray::OmitTrailingEquals));
+}
+
+QString leSegredo(const QString &armazenado)
+{
+    if (!ehSegredoProtegido(armazenado))
+        return TDados::EhTextoCrypt(armazenado) ? TDados::Crypt(QStringLiteral("D"), armazenado) : armazenado;
+    const QByteArray bruto = QByteArray::fromBase64(armazenado.mid(kPrefixo.size()).toLatin1());
+    if (bruto.size() < kTamanhoNonce + kTamanhoTag)
+        throw base::Error(kNaoLido.arg(QStringLiteral("tamanho")));
+    const QByteArray k = chave();
+    const QByteArray nonce = bruto.left(kTamanhoNonce);
+    QByteArray tag = bruto.mid(kTamanhoNonce, kTamanhoTag);
+    const QByteArray cifra = bruto.mid(kTamanhoNonce + kTamanhoTag);
+    QByteArray texto(cifra.size() + 1, '\0');
+    Contexto ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int n = 0, fim = 0;
+    const auto u = [](const QByteArray &b) { return reinterpret_cast<const unsigned char *>(b.constData()); };
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(k), u(nonce)) == 1 &&
+                    EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(texto.data()), &n, u(cifra), int(cifra.size())) == 1 &&
+                    EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTamanhoTag, tag.data()) == 1 &&
+                    EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(texto.data()) + n, &fim) == 1;
+    if (!ok)
+        throw base::Error(kNaoLido.arg(QStringLiteral("verificação")));
+    texto.resize(n + fim);
+    return QString::fromUtf8(texto);
+}
+
+} // namespace core
