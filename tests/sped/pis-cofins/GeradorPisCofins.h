@@ -2,6 +2,7 @@
 // tax regime the back office fills, and the recount of the file from its bytes.
 #pragma once
 
+#include "LeiauteOficial.h"
 #include "sped/icms-ipi/ContagemArquivo.h"
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
 #include "support/TempDir.h"
@@ -82,13 +83,14 @@ struct Gerador {
         sped.SaveFileTXT();
         return leArquivo(arquivo());
     }
-    // The file's lines, and a check that it agrees with its own counts.
+    // The file's lines, and a check that it agrees with its own counts and with the layout.
     QStringList salvaLinhas()
     {
         const QByteArray bytes = salva();
         EXPECT_EQ(confereArquivo(bytes), QStringList());
         QStringList out = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
         out.removeLast();
+        EXPECT_EQ(confereLeiaute(out), QStringList());
         return out;
     }
 };

@@ -1,0 +1,68 @@
+// The shape of the registers in the published EFD Contribuições layout (guide of the EFD
+// Contribuições, registers of blocks 0, C and 9 and the frames of the others): how many fields
+// each line carries and which of them are dates, checked on every file the tests write.
+#pragma once
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace testpiscofins {
+
+struct FormaRegistro {
+    int campos;           // fields with REG itself
+    QList<int> datas;     // numbers of the date fields (ddmmyyyy or empty)
+};
+
+inline const QMap<QString, FormaRegistro> &leiaute()
+{
+    static const QMap<QString, FormaRegistro> m = [] {
+        QMap<QString, FormaRegistro> r{
+            {"0000", {14, {6, 7}}}, {"0001", {2, {}}},  {"0035", {4, {}}},  {"0100", {14, {}}},
+            {"0110", {5, {}}},      {"0111", {6, {}}},  {"0120", {3, {}}},  {"0140", {9, {}}},
+            {"0145", {6, {}}},      {"0150", {13, {}}}, {"0190", {3, {}}},  {"0200", {12, {}}},
+            {"0205", {5, {3, 4}}},  {"0206", {2, {}}},  {"0208", {4, {}}},  {"0400", {3, {}}},
+            {"0450", {3, {}}},      {"0500", {9, {2}}}, {"0600", {4, {2}}}, {"0900", {15, {}}},
+            {"C010", {3, {}}},      {"C100", {29, {10, 11}}}, {"C110", {3, {}}}, {"C111", {3, {}}},
+            {"C120", {6, {}}},      {"C170", {37, {}}}, {"C175", {18, {}}}, {"C180", {8, {3, 4}}},
+            {"C181", {11, {}}},     {"C185", {11, {}}}, {"C188", {3, {}}},  {"C190", {8, {3, 4}}},
+            {"C191", {12, {}}},     {"C195", {12, {}}}, {"C198", {3, {}}},  {"C199", {6, {}}},
+            {"9900", {3, {}}},
+        };
+        for (const char *bloco : {"0", "A", "C", "D", "F", "I", "M", "P", "1", "9"}) {
+            r.insert(QString(bloco) + "001", {2, {}});
+            r.insert(QString(bloco) + "990", {2, {}});
+        }
+        r.insert("9999", {2, {}});
+        return r;
+    }();
+    return m;
+}
+
+// Empty when every line has the shape of its register in the layout.
+inline QStringList confereLeiaute(const QStringList &linhas)
+{
+    static const QRegularExpression data("^(|(0[1-9]|[12][0-9]|3[01])(0[1-9]|1[0-2])(19|20)[0-9]{2})$");
+    QStringList problemas;
+    QString versao;
+    for (const QString &l : linhas) {
+        const QStringList campos = l.mid(1, l.size() - 2).split(u'|');
+        const auto forma = leiaute().constFind(campos.value(0));
+        if (forma == leiaute().constEnd()) {
+            problemas << "registro fora do leiaute: " + l;
+            continue;
+        }
+        if (campos[0] == u"0000")
+            versao = campos.value(1);
+        // Layouts 001 and 002 had no regime of the cumulative incidence in 0110.
+        const int esperado = campos[0] == u"0110" && versao < u"003" ? 4 : forma->campos;
+        if (campos.size() != esperado)
+            problemas << QString("%1 com %2 campos, o leiaute tem %3: %4").arg(campos[0]).arg(campos.size()).arg(esperado).arg(l);
+        for (int n : forma->datas)
+            if (!data.match(campos.value(n - 1)).hasMatch())
+                problemas << QString("%1 campo %2 não é data: %3").arg(campos[0]).arg(n).arg(l);
+    }
+    return problemas;
+}
+
+} // namespace testpiscofins
