@@ -81,6 +81,7 @@ void TForm1::iniciarExecucao()
     emit atividade(true);
     auto processa = std::make_shared<TProcessa>(ParametrosExecucao{m_ini, m_url, m_key, m_banco}, m_log);
     processa->parar = &m_parar;
+    processa->cache = &m_cache;
     processa->memo = [this](const QString &linha) {
         QMetaObject::invokeMethod(this, [this, linha] { adicionarMemo(linha); }, Qt::QueuedConnection);
     };

@@ -2,6 +2,7 @@
 // the settings, the log folder and the start with the system. No widget: the form binds to it.
 #pragma once
 
+#include "docsync/CacheHash.h"
 #include "docsync/Configuracao.h"
 
 #include <QMap>
@@ -92,6 +93,7 @@ private:
     QStringList m_memo;
     int m_maxLinhasMemo = kMaxLinhasMemo;
     QTimer m_timer;
+    CacheHash m_cache; // used by the one run that is busy
     QPointer<QThread> m_thread;
     std::atomic<bool> m_parar{false};
 };

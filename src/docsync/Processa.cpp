@@ -3,6 +3,7 @@
 #include "docsync/Processa.h"
 
 #include "docsync/Arquivo.h"
+#include "docsync/CacheHash.h"
 #include "docsync/Connection.h"
 #include "docsync/Log.h"
 #include "docsync/Pastas.h"
@@ -82,12 +83,16 @@ void TProcessa::Execute()
         erroNaMemo(e.message());
         return;
     }
+    if (cache)
+        cache->iniciarExecucao();
     try {
         for (const ChavePasta &c : kOrdemExecucao)
             ProcessaPasta(pastas.value(QLatin1String(c.chave)), c.endpoint);
     } catch (const Interrompido &) {
         // The program is ending: what was not reached waits for its next start.
     }
+    if (cache)
+        cache->terminarExecucao();
     m_store.reset();
 }
 
@@ -98,6 +103,8 @@ void TProcessa::ProcessaPasta(const QString &pasta, int index)
         if (!pasta.isEmpty() && QFileInfo(pasta).isDir()) {
             m_log.INFO(kClassePasta, QStringLiteral("PASTA: ") + pasta);
             ListFilesFolder(pasta, index);
+            if (m_store) // the folder's reads end here: no lock is kept between folders
+                m_store->Commit();
             linhaMemo(dataHoraMemo() + QStringLiteral(" - Processando Pasta: ") + pasta);
         } else {
             m_log.ERRO(kClassePasta, QStringLiteral("PASTA: ") + pasta + QStringLiteral(" - NÃO EXISTE."));
@@ -144,12 +151,21 @@ void TProcessa::ListFilesFolder(const QString &pasta, int index)
 
 // The store is asked before the parse: content it holds was well-formed when it was sent, so
 // only new content needs the XML check, and a malformed file is still reported at every run.
+// A file unchanged since an earlier run is not read again to learn its hash.
 void TProcessa::processaArquivo(const QString &caminho, int index)
 {
-    const QByteArray conteudo = lerArquivo(caminho);
-    const QString hash = HashArquivo(conteudo);
+    QByteArray conteudo;
+    bool lido = true;
+    QString hash = cache ? cache->hash(caminho, conteudo, lido) : HashArquivo(conteudo = lerArquivo(caminho));
     if (ArquivoJaEnviado(hash, index))
         return;
+    if (!lido) {
+        conteudo = lerArquivo(caminho);
+        const QString atual = HashArquivo(conteudo);
+        if (atual != hash && ArquivoJaEnviado(atual, index))
+            return;
+        hash = atual;
+    }
     if (!ValidarXML(conteudo)) {
         m_log.ERRO(kClasseArquivo, QStringLiteral("ARQUIVO: ") + caminho + QStringLiteral(" XML INVÁLIDO."));
         return;
@@ -170,15 +186,12 @@ TConnection &TProcessa::store()
 
 bool TProcessa::ArquivoJaEnviado(const QString &hash, int index)
 {
-    db::Query &q = store().query();
-    q.setSql(QStringLiteral("select 1 from arquivos where path = :path and hash = :hash"));
-    q.paramByName(QStringLiteral("path")).setAsString(endpoint(index));
-    q.paramByName(QStringLiteral("hash")).setAsString(hash);
-    q.open();
-    const bool enviado = !q.isEmpty();
-    q.close();
-    store().Commit(); // ends the read, so that no lock is held between files
-    return enviado;
+    // Asked once per file of every run: the prepared statement is kept by the connection.
+    const std::vector<db::ParamValue> params{{db::FieldType::String, 0, endpoint(index)}, {db::FieldType::String, 0, hash}};
+    std::vector<db::Row> rows;
+    TConnection &c = store();
+    c.connection().run(QStringLiteral("select 1 from arquivos where path = ? and hash = ?"), params, &rows);
+    return !rows.empty();
 }
 
 void TProcessa::GravarArquivoEnviado(const QString &hash, int index)

@@ -13,6 +13,7 @@
 
 namespace docsync {
 
+class CacheHash;
 class TConnection;
 class TLog;
 
@@ -44,6 +45,8 @@ public:
     std::function<void(const QString &linha)> memo;
     // Set by the window when the program ends: the run stops after the file it is on.
     const std::atomic<bool> *parar = nullptr;
+    // Hashes kept from earlier runs of this program (none: every file is read).
+    CacheHash *cache = nullptr;
 
     // The run: every folder key of section DATA in order; a failing folder never stops the run.
     void Execute();

@@ -73,6 +73,25 @@ TEST_F(ProcessaTest, SecondRun_UploadsNothing_ChangedContentUploadsAgain)
     EXPECT_EQ(contarLog(QStringLiteral("ARQUIVO: ") + caminho + QStringLiteral(" ENVIADO.")), 2);
 }
 
+TEST_F(ProcessaTest, ContentChangedUnderTheSameSizeAndModificationTime_IsStillSentAgain)
+{
+    // A whole second, so that the time set back is exactly the time the first run saw.
+    const QDateTime antes(QDate(2026, 1, 5), QTime(10, 0, 0));
+    auto gravarComHora = [&](const QByteArray &bytes) {
+        const QString caminho = escrever(QStringLiteral("nfe1/nota.xml"), bytes);
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    };
+    gravarComHora(xmlValido(QStringLiteral("AAAA")));
+    executar();
+    gravarComHora(xmlValido(QStringLiteral("BBBB")));
+    executar();
+    ASSERT_EQ(uploads().size(), 2);
+    EXPECT_EQ(partes(uploads()[1]).value(1).data, xmlValido(QStringLiteral("BBBB")));
+    EXPECT_EQ(linhasStore().size(), 2);
+}
+
 TEST_F(ProcessaTest, SameContentInBothNfeFolders_UploadedOnce_AndOnceMoreToTheEventsEndpoint)
 {
     const QByteArray bytes = xmlValido(QStringLiteral("mesma"));

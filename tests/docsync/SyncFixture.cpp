@@ -153,6 +153,7 @@ void SyncFixture::executar()
     log().addSecret(p.banco.password);
     docsync::TProcessa processa(p, log());
     processa.memo = [this](const QString &linha) { m_memo.append(linha); };
+    processa.cache = &m_cache;
     processa.Execute();
 }
 

@@ -2,6 +2,7 @@
 // a document service on 127.0.0.1 that records every upload and answers as a test says.
 #pragma once
 
+#include "docsync/CacheHash.h"
 #include "docsync/Configuracao.h"
 #include "docsync/Log.h"
 #include "support/HttpTestServer.h"
@@ -72,7 +73,8 @@ protected:
     // Rows of arquivos as "path|hash", sorted.
     QStringList linhasStore() const;
 
-    // The run of one sync over the current settings, logging to log().
+    // The run of one sync over the current settings, logging to log(); the hashes of unchanged
+    // files are kept from run to run as the program keeps them.
     void executar();
     docsync::TLog &log();
     // Lines of this test's log file (empty when none was written).
@@ -95,6 +97,7 @@ private:
     QByteArray m_resposta = QByteArrayLiteral("{\"msg\":\"100\"}");
     int m_status = 200;
     QStringList m_memo;
+    docsync::CacheHash m_cache;
 };
 
 } // namespace docsynctest
