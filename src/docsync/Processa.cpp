@@ -43,8 +43,11 @@ void percorrer(const QString &pasta, const std::function<void(const QString &)> 
         const QString caminho = pasta + u'/' + name;
         if (entry.isDir())
             percorrer(caminho, arquivo, vistas);
-        else if (ehArquivoXml(name))
+        else if (!ehArquivoXml(name))
+            continue;
+        else if (entry.isFile() || !entry.exists()) // a broken link is reported when it is read
             arquivo(caminho);
+        // Anything else (a pipe, a device) is no document, and reading a pipe would wait forever.
     }
 }
 

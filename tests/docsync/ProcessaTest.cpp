@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 using namespace docsynctest;
 
 namespace {
@@ -200,6 +202,8 @@ TEST_F(ProcessaTest, UnreadableFile_IsLogged_AndTheRestOfTheFolderIsSent)
 {
     // A link to nothing cannot be opened, as a file locked by another program.
     QFile::link(QStringLiteral("/nao/existe.xml"), programa() + QStringLiteral("/nfe1/a-quebrado.xml"));
+    // A pipe named like a document is no document: reading it would wait forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(programa() + QStringLiteral("/nfe1/pipe.xml")).constData(), 0600), 0);
     // A link back up must not make the walk endless.
     QFile::link(programa() + QStringLiteral("/nfe1"), programa() + QStringLiteral("/nfe1/volta"));
     escrever(QStringLiteral("nfe1/z-bom.xml"), xmlValido(QStringLiteral("z")));
