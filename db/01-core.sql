@@ -147,6 +147,16 @@ CREATE TABLE CONFIG (
   CONSTRAINT PK_CONFIG PRIMARY KEY (VERSAO)
 );
 
+-- The one-time changes of the start-up upgrade (column rebuilds and retypes), one row each once made,
+-- so that none is made twice. Row 0 is the lock of the upgrade, the computer that upgrades keeps it
+-- locked until it is done and a second computer waits for it.
+CREATE TABLE SCHEMA_VERSAO (
+  VERSAO INTEGER NOT NULL,
+  DESCRICAO VARCHAR(100),
+  DATA TIMESTAMP,
+  CONSTRAINT PK_SCHEMA_VERSAO PRIMARY KEY (VERSAO)
+);
+
 -- One row per company: identity, address, posting codes, limits, default taxes, switches, PIX settings.
 -- The PIX and lookup credentials are stored protected (encrypted), so their columns are wider than the
 -- clear values they hold: clear 300/500/250/150 characters need about one and a half times as much.

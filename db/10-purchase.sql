@@ -37,7 +37,7 @@ CREATE TABLE XML_MASTER (
 );
 
 -- Staged items of the supplier note. QUANT_E, QUANT_S, EMBALAGEM and QTD_TOTAL are numeric(15,2):
--- the start-up upgrade rebuilds them with that type at every run. PRECO_E and PRECO_S keep four
+-- the start-up upgrade gives them that type once, keeping their values. PRECO_E and PRECO_S keep four
 -- decimals (numeric(18,4) covers both the two-decimal and the (15,4) definitions).
 CREATE TABLE XML_DETAIL (
   CODIGO INTEGER NOT NULL,
