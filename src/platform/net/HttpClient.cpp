@@ -291,6 +291,12 @@ void setTls(Transfer &t, const Options &o)
         curl_easy_setopt(t.curl, CURLOPT_KEYPASSWD, t.str(c.password));
 }
 
+int transferProgress(void *hook, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    (*static_cast<HttpClient::ProgressHook *>(hook))(qint64(received), qint64(total));
+    return 0;
+}
+
 } // namespace
 
 Response HttpClient::send(const Request &request)
@@ -310,6 +316,11 @@ Response HttpClient::send(const Request &request)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    if (m_progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, transferProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_progress);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
 

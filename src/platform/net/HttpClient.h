@@ -116,6 +116,10 @@ public:
     void setLogHook(LogHook hook) { m_log = std::move(hook); }
     // A value that must never reach the log (a client secret, a token); masked wherever it appears.
     void addSecret(const QString &value);
+    // Called while an answer arrives with the bytes received so far and the expected total
+    // (0 while unknown), so that a window can show a download's progress.
+    using ProgressHook = std::function<void(qint64 received, qint64 total)>;
+    void setProgressHook(ProgressHook hook) { m_progress = std::move(hook); }
 
 private:
     struct Impl;
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     Options m_options;
     LogHook m_log;
+    ProgressHook m_progress;
     QList<QByteArray> m_secrets;
 };
 

@@ -1,0 +1,77 @@
+// TFrmAtualiza: the updater's logic. Compares the Last-Modified date of the package published at
+// CONFIG.FTP_SERVIDOR with this computer's VENDAS_TERMINAIS.DT_VERSAO and installs a newer one.
+//
+// Safety: the address must be https; the package's SHA-256 digest is published next to it, at the
+// package's address followed by ".sha256" (the hexadecimal digest first, as sha256sum writes it),
+// and a package whose digest differs is refused before anything is written; every entry must stay
+// inside the program's folder; the package is unpacked into a staging folder and installed whole.
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDados;
+
+class TFrmAtualiza {
+public:
+    static QString extensaoResumo() { return QStringLiteral(".sha256"); }
+    // The executables set aside with "(a)" before the new release replaces them.
+    static QStringList executaveis() { return {QStringLiteral("PDV"), QStringLiteral("Ridadaroda")}; }
+
+    explicit TFrmAtualiza(TDados &dados);
+
+    // Creation: this computer's terminal row and the package's local path.
+    void FormCreate();
+    // Showing: the package's address from the settings row.
+    void FormShow();
+
+    // True when the server's package is newer than this computer's last update. HTTP error
+    // statuses give false in silence; transfer errors and an address without TLS throw
+    // base::Error. When the server's date was read and is not newer, "Versão já está
+    // atualizada!" is shown if `avisaAtualizada`.
+    bool PodeAtualizar(bool avisaAtualizada = true);
+    // "Baixar e Instalar Atualização": check, download, verify, unpack, install, record.
+    // Errors reach the caller as base::Error with the executables untouched.
+    void cxButton1Click();
+
+    // The start-up timer chain, after FormCreate: reads the address first (no check when it is
+    // empty), then checks without the "already up to date" message, which would otherwise show
+    // at every start. True when the screen should be shown.
+    bool VerificaNaPartida();
+
+    QString UrlUpdate;
+    QString sNomeArquivoAtualizacao;
+    bool FAtualizaUpdate = false;
+    QString fnDate;
+
+    // What the window shows; aoMudar is called after each change.
+    QString Caption = QStringLiteral(" Atualizador Automático");
+    QString Label1;
+    QString lbStatus = QStringLiteral("Status");
+    bool progressoVisivel = false;
+    qint64 pbMaximo = 0;
+    qint64 pbPosicao = 0;
+    bool cxButton1Enabled = true;
+    std::function<void()> aoMudar;
+
+    // The transfer settings (tests trust their own server's certificate here).
+    net::Options &opcoesHttp() { return m_http.options(); }
+
+private:
+    QDateTime dataLocal();
+    QByteArray baixa(const QString &url, bool comProgresso);
+    void IdHTTPWork(qint64 recebidos, qint64 total);
+    void IdHTTPWorkEnd();
+    void verificaResumo(const QByteArray &pacote);
+    void instala();
+    void gravaVersao();
+    void mudou() const;
+
+    TDados &m_dados;
+    net::HttpClient m_http;
+};

@@ -1,0 +1,274 @@
+// The changes of the start-up upgrade, step by step. Each one is made only where it is missing,
+// so that a rerun changes nothing; changes that rebuild a column are made once and recorded.
+#include "core/Execute.h"
+
+#include "core/Dados.h"
+
+#include "platform/db/ScriptRunner.h"
+
+namespace {
+
+struct ColunaNova {
+    const char *tabela;
+    const char *coluna;
+    // The type of a new database (its base schema), where that is wider than the release's first
+    // definition: an upgraded database must hold what a new one holds (protected tokens need room).
+    const char *tipo;
+};
+
+const ColunaNova kNovosCampos[] = {
+    {"EMPRESA", "PEDIR_COLE_ETIQUETA", "CHAR(1)"},
+    {"EMPRESA", "USA_WHATS", "CHAR(1)"},
+    {"EMPRESA", "CHAVE_PIX", "VARCHAR(150)"},
+    {"EMPRESA", "TOKEN_COSMOS", "VARCHAR(300)"},
+    {"EMPRESA", "PEDIR_LOGIN_OPERADOR", "VARCHAR(1)"},
+    {"EMPRESA", "BLOQUEIO_INATIVIDADE", "VARCHAR(1)"},
+    {"EMPRESA", "MINUTOS_INATIVIDADE_PDV", "INTEGER"},
+    {"VENDAS_TERMINAIS", "LER_PESO", "CHAR(1)"},
+    {"VENDAS_TERMINAIS", "IMPRIME_PREVIEW", "VARCHAR(1)"},
+    {"VENDAS_TERMINAIS", "TIPOFECHAMENTO", "VARCHAR(30)"},
+    {"VENDAS_TERMINAIS", "MEIAFOLHA", "VARCHAR(1)"},
+    {"VENDAS_PARAMETROS", "PATHXMLENTRADA", "VARCHAR(100)"},
+    {"NFCE_DETALHE", "REDUCAO_BASE", "NUMERIC(18,2)"},
+    {"SPED_H010", "CST_ICMS", "VARCHAR(3)"},
+    {"SPED_H010", "BC_ICMS", "DECIMAL(18,2)"},
+    {"SPED_H010", "VL_ICMS", "DECIMAL(18,2)"},
+    {"SPED_CONFIG", "CONFIG_1601", "VARCHAR(1)"},
+    {"SPED_CONFIG", "ADM_PADRAO_CARTAO_DEB", "INTEGER"},
+    {"SPED_CONFIG", "ADM_PADRAO_CARTAO_CRE", "INTEGER"},
+    {"SPED_CONFIG", "ADM_PADRAO_PIX", "INTEGER"},
+    {"SPED_CONFIG", "ADM_PADRAO_VALE_ALI", "INTEGER"},
+};
+
+const char *const kQuantidadesXml[] = {"QUANT_E", "QUANT_S", "EMBALAGEM", "QTD_TOTAL"};
+
+const char *const kPessoaOpcionais[] = {"CNPJ", "IE", "ENDERECO", "NUMERO", "CODMUN",
+                                        "MUNICIPIO", "BAIRRO", "CEP", "UF", "FANTASIA"};
+
+// The one-time changes, in the order the upgrade makes them.
+enum VersaoEsquema {
+    QuantidadesXmlDetail = 1,
+    ComplementoNFeDetalhe = 2,
+    DescricaoPlano = 3,
+    PrecosXmlDetail = 4,
+};
+
+QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(tabela, coluna, tipo);
+}
+
+// The body of REMOVE_ACENTOS: one REPLACE per accented letter, upper and lower case.
+QString corpoRemoveAcentos()
+{
+    const QString de = QStringLiteral("ÁÀÂÃÄáàâãäÉÈÊËéèêëÍÌÎÏíìîïÓÒÔÕÖóòôõöÚÙÛÜúùûüÇç");
+    const QString para = QStringLiteral("AAAAAaaaaaEEEEeeeeIIIIiiiiOOOOOoooooUUUUuuuuCc");
+    QString corpo;
+    for (int k = 0; k < de.size(); ++k)
+        corpo += QStringLiteral("  TEXTO = REPLACE(TEXTO, '%1', '%2');\n").arg(de[k], para[k]);
+    return corpo;
+}
+
+// A sequence made when missing, moved up to its table's largest key when behind it, and the
+// trigger that numbers rows inserted without a key. The sequence never moves back: a terminal's
+// insert still uncommitted may already hold the numbers above the visible maximum.
+QString sequenciaComGatilho(const QString &tabela, const QString &sequencia, const QString &gatilho)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS\nBEGIN\n"
+               "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%2')) THEN\n"
+               "    EXECUTE STATEMENT 'CREATE SEQUENCE %2';\nEND^\n"
+               "EXECUTE BLOCK AS\nDECLARE MAIOR BIGINT;\nDECLARE ATUAL BIGINT;\nBEGIN\n"
+               "  SELECT COALESCE(MAX(CODIGO), 0) FROM %1 INTO :MAIOR;\n"
+               "  ATUAL = GEN_ID(%2, 0);\n"
+               "  IF (MAIOR > ATUAL) THEN ATUAL = GEN_ID(%2, MAIOR - ATUAL);\nEND^\n"
+               "CREATE OR ALTER TRIGGER %3 FOR %1\nACTIVE BEFORE INSERT POSITION 0\nAS\nBEGIN\n"
+               "  IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN\n"
+               "    NEW.CODIGO = GEN_ID(%2, 1);\nEND^\n")
+        .arg(tabela, sequencia, gatilho);
+}
+
+QString scriptSequencias()
+{
+    return QStringLiteral("SET TERM ^ ;\n") +
+           sequenciaComGatilho(QStringLiteral("VENDAS_DETALHE"), QStringLiteral("GEN_VENDAS_DETALHE_ID"),
+                               QStringLiteral("VENDAS_DETALHE_BI")) +
+           sequenciaComGatilho(QStringLiteral("PRE_VENDA_DETALHE"), QStringLiteral("GEN_PRE_VENDA_DETALHE_ID"),
+                               QStringLiteral("PRE_VENDA_DETALHE_BI")) +
+           QStringLiteral("CREATE OR ALTER FUNCTION REMOVE_ACENTOS (TEXTO VARCHAR(255))\nRETURNS VARCHAR(255)\n"
+                          "AS\nBEGIN\n") +
+           corpoRemoveAcentos() +
+           QStringLiteral("  RETURN TEXTO;\nEND^\n"
+                          "CREATE OR ALTER TRIGGER TRG_CIDADE_BIUD_DESCRICAO FOR CIDADE\n"
+                          "ACTIVE BEFORE INSERT OR UPDATE POSITION 0\nAS\nBEGIN\n"
+                          "  NEW.DESCRICAO = REMOVE_ACENTOS(NEW.DESCRICAO);\nEND^\n"
+                          "SET TERM ; ^\n");
+}
+
+} // namespace
+
+void TfrmExecute::Etapa1NovosCampos()
+{
+    for (const ColunaNova &c : kNovosCampos) {
+        const QString tabela = QString::fromLatin1(c.tabela), coluna = QString::fromLatin1(c.coluna);
+        const QString ddl = adiciona(tabela, coluna, QString::fromLatin1(c.tipo));
+        passo(ddl, [&] {
+            if (!m_esquema.colunaExiste(tabela, coluna))
+                m_esquema.executa(ddl);
+        });
+    }
+
+    const QString xml = QStringLiteral("XML_DETAIL");
+    umaVez(QuantidadesXmlDetail, QStringLiteral("XML_DETAIL: QUANT_E, QUANT_S, EMBALAGEM e QTD_TOTAL NUMERIC(15,2)"), [&] {
+        for (const char *nome : kQuantidadesXml) {
+            const QString coluna = QString::fromLatin1(nome);
+            const TipoColuna t = m_esquema.tipo(xml, coluna);
+            if (!t.existe || !t.ehNumerico(15, 2) || m_esquema.colunaExiste(xml, coluna + QStringLiteral("_TMP")))
+                m_esquema.trocaTipo(xml, coluna, QStringLiteral("NUMERIC(15,2)"));
+        }
+    });
+
+    const QString unidade = QStringLiteral("ALTER TABLE SPED_H010 ALTER FK_UNIDADE TYPE VARCHAR(11)");
+    passo(unidade, [&] {
+        const TipoColuna t = m_esquema.tipo(QStringLiteral("SPED_H010"), QStringLiteral("FK_UNIDADE"));
+        if (t.existe && !(t.ehTexto() && t.tamanho >= 11))
+            m_esquema.executa(unidade);
+    });
+    // The release also retypes three columns known only by the internal domain names one shipped
+    // database gave them; which columns those are is not known, so they are left as they are.
+
+    const QString sped1601 = QStringLiteral(
+        "CREATE TABLE SPED_1601 (CODIGO INTEGER NOT NULL, COD_PART_IP VARCHAR(20), COD_PART_IT VARCHAR(20),"
+        " TOT_VS DECIMAL(18,2), TOT_ISS DECIMAL(18,2), TOT_OUTROS DECIMAL(18,2), FK_SPED INTEGER,"
+        " CONSTRAINT PK_SPED_1601 PRIMARY KEY (CODIGO))");
+    passo(sped1601, [&] {
+        if (!m_esquema.tabelaExiste(QStringLiteral("SPED_1601")))
+            m_esquema.executa(sped1601);
+    });
+
+    for (const char *nome : kPessoaOpcionais) {
+        const QString coluna = QString::fromLatin1(nome);
+        const QString ddl = QStringLiteral("ALTER TABLE PESSOA ALTER %1 DROP NOT NULL").arg(coluna);
+        passo(ddl, [&] {
+            if (m_esquema.tipo(QStringLiteral("PESSOA"), coluna).obrigatoria)
+                m_esquema.executa(ddl);
+        });
+    }
+}
+
+void TfrmExecute::Etapa2Sequencias()
+{
+    db::ScriptRunner runner(m_dados.Conexao);
+    runner.setErrorMode(db::ScriptRunner::ErrorMode::SkipAndContinue);
+    runner.setCommitEach(true);
+    passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] {
+        const db::ScriptResult r = runner.run(scriptSequencias());
+        m_dados.Conexao.rollback(); // a failed statement may leave its transaction open
+        for (const db::ScriptFailure &f : r.failures)
+            m_falhas.push_back({f.statement, f.message});
+    });
+}
+
+bool TfrmExecute::empresaTemLinha()
+{
+    return m_dados.qryEmpresa.active() && !m_dados.qryEmpresa.isEmpty();
+}
+
+void TfrmExecute::Etapa3Padroes()
+{
+    passo(QStringLiteral("INSERT INTO GRUPO"), [&] {
+        if (empresaTemLinha() && m_esquema.tabelaVazia(QStringLiteral("GRUPO")))
+            m_esquema.executa(QStringLiteral("INSERT INTO GRUPO (EMPRESA, CODIGO, DESCRICAO, ATIVO) VALUES (1, 1, 'DIVERSOS', 'S')"));
+    });
+    passo(adiciona(QStringLiteral("EMPRESA"), QStringLiteral("ID_PLANO_ABERTURA"), QStringLiteral("INTEGER")), [&] {
+        if (!m_esquema.colunaExiste(QStringLiteral("EMPRESA"), QStringLiteral("ID_PLANO_ABERTURA")))
+            m_esquema.executa(QStringLiteral("ALTER TABLE EMPRESA ADD ID_PLANO_ABERTURA INTEGER"));
+    });
+    passo(QStringLiteral("INSERT INTO UNIDADE"), [&] {
+        if (empresaTemLinha() && m_esquema.tabelaVazia(QStringLiteral("UNIDADE")))
+            m_esquema.executa(QStringLiteral("INSERT INTO UNIDADE (CODIGO, DESCRICAO, FK_USUARIO) VALUES ('UN', 'UNIDADE', 1)"));
+    });
+    const QString pkConfig = QStringLiteral("ALTER TABLE CONFIG ADD CONSTRAINT PK_CONFIG PRIMARY KEY (VERSAO)");
+    passo(pkConfig, [&] {
+        if (!m_esquema.temChavePrimaria(QStringLiteral("CONFIG")))
+            m_esquema.executa(pkConfig);
+    });
+    passo(adiciona(QStringLiteral("PRE_VENDA_DETALHE"), QStringLiteral("FK_GRADE"), QStringLiteral("INTEGER")), [&] {
+        if (!m_esquema.colunaExiste(QStringLiteral("PRE_VENDA_DETALHE"), QStringLiteral("FK_GRADE")))
+            m_esquema.executa(QStringLiteral("ALTER TABLE PRE_VENDA_DETALHE ADD FK_GRADE INTEGER"));
+    });
+    passo(QStringLiteral("INSERT INTO MARCA"), [&] {
+        if (m_esquema.tabelaVazia(QStringLiteral("MARCA")))
+            m_esquema.executa(QStringLiteral("INSERT INTO MARCA (CODIGO, DESCRICAO, ATIVO) VALUES (1, 'DIVERSOS', 'S')"));
+    });
+    passo(adiciona(QStringLiteral("VENDAS_TERMINAIS"), QStringLiteral("FLAG"), QStringLiteral("VARCHAR(1)")), [&] {
+        if (m_esquema.colunaExiste(QStringLiteral("VENDAS_TERMINAIS"), QStringLiteral("FLAG")))
+            return;
+        m_esquema.executa(QStringLiteral("ALTER TABLE VENDAS_TERMINAIS ADD FLAG VARCHAR(1)"));
+        m_esquema.executa(QStringLiteral("UPDATE VENDAS_TERMINAIS SET LOGADO = 'N'"));
+    });
+    // The screen registry (TELAS.ORDEM) and the IPI, CST ICMS, CSOSN, PIS/COFINS and ICMS tables
+    // have no statements in this release.
+    Etapa3MudancasUnicas();
+    passo(QStringLiteral("INSERT INTO MOTIVO_DESONERACAO"), [&] {
+        if (!m_esquema.tabelaVazia(QStringLiteral("MOTIVO_DESONERACAO")))
+            return;
+        db::Transaction t(m_dados.Conexao);
+        const QString insere = QStringLiteral("INSERT INTO MOTIVO_DESONERACAO (CODIGO, DESCRICAO) VALUES (:C, :D)");
+        m_dados.Conexao.execSQL(insere, {{QStringLiteral("C"), 2}, {QStringLiteral("D"), QStringLiteral("USUO NA AGROPECUARIA")}});
+        m_dados.Conexao.execSQL(insere, {{QStringLiteral("C"), 8}, {QStringLiteral("D"), QStringLiteral("OUTROS")}});
+        m_dados.Conexao.execSQL(insere, {{QStringLiteral("C"), 11},
+                                         {QStringLiteral("D"), QStringLiteral("ORGÃO DE FOMENTO E DESENVOLVIMENTO AGRO")}});
+        t.commit();
+    });
+    passo(QStringLiteral("INSERT INTO PESSOA (CONSUMIDOR FINAL)"), [&] {
+        if (m_esquema.valor(QStringLiteral("select first 1 1 from PESSOA where RAZAO = 'CONSUMIDOR FINAL'")).isValid())
+            return;
+        m_esquema.executa(QStringLiteral(
+            "INSERT INTO PESSOA (EMPRESA, CODIGO, REFERENCIA, TIPO, RAZAO, FANTASIA, CNPJ, IE, ENDERECO, NUMERO,"
+            " MUNICIPIO, BAIRRO, UF, CEP, CODMUN, LIMITE, SALARIO, FATURA, CHEQUE, CCF, SPC, FORN, FUN, FAB, TRAN,"
+            " ADM, CLI, ATIVO, ISENTO, DT_CADASTRO)"
+            " VALUES (1, 1, 1, 'FÍSICA', 'CONSUMIDOR FINAL', 'CONSUMIDOR FINAL', ' ', ' ', '', '', '', '', '', '', 0,"
+            " 0, 0, 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'S', 'S', '2', DATE '2019-04-24')"));
+    });
+}
+
+// The changes that rebuild or retype columns. Each keeps every value, is finished by the next
+// run when interrupted, and is recorded once done so that it is never made again. The column
+// whose absence shows that a change is due (the release's own test) is made last.
+void TfrmExecute::Etapa3MudancasUnicas()
+{
+    umaVez(ComplementoNFeDetalhe, QStringLiteral("NFE_DETALHE: INFO_ADICIONAIS passa a DESCRICAO_COMPLEMENTAR"), [&] {
+        const QString tabela = QStringLiteral("NFE_DETALHE"), nova = QStringLiteral("DESCRICAO_COMPLEMENTAR");
+        if (!m_esquema.colunaExiste(tabela, nova)) {
+            // Renaming keeps the texts where they are: nothing is copied and nothing dropped.
+            m_esquema.executa(m_esquema.colunaExiste(tabela, QStringLiteral("INFO_ADICIONAIS"))
+                                  ? QStringLiteral("ALTER TABLE NFE_DETALHE ALTER INFO_ADICIONAIS TO DESCRICAO_COMPLEMENTAR")
+                                  : QStringLiteral("ALTER TABLE NFE_DETALHE ADD DESCRICAO_COMPLEMENTAR VARCHAR(300)"));
+        }
+        const TipoColuna t = m_esquema.tipo(tabela, nova);
+        if (t.ehTexto() && t.tamanho < 300)
+            m_esquema.executa(QStringLiteral("ALTER TABLE NFE_DETALHE ALTER DESCRICAO_COMPLEMENTAR TYPE VARCHAR(300)"));
+    });
+    umaVez(DescricaoPlano, QStringLiteral("PLANO: FLAG e DESCRICAO VARCHAR(100)"), [&] {
+        if (m_esquema.colunaExiste(QStringLiteral("PLANO"), QStringLiteral("FLAG")))
+            return;
+        // Widening a text column in place keeps its values.
+        const TipoColuna t = m_esquema.tipo(QStringLiteral("PLANO"), QStringLiteral("DESCRICAO"));
+        if (t.ehTexto() && t.tamanho < 100)
+            m_esquema.executa(QStringLiteral("ALTER TABLE PLANO ALTER DESCRICAO TYPE VARCHAR(100)"));
+        m_esquema.executa(QStringLiteral("ALTER TABLE PLANO ADD FLAG VARCHAR(1)"));
+    });
+    umaVez(PrecosXmlDetail, QStringLiteral("XML_DETAIL: FLAG e PRECO_E, PRECO_S DECIMAL(15,4)"), [&] {
+        const QString xml = QStringLiteral("XML_DETAIL");
+        const bool devido = !m_esquema.colunaExiste(xml, QStringLiteral("FLAG"));
+        for (const QString &coluna : {QStringLiteral("PRECO_E"), QStringLiteral("PRECO_S")}) {
+            const bool interrompida = m_esquema.colunaExiste(xml, coluna + QStringLiteral("_TMP")) ||
+                                      !m_esquema.colunaExiste(xml, coluna);
+            if (devido || interrompida)
+                m_esquema.trocaTipo(xml, coluna, QStringLiteral("DECIMAL(15,4)"));
+        }
+        if (devido)
+            m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
+    });
+}
