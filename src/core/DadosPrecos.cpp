@@ -111,6 +111,20 @@ const char kCriaHistorico[] =
     "CREATE TABLE PROD_ULTIMOS_PRECOS (CODIGO INTEGER NOT NULL, FKPRODUTO INTEGER, ULTIMO_PRECO DECIMAL(15,2), "
     "DT_ULTIMO_PRECO DATE, USUARIO VARCHAR(50), CONSTRAINT PK_PROD_ULTIMOS_PRECOS PRIMARY KEY (CODIGO))";
 
+// The table is created and committed on an attachment of its own: a table created inside the
+// caller's pending transaction cannot take rows until that transaction commits, and the
+// history's writes must stay pending with the caller's work.
+void criaHistorico(db::Connection &principal)
+{
+    db::Connection ddl;
+    ddl.setParams(principal.params());
+    ddl.connect();
+    ddl.execSQL(QString::fromLatin1(kCriaHistorico));
+    ddl.commit();
+    ddl.disconnect();
+    principal.clearPrepared();
+}
+
 } // namespace
 
 bool TDados::GravaUltimoPreco(int IdProduto, const Currency &UltimoPreco)
@@ -133,7 +147,7 @@ bool TDados::GravaUltimoPreco(int IdProduto, const Currency &UltimoPreco)
         } catch (const db::DatabaseError &e) {
             if (!e.isTableUnknown())
                 throw;
-            Conexao.execSQL(QString::fromLatin1(kCriaHistorico));
+            criaHistorico(Conexao);
             grava();
         }
         ponto.libera();
