@@ -276,12 +276,7 @@ TEST(SpedPisCofinsBloco0, ChildWithoutParent_RaisesTheParentMessage)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.filho);
         TBloco_0 b;
-        try {
-            c.cria(b);
-            ADD_FAILURE() << "sem exceção";
-        } catch (const EDAZuSPEDPisCofinsException &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { c.cria(b); }), c.mensagem);
     }
 }
 

@@ -242,12 +242,8 @@ TEST(SpedPisCofinsBlocoC, NonNumericVariant_StopsTheFileAndEmptiesRegisters)
     g.blocoC();
     documento(g.sped.Bloco_C());
     g.sped.Bloco_C().RegistroC175New()->VL_OPR = QString("cem");
-    try {
-        g.sped.SaveFileTXT();
-        ADD_FAILURE() << "sem exceção";
-    } catch (const EDAZuTXTClassErro &e) {
-        EXPECT_EQ(e.message(), "Parâmetro \"Value\" não possui um valor numérico.");
-    }
+    EXPECT_EQ(mensagemDe<EDAZuTXTClassErro>([&] { g.sped.SaveFileTXT(); }),
+              "Parâmetro \"Value\" não possui um valor numérico.");
     EXPECT_FALSE(QFile::exists(g.arquivo()));
     EXPECT_EQ(g.sped.Bloco_C().RegistroC001().RegistroC010.Count(), 0);
 }
@@ -318,13 +314,9 @@ TEST(SpedPisCofinsBlocoC, DocumentsForAnEarlierEstablishment_AreRefused)
     outroEstabelecimento(c, "33000167000101");
     g.sped.WriteBloco_C(false);
     primeiro->RegistroC100.New();
-    try {
-        g.sped.WriteBloco_C(false);
-        ADD_FAILURE() << "sem exceção";
-    } catch (const EDAZuSPEDPisCofinsException &e) {
-        EXPECT_TRUE(e.message().startsWith("(C-010) ESTABELECIMENTO 11222333000181: há documentos acrescentados"))
-            << e.message().toStdString();
-    }
+    const QString mensagem = mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.WriteBloco_C(false); });
+    EXPECT_TRUE(mensagem.startsWith("(C-010) ESTABELECIMENTO 11222333000181: há documentos acrescentados"))
+        << mensagem.toStdString();
     g.sped.LimpaRegistros();
 }
 
@@ -332,12 +324,8 @@ TEST(SpedPisCofinsBlocoC, BlockWithDataButNoEstablishment_RaisesAClearMessage)
 {
     Gerador g(QDate(2024, 3, 1));
     g.sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
-    try {
-        g.sped.SaveFileTXT();
-        ADD_FAILURE() << "sem exceção";
-    } catch (const EDAZuSPEDPisCofinsException &e) {
-        EXPECT_EQ(e.message(), "(C-001) O bloco C está marcado com dados, mas não tem nenhum estabelecimento (C010)!");
-    }
+    EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.SaveFileTXT(); }),
+              "(C-001) O bloco C está marcado com dados, mas não tem nenhum estabelecimento (C010)!");
     EXPECT_FALSE(QFile::exists(g.arquivo()));
 }
 
@@ -359,11 +347,6 @@ TEST(SpedPisCofinsBlocoC, ChildWithoutParent_RaisesTheParentMessage)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.filho);
         TBloco_C bloco;
-        try {
-            c.cria(bloco);
-            ADD_FAILURE() << "sem exceção";
-        } catch (const EDAZuSPEDPisCofinsException &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { c.cria(bloco); }), c.mensagem);
     }
 }

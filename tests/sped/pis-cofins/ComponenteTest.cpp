@@ -148,12 +148,7 @@ TEST(SpedPisCofinsComponente, StartWithoutDateOrPath_RaisesBeforeTouchingTheFile
         Gerador g;
         escreve(g.arquivo(), "ANTIGO\r\n");
         c.prepara(g.sped);
-        try {
-            g.sped.SaveFileTXT();
-            ADD_FAILURE() << "sem exceção";
-        } catch (const EDAZuSPEDPisCofinsException &e) {
-            EXPECT_EQ(e.message(), c.mensagem);
-        }
+        EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.SaveFileTXT(); }), c.mensagem);
         EXPECT_EQ(leArquivo(g.arquivo()), QByteArray("ANTIGO\r\n"));
     }
 }
@@ -188,12 +183,8 @@ TEST(SpedPisCofinsComponente, InitialChecks_ReachOnErrorAndTheFileIsStillWritten
 TEST(SpedPisCofinsComponente, WriteBlockWithoutStart_Raises)
 {
     Gerador g;
-    try {
-        g.sped.WriteBloco_C(false);
-        ADD_FAILURE() << "sem exceção";
-    } catch (const EDAZuSPEDPisCofinsException &e) {
-        EXPECT_EQ(e.message(), "Métodos \"IniciaGeracao\" não foi executado");
-    }
+    EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.WriteBloco_C(false); }),
+              "Métodos \"IniciaGeracao\" não foi executado");
 }
 
 // After a generation every register is new and empty; the settings and the period survive, and the
@@ -233,12 +224,8 @@ TEST(SpedPisCofinsComponente, FailedGeneration_LeavesNoFileAndTheNextStartsClean
 {
     Gerador g;
     g.sped.Bloco_0().Registro0000New()->COD_VER = static_cast<TDAZuCodVer>(42);
-    try {
-        g.sped.SaveFileTXT();
-        ADD_FAILURE() << "sem exceção";
-    } catch (const EDAZuSPEDPisCofinsException &e) {
-        EXPECT_EQ(e.message(), "Valor informado inválido para ser convertido em TDAZuCodVer");
-    }
+    EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.SaveFileTXT(); }),
+              "Valor informado inválido para ser convertido em TDAZuCodVer");
     EXPECT_FALSE(QFile::exists(g.arquivo()));
     EXPECT_FALSE(QFile::exists(g.arquivo() + ".tmp"));
 

@@ -1,14 +1,13 @@
 // The codes of the EFD Contribuições layout for every value of every enumeration, and what each
 // converter does with a value outside its enumeration. Expected codes are those of the layout's
 // tables (guide of the EFD Contribuições, tables 4.3.x) as the writer's registers use them.
+#include "GeradorPisCofins.h"
 #include "sped/pis-cofins/Conversores.h"
-#include "sped/pis-cofins/SPEDPisCofinsException.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace spedpiscofins;
+using testpiscofins::mensagemDe;
 
 namespace {
 
@@ -151,12 +150,8 @@ TEST(SpedPisCofinsConversores, ValueOutsideTheEnumeration_RaisesOrIsWrittenAsThe
         const int fora = int(c.codigos.size()) + 3;
         switch (c.fora) {
         case Fora::Levanta:
-            try {
-                c.converte(fora);
-                ADD_FAILURE() << "sem exceção";
-            } catch (const EDAZuSPEDPisCofinsException &e) {
-                EXPECT_EQ(e.message(), QString("Valor informado inválido para ser convertido em ") + c.nome);
-            }
+            EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { c.converte(fora); }),
+                      QString("Valor informado inválido para ser convertido em ") + c.nome);
             EXPECT_THROW(c.converte(-1), EDAZuSPEDPisCofinsException);
             break;
         case Fora::Vazio:

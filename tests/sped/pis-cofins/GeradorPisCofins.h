@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Readable failures: texts print as text.
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -94,6 +96,19 @@ struct Gerador {
         return out;
     }
 };
+
+// The message of the exception of type E that `f` raises; a failure when it raises none.
+template <class E>
+QString mensagemDe(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "sem exceção";
+    return {};
+}
 
 // The lines of register `reg` among `linhas`.
 inline QStringList doRegistro(const QStringList &linhas, const QString &reg)
