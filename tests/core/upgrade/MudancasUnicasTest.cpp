@@ -1,0 +1,183 @@
+// The upgrade's column rebuilds and retypes: made once, values kept, an interrupted one finished.
+#include "AtualizacaoFixture.h"
+#include "DadosFixture.h"
+
+#include "core/Execute.h"
+
+#include "platform/base/Clock.h"
+#include "platform/db/Query.h"
+
+namespace upgradetest {
+namespace {
+
+class MudancasUnicasTest : public BancoNovoTest {
+protected:
+    void atualiza()
+    {
+        executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = null"));
+        dialogs.expectInformation(TfrmExecute::mensagemSucesso());
+        TfrmExecute e(*dados);
+        e.setDataExecutavel(base::Clock::now().addDays(-1));
+        e.FormCreate();
+        for (const FalhaAtualizacao &f : e.falhas())
+            ADD_FAILURE() << f.comando.toStdString() << ": " << f.mensagem.toStdString();
+    }
+    void esqueceVersao(int versao)
+    {
+        executa(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO = :V"), {{QStringLiteral("V"), versao}});
+    }
+    QString texto(const QString &consulta) { return valor(consulta).toString(); }
+    // The internal domain that holds a column's type: a rebuilt column gets a new one.
+    QString dominio(const QString &tabela, const QString &coluna)
+    {
+        return valor(QStringLiteral("select RDB$FIELD_SOURCE from RDB$RELATION_FIELDS"
+                                    " where RDB$RELATION_NAME = :T and RDB$FIELD_NAME = :C"),
+                     {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), coluna}})
+            .toString()
+            .trimmed();
+    }
+    QStringList colunas(const QString &tabela)
+    {
+        QStringList nomes;
+        for (const QString &linha : catalogo()) {
+            if (linha.startsWith(tabela + u'.'))
+                nomes << linha.section(u' ', 0, 0) + linha.section(QStringLiteral(" @"), 1);
+        }
+        return nomes;
+    }
+
+    testsupport::ScriptedDialogs dialogs;
+};
+
+TEST_F(MudancasUnicasTest, XmlDetailQuantities_RetypedOnceKeepingTheirValues)
+{
+    // An older release kept three decimals.
+    for (const char *coluna : {"QUANT_E", "QUANT_S"}) {
+        executa(QStringLiteral("ALTER TABLE XML_DETAIL DROP %1").arg(QLatin1String(coluna)));
+        executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD %1 NUMERIC(18,3)").arg(QLatin1String(coluna)));
+    }
+    executa(QStringLiteral("insert into XML_DETAIL (CODIGO, QUANT_E, QUANT_S, EMBALAGEM, QTD_TOTAL)"
+                           " values (1, 12.5, 3.25, 6, 75)"));
+    executa(QStringLiteral("insert into XML_DETAIL (CODIGO, QUANT_E, QUANT_S) values (2, 1234567.89, null)"));
+    esqueceVersao(1);
+    conecta();
+
+    atualiza();
+    for (const char *coluna : {"QUANT_E", "QUANT_S", "EMBALAGEM", "QTD_TOTAL"}) {
+        SCOPED_TRACE(coluna);
+        EXPECT_EQ(tipo(QStringLiteral("XML_DETAIL"), QString::fromLatin1(coluna)), QStringLiteral("16(15,2|0) NULL"));
+    }
+    const QStringList ordem = colunas(QStringLiteral("XML_DETAIL"));
+    const QString dominioQuantE = dominio(QStringLiteral("XML_DETAIL"), QStringLiteral("QUANT_E"));
+
+    atualiza(); // a second upgrade leaves the columns alone
+    EXPECT_EQ(dominio(QStringLiteral("XML_DETAIL"), QStringLiteral("QUANT_E")), dominioQuantE);
+    EXPECT_EQ(colunas(QStringLiteral("XML_DETAIL")), ordem);
+    EXPECT_EQ(texto(QStringLiteral("select QUANT_E || ';' || QUANT_S || ';' || EMBALAGEM || ';' || QTD_TOTAL"
+                                   " from XML_DETAIL where CODIGO = 1")),
+              QStringLiteral("12.50;3.25;6.00;75.00"));
+    EXPECT_EQ(texto(QStringLiteral("select QUANT_E || '' from XML_DETAIL where CODIGO = 2")), QStringLiteral("1234567.89"));
+    EXPECT_TRUE(valor(QStringLiteral("select QUANT_S from XML_DETAIL where CODIGO = 2")).isNull());
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 1")), 1);
+}
+
+TEST_F(MudancasUnicasTest, XmlDetailQuantities_KeepTheirPlaceAmongTheColumns)
+{
+    const QStringList antes = colunas(QStringLiteral("XML_DETAIL"));
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER QUANT_E TYPE NUMERIC(18,3)"));
+    esqueceVersao(1);
+    conecta();
+    atualiza();
+    EXPECT_EQ(colunas(QStringLiteral("XML_DETAIL")), antes);
+}
+
+// A run stopped anywhere inside a rebuild is finished by the next one, without losing a value.
+TEST_F(MudancasUnicasTest, XmlDetailQuantities_InterruptedRebuildIsFinished)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<const char *> parada;
+    } casos[] = {
+        {"depois de criar a coluna nova", {"ALTER TABLE XML_DETAIL ADD QUANT_E_TMP NUMERIC(15,2)"}},
+        {"depois da copia", {"ALTER TABLE XML_DETAIL ADD QUANT_E_TMP NUMERIC(15,2)",
+                             "UPDATE XML_DETAIL SET QUANT_E_TMP = QUANT_E"}},
+        {"entre apagar e renomear", {"ALTER TABLE XML_DETAIL ADD QUANT_E_TMP NUMERIC(15,2)",
+                                     "UPDATE XML_DETAIL SET QUANT_E_TMP = QUANT_E", "ALTER TABLE XML_DETAIL DROP QUANT_E"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TestDatabase copia; // each case on a database of its own
+        db::Connection &s = copia.connection();
+        s.execSQL(QStringLiteral("ALTER TABLE XML_DETAIL ALTER QUANT_E TYPE NUMERIC(18,3)"));
+        s.commit();
+        s.execSQL(QStringLiteral("insert into XML_DETAIL (CODIGO, QUANT_E) values (1, 7.25)"));
+        s.execSQL(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO = 1"));
+        s.commit();
+        for (const char *comando : c.parada) {
+            s.execSQL(QString::fromLatin1(comando));
+            s.commit();
+        }
+        coretest::escreveBancoIni(pasta.path(), {QStringLiteral("IP="), QStringLiteral("Path=") + copia.path()});
+        TDados d;
+        d.DataModuleCreate();
+        dialogs.expectInformation(TfrmExecute::mensagemSucesso());
+        TfrmExecute e(d);
+        e.setDataExecutavel(base::Clock::now().addDays(-1));
+        e.FormCreate();
+        EXPECT_TRUE(e.falhas().empty());
+        db::Query q(s);
+        q.setSql(QStringLiteral("select QUANT_E || '' from XML_DETAIL where CODIGO = 1"));
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QStringLiteral("7.25"));
+        q.close();
+        q.setSql(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'XML_DETAIL'"
+                                " and RDB$FIELD_NAME = 'QUANT_E_TMP'"));
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 0);
+        s.commit();
+    }
+}
+
+TEST_F(MudancasUnicasTest, OlderShapes_KeepPricesComplementsAndAccountNames)
+{
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL DROP FLAG"));
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL DROP PRECO_E"));
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD PRECO_E NUMERIC(15,2)"));
+    executa(QStringLiteral("insert into XML_DETAIL (CODIGO, PRECO_E, PRECO_S) values (1, 12.34, 5.6789)"));
+    executa(QStringLiteral("ALTER TABLE NFE_DETALHE DROP DESCRICAO_COMPLEMENTAR"));
+    executa(QStringLiteral("ALTER TABLE NFE_DETALHE ADD INFO_ADICIONAIS VARCHAR(100)"));
+    executa(QStringLiteral("insert into NFE_DETALHE (CODIGO, FKNFE, ID_PRODUTO, INFO_ADICIONAIS) values (1, 1, 1, 'LOTE 42 VALIDADE 12/2027')"));
+    executa(QStringLiteral("ALTER TABLE PLANO DROP FLAG"));
+    executa(QStringLiteral("ALTER TABLE PLANO DROP DESCRICAO"));
+    executa(QStringLiteral("ALTER TABLE PLANO ADD DESCRICAO VARCHAR(40)"));
+    executa(QStringLiteral("insert into PLANO (CODIGO, DC, DESCRICAO) values (1, 'D', 'DESPESAS COM ALUGUEL')"));
+    for (int versao : {2, 3, 4})
+        esqueceVersao(versao);
+    conecta();
+    atualiza();
+
+    EXPECT_EQ(tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("PRECO_E")), QStringLiteral("16(15,4|0) NULL"));
+    EXPECT_EQ(texto(QStringLiteral("select PRECO_E || ';' || PRECO_S from XML_DETAIL where CODIGO = 1")),
+              QStringLiteral("12.3400;5.6789"));
+    EXPECT_FALSE(tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("FLAG")).isEmpty());
+    EXPECT_EQ(tipo(QStringLiteral("NFE_DETALHE"), QStringLiteral("DESCRICAO_COMPLEMENTAR")), QStringLiteral("37(0,0|300) NULL"));
+    EXPECT_TRUE(tipo(QStringLiteral("NFE_DETALHE"), QStringLiteral("INFO_ADICIONAIS")).isEmpty());
+    EXPECT_EQ(texto(QStringLiteral("select DESCRICAO_COMPLEMENTAR from NFE_DETALHE where CODIGO = 1")),
+              QStringLiteral("LOTE 42 VALIDADE 12/2027"));
+    EXPECT_EQ(tipo(QStringLiteral("PLANO"), QStringLiteral("DESCRICAO")), QStringLiteral("37(0,0|100) NULL"));
+    EXPECT_EQ(texto(QStringLiteral("select DESCRICAO from PLANO where CODIGO = 1")), QStringLiteral("DESPESAS COM ALUGUEL"));
+    EXPECT_FALSE(tipo(QStringLiteral("PLANO"), QStringLiteral("FLAG")).isEmpty());
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (2, 3, 4) and DATA is not null")), 3);
+}
+
+TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
+{
+    // A column an administrator retyped on purpose after the change was recorded stays so.
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER QUANT_E TYPE NUMERIC(18,3)"));
+    conecta();
+    atualiza();
+    EXPECT_EQ(tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("QUANT_E")), QStringLiteral("16(18,3|0) NULL"));
+}
+
+} // namespace
+} // namespace upgradetest
