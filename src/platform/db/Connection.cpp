@@ -240,6 +240,11 @@ const TableInfo &Connection::tableInfo(const QString &table)
     return m_tables.emplace(table, std::move(info)).first->second;
 }
 
+QString Connection::oneRowClause() const
+{
+    return m_session->oneRowClause();
+}
+
 QString Connection::quoteIdentifier(const QString &name) const
 {
     return m_session->quoteIdentifier(name);

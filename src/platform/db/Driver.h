@@ -81,6 +81,9 @@ public:
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
     virtual TableInfo describeTable(const QString &table) = 0;
     virtual QString quoteIdentifier(const QString &name) const = 0;
+    // Appended to an UPDATE or DELETE on a table without a key, so that of identical rows only
+    // the one edited changes; empty where the dialect has no such clause.
+    virtual QString oneRowClause() const = 0;
 };
 
 // The Firebird driver (object API of the Firebird 3 client library).

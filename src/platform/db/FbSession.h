@@ -59,6 +59,7 @@ public:
     std::unique_ptr<driver::Statement> prepare(const QString &sql) override;
     TableInfo describeTable(const QString &table) override;
     QString quoteIdentifier(const QString &name) const override;
+    QString oneRowClause() const override { return QStringLiteral(" ROWS 1"); }
 
     Firebird::IAttachment *attachment() const { return m_attachment; }
     // The transaction, started when none is active.

@@ -109,7 +109,7 @@ void Query::doPost(bool inserting, const Row *old, Row &row)
             return;
         sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QLatin1String(", "))) + whereKeys(t, *old, params);
         if (!t.uniqueKey) // of identical rows in a table without a key, only the one edited
-            sql += QLatin1String(" ROWS 1");
+            sql += m_connection.oneRowClause();
     }
     // The row as stored: triggers and defaults may have filled in values.
     const bool readBack = !returning.isEmpty() && (inserting || t.uniqueKey);
@@ -131,7 +131,7 @@ void Query::doDelete(const Row &row)
     std::vector<ParamValue> params;
     QString sql = QStringLiteral("DELETE FROM %1").arg(m_connection.quoteIdentifier(t.table)) + whereKeys(t, row, params);
     if (!t.uniqueKey)
-        sql += QLatin1String(" ROWS 1");
+        sql += m_connection.oneRowClause();
     if (m_connection.run(sql, params) == 0)
         throw DatabaseError(kChanged);
 }

@@ -33,6 +33,8 @@ public:
 
     std::unique_ptr<driver::Statement> prepare(const QString &sql) override;
     TableInfo describeTable(const QString &table) override;
+    // SQLite limits UPDATE/DELETE only in builds made for it; identical rows change together.
+    QString oneRowClause() const override { return {}; }
     QString quoteIdentifier(const QString &name) const override;
 
     sqlite3 *handle() const { return m_handle; }

@@ -166,6 +166,30 @@ TEST_F(SqliteTest, QueryEdits_AreWrittenBackToTheTable)
     EXPECT_EQ(check.recordCount(), 0);
 }
 
+TEST_F(SqliteTest, TableWithoutKey_EditsAndDeletesWithPlainSql)
+{
+    conn->execSQL(QStringLiteral("create table nota (texto varchar(20), valor numeric(15,2))"));
+    conn->execSQL(QStringLiteral("insert into nota values ('a', 1)"));
+    conn->execSQL(QStringLiteral("insert into nota values ('b', 2)"));
+    conn->commit();
+    Query q(*conn);
+    q.setSql(QStringLiteral("select texto, valor from nota order by texto"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("valor")).setAsCurrency(base::Currency(5));
+    q.post();
+    q.last();
+    q.deleteRecord();
+    conn->commit();
+
+    Query check(*conn);
+    check.setSql(QStringLiteral("select texto, valor from nota"));
+    check.open();
+    ASSERT_EQ(check.recordCount(), 1);
+    EXPECT_EQ(check.fieldByName(QStringLiteral("texto")).asString(), QStringLiteral("a"));
+    EXPECT_EQ(check.fieldByName(QStringLiteral("valor")).asCurrency(), base::Currency(5));
+}
+
 TEST_F(SqliteTest, Failures_RaiseDatabaseErrorsOfTheirKind)
 {
     try {
