@@ -350,3 +350,29 @@ TEST(SpedPisCofinsBlocoC, ChildWithoutParent_RaisesTheParentMessage)
         EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { c.cria(bloco); }), c.mensagem);
     }
 }
+
+// Passes and a tiny line buffer change when lines reach the disk, never what the file holds.
+TEST(SpedPisCofinsBlocoC, PassesAndSmallBuffer_WriteTheSameFileAsOneRun)
+{
+    auto gera = [](bool emPassadas) {
+        Gerador g(QDate(2024, 3, 1));
+        if (emPassadas) {
+            g.sped.SetLinhasBuffer(2);
+            g.sped.IniciaGeracao();
+        }
+        g.blocoC();
+        for (int n = 1; n <= 7; ++n) {
+            if (n == 5)
+                outroEstabelecimento(g.sped.Bloco_C(), "33000167000101");
+            documento(g.sped.Bloco_C())->NUM_DOC = QString::number(n);
+            g.sped.Bloco_C().RegistroC170New()->NUM_ITEM = "1";
+            if (emPassadas && n % 2 == 0)
+                g.sped.WriteBloco_C(false);
+        }
+        return g.salva();
+    };
+    const QByteArray deUmaVez = gera(false);
+    EXPECT_EQ(confereArquivo(deUmaVez), QStringList());
+    EXPECT_TRUE(deUmaVez.contains("|C990|18|"));
+    EXPECT_EQ(gera(true), deUmaVez);
+}
