@@ -45,7 +45,13 @@ QString TDados::buscaemailPessoa(int Codigo)
 
 int TDados::buscacodigoPessoa(const QString &referencia)
 {
-    return inteiro(qryConsulta, QStringLiteral("SELECT CODIGO FROM PESSOA WHERE REFERENCIA=:REF"), {{"REF", referencia}});
+    // The reference is a number: a text that is none names no person (rather than failing the
+    // statement with a conversion error).
+    bool numero = false;
+    const qlonglong valor = referencia.trimmed().toLongLong(&numero);
+    if (!numero)
+        return 0;
+    return inteiro(qryConsulta, QStringLiteral("SELECT CODIGO FROM PESSOA WHERE REFERENCIA=:REF"), {{"REF", valor}});
 }
 
 QString TDados::BuscaDescricaoProduto(int Codigo)
