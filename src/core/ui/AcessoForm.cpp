@@ -71,7 +71,7 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
         "#versao { color: #c8d8ea; }"
         "#titulo { color: #174a78; font-size: 17px; font-weight: bold; }"
         "#rotulo { color: #555; font-weight: bold; }"
-        "QComboBox, QLineEdit { min-height: 30px; font-size: 14px; padding: 0 6px; }"
+        "QComboBox, QLineEdit { min-height: 30px; font-size: 14px; padding: 0 6px; lineedit-password-character: 42; }"
         "QComboBox:focus, QLineEdit:focus { background: #fff6d8; }"
         "#cxButtonConfirma { background: #2e8b57; color: white; font-weight: bold; padding: 9px 26px; border: none; border-radius: 4px; }"
         "#cxButtonCancelar { background: #e4e4e4; color: #333; padding: 9px 26px; border: none; border-radius: 4px; }"));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -82,12 +83,14 @@ void Tform_msg_confirmacao::showEvent(QShowEvent *event)
 bool Tform_msg_confirmacao::pergunta(QWidget *owner, const QString &pergunta, const QString &texto)
 {
     os::ModalScope modal;
-    auto *caixa = new Tform_msg_confirmacao(owner ? owner : QApplication::activeWindow());
+    // Released as soon as the answer is read: a box released later could still own the next
+    // question's box (the active window it was given as owner) and take it down with it.
+    QPointer<Tform_msg_confirmacao> caixa = new Tform_msg_confirmacao(owner ? owner : QApplication::activeWindow());
     caixa->lbl_pergunta->setText(pergunta);
     caixa->lbl_texto->setText(texto);
     caixa->exec();
-    const bool resposta = caixa->bResposta;
-    caixa->deleteLater(); // released after the answer was read
+    const bool resposta = caixa && caixa->bResposta; // the owner may have gone while it showed
+    delete caixa;
     return resposta;
 }
 

@@ -75,7 +75,10 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
             m_logica.abaMudou(k);
     });
     connect(gradeDireitos, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
-        m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), i.column());
+        // The logic counts "Tela" as 0 and the rights from 1, in the order shown.
+        const ui::GridColumn *coluna = gradeDireitos->proxy()->columnAt(i.column());
+        const int direito = coluna ? int(TfrmPermissoes::colunasDireitos().indexOf(coluna->field)) : -1;
+        m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), direito + 1);
     });
     connect(cxButton1, &QPushButton::clicked, this, [this] {
         if (m_logica.cxButton1Click()) {

@@ -95,8 +95,6 @@ QWidget *UsuariosForm::criaLista()
                        {QStringLiteral("ATIVO"), QStringLiteral("Ativo"), 70},
                        {QStringLiteral("LOGIN"), QStringLiteral("Nome"), 360},
                        {QStringLiteral("SUPERVISOR"), QStringLiteral("Supervisor"), 90}});
-    grade->setItemDelegateForColumn(1, new SimNao(grade));
-    grade->setItemDelegateForColumn(3, new SimNao(grade));
     cxNovo = new QPushButton(ui::buttonCaption(QStringLiteral("F2"), QStringLiteral("Novo")), pagina);
     cxNovo->setObjectName(QStringLiteral("cxNovo"));
     cxEditar = new QPushButton(ui::buttonCaption(QStringLiteral("F3"), QStringLiteral("Alterar")), pagina);
@@ -182,6 +180,9 @@ QWidget *UsuariosForm::criaDados()
 
 void UsuariosForm::mostra()
 {
+    // The logic fills fields of the row directly (a new user's defaults, a cancel): the bound
+    // controls show them again.
+    m_fonte->notifyRecordChanged();
     cxNovo->setVisible(m_logica.cxNovoVisivel);
     cxEditar->setVisible(m_logica.cxEditarVisivel);
     btnExibe->setVisible(m_logica.btnExibeVisivel);
@@ -205,6 +206,12 @@ void UsuariosForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
     m_logica.FormShow();
+    // The grid knows its columns once the users are open.
+    for (const QString &campo : {QStringLiteral("ATIVO"), QStringLiteral("SUPERVISOR")}) {
+        const int coluna = coreui::colunaDaGrade(grade, campo);
+        if (coluna >= 0 && !dynamic_cast<SimNao *>(grade->itemDelegateForColumn(coluna)))
+            grade->setItemDelegateForColumn(coluna, new SimNao(grade));
+    }
     limpaSenhas();
     mostra();
     if (m_logica.pagina == TFrmUsuarios::Pagina::Dados)

@@ -1,6 +1,8 @@
 // Sign-in screens' pictures: the logo badge and the title strip, drawn, not loaded.
 #include "core/ui/Visual.h"
 
+#include "platform/ui/Grid.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +57,16 @@ QWidget *faixaTitulo(const QString &titulo, QWidget *parent)
     linha->addWidget(texto);
     linha->addStretch();
     return faixa;
+}
+
+int colunaDaGrade(const ui::Grid *grade, const QString &field)
+{
+    for (int c = 0; c < grade->proxy()->columnCount(); ++c) {
+        const ui::GridColumn *coluna = grade->proxy()->columnAt(c);
+        if (coluna && coluna->field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
 }
 
 } // namespace coreui

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace ui {
+class Grid;
+}
+
 namespace coreui {
 
 // The program's logo (a coloured badge with its initial) of `lado` pixels.
@@ -14,5 +18,9 @@ QPixmap logo(int lado);
 QColor corDestaque();
 // A title strip: the logo and a caption on the brand colour.
 QWidget *faixaTitulo(const QString &titulo, QWidget *parent);
+
+// The grid's model column that shows `field` (the grid keeps its fields in the dataset's order
+// and only moves the sections on screen); -1 when it shows no such field.
+int colunaDaGrade(const ui::Grid *grade, const QString &field);
 
 } // namespace coreui

@@ -1,0 +1,197 @@
+// The sign-in windows offscreen: key maps and bindings, the question box's answers, and
+// screenshots of the login and users screens.
+#include "SigninFixture.h"
+
+#include "core/Acesso.h"
+#include "core/CadUsuario.h"
+#include "core/Permissoes.h"
+#include "core/SenhaUsuario.h"
+#include "core/ui/AcessoForm.h"
+#include "core/ui/MsgConfirmacao.h"
+#include "core/ui/PermissoesForm.h"
+#include "core/ui/UsuariosForm.h"
+#include "core/ui/Visual.h"
+
+#include "platform/ui/Edits.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/LookupCombo.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace signintest {
+namespace {
+
+// Runs `acao` on the modal box once it is showing (looked for until it shows).
+void quandoAbrir(const std::function<void(Tform_msg_confirmacao &)> &acao, int tentativas = 200)
+{
+    QTimer::singleShot(5, [acao, tentativas] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *caixa = qobject_cast<Tform_msg_confirmacao *>(w); caixa && caixa->isVisible()) {
+                acao(*caixa);
+                return;
+            }
+        }
+        if (tentativas > 0)
+            quandoAbrir(acao, tentativas - 1);
+        else
+            ADD_FAILURE() << "the question box never showed";
+    });
+}
+
+TEST(QuestionBox, OnlyConfirmarAnswersYes)
+{
+    quandoAbrir([](Tform_msg_confirmacao &c) {
+        EXPECT_EQ(c.lbl_pergunta->text(), "Deseja sair do sistema?");
+        EXPECT_EQ(c.lbl_texto->text(), "Detalhe");
+        QTest::mouseClick(c.btn_confirma, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Tform_msg_confirmacao::pergunta(nullptr, "Deseja sair do sistema?", "Detalhe"));
+
+    quandoAbrir([](Tform_msg_confirmacao &c) { QTest::mouseClick(c.btn_cancela, Qt::LeftButton); });
+    EXPECT_FALSE(Tform_msg_confirmacao::pergunta(nullptr, "Exclusão de Registro?", ""));
+
+    // Alt+F4 (a close request from the window manager) and keys answer no.
+    quandoAbrir([](Tform_msg_confirmacao &c) {
+        EXPECT_EQ(c.btn_confirma->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(&c, Qt::Key_Return);
+        EXPECT_TRUE(c.isVisible()) << "Enter does not answer";
+        c.close();
+    });
+    EXPECT_FALSE(Tform_msg_confirmacao::pergunta(nullptr, "Deseja reiniciar o sistema?", ""));
+}
+
+class TelasTest : public SigninTest {
+protected:
+    void SetUp() override
+    {
+        SigninTest::SetUp();
+        Dados = dados.get();
+        empresa(1, "MERCADINHO BOA VISTA");
+        empresa(2, "BOA VISTA ATACADO");
+        usuario(1, "ADMIN", "SEGREDO", true, true);
+        usuario(2, "MARIA CAIXA", "123", true, false);
+        usuario(3, "JOSE ESTOQUE", "456", true, false);
+        usuario(4, "PEDRO", "789", false, false);
+        tela(1, "MnCadastros", "Cadastros", 0, 0);
+        tela(2, "MnUsuarios", "Usuarios", 1, 0);
+        tela(3, "MnPDV", "PDV", 1, 1);
+        for (int t : {1, 2, 3})
+            direito(1, t, "SSSS");
+        terminal();
+        dados->vRidadaroda = true;
+    }
+};
+
+TEST_F(TelasTest, LoginWindowStaysUntilLoginAndTakesUpperCasePassword)
+{
+    TfrmAcesso logica(*dados);
+    AcessoForm form(logica);
+    form.resize(1280, 800);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), "Bem Vindo De Volta");
+    EXPECT_EQ(form.CbUsuario->currentText(), "ADMIN");
+    EXPECT_EQ(form.CbUsuario->count(), 3) << "the inactive user is not offered";
+    form.close();
+    EXPECT_TRUE(form.isVisible()) << "a close request before the login is refused";
+
+    form.edtsenha->setFocus();
+    QTest::keyClicks(form.edtsenha, "segredo");
+    EXPECT_EQ(form.edtsenha->text(), "SEGREDO");
+    EXPECT_EQ(form.edtsenha->echoMode(), QLineEdit::Password);
+    testsupport::screenshot(&form, "login");
+
+    QTest::mouseClick(form.cxButtonConfirma, Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(dados->idUsuario, 1);
+    EXPECT_EQ(dados->idEmpresa, 2) << "the first company by trade name";
+}
+
+TEST_F(TelasTest, LoginWindowEmptiesThePasswordAfterAWrongOne)
+{
+    TfrmAcesso logica(*dados);
+    AcessoForm form(logica);
+    form.show();
+    form.edtsenha->setText("ERRADA");
+    dialogos->expectInformation("Senha incorreta!");
+    QTest::mouseClick(form.cxButtonConfirma, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.edtsenha->text().isEmpty());
+}
+
+TEST_F(TelasTest, UsersWindowListsWithSimNaoAndF2OpensTheDataPage)
+{
+    dados->idUsuario = 1;
+    dados->eSupervisor = true;
+    dados->aMenu = "MnUsuarios";
+    dados->aUsuario = "Principal";
+    TFrmUsuarios logica(*dados);
+    UsuariosForm form(logica);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.paginas->currentIndex(), 0);
+    EXPECT_EQ(form.cxNovo->text(), "F2 | Novo");
+    EXPECT_TRUE(form.cxNovo->isVisible());
+    // "Ativo" and "Supervisor" read SIM/NÃO.
+    const int colunaAtivo = coreui::colunaDaGrade(form.grade, "ATIVO");
+    const QModelIndex ativo = form.grade->model()->index(0, colunaAtivo);
+    auto *delegado = qobject_cast<QStyledItemDelegate *>(form.grade->itemDelegateForColumn(colunaAtivo));
+    ASSERT_NE(delegado, nullptr);
+    EXPECT_EQ(delegado->displayText(ativo.data(), QLocale()), "SIM") << ativo.data().toString().toStdString();
+    EXPECT_EQ(delegado->displayText(QStringLiteral("N"), QLocale()), "NÃO");
+    testsupport::screenshot(&form, "usuarios-lista");
+
+    form.grade->setFocus();
+    QTest::keyClick(form.grade, Qt::Key_F2);
+    ASSERT_EQ(form.paginas->currentIndex(), 1);
+    EXPECT_EQ(dados->qryUsuarios.state(), db::DatasetState::Insert);
+    EXPECT_EQ(form.edtSenha->maxLength(), core::kTamanhoMaximoSenha);
+    QTest::keyClicks(form.edtLogin, "caixa2");
+    QTest::keyClicks(form.edtSenha, "abc");
+    QTest::keyClicks(form.edtConfirma, "abc");
+    EXPECT_EQ(form.edtLogin->text(), "CAIXA2");
+    testsupport::screenshot(&form, "usuarios-dados");
+
+    dialogos->expectInformation("Feche o sistema");
+    form.edtConfirma->setFocus();
+    QTest::keyClick(form.edtConfirma, Qt::Key_F10);
+    EXPECT_EQ(form.paginas->currentIndex(), 0);
+    EXPECT_EQ(valor("select LOGIN from USUARIOS where CODIGO=5").toString(), "CAIXA2");
+    EXPECT_TRUE(core::confereSenhaUsuario(*dados, 5, "ABC"));
+
+    form.grade->setFocus();
+    QTest::keyClick(form.grade, Qt::Key_F2);
+    form.edtLogin->setFocus();
+    QTest::keyClick(form.edtLogin, Qt::Key_Escape);
+    EXPECT_EQ(form.paginas->currentIndex(), 0) << "Esc leaves the data page";
+    EXPECT_EQ(dados->qryUsuarios.state(), db::DatasetState::Browse);
+}
+
+TEST_F(TelasTest, RightsWindowClickOnACellTogglesIt)
+{
+    TfrmPermissoes logica(*dados);
+    PermissoesForm form(logica);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.abas->count(), 2);
+    EXPECT_EQ(form.abas->tabText(1), "Cadastros");
+    ASSERT_TRUE(dados->qryUsuarios.locate("CODIGO", 1));
+    const QModelIndex celula = form.gradeDireitos->model()->index(0, coreui::colunaDaGrade(form.gradeDireitos, "INCLUIR"));
+    QTest::mouseClick(form.gradeDireitos->viewport(), Qt::LeftButton, {}, form.gradeDireitos->visualRect(celula).center());
+    const QString nome = dados->qryPermissoes.fieldByName("NOME").asString();
+    const int telaClicada = dados->qryPermissoes.fieldByName("FKTELA").asInteger();
+    EXPECT_EQ(direitos(1, telaClicada), "SNSS") << nome.toStdString();
+    testsupport::screenshot(&form, "permissoes");
+}
+
+} // namespace
+} // namespace signintest
