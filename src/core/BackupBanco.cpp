@@ -64,6 +64,8 @@ void TfrmBackup::ComboBox1Change(const QString &local)
 {
     ComboBox1 = local;
     const QString nome = nomeArquivo(base::Clock::now());
+    if (!bancoRemoto())
+        QDir().mkpath(pastaBackup());
     if (bancoRemoto()) {
         // The service writes on the server: the database's own folder there exists and is
         // writable by the server (Windows or Linux separators, as the server spells its path).
@@ -71,7 +73,6 @@ void TfrmBackup::ComboBox1Change(const QString &local)
         const qsizetype barra = std::max(banco.lastIndexOf(u'/'), banco.lastIndexOf(u'\\'));
         Edit2 = banco.left(barra + 1) + nome;
     } else if (local == QStringLiteral("/")) {
-        QDir().mkpath(pastaBackup());
         Edit2 = base::pathJoin(pastaBackup(), nome);
     } else {
         Edit2 = QStringLiteral("/") + nome;
