@@ -22,8 +22,8 @@ public:
 
     // The list (key CODIGO, shown LOGIN).
     db::Query qrySupervisor;
-    // The chosen user's CODIGO (null when none) and the password as typed; the password edit
-    // takes upper case only and at most core::kTamanhoMaximoSenha characters.
+    // The chosen user's CODIGO (null when none) and the password as typed (the edit takes upper
+    // case only; it does not cut, so a password made longer by an older program still approves).
     QVariant cbUsuario;
     QString Edit2;
 

@@ -2,7 +2,6 @@
 #include "core/ui/SupervisorForm.h"
 
 #include "core/Dados.h"
-#include "core/SenhaUsuario.h"
 #include "core/Supervisor.h"
 #include "core/ui/Visual.h"
 
@@ -47,7 +46,8 @@ SupervisorForm::SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setUpperCase(true);
     Edit2->setPasswordChar(u'*');
-    Edit2->setMaxLength(core::kTamanhoMaximoSenha);
+    // No cut here: the length rule is for new passwords, and an older, longer one must still
+    // approve.
     campos->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
     campos->addWidget(cbUsuario, 1, 0);
     campos->addWidget(new QLabel(QStringLiteral("Senha"), this), 2, 0);

@@ -23,9 +23,11 @@ TrocaSenhaForm::TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent) : ui::Fo
         *edit = new ui::Edit(this);
         (*edit)->setUpperCase(true);
         (*edit)->setPasswordChar(u'*');
-        (*edit)->setMaxLength(core::kTamanhoMaximoSenha);
         campos->addRow(QString::fromUtf8(texto), *edit);
     }
+    // The rule for new passwords; the current one is taken whole, however long it was made.
+    Edit2->setMaxLength(core::kTamanhoMaximoSenha);
+    Edit3->setMaxLength(core::kTamanhoMaximoSenha);
     btnGravar = new QPushButton(ui::buttonCaption(QStringLiteral("F10"), QStringLiteral("Alterar")), this);
     btnSair = new QPushButton(ui::buttonCaption(QStringLiteral("Esc"), QStringLiteral("Sair")), this);
     auto *botoes = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "core/ui/AcessoForm.h"
 #include "core/ui/MsgConfirmacao.h"
 #include "core/ui/PermissoesForm.h"
+#include "core/ui/SupervisorForm.h"
 #include "core/ui/UsuariosForm.h"
 #include "core/ui/Visual.h"
 
@@ -191,6 +192,39 @@ TEST_F(TelasTest, RightsWindowClickOnACellTogglesIt)
     const int telaClicada = dados->qryPermissoes.fieldByName("FKTELA").asInteger();
     EXPECT_EQ(direitos(1, telaClicada), "SNSS") << nome.toStdString();
     testsupport::screenshot(&form, "permissoes");
+}
+
+} // namespace
+} // namespace signintest
+
+namespace signintest {
+namespace {
+
+TEST_F(TelasTest, SupervisorApprovalSparesALoggedInSupervisorAndOtherwiseAsks)
+{
+    dados->eSupervisor = true;
+    EXPECT_TRUE(SupervisorForm::pedeSupervisor("Desconto"));
+    EXPECT_EQ(contaLinhas("select 1 from LOG_MASTER"), 0) << "no dialog, nothing to log";
+
+    dados->eSupervisor = false;
+    dados->vUsuario = "MARIA CAIXA";
+    QTimer::singleShot(20, [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<SupervisorForm *>(w);
+            if (!form || !form->isVisible())
+                continue;
+            EXPECT_EQ(form->windowTitle(), "Supervisor");
+            EXPECT_EQ(form->cbUsuario->count(), 1) << "only the active supervisor";
+            form->cbUsuario->setFieldValue(1);
+            QTest::keyClicks(form->Edit2, "segredo");
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+            return;
+        }
+        ADD_FAILURE() << "the approval dialog did not show";
+    });
+    EXPECT_TRUE(SupervisorForm::pedeSupervisor("Desconto de 10%"));
+    EXPECT_TRUE(dados->vAutorizar);
+    EXPECT_EQ(valor("select DESCRICAO from LOG_MASTER where OPERACAO='LIBERACAO'").toString(), "Desconto de 10%");
 }
 
 } // namespace
