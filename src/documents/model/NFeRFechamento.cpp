@@ -1,0 +1,173 @@
+// TNFeR: the closing groups of an NF-e (intermediary, additional information, export, purchase,
+// sugar cane, technical responsible, QR code, agribusiness), its signature and its protocol.
+#include "documents/model/NFeR.h"
+
+#include "platform/base/Error.h"
+
+using namespace Qt::StringLiterals;
+
+void TNFeR::lerInfIntermed()
+{
+    if (!grupo(1, u"infIntermed"_s))
+        return;
+    NFe.infIntermed.CNPJ = texto(u"CNPJ"_s);
+    NFe.infIntermed.idCadIntTran = texto(u"idCadIntTran"_s);
+}
+
+void TNFeR::lerInfAdic()
+{
+    if (!grupo(1, u"infAdic"_s))
+        return;
+    TInfAdic &inf = NFe.InfAdic;
+    inf.infAdFisco = texto(u"infAdFisco"_s);
+    inf.infCpl = texto(u"infCpl"_s);
+    const auto lerObs = [this](const QString &tag, TobsContCollection &lista) {
+        lista.Clear();
+        for (int i = 1; grupo(2, tag, i); ++i) {
+            TobsContCollectionItem &obs = *lista.New();
+            obs.xCampo = Leitor.rAtributo(u"xCampo"_s);
+            obs.xTexto = texto(u"xTexto"_s);
+        }
+    };
+    lerObs(u"obsCont"_s, inf.obsCont);
+    lerObs(u"obsFisco"_s, inf.obsFisco);
+    inf.procRef.Clear();
+    for (int i = 1; grupo(2, u"procRef"_s, i); ++i) {
+        TprocRefCollectionItem &proc = *inf.procRef.New();
+        proc.nProc = texto(u"nProc"_s);
+        proc.indProc = codigo(StrToIndicadorProcesso, u"indProc"_s);
+        proc.tpAto = codigo(StrToTpAto, u"tpAto"_s);
+    }
+}
+
+void TNFeR::lerExportaCompra()
+{
+    if (grupo(1, u"exporta"_s)) {
+        TExporta &e = NFe.exporta;
+        e.UFembarq = texto(u"UFEmbarq"_s);
+        e.xLocEmbarq = texto(u"xLocEmbarq"_s);
+        e.UFSaidaPais = texto(u"UFSaidaPais"_s);
+        e.xLocExporta = texto(u"xLocExporta"_s);
+        e.xLocDespacho = texto(u"xLocDespacho"_s);
+    }
+    if (grupo(1, u"compra"_s)) {
+        NFe.compra.xNEmp = texto(u"xNEmp"_s);
+        NFe.compra.xPed = texto(u"xPed"_s);
+        NFe.compra.xCont = texto(u"xCont"_s);
+    }
+}
+
+void TNFeR::lerCana()
+{
+    if (!grupo(1, u"cana"_s))
+        return;
+    TCana &cana = NFe.cana;
+    cana.safra = texto(u"safra"_s);
+    cana.ref = texto(u"ref"_s);
+    cana.qTotMes = real(u"qTotMes"_s);
+    cana.qTotAnt = real(u"qTotAnt"_s);
+    cana.qTotGer = real(u"qTotGer"_s);
+    cana.vFor = moeda(u"vFor"_s);
+    cana.vTotDed = moeda(u"vTotDed"_s);
+    cana.vLiqFor = moeda(u"vLiqFor"_s);
+    cana.fordia.Clear();
+    for (int i = 1; grupo(2, u"forDia"_s, i); ++i) {
+        const QString dia = Leitor.rAtributo(u"dia"_s);
+        bool ok = false;
+        const int numero = dia.trimmed().toInt(&ok);
+        if (!ok)
+            throw base::Error(u"O atributo dia do grupo forDia não é um número: \"%1\""_s.arg(dia));
+        TForDiaCollectionItem &item = *cana.fordia.New();
+        item.dia = numero;
+        item.qtde = moeda(u"qtde"_s);
+    }
+    cana.deduc.Clear();
+    for (int i = 1; grupo(2, u"deduc"_s, i); ++i) {
+        TDeducCollectionItem &item = *cana.deduc.New();
+        item.xDed = texto(u"xDed"_s);
+        item.vDed = moeda(u"vDed"_s);
+    }
+}
+
+void TNFeR::lerInfRespTec()
+{
+    if (!grupo(1, u"infRespTec"_s))
+        return;
+    TinfRespTec &resp = NFe.infRespTec;
+    resp.CNPJ = texto(u"CNPJ"_s);
+    resp.xContato = texto(u"xContato"_s);
+    resp.email = texto(u"email"_s);
+    resp.fone = texto(u"fone"_s);
+    resp.idCSRT = inteiro(u"idCSRT"_s);
+    resp.hashCSRT = texto(u"hashCSRT"_s);
+}
+
+void TNFeR::lerSignature()
+{
+    Leitor.Grupo = Leitor.Arquivo;
+    TSignature &sig = NFe.signature;
+    sig.URI = Leitor.rAtributo(u"Reference URI="_s);
+    sig.DigestValue = texto(u"DigestValue"_s);
+    sig.SignatureValue = texto(u"SignatureValue"_s);
+    sig.X509Certificate = texto(u"X509Certificate"_s);
+}
+
+void TNFeR::lerInfNFeSupl()
+{
+    if (!grupo(1, u"infNFeSupl"_s))
+        return;
+    // The text read has already lost a CDATA section's markers; a stray marker left in the value
+    // would make the QR code unreadable.
+    QString qr = texto(u"qrCode"_s);
+    const qsizetype abre = qr.indexOf(u"<![CDATA["_s);
+    if (abre >= 0)
+        qr.remove(abre, 9);
+    const qsizetype fecha = qr.indexOf(u"]]>"_s);
+    if (fecha >= 0)
+        qr.remove(fecha, 3);
+    NFe.infNFeSupl.qrCode = qr;
+    NFe.infNFeSupl.urlChave = texto(u"urlChave"_s);
+}
+
+void TNFeR::lerAgropecuario()
+{
+    if (!grupo(1, u"agropecuario"_s))
+        return;
+    Tagropecuario &agro = NFe.agropecuario;
+    if (grupo(2, u"defensivo"_s)) {
+        agro.defensivo.nReceituario = texto(u"nReceituario"_s);
+        agro.defensivo.CPFRespTec = texto(u"CPFRespTec"_s);
+        return;
+    }
+    if (!grupo(2, u"guiaTransito"_s))
+        return;
+    TguiaTransito &guia = agro.guiaTransito;
+    guia.UFGuia = texto(u"UFGuia"_s);
+    guia.serieGuia = texto(u"serieGuia"_s);
+    // A received document with a guide kind this program does not know is still read: the kind
+    // is left empty rather than losing the whole document.
+    try {
+        guia.tpGuia = StrToTpGuia(texto(u"tpGuia"_s));
+    } catch (const base::Error &) {
+        guia.tpGuia = tpgNenhum;
+    }
+    // Kept as written: the guide number may have leading zeros or letters.
+    guia.nGuia = texto(u"nGuia"_s);
+}
+
+void TNFeR::lerProtNFe()
+{
+    if (!grupo(1, u"protNFe"_s))
+        return;
+    TProcNFe &proc = NFe.procNFe;
+    proc.tpAmb = codigo(StrToTipoAmbiente, u"tpAmb"_s);
+    proc.verAplic = texto(u"verAplic"_s);
+    proc.chNFe = texto(u"chNFe"_s);
+    proc.dhRecbto = dataHora(u"dhRecbto"_s);
+    proc.nProt = texto(u"nProt"_s);
+    proc.digVal = texto(u"digVal"_s);
+    proc.cStat = inteiro(u"cStat"_s);
+    proc.xMotivo = texto(u"xMotivo"_s);
+    proc.cMsg = inteiro(u"cMsg"_s);
+    proc.xMsg = texto(u"xMsg"_s);
+}
