@@ -234,6 +234,7 @@ void TDMEstoque::itensDocumento(const QString &aTabela, int aCodigo, const QStri
 void TDMEstoque::paraCada(const QString &sql, const QVariantMap &parametros, const std::function<void(db::Query &)> &cada)
 {
     db::Query linhas(m_dados.Conexao);
+    linhas.setReadOnly(true);
     linhas.setSql(sql);
     for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
         linhas.paramByName(it.key()).setValue(it.value());
