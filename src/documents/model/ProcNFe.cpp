@@ -5,6 +5,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/FusoHorario.h"
 #include "documents/model/Leitor.h"
+#include "documents/model/UtilNFe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,16 +42,7 @@ QString elementoCopiado(const QString &fonte, const QString &tag)
     return abre + entre(fonte, abre, fecha) + fecha;
 }
 
-QString elemento(const QString &tag, const QString &valor)
-{
-    return u'<' + tag + u'>' + valor + u"</"_s + tag + u'>';
-}
 
-// Texts that come from answers were decoded by the reader; they are escaped again here.
-QString escapado(const QString &valor)
-{
-    return FiltrarTextoXML(false, valor, false, false);
-}
 
 } // namespace
 
@@ -181,12 +173,12 @@ QString TProcNFe::protocoloDosCampos() const
     // The message pair is optional and an empty xMsg is invalid: it goes only with a message.
     const QString mensagem = xMsg.trimmed().isEmpty()
                                  ? QString()
-                                 : elemento(u"cMsg"_s, QString::number(cMsg)) + elemento(u"xMsg"_s, escapado(xMsg));
-    return u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\""_s + escapado(id) + u"\">"_s +
-           elemento(u"tpAmb"_s, TipoAmbienteToStr(tpAmb)) + elemento(u"verAplic"_s, escapado(verAplic)) +
-           elemento(u"chNFe"_s, escapado(chNFe)) + elemento(u"dhRecbto"_s, recebimento) +
-           elemento(u"nProt"_s, escapado(nProt)) + elemento(u"digVal"_s, escapado(digVal)) +
-           elemento(u"cStat"_s, QString::number(cStat)) + elemento(u"xMotivo"_s, escapado(xMotivo)) +
+                                 : ElementoTextoXML(u"cMsg"_s, QString::number(cMsg)) + ElementoTextoXML(u"xMsg"_s, xMsg);
+    return u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\""_s + EscaparAtributoXML(id) + u"\">"_s +
+           ElementoTextoXML(u"tpAmb"_s, TipoAmbienteToStr(tpAmb)) + ElementoTextoXML(u"verAplic"_s, verAplic) +
+           ElementoTextoXML(u"chNFe"_s, chNFe) + ElementoTextoXML(u"dhRecbto"_s, recebimento) +
+           ElementoTextoXML(u"nProt"_s, nProt) + ElementoTextoXML(u"digVal"_s, digVal) +
+           ElementoTextoXML(u"cStat"_s, QString::number(cStat)) + ElementoTextoXML(u"xMotivo"_s, xMotivo) +
            mensagem + u"</infProt></protNFe>"_s;
 }
 

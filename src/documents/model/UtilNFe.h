@@ -1,0 +1,37 @@
+// Document utilities of the NF-e writers: the access-key builder with its random numeric code,
+// the field checks of states, municipalities, countries and registration numbers, and the CSRT hash.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The 44-digit key: cUF, YYMM of the issue, issuer document (14), model, series, number, emission
+// type, then the numeric code (8 digits; with a site digit, that digit and 7). A code of 0 or -1
+// is drawn at random (CodigoNumericoValido); a code below -1 becomes 0.
+QString MontarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &CNPJCPF, int modelo, int serie,
+                          int numero, int tpEmis, int codigo, int digitoSite = -1);
+int GerarCodigoAleatorioDFe(int numero, int tamanho = 8);
+// False for the document number itself and for repeated or ascending digit runs (00000000,
+// 11111111 ... 12345678 ...).
+bool CodigoNumericoValido(int codigo, int numero, int tamanho = 8);
+
+// The 27 abbreviations or "EX", exact case.
+bool UFValida(const QString &uf);
+// 9999999 (abroad) or a municipality of the national list.
+bool CodigoMunicipioValido(int codigo);
+// 1 listed, 0 right check digit, -1 wrong. No country table is kept here: a code is taken as
+// listed when its check digit (weights 4, 3, 2) is right.
+int CodigoPaisValido(int codigo);
+bool CodigoNVEValido(const QString &nve);
+bool NumeroREValido(const QString &nre);
+bool NumeroDrawbackValido(const QString &nDraw);
+bool NumeroRECOPIValido(const QString &recopi);
+// The paper models a referenced note may have: 1 below 4.00, 1 or 2 from 4.00.
+bool CodigoPermitidoNaVersao(int codigo, double versao);
+// A value for an attribute in double quotes: & < > and " as entity references.
+QString EscaparAtributoXML(const QString &valor);
+// <tag>text</tag> with the text escaped (accents and blanks kept): for the protocol texts, which
+// come decoded from the authority's answers.
+QString ElementoTextoXML(const QString &tag, const QString &valor);
+// Base64 of SHA-1 over the CSRT followed by the access key (28 characters).
+QString HashDoCSRT(const QString &CSRT, const QString &chave);
