@@ -4,6 +4,7 @@
 #include "SinaisDeSaida.h"
 
 #include "core/Dados.h"
+#include "core/Execute.h"
 
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/QtDialogs.h"
@@ -95,6 +96,9 @@ int main(int argc, char **argv)
         ui::dialogs().error(QString::fromLocal8Bit(e.what()));
         return 1;
     }
+    // The schema upgrade, which the main window's creation runs before anything else.
+    TfrmExecute(*dados).FormCreate();
+
     instalaSinaisDeSaida();
     auto janela = criaJanelaPrincipal();
     janela->show();

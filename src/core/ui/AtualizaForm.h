@@ -1,0 +1,34 @@
+// The updater window (TFrmAtualiza, " Atualizador Automático"): the download button and progress.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+class TFrmAtualiza;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class AtualizaForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit AtualizaForm(TFrmAtualiza &logica, QWidget *parent = nullptr);
+
+    QPushButton *cxButton1;
+    QProgressBar *pbDownload;
+    QLabel *Label1;
+    QLabel *lbStatus;
+
+    // The menu command "Atualizar Sistema": the window, modal.
+    static void executa(QWidget *parent = nullptr);
+    // The start-up timer chain: the window only when a newer package exists; any failure of
+    // the check is left unsaid (the next start checks again).
+    static void verificaNaPartida(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void mostra();
+    void cxButton1Click();
+    TFrmAtualiza &m_logica;
+};

@@ -1,0 +1,35 @@
+// The database backup window (TfrmBackup, " Backup"): origin, place and file, progress lines.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+class TfrmBackup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class BackupForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit BackupForm(TfrmBackup &logica, QWidget *parent = nullptr);
+
+    QLineEdit *edtbanco;
+    QComboBox *ComboBox1;
+    QLineEdit *Edit2;
+    QPlainTextEdit *Memo;
+    QPushButton *CxExecutar;
+    QPushButton *CxSair;
+
+    // The menu command and button "Backup", and the SQL console before each run: modal.
+    static void executa(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void mostra();
+    void CxExecutarClick();
+    TfrmBackup &m_logica;
+};
