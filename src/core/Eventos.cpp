@@ -3,6 +3,7 @@
 #include "core/Dados.h"
 
 #include "core/CamposDataset.h"
+#include "core/Segredo.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
@@ -113,13 +114,14 @@ void TDados::ligaEventosSessao()
 
 void TDados::protegeSenhaEmail(db::Dataset &d)
 {
-    // A password is scrambled once: when it was typed in (changed since the edit began) or is
-    // still in clear text; a value already scrambled and untouched is stored as it is.
+    // A password is stored encrypted (Segredo.h): a typed one (changed since the edit began) as
+    // typed, one an older program left scrambled or in clear text once it is read back; a value
+    // already encrypted is stored as it is.
     db::Field &senha = campo(d, "EMAILSENHA");
     const QString valor = senha.asString();
     const bool mudou = d.state() == db::DatasetState::Insert || valor != m_emailSenhaLida;
-    if (!valor.isEmpty() && (mudou || !EhTextoCrypt(valor)))
-        senha.setAsString(Crypt(QStringLiteral("C"), valor));
+    if (!valor.isEmpty() && !core::ehSegredoProtegido(valor))
+        senha.setAsString(core::protegeSegredo(mudou ? valor : core::leSegredo(valor)));
     m_emailSenhaLida = senha.asString();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/base/Clock.h"
 
 #include "core/CamposDataset.h"
+#include "core/Segredo.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,9 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.append();
     c.fieldByName("EMAILSENHA").setAsString("segredo");
     c.post();
-    const QString uma = TDados::Crypt("C", "segredo");
-    EXPECT_EQ(texto(c, "EMAILSENHA"), uma);
+    const QString uma = texto(c, "EMAILSENHA");
+    EXPECT_TRUE(core::ehSegredoProtegido(uma));
+    EXPECT_EQ(core::leSegredo(uma), "segredo");
     c.edit(); // posted again without reloading the clear password
     c.fieldByName("AGUARDAR").setAsInteger(7);
     c.post();
@@ -182,7 +184,17 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.edit();
     c.fieldByName("EMAILSENHA").setAsString("nova");
     c.post();
-    EXPECT_EQ(TDados::Crypt("D", texto(c, "EMAILSENHA")), "nova");
+    EXPECT_EQ(core::leSegredo(texto(c, "EMAILSENHA")), "nova");
+    // A password an older program left scrambled is stored encrypted at the next post.
+    dados->Conexao.execSQL("update vendas_parametros set emailsenha = :s where empresa = 3", {{"s", TDados::Crypt("C", "antiga")}});
+    dados->Conexao.commit();
+    c.close();
+    c.open();
+    c.edit();
+    c.fieldByName("AGUARDAR").setAsInteger(8);
+    c.post();
+    EXPECT_TRUE(core::ehSegredoProtegido(texto(c, "EMAILSENHA")));
+    EXPECT_EQ(core::leSegredo(texto(c, "EMAILSENHA")), "antiga");
 }
 
 TEST_F(Datasets, PaymentKindFillsIntervalInstalmentsAndDays)
