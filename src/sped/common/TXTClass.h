@@ -78,6 +78,9 @@ public:
     {
         return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
     }
+    // The text fill for fixed-size codes a layout wants as zeros when absent: an empty (with
+    // TrimString, blank) value gives Size zeros; any other value is filled as by LFill.
+    QString LFillZeros(const QString &Value, int Size);
     // Right-padded fixed-width fill; Caracter '?' also turns every blank into '?'.
     QString RFill(const QString &Value, int Size = 0, QChar Caracter = u' ');
     // Integer fill: Nulo with 0 gives the bare delimiter; otherwise the digits as the text fill.

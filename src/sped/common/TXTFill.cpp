@@ -55,6 +55,14 @@ QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Ca
     return preencheTexto(value, Size, Caracter);
 }
 
+QString TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
+{
+    const QString valor = m_trimString ? Value.trimmed() : Value;
+    if (valor.isEmpty())
+        return m_delimitador + QString(Size, u'0');
+    return LFill(Value, Size);
+}
+
 QString TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
 {
     QString value = m_trimString ? Value.trimmed() : Value;

@@ -9,14 +9,6 @@ void TBlocoPisCofins::WriteContinuacao()
         WriteRegistros();
 }
 
-QString TBlocoPisCofins::LFillZeros(const QString &Value, int Size)
-{
-    const QString valor = TrimString() ? Value.trimmed() : Value;
-    if (valor.isEmpty())
-        return Delimitador() + QString(Size, u'0');
-    return LFill(Value, Size);
-}
-
 QString TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
 {
     return LFill(Value, 0, 2, Nulo);

@@ -19,9 +19,6 @@ public:
     void WriteContinuacao();
 
 protected:
-    // Text of fixed size: an empty value is written as Size zeros, a shorter one left-padded
-    // with zeros, a longer one whole (and reported).
-    QString LFillZeros(const QString &Value, int Size);
     // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
     QString Valor(const base::Currency &Value, bool Nulo = false);
     // Date "ddmmyyyy"; no date gives an empty field.
