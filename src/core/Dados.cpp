@@ -2,6 +2,7 @@
 #include "core/Dados.h"
 
 #include "core/BancoIni.h"
+#include "core/Email.h"
 #include "core/Senha.h"
 
 #include "platform/os/Processes.h"
@@ -43,7 +44,12 @@ void TDados::DataModuleCreate()
         } catch (const base::Error &) {
         }
     }
-    // The e-mail settings record is loaded here once the outgoing e-mail service exists.
+    // The e-mail settings of the parameters row qryConfig holds; senders reload them before
+    // sending, so a setting that cannot be read now only leaves the record empty.
+    try {
+        TEmail::GetEmail(*this);
+    } catch (const base::Error &) {
+    }
 }
 
 void TDados::Conecta(const db::ConnectionParams &params)

@@ -175,6 +175,17 @@ TEST_F(EmailTest, GetEmail_AlteredPasswordFailsAndKeepsTheRecord)
     EXPECT_EQ(TEmail::servidor, QStringLiteral("smtp.loja.com.br"));
 }
 
+TEST_F(EmailTest, StartUpLoadsTheSettingsAndIgnoresAnUnreadablePassword)
+{
+    auto terminal = outroTerminal();
+    EXPECT_EQ(TEmail::servidor, QStringLiteral("smtp.loja.com.br"));
+    EXPECT_EQ(TEmail::Senha, QStringLiteral("segredo-123"));
+    poeSenha(QStringLiteral("$seg1$AAAA"));
+    TEmail::servidor.clear();
+    EXPECT_NO_THROW(outroTerminal());
+    EXPECT_EQ(TEmail::servidor, QString());
+}
+
 TEST(Segredo, AnotherKeyCannotReadIt)
 {
     testsupport::TempDir a, b;
