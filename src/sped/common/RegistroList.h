@@ -63,6 +63,23 @@ public:
     }
 };
 
+// A list of participants (register 0150 of either file) searched by one text: 14 characters are
+// a CNPJ, 11 a CPF, any other length a participant code.
+template <class T>
+class TRegistroListParticipantes : public TRegistroList<T> {
+public:
+    bool LocalizaRegistro(const QString &Value) const
+    {
+        return this->Localiza([&](const T &r) {
+            if (Value.size() == 14)
+                return r.CNPJ == Value;
+            if (Value.size() == 11)
+                return r.CPF == Value;
+            return r.COD_PART == Value;
+        });
+    }
+};
+
 // The message every block gives when a child register is asked for without its parent.
 inline QString MensagemSemPai(const QString &filho, const QString &pai)
 {

@@ -3,17 +3,6 @@
 
 namespace spedfiscal {
 
-bool TRegistro0150List::LocalizaRegistro(const QString &chave) const
-{
-    return Localiza([&](const TRegistro0150 &r) {
-        if (chave.size() == 14)
-            return r.CNPJ == chave;
-        if (chave.size() == 11)
-            return r.CPF == chave;
-        return r.COD_PART == chave;
-    });
-}
-
 TBloco_0::TBloco_0() : TBlocoFiscal(QStringLiteral("0"))
 {
     AlocaRegistros();

@@ -51,11 +51,7 @@ struct TRegistro0150 {
     TRegistroList<TRegistro0175> Registro0175;
 };
 
-class TRegistro0150List : public TRegistroList<TRegistro0150> {
-public:
-    // A 14-character text is a CNPJ, an 11-character one a CPF, any other a participant code.
-    bool LocalizaRegistro(const QString &chave) const;
-};
+using TRegistro0150List = TRegistroListParticipantes<TRegistro0150>;
 
 struct TRegistro0190 {
     QString UNID, DESCR;

@@ -3,17 +3,6 @@
 
 namespace spedpiscofins {
 
-bool TRegistro0150List::LocalizaRegistro(const QString &Value) const
-{
-    return Localiza([&](const TRegistro0150 &r) {
-        if (Value.size() == 14)
-            return r.CNPJ == Value;
-        if (Value.size() == 11)
-            return r.CPF == Value;
-        return r.COD_PART == Value;
-    });
-}
-
 TBloco_0::TBloco_0() : TBlocoPisCofins(QStringLiteral("0"))
 {
     AlocaRegistros();

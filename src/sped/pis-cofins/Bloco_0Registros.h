@@ -64,11 +64,7 @@ struct TRegistro0150 {
     QString SUFRAMA, ENDERECO, NUM, COMPL, BAIRRO;
 };
 
-class TRegistro0150List : public TRegistroList<TRegistro0150> {
-public:
-    // A 14-character value is a CNPJ, an 11-character one a CPF, any other a participant code.
-    bool LocalizaRegistro(const QString &Value) const;
-};
+using TRegistro0150List = TRegistroListParticipantes<TRegistro0150>;
 
 struct TRegistro0190 {
     QString UNID, DESCR;
