@@ -50,7 +50,7 @@ TEST_F(ConsultasTest, GetParcelas_LeadingBlankDateAndValue)
     EXPECT_EQ(dados->GetParcelas(10), QStringLiteral(" 05/09/2026 10,50 05/10/2026 1234,50"));
 }
 
-TEST_F(ConsultasTest, PaymentMethodLookups)
+TEST_F(ConsultasTest, PaymentMethodLookups_FirstRowOrZero)
 {
     const QString forma = QStringLiteral("insert into forma_pagamento (codigo, descricao, tipo, intervalo, atalho, taxa) values (:c, 'X', :t, :i, :a, :x)");
     executa(forma, {{"c", 3}, {"t", "C"}, {"i", 30}, {"a", "2"}, {"x", QStringLiteral("2.5")}});
@@ -71,7 +71,7 @@ TEST_F(ConsultasTest, PaymentMethodLookups)
     EXPECT_EQ(dados->BuscaValor(8, QStringLiteral("C")), Currency());
 }
 
-TEST_F(ConsultasTest, CfopPeopleAndProducts)
+TEST_F(ConsultasTest, CfopPeopleAndProducts_FoundOrEmpty)
 {
     EXPECT_EQ(dados->BuscarCFOP(QStringLiteral("5102")), QStringLiteral("SIM"));
     EXPECT_EQ(dados->qryCFOP.fieldByName(QStringLiteral("CODIGO")).asInteger(), 5102);

@@ -210,7 +210,7 @@ TEST_F(DMEstoqueTest, AtualizaEstoqueFiscal_MovesEveryItemOnlyWhenTheCompanyTrac
     EXPECT_THROW(estoque->AtualizaEstoqueFiscal(QStringLiteral("CTE"), 7, S, QStringLiteral("S")), base::Error);
 }
 
-TEST_F(DMEstoqueTest, AtualizaEstoqueFiscal_NfeItems)
+TEST_F(DMEstoqueTest, AtualizaEstoqueFiscal_MovesNfeItems)
 {
     makeProduto({1, 10, 5.0});
     executa(QStringLiteral("insert into nfe_detalhe (codigo, fknfe, item, id_produto, qtd) values (1, 3, 1, 1, 2)"));

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(MensagensTest, InsereMensagemZap_PhoneCases)
+TEST_F(MensagensTest, InsereMensagemZap_BuildsTheAddressFromAreaCodeAndNumber)
 {
     const struct {
         const char *fone, *endereco;
@@ -142,7 +142,7 @@ TEST_F(EmailTest, GetEmail_ReflectsAToggledSsl)
     EXPECT_TRUE(TEmail::TLS);
 }
 
-TEST_F(EmailTest, GetEmail_PasswordForms)
+TEST_F(EmailTest, GetEmail_ReadsEveryStoredPasswordForm)
 {
     const struct {
         const char *nome;

@@ -13,7 +13,7 @@ Currency c(const char *texto)
     return Currency::fromString(QString::fromLatin1(texto));
 }
 
-TEST(DadosUtil, ValidaGTIN)
+TEST(DadosUtil, ValidaGTIN_AcceptsOnlyDigitsEndingInTheirCheckDigit)
 {
     const struct {
         const char *codigo;
@@ -28,7 +28,7 @@ TEST(DadosUtil, ValidaGTIN)
     }
 }
 
-TEST(DadosUtil, Truncar)
+TEST(DadosUtil, Truncar_CutsTowardZeroToOneThreeOrFourDecimalsElseTwo)
 {
     const struct {
         const char *valor;
@@ -45,7 +45,7 @@ TEST(DadosUtil, Truncar)
     }
 }
 
-TEST(DadosUtil, TBRound)
+TEST(DadosUtil, TBRound_RoundsHalfAwayFromZero)
 {
     const struct {
         const char *valor;
@@ -62,7 +62,7 @@ TEST(DadosUtil, TBRound)
     }
 }
 
-TEST(DadosUtil, DiasAtraso)
+TEST(DadosUtil, DiasAtraso_CountsEveryDayOnceTheGraceIsOver)
 {
     const QDate vencimento(2026, 5, 1);
     const struct {
@@ -79,7 +79,7 @@ TEST(DadosUtil, DiasAtraso)
     }
 }
 
-TEST(DadosUtil, Alinha)
+TEST(DadosUtil, Alinha_PadsOnTheSideAskedAndKeepsALongerText)
 {
     const struct {
         const char *texto;
@@ -98,7 +98,7 @@ TEST(DadosUtil, Alinha)
     EXPECT_EQ(TDados::Spaces(-2), QString());
 }
 
-TEST(DadosUtil, EhNumeroEhLetra)
+TEST(DadosUtil, EhNumeroEhLetra_OnlyAsciiDigitsAndLetters)
 {
     const struct {
         const char *texto;
@@ -117,7 +117,7 @@ TEST(DadosUtil, EhNumeroEhLetra)
     }
 }
 
-TEST(DadosUtil, RemoverAcentosECedilhas)
+TEST(DadosUtil, RemoverAcentos_ReplacesAccentsAndCedillaKeepsOtherLetters)
 {
     const struct {
         const char *texto, *esperado;
@@ -133,7 +133,7 @@ TEST(DadosUtil, RemoverAcentosECedilhas)
     }
 }
 
-TEST(DadosUtil, LimpaStringEFormataCPFCNPJ)
+TEST(DadosUtil, LimpaStringEFormataCPFCNPJ_MaskOnlyElevenOrFourteenCharacters)
 {
     EXPECT_EQ(TDados::LimpaString(QStringLiteral("12.345.678/0001-95, x")), QStringLiteral("12345678000195 x"));
     const struct {

@@ -31,7 +31,7 @@ const Caso kCasos[] = {
     {"７８９１０００３１５５０７", false}, // full-width digits are not ASCII digits
 };
 
-TEST(Gtin, ValidaCodigosPublicadosERecusaOsErrados)
+TEST(Gtin, GtinValido_AcceptsPrintedCodesAndRefusesMistypedOnes)
 {
     for (const Caso &c : kCasos) {
         SCOPED_TRACE(c.codigo);
@@ -39,7 +39,7 @@ TEST(Gtin, ValidaCodigosPublicadosERecusaOsErrados)
     }
 }
 
-TEST(Gtin, DigitoDeCadaTamanho)
+TEST(Gtin, GtinDigito_ForEveryLengthAndMinusOneForBadInput)
 {
     EXPECT_EQ(fiscalutil::gtinDigito(QStringLiteral("9638507")), 4);
     EXPECT_EQ(fiscalutil::gtinDigito(QStringLiteral("03600029145")), 2);
