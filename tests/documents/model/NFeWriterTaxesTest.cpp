@@ -2,6 +2,7 @@
 // situation, the IPI, PIS and COFINS rules, the payment and billing rules, and whole fixture
 // documents against nfe_v4.00.xsd.
 #include "documents/model/FusoHorario.h"
+#include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "EsquemasFiscais.h"
 #include "ImpressaoQt.h"
@@ -356,6 +357,50 @@ TEST(NFeWriterXsd, FullerDocument_ValidatesAgainstTheOfficialSchema)
     ASSERT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
     EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u"<obsCont xCampo=\"Pedido &quot;A&quot;\">"_s));
     EXPECT_EQ(esquemas::validar(w.Gerador.ArquivoFormatoXML.toUtf8(), esquemaNFe()), QStringList());
+}
+
+// What the writer writes, the reader reads back into a model that writes the same text again.
+TEST(NFeWriterXsd, WriteReadWrite_IsByteIdentical)
+{
+    struct Caso { const char *nome; int modelo; double versao; std::function<void(TNFe &)> ajustar; };
+    const QList<Caso> casos = {
+        {"NF-e 4.00 with ST, PIS and billing", 55, 4, [](TNFe &n) {
+             TImposto &i = n.Det[0].Imposto;
+             i.ICMS.CST = cst10;
+             i.ICMS.vBCST = Currency(12);
+             i.ICMS.pMVAST = Currency::fromString(u"40.1234"_s);
+             i.PIS.CST = pis01;
+             i.PIS.vBC = Currency(10);
+             i.PIS.pPIS = Currency::fromString(u"1.65"_s);
+             n.Cobr.Dup.New()->vDup = Currency(10);
+             n.Cobr.Dup[0].nDup = u"001"_s;
+             n.Cobr.Dup[0].dVenc = QDateTime(QDate(2024, 4, 4), QTime());
+         }},
+        {"NFC-e 4.00 Simples Nacional", 65, 4, [](TNFe &n) {
+             n.Emit.CRT = crtSimplesNacional;
+             n.Det[0].Imposto.ICMS.CSOSN = csosn102;
+             n.pag[0].tPag = fpCartaoCredito;
+             n.pag[0].tpIntegra = tiPagNaoIntegrado;
+             n.pag[0].tBand = bcVisa;
+         }},
+        {"NF-e 3.10", 55, 3.1, [](TNFe &) {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TNFe nfe;
+        documento(nfe, c.modelo, c.versao);
+        c.ajustar(nfe);
+        TNFeW w(nfe);
+        w.GerarXml();
+        const QString primeiro = w.Gerador.ArquivoFormatoXML;
+        TNFe lido;
+        TNFeR r(lido);
+        r.Leitor.Arquivo = primeiro;
+        ASSERT_NO_THROW(r.LerXml());
+        TNFeW w2(lido);
+        w2.GerarXml();
+        EXPECT_EQ(w2.Gerador.ArquivoFormatoXML, primeiro);
+    }
 }
 
 } // namespace
