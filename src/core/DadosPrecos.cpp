@@ -86,10 +86,8 @@ void TDados::AjustaCusto(int produto, const Currency &compra, const Currency &cu
             poe(q, "PERC_CUSTO", percentual < Currency() ? Currency() : percentual);
         }
         poe(q, "PR_CUSTO2", custoFinal);
-        if (compra > Currency()) {
-            const Currency m = margem(valor(q, "PR_VENDA"), custoFinal);
-            poe(q, "MARGEM", m < Currency() ? Currency() : m);
-        }
+        const Currency m = compra > Currency() ? margem(valor(q, "PR_VENDA"), custoFinal) : valor(q, "MARGEM");
+        poe(q, "MARGEM", m < Currency() ? Currency() : m);
     });
 }
 

@@ -48,6 +48,7 @@ const CasoPreco kPrecos[] = {
     {"custo acima da venda", false, {1, 0, 0.0, "N", "N", "0", "0", "18"}, "20", "25", false, "20", "25", "25", "18", "0"},
     {"custo final abaixo da compra", false, {1, 0, 0.0, "N", "N", "5", "0", "18"}, "10", "9", false, "10", "9", "0", "18", "100"},
     {"compra zero", false, {1, 0, 0.0, "N", "N", "5", "30", "18"}, "0", "0", false, "0", "0", "5", "18", "30"},
+    {"margem negativa guardada vira zero", false, {1, 0, 0.0, "N", "N", "5", "-10", "18"}, "0", "0", false, "0", "0", "5", "18", "0"},
 };
 
 TEST_F(PrecosTest, AjustaPrecoEAjustaCusto_CaseTable)
