@@ -182,6 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                  u"ICMSSN900: orig CSOSN modBC vBC pICMS vICMS"_s}),
     [](const testing::TestParamInfo<CasoICMS> &info) { return std::string(info.param.nome); });
 
+// The MVA rate of CST 90 keeps four places, like every other rate of the layout from 3.10.
+TEST(NFeWriterTaxes, Cst90MvaRate_KeepsFourPlaces)
+{
+    TNFe nfe;
+    documento(nfe);
+    TICMS &i = nfe.Det[0].Imposto.ICMS;
+    i.CST = cst90;
+    i.vBCST = Currency(10);
+    i.pMVAST = Currency::fromString(u"40.1234"_s);
+    TNFeW w(nfe);
+    w.GerarXml();
+    EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u"<pMVAST>40.1234</pMVAST>"_s));
+}
+
 TEST(NFeWriterTaxes, IPIRules_DefaultFrameworkCodeAndModels)
 {
     TNFe nfe;
