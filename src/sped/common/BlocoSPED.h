@@ -52,3 +52,15 @@ private:
     QString m_letra;
 };
 
+// A block of one SPED file with the reference to that file's block 0 (not owned): the other
+// blocks read its header (version, profile) while they write.
+template <class TBloco0>
+class TBlocoDoArquivo : public TBlocoSPED {
+public:
+    using TBlocoSPED::TBlocoSPED;
+    TBloco0 *Bloco_0() const { return m_bloco0; }
+    void SetBloco_0(TBloco0 *bloco) { m_bloco0 = bloco; }
+
+private:
+    TBloco0 *m_bloco0 = nullptr;
+};

@@ -9,14 +9,6 @@ namespace spedfiscal {
 
 class TBloco_0;
 
-class TBlocoFiscal : public TBlocoSPED {
-public:
-    using TBlocoSPED::TBlocoSPED;
-    TBloco_0 *Bloco_0() const { return m_bloco0; }
-    void SetBloco_0(TBloco_0 *bloco) { m_bloco0 = bloco; }
-
-private:
-    TBloco_0 *m_bloco0 = nullptr;
-};
+using TBlocoFiscal = TBlocoDoArquivo<TBloco_0>;
 
 } // namespace spedfiscal

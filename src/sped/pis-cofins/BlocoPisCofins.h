@@ -9,11 +9,9 @@ namespace spedpiscofins {
 
 class TBloco_0;
 
-class TBlocoPisCofins : public TBlocoSPED {
+class TBlocoPisCofins : public TBlocoDoArquivo<TBloco_0> {
 public:
-    using TBlocoSPED::TBlocoSPED;
-    TBloco_0 *Bloco_0() const { return m_bloco0; }
-    void SetBloco_0(TBloco_0 *bloco) { m_bloco0 = bloco; }
+    using TBlocoDoArquivo::TBlocoDoArquivo;
 
     // A later pass of a block written in portions: only what was added since the last pass.
     void WriteContinuacao();
@@ -28,9 +26,6 @@ protected:
     // A rate or quantity Variant with the decimals of the layout (rates 4, quantities 3), never
     // squeezed into the two of the money mask; empty while unassigned.
     QString VLFillDecimais(const QVariant &Value, int Decimais);
-
-private:
-    TBloco_0 *m_bloco0 = nullptr;
 };
 
 } // namespace spedpiscofins
