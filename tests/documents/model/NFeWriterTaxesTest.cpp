@@ -336,7 +336,7 @@ TEST(NFeWriterTotals, BillingAndTechnicalResponsible)
 }
 
 // A fuller document: NFC-e-free NF-e with carrier, volumes, trailers, observations and export.
-TEST(NFeWriterXsd, FullerDocument_ValidatesAgainstTheOfficialSchema)
+TEST(NFeXsd, FullerDocument_ValidatesAgainstTheOfficialSchema)
 {
     TNFe nfe;
     documento(nfe);
@@ -374,7 +374,7 @@ TEST(NFeWriterXsd, FullerDocument_ValidatesAgainstTheOfficialSchema)
 }
 
 // What the writer writes, the reader reads back into a model that writes the same text again.
-TEST(NFeWriterXsd, WriteReadWrite_IsByteIdentical)
+TEST(NFeXsd, WriteReadWrite_IsByteIdentical)
 {
     struct Caso { const char *nome; int modelo; double versao; std::function<void(TNFe &)> ajustar; };
     const QList<Caso> casos = {
