@@ -3,7 +3,7 @@
 
 namespace spedfiscal {
 
-TBloco_0::TBloco_0() : TBlocoFiscal(QStringLiteral("0"))
+TBloco_0::TBloco_0()
 {
     AlocaRegistros();
 }
@@ -12,18 +12,13 @@ TBloco_0::~TBloco_0() = default;
 
 void TBloco_0::AlocaRegistros()
 {
-    m_0000 = std::make_unique<TRegistro0000>();
-    m_0000->DT_INI = DT_INI();
-    m_0000->DT_FIN = DT_FIN();
-    m_0001 = std::make_unique<TRegistro0001>();
+    TBloco0Arquivo::AlocaRegistros();
     m_0002 = std::make_unique<TRegistro0002>();
-    m_0990 = {};
 }
 
 void TBloco_0::DescartaRegistros()
 {
-    m_0000.reset();
-    m_0001.reset();
+    TBloco0Arquivo::DescartaRegistros();
     m_0002.reset();
 }
 
@@ -64,7 +59,7 @@ void TBloco_0::WriteFechamento()
     m_onBeforeFechamento = OnBeforeWriteRegistro0990;
     m_onWriteFechamento = OnWriteRegistro0990;
     m_onAfterFechamento = OnAfterWriteRegistro0990;
-    TBlocoFiscal::WriteFechamento();
+    TBloco0Arquivo::WriteFechamento();
 }
 
 } // namespace spedfiscal

@@ -1,31 +1,24 @@
 // Block 0 of the EFD ICMS/IPI file: its register tree, the creation of registers, and its writer.
 #pragma once
 
+#include "sped/common/Bloco0Arquivo.h"
 #include "sped/icms-ipi/BlocoFiscal.h"
 #include "sped/icms-ipi/Bloco_0Registros.h"
 
-#include <memory>
-
 namespace spedfiscal {
 
-class TBloco_0 : public TBlocoFiscal {
+class TBloco_0 : public TBloco0Arquivo<TBlocoFiscal, TRegistro0000, TRegistro0001> {
 public:
     TBloco_0();
     ~TBloco_0() override;
 
-    TRegistro0000 &Registro0000() { return *m_0000; }
-    TRegistro0001 &Registro0001() { return *m_0001; }
     TRegistro0002 &Registro0002() { return *m_0002; }
-    TRegistroX990 &Registro0990() { return m_0990; }
-    TOpenBlocos &Abertura() override { return *m_0001; }
-    TRegistroX990 &Fechamento() override { return m_0990; }
 
+    // Register 0002 is allocated and freed with the others.
     void AlocaRegistros() override;
     void DescartaRegistros() override;
 
     // Single registers: the existing object.
-    TRegistro0000 *Registro0000New() { return m_0000.get(); }
-    TRegistro0001 *Registro0001New() { return m_0001.get(); }
     TRegistro0002 *Registro0002New() { return m_0002.get(); }
     TRegistro0005 *Registro0005New() { return &m_0001->Registro0005; }
     TRegistro0100 *Registro0100New() { return &m_0001->Registro0100; }
@@ -50,8 +43,6 @@ public:
     TRegistro0305 *Registro0305New();
 
     void WriteRegistro0000();
-    void WriteRegistro0001() { WriteX001(); }
-    void WriteRegistro0990() { WriteFechamento(); }
     void WriteFechamento() override;
 
     TWriteRegistroEvent OnBeforeWriteRegistro0000, OnWriteRegistro0000, OnAfterWriteRegistro0000;
@@ -85,10 +76,7 @@ private:
     void write0500();
     void write0600();
 
-    std::unique_ptr<TRegistro0000> m_0000;
-    std::unique_ptr<TRegistro0001> m_0001;
     std::unique_ptr<TRegistro0002> m_0002;
-    TRegistroX990 m_0990;
 };
 
 } // namespace spedfiscal

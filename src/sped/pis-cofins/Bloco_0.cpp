@@ -3,28 +3,12 @@
 
 namespace spedpiscofins {
 
-TBloco_0::TBloco_0() : TBlocoPisCofins(QStringLiteral("0"))
+TBloco_0::TBloco_0()
 {
     AlocaRegistros();
 }
 
 TBloco_0::~TBloco_0() = default;
-
-void TBloco_0::AlocaRegistros()
-{
-    // A fresh header keeps the period of the block: a file without its dates is never right.
-    m_0000 = std::make_unique<TRegistro0000>();
-    m_0000->DT_INI = DT_INI();
-    m_0000->DT_FIN = DT_FIN();
-    m_0001 = std::make_unique<TRegistro0001>();
-    m_0990 = {};
-}
-
-void TBloco_0::DescartaRegistros()
-{
-    m_0000.reset();
-    m_0001.reset();
-}
 
 TRegistro0900 *TBloco_0::Registro0900New()
 {

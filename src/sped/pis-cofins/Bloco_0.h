@@ -2,28 +2,18 @@
 // its writer.
 #pragma once
 
+#include "sped/common/Bloco0Arquivo.h"
 #include "sped/pis-cofins/BlocoPisCofins.h"
 #include "sped/pis-cofins/Bloco_0Registros.h"
 
 namespace spedpiscofins {
 
-class TBloco_0 : public TBlocoPisCofins {
+class TBloco_0 : public TBloco0Arquivo<TBlocoPisCofins, TRegistro0000, TRegistro0001> {
 public:
     TBloco_0();
     ~TBloco_0() override;
 
-    TRegistro0000 &Registro0000() { return *m_0000; }
-    TRegistro0001 &Registro0001() { return *m_0001; }
-    TRegistroX990 &Registro0990() { return m_0990; }
-    TOpenBlocos &Abertura() override { return *m_0001; }
-    TRegistroX990 &Fechamento() override { return m_0990; }
-
-    void AlocaRegistros() override;
-    void DescartaRegistros() override;
-
     // Single registers: the existing object.
-    TRegistro0000 *Registro0000New() { return m_0000.get(); }
-    TRegistro0001 *Registro0001New() { return m_0001.get(); }
     TRegistro0110 *Registro0110New() { return &m_0001->Registro0110; }
     TRegistro0111 *Registro0111New() { return &m_0001->Registro0110.Registro0111; }
     // Lists of 0001: a new register at the end.
@@ -51,8 +41,6 @@ public:
     int Registro0145Count() const { return Contagem(QStringLiteral("0145")); }
 
     void WriteRegistro0000();
-    void WriteRegistro0001() { WriteX001(); }
-    void WriteRegistro0990() { WriteFechamento(); }
 
 protected:
     void WriteCabecalho() override { WriteRegistro0000(); }
@@ -76,10 +64,6 @@ private:
     void write0500();
     void write0600();
     void write0900();
-
-    std::unique_ptr<TRegistro0000> m_0000;
-    std::unique_ptr<TRegistro0001> m_0001;
-    TRegistroX990 m_0990;
 };
 
 } // namespace spedpiscofins
