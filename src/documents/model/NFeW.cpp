@@ -92,7 +92,11 @@ void TNFeW::gerarChave()
                                  TipoEmissaoToStr(NFe.Ide.tpEmis).toInt(), NFe.Ide.cNF);
     NFe.infNFe.ID = u"NFe"_s + ChaveNFe;
     NFe.Ide.cDV = ChaveNFe.right(1).toInt();
-    NFe.Ide.cNF = ChaveNFe.mid(35, 8).toInt();
+    // A code read as zeros is kept below -1 (the reader's mark): written back as 0 it would make
+    // the next run draw a random code and change the key of a document already issued.
+    const int codigo = ChaveNFe.mid(35, 8).toInt();
+    if (codigo != 0 || NFe.Ide.cNF >= -1)
+        NFe.Ide.cNF = codigo;
 }
 
 void TNFeW::gerarInfNFe()

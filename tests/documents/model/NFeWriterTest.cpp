@@ -189,6 +189,20 @@ TEST(NFeWriterFrame, KeyIsWrittenBackAndARandomCodeIsKept)
     EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u"<cNF>"_s + id.mid(38, 8) + u"</cNF>"_s));
 }
 
+// A document read with the numeric code 00000000 keeps it on every run.
+TEST(NFeWriterFrame, ZeroCodeReadFromADocument_StaysZeroOnEveryRun)
+{
+    TNFe nfe;
+    preencherNFe(nfe);
+    nfe.Ide.cNF = -2;
+    TNFeW w(nfe);
+    w.GerarXml();
+    const QString id = nfe.infNFe.ID;
+    EXPECT_EQ(id.mid(38, 8), u"00000000"_s);
+    w.GerarXml();
+    EXPECT_EQ(nfe.infNFe.ID, id);
+}
+
 // Small documents of each kind: which groups appear and what they carry.
 TEST(NFeWriterFrame, DocumentKinds_RecipientGroupByModelEnvironmentAndCountry)
 {
