@@ -14,6 +14,9 @@ protected:
     void SetUp() override
     {
         DadosTest::SetUp();
+        // With a company the program waits at its first window instead of ending at once.
+        dados->Conexao.execSQL("insert into EMPRESA (CODIGO, RAZAO, FANTASIA) values (1, 'LOJA LTDA', 'LOJA')");
+        dados->Conexao.commit();
         // Lock files of these runs only, apart from any program running on this machine.
         ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("XDG_RUNTIME_DIR", trava.path());

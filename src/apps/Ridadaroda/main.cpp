@@ -4,13 +4,14 @@
 #include "SinaisDeSaida.h"
 
 #include "core/Dados.h"
-#include "core/Execute.h"
+#include "core/Principal.h"
+#include "core/ui/EsmaecerFundo.h"
+#include "core/ui/MsgConfirmacao.h"
+#include "core/ui/PrincipalForm.h"
 
 #include "platform/os/SingleInstance.h"
-#include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QStyleFactory>
 
 #include <memory>
@@ -41,24 +42,23 @@ std::unique_ptr<TDados> criaModulosDeDados()
     return dados;
 }
 
-// Until the main window TfrmPrincipal lands, an empty window with the program's title.
-std::unique_ptr<QMainWindow> criaJanelaPrincipal()
+// The main window: its creation runs the schema upgrade before anything else and registers this
+// computer as a terminal; its first showing runs the sign-in sequence.
+struct JanelaPrincipal {
+    std::unique_ptr<TfrmPrincipal> logica;
+    std::unique_ptr<PrincipalForm> form;
+};
+
+JanelaPrincipal criaJanelaPrincipal()
 {
-    // What the main window's creation does so far: mark the back office and register this
-    // computer as a terminal; a failure there is reported and start-up goes on.
-    Dados->vRidadaroda = true;
-    try {
-        Dados->CriaTerminal();
-    } catch (const base::Error &e) {
-        ui::dialogs().warning(e.message());
-    }
-    auto janela = std::make_unique<QMainWindow>();
-    janela->setWindowTitle(QApplication::applicationDisplayName());
-    janela->resize(1024, 700);
+    JanelaPrincipal j;
+    j.logica = std::make_unique<TfrmPrincipal>(*Dados);
+    j.logica->FormCreate();
+    j.form = std::make_unique<PrincipalForm>(*j.logica);
     // Kept for the whole run, created after the main window in this order as they land:
     // Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
     // TFrmAniversariante, TfrmCadvenda.
-    return janela;
+    return j;
 }
 
 } // namespace
@@ -66,7 +66,7 @@ std::unique_ptr<QMainWindow> criaJanelaPrincipal()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    ui::QtDialogs janelas;
+    DialogosPrograma janelas;
     ConsoleDialogs console;
     ui::setDialogs(ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
 
@@ -96,12 +96,16 @@ int main(int argc, char **argv)
         ui::dialogs().error(QString::fromLocal8Bit(e.what()));
         return 1;
     }
-    // The schema upgrade, which the main window's creation runs before anything else.
-    TfrmExecute(*dados).FormCreate();
-
     instalaSinaisDeSaida();
-    auto janela = criaJanelaPrincipal();
-    janela->show();
+    Tform_esmaecer_fundo::acompanhaDialogos();
+    JanelaPrincipal janela;
+    try {
+        janela = criaJanelaPrincipal();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        return 1;
+    }
+    janela.form->showMaximized();
     const int codigo = QApplication::exec();
     guarda.release();
     return codigo;
