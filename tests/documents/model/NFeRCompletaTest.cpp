@@ -58,7 +58,7 @@ TEST_F(NFeReaderFullDocument, IdentificationAndReferencedDocuments)
     EXPECT_EQ(doc.Ide.NFref[1].RefNF.nNF, 77);
     EXPECT_EQ(doc.Ide.NFref[2].RefNFP.cUF, 31);
     EXPECT_EQ(doc.Ide.NFref[2].RefNFP.modelo, u"4"_s);
-    EXPECT_EQ(doc.Ide.NFref[3].refCTe, u"35240311222333000181570010000000011000000010"_s);
+    EXPECT_EQ(doc.Ide.NFref[3].refCTe, u"35240311222333000181570010000000011000000012"_s);
     EXPECT_EQ(doc.Ide.NFref[4].RefECF.modelo, ECFModRef2D);
     EXPECT_EQ(doc.Ide.NFref[4].RefECF.nECF, u"003"_s);
 }
