@@ -1,6 +1,8 @@
 // Barcode encoders: Code 128 and EAN-13 tables, QR codes from libqrencode.
 #include "platform/report/Barcode.h"
 
+#include "platform/fiscalutil/Gtin.h"
+
 #include <qrencode.h>
 
 namespace report {
@@ -107,10 +109,7 @@ std::shared_ptr<BarPattern> encodeEan13(const QString &text)
     const QString digits = text.trimmed();
     if ((digits.size() != 12 && digits.size() != 13) || digitRun(digits, 0) != digits.size())
         return nullptr;
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += digits.at(i).digitValue() * (i % 2 ? 3 : 1);
-    const int check = (10 - sum % 10) % 10;
+    const int check = fiscalutil::gtinDigito(digits.left(12));
     if (digits.size() == 13 && digits.at(12).digitValue() != check)
         return nullptr;
     const QString full = digits.left(12) + QString::number(check);
