@@ -227,4 +227,34 @@ TEST_F(NFeReaderFullDocument, ClosingGroups)
     EXPECT_EQ(doc.procNFe.nProt, QString());
 }
 
+TEST(NFeReaderConsumerReceipt, SimplesNacionalGroupsPaymentsAndQrCode)
+{
+    QFile f(esquemas::raizRepositorio() + u"/tests/data/nfe/reader/nfce-simples-v400.xml"_s);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto doc = nfer::ler(QString::fromUtf8(f.readAll()));
+    EXPECT_EQ(doc->Ide.modelo, 65);
+    EXPECT_EQ(doc->Ide.tpImp, tiNFCe);
+    EXPECT_EQ(doc->Ide.indFinal, cfConsumidorFinal);
+    EXPECT_EQ(doc->Ide.indIntermed, iiOperacaoSemIntermediador);
+    EXPECT_EQ(doc->Emit.CRT, crtSimplesNacional);
+    EXPECT_EQ(doc->Dest.indIEDest, inNaoContribuinte);
+    ASSERT_EQ(doc->Det.Count(), 3);
+    EXPECT_EQ(doc->Det[0].Prod.qCom, c("0.345"));
+    EXPECT_DOUBLE_EQ(doc->Det[0].Prod.vUnCom, 15.99);
+    EXPECT_EQ(doc->Det[0].Imposto.ICMS.CSOSN, csosn102);
+    EXPECT_EQ(doc->Det[0].Imposto.ICMS.CST, cstVazio);
+    EXPECT_EQ(doc->Det[1].Imposto.ICMS.CSOSN, csosn500);
+    EXPECT_EQ(doc->Det[1].Imposto.ICMS.vICMSSTRet, c("2.12"));
+    EXPECT_EQ(doc->Det[1].Prod.CEST, u"0300700"_s);
+    EXPECT_EQ(doc->Det[2].Imposto.ICMS.CSOSN, csosn900);
+    EXPECT_EQ(doc->Det[2].Imposto.ICMS.pCredSN, c("1.25"));
+    EXPECT_EQ(doc->Transp.modFrete, mfSemFrete);
+    ASSERT_EQ(doc->pag.Count(), 2);
+    EXPECT_EQ(doc->pag[0].tPag, fpPagamentoInstantaneo);
+    EXPECT_EQ(doc->pag.vTroco, c("3.37"));
+    EXPECT_EQ(doc->infNFeSupl.qrCode, u"https://www.fazenda.pr.gov.br/nfce/qrcode?p=41240311222333000181650020000000771876543213"
+                                      u"|2|2|1|0123456789ABCDEF0123456789ABCDEF01234567"_s);
+    EXPECT_EQ(doc->infNFeSupl.urlChave, u"http://www.fazenda.pr.gov.br/nfce/consulta"_s);
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // Reader and writer together: a document read, written by TNFeW, read again and written again
 // gives the same XML (so the second model holds every written value of the first), and the written
-// XML validates against the official 4.00 schema. Runs on the hand-made full document and on the
-// published authorised documents.
+// XML validates against the official 4.00 schema. Runs on the hand-made documents (a full NF-e, a
+// Simples Nacional NFC-e) and on the published authorised documents.
 #include "NFeRTestes.h"
 
 #include "documents/model/FusoHorario.h"
@@ -41,7 +41,10 @@ Escrita escrever(TNFe &doc)
 
 QStringList documentos()
 {
-    QStringList caminhos{esquemas::raizRepositorio() + u"/tests/data/nfe/reader/completa-v400.xml"_s};
+    QStringList caminhos;
+    const QDir feitos(esquemas::raizRepositorio() + u"/tests/data/nfe/reader"_s);
+    for (const QString &nome : feitos.entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
+        caminhos << feitos.filePath(nome);
     const QString env = qEnvironmentVariable("FISCAL_SAMPLES_DIR");
     const QDir amostras(env.isEmpty() ? esquemas::pastaExemplos() + u"/nfe"_s : env);
     for (const QString &nome : amostras.entryList({u"*-nfe.xml"_s}, QDir::Files, QDir::Name))
