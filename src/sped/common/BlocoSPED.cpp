@@ -15,6 +15,12 @@ void TBlocoSPED::WriteX001()
         WriteRegistros();
 }
 
+void TBlocoSPED::WriteContinuacao()
+{
+    if (Abertura().IND_MOV == imComDados)
+        WriteRegistros();
+}
+
 void TBlocoSPED::WriteFechamento()
 {
     EscreveEvento(m_onBeforeFechamento);

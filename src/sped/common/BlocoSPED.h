@@ -26,6 +26,8 @@ public:
     void WriteAbertura();
     // The opening line and, with data, the whole tree below it.
     void WriteX001();
+    // A later pass of a block written in portions: only what was added since the last pass.
+    void WriteContinuacao();
     // The closing line with the number of lines of the block.
     virtual void WriteFechamento();
 

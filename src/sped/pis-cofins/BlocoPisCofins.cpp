@@ -3,12 +3,6 @@
 
 namespace spedpiscofins {
 
-void TBlocoPisCofins::WriteContinuacao()
-{
-    if (Abertura().IND_MOV == imComDados)
-        WriteRegistros();
-}
-
 QString TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
 {
     return LFill(Value, 0, 2, Nulo);

@@ -13,9 +13,6 @@ class TBlocoPisCofins : public TBlocoDoArquivo<TBloco_0> {
 public:
     using TBlocoDoArquivo::TBlocoDoArquivo;
 
-    // A later pass of a block written in portions: only what was added since the last pass.
-    void WriteContinuacao();
-
 protected:
     // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
     QString Valor(const base::Currency &Value, bool Nulo = false);
