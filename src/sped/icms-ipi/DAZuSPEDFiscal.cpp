@@ -23,27 +23,27 @@ void TDAZuSPEDFiscal::SetPath(const QString &value)
 {
     if (value.isEmpty())
         Falha(QStringLiteral("Campo não pode ser vazio!"));
-    TDAZuSPEDComponente::SetPath(value);
+    TComponenteSPED::SetPath(value);
 }
 
 void TDAZuSPEDFiscal::SetDelimitador(const QString &value)
 {
     if (value.isEmpty())
         Falha(QStringLiteral("Campo não pode ser vazio!"));
-    TDAZuSPEDComponente::SetDelimitador(value);
+    TComponenteSPED::SetDelimitador(value);
 }
 
 void TDAZuSPEDFiscal::SetCurMascara(const QString &value)
 {
     if (value.isEmpty())
         Falha(QStringLiteral("Campo não pode ser vazio! Para deixar sem mascara digite #"));
-    TDAZuSPEDComponente::SetCurMascara(value);
+    TComponenteSPED::SetCurMascara(value);
 }
 
 void TDAZuSPEDFiscal::Notifica(const QString &msg)
 {
     m_mensagens << msg;
-    TDAZuSPEDComponente::Notifica(msg);
+    TComponenteSPED::Notifica(msg);
 }
 
 void TDAZuSPEDFiscal::AoIniciarGeracao()

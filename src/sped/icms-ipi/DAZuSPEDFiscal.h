@@ -2,14 +2,14 @@
 // blocks in file order with their date gates, and has block 9 count the file.
 #pragma once
 
-#include "sped/common/DAZuSPEDComponente.h"
+#include "sped/common/ComponenteSPED.h"
 #include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Bloco_H.h"
 
 namespace spedfiscal {
 
-class TDAZuSPEDFiscal : public TDAZuSPEDComponente {
+class TDAZuSPEDFiscal : public TComponenteSPED {
 public:
     TDAZuSPEDFiscal();
     ~TDAZuSPEDFiscal() override;
@@ -21,7 +21,7 @@ public:
     // Every check message of the last generation, whether or not OnError is assigned, so a
     // caller can show them when the file is done.
     const QStringList &MensagensGeracao() const { return m_mensagens; }
-    using TDAZuSPEDComponente::Inicializado;
+    using TComponenteSPED::Inicializado;
 
     TBloco_0 &Bloco_0() { return m_bloco0; }
     TBloco_B &Bloco_B() { return m_blocoB; }

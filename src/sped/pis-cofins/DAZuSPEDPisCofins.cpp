@@ -33,7 +33,7 @@ void TDAZuSPEDPisCofins::marcaSemDados()
 
 void TDAZuSPEDPisCofins::EncerraGeracao()
 {
-    TDAZuSPEDComponente::EncerraGeracao();
+    TComponenteSPED::EncerraGeracao();
     marcaSemDados();
 }
 

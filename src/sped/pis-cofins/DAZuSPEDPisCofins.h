@@ -2,7 +2,7 @@
 // writes the blocks in file order with their date gates, and has block 9 count the file.
 #pragma once
 
-#include "sped/common/DAZuSPEDComponente.h"
+#include "sped/common/ComponenteSPED.h"
 #include "sped/pis-cofins/BlocosSemRegistros.h"
 #include "sped/pis-cofins/Bloco_0.h"
 #include "sped/pis-cofins/Bloco_C.h"
@@ -11,12 +11,12 @@
 
 namespace spedpiscofins {
 
-class TDAZuSPEDPisCofins : public TDAZuSPEDComponente {
+class TDAZuSPEDPisCofins : public TComponenteSPED {
 public:
     TDAZuSPEDPisCofins();
     ~TDAZuSPEDPisCofins() override;
 
-    using TDAZuSPEDComponente::Conteudo;
+    using TComponenteSPED::Conteudo;
 
     TBloco_0 &Bloco_0() { return m_bloco0; }
     TBloco_A &Bloco_A() { return m_blocoA; }

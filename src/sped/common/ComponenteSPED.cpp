@@ -1,20 +1,20 @@
 // The generation both SPED writers share: settings spread to the blocks, start checks, block order,
 // block 9, and the file written under a temporary name that takes its own only when complete.
-#include "sped/common/DAZuSPEDComponente.h"
+#include "sped/common/ComponenteSPED.h"
 
 #include "platform/base/Paths.h"
 
 #include <QFile>
 
-TDAZuSPEDComponente::TDAZuSPEDComponente()
+TComponenteSPED::TComponenteSPED()
 {
     m_escritor.SetLinhasBuffer(1000);
     m_path = base::programFolder() + u'/';
 }
 
-TDAZuSPEDComponente::~TDAZuSPEDComponente() = default;
+TComponenteSPED::~TComponenteSPED() = default;
 
-void TDAZuSPEDComponente::registraBlocos(std::vector<TBlocoSPED *> blocos)
+void TComponenteSPED::registraBlocos(std::vector<TBlocoSPED *> blocos)
 {
     m_blocos = std::move(blocos);
     paraTodos([this](TDAZuSPED &b) { b.SetOnError([this](const QString &m) { Notifica(m); }); });
@@ -25,21 +25,21 @@ void TDAZuSPEDComponente::registraBlocos(std::vector<TBlocoSPED *> blocos)
     SetDecimalSeparator(u',');
 }
 
-void TDAZuSPEDComponente::paraTodos(const std::function<void(TDAZuSPED &)> &f)
+void TComponenteSPED::paraTodos(const std::function<void(TDAZuSPED &)> &f)
 {
     for (TBlocoSPED *b : m_blocos)
         f(*b);
     f(m_bloco9);
 }
 
-void TDAZuSPEDComponente::SetPath(const QString &value)
+void TComponenteSPED::SetPath(const QString &value)
 {
     m_path = value.trimmed();
     if (!m_path.isEmpty() && !m_path.endsWith(u'/') && !m_path.endsWith(u'\\'))
         m_path += u'/';
 }
 
-void TDAZuSPEDComponente::SetArquivo(const QString &value)
+void TComponenteSPED::SetArquivo(const QString &value)
 {
     if (value == m_arquivo)
         return;
@@ -53,39 +53,39 @@ void TDAZuSPEDComponente::SetArquivo(const QString &value)
 
 // A text setting: kept in the component's own writer and copied into every block.
 template <class V, class A>
-void TDAZuSPEDComponente::ajusta(void (TDAZuTXTClass::*set)(V), const A &value)
+void TComponenteSPED::ajusta(void (TDAZuTXTClass::*set)(V), const A &value)
 {
     (m_escritor.*set)(value);
     paraTodos([&](TDAZuSPED &b) { (b.*set)(value); });
 }
 
-void TDAZuSPEDComponente::SetDelimitador(const QString &value) { ajusta(&TDAZuTXTClass::SetDelimitador, value); }
-void TDAZuSPEDComponente::SetReplaceDelimitador(bool value) { ajusta(&TDAZuTXTClass::SetReplaceDelimitador, value); }
-void TDAZuSPEDComponente::SetTrimString(bool value) { ajusta(&TDAZuTXTClass::SetTrimString, value); }
-void TDAZuSPEDComponente::SetCurMascara(const QString &value) { ajusta(&TDAZuTXTClass::SetCurMascara, value); }
-void TDAZuSPEDComponente::SetDecimalSeparator(QChar value) { ajusta(&TDAZuTXTClass::SetDecimalSeparator, value); }
+void TComponenteSPED::SetDelimitador(const QString &value) { ajusta(&TDAZuTXTClass::SetDelimitador, value); }
+void TComponenteSPED::SetReplaceDelimitador(bool value) { ajusta(&TDAZuTXTClass::SetReplaceDelimitador, value); }
+void TComponenteSPED::SetTrimString(bool value) { ajusta(&TDAZuTXTClass::SetTrimString, value); }
+void TComponenteSPED::SetCurMascara(const QString &value) { ajusta(&TDAZuTXTClass::SetCurMascara, value); }
+void TComponenteSPED::SetDecimalSeparator(QChar value) { ajusta(&TDAZuTXTClass::SetDecimalSeparator, value); }
 
-void TDAZuSPEDComponente::SetDT_INI(const QDate &value)
+void TComponenteSPED::SetDT_INI(const QDate &value)
 {
     m_dtIni = value;
     paraTodos([&](TDAZuSPED &b) { b.SetDT_INI(value); });
     SetDT_INI0000(value);
 }
 
-void TDAZuSPEDComponente::SetDT_FIN(const QDate &value)
+void TComponenteSPED::SetDT_FIN(const QDate &value)
 {
     m_dtFin = value;
     paraTodos([&](TDAZuSPED &b) { b.SetDT_FIN(value); });
     SetDT_FIN0000(value);
 }
 
-void TDAZuSPEDComponente::Notifica(const QString &msg)
+void TComponenteSPED::Notifica(const QString &msg)
 {
     if (m_onError)
         m_onError(msg);
 }
 
-void TDAZuSPEDComponente::IniciaGeracao()
+void TComponenteSPED::IniciaGeracao()
 {
     if (m_inicializado)
         return;
@@ -114,7 +114,7 @@ void TDAZuSPEDComponente::IniciaGeracao()
     m_inicializado = true;
 }
 
-void TDAZuSPEDComponente::checagemInicial()
+void TComponenteSPED::checagemInicial()
 {
     if (m_dtIni.day() != 1)
         Notifica(QStringLiteral("CHECAGEM INICIAL: A data inicial deve corresponder ao primeiro dia do mês informado!"));
@@ -125,7 +125,7 @@ void TDAZuSPEDComponente::checagemInicial()
         Notifica(QStringLiteral("CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!"));
 }
 
-void TDAZuSPEDComponente::writeBloco(int indice, bool fechaBloco)
+void TComponenteSPED::writeBloco(int indice, bool fechaBloco)
 {
     TBlocoSPED &bloco = *m_blocos[size_t(indice)];
     if (bloco.Gravado())
@@ -152,7 +152,7 @@ void TDAZuSPEDComponente::writeBloco(int indice, bool fechaBloco)
     bloco.SetGravado(fecha);
 }
 
-void TDAZuSPEDComponente::WriteBloco_9()
+void TComponenteSPED::WriteBloco_9()
 {
     if (m_bloco9.Gravado())
         return;
@@ -167,7 +167,7 @@ void TDAZuSPEDComponente::WriteBloco_9()
         Falha(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(nomeFinal()));
 }
 
-void TDAZuSPEDComponente::EncerraGeracao()
+void TComponenteSPED::EncerraGeracao()
 {
     paraTodos([](TDAZuSPED &b) { b.LimpaRegistros(); });
     m_escritor.LimpaConteudo();
@@ -177,7 +177,7 @@ void TDAZuSPEDComponente::EncerraGeracao()
     m_inicializado = false;
 }
 
-void TDAZuSPEDComponente::SaveFileTXT()
+void TComponenteSPED::SaveFileTXT()
 {
     try {
         IniciaGeracao();

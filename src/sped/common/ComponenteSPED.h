@@ -8,11 +8,11 @@
 
 #include <vector>
 
-class TDAZuSPEDComponente {
+class TComponenteSPED {
 public:
-    virtual ~TDAZuSPEDComponente();
-    TDAZuSPEDComponente(const TDAZuSPEDComponente &) = delete;
-    TDAZuSPEDComponente &operator=(const TDAZuSPEDComponente &) = delete;
+    virtual ~TComponenteSPED();
+    TComponenteSPED(const TComponenteSPED &) = delete;
+    TComponenteSPED &operator=(const TComponenteSPED &) = delete;
 
     // Output folder, ending with a separator when not empty; the program's folder at creation.
     const QString &Path() const { return m_path; }
@@ -55,7 +55,7 @@ public:
     void WriteBloco_9();
 
 protected:
-    TDAZuSPEDComponente();
+    TComponenteSPED();
 
     // The writer's blocks in file order, block 0 first (block 9 is kept here). The writer's
     // constructor calls it once; the blocks then get the check callback and the default settings.
