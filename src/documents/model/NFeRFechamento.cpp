@@ -104,7 +104,10 @@ void TNFeR::lerInfRespTec()
 
 void TNFeR::lerSignature()
 {
-    Leitor.Grupo = Leitor.Arquivo;
+    // The signature values are the first of their names in the text, and none of them can come
+    // before the signature element: reading from there spares a pass over every item.
+    const qsizetype inicio = Leitor.Arquivo.indexOf(u"<Signature"_s);
+    Leitor.Grupo = inicio < 0 ? Leitor.Arquivo : Leitor.Arquivo.mid(inicio);
     TSignature &sig = NFe.signature;
     sig.URI = Leitor.rAtributo(u"Reference URI="_s);
     sig.DigestValue = texto(u"DigestValue"_s);
