@@ -88,4 +88,54 @@ TEST(NFeReaderRoundTrip, ReadWriteReadWriteGivesTheSameValidXml)
     TimeZoneConfNFe() = anterior;
 }
 
+// Older layouts have no schema here; their round trip must still keep every written value.
+TEST(NFeReaderRoundTrip, OlderLayoutsWriteTheSameXmlTwice)
+{
+    const QString item = nfer::det(1, u"<cProd>1</cProd><cEAN></cEAN><xProd>Caneta</xProd><NCM>96081000</NCM><CFOP>5102</CFOP>"
+                                      u"<uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>1.5000</vUnCom><vProd>3.00</vProd><cEANTrib></cEANTrib>"
+                                      u"<uTrib>UN</uTrib><qTrib>2.0000</qTrib><vUnTrib>1.5000</vUnTrib><indTot>1</indTot>"_s,
+                                   u"<ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>3.00</vBC><pICMS>18.00</pICMS>"
+                                   u"<vICMS>0.54</vICMS></ICMS00></ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS>"
+                                   u"<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"_s);
+    const QString partes = u"<emit><CNPJ>11222333000181</CNPJ><xNome>Loja</xNome><enderEmit><xLgr>Rua</xLgr><nro>1</nro>"
+                           u"<xBairro>Centro</xBairro><cMun>4106902</cMun><xMun>Curitiba</xMun><UF>PR</UF></enderEmit>"
+                           u"<IE>9044016688</IE><CRT>3</CRT></emit><dest><CPF>12345678909</CPF><xNome>Cliente</xNome>%1</dest>"_s;
+    const QString resto = u"<total><ICMSTot><vBC>3.00</vBC><vICMS>0.54</vICMS><vProd>3.00</vProd><vNF>3.00</vNF></ICMSTot></total>"
+                          u"<transp><modFrete>9</modFrete></transp>"_s;
+    const struct {
+        const char *nome;
+        QString xml;
+        QString marca; // a value only that layout writes
+    } casos[] = {
+        {"3.10", nfer::nfe(u"<ide><cUF>41</cUF><cNF>1</cNF><natOp>Venda</natOp><indPag>0</indPag><mod>65</mod><serie>1</serie>"
+                           u"<nNF>5</nNF><dhEmi>2016-05-04T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
+                           u"<cMunFG>4106902</cMunFG><tpImp>4</tpImp><tpEmis>1</tpEmis><tpAmb>2</tpAmb><finNFe>1</finNFe>"
+                           u"<indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>1</verProc></ide>"_s +
+                               partes.arg(u"<indIEDest>9</indIEDest>"_s) + item + resto +
+                               u"<pag><tPag>01</tPag><vPag>2.00</vPag></pag><pag><tPag>03</tPag><vPag>1.00</vPag><card>"
+                               u"<tpIntegra>2</tpIntegra><CNPJ>11222333000181</CNPJ><tBand>02</tBand><cAut>9</cAut></card></pag>"_s,
+                           u"3.10"_s),
+         u"<tBand>02</tBand>"_s},
+        {"2.00", nfer::nfe(u"<ide><cUF>41</cUF><cNF>1</cNF><natOp>Venda</natOp><indPag>1</indPag><mod>55</mod><serie>1</serie>"
+                           u"<nNF>6</nNF><dEmi>2012-05-04</dEmi><dSaiEnt>2012-05-05</dSaiEnt><hSaiEnt>09:10:11</hSaiEnt>"
+                           u"<tpNF>1</tpNF><cMunFG>4106902</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><tpAmb>2</tpAmb>"
+                           u"<finNFe>1</finNFe><procEmi>0</procEmi><verProc>1</verProc></ide>"_s +
+                               partes.arg(QString()) + item + resto,
+                           u"2.00"_s),
+         u"<hSaiEnt>09:10:11</hSaiEnt>"_s},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto primeiro = nfer::ler(caso.xml);
+        const Escrita e1 = escrever(*primeiro);
+        EXPECT_TRUE(e1.xml.contains(caso.marca)) << e1.xml.toStdString();
+        auto segundo = nfer::ler(e1.xml);
+        const Escrita e2 = escrever(*segundo);
+        EXPECT_TRUE(e1.xml == e2.xml) << primeiraDiferenca(e1.xml, e2.xml).toStdString();
+        EXPECT_EQ(segundo->pag.Count(), primeiro->pag.Count());
+        EXPECT_EQ(segundo->Ide.hSaiEnt.time(), primeiro->Ide.hSaiEnt.time());
+        EXPECT_EQ(segundo->Ide.indPag, primeiro->Ide.indPag);
+    }
+}
+
 } // namespace

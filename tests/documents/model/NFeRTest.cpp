@@ -49,6 +49,26 @@ TEST(NFeReader, RefusesDocumentsWithoutKeyOrVersion)
     }
 }
 
+TEST(NFeReader, AFailureInsideAnItemKeepsWhatWasReadAndTheItemText)
+{
+    TNFe doc;
+    TNFeR leitor(doc);
+    leitor.Leitor.Arquivo = nfe(u"<ide><nNF>7</nNF></ide>"_s + det(1, u"<cProd>A</cProd>"_s) +
+                                det(2, u"<cProd>B</cProd><rastro><nLote>1</nLote><dFab>2024-13-01</dFab></rastro>"_s) +
+                                u"<total/>"_s);
+    try {
+        leitor.LerXml();
+        ADD_FAILURE() << "data impossível aceita";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"2024-13-01"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(doc.Ide.nNF, 7);
+    ASSERT_EQ(doc.Det.Count(), 2);
+    EXPECT_EQ(doc.Det[0].Prod.cProd, u"A"_s);
+    EXPECT_EQ(doc.Det[1].Prod.cProd, u"B"_s);
+    EXPECT_TRUE(leitor.Leitor.Arquivo.startsWith(u"Item <det nItem=\"2\">"_s));
+}
+
 TEST(NFeReader, KeepsTheIdReadAndStopsBeforeTouchingAnythingElse)
 {
     TNFe doc;
@@ -272,6 +292,10 @@ TEST(NFeReader, GuideNumberKeepsItsZerosAndAnUnknownKindDoesNotStopTheReading)
     EXPECT_EQ(doc->agropecuario.guiaTransito.tpGuia, tpgNenhum);
     EXPECT_EQ(doc->agropecuario.guiaTransito.nGuia, u"000123"_s);
     EXPECT_EQ(doc->InfAdic.infCpl, u"depois"_s);
+
+    doc = ler(nfe(u"<agropecuario><guiaTransito><UFGuia>MT</UFGuia><nGuia>9</nGuia></guiaTransito></agropecuario>"_s));
+    EXPECT_EQ(doc->agropecuario.guiaTransito.tpGuia, tpgNenhum);
+    EXPECT_EQ(doc->agropecuario.guiaTransito.nGuia, u"9"_s);
 
     doc = ler(nfe(u"<agropecuario><defensivo><nReceituario>R1</nReceituario><CPFRespTec>1</CPFRespTec></defensivo>"
                   u"<guiaTransito><nGuia>5</nGuia></guiaTransito></agropecuario>"_s));
