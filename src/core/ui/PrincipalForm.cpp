@@ -17,7 +17,6 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,17 +46,27 @@ QPixmap imagemPadrao()
     return pm;
 }
 
+// A shortcut button's picture: a rounded badge in the brand colour with the caption's initials.
 QIcon iconeAtalho(const QString &caption)
 {
-    static const std::map<QString, QStyle::StandardPixmap> icones = {
-        {QStringLiteral("Pessoas"), QStyle::SP_DirHomeIcon},        {QStringLiteral("Produtos"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("Compras"), QStyle::SP_ArrowDown},          {QStringLiteral("Vendas"), QStyle::SP_ArrowUp},
-        {QStringLiteral("Orçamento"), QStyle::SP_FileDialogContentsView}, {QStringLiteral("Caixa"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("PDV"), QStyle::SP_ComputerIcon},           {QStringLiteral("NFCe"), QStyle::SP_FileIcon},
-        {QStringLiteral("NFe"), QStyle::SP_FileLinkIcon},           {QStringLiteral("Á Receber"), QStyle::SP_DialogApplyButton},
-        {QStringLiteral("Á Pagar"), QStyle::SP_DialogDiscardButton}, {QStringLiteral("Sair"), QStyle::SP_DialogCloseButton}};
-    const auto i = icones.find(caption);
-    return QApplication::style()->standardIcon(i == icones.end() ? QStyle::SP_FileIcon : i->second);
+    QPixmap pm(72, 72);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool sair = caption == QLatin1String("Sair");
+    p.setBrush(sair ? QColor(0xc0, 0x39, 0x2b) : coreui::corDestaque());
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(4, 4, 64, 64), 14, 14);
+    QString sigla;
+    for (const QString &palavra : caption.split(u' ', Qt::SkipEmptyParts))
+        sigla += palavra.left(sigla.isEmpty() && caption.count(u' ') == 0 ? 2 : 1);
+    QFont f = QApplication::font();
+    f.setBold(true);
+    f.setPixelSize(26);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 4, 64, 64), Qt::AlignCenter, sigla.left(3).toUpper());
+    return QIcon(pm);
 }
 
 } // namespace
@@ -112,7 +121,7 @@ QWidget *PrincipalForm::criaBarraAtalhos(QWidget *pai)
         botao->setObjectName(QStringLiteral("atalho_") + b.caption);
         botao->setText(b.caption);
         botao->setIcon(iconeAtalho(b.caption));
-        botao->setIconSize(QSize(36, 36));
+        botao->setIconSize(QSize(44, 44));
         botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         botao->setFixedSize(75, 81);
         botao->setAutoRaise(true);
@@ -206,11 +215,11 @@ void PrincipalForm::criaBarraStatus()
     barra->setFixedHeight(18);
     barra->setStyleSheet(QStringLiteral("QStatusBar { background: rgb(44, 44, 44); }"
                                         "QStatusBar::item { border: none; }"
-                                        "QLabel { color: white; font-family: 'Segoe UI Semibold'; font-weight: bold; }"));
+                                        "QLabel { color: white; font-family: 'Segoe UI Semibold'; font-weight: bold; font-size: 11px; }"));
     for (int i = 0; i < 6; ++i) {
         auto *painel = new QLabel(barra);
         painel->setObjectName(QStringLiteral("painel%1").arg(i));
-        painel->setFixedWidth(kLarguraPaineis[i]);
+        painel->setMinimumWidth(kLarguraPaineis[i]); // wider only when a font needs it for the text
         painel->setAlignment((i < 4 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         barra->addWidget(painel);
         paineis[size_t(i)] = painel;

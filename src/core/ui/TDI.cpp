@@ -129,7 +129,7 @@ void TTDI::fechaAba(int indice)
     if (!folha)
         return;
     if (ui::Form *tela = Formulario(indice)) {
-        if (!tela->close() && tela->isVisible())
+        if (!tela->close())
             return; // the screen refused to close: the tab stays
         delete tela;
     }

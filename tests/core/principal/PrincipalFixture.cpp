@@ -3,22 +3,13 @@
 
 #include "core/Acesso.h"
 #include "core/Execute.h"
-#include "core/Senha.h"
 
 namespace principaltest {
-
-void PrincipalTest::SetUp()
-{
-    DadosTest::SetUp();
-    dialogos = std::make_unique<testsupport::ScriptedDialogs>();
-}
 
 void PrincipalTest::TearDown()
 {
     logica.reset();
-    dialogos.reset();
-    dados.reset();
-    DadosTest::TearDown();
+    SigninTest::TearDown();
 }
 
 void PrincipalTest::empresa(int codigo, const QString &razao, const QString &fantasia, const QVariantMap &outros)
@@ -31,14 +22,6 @@ void PrincipalTest::empresa(int codigo, const QString &razao, const QString &fan
     }
     dados->Conexao.execSQL(QStringLiteral("insert into EMPRESA (%1) values (:%2)").arg(colunas.join(u','), colunas.join(QStringLiteral(", :"))),
                            params);
-    dados->Conexao.commit();
-}
-
-void PrincipalTest::usuario(int codigo, const QString &login, const QString &senha)
-{
-    dados->Conexao.execSQL(QStringLiteral("insert into USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) "
-                                          "values (:C, :L, :S, 'C', 'S', 'N')"),
-                           {{"C", codigo}, {"L", login}, {"S", core::geraHashSenha(senha)}});
     dados->Conexao.commit();
 }
 
@@ -102,19 +85,16 @@ void PrincipalTest::assina()
     principal().FormShow();
 }
 
-QVariant PrincipalTest::valor(const QString &sql, const QVariantMap &params)
+void PrincipalComRelogio::SetUp()
 {
-    db::Query q(dados->Conexao);
-    q.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.paramByName(it.key()).setValue(it.value());
-    q.open();
-    return q.isEmpty() ? QVariant() : q.field(0).value();
+    PrincipalTest::SetUp();
+    relogio = std::make_unique<base::ClockOverride>(QDateTime(QDate(2026, 3, 2), QTime(8, 0)));
 }
 
-int PrincipalTest::contaLinhas(const QString &sql, const QVariantMap &params)
+void PrincipalComRelogio::TearDown()
 {
-    return valor(QStringLiteral("select count(*) from (") + sql + QStringLiteral(")"), params).toInt();
+    relogio.reset();
+    PrincipalTest::TearDown();
 }
 
 } // namespace principaltest

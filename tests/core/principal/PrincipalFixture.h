@@ -1,24 +1,23 @@
-// A connected data module with the main window's logic, scripted dialogs, and builders for
-// companies, users and rights; the login signs in through the real login logic.
+// The sign-in fixture with the main window's logic and builders for companies, settings and
+// rights; the login signs in through the real login logic.
 #pragma once
 
-#include "core/DadosFixture.h"
 #include "core/Principal.h"
 
-#include "support/ScriptedDialogs.h"
+#include "platform/base/Clock.h"
+
+#include "../signin/SigninFixture.h"
 
 #include <QVariantMap>
 
 namespace principaltest {
 
-class PrincipalTest : public coretest::DadosTest {
+class PrincipalTest : public signintest::SigninTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Rows the tests build on; every write is committed.
     void empresa(int codigo, const QString &razao, const QString &fantasia, const QVariantMap &outros = {});
-    void usuario(int codigo, const QString &login, const QString &senha);
     void config(const QString &coluna, const QVariant &valor);
     // The rights row of `usuario` on menu item `tela` (it must be registered): VISUALIZAR.
     void visualizar(int usuario, const QString &tela, const QString &valor);
@@ -31,10 +30,6 @@ protected:
     // Creation and first showing with the login as entraComo set it.
     void assina();
 
-    QVariant valor(const QString &sql, const QVariantMap &params = {});
-    int contaLinhas(const QString &sql, const QVariantMap &params = {});
-
-    std::unique_ptr<testsupport::ScriptedDialogs> dialogos;
     std::unique_ptr<TfrmPrincipal> logica;
     QString loginUsuario, loginSenha;
     int loginEmpresa = 1;
@@ -42,6 +37,14 @@ protected:
     int primeirosUsuarios = 0;
     int encerramentos = 0;
     QList<int> empresasOferecidas;
+};
+
+// The same with the program's clock fixed at 2 March 2026, 08:00 (moved by the tests).
+class PrincipalComRelogio : public PrincipalTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<base::ClockOverride> relogio;
 };
 
 } // namespace principaltest

@@ -1,0 +1,143 @@
+// The main window offscreen: signed in through the real login window, its menus, buttons, title
+// and status bar follow the logic; the close box asks first; the real program on a database
+// without a company ends with its message.
+#include "PrincipalFixture.h"
+
+#include "core/Dados.h"
+#include "core/ui/AcessoForm.h"
+#include "core/ui/PrincipalForm.h"
+
+#include "platform/ui/Edits.h"
+#include "platform/ui/LookupCombo.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace principaltest {
+namespace {
+
+class Janela : public PrincipalTest {
+protected:
+    void SetUp() override
+    {
+        PrincipalTest::SetUp();
+        Dados = dados.get(); // the windows reach the data module through the program's pointer
+        empresa(1, "EMPRESA DEMONSTRAÇÃO LTDA", "EMPRESA DEMONSTRAÇÃO", {{"USA_PDV", "S"}});
+        usuario(1, "ADMIN", "123");
+        usuario(2, "CAIXA", "456");
+    }
+    // Answers the next login window with this user and password.
+    void respondeLogin(int codigo, const QString &senha)
+    {
+        auto *timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [timer, codigo, senha] {
+            auto *login = qobject_cast<AcessoForm *>(QApplication::activeModalWidget());
+            if (!login || !login->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            login->CbUsuario->setFieldValue(codigo);
+            login->edtsenha->setText(senha);
+            login->cxButtonConfirma->click();
+        });
+        timer->start(10);
+    }
+    // The window after its first showing, signed in as user 1.
+    PrincipalForm &abre()
+    {
+        form = std::make_unique<PrincipalForm>(principal());
+        form->resize(1366, 768);
+        respondeLogin(1, "123");
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return principal().assinado; }, 10000));
+        return *form;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Dados = nullptr;
+        PrincipalTest::TearDown();
+    }
+    std::unique_ptr<PrincipalForm> form;
+};
+
+TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
+{
+    PrincipalForm &f = abre();
+
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velantra | EMPRESA DEMONSTRAÇÃO");
+    EXPECT_EQ(f.menuBar()->actions().size(), 12);
+    EXPECT_TRUE(f.acao("MnFinanceiro")->isVisible());
+    EXPECT_FALSE(f.acao("MnSoftHouse")->isVisible());
+    EXPECT_TRUE(f.acao("MnUsuarios")->isEnabled());
+    EXPECT_TRUE(f.acao("MnAjustaMenu")->isEnabled());
+    EXPECT_TRUE(f.acao("Comandos1")->isEnabled()) << "a sub-menu with a command of this release";
+    EXPECT_FALSE(f.acao("MnProdutos")->isEnabled()) << "no screen yet: shown disabled";
+    EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
+    EXPECT_TRUE(f.botao("Sair")->isEnabled());
+    EXPECT_FALSE(f.botao("Produtos")->isEnabled());
+    EXPECT_EQ(f.paineis[1]->text().toStdString(), "Empresa: EMPRESA DEMONSTRAÇÃO LTDA");
+    EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: ADMIN");
+    EXPECT_TRUE(f.paineis[5]->text().startsWith("Versão: "));
+    EXPECT_EQ(f.statusBar()->height(), 18);
+    EXPECT_EQ(f.lbl_usuario->text(), "ADMIN");
+    testsupport::screenshot(&f, "principal_apos_login");
+}
+
+TEST_F(Janela, UserSwitch_AppliesTheNewUsersRightsToMenusAndButtons)
+{
+    PrincipalForm &f = abre();
+    visualizar(2, "MnAcesso", "N");
+    visualizar(2, "MnConfigurações", "S");
+    visualizar(2, "MnAjustaMenu", "N");
+    visualizar(2, "MnFinanceiro", "N");
+
+    respondeLogin(2, "456");
+    f.executaComando("MnTroca");
+
+    EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: CAIXA");
+    EXPECT_FALSE(f.acao("MnAcesso")->isVisible());
+    EXPECT_FALSE(f.acao("MnFinanceiro")->isVisible());
+    EXPECT_TRUE(f.acao("MnConfigurações")->isVisible());
+    EXPECT_FALSE(f.acao("MnAjustaMenu")->isEnabled());
+    EXPECT_TRUE(f.acao("MnTabelasCampos")->isEnabled());
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velantra | EMPRESA DEMONSTRAÇÃO");
+    testsupport::screenshot(&f, "principal_usuario_caixa");
+}
+
+TEST_F(Janela, CloseBox_AsksAndStaysOpenWhenRefused)
+{
+    PrincipalForm &f = abre();
+    dialogos->expect(signintest::Kind::Confirmacao, false, "O sistema será fechado");
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(dados->vFechaPrograma);
+}
+
+TEST_F(PrincipalTest, RealProgramWithoutCompany_UpgradesSaysItEndsAndEnds)
+{
+    testsupport::TempDir trava;
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("XDG_RUNTIME_DIR", trava.path());
+    ambiente.insert("RIDA_PROGRAM_FOLDER", pasta.path());
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(ambiente);
+    p.start(RIDA_RIDADARODA, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString saida = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(saida.contains("Banco de Dados atualizado com sucesso!")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Não existe empresa cadastrada, sistema será finalizado!")) << saida.toStdString();
+    EXPECT_EQ(contaLinhas("select NOME from VENDAS_TERMINAIS"), 0);
+}
+
+} // namespace
+} // namespace principaltest
