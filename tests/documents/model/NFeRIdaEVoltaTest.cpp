@@ -88,6 +88,25 @@ TEST(NFeReaderRoundTrip, ReadWriteReadWriteGivesTheSameValidXml)
     TimeZoneConfNFe() = anterior;
 }
 
+// A numeric code of zeros is read as the key builder's "keep zero" value, so the rewritten key
+// keeps the zeros instead of drawing a new code.
+TEST(NFeReaderRoundTrip, ZeroNumericCodeStaysZeroInTheRewrittenKey)
+{
+    const TTimeZoneConf anterior = TimeZoneConfNFe();
+    TimeZoneConfNFe().ModoDeteccao = tzPCN;
+    const QString fonte = lerArquivo(esquemas::raizRepositorio() + u"/tests/data/nfe/reader/completa-v400.xml"_s)
+                              .replace(u"<cNF>12345678</cNF>"_s, u"<cNF>00000000</cNF>"_s);
+    auto doc = nfer::ler(fonte);
+    EXPECT_EQ(doc->Ide.cNF, -2);
+    const Escrita e1 = escrever(*doc);
+    EXPECT_TRUE(e1.xml.contains(u"<cNF>00000000</cNF>"_s));
+    EXPECT_EQ(doc->infNFe.ID.mid(3 + 35, 8), u"00000000"_s) << doc->infNFe.ID.toStdString();
+    auto segundo = nfer::ler(e1.xml);
+    EXPECT_EQ(segundo->Ide.cNF, -2);
+    EXPECT_TRUE(escrever(*segundo).xml == e1.xml);
+    TimeZoneConfNFe() = anterior;
+}
+
 // Older layouts have no schema here; their round trip must still keep every written value.
 TEST(NFeReaderRoundTrip, OlderLayoutsWriteTheSameXmlTwice)
 {
