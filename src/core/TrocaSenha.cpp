@@ -36,9 +36,9 @@ bool TFrmTrocaSenha::btnGravarClick()
     u.open();
     if (!u.locate(QStringLiteral("CODIGO"), codigo))
         return false;
+    // ECAIXA already says 'C': the current password matched, so the row holds the stored form.
     u.edit();
     u.fieldByName(QStringLiteral("SENHA")).setAsString(core::geraHashSenha(Edit2.toUpper()));
-    u.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
     u.post();
     m_dados.Conexao.commit();
     core::registraLog(m_dados, codigo, kTela, core::kOperacaoTrocaSenha, QStringLiteral("Senha alterada"));

@@ -115,3 +115,12 @@ void PermissoesForm::executa(QWidget *parent)
     PermissoesForm form(logica, parent);
     form.showModal();
 }
+
+bool PermissoesForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        Dados->vForm = nullptr;
+        Dados->vForm = this;
+    }
+    return ui::Form::event(event);
+}

@@ -68,3 +68,12 @@ void TrocaSenhaForm::executa(QWidget *parent)
     TrocaSenhaForm form(logica, parent);
     form.showModal();
 }
+
+bool TrocaSenhaForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        Dados->vForm = nullptr;
+        Dados->vForm = this;
+    }
+    return ui::Form::event(event);
+}

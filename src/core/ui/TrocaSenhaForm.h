@@ -23,6 +23,9 @@ public:
 
     static void executa(QWidget *parent = nullptr);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void gravar();
     void sair();

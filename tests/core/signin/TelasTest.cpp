@@ -103,14 +103,19 @@ TEST_F(TelasTest, LoginWindowStaysUntilLoginAndTakesUpperCasePassword)
     form.close();
     EXPECT_TRUE(form.isVisible()) << "a close request before the login is refused";
 
-    form.edtsenha->setFocus();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.CbUsuario->setFocus();
+    QTest::keyClick(form.CbUsuario, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.edtsenha) << "Enter moves on as Tab does";
     QTest::keyClicks(form.edtsenha, "segredo");
     EXPECT_EQ(form.edtsenha->text(), "SEGREDO");
     EXPECT_EQ(form.edtsenha->echoMode(), QLineEdit::Password);
     testsupport::screenshot(&form, "login");
 
-    QTest::mouseClick(form.cxButtonConfirma, Qt::LeftButton);
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    form.cxButtonConfirma->setFocus();
+    QTest::keyClick(form.cxButtonConfirma, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted) << "Enter on the confirm button confirms";
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(dados->idUsuario, 1);
     EXPECT_EQ(dados->idEmpresa, 2) << "the first company by trade name";
