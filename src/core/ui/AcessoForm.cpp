@@ -3,13 +3,13 @@
 
 #include "core/Acesso.h"
 #include "core/Dados.h"
+#include "core/ui/SWHDBLookupComboBox.h"
 #include "core/ui/Visual.h"
 
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
-#include "platform/ui/LookupCombo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,7 +72,7 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
         "#titulo { color: #174a78; font-size: 17px; font-weight: bold; }"
         "#rotulo { color: #555; font-weight: bold; }"
         "QComboBox, QLineEdit { min-height: 30px; font-size: 14px; padding: 0 6px; lineedit-password-character: 42; }"
-        "QComboBox:focus, QLineEdit:focus { background: #fff6d8; }"
+        "QLineEdit:focus { background: #fef3d6; }"
         "#cxButtonConfirma { background: #2e8b57; color: white; font-weight: bold; padding: 9px 26px; border: none; border-radius: 4px; }"
         "#cxButtonCancelar { background: #e4e4e4; color: #333; padding: 9px 26px; border: none; border-radius: 4px; }"));
 
@@ -93,14 +93,14 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     campos->setContentsMargins(36, 36, 36, 28);
     auto *titulo = new QLabel(QStringLiteral("Digite seu Usuário e sua Senha:"), m_painel);
     titulo->setObjectName(QStringLiteral("titulo"));
-    CbUsuario = new ui::LookupCombo(m_painel);
+    CbUsuario = new TSWHDBLookupComboBox(m_painel);
     CbUsuario->setObjectName(QStringLiteral("CbUsuario"));
     CbUsuario->setListSource(usuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
     edtsenha = new ui::Edit(m_painel);
     edtsenha->setObjectName(QStringLiteral("edtsenha"));
     edtsenha->setUpperCase(true);
     edtsenha->setPasswordChar(u'*');
-    CbEmpresa = new ui::LookupCombo(m_painel);
+    CbEmpresa = new TSWHDBLookupComboBox(m_painel);
     CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
     CbEmpresa->setListSource(empresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
     cxButtonConfirma = new QPushButton(QStringLiteral("Confirma (Enter)"), m_painel);

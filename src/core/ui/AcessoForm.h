@@ -6,6 +6,7 @@
 #include <memory>
 
 class TfrmAcesso;
+class TSWHDBLookupComboBox;
 class QFrame;
 class QPushButton;
 
@@ -13,7 +14,6 @@ namespace ui {
 class DataSource;
 class DatasetModel;
 class Edit;
-class LookupCombo;
 } // namespace ui
 
 class AcessoForm : public ui::Form {
@@ -22,8 +22,8 @@ public:
     explicit AcessoForm(TfrmAcesso &logica, QWidget *parent = nullptr);
     ~AcessoForm() override;
 
-    ui::LookupCombo *CbUsuario;
-    ui::LookupCombo *CbEmpresa;
+    TSWHDBLookupComboBox *CbUsuario;
+    TSWHDBLookupComboBox *CbEmpresa;
     ui::Edit *edtsenha;
     QPushButton *cxButtonConfirma;
     QPushButton *cxButtonCancelar;

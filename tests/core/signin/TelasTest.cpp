@@ -9,6 +9,7 @@
 #include "core/ui/AcessoForm.h"
 #include "core/ui/MsgConfirmacao.h"
 #include "core/ui/PermissoesForm.h"
+#include "core/ui/SWHDBLookupComboBox.h"
 #include "core/ui/SupervisorForm.h"
 #include "core/ui/UsuariosForm.h"
 #include "core/ui/Visual.h"
