@@ -6,6 +6,8 @@
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/ui/PrincipalForm.h"
+#include "core/ui/SWHDBLookupComboBox.h"
+#include "core/ui/UsuariosForm.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/LookupCombo.h"
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -23,15 +26,14 @@
 namespace principaltest {
 namespace {
 
-class Janela : public PrincipalTest {
+// A database with the demonstration company that scripts/run makes.
+class JanelaBase : public PrincipalTest {
 protected:
     void SetUp() override
     {
         PrincipalTest::SetUp();
         Dados = dados.get(); // the windows reach the data module through the program's pointer
         empresa(1, "EMPRESA DEMONSTRAÇÃO LTDA", "EMPRESA DEMONSTRAÇÃO", {{"USA_PDV", "S"}});
-        usuario(1, "ADMIN", "123");
-        usuario(2, "CAIXA", "456");
     }
     // Answers the next login window with this user and password.
     void respondeLogin(int codigo, const QString &senha)
@@ -67,6 +69,54 @@ protected:
     }
     std::unique_ptr<PrincipalForm> form;
 };
+
+class Janela : public JanelaBase {
+protected:
+    void SetUp() override
+    {
+        JanelaBase::SetUp();
+        usuario(1, "ADMIN", "123");
+        usuario(2, "CAIXA", "456");
+    }
+};
+
+TEST_F(JanelaBase, NewcomerPath_FirstUserEndsTheRunAndTheNextStartSignsIn)
+{
+    form = std::make_unique<PrincipalForm>(principal());
+    auto *timer = new QTimer(form.get());
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto *usuarios = qobject_cast<UsuariosForm *>(QApplication::activeModalWidget());
+        if (!usuarios || !usuarios->isVisible() || usuarios->paginas->currentIndex() != 1)
+            return;
+        timer->stop();
+        QTest::keyClicks(usuarios->edtLogin, "GERENTE");
+        QTest::keyClicks(usuarios->edtSenha, "789");
+        QTest::keyClicks(usuarios->edtConfirma, "789");
+        usuarios->cxSalvar->click();
+        usuarios->close();
+    });
+    timer->start(10);
+    dialogos->expectInformation("Feche o sistema, abra novamente e faça login com o novo usuário!");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dados->vFechaPrograma; }, 10000));
+    EXPECT_FALSE(principal().assinado);
+    EXPECT_EQ(contaLinhas("select CODIGO from TELAS"), 0);
+    const int gerente = valor("select CODIGO from USUARIOS where LOGIN='GERENTE'").toInt();
+    ASSERT_GT(gerente, 0);
+
+    // The next start.
+    form.reset();
+    logica.reset();
+    form = std::make_unique<PrincipalForm>(principal());
+    form->resize(1366, 768);
+    respondeLogin(gerente, "789");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return principal().assinado; }, 10000));
+    EXPECT_EQ(form->paineis[2]->text().toStdString(), "Usuário: GERENTE");
+    EXPECT_TRUE(form->acao("MnAcesso")->isVisible());
+    EXPECT_TRUE(form->acao("MnUsuarios")->isEnabled());
+    testsupport::screenshot(form.get(), "principal_primeiro_acesso");
+}
 
 TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
 {
