@@ -152,10 +152,11 @@ void grupoICMSST(const Campos &c, const TICMS &i, bool v4, bool r938, bool r906)
     blocoEFET(c, i, r906);
 }
 
-// ICMS90 and ICMSPart of CST 90 share their first part.
-void grupo90(const Campos &c, const TICMS &i, bool v4, bool comFCP)
+// ICMS90 and ICMSPart of CST 90 share their first part. In ICMS90 the own and ST blocks are
+// optional and left out when empty; ICMSPart requires both, so they are always written there.
+void grupo90(const Campos &c, const TICMS &i, bool v4, bool comFCP, bool blocosObrigatorios = false)
 {
-    if (i.vBC > 0 || i.vICMS > 0) {
+    if (blocosObrigatorios || i.vBC > 0 || i.vICMS > 0) {
         c.s("N13", "modBC", 1, 1, 1, DeterminacaoBaseIcmsToStr(i.modBC));
         c.d2("N15", "vBC", 1, i.vBC);
         c.p("N14", "pRedBC", 0, i.pRedBC);
@@ -165,7 +166,7 @@ void grupo90(const Campos &c, const TICMS &i, bool v4, bool comFCP)
     if (comFCP)
         blocoFCP(c, i, v4, 0);
     // MVA rates keep the rate format (four places from 3.10), as in every other ST block.
-    if (i.vBCST > 0 || i.vICMSST > 0)
+    if (blocosObrigatorios || i.vBCST > 0 || i.vICMSST > 0)
         blocoST(c, i);
     blocoFCPST(c, i, v4, 0);
 }
@@ -314,7 +315,7 @@ void TNFeW::gerarICMSNormal(const TICMS &i)
         blocoDESST(c, i, v4);
         break;
     case cstPart90:
-        grupo90(c, i, v4, false);
+        grupo90(c, i, v4, false, true);
         partilha(c, i);
         break;
     case cstRep41:

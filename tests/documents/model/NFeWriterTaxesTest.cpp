@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"ICMS90: orig CST modBCST pMVAST vBCST pICMSST vICMSST"_s},
         CasoICMS{"cstPart10", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cstPart10; i.UFST = u"RJ"_s; },
                  u"ICMSPart: orig CST modBC vBC pICMS vICMS modBCST vBCST pICMSST vICMSST pBCOp UFST"_s},
+        CasoICMS{"cstPart90_semValores", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cstPart90; i.UFST = u"RJ"_s; },
+                 u"ICMSPart: orig CST modBC vBC pICMS vICMS modBCST vBCST pICMSST vICMSST pBCOp UFST"_s},
         CasoICMS{"cstRep41", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cstRep41; },
                  u"ICMSST: orig CST vBCSTRet vICMSSTRet vBCSTDest vICMSSTDest"_s},
         CasoICMS{"cstRep60_v310", crtRegimeNormal, 3.1, [](TICMS &i) { i.CST = cstRep60; },
