@@ -128,8 +128,8 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     if (!logica.CbEmpresa.isNull())
         CbEmpresa->setFieldValue(logica.CbEmpresa);
 
-    connect(cxButtonConfirma, &QPushButton::clicked, this, &AcessoForm::confirma);
-    connect(cxButtonCancelar, &QPushButton::clicked, this, &AcessoForm::cancela);
+    connect(cxButtonConfirma, &QPushButton::clicked, this, [this] { coreui::trata([this] { confirma(); }); });
+    connect(cxButtonCancelar, &QPushButton::clicked, this, [this] { coreui::trata([this] { cancela(); }); });
 }
 
 AcessoForm::~AcessoForm() = default;

@@ -92,9 +92,9 @@ HistoricoUsuarioForm::HistoricoUsuarioForm(TfrmHistorico_usuario &logica, QWidge
     raiz->addLayout(corpo, 1);
     resize(980, 600);
 
-    connect(pesquisar, &QPushButton::clicked, this, &HistoricoUsuarioForm::listar);
-    connect(limpa, &QPushButton::clicked, this, &HistoricoUsuarioForm::limpar);
-    connect(m_fonteLista.get(), &ui::DataSource::scrolled, this, &HistoricoUsuarioForm::mostraDetalhe);
+    connect(pesquisar, &QPushButton::clicked, this, [this] { coreui::trata([this] { listar(); }); });
+    connect(limpa, &QPushButton::clicked, this, [this] { coreui::trata([this] { limpar(); }); });
+    connect(m_fonteLista.get(), &ui::DataSource::scrolled, this, [this] { coreui::trata([this] { mostraDetalhe(); }); });
     bindKey(Qt::Key_Escape, [this] { close(); });
     listar();
 }

@@ -39,7 +39,7 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
     const QList<QCheckBox *> caixas{chkVer, chkIncluir, chkEditar, chkExcluir};
     for (int i = 0; i < caixas.size(); ++i) {
         cabecalho->addWidget(caixas[i]);
-        connect(caixas[i], &QCheckBox::clicked, this, [this, i](bool marcado) { m_logica.marcaTodos(i + 1, marcado); });
+        connect(caixas[i], &QCheckBox::clicked, this, [this, i](bool marcado) { coreui::trata([&] { m_logica.marcaTodos(i + 1, marcado); }); });
     }
     gradeDireitos = new ui::Grid(this);
     gradeDireitos->setDatasetModel(new ui::DatasetModel(*m_fontePermissoes, this));
@@ -69,22 +69,24 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
     raiz->addLayout(corpo, 1);
     resize(900, 560);
 
-    connect(m_fonteUsuarios.get(), &ui::DataSource::scrolled, this, [this] { m_logica.usuarioMudou(); });
+    connect(m_fonteUsuarios.get(), &ui::DataSource::scrolled, this, [this] { coreui::trata([this] { m_logica.usuarioMudou(); }); });
     connect(abas, &QTabBar::currentChanged, this, [this](int k) {
         if (k >= 0)
-            m_logica.abaMudou(k);
+            coreui::trata([&] { m_logica.abaMudou(k); });
     });
     connect(gradeDireitos, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         // The logic counts "Tela" as 0 and the rights from 1, in the order shown.
         const ui::GridColumn *coluna = gradeDireitos->proxy()->columnAt(i.column());
         const int direito = coluna ? int(TfrmPermissoes::colunasDireitos().indexOf(coluna->field)) : -1;
-        m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), direito + 1);
+        coreui::trata([&] { m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), direito + 1); });
     });
     connect(cxButton1, &QPushButton::clicked, this, [this] {
-        if (m_logica.cxButton1Click()) {
-            reject();
-            QCoreApplication::quit();
-        }
+        coreui::trata([this] {
+            if (m_logica.cxButton1Click()) {
+                reject();
+                QCoreApplication::quit();
+            }
+        });
     });
     bindKey(Qt::Key_Escape, [this] { close(); });
 }
@@ -94,7 +96,7 @@ PermissoesForm::~PermissoesForm() = default;
 void PermissoesForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    m_logica.FormShow();
+    coreui::trata([this] { m_logica.FormShow(); });
     const QSignalBlocker bloqueio(abas);
     while (abas->count() > 0)
         abas->removeTab(0);
@@ -105,7 +107,7 @@ void PermissoesForm::showEvent(QShowEvent *event)
 
 void PermissoesForm::closeEvent(QCloseEvent *event)
 {
-    m_logica.FormClose();
+    coreui::trata([this] { m_logica.FormClose(); });
     ui::Form::closeEvent(event);
 }
 

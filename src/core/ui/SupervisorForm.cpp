@@ -67,8 +67,8 @@ SupervisorForm::SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *
     raiz->addLayout(botoes);
     setMinimumWidth(360);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &SupervisorForm::liberar);
-    connect(BitBtn2, &QPushButton::clicked, this, &SupervisorForm::fechar);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { coreui::trata([this] { liberar(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { coreui::trata([this] { fechar(); }); });
 }
 
 SupervisorForm::~SupervisorForm() = default;

@@ -41,10 +41,10 @@ TrocaSenhaForm::TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent) : ui::Fo
     raiz->addLayout(campos);
     raiz->addLayout(botoes);
     setMinimumWidth(360);
-    connect(btnGravar, &QPushButton::clicked, this, &TrocaSenhaForm::gravar);
-    connect(btnSair, &QPushButton::clicked, this, &TrocaSenhaForm::sair);
-    bindKey(Qt::Key_F10, [this] { gravar(); });
-    bindKey(Qt::Key_Escape, [this] { sair(); });
+    connect(btnGravar, &QPushButton::clicked, this, [this] { coreui::trata([this] { gravar(); }); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { coreui::trata([this] { sair(); }); });
+    bindKey(Qt::Key_F10, [this] { coreui::trata([this] { gravar(); }); });
+    bindKey(Qt::Key_Escape, [this] { coreui::trata([this] { sair(); }); });
 }
 
 void TrocaSenhaForm::gravar()

@@ -71,10 +71,10 @@ UsuariosForm::UsuariosForm(TFrmUsuarios &logica, QWidget *parent) : ui::Form(par
     raiz->addWidget(paginas, 1);
     resize(720, 520);
 
-    bindKey(Qt::Key_F2, [this] { if (paginas->currentIndex() == 0) novo(); });
-    bindKey(Qt::Key_F3, [this] { if (paginas->currentIndex() == 0) editar(); });
-    bindKey(Qt::Key_F10, [this] { if (paginas->currentIndex() == 1) salvar(); });
-    bindKey(Qt::Key_Escape, [this] { if (paginas->currentIndex() == 1) sair(); });
+    bindKey(Qt::Key_F2, [this] { if (paginas->currentIndex() == 0) coreui::trata([this] { novo(); }); });
+    bindKey(Qt::Key_F3, [this] { if (paginas->currentIndex() == 0) coreui::trata([this] { editar(); }); });
+    bindKey(Qt::Key_F10, [this] { if (paginas->currentIndex() == 1) coreui::trata([this] { salvar(); }); });
+    bindKey(Qt::Key_Escape, [this] { if (paginas->currentIndex() == 1) coreui::trata([this] { sair(); }); });
 
     m_logica.FormCreate();
     mostra();
@@ -105,8 +105,8 @@ QWidget *UsuariosForm::criaLista()
     botoes->addStretch();
     col->addWidget(grade, 1);
     col->addLayout(botoes);
-    connect(cxNovo, &QPushButton::clicked, this, &UsuariosForm::novo);
-    connect(cxEditar, &QPushButton::clicked, this, &UsuariosForm::editar);
+    connect(cxNovo, &QPushButton::clicked, this, [this] { coreui::trata([this] { novo(); }); });
+    connect(cxEditar, &QPushButton::clicked, this, [this] { coreui::trata([this] { editar(); }); });
     return pagina;
 }
 
@@ -172,9 +172,9 @@ QWidget *UsuariosForm::criaDados()
     ui::bindField(*m_fonte, QStringLiteral("SUPERVISOR"), chkSupervisor);
     ui::bindField(*m_fonte, QStringLiteral("FK_VENDEDOR"), cbVendedor);
     connect(chkCopiar, &QCheckBox::toggled, gradeCopia, &QWidget::setEnabled);
-    connect(cxSalvar, &QPushButton::clicked, this, &UsuariosForm::salvar);
-    connect(cxSair, &QPushButton::clicked, this, &UsuariosForm::sair);
-    connect(btnExibe, &QPushButton::clicked, this, &UsuariosForm::exibe);
+    connect(cxSalvar, &QPushButton::clicked, this, [this] { coreui::trata([this] { salvar(); }); });
+    connect(cxSair, &QPushButton::clicked, this, [this] { coreui::trata([this] { sair(); }); });
+    connect(btnExibe, &QPushButton::clicked, this, [this] { coreui::trata([this] { exibe(); }); });
     return pagina;
 }
 
@@ -205,7 +205,7 @@ void UsuariosForm::limpaSenhas()
 void UsuariosForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    m_logica.FormShow();
+    coreui::trata([this] { m_logica.FormShow(); });
     // The grid knows its columns once the users are open.
     for (const QString &campo : {QStringLiteral("ATIVO"), QStringLiteral("SUPERVISOR")}) {
         const int coluna = coreui::colunaDaGrade(grade, campo);
@@ -270,8 +270,10 @@ void UsuariosForm::exibe()
 
 void UsuariosForm::closeEvent(QCloseEvent *event)
 {
-    if (!m_encerrou && m_logica.FormClose() == TFrmUsuarios::Resultado::Encerra)
-        QCoreApplication::quit();
+    coreui::trata([this] {
+        if (!m_encerrou && m_logica.FormClose() == TFrmUsuarios::Resultado::Encerra)
+            QCoreApplication::quit();
+    });
     ui::Form::closeEvent(event);
 }
 

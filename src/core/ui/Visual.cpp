@@ -1,6 +1,8 @@
 // Sign-in screens' pictures: the logo badge and the title strip, drawn, not loaded.
 #include "core/ui/Visual.h"
 
+#include "platform/base/Error.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 
 #include <QApplication>
@@ -57,6 +59,15 @@ QWidget *faixaTitulo(const QString &titulo, QWidget *parent)
     linha->addWidget(texto);
     linha->addStretch();
     return faixa;
+}
+
+void trata(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
 }
 
 int colunaDaGrade(const ui::Grid *grade, const QString &field)

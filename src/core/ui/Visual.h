@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPixmap>
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -18,6 +20,10 @@ QPixmap logo(int lado);
 QColor corDestaque();
 // A title strip: the logo and a caption on the brand colour.
 QWidget *faixaTitulo(const QString &titulo, QWidget *parent);
+
+// Runs a handler of a window: an error reaches the user as a message box and the window stays
+// as it was (an exception must never cross the event loop).
+void trata(const std::function<void()> &handler);
 
 // The grid's model column that shows `field` (the grid keeps its fields in the dataset's order
 // and only moves the sections on screen); -1 when it shows no such field.

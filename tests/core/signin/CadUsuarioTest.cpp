@@ -225,3 +225,28 @@ TEST_F(CadUsuarioTest, ButtonsFollowTheUsersRightsOnTheScreen)
 
 } // namespace
 } // namespace signintest
+
+namespace signintest {
+namespace {
+
+TEST_F(CadUsuarioTest, ADatabaseErrorOnSaveIsShownAndLeavesTheRowPending)
+{
+    abreDoMenu();
+    usuario(2, "JOAO", "J");
+    TFrmUsuarios tela(*dados);
+    tela.FormCreate();
+    tela.FormShow();
+    ASSERT_TRUE(dados->qryUsuarios.locate("CODIGO", 2));
+    tela.cxEditarClick();
+    campo("CODIGO").setAsInteger(1); // taken: the database refuses the row
+    campo("LOGIN").setAsString("JOAO SILVA");
+    dialogos->expect(Kind::Error);
+    EXPECT_FALSE(tela.cxSalvarClick());
+    EXPECT_EQ(dados->qryUsuarios.state(), db::DatasetState::Edit);
+    EXPECT_EQ(tela.pagina, TFrmUsuarios::Pagina::Dados);
+    EXPECT_EQ(campo("LOGIN").asString(), "JOAO SILVA") << "what was typed stays";
+    EXPECT_EQ(valor("select LOGIN from USUARIOS where CODIGO=2").toString(), "JOAO");
+}
+
+} // namespace
+} // namespace signintest
