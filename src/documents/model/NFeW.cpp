@@ -283,13 +283,20 @@ void TNFeW::gerarRefNFP(const TRefNFP &ref)
     Gerador.wGrupo(u"/refNFP"_s);
 }
 
-void TNFeW::normalizarMunicipio(int &cMun, QString &xMun, QString &UF, int cPais) const
+// An address abroad is always written as 9999999, "EXTERIOR", "EX". With NormatizarMunicipios a
+// missing code is found from the name and state, or else a missing name and state from the code;
+// what the list does not know is left as given (a code of 0) or empty.
+void TNFeW::NormalizarMunicipioUF(int &cMun, QString &xMun, QString &UF, int cPais) const
 {
     if (cPais != 1058) {
         cMun = 9999999;
         xMun = u"EXTERIOR"_s;
         UF = u"EX"_s;
     }
-    // The lookups by name and by code need the national table with names, which this suite does
-    // not keep: with NormatizarMunicipios on, the values are written as given.
+    if (!Opcoes.NormatizarMunicipios)
+        return;
+    if (cMun == 0 && xMun != u"EXTERIOR")
+        cMun = CodigoIBGEPorMunicipio(xMun, UF, Opcoes.PathArquivoMunicipios);
+    else if (xMun.isEmpty() && cMun != 9999999)
+        MunicipioEUFPorCodigoIBGE(cMun, Opcoes.PathArquivoMunicipios, true, UF, xMun);
 }

@@ -63,7 +63,7 @@ private:
     void gerarInfNFeSupl();
     void gerarSignature();
     QString protocolo() const;
-    void normalizarMunicipio(int &cMun, QString &xMun, QString &UF, int cPais) const;
+    void NormalizarMunicipioUF(int &cMun, QString &xMun, QString &UF, int cPais) const;
 
     // Items and products.
     void gerarDet();

@@ -43,7 +43,7 @@ void TNFeW::gerarEnderEmit()
     const TEndereco &e = NFe.Emit.EnderEmit;
     int cMun = e.cMun;
     QString xMun = e.xMun, UF = e.UF;
-    normalizarMunicipio(cMun, xMun, UF, 1058);
+    NormalizarMunicipioUF(cMun, xMun, UF, 1058);
     Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
     Gerador.wCampo(tcStr, u"C06"_s, u"xLgr"_s, 2, 60, 1, e.xLgr, u"Logradouro"_s);
     Gerador.wCampo(tcStr, u"C07"_s, u"nro"_s, 1, 60, 1, e.nro, u"Número do Logradouro"_s);
@@ -140,7 +140,7 @@ void TNFeW::gerarEnderDest()
     const TEndereco &e = NFe.Dest.EnderDest;
     int cMun = e.cMun;
     QString xMun = e.xMun, UF = e.UF;
-    normalizarMunicipio(cMun, xMun, UF, e.cPais);
+    NormalizarMunicipioUF(cMun, xMun, UF, e.cPais);
     Gerador.wGrupo(u"enderDest"_s, u"E05"_s);
     Gerador.wCampo(tcStr, u"E06"_s, u"xLgr"_s, 2, 60, 1, e.xLgr, u"Logradouro"_s);
     Gerador.wCampo(tcStr, u"E07"_s, u"nro"_s, 1, 60, 1, e.nro, u"Número do Logradouro"_s);
@@ -169,7 +169,7 @@ void TNFeW::gerarLocal(const TLocal &local, bool retirada)
     int cMun = local.cMun;
     QString xMun = local.xMun, UF = local.UF;
     if (retirada)
-        normalizarMunicipio(cMun, xMun, UF, NFe.Emit.EnderEmit.cPais);
+        NormalizarMunicipioUF(cMun, xMun, UF, NFe.Emit.EnderEmit.cPais);
     Gerador.wGrupo(retirada ? u"retirada"_s : u"entrega"_s, id("01"));
     Gerador.wCampoCNPJCPF(id("02"), id("02a"), local.CNPJCPF, true, false);
     Gerador.wCampo(tcStr, id("02b"), u"xNome"_s, 2, 60, 0, local.xNome, u"Razão social ou Nome"_s);

@@ -99,7 +99,23 @@ bool UFValida(const QString &uf)
 
 bool CodigoMunicipioValido(int codigo)
 {
-    return codigo == 9999999 || fiscalutil::municipioIbgeValido(codigo);
+    if (codigo == 9999999)
+        return true;
+    // Municipalities created with a code whose check digit does not follow the rule.
+    static const int kExcecoes[] = {2201919, 2202251, 2201988, 2611533, 3117836, 3152131, 4305871, 5203939, 5203962};
+    for (int excecao : kExcecoes)
+        if (codigo / 10 == excecao / 10)
+            return codigo == excecao;
+    const QString c = QString::number(codigo);
+    if (c.size() != 7 || !ValidarCodigoUF(c.left(2).toInt()) || c.mid(2, 4) == u"0000")
+        return false;
+    int soma = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int produto = c.at(i).digitValue() * (i % 2 == 0 ? 1 : 2);
+        soma += produto / 10 + produto % 10;
+    }
+    const int s = soma % 10;
+    return (s == 0 ? 0 : 10 - s) == c.at(6).digitValue();
 }
 
 int CodigoPaisValido(int codigo)
@@ -166,4 +182,24 @@ QString EscaparAtributoXML(const QString &valor)
 QString ElementoTextoXML(const QString &tag, const QString &valor)
 {
     return u'<' + tag + u'>' + FiltrarTextoXML(false, valor, false, false) + u"</"_s + tag + u'>';
+}
+
+void MunicipioEUFPorCodigoIBGE(int codigo, const QString &pasta, bool gerarErro, QString &UF, QString &municipio)
+{
+    Q_UNUSED(pasta);
+    Q_UNUSED(gerarErro);
+    UF.clear();
+    municipio.clear();
+    if (!ValidarCodigoUF(codigo / 100000))
+        return;
+    if (const fiscalutil::MunicipioIbge *m = fiscalutil::municipioPorCodigo(codigo)) {
+        UF = QString::fromUtf16(m->uf);
+        municipio = QString::fromUtf16(m->nome);
+    }
+}
+
+int CodigoIBGEPorMunicipio(const QString &cidade, const QString &UF, const QString &pasta)
+{
+    Q_UNUSED(pasta);
+    return fiscalutil::codigoMunicipioPorNome(cidade, UF);
 }

@@ -1,5 +1,6 @@
 // Document utilities of the NF-e writers: the access-key builder with its random numeric code,
-// the field checks of states, municipalities, countries and registration numbers, and the CSRT hash.
+// the field checks of states, municipalities, countries and registration numbers, the CSRT hash
+// and the IBGE municipality look-ups.
 #pragma once
 
 #include <QDateTime>
@@ -17,7 +18,9 @@ bool CodigoNumericoValido(int codigo, int numero, int tamanho = 8);
 
 // The 27 abbreviations or "EX", exact case.
 bool UFValida(const QString &uf);
-// 9999999 (abroad) or a municipality of the national list.
+// 9999999 (abroad); one of the municipalities whose code breaks the check-digit rule (any other
+// code sharing their first six digits is refused); or 7 digits with a state code in front, digits
+// 3-6 not all zeros and the check digit of weights 1, 2, 1, 2, 1, 2.
 bool CodigoMunicipioValido(int codigo);
 // 1 listed, 0 right check digit, -1 wrong. No country table is kept here: a code is taken as
 // listed when its check digit (weights 4, 3, 2) is right.
@@ -35,3 +38,15 @@ QString EscaparAtributoXML(const QString &valor);
 QString ElementoTextoXML(const QString &tag, const QString &valor);
 // Base64 of SHA-1 over the CSRT followed by the access key (28 characters).
 QString HashDoCSRT(const QString &CSRT, const QString &chave);
+
+// IBGE look-ups on the national municipality list that the program carries built in; the folder
+// argument (the writer's PathArquivoMunicipios, where a downloaded table would be kept) is
+// therefore accepted and ignored.
+// The state and name of the municipality `codigo`; both are cleared first and stay empty when the
+// first two digits are not a state code or the list has no such municipality. `gerarErro` asks
+// for a failing look-up to be raised rather than ignored; the built-in list has no failing
+// look-up, so there is nothing to raise.
+void MunicipioEUFPorCodigoIBGE(int codigo, const QString &pasta, bool gerarErro, QString &UF, QString &municipio);
+// The code of the municipality named `cidade` in the state `UF` (case and accents aside); 0 when
+// none.
+int CodigoIBGEPorMunicipio(const QString &cidade, const QString &UF, const QString &pasta);
