@@ -347,3 +347,31 @@ TEST_F(PrincipalTest, CloseCommand_EndsOnlyAfterConfirmation)
 
 } // namespace
 } // namespace principaltest
+
+namespace principaltest {
+namespace {
+
+TEST_F(PrincipalTest, DatabaseErrorInTheRegistry_IsShownAndKeepsWhatWasSetBefore)
+{
+    empresa(1, "LOJA LTDA", "LOJA");
+    usuario(1, "ADMIN", "123");
+    entraComo("ADMIN", "123");
+    // Only four screens may be registered: the fifth insert is refused by the database.
+    dados->Conexao.execSQL("alter table TELAS add constraint CK_TELAS_TESTE check (CODIGO < 5)");
+    dados->Conexao.commit();
+    TfrmPrincipal &p = principal();
+    dialogos->expectError("CK_TELAS_TESTE");
+
+    assina();
+
+    EXPECT_FALSE(dados->Conexao.inTransaction()) << "the refused write is not left pending";
+    EXPECT_FALSE(p.assinado);
+    EXPECT_EQ(p.Caption, "Velantra | LOJA") << "the title came before the failing step";
+    EXPECT_EQ(p.paineis[2], "Usuário: ADMIN");
+    EXPECT_EQ(contaLinhas("select CODIGO from TELAS"), 4) << "the rows committed before stay, the refused one is gone";
+    EXPECT_TRUE(p.menu.item("MnFinanceiro")->visivel) << "the menus keep their state from before";
+    EXPECT_TRUE(p.menu.item("MnContasReceber")->habilitado);
+}
+
+} // namespace
+} // namespace principaltest

@@ -1,0 +1,186 @@
+// The back office's main window on a shop with 50 companies, 200 users and the full menu with
+// every user's rights: a cold start (data module, upgrade check, terminal row, main window) up to
+// the login window, and a sign-in (password check, screen registry, rights, menus) up to the
+// main window showing the user's menu.
+#include "core/Acesso.h"
+#include "core/Dados.h"
+#include "core/Principal.h"
+#include "core/Senha.h"
+#include "core/ui/AcessoForm.h"
+#include "core/ui/PrincipalForm.h"
+#include "platform/base/Paths.h"
+#include "platform/db/ScriptRunner.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr int kEmpresas = 50;
+constexpr int kUsuarios = 200;
+
+// Messages are not read by anybody here; questions are answered no.
+class DialogosMudos : public ui::Dialogs {
+public:
+    void information(const QString &, const QString &) override {}
+    void warning(const QString &, const QString &) override {}
+    void error(const QString &, const QString &) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    bool confirmaSimNao(const QString &, const QString &) override { return false; }
+    bool confirmacao(const QString &, const QString &) override { return false; }
+    QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString choosePrinter(const QString &) override { return {}; }
+};
+
+struct Loja {
+    testsupport::TestDatabase banco;
+    testsupport::TempDir pasta;
+    std::unique_ptr<base::ProgramFolderOverride> programa;
+};
+
+std::unique_ptr<Loja> g_loja;
+
+void aplicaEsquema(db::Connection &c)
+{
+    if (!qEnvironmentVariableIsEmpty("RIDA_TEMPLATE_DB"))
+        return; // the copy already holds the schema
+    const QDir pastaSql(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../db")));
+    for (const QString &nome : pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(pastaSql.filePath(nome));
+        f.open(QIODevice::ReadOnly);
+        db::ScriptRunner r(c);
+        r.setCommitEach(true);
+        r.run(QString::fromUtf8(f.readAll()));
+    }
+}
+
+// The shop, made once: schema, companies, users, the menu registered with everybody's rights.
+Loja &loja()
+{
+    if (g_loja)
+        return *g_loja;
+    g_loja = std::make_unique<Loja>();
+    db::Connection &c = g_loja->banco.connection();
+    aplicaEsquema(c);
+    const QString hash = core::geraHashSenha(QStringLiteral("123"));
+    for (int e = 1; e <= kEmpresas; ++e)
+        c.execSQL(QStringLiteral("insert into EMPRESA (CODIGO, RAZAO, FANTASIA, USA_PDV) values (:C, :R, :F, 'S')"),
+                  {{"C", e}, {"R", QStringLiteral("EMPRESA %1 LTDA").arg(e)}, {"F", QStringLiteral("LOJA %1").arg(e)}});
+    for (int u = 1; u <= kUsuarios; ++u)
+        c.execSQL(QStringLiteral("insert into USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) values (:C, :L, :S, 'C', 'S', 'N')"),
+                  {{"C", u}, {"L", QStringLiteral("USUARIO%1").arg(u, 3, 10, QLatin1Char('0'))}, {"S", hash}});
+    c.commit();
+    QFile ini(base::pathJoin(g_loja->pasta.path(), QStringLiteral("Banco.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(("[BD]\r\nIP=\r\nPath=" + g_loja->banco.path() + "\r\n").toUtf8());
+    ini.close();
+    g_loja->programa = std::make_unique<base::ProgramFolderOverride>(g_loja->pasta.path());
+    // The first start: the upgrade, the terminal row and the menu in TELAS; then everybody's rights.
+    TDados dados;
+    dados.DataModuleCreate();
+    TfrmPrincipal principal(dados);
+    principal.FormCreate();
+    principal.menu.InsereTela(dados);
+    c.execSQL(QStringLiteral("insert into PEMISSOES (FKUSUARIO, FKTELA, VISUALIZAR, INCLUIR, EDITAR, EXCLUIR, VISIVEL) "
+                             "select u.CODIGO, t.CODIGO, 'S', 'S', 'S', 'S', 'S' from USUARIOS u cross join TELAS t"));
+    c.commit();
+    return *g_loja;
+}
+
+// Program start up to the login window: data module, main window's creation and first showing.
+void BM_PartidaAteLogin(benchmark::State &state)
+{
+    loja();
+    for (auto _ : state) {
+        TDados dados;
+        Dados = &dados;
+        dados.DataModuleCreate();
+        TfrmPrincipal principal(dados);
+        principal.FormCreate();
+        PrincipalForm janela(principal);
+        bool mostrou = false;
+        principal.janelas.login = [&] {
+            TfrmAcesso acesso(dados);
+            AcessoForm form(acesso, &janela);
+            form.show();
+            QApplication::processEvents();
+            mostrou = form.isVisible();
+            state.PauseTiming(); // the user types from here on
+            acesso.cxButtonCancelarClick();
+        };
+        janela.show();
+        QApplication::processEvents(); // the first showing runs the sign-in sequence
+        if (!mostrou)
+            state.SkipWithError("the login window did not show");
+        dados.vFechaPrograma = true; // close without the question
+        janela.close();
+        Dados = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PartidaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Confirming the login (password check included) up to the main window with the user's menu.
+void BM_LoginAteJanela(benchmark::State &state)
+{
+    loja();
+    TDados dados;
+    Dados = &dados;
+    dados.DataModuleCreate();
+    TfrmPrincipal principal(dados);
+    principal.FormCreate();
+    PrincipalForm janela(principal);
+    int usuario = 0;
+    bool medindo = false;
+    principal.janelas.login = [&] {
+        TfrmAcesso acesso(dados);
+        acesso.escolheUsuario(usuario % kUsuarios + 1);
+        acesso.CbEmpresa = usuario % kEmpresas + 1;
+        acesso.edtsenha = QStringLiteral("123");
+        if (medindo)
+            state.ResumeTiming(); // the user confirms
+        if (acesso.cxButtonConfirmaClick() != TfrmAcesso::Resultado::Entrou)
+            state.SkipWithError("login refused");
+    };
+    janela.show();
+    QApplication::processEvents(); // the first sign-in
+    medindo = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++usuario;
+        principal.MnTrocaClick();
+        janela.aplicaEstado();
+        QApplication::processEvents();
+        if (!principal.assinado || !janela.acao(QStringLiteral("MnFinanceiro"))->isVisible())
+            state.SkipWithError("the menu was not set up");
+    }
+    dados.vFechaPrograma = true;
+    janela.close();
+    Dados = nullptr;
+}
+BENCHMARK(BM_LoginAteJanela)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
+    DialogosMudos dialogos;
+    ui::setDialogs(&dialogos);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_loja.reset();
+    return 0;
+}
