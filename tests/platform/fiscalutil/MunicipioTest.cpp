@@ -101,7 +101,8 @@ TEST(MunicipioNome, ListAgreesWithTheCitiesOfTheDatabaseSeed)
     QFile seed(qEnvironmentVariable("RIDA_SOURCE_DIR") + u"/db/90-seed.sql"_qs);
     ASSERT_TRUE(seed.open(QIODevice::ReadOnly | QIODevice::Text)) << seed.fileName().toStdString();
     static const QRegularExpression linha(
-        u"^INSERT INTO CIDADE \\(CODIGO, DESCRICAO, UF, CODUF\\) VALUES \\((\\d+), '((?:[^']|'')+)', '(\\w\\w)', \\d+\\);$"_qs);
+        u"^INSERT INTO CIDADE \\(CODIGO, DESCRICAO, UF, CODUF\\) VALUES "_qs +
+        u"\\((\\d+), '((?:[^']|'')+)', '(\\w\\w)', \\d+\\);$"_qs);
     int linhas = 0;
     while (!seed.atEnd()) {
         const QString l = QString::fromUtf8(seed.readLine()).trimmed();
