@@ -95,34 +95,52 @@ Loja &loja()
     return *g_loja;
 }
 
+// What the program block makes at start: the data module, then the main window's logic (its
+// creation) and window.
+struct Partida {
+    TDados dados;
+    std::unique_ptr<TfrmPrincipal> principal;
+    std::unique_ptr<PrincipalForm> janela;
+    Partida()
+    {
+        Dados = &dados;
+        dados.DataModuleCreate();
+        principal = std::make_unique<TfrmPrincipal>(dados);
+        principal->FormCreate();
+        janela = std::make_unique<PrincipalForm>(*principal);
+    }
+    ~Partida()
+    {
+        dados.vFechaPrograma = true; // close without the question
+        janela->close();
+        janela.reset();
+        principal.reset();
+        Dados = nullptr;
+    }
+};
+
 // Program start up to the login window: data module, main window's creation and first showing.
 void BM_PartidaAteLogin(benchmark::State &state)
 {
     loja();
     for (auto _ : state) {
-        TDados dados;
-        Dados = &dados;
-        dados.DataModuleCreate();
-        TfrmPrincipal principal(dados);
-        principal.FormCreate();
-        PrincipalForm janela(principal);
+        auto partida = std::make_unique<Partida>();
+        Partida &p = *partida;
         bool mostrou = false;
-        principal.janelas.login = [&] {
-            TfrmAcesso acesso(dados);
-            AcessoForm form(acesso, &janela);
+        p.principal->janelas.login = [&] {
+            TfrmAcesso acesso(p.dados);
+            AcessoForm form(acesso, p.janela.get());
             form.show();
             QApplication::processEvents();
             mostrou = form.isVisible();
             state.PauseTiming(); // the user types from here on
             acesso.cxButtonCancelarClick();
         };
-        janela.show();
+        p.janela->show();
         QApplication::processEvents(); // the first showing runs the sign-in sequence
         if (!mostrou)
             state.SkipWithError("the login window did not show");
-        dados.vFechaPrograma = true; // close without the question
-        janela.close();
-        Dados = nullptr;
+        partida.reset();
         state.ResumeTiming();
     }
 }
@@ -132,12 +150,10 @@ BENCHMARK(BM_PartidaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_LoginAteJanela(benchmark::State &state)
 {
     loja();
-    TDados dados;
-    Dados = &dados;
-    dados.DataModuleCreate();
-    TfrmPrincipal principal(dados);
-    principal.FormCreate();
-    PrincipalForm janela(principal);
+    Partida p;
+    TDados &dados = p.dados;
+    TfrmPrincipal &principal = *p.principal;
+    PrincipalForm &janela = *p.janela;
     int usuario = 0;
     bool medindo = false;
     principal.janelas.login = [&] {
@@ -162,9 +178,6 @@ void BM_LoginAteJanela(benchmark::State &state)
         if (!principal.assinado || !janela.acao(QStringLiteral("MnFinanceiro"))->isVisible())
             state.SkipWithError("the menu was not set up");
     }
-    dados.vFechaPrograma = true;
-    janela.close();
-    Dados = nullptr;
 }
 BENCHMARK(BM_LoginAteJanela)->Unit(benchmark::kMillisecond)->Iterations(20);
 
