@@ -196,7 +196,7 @@ bool GerarDigitoChaveNFe(int &digito, const QString &chave)
 bool ValidarCodigoUF(int codigo)
 {
     static const QString kCodigos = QStringLiteral(".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22."
-                                                   "33.24.43.11.14.42.35.28.17.90.91");
+                                                   "33.24.43.11.14.42.35.28.17.90.91.");
     return kCodigos.contains(u'.' + QString::number(codigo) + u'.');
 }
 

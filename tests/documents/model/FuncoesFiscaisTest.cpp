@@ -76,6 +76,17 @@ TEST(FiscalXmlFiltro, SmallHelpers)
     EXPECT_EQ(RetornarPosEx(u"x"_s, u"abc"_s, 1), 0);
 }
 
+TEST(FiscalXmlFiltro, ValidarCodigoUF_AcceptsEveryListedCodeIncludingTheLast)
+{
+    for (int codigo : {11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 35,
+                       41, 42, 43, 50, 51, 52, 53, 90, 91}) {
+        SCOPED_TRACE(codigo);
+        EXPECT_TRUE(ValidarCodigoUF(codigo));
+    }
+    for (int codigo : {0, 1, 10, 19, 30, 34, 92, 99, 191})
+        EXPECT_FALSE(ValidarCodigoUF(codigo)) << codigo;
+}
+
 // The published rule: digits weighted 2 to 9 from the right, cycling; remainder of 11;
 // the digit is 0 for remainders 0 and 1, else 11 minus the remainder.
 int digitoModulo11(const QString &chave43)
