@@ -40,8 +40,8 @@ void Tform_esmaecer_fundo::mostra()
 {
     if (!s_instancia) {
         s_instancia = new Tform_esmaecer_fundo;
-        // Lives as long as the application, like a window the application owns.
-        QObject::connect(qApp, &QObject::destroyed, [] { delete s_instancia; });
+        // Lives until the message loop ends, while the application can still take a window down.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { delete s_instancia; });
     }
     if (QScreen *tela = QApplication::primaryScreen())
         s_instancia->setGeometry(tela->geometry());

@@ -243,6 +243,19 @@ TEST_F(Abas, DefaultScreen_ComesBackWhenTheLastTabCloses)
     EXPECT_EQ(host.PageControl()->count(), 0) << "closing all leaves none";
 }
 
+TEST_F(Abas, Visitor_SeesEveryScreenButTheExcludedClass)
+{
+    struct Titulos : IVisualizador {
+        QStringList vistos;
+        void ListarFormulario(ui::Form *f) override { vistos << f->windowTitle(); }
+    } titulos;
+    host.MostrarFormulario(ClasseTela::de<TelaA>(), true);
+    host.MostrarFormulario(ClasseTela::de<TelaB>(), true);
+    host.MostrarFormulario(ClasseTela::de<TelaA>(), true);
+    host.VisualizarAbas(titulos, ClasseTela::de<TelaB>().nome);
+    EXPECT_EQ(titulos.vistos, (QStringList{"Tela A", "Tela A"}));
+}
+
 TEST_F(Abas, PopupMenu_ClosesTheActiveTabOrAll)
 {
     host.setMostrarMenuPopup(true);

@@ -14,6 +14,7 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -139,6 +140,11 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_EQ(f.statusBar()->height(), 18);
     EXPECT_EQ(f.lbl_usuario->text(), "ADMIN");
     testsupport::screenshot(&f, "principal_apos_login");
+    auto *configuracoes = f.findChild<QMenu *>("MnConfigurações");
+    ASSERT_NE(configuracoes, nullptr);
+    configuracoes->popup(f.mapToGlobal(QPoint(650, 20)));
+    testsupport::screenshot(configuracoes, "principal_menu_configuracoes");
+    configuracoes->hide();
 }
 
 TEST_F(Janela, UserSwitch_AppliesTheNewUsersRightsToMenusAndButtons)
