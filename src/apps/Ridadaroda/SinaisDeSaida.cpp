@@ -1,6 +1,8 @@
 // SIGINT/SIGTERM to a clean end of the message loop, through a pipe read by the loop.
 #include "SinaisDeSaida.h"
 
+#include "core/Dados.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -30,6 +32,9 @@ void instalaSinaisDeSaida()
         char c;
         while (::read(g_pipe[0], &c, 1) > 0) {
         }
+        // The system ends the program: the main window closes without asking.
+        if (Dados)
+            Dados->vFechaPrograma = true;
         QCoreApplication::quit();
     });
     struct sigaction acao = {};
