@@ -75,8 +75,13 @@ void BackupForm::mostra()
     ComboBox1->setCurrentText(m_logica.ComboBox1);
     edtbanco->setText(m_logica.edtbanco);
     Edit2->setText(m_logica.Edit2);
-    if (Memo->blockCount() != m_logica.Memo.size() || m_logica.Memo.isEmpty())
-        Memo->setPlainText(m_logica.Memo.join(u'\n'));
+    // Lines are only ever appended during a run, and the memo is emptied when one starts.
+    if (m_logica.Memo.size() < m_linhas) {
+        Memo->clear();
+        m_linhas = 0;
+    }
+    for (; m_linhas < m_logica.Memo.size(); ++m_linhas)
+        Memo->appendPlainText(m_logica.Memo.at(m_linhas));
     CxExecutar->setEnabled(m_logica.CxExecutarEnabled);
 }
 

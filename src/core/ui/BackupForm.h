@@ -32,4 +32,5 @@ private:
     void mostra();
     void CxExecutarClick();
     TfrmBackup &m_logica;
+    qsizetype m_linhas = 0; // lines of the logic's memo already shown
 };

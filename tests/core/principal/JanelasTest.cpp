@@ -2,6 +2,7 @@
 // choice, the notice's keys, the release notes, the tab host and the focus-coloured lookup list.
 #include "PrincipalFixture.h"
 #include "TelasTeste.h"
+#include "support/Modal.h"
 
 #include "core/Dados.h"
 #include "core/Splash.h"
@@ -29,20 +30,7 @@ namespace {
 
 using Kind = testsupport::ScriptedDialogs::Kind;
 
-// Runs `acao` once the modal widget of class T shows (looked for until it does).
-template <typename T>
-void quandoModal(std::function<void(T *)> acao)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, acao] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->deleteLater();
-            timer->stop();
-            acao(w);
-        }
-    });
-    timer->start(10);
-}
+using testsupport::quandoModal;
 
 TEST(Fundo, NestedModals_ShowTheBackdropOnceAndHideItOnlyWhenTheOuterCloses)
 {
