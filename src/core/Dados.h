@@ -208,7 +208,7 @@ private:
     void garanteParametros();
     void preencheNovoTerminal(db::Dataset &d);
     void inserePermissao(int usuario, int tela);
-    QSet<int> telasComDireitos();
+    QSet<QPair<int, int>> direitosGravados(); // (FKUSUARIO, FKTELA) of every stored right
     void preencheNomes(const QStringList &leitura, const QString &atualizacao);
     QString m_emailSenhaLida; // EMAILSENHA as the current edit of qryConfig found it
     int m_pontosNumerador = 0; // savepoints of InsereNumerado calls in progress (they may nest)

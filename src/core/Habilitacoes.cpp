@@ -26,15 +26,16 @@ void TDados::inserePermissao(int usuario, int tela)
                               {QStringLiteral("EDITAR"), s}, {QStringLiteral("INCLUIR"), s}, {QStringLiteral("VISIVEL"), s}});
 }
 
-QSet<int> TDados::telasComDireitos()
+QSet<QPair<int, int>> TDados::direitosGravados()
 {
     db::Query existentes(Conexao);
-    existentes.setSql(QStringLiteral("select distinct FKTELA from PEMISSOES"));
+    existentes.setSql(QStringLiteral("select FKUSUARIO, FKTELA from PEMISSOES"));
     existentes.open();
-    QSet<int> telas;
+    QSet<QPair<int, int>> direitos;
+    direitos.reserve(existentes.recordCount());
     for (existentes.first(); !existentes.eof(); existentes.next())
-        telas.insert(existentes.field(0).asInteger());
-    return telas;
+        direitos.insert({existentes.field(0).asInteger(), existentes.field(1).asInteger()});
+    return direitos;
 }
 
 void TDados::AjustaPermissoes(int novoUsuario)
@@ -42,19 +43,20 @@ void TDados::AjustaPermissoes(int novoUsuario)
     // A missing row means no right. Full rights are given only where nobody has decided yet: on
     // a screen that no user has a row for (new in this release) and to the user the users screen
     // has just created. A row deleted on purpose therefore never comes back as a full grant.
+    // The rows are read once: this runs at every sign-in, over every user and every screen.
     qryTelas.close();
     qryTelas.open();
     qryUsuarios.close();
     qryUsuarios.open();
-    const QSet<int> decididas = telasComDireitos();
+    const QSet<QPair<int, int>> gravados = direitosGravados();
+    QSet<int> decididas;
+    for (const auto &[usuario, tela] : gravados)
+        decididas.insert(tela);
     for (qryUsuarios.first(); !qryUsuarios.eof(); qryUsuarios.next()) {
         const int usuario = qryUsuarios.fieldByName(QStringLiteral("CODIGO")).asInteger();
-        qryPermissoes.close();
-        qryPermissoes.paramByName(QStringLiteral("FK")).setAsInteger(usuario);
-        qryPermissoes.open();
         for (qryTelas.first(); !qryTelas.eof(); qryTelas.next()) {
             const int tela = qryTelas.fieldByName(QStringLiteral("CODIGO")).asInteger();
-            if (qryPermissoes.locate(QStringLiteral("FKTELA"), tela))
+            if (gravados.contains({usuario, tela}))
                 continue;
             if (usuario == novoUsuario || !decididas.contains(tela))
                 InserePermissoes(tela);
