@@ -22,8 +22,9 @@ bool UFValida(const QString &uf);
 // code sharing their first six digits is refused); or 7 digits with a state code in front, digits
 // 3-6 not all zeros and the check digit of weights 1, 2, 1, 2, 1, 2.
 bool CodigoMunicipioValido(int codigo);
-// 1 listed, 0 right check digit, -1 wrong. No country table is kept here: a code is taken as
-// listed when its check digit (weights 4, 3, 2) is right.
+// 1 when the code is in the BACEN country table (listed codes are taken as they are, whatever their
+// last digit); 0 when it is not listed but its check digit (weights 4, 3, 2) is right; -1
+// otherwise, and for a code below 0 or above 9999. The writers accept only 1.
 int CodigoPaisValido(int codigo);
 bool CodigoNVEValido(const QString &nve);
 bool NumeroREValido(const QString &nre);

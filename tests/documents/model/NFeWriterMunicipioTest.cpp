@@ -1,6 +1,7 @@
-// Municipalities in the NF-e: the IBGE look-ups of the document utilities, and the writer's
-// normalisation of the municipality code, name and state of the issuer, recipient and pick-up
-// addresses, with the written document checked against nfe_v4.00.xsd.
+// Municipalities and countries in the NF-e: the IBGE look-ups and the country-code check of the
+// document utilities, and the writer's normalisation of the municipality code, name and state of
+// the issuer, recipient and pick-up addresses, with the written document checked against
+// nfe_v4.00.xsd.
 #include "documents/model/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
@@ -251,5 +252,65 @@ TEST(NFeWriterMunicipio, NormalisedDocuments_GiveNoMunicipalityAlertAndValidate)
         const Escrita e = escrever(*nfe, true);
         EXPECT_EQ(alertasDeMunicipio(e.alertas), QStringList());
         EXPECT_EQ(esquemas::validar(e.xml.toUtf8(), esquemaNFe()), QStringList());
+    }
+}
+
+// Listed codes are accepted whatever their last digit; an unlisted code is told apart by its
+// check digit (weights 4, 3, 2) but is still no country.
+TEST(UtilNFePais, CodigoPaisValido_ListedCodesFirstThenTheCheckDigit)
+{
+    struct Caso { int codigo; int resultado; } casos[] = {
+        // listed, digit right
+        {1058, 1}, {132, 1}, {5860, 1}, {2496, 1}, {9970, 1},
+        // listed although the digit rule refuses them: all twelve
+        {699, 1}, {1504, 1}, {1508, 1}, {3595, 1}, {4525, 1}, {4885, 1},
+        {4985, 1}, {5780, 1}, {6781, 1}, {7370, 1}, {7600, 1}, {9950, 1},
+        // unlisted, digit right: remainder 0 or 1 with a last 0, or 11 - remainder
+        {19, 0}, {1066, 0}, {1040, 0}, {0, 0},
+        // unlisted, digit wrong
+        {1059, -1}, {1057, -1}, {1041, -1}, {18, -1}, {9999, -1},
+        // no four-digit code at all
+        {10580, -1}, {-1058, -1}, {-1, -1},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(CodigoPaisValido(c.codigo), c.resultado) << c.codigo;
+}
+
+// The writer accepts a listed country only: a code whose digit merely checks out is no country.
+TEST(NFeWriterPais, CountryCode_AlertOnlyWhenNotListed)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(TNFe &)> ajustar;
+        bool alerta; // whether a cPais alert is raised
+    };
+    auto destinatarioNoExterior = [](TNFe &n, int cPais) {
+        n.Dest.EnderDest.cPais = cPais;
+        n.Dest.EnderDest.xPais = u"JERSEY"_s;
+        n.Dest.CNPJCPF.clear();
+        n.Dest.idEstrangeiro = u"JE12345"_s;
+    };
+    const QList<Caso> casos = {
+        {"recipient in a listed country off the digit rule",
+         [&](TNFe &n) { destinatarioNoExterior(n, 1508); }, false},
+        {"recipient in Brazil", [](TNFe &n) { n.Dest.EnderDest.cPais = 1058; }, false},
+        {"delivery place in a listed country off the digit rule", [](TNFe &n) { n.Entrega.cPais = 7370; }, false},
+        {"pick-up place in a listed country off the digit rule", [](TNFe &n) { n.Retirada.cPais = 9950; }, false},
+        {"recipient in an unlisted country with a right digit",
+         [&](TNFe &n) { destinatarioNoExterior(n, 19); }, true},
+        {"recipient in an unlisted country with a wrong digit",
+         [&](TNFe &n) { destinatarioNoExterior(n, 1059); }, true},
+        {"delivery place in an unlisted country", [](TNFe &n) { n.Entrega.cPais = 19; }, true},
+    };
+    static const QRegularExpression reCPais(u"/cPais\\("_s);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto nfe = documento();
+        caso.ajustar(*nfe);
+        const Escrita e = escrever(*nfe, true);
+        EXPECT_EQ(!e.alertas.filter(reCPais).isEmpty(), caso.alerta) << e.alertas.join(u'\n').toStdString();
+        if (!caso.alerta) {
+            EXPECT_EQ(esquemas::validar(e.xml.toUtf8(), esquemaNFe()), QStringList());
+        }
     }
 }
