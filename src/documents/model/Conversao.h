@@ -139,7 +139,8 @@ QString TpEventoToStr(TpcnTpEvento v);
 inline QString TipoEventoToCodigo(TpcnTpEvento v) { return TpEventoToStr(v); }
 QString TipoEventoToStr(TpcnTpEvento v);
 
-// Each document kind (NFe, CTe, MDFe) registers the converter of its own event codes at start-up.
+// Each document kind (NFe, CTe, MDFe) has a converter of its own event codes; the NF-e one is in
+// the registry from its first use, the others register theirs.
 using TStrToTpEvento = std::function<TpcnTpEvento(bool &ok, const QString &codigo)>;
 // A kind registered before keeps its first converter; names ignore letter case.
 void RegistrarStrToTpEventoDFe(const TStrToTpEvento &conversor, const QString &nomeDFe);

@@ -1,8 +1,11 @@
 // Event kinds: their six-digit codes, folder names and the per-document converter registry.
 #include "documents/model/Conversao.h"
+#include "documents/model/EventosNFe.h"
 
 #include <array>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -99,10 +102,14 @@ struct RegistroEvento {
     TStrToTpEvento conversor;
 };
 
-// Filled while the program starts (each document kind registers itself), read afterwards.
+// The NF-e converter is put in when the list is first used, by the list itself: a registration
+// made from the NF-e event unit's own start-up code would run only in programs that happen to link
+// another symbol of that unit, since the linker leaves an unused member of a static library out.
+// Naming the converter here links it wherever the registry is linked, and being first it also
+// wins over any later registration under "NFE".
 std::vector<RegistroEvento> &registros()
 {
-    static std::vector<RegistroEvento> lista;
+    static std::vector<RegistroEvento> lista{{u"NFE"_s, StrToTpEvento}};
     return lista;
 }
 

@@ -40,8 +40,3 @@ void RegistrarEventosNFe()
 {
     RegistrarStrToTpEventoDFe(StrToTpEvento, QStringLiteral("NFe"));
 }
-
-namespace {
-// Registered before main so that readers knowing only the document kind find the NF-e codes.
-const bool registrado = (RegistrarEventosNFe(), true);
-} // namespace

@@ -7,6 +7,7 @@
 TpcnTpEvento StrToTpEvento(bool &ok, const QString &s);
 // "e110110" for schEnvCCe ...; empty for a schema that is no event detail.
 QString SchemaEventoToStr(TSchemaNFe v);
-// Puts StrToTpEvento in the event-code registry under "NFe". Runs once by itself when the
-// program starts; calling it again does nothing.
+// Puts StrToTpEvento in the event-code registry under "NFe". The registry already holds it from
+// its first use (it brings the NF-e converter itself), so calling this changes nothing; it stays
+// for code that registers each document kind explicitly.
 void RegistrarEventosNFe();

@@ -185,7 +185,7 @@ TEST(NFeEventCodes, CodesReadToTheirKinds)
 
 TEST(NFeEventCodes, RegistryUnderTheDocumentKind_ReadsNFeCodes)
 {
-    RegistrarEventosNFe(); // already done at start-up; a second call changes nothing
+    RegistrarEventosNFe(); // the registry holds the NF-e converter already; this changes nothing
     bool ok = false;
     EXPECT_EQ(StrToTpEventoDFe(ok, u"110130"_s, u"nfe"_s), teComprEntregaNFe);
     EXPECT_TRUE(ok);
