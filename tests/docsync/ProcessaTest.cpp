@@ -253,6 +253,8 @@ TEST_F(ProcessaTest, EmptyAddress_EndsEachFolderThatHasANewFile)
     executar();
     EXPECT_TRUE(uploads().isEmpty());
     EXPECT_EQ(contarLog(QStringLiteral("-ERRO-Class: TProcessa.ProcessaPasta-mensagem: ERRO: ")), 2);
+    // Refused before any request: an address without a scheme is never guessed into http://api/...
+    EXPECT_EQ(contarLog(QStringLiteral("ERRO: Endereço inválido: api/docs/")), 2);
     EXPECT_TRUE(linhasStore().isEmpty());
 }
 

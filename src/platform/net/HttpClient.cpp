@@ -4,6 +4,7 @@
 #include "platform/net/LogMask.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <curl/curl.h>
 
 namespace net {
@@ -90,6 +91,17 @@ QString errorText(HttpError::Kind kind, const QString &url, const char *detail)
 }
 
 bool sameName(const QByteArray &a, const QByteArray &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// libcurl guesses a scheme for an address without one ("api/x" becomes http://api/x) and
+// speaks many protocols besides HTTP; an address taken from a setting left blank or mistyped
+// must not send files and keys to whatever host that guess reaches.
+bool isHttpAddress(const QString &url)
+{
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
 
 } // namespace
 
@@ -253,6 +265,14 @@ void setHeaders(Transfer &t, const Request &request)
 void setConnection(Transfer &t, const Options &o)
 {
     curl_easy_setopt(t.curl, CURLOPT_NOSIGNAL, 1L);
+    // Neither the address nor a redirect may switch to another protocol (file://, ftp://...).
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(t.curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(t.curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(t.curl, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
     curl_easy_setopt(t.curl, CURLOPT_CONNECTTIMEOUT_MS, long(o.connectTimeoutMs));
     curl_easy_setopt(t.curl, CURLOPT_TIMEOUT_MS, long(o.timeoutMs));
     curl_easy_setopt(t.curl, CURLOPT_FOLLOWLOCATION, o.followRedirects ? 1L : 0L);
@@ -304,6 +324,12 @@ Response HttpClient::send(const Request &request)
     CURL *curl = m_impl->curl;
     if (!curl)
         throw HttpError(HttpError::Kind::Other, QStringLiteral("Falha ao iniciar o cliente HTTP."));
+    if (!isHttpAddress(request.url)) {
+        const QString text = QStringLiteral("Endereço inválido: %1").arg(request.url);
+        if (m_log)
+            m_log(QString::fromUtf8(maskSecrets(text.toUtf8(), m_secrets)));
+        throw HttpError(HttpError::Kind::Other, text);
+    }
     curl_easy_reset(curl);
     Transfer t{curl, nullptr, nullptr, {}};
     Response response;

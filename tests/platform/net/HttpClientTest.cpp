@@ -139,6 +139,46 @@ TEST(HttpClient, MissingMultipartFileFailsWithoutSending)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST(HttpClient, AddressThatIsNotHttpIsRefusedWithoutSending)
+{
+    HttpTestServer server;
+    const QString port = QString::number(server.port());
+    const QString addresses[] = {"api/x", "file:///etc/passwd", "ftp://127.0.0.1:" + port + "/x", "http:///x",
+                                 "", "127.0.0.1:" + port + "/x"};
+    HttpClient client;
+    // Anything that went out, through whatever guess, would reach the server as a proxy.
+    client.options().proxy = server.baseUrl();
+    QStringList logged;
+    client.setLogHook([&](const QString &line) { logged.append(line); });
+    for (const QString &address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        try {
+            client.send(Request("POST", address));
+            FAIL() << "sent";
+        } catch (const HttpError &e) {
+            EXPECT_EQ(e.kind(), HttpError::Kind::Other);
+            EXPECT_EQ(e.message(), "Endereço inválido: " + address);
+        }
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+    for (const QString &line : logged)
+        EXPECT_TRUE(line.startsWith("Endereço inválido: ")) << line.toStdString();
+}
+
+TEST(HttpClient, RedirectToAnotherProtocolIsNotFollowed)
+{
+    HttpTestServer other;
+    HttpTestServer server;
+    server.enqueue(HttpReply{302, {{"Location", QStringLiteral("ftp://127.0.0.1:%1/x").arg(other.port()).toUtf8()}},
+                             {}, 0});
+    HttpClient client;
+    client.options().followRedirects = true;
+    client.options().timeoutMs = 5000;  // bounds a wait on a protocol answer that never comes
+    EXPECT_THROW(client.send(Request("GET", server.baseUrl() + "/desvio")), HttpError);
+    EXPECT_EQ(other.connectionsAccepted(), 0);
+}
+
 TEST(HttpClient, BasicAuthenticationHeader)
 {
     HttpTestServer server;
