@@ -103,6 +103,8 @@ struct CasoICMS {
     std::function<void(TICMS &)> preencher;
     QString esperado;
     TForcarGeracaoTag forcar938 = fgtNunca;
+    TForcarGeracaoTag forcar906 = fgtNunca;
+    TpcnConsumidorFinal indFinal = cfConsumidorFinal;
 };
 
 class NFeWriterTaxesICMS : public testing::TestWithParam<CasoICMS> {};
@@ -113,9 +115,11 @@ TEST_P(NFeWriterTaxesICMS, InnerGroupAndFieldsByRegimeAndSituation)
     TNFe nfe;
     documento(nfe, 55, c.versao);
     nfe.Emit.CRT = c.crt;
+    nfe.Ide.indFinal = c.indFinal;
     c.preencher(nfe.Det[0].Imposto.ICMS);
     TNFeW w(nfe);
     w.Opcoes.ForcarGerarTagRejeicao938 = c.forcar938;
+    w.Opcoes.ForcarGerarTagRejeicao906 = c.forcar906;
     w.GerarXml();
     EXPECT_EQ(grupoICMS(w.Gerador.ArquivoFormatoXML), c.esperado);
     if (c.versao == 4.0 && w.Gerador.ListaDeAlertas.isEmpty()) {
@@ -148,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoICMS{"cst60", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst60; }, u"ICMS60: orig CST"_s},
         CasoICMS{"cst60_938", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst60; },
                  u"ICMS60: orig CST vBCSTRet pST vICMSSubstituto vICMSSTRet"_s, fgtSempre},
+        // The effective-taxation fields are forced, as zeros, only for a final consumer.
+        CasoICMS{"cst60_906_consumidorFinal", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst60; },
+                 u"ICMS60: orig CST pRedBCEfet vBCEfet pICMSEfet vICMSEfet"_s, fgtNunca, fgtSempre},
+        CasoICMS{"cst60_906_naoConsumidorFinal", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst60; },
+                 u"ICMS60: orig CST"_s, fgtNunca, fgtSempre, cfNao},
+        CasoICMS{"cst60_efetivo_semForcar_naoConsumidorFinal", crtRegimeNormal, 4,
+                 [](TICMS &i) { i.CST = cst60; i.vBCEfet = k10; },
+                 u"ICMS60: orig CST pRedBCEfet vBCEfet pICMSEfet vICMSEfet"_s, fgtNunca, fgtNunca, cfNao},
         CasoICMS{"cst70", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst70; },
                  u"ICMS70: orig CST modBC pRedBC vBC pICMS vICMS modBCST vBCST pICMSST vICMSST"_s},
         CasoICMS{"cst90_vazio", crtRegimeNormal, 4, [](TICMS &i) { i.CST = cst90; }, u"ICMS90: orig CST"_s},
@@ -180,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoICMS{"csosn500", crtSimplesNacional, 4,
                  [](TICMS &i) { i.CSOSN = csosn500; i.vBCSTRet = k10; },
                  u"ICMSSN500: orig CSOSN vBCSTRet pST vICMSSTRet"_s},
+        CasoICMS{"csosn500_906_consumidorFinal", crtSimplesNacional, 4, [](TICMS &i) { i.CSOSN = csosn500; },
+                 u"ICMSSN500: orig CSOSN pRedBCEfet vBCEfet pICMSEfet vICMSEfet"_s, fgtNunca, fgtSempre},
         CasoICMS{"csosn900", crtSimplesNacional, 4, [](TICMS &i) { i.CSOSN = csosn900; i.vBC = k10; },
                  u"ICMSSN900: orig CSOSN modBC vBC pICMS vICMS"_s}),
     [](const testing::TestParamInfo<CasoICMS> &info) { return std::string(info.param.nome); });
