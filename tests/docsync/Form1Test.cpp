@@ -8,10 +8,8 @@
 #include "platform/base/IniFile.h"
 #include "platform/os/Autostart.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 
 using namespace docsynctest;
 using docsync::TForm1;
@@ -31,14 +29,11 @@ protected:
 
 TEST_F(Form1Test, ManualStartDuringARun_SaysSoAndStartsNothing)
 {
-    testsupport::HttpReply lenta = testsupport::HttpReply::json(200, "{\"msg\":\"100\"}");
-    lenta.delayMs = 700;
-    m_server.enqueue(lenta);
     escrever(QStringLiteral("nfe1/a.xml"), xmlValido(QStringLiteral("a")));
     QSignalSpy mensagens(form.get(), &TForm1::mensagem);
     QSignalSpy atividade(form.get(), &TForm1::atividade);
 
-    form->FormCreate(); // the first run starts at once
+    form->FormCreate(); // the first run starts at once; its end comes through the event loop
     ASSERT_TRUE(form->ocupado());
     EXPECT_FALSE(form->timer().isActive());
     EXPECT_FALSE(form->execute());
@@ -57,28 +52,47 @@ TEST_F(Form1Test, ManualStartDuringARun_SaysSoAndStartsNothing)
     EXPECT_TRUE(form->memo().contains(QStringLiteral("")));
 }
 
-TEST_F(Form1Test, NextTimedRun_ComesAFullIntervalAfterTheEndOfALongRun)
+TEST_F(Form1Test, NextTimedRun_ComesAFullIntervalAfterTheEndOfARun)
 {
-    constexpr int intervalo = 300;
-    testsupport::HttpReply lenta = testsupport::HttpReply::json(200, "{\"msg\":\"100\"}");
-    lenta.delayMs = 2 * intervalo; // the run lasts longer than the interval
-    m_server.enqueue(lenta);
     escrever(QStringLiteral("nfe1/a.xml"), xmlValido(QStringLiteral("a")));
-    form->timer().setInterval(intervalo);
+    // The timer's state seen at each start and end of a run: stopped for the whole run (a
+    // long run never has a timed one queued behind it), started again at the end with the
+    // whole interval ahead (counted from the end, not from the start).
+    struct Estado {
+        bool ativo;
+        int restante;
+    };
+    QList<Estado> inicios, fins;
+    QObject::connect(form.get(), &TForm1::atividade, [&](bool on) {
+        if (on)
+            inicios.append({form->timer().isActive(), form->timer().remainingTime()});
+    });
+    QObject::connect(form.get(), &TForm1::execucaoTerminada,
+                     [&] { fins.append({form->timer().isActive(), form->timer().remainingTime()}); });
 
-    QElapsedTimer relogio;
-    QList<qint64> inicios, fins;
-    QObject::connect(form.get(), &TForm1::atividade, [&](bool on) { (on ? inicios : fins).append(relogio.elapsed()); });
-    relogio.start();
     form->FormCreate();
-    QSignalSpy fim(form.get(), &TForm1::execucaoTerminada);
-    while (fins.size() < 2 && fim.wait(5000)) {
+    ASSERT_TRUE(form->ocupado());
+    EXPECT_FALSE(form->timer().isActive());
+    esperarFim();
+    form->Timer1Timer(); // what the timer does when it fires
+    ASSERT_TRUE(form->ocupado());
+    EXPECT_FALSE(form->timer().isActive());
+    esperarFim();
+
+    ASSERT_EQ(inicios.size(), 2);
+    ASSERT_EQ(fins.size(), 2);
+    for (const Estado &e : inicios) {
+        EXPECT_FALSE(e.ativo);
+        EXPECT_EQ(e.restante, -1);
     }
-    ASSERT_GE(inicios.size(), 2);
-    ASSERT_GE(fins.size(), 1);
-    EXPECT_GE(fins[0] - inicios[0], 2 * intervalo);
-    EXPECT_GE(inicios[1] - fins[0], intervalo); // counted from the end, not from the start
-    EXPECT_GE(inicios[1], fins[0]);            // never during a run
+    EXPECT_EQ(form->timer().interval(), TForm1::kIntervaloMs);
+    for (const Estado &e : fins) {
+        EXPECT_TRUE(e.ativo);
+        // Read in the same step that started it: only the time of a few calls has gone by.
+        EXPECT_GT(e.restante, TForm1::kIntervaloMs - 1000);
+        EXPECT_LE(e.restante, TForm1::kIntervaloMs);
+    }
+    EXPECT_EQ(uploads().size(), 1);
 }
 
 TEST_F(Form1Test, SaveSettings_WritesEveryFolderKey_AndTheNextRunReadsThemWithoutARestart)
@@ -166,8 +180,7 @@ TEST_F(Form1Test, Memo_KeepsOnlyTheNewestLines)
     form->setMaxLinhasMemo(10);
     QFile::remove(iniPath()); // thirteen missing folders: two lines each
     form->FormCreate();
-    esperarFim();
-    QTest::qWait(50); // the worker's last lines are handed over through the event loop
+    esperarFim(); // the worker's lines come through the event loop ahead of the run's end
     ASSERT_EQ(form->memo().size(), 10);
     EXPECT_EQ(form->memo().last(), QString());
     EXPECT_TRUE(form->memo().at(8).endsWith(QStringLiteral(" - Caminho Inválido ou não Configurado.")));

@@ -7,13 +7,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteSession.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTest>
 
 namespace docsynctest {
 
@@ -56,7 +56,9 @@ void esperarFim(docsync::TForm1 &form)
         QSignalSpy fim(&form, &docsync::TForm1::execucaoTerminada);
         ASSERT_TRUE(fim.wait(15000));
     }
-    QTest::qWait(20);
+    // What the end step left queued (the finished thread's deletion) is done before the test looks.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QByteArray xmlValido(const QString &marca)

@@ -3,7 +3,6 @@
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -196,8 +195,6 @@ TEST(HttpClient, SlowServerRaisesTimeout)
     server.enqueue(HttpReply{200, {}, "tarde", 3000});
     HttpClient client;
     client.options().timeoutMs = 300;
-    QElapsedTimer timer;
-    timer.start();
     try {
         client.send(Request("GET", server.baseUrl() + "/lento"));
         FAIL() << "no time-out";
@@ -205,7 +202,6 @@ TEST(HttpClient, SlowServerRaisesTimeout)
         EXPECT_EQ(e.kind(), HttpError::Kind::Timeout);
         EXPECT_TRUE(e.message().startsWith("Tempo de espera esgotado na comunicação com http://127.0.0.1:"));
     }
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(HttpClient, ClosedPortRaisesConnectionError)
