@@ -10,6 +10,7 @@
 #include "core/ui/PrincipalForm.h"
 
 #include "platform/os/SingleInstance.h"
+#include "platform/report/ui/PreviewForm.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     DialogosPrograma janelas;
     ConsoleDialogs console;
     ui::setDialogs(ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
+    report::installPreviewWindow(); // the screens' reports open in the preview window
 
     os::SingleInstance guarda;
     bool unico = false;
