@@ -42,6 +42,26 @@ public:
     TRegistro0221 *Registro0221New();
     TRegistro0305 *Registro0305New();
 
+    // Lines of each register type written in the current generation.
+    int Registro0005Count() const { return Contagem(QStringLiteral("0005")); }
+    int Registro0015Count() const { return Contagem(QStringLiteral("0015")); }
+    int Registro0150Count() const { return Contagem(QStringLiteral("0150")); }
+    int Registro0175Count() const { return Contagem(QStringLiteral("0175")); }
+    int Registro0190Count() const { return Contagem(QStringLiteral("0190")); }
+    int Registro0200Count() const { return Contagem(QStringLiteral("0200")); }
+    int Registro0205Count() const { return Contagem(QStringLiteral("0205")); }
+    int Registro0206Count() const { return Contagem(QStringLiteral("0206")); }
+    int Registro0210Count() const { return Contagem(QStringLiteral("0210")); }
+    int Registro0220Count() const { return Contagem(QStringLiteral("0220")); }
+    int Registro0221Count() const { return Contagem(QStringLiteral("0221")); }
+    int Registro0400Count() const { return Contagem(QStringLiteral("0400")); }
+    int Registro0300Count() const { return Contagem(QStringLiteral("0300")); }
+    int Registro0305Count() const { return Contagem(QStringLiteral("0305")); }
+    int Registro0450Count() const { return Contagem(QStringLiteral("0450")); }
+    int Registro0460Count() const { return Contagem(QStringLiteral("0460")); }
+    int Registro0500Count() const { return Contagem(QStringLiteral("0500")); }
+    int Registro0600Count() const { return Contagem(QStringLiteral("0600")); }
+
     void WriteRegistro0000();
     void WriteFechamento() override;
 

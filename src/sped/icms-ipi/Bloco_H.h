@@ -66,6 +66,13 @@ public:
     TRegistroH020 *RegistroH020New() { return ultimoH010("H020")->RegistroH020.New(); }
     TRegistroH030 *RegistroH030New() { return ultimoH010("H030")->RegistroH030.New(); }
 
+    // Lines of each register type written in the current generation.
+    int RegistroH005Count() const { return Contagem(QStringLiteral("H005")); }
+    int RegistroH010Count() const { return Contagem(QStringLiteral("H010")); }
+    int RegistroH020Count() const { return Contagem(QStringLiteral("H020")); }
+    int RegistroH011Count() const { return Contagem(QStringLiteral("H011")); }
+    int RegistroH030Count() const { return Contagem(QStringLiteral("H030")); }
+
     void WriteRegistroH001() { WriteX001(); }
     void WriteRegistroH990() { WriteFechamento(); }
 

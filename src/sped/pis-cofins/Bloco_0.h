@@ -38,7 +38,24 @@ public:
     TRegistro0208 *Registro0208New();
 
     // Lines of each register type written in the current generation.
+    int Registro0035Count() const { return Contagem(QStringLiteral("0035")); }
+    int Registro0100Count() const { return Contagem(QStringLiteral("0100")); }
+    int Registro0110Count() const { return Contagem(QStringLiteral("0110")); }
+    int Registro0111Count() const { return Contagem(QStringLiteral("0111")); }
+    int Registro0120Count() const { return Contagem(QStringLiteral("0120")); }
+    int Registro0140Count() const { return Contagem(QStringLiteral("0140")); }
     int Registro0145Count() const { return Contagem(QStringLiteral("0145")); }
+    int Registro0150Count() const { return Contagem(QStringLiteral("0150")); }
+    int Registro0190Count() const { return Contagem(QStringLiteral("0190")); }
+    int Registro0200Count() const { return Contagem(QStringLiteral("0200")); }
+    int Registro0205Count() const { return Contagem(QStringLiteral("0205")); }
+    int Registro0206Count() const { return Contagem(QStringLiteral("0206")); }
+    int Registro0208Count() const { return Contagem(QStringLiteral("0208")); }
+    int Registro0400Count() const { return Contagem(QStringLiteral("0400")); }
+    int Registro0450Count() const { return Contagem(QStringLiteral("0450")); }
+    int Registro0500Count() const { return Contagem(QStringLiteral("0500")); }
+    int Registro0600Count() const { return Contagem(QStringLiteral("0600")); }
+    int Registro0900Count() const { return Contagem(QStringLiteral("0900")); }
 
     void WriteRegistro0000();
 

@@ -42,8 +42,54 @@ public:
     TRegistroC198 *RegistroC198New();
     TRegistroC199 *RegistroC199New();
 
-    // Establishments written so far in this generation: where the next pass starts.
+    // Lines of each register type written in the current generation; the establishments written
+    // so far are where the next pass starts.
     int RegistroC010Count() const { return Contagem(QStringLiteral("C010")); }
+    int RegistroC100Count() const { return Contagem(QStringLiteral("C100")); }
+    int RegistroC110Count() const { return Contagem(QStringLiteral("C110")); }
+    int RegistroC111Count() const { return Contagem(QStringLiteral("C111")); }
+    int RegistroC120Count() const { return Contagem(QStringLiteral("C120")); }
+    int RegistroC170Count() const { return Contagem(QStringLiteral("C170")); }
+    int RegistroC175Count() const { return Contagem(QStringLiteral("C175")); }
+    int RegistroC180Count() const { return Contagem(QStringLiteral("C180")); }
+    int RegistroC181Count() const { return Contagem(QStringLiteral("C181")); }
+    int RegistroC185Count() const { return Contagem(QStringLiteral("C185")); }
+    int RegistroC188Count() const { return Contagem(QStringLiteral("C188")); }
+    int RegistroC190Count() const { return Contagem(QStringLiteral("C190")); }
+    int RegistroC191Count() const { return Contagem(QStringLiteral("C191")); }
+    int RegistroC195Count() const { return Contagem(QStringLiteral("C195")); }
+    int RegistroC198Count() const { return Contagem(QStringLiteral("C198")); }
+    int RegistroC199Count() const { return Contagem(QStringLiteral("C199")); }
+    int RegistroC380Count() const { return Contagem(QStringLiteral("C380")); }
+    int RegistroC381Count() const { return Contagem(QStringLiteral("C381")); }
+    int RegistroC385Count() const { return Contagem(QStringLiteral("C385")); }
+    int RegistroC395Count() const { return Contagem(QStringLiteral("C395")); }
+    int RegistroC396Count() const { return Contagem(QStringLiteral("C396")); }
+    int RegistroC400Count() const { return Contagem(QStringLiteral("C400")); }
+    int RegistroC405Count() const { return Contagem(QStringLiteral("C405")); }
+    int RegistroC481Count() const { return Contagem(QStringLiteral("C481")); }
+    int RegistroC485Count() const { return Contagem(QStringLiteral("C485")); }
+    int RegistroC489Count() const { return Contagem(QStringLiteral("C489")); }
+    int RegistroC490Count() const { return Contagem(QStringLiteral("C490")); }
+    int RegistroC491Count() const { return Contagem(QStringLiteral("C491")); }
+    int RegistroC495Count() const { return Contagem(QStringLiteral("C495")); }
+    int RegistroC499Count() const { return Contagem(QStringLiteral("C499")); }
+    int RegistroC500Count() const { return Contagem(QStringLiteral("C500")); }
+    int RegistroC501Count() const { return Contagem(QStringLiteral("C501")); }
+    int RegistroC505Count() const { return Contagem(QStringLiteral("C505")); }
+    int RegistroC509Count() const { return Contagem(QStringLiteral("C509")); }
+    int RegistroC600Count() const { return Contagem(QStringLiteral("C600")); }
+    int RegistroC601Count() const { return Contagem(QStringLiteral("C601")); }
+    int RegistroC605Count() const { return Contagem(QStringLiteral("C605")); }
+    int RegistroC609Count() const { return Contagem(QStringLiteral("C609")); }
+    int RegistroC800Count() const { return Contagem(QStringLiteral("C800")); }
+    int RegistroC810Count() const { return Contagem(QStringLiteral("C810")); }
+    int RegistroC820Count() const { return Contagem(QStringLiteral("C820")); }
+    int RegistroC830Count() const { return Contagem(QStringLiteral("C830")); }
+    int RegistroC860Count() const { return Contagem(QStringLiteral("C860")); }
+    int RegistroC870Count() const { return Contagem(QStringLiteral("C870")); }
+    int RegistroC880Count() const { return Contagem(QStringLiteral("C880")); }
+    int RegistroC890Count() const { return Contagem(QStringLiteral("C890")); }
 
     void WriteRegistroC001();
     void WriteRegistroC990() { WriteFechamento(); }

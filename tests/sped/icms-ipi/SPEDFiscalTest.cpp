@@ -257,3 +257,67 @@ TEST(SpedComp, CallbackLinesAreCountedWhereverTheyGo)
     EXPECT_TRUE(linhas.contains("|9900|0200|1|"));
     EXPECT_TRUE(linhas.contains("|9900|0190|1|"));
 }
+
+// The counters of blocks 0 and H after a file written block by block (the generation not yet
+// ended, so they still hold this file's numbers): each equals the lines of its register.
+TEST(SpedComp, BlockCountersMatchTheLinesOfTheFile)
+{
+    Gerador g;
+    TBloco_0 &b0 = g.sped.Bloco_0();
+    b0.Registro0001New()->IND_MOV = imComDados;
+    b0.Registro0015New()->UF_ST = "RJ";
+    for (const char *cod : {"1", "2"})
+        b0.Registro0150New()->COD_PART = cod;
+    b0.Registro0175New()->DT_ALT = QDate(2024, 1, 10);
+    b0.Registro0190New()->UNID = "UN";
+    b0.Registro0200New()->COD_ITEM = "P1";
+    b0.Registro0205New();
+    b0.Registro0206New();
+    b0.Registro0210New();
+    b0.Registro0220New();
+    b0.Registro0220New();
+    b0.Registro0221New();
+    b0.Registro0300New();
+    TRegistro0305 *uso = b0.Registro0305New();
+    uso->COD_CCUS = "CC";
+    uso->FUNC = "VENDAS";
+    b0.Registro0400New();
+    b0.Registro0450New();
+    b0.Registro0460New();
+    b0.Registro0500New();
+    b0.Registro0600New();
+    TBloco_H &h = g.sped.Bloco_H();
+    h.RegistroH001New()->IND_MOV = imComDados;
+    h.RegistroH005New()->DT_INV = QDate(2023, 12, 31);
+    for (const char *cod : {"P1", "P2"}) {
+        h.RegistroH010New()->COD_ITEM = cod;
+        h.RegistroH020New();
+    }
+    h.RegistroH011New();
+    h.RegistroH030New();
+
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_9();
+    const QByteArray bytes = testsped::leArquivo(g.dir.file("sped.txt"));
+    const std::pair<const char *, int> contadores[] = {
+        {"0005", b0.Registro0005Count()}, {"0015", b0.Registro0015Count()}, {"0150", b0.Registro0150Count()},
+        {"0175", b0.Registro0175Count()}, {"0190", b0.Registro0190Count()}, {"0200", b0.Registro0200Count()},
+        {"0205", b0.Registro0205Count()}, {"0206", b0.Registro0206Count()}, {"0210", b0.Registro0210Count()},
+        {"0220", b0.Registro0220Count()}, {"0221", b0.Registro0221Count()}, {"0400", b0.Registro0400Count()},
+        {"0300", b0.Registro0300Count()}, {"0305", b0.Registro0305Count()}, {"0450", b0.Registro0450Count()},
+        {"0460", b0.Registro0460Count()}, {"0500", b0.Registro0500Count()}, {"0600", b0.Registro0600Count()},
+        {"H005", h.RegistroH005Count()},  {"H010", h.RegistroH010Count()},  {"H020", h.RegistroH020Count()},
+        {"H011", h.RegistroH011Count()},  {"H030", h.RegistroH030Count()},
+    };
+    for (const auto &[registro, contador] : contadores) {
+        SCOPED_TRACE(registro);
+        EXPECT_GT(contador, 0);
+        EXPECT_EQ(contador, testsped::linhasDoRegistro(bytes, registro).size());
+    }
+    EXPECT_EQ(b0.Registro0150Count(), 2);
+    EXPECT_EQ(b0.Registro0220Count(), 2);
+    EXPECT_EQ(h.RegistroH020Count(), 2);
+    g.sped.CancelaGeracao();
+    EXPECT_EQ(b0.Registro0150Count(), 0);
+    EXPECT_EQ(h.RegistroH010Count(), 0);
+}

@@ -310,3 +310,83 @@ TEST(SpedPisCofinsComponente, MoneyUsesTheWritersSeparatorAndDecimalsAlwaysAComm
     TDAZuSPEDPisCofins padrao;
     EXPECT_EQ(padrao.DecimalSeparator(), u',');
 }
+
+// The counters of blocks 0 and C after a file written block by block (the generation not yet
+// ended, so they still hold this file's numbers): each equals the lines of its register, and the
+// registers nobody filled count none.
+TEST(SpedPisCofinsComponente, BlockCounters_MatchTheLinesOfTheFile)
+{
+    Gerador g(QDate(2024, 3, 1));
+    TBloco_0 &b0 = g.sped.Bloco_0();
+    b0.Registro0035New()->COD_SCP = "1";
+    b0.Registro0100New()->NOME = "ESCRITORIO";
+    b0.Registro0110New()->IND_APRO_CRED = indMetodoDeRateioProporcional;
+    b0.Registro0120New()->MES_DISPENSA = "012024";
+    g.estabelecimento();
+    b0.Registro0145New()->COD_INC_TRIB = "1";
+    for (const char *cod : {"1", "2"})
+        b0.Registro0150New()->COD_PART = cod;
+    b0.Registro0190New()->UNID = "UN";
+    b0.Registro0200New()->COD_ITEM = "P1";
+    b0.Registro0205New();
+    b0.Registro0206New()->COD_COMB = "320102001";
+    b0.Registro0208New()->COD_TAB = codIndTabIV;
+    b0.Registro0400New();
+    b0.Registro0450New();
+    b0.Registro0500New();
+    b0.Registro0600New();
+    b0.Registro0900New();
+    TBloco_C &c = g.sped.Bloco_C();
+    g.blocoC();
+    c.RegistroC100New();
+    c.RegistroC110New();
+    c.RegistroC111New();
+    c.RegistroC120New();
+    c.RegistroC170New();
+    c.RegistroC170New();
+    c.RegistroC175New();
+    c.RegistroC180New();
+    c.RegistroC181New();
+    c.RegistroC185New();
+    c.RegistroC188New();
+    c.RegistroC190New();
+    c.RegistroC191New();
+    c.RegistroC195New();
+    c.RegistroC198New();
+    c.RegistroC199New();
+
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_9();
+    const QStringList linhas = QString::fromLatin1(leArquivo(g.arquivo())).split(QStringLiteral("\r\n"));
+#define CONTADOR(bloco, registro) {#registro, bloco.Registro##registro##Count()}
+    const std::pair<const char *, int> preenchidos[] = {
+        CONTADOR(b0, 0035), CONTADOR(b0, 0100), CONTADOR(b0, 0110), CONTADOR(b0, 0111), CONTADOR(b0, 0120),
+        CONTADOR(b0, 0140), CONTADOR(b0, 0145), CONTADOR(b0, 0150), CONTADOR(b0, 0190), CONTADOR(b0, 0200),
+        CONTADOR(b0, 0205), CONTADOR(b0, 0206), CONTADOR(b0, 0208), CONTADOR(b0, 0400), CONTADOR(b0, 0450),
+        CONTADOR(b0, 0500), CONTADOR(b0, 0600), CONTADOR(b0, 0900), CONTADOR(c, C010),  CONTADOR(c, C100),
+        CONTADOR(c, C110),  CONTADOR(c, C111),  CONTADOR(c, C120),  CONTADOR(c, C170),  CONTADOR(c, C175),
+        CONTADOR(c, C180),  CONTADOR(c, C181),  CONTADOR(c, C185),  CONTADOR(c, C188),  CONTADOR(c, C190),
+        CONTADOR(c, C191),  CONTADOR(c, C195),  CONTADOR(c, C198),  CONTADOR(c, C199),
+    };
+    const std::pair<const char *, int> vazios[] = {
+        CONTADOR(c, C380), CONTADOR(c, C381), CONTADOR(c, C385), CONTADOR(c, C395), CONTADOR(c, C396),
+        CONTADOR(c, C400), CONTADOR(c, C405), CONTADOR(c, C481), CONTADOR(c, C485), CONTADOR(c, C489),
+        CONTADOR(c, C490), CONTADOR(c, C491), CONTADOR(c, C495), CONTADOR(c, C499), CONTADOR(c, C500),
+        CONTADOR(c, C501), CONTADOR(c, C505), CONTADOR(c, C509), CONTADOR(c, C600), CONTADOR(c, C601),
+        CONTADOR(c, C605), CONTADOR(c, C609), CONTADOR(c, C800), CONTADOR(c, C810), CONTADOR(c, C820),
+        CONTADOR(c, C830), CONTADOR(c, C860), CONTADOR(c, C870), CONTADOR(c, C880), CONTADOR(c, C890),
+    };
+#undef CONTADOR
+    for (const auto &[registro, contador] : preenchidos) {
+        SCOPED_TRACE(registro);
+        EXPECT_GT(contador, 0);
+        EXPECT_EQ(contador, doRegistro(linhas, registro).size());
+    }
+    for (const auto &[registro, contador] : vazios)
+        EXPECT_EQ(contador, 0) << registro;
+    EXPECT_EQ(b0.Registro0150Count(), 2);
+    EXPECT_EQ(c.RegistroC170Count(), 2);
+    g.sped.LimpaRegistros();
+    EXPECT_EQ(b0.Registro0150Count(), 0);
+    EXPECT_EQ(c.RegistroC170Count(), 0);
+}
