@@ -81,6 +81,7 @@ void TComponenteSPED::SetDT_FIN(const QDate &value)
 
 void TComponenteSPED::Notifica(const QString &msg)
 {
+    m_mensagens << msg;
     if (m_onError)
         m_onError(msg);
 }
@@ -89,6 +90,7 @@ void TComponenteSPED::IniciaGeracao()
 {
     if (m_inicializado)
         return;
+    m_mensagens.clear();
     if (!m_dtIni.isValid())
         Falha(QStringLiteral("Informe a data inicial das informações contidas no arquivo!"));
     if (!m_dtFin.isValid())

@@ -37,6 +37,9 @@ public:
     void SetDecimalSeparator(QChar value);
     const TErrorEvent &OnError() const { return m_onError; }
     void SetOnError(TErrorEvent value) { m_onError = std::move(value); }
+    // Every check message of the last generation, whether or not OnError is assigned, so a
+    // caller can show them when the file is done.
+    const QStringList &MensagensGeracao() const { return m_mensagens; }
 
     // The period, copied into every block and into register 0000.
     const QDate &DT_INI() const { return m_dtIni; }
@@ -71,7 +74,7 @@ protected:
     virtual void EncerraGeracao();
     // Raises the writer's own exception.
     [[noreturn]] virtual void Falha(const QString &msg) const = 0;
-    // A check message of the generation; it goes to OnError.
+    // A check message of the generation: kept, and passed to OnError.
     virtual void Notifica(const QString &msg);
     // The block that must be written before block `indice`: by default the one before it.
     virtual int Anterior(int indice) const { return indice - 1; }
@@ -100,6 +103,7 @@ private:
     QString m_path;
     bool m_inicializado = false;
     TErrorEvent m_onError;
+    QStringList m_mensagens;
     QDate m_dtIni, m_dtFin;
     TBloco_9 m_bloco9;
     std::vector<TBlocoSPED *> m_blocos;

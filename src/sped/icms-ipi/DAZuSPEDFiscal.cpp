@@ -1,5 +1,5 @@
-// The SPED Fiscal generation: its blocks, its refusal of empty settings, its messages and the
-// date gates of blocks B, G and K.
+// The SPED Fiscal generation: its blocks, its refusal of empty settings and the date gates of
+// blocks B, G and K.
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
 
 namespace spedfiscal {
@@ -40,15 +40,8 @@ void TDAZuSPEDFiscal::SetCurMascara(const QString &value)
     TComponenteSPED::SetCurMascara(value);
 }
 
-void TDAZuSPEDFiscal::Notifica(const QString &msg)
-{
-    m_mensagens << msg;
-    TComponenteSPED::Notifica(msg);
-}
-
 void TDAZuSPEDFiscal::AoIniciarGeracao()
 {
-    m_mensagens.clear();
     // A second generation on the same component gets its period back on register 0000.
     SetDT_INI(DT_INI());
     SetDT_FIN(DT_FIN());

@@ -18,9 +18,6 @@ public:
     void SetPath(const QString &value) override;
     void SetDelimitador(const QString &value) override;
     void SetCurMascara(const QString &value) override;
-    // Every check message of the last generation, whether or not OnError is assigned, so a
-    // caller can show them when the file is done.
-    const QStringList &MensagensGeracao() const { return m_mensagens; }
     using TComponenteSPED::Inicializado;
 
     TBloco_0 &Bloco_0() { return m_bloco0; }
@@ -47,14 +44,12 @@ public:
 
 protected:
     [[noreturn]] void Falha(const QString &msg) const override;
-    void Notifica(const QString &msg) override;
     bool ForaDoArquivo(int indice) override;
     void AoIniciarGeracao() override;
     void SetDT_INI0000(const QDate &value) override { m_bloco0.Registro0000().DT_INI = value; }
     void SetDT_FIN0000(const QDate &value) override { m_bloco0.Registro0000().DT_FIN = value; }
 
 private:
-    QStringList m_mensagens;
     TBloco_0 m_bloco0;
     TBloco_B m_blocoB;
     TBloco_C m_blocoC;

@@ -180,6 +180,29 @@ TEST(SpedPisCofinsComponente, InitialChecks_ReachOnErrorAndTheFileIsStillWritten
     }
 }
 
+// Without OnError the check messages are still kept for the caller: those of the start checks,
+// of the blocks and of the component, and only those of the last generation.
+TEST(SpedPisCofinsComponente, MessagesAreKeptForTheCallerWithoutOnError)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    Gerador g(QDate(2024, 12, 1));
+    g.sped.SetOnError({});
+    g.sped.SetDT_FIN(QDate(2024, 12, 30));
+    g.sped.Bloco_0().Registro0000().CNPJ = "11222333000182";
+    g.sped.Bloco_P().RegistroP001New()->IND_MOV = imComDados;
+    g.salvaLinhas();
+    EXPECT_EQ(g.sped.MensagensGeracao(),
+              QStringList({"CHECAGEM INICIAL: A data final deve corresponder ao último dia do mês informado!",
+                           "(0-0000) ENTIDADE: O CNPJ \"11222333000182\" digitado é inválido!",
+                           "(P-001) O bloco P tem dados, mas o bloco 0 não tem nenhum registro 0145: o bloco P "
+                           "não foi gravado no arquivo!"}));
+    EXPECT_EQ(g.erros, QStringList());
+
+    g.periodo(QDate(2024, 12, 1));
+    g.salvaLinhas();
+    EXPECT_EQ(g.sped.MensagensGeracao(), QStringList());
+}
+
 TEST(SpedPisCofinsComponente, WriteBlockWithoutStart_Raises)
 {
     Gerador g;
