@@ -162,6 +162,9 @@ TEST(SpedPisCofinsBlocoC, EstablishmentCnpj_CheckedPaddedAndNeverCut)
         {"", "00000000000000", {}},
         {"123", "00000000000123", {"(C-010) ESTABELECIMENTO: O CNPJ \"123\" digitado é inválido!"}},
         {"11222333000181", "11222333000181", {}},
+        {"112223330001811", "112223330001811",
+         {"(C-010) ESTABELECIMENTO: O CNPJ \"112223330001811\" digitado é inválido!",
+          "(C010) O valor \"112223330001811\" excede o tamanho de 14 caracteres do campo e foi gravado sem corte."}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cnpj);
