@@ -36,6 +36,7 @@ public:
     bool confirmacao(const QString &, const QString &) override { return false; }
     QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     QString choosePrinter(const QString &) override { return {}; }
 };

@@ -40,6 +40,7 @@ const char *ScriptedDialogs::kindName(Kind kind)
     case Kind::Confirmacao: return "confirmacao";
     case Kind::Input: return "inputBox";
     case Kind::OpenFile: return "openFile";
+    case Kind::SaveFile: return "saveFile";
     case Kind::Folder: return "chooseFolder";
     case Kind::Printer: return "choosePrinter";
     }
@@ -97,6 +98,11 @@ QString ScriptedDialogs::inputBox(const QString &title, const QString &prompt, c
 QString ScriptedDialogs::openFile(const QString &title, const QString &filter, const QString &)
 {
     return show(Kind::OpenFile, title, filter).toString();
+}
+
+QString ScriptedDialogs::saveFile(const QString &title, const QString &, const QString &suggestedPath)
+{
+    return show(Kind::SaveFile, title, suggestedPath).toString();
 }
 
 QString ScriptedDialogs::chooseFolder(const QString &title, const QString &) { return show(Kind::Folder, title, title).toString(); }

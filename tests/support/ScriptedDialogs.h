@@ -12,7 +12,7 @@ namespace testsupport {
 
 class ScriptedDialogs : public ui::Dialogs {
 public:
-    enum class Kind { Information, Warning, Error, Question, ConfirmaSimNao, Confirmacao, Input, OpenFile, Folder, Printer };
+    enum class Kind { Information, Warning, Error, Question, ConfirmaSimNao, Confirmacao, Input, OpenFile, SaveFile, Folder, Printer };
 
     struct Shown {
         Kind kind;
@@ -46,6 +46,8 @@ public:
     bool confirmacao(const QString &pergunta, const QString &texto) override;
     QString inputBox(const QString &title, const QString &prompt, const QString &defaultValue) override;
     QString openFile(const QString &title, const QString &filter, const QString &initialFolder = {}) override;
+    // The text of a save-file dialog is the path it offers.
+    QString saveFile(const QString &title, const QString &filter, const QString &suggestedPath = {}) override;
     QString chooseFolder(const QString &title, const QString &initialFolder = {}) override;
     QString choosePrinter(const QString &current = {}) override;
 

@@ -42,6 +42,7 @@ QString ConsoleDialogs::inputBox(const QString &title, const QString &prompt, co
 }
 
 QString ConsoleDialogs::openFile(const QString &, const QString &, const QString &) { return {}; }
+QString ConsoleDialogs::saveFile(const QString &, const QString &, const QString &) { return {}; }
 QString ConsoleDialogs::chooseFolder(const QString &, const QString &) { return {}; }
 QString ConsoleDialogs::choosePrinter(const QString &) { return {}; }
 

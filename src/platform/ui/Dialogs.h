@@ -29,6 +29,9 @@ public:
 
     // Open-file dialog. `filter` is "Description|*.ext;*.ext2|Other|*.*"; empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter, const QString &initialFolder = {}) = 0;
+    // Save-file dialog, `filter` as for openFile, offering `suggestedPath` (folder and name) first;
+    // it asks before replacing an existing file. The chosen path, empty when cancelled.
+    virtual QString saveFile(const QString &title, const QString &filter, const QString &suggestedPath = {}) = 0;
     // Folder chooser; empty when cancelled.
     virtual QString chooseFolder(const QString &title, const QString &initialFolder = {}) = 0;
     // Printer chooser; the printer's name, empty when cancelled.

@@ -106,6 +106,12 @@ QString QtDialogs::openFile(const QString &title, const QString &filter, const Q
     return QFileDialog::getOpenFileName(parentWindow(), title, initialFolder, qtFileFilter(filter));
 }
 
+QString QtDialogs::saveFile(const QString &title, const QString &filter, const QString &suggestedPath)
+{
+    os::ModalScope modal;
+    return QFileDialog::getSaveFileName(parentWindow(), title, suggestedPath, qtFileFilter(filter));
+}
+
 QString QtDialogs::chooseFolder(const QString &title, const QString &initialFolder)
 {
     os::ModalScope modal;

@@ -15,6 +15,7 @@ public:
     bool confirmacao(const QString &pergunta, const QString &texto) override;
     QString inputBox(const QString &title, const QString &prompt, const QString &defaultValue) override;
     QString openFile(const QString &title, const QString &filter, const QString &initialFolder = {}) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &suggestedPath = {}) override;
     QString chooseFolder(const QString &title, const QString &initialFolder = {}) override;
     QString choosePrinter(const QString &current = {}) override;
 };

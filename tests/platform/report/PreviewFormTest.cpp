@@ -1,17 +1,21 @@
-// The preview window offscreen: pages, navigation keys, the notice of a missing template.
+// The preview window offscreen: pages, navigation keys, the notice of a missing template, the
+// export buttons.
 #include "ReportFixtures.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
 #include "platform/report/ui/PreviewForm.h"
+#include "platform/ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +98,126 @@ TEST_F(PreviewFormTest, MissingTemplate_WarnsThroughDialogsAndKeepsTheNoticeOnSc
     report::setNoticeHandler(previousNotice);
     EXPECT_TRUE(seen.contains(QStringLiteral("Relatório não encontrado: ") + m_dir.file(QStringLiteral("Relatorio/RelGrupo.fr3"))));
     EXPECT_TRUE(seen.contains(QStringLiteral("Página 1 de 1")));
+}
+
+// Clicks the toolbar button with that caption, as the user does.
+void clickButton(QWidget &form, const QString &caption)
+{
+    for (QAction *a : form.findChildren<QAction *>())
+        if (a->text() == caption) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct ExportCase {
+    const char *button;
+    const char *suffix;
+    QByteArray start;     // what the written file begins with
+    QByteArray contains;  // and a piece of the report it carries
+};
+
+class PreviewExportTest : public PreviewFormTest, public testing::WithParamInterface<ExportCase> {};
+
+TEST_P(PreviewExportTest, WritesTheChosenFile_CancelWritesNothing)
+{
+    const ExportCase &c = GetParam();
+    const QString caption = QString::fromLatin1(c.button);
+    ASSERT_TRUE(m_engine.loadFromFile(QStringLiteral("RelProdutosGrupo.fr3")));
+    const auto pages = m_engine.prepared();
+    report::PreviewForm form(pages);
+    form.show();
+    testsupport::TempDir out;
+    const QString path = out.file(QStringLiteral("relatorio") + QLatin1String(c.suffix));
+
+    testsupport::ScriptedDialogs dialogs;
+    // The question offers the report's title as the file name.
+    dialogs.expect(testsupport::ScriptedDialogs::Kind::SaveFile, path, pages->title + QLatin1String(c.suffix));
+    clickButton(form, caption);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).caption, caption);
+    const QByteArray written = readAll(path);
+    EXPECT_TRUE(written.startsWith(c.start)) << written.left(16).toStdString();
+    EXPECT_TRUE(c.contains.isEmpty() || written.contains(c.contains));
+
+    // Cancelled: nothing written, nothing else asked or told.
+    QFile::remove(path);
+    dialogs.expect(testsupport::ScriptedDialogs::Kind::SaveFile, QString());
+    clickButton(form, caption);
+    EXPECT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // A place that cannot be written: the user is told, and no file appears.
+    const QString unwritable = out.file(QStringLiteral("nao-existe/relatorio") + QLatin1String(c.suffix));
+    dialogs.expect(testsupport::ScriptedDialogs::Kind::SaveFile, unwritable);
+    dialogs.expectError(QStringLiteral("Não foi possível gravar o arquivo ") + unwritable);
+    clickButton(form, caption);
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PreviewExportTest,
+                         testing::Values(ExportCase{"Exportar PDF", ".pdf", "%PDF-", {}},
+                                         ExportCase{"Exportar Planilha", ".csv", "\xEF\xBB\xBF",
+                                                    "REFRIGERANTE COLA 2L"}));
+
+// The program's own dialogs: Qt's save dialog opens over the preview with the report's name.
+TEST_F(PreviewFormTest, ExportAsksInTheSaveDialogOfTheProgram)
+{
+    ASSERT_TRUE(m_engine.loadFromFile(QStringLiteral("RelProdutosGrupo.fr3")));
+    const auto pages = m_engine.prepared();
+    report::PreviewForm form(pages);
+    form.show();
+    form.activateWindow();
+    ui::QtDialogs qtDialogs;
+    struct Install {
+        ui::Dialogs *previous;
+        ~Install() { ui::setDialogs(previous); }
+    } install{ui::setDialogs(&qtDialogs)};
+    testsupport::TempDir out;
+    const QString chosen = out.file(QStringLiteral("escolhido.pdf"));
+    struct Seen {
+        QString title;
+        QStringList filters, selected;
+        bool saving = false;
+    } seen;
+    auto answer = [&](bool accept) {
+        QTimer::singleShot(0, [&, accept] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no save dialog";
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = {d->windowTitle(), d->nameFilters(), d->selectedFiles(), d->acceptMode() == QFileDialog::AcceptSave};
+            if (!accept) {
+                d->reject();
+                return;
+            }
+            d->selectFile(chosen);
+            static_cast<QDialog *>(d)->accept();
+        });
+    };
+    answer(false);
+    clickButton(form, QStringLiteral("Exportar PDF"));
+    EXPECT_EQ(seen.title, QStringLiteral("Exportar PDF"));
+    EXPECT_TRUE(seen.saving);
+    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("Arquivo PDF (*.pdf)")});
+    ASSERT_EQ(seen.selected.size(), 1);
+    EXPECT_TRUE(seen.selected.at(0).endsWith(u'/' + pages->title + QStringLiteral(".pdf"))) << seen.selected.at(0).toStdString();
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    answer(true);
+    clickButton(form, QStringLiteral("Exportar PDF"));
+    EXPECT_TRUE(readAll(chosen).startsWith("%PDF-"));
 }
 
 } // namespace

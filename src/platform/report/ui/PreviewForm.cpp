@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
@@ -136,7 +135,7 @@ void PreviewForm::printReport()
 void PreviewForm::saveAs(const QString &caption, const QString &suffix, const QString &filter,
                          void (*write)(const PreparedReport &, const QString &))
 {
-    const QString path = QFileDialog::getSaveFileName(this, caption, suggestedFile(suffix), filter);
+    const QString path = ui::dialogs().saveFile(caption, filter, suggestedFile(suffix));
     if (path.isEmpty())
         return;
     try {
@@ -148,12 +147,12 @@ void PreviewForm::saveAs(const QString &caption, const QString &suffix, const QS
 
 void PreviewForm::exportPdf()
 {
-    saveAs(QStringLiteral("Exportar PDF"), QStringLiteral(".pdf"), QStringLiteral("Arquivo PDF (*.pdf)"), &writePdf);
+    saveAs(QStringLiteral("Exportar PDF"), QStringLiteral(".pdf"), QStringLiteral("Arquivo PDF|*.pdf"), &writePdf);
 }
 
 void PreviewForm::exportSpreadsheet()
 {
-    saveAs(QStringLiteral("Exportar Planilha"), QStringLiteral(".csv"), QStringLiteral("Planilha CSV (*.csv)"),
+    saveAs(QStringLiteral("Exportar Planilha"), QStringLiteral(".csv"), QStringLiteral("Planilha CSV|*.csv"),
            &writeSpreadsheet);
 }
 

@@ -22,8 +22,8 @@ public:
     void showPage(int index);
     void setZoom(double zoom);
 
-    // Actions of the buttons; each asks for what it needs (printer, file name) and reports errors
-    // through ui::Dialogs.
+    // Actions of the buttons. Printing asks for the printer and pages in Qt's print dialog; the
+    // exports ask for the file through ui::Dialogs. Errors are told through ui::Dialogs.
     void printReport();
     void exportPdf();
     void exportSpreadsheet();
