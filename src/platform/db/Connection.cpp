@@ -34,6 +34,7 @@ void Connection::connect()
     m_session->attach(m_params);
     m_depth = 0;
     m_dirty = false;
+    m_pendingBase = false;
     if (afterConnect) {
         try {
             afterConnect(*this);
@@ -50,6 +51,7 @@ void Connection::disconnect()
     m_tables.clear();
     m_depth = 0;
     m_dirty = false;
+    m_pendingBase = false;
     m_session->detach();
 }
 
@@ -72,6 +74,15 @@ void Connection::startTransaction()
 {
     if (!connected())
         connect();
+    if (m_depth == 0 && m_dirty && m_session->inTransaction()) {
+        // Writes of the caller are pending without a guard (they are committed explicitly later):
+        // the new unit of work nests under a savepoint, so that neither its commit nor its
+        // rollback decides the fate of that earlier work.
+        run(QStringLiteral("SAVEPOINT ") + savepointName(2), {}, nullptr, nullptr, false);
+        m_depth = 2;
+        m_pendingBase = true;
+        return;
+    }
     if (m_depth == 0) {
         try {
             m_session->startTransaction();
@@ -101,13 +112,13 @@ void Connection::commit()
     m_session->commit(false);
     m_depth = 0;
     m_dirty = false;
+    m_pendingBase = false;
 }
 
 void Connection::commitRetaining()
 {
     m_session->commit(true);
-    m_depth = m_depth > 0 ? 1 : 0;
-    m_dirty = false;
+    retained();
 }
 
 void Connection::rollback()
@@ -115,13 +126,31 @@ void Connection::rollback()
     m_session->rollback(false);
     m_depth = 0;
     m_dirty = false;
+    m_pendingBase = false;
 }
 
 void Connection::rollbackRetaining()
 {
     m_session->rollback(true);
-    m_depth = m_depth > 0 ? 1 : 0;
+    retained();
+}
+
+void Connection::retained()
+{
+    // The transaction goes on with nothing pending; its first level stays with the guard that
+    // started it, if any. Savepoints are gone with the work they marked.
+    m_depth = m_depth > 0 && !m_pendingBase ? 1 : 0;
     m_dirty = false;
+    m_pendingBase = false;
+}
+
+void Connection::leaveLevel(int level)
+{
+    m_depth = level - 1;
+    if (m_depth == 1 && m_pendingBase) { // back to the caller's own pending work, which no guard owns
+        m_depth = 0;
+        m_pendingBase = false;
+    }
 }
 
 void Connection::commitLevel(int level)
@@ -133,7 +162,7 @@ void Connection::commitLevel(int level)
         return;
     }
     run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
-    m_depth = level - 1;
+    leaveLevel(level);
 }
 
 void Connection::rollbackLevel(int level)
@@ -146,7 +175,7 @@ void Connection::rollbackLevel(int level)
     }
     run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
     run(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
-    m_depth = level - 1;
+    leaveLevel(level);
 }
 
 driver::Statement &Connection::prepared(const QString &sql, std::unique_ptr<driver::Statement> &once, bool keep)
@@ -190,9 +219,11 @@ qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params
             }
             std::unique_ptr<driver::Statement> once;
             driver::Statement &statement = prepared(sql, once, keepPrepared);
+            const qint64 affected = statement.execute(params, rows);
+            // A statement that failed undid its own changes, so only one that ran counts as
+            // pending work.
             if (!statement.isSelect())
                 m_dirty = true;
-            const qint64 affected = statement.execute(params, rows);
             if (fields) // after the run: a driver may type expression columns from their values
                 *fields = statement.columns();
             return affected;

@@ -44,8 +44,9 @@ public:
     // that failed outside pending writes is then run again once.
     void setAutoReconnect(bool on) { m_autoReconnect = on; }
 
-    // Starts the transaction; inside one already started explicitly it sets a savepoint, so that
-    // Transaction guards nest.
+    // Starts the transaction; inside one already started explicitly, or one that holds writes
+    // still waiting for the caller's commit, it sets a savepoint, so that Transaction guards nest
+    // and never commit or discard work that is not theirs.
     void startTransaction();
     bool inTransaction() const;
     void commit();
@@ -77,6 +78,8 @@ private:
     friend class Transaction;
     void commitLevel(int level);
     void rollbackLevel(int level);
+    void leaveLevel(int level);
+    void retained();
     void reconnect();
     driver::Statement &prepared(const QString &sql, std::unique_ptr<driver::Statement> &once, bool keep);
 
@@ -87,10 +90,14 @@ private:
     bool m_autoReconnect = true;
     bool m_dirty = false; // a statement other than a select ran since the transaction began
     int m_depth = 0;      // explicit transaction levels: 1 the transaction, more are savepoints
+    // The first savepoint was set over writes pending without a guard: level 1 is the caller's
+    // own transaction, which no guard commits.
+    bool m_pendingBase = false;
 };
 
-// A unit of work: starts a transaction (or a savepoint inside one), commit() keeps the work,
-// leaving the scope without commit() rolls it back.
+// A unit of work: starts a transaction (or a savepoint inside a guard or over pending writes),
+// commit() keeps the work, leaving the scope without commit() rolls it back. Under a savepoint,
+// commit() releases it and the work stays pending until the outer commit.
 class Transaction {
 public:
     explicit Transaction(Connection &connection);

@@ -146,6 +146,104 @@ TEST_F(ConnectionTest, BatchInsertRunsInOneTransactionAndRollsBackOnError)
     EXPECT_EQ(count(connection(), "ID >= 2000"), 0);
 }
 
+// The data module writes in the connection's implicit transaction and commits later; a guard
+// (or a batch) started meanwhile must neither discard nor commit that earlier work.
+TEST_F(ConnectionTest, FailedBatchKeepsTheCallersUncommittedInsert)
+{
+    connection().commit();
+    connection().execSQL(str("INSERT INTO T_CLI (ID, NOME) VALUES (50, 'pendente')"));
+    db::Query q(connection());
+    q.setSql(str("INSERT INTO T_CLI (ID) VALUES (:ID)"));
+    EXPECT_THROW(q.execBatch({{51}, {52}, {50}}), db::DatabaseError);
+    EXPECT_EQ(count(connection(), "ID = 50"), 1) << "the earlier insert is still pending";
+    EXPECT_EQ(count(connection(), "ID IN (51, 52)"), 0) << "the batch undid its own rows";
+    EXPECT_TRUE(connection().inTransaction());
+    connection().commit();
+    db::Connection other;
+    other.setParams(database().params());
+    EXPECT_EQ(count(other, "ID BETWEEN 50 AND 52"), 1);
+
+    // A batch that succeeds leaves its rows pending with the earlier ones for the caller's commit.
+    connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (53)"));
+    EXPECT_EQ(q.execBatch({{54}, {55}}), 2);
+    other.commit();
+    EXPECT_EQ(count(other, "ID BETWEEN 53 AND 55"), 0);
+    connection().commit();
+    other.commit();
+    EXPECT_EQ(count(other, "ID BETWEEN 53 AND 55"), 3);
+}
+
+TEST_F(ConnectionTest, CommittedGuardOverPendingWorkLeavesItToTheCallersRollback)
+{
+    connection().commit();
+    connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (60)"));
+    {
+        db::Transaction t(connection());
+        connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (61)"));
+        {
+            db::Transaction inner(connection());
+            connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (62)"));
+        } // undone alone
+        t.commit();
+    }
+    db::Connection other;
+    other.setParams(database().params());
+    EXPECT_EQ(count(other, "ID BETWEEN 60 AND 62"), 0) << "nothing committed by the guard";
+    EXPECT_EQ(count(connection(), "ID BETWEEN 60 AND 62"), 2);
+    connection().rollback();
+    EXPECT_EQ(count(connection(), "ID BETWEEN 60 AND 62"), 0);
+
+    // After the caller's commit the next guard owns the transaction again and commits for real.
+    connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (63)"));
+    {
+        db::Transaction t(connection());
+        connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (64)"));
+        t.commit();
+    }
+    connection().commit();
+    {
+        db::Transaction t(connection());
+        connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (65)"));
+        t.commit();
+    }
+    EXPECT_FALSE(connection().inTransaction());
+    other.commit();
+    EXPECT_EQ(count(other, "ID BETWEEN 63 AND 65"), 3);
+}
+
+TEST_F(ConnectionTest, GuardWithNothingPendingCommitsForReal)
+{
+    // Reads, or a write the engine refused, leave nothing pending: the guard owns the transaction.
+    const struct Case {
+        const char *before;
+        int id;
+    } cases[] = {
+        {nullptr, 70},
+        {"SELECT COUNT(*) FROM T_CLI", 71},
+        {"INSERT INTO T_CLI (ID) VALUES (NULL)", 72},
+    };
+    db::Connection other;
+    other.setParams(database().params());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        connection().commit();
+        if (c.before) {
+            try {
+                connection().execSQL(str(c.before));
+            } catch (const db::DatabaseError &) {
+            }
+        }
+        {
+            db::Transaction t(connection());
+            connection().execSQL(str("INSERT INTO T_CLI (ID) VALUES (%1)").arg(c.id));
+            t.commit();
+        }
+        EXPECT_FALSE(connection().inTransaction());
+        other.commit();
+        EXPECT_EQ(count(other, "ID BETWEEN 70 AND 72"), c.id - 69);
+    }
+}
+
 TEST_F(ConnectionTest, LostConnectionIsReopenedAndRunsTheAfterConnectHookAgain)
 {
     db::Connection c;

@@ -139,6 +139,39 @@ TEST_F(SqliteTest, Writes_StayPendingUntilCommitAndRollBack)
     EXPECT_EQ(count(*other), 1);
 }
 
+TEST_F(SqliteTest, GuardsOverPendingWrites_NeitherCommitNorDiscardThem)
+{
+    auto other = openSqlite(dir.file(QStringLiteral("loja.db")));
+    auto count = [&](Connection &c) {
+        std::vector<Row> rows;
+        c.run(QStringLiteral("select count(*) from produto"), {}, &rows);
+        if (&c != conn.get())
+            c.commit();
+        return rows.at(0).at(0).toLongLong();
+    };
+    conn->execSQL(QStringLiteral("insert into produto (codigo, descricao) values (1, 'a')"));
+    Query batch(*conn);
+    batch.setSql(QStringLiteral("insert into produto (codigo, descricao) values (:c, :d)"));
+    EXPECT_THROW(batch.execBatch({{2, QStringLiteral("b")}, {1, QStringLiteral("repetido")}}), DatabaseError);
+    EXPECT_EQ(count(*conn), 1);
+    {
+        Transaction t(*conn);
+        conn->execSQL(QStringLiteral("insert into produto (codigo, descricao) values (3, 'c')"));
+        t.commit();
+    }
+    EXPECT_EQ(count(*conn), 2);
+    conn->rollback();
+    EXPECT_EQ(count(*other), 0);
+
+    {
+        Transaction t(*conn); // nothing pending: the guard's commit is the real one
+        conn->execSQL(QStringLiteral("insert into produto (codigo, descricao) values (4, 'd')"));
+        t.commit();
+    }
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count(*other), 1);
+}
+
 TEST_F(SqliteTest, QueryEdits_AreWrittenBackToTheTable)
 {
     Query q(*conn);
