@@ -135,7 +135,6 @@ void TBloco_0::write0190()
 
 void TBloco_0::write0200()
 {
-    static const char *const kTipo[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "99"};
     const bool cest = DT_INI().isValid() && DT_INI() >= QDate(2017, 1, 1);
     EscreveEvento(OnBeforeWriteRegistro0200);
     for (const auto &r : m_0001->Registro0200) {
@@ -144,8 +143,13 @@ void TBloco_0::write0200()
             Check(GeneroValido(r->COD_GEN), "(0-0200) O código do gênero \"%s\" digitado é inválido! Produto %s %s",
                   {r->COD_GEN, r->COD_BARRA, r->DESCR_ITEM});
         }
+        const QString tipo = CodigoTabela(
+            r->TIPO_ITEM, {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "99"}, [&] {
+                return QStringLiteral("(0-0200) O tipo do item \"%1\" é inválido! Produto %2 %3")
+                    .arg(QString::number(r->TIPO_ITEM), r->COD_ITEM, r->DESCR_ITEM);
+            });
         QString linha = Reg("0200") + LFill(r->COD_ITEM) + LFill(r->DESCR_ITEM) + LFill(r->COD_BARRA)
-            + LFill(r->COD_ANT_ITEM) + LFill(r->UNID_INV) + LFill(kTipo[r->TIPO_ITEM]) + LFill(r->COD_NCM)
+            + LFill(r->COD_ANT_ITEM) + LFill(r->UNID_INV) + LFill(tipo) + LFill(r->COD_NCM)
             + LFill(r->EX_IPI) + LFill(r->COD_GEN) + LFill(r->COD_LST) + VLFill(r->ALIQ_ICMS, 0);
         if (cest)
             linha += LFill(r->CEST);

@@ -1,7 +1,9 @@
 // Block H: inventory registers, their version and date gates, and their lines.
 #include "sped/icms-ipi/Bloco_H.h"
 
+#include "platform/base/Format.h"
 #include "sped/icms-ipi/Bloco_0.h"
+#include "sped/icms-ipi/Conversores.h"
 
 namespace spedfiscal {
 
@@ -31,7 +33,6 @@ TRegistroH010 *TBloco_H::ultimoH010(const char *filho)
 
 void TBloco_H::WriteRegistros()
 {
-    static const char *const kMotivo[] = {"01", "02", "03", "04", "05", "06"};
     const TRegistro0000 *r0000 = Bloco_0() ? &Bloco_0()->Registro0000() : nullptr;
     const TDAZuVersaoLeiauteSPEDFiscal versao = r0000 ? r0000->COD_VER : vlVersao100;
     for (const auto &r : m_h001->RegistroH005) {
@@ -40,7 +41,10 @@ void TBloco_H::WriteRegistros()
             if (r0000 && r0000->IND_PERFIL == pfPerfilD)
                 linha += LFill("05");
         } else if (DT_FIN().isValid() && DT_FIN() >= QDate(2012, 7, 1)) {
-            linha += LFill(kMotivo[r->MOT_INV]);
+            linha += LFill(CodigoTabela(r->MOT_INV, {"01", "02", "03", "04", "05", "06"}, [&] {
+                return QStringLiteral("(H-005) O motivo do inventário \"%1\" é inválido! Inventário de %2")
+                    .arg(QString::number(r->MOT_INV), base::formatDateTime(QStringLiteral("dd/mm/yyyy"), r->DT_INV));
+            }));
         }
         Add(linha);
         writeH010(*r);

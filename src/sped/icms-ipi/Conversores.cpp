@@ -3,19 +3,21 @@
 
 #include "sped/icms-ipi/SPEDFiscalException.h"
 
-#include <initializer_list>
-
 namespace spedfiscal {
 
-namespace {
-
-// The code of `ordinal` in `codigos`; outside the table, the exception with `erro`.
-QString tabela(int ordinal, std::initializer_list<const char *> codigos, const char *erro)
+QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const std::function<QString()> &erro)
 {
     if (ordinal < 0 || ordinal >= int(codigos.size()))
-        throw EDAZuSPEDFiscalException(QString::fromUtf8(erro));
+        throw EDAZuSPEDFiscalException(erro());
     return QString::fromLatin1(codigos.begin()[ordinal]);
 }
+
+QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const QString &erro)
+{
+    return CodigoTabela(ordinal, codigos, [&] { return erro; });
+}
+
+namespace {
 
 QString doisDigitos(int n)
 {
@@ -33,17 +35,17 @@ QString VersaoLeiauteToText(TDAZuVersaoLeiauteSPEDFiscal value)
 
 QString IndPerfilToText(TDAZuIndPerfil value)
 {
-    return tabela(value, {"A", "B", "C", "D", ""}, "TDAZuIndPerfil com valor inválido.");
+    return CodigoTabela(value, {"A", "B", "C", "D", ""}, "TDAZuIndPerfil com valor inválido.");
 }
 
 QString IndOperToText(TDAZuIndOper value)
 {
-    return tabela(value, {"0", "1"}, "TDAZuIndOper com valor inválido.");
+    return CodigoTabela(value, {"0", "1"}, "TDAZuIndOper com valor inválido.");
 }
 
 QString EnumToTextEFD(TDAZuIndEmit value)
 {
-    return tabela(value, {"0", "1"}, "TDAZuIndEmit com valor inválido.");
+    return CodigoTabela(value, {"0", "1"}, "TDAZuIndEmit com valor inválido.");
 }
 
 QString CodSitEFDToText(TDAZuCodSit value)
@@ -62,7 +64,7 @@ QString GrupoTensaoToText(TDAZuGrupoTensao value)
 
 QString MovimentoBensToText(TDAZuMovimentoBens value)
 {
-    return tabela(value, {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"}, "TDAZuMovimentoBens com valor inválido.");
+    return CodigoTabela(value, {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"}, "TDAZuMovimentoBens com valor inválido.");
 }
 
 QString MotivoRessarcimentoToText(TDAZuMotivoRessarcimento value)
@@ -76,52 +78,52 @@ QString MotivoRessarcimentoToText(TDAZuMotivoRessarcimento value)
 
 QString IndicadorDeducaoToText(TDAZuIndicadorDeducao value)
 {
-    return tabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorDeducao com valor inválido.");
+    return CodigoTabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorDeducao com valor inválido.");
 }
 
 QString IndicadorProcessoToText(TDAZuIndicadorProcesso value)
 {
-    return tabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorProcesso com valor inválido.");
+    return CodigoTabela(value, {"0", "1", "2", "9"}, "TDAZuIndicadorProcesso com valor inválido.");
 }
 
 QString IndicadorObrigacaoToText(TDAZuIndicadorObrigacao value)
 {
-    return tabela(value, {"0", "1", "2"}, "TDAZuIndicadorObrigacao com valor inválido.");
+    return CodigoTabela(value, {"0", "1", "2"}, "TDAZuIndicadorObrigacao com valor inválido.");
 }
 
 int TpLigacaoToInt(TDAZuTpLigacao value)
 {
-    return tabela(value, {"0", "1", "2", "3"}, "TDAZuTpLigacao com valor inválido.").toInt();
+    return CodigoTabela(value, {"0", "1", "2", "3"}, "TDAZuTpLigacao com valor inválido.").toInt();
 }
 
 QString FinalidadeDoceToText(TDAZuFinalidadeEmissaoDocumentoEletronico value)
 {
-    return tabela(value, {"", "1", "2", "3"}, "TDAZuFinalidadeEmissaoDocumentoEletronico com valor inválido.");
+    return CodigoTabela(value, {"", "1", "2", "3"}, "TDAZuFinalidadeEmissaoDocumentoEletronico com valor inválido.");
 }
 
 int IndicadorDestinatarioToInt(TDAZuIndicadorDestinatarioAcessante value)
 {
-    return tabela(value, {"1", "2", "9"}, "TDAZuIndicadorDestinatarioAcessante com valor inválido.").toInt();
+    return CodigoTabela(value, {"1", "2", "9"}, "TDAZuIndicadorDestinatarioAcessante com valor inválido.").toInt();
 }
 
 QString IndicadorFormaPagtoToText(TDAZuIndicadorFormaPagto value)
 {
-    return tabela(value, {"0", "1"}, "TDAZuIndicadorFormaPagto com valor inválido.");
+    return CodigoTabela(value, {"0", "1"}, "TDAZuIndicadorFormaPagto com valor inválido.");
 }
 
 QString FinEmissaoFaturaToText(TDAZuFinEmissaoFaturaEletronica value)
 {
-    return tabela(value, {"", "0", "3", "4"}, "TDAZuFinEmissaoFaturaEletronica com valor inválido");
+    return CodigoTabela(value, {"", "0", "3", "4"}, "TDAZuFinEmissaoFaturaEletronica com valor inválido");
 }
 
 QString TipoFaturamentoToText(TDAZuTipoFaturamentoDocumentoEletronico value)
 {
-    return tabela(value, {"0", "1", "2"}, "TDAZuTipoFaturamentoDocumentoEletronico com valor inválido.");
+    return CodigoTabela(value, {"0", "1", "2"}, "TDAZuTipoFaturamentoDocumentoEletronico com valor inválido.");
 }
 
 QString IndTipoOperacaoSTToText(TDAZuIndTipoOperacaoST value)
 {
-    return tabela(value, {"0", "1", "2"}, "TDAZuIndTipoOperacaoST com valor inválido.");
+    return CodigoTabela(value, {"0", "1", "2"}, "TDAZuIndTipoOperacaoST com valor inválido.");
 }
 
 } // namespace spedfiscal

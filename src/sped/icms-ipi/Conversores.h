@@ -5,7 +5,16 @@
 
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
+
 namespace spedfiscal {
+
+// The code of `ordinal` in `codigos`; outside the table, EDAZuSPEDFiscalException with `erro`,
+// so that a value cast from outside its enumeration stops the file instead of writing garbage.
+QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const QString &erro);
+// The same with a message built only when needed, for messages that name the register's data.
+QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const std::function<QString()> &erro);
 
 QString VersaoLeiauteToText(TDAZuVersaoLeiauteSPEDFiscal value);
 QString IndPerfilToText(TDAZuIndPerfil value);

@@ -187,3 +187,27 @@ TEST(SpedBloco0, TooLongFieldIsReportedWithItsRegisterAndWrittenWhole)
         << g.erros.join("\n").toStdString();
     EXPECT_TRUE(linhasDoRegistro(bytes, "0005").value(0).contains("|013101000|"));
 }
+
+// An item type cast from outside its enumeration stops the file with a message naming the item,
+// and leaves no file behind; the last code of the table is still written.
+TEST(SpedBloco0, ItemTypeOutsideItsTableStopsTheFile)
+{
+    struct Case { int tipo; const char *codigo; } cases[] = {{11, "99"}, {12, nullptr}, {15, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tipo);
+        Gerador g;
+        item(g.sped.Bloco_0())->TIPO_ITEM = static_cast<TDAZuTipoItem>(c.tipo);
+        if (c.codigo) {
+            EXPECT_EQ(linhasDoRegistro(g.salva(), "0200").value(0).split('|').value(7), c.codigo);
+            continue;
+        }
+        try {
+            g.sped.SaveFileTXT();
+            ADD_FAILURE() << "no exception";
+        } catch (const EDAZuSPEDFiscalException &e) {
+            EXPECT_EQ(e.message(), QString("(0-0200) O tipo do item \"%1\" é inválido! Produto P1 PRODUTO").arg(c.tipo));
+        }
+        EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt")));
+        EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt.tmp")));
+    }
+}

@@ -74,3 +74,25 @@ TEST(SpedBlocoH, QuantitiesAlwaysWithCommaAndMoneyWithTheWritersSeparator)
     EXPECT_TRUE(linhasDoRegistro(bytes, "H010").value(0).startsWith("|H010|P1|UN|2,500|1,234567|3.09|0|"));
     EXPECT_EQ(linhasDoRegistro(bytes, "H030").value(0), "|H030|0,000000|0,000000|0,000000|0,500000|");
 }
+
+// An inventory motive cast from outside its enumeration stops the file with a message naming the
+// inventory, and leaves no file behind; where the layout has no motive field it is never read.
+TEST(SpedBlocoH, MotiveOutsideItsTableStopsTheFile)
+{
+    Gerador g(QDate(2024, 1, 1));
+    inventario(g.sped.Bloco_H());
+    g.sped.Bloco_H().RegistroH001().RegistroH005.Items(0)->MOT_INV = static_cast<TDAZuMotInv>(6);
+    try {
+        g.sped.SaveFileTXT();
+        ADD_FAILURE() << "no exception";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "(H-005) O motivo do inventário \"6\" é inválido! Inventário de 31/12/2011");
+    }
+    EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt")));
+    EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt.tmp")));
+
+    Gerador antigo(QDate(2012, 6, 1));
+    inventario(antigo.sped.Bloco_H());
+    antigo.sped.Bloco_H().RegistroH001().RegistroH005.Items(0)->MOT_INV = static_cast<TDAZuMotInv>(7);
+    EXPECT_EQ(linhasDoRegistro(antigo.salva(), "H005").value(0), "|H005|31122011|10,00|");
+}
