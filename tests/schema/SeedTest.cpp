@@ -1,6 +1,9 @@
 // Seed rows of a new database: present once, with the values the programs look for.
 #include "SchemaDatabase.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace schematest {
 namespace {
 
@@ -63,6 +66,67 @@ TEST_F(SchemaDatabase, Seed_HasTheOfficialCodeTables)
     for (const CountCase &c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(scalar(QString::fromLatin1(c.sql)).toInt(), c.count);
+    }
+}
+
+struct CfopCase {
+    int code;
+    const char *tipo;
+    const char *operacao;
+    const char *movEs;
+};
+
+// The whole national table: a sample of every group, the direction and scope the first digit
+// gives, codes that a document may carry, and no two codes of a group that read the same.
+TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
+{
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CFOP")).toInt(), 554);
+    const CfopCase samples[] = {
+        {1102, "E", "I", "S"}, {2102, "E", "E", "S"}, {3102, "E", "E", "S"}, {3949, "E", "E", "S"},
+        {5102, "S", "I", "S"}, {6102, "S", "E", "S"}, {7102, "S", "E", "S"}, {7358, "S", "E", "N"},
+        {5353, "S", "I", "N"}, {6932, "S", "E", "N"}, {5405, "S", "I", "S"}, {5929, "S", "I", "N"},
+        {5949, "S", "I", "S"}, {1949, "E", "I", "S"}, {5656, "S", "I", "S"}, {5667, "S", "I", "S"},
+        {5933, "S", "I", "N"}, {6933, "S", "E", "N"}, {5124, "S", "I", "S"}, {5551, "S", "I", "N"},
+        {5303, "S", "I", "N"}, {5253, "S", "I", "N"}, {6404, "S", "E", "S"}, {6107, "S", "E", "S"},
+        {5904, "S", "I", "N"}, {5910, "S", "I", "S"}, {5927, "S", "I", "S"}, {2933, "E", "E", "N"},
+    };
+    for (const CfopCase &c : samples) {
+        SCOPED_TRACE(c.code);
+        const auto found = rows(QStringLiteral("select TIPO, OPERACAO, MOV_ES, ATIVO from CFOP where CODIGO = :C"),
+                                {{QStringLiteral("C"), c.code}});
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0][0].toString(), QLatin1String(c.tipo));
+        EXPECT_EQ(found[0][1].toString(), QLatin1String(c.operacao));
+        EXPECT_EQ(found[0][2].toString(), QLatin1String(c.movEs));
+        EXPECT_EQ(found[0][3].toString(), QStringLiteral("S"));
+    }
+    // Titles of the groups and codes that never were in the table.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CFOP where CODIGO in"
+                                    " (5100, 1000, 5350, 5358, 5404, 5406, 6405, 6406, 5999, 4102, 8102)")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select DESCRICAO from CFOP where CODIGO in (5403, 5405) order by CODIGO")),
+              (QList<QVariantList>{{QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERAÇÃO COM MERCADORIA"
+                                                   " SUJEITA AO REGIME DE ST, NA CONDIÇÃO DE CONTRIBUINTE SUBSTITUTO")},
+                                   {QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERAÇÃO COM MERCADORIA"
+                                                   " SUJEITA AO REGIME DE ST, NA CONDIÇÃO DE CONTRIBUINTE SUBSTITUÍDO")}}));
+
+    // The pattern of the fiscal document schemas: no group heading (x.x00) and no other first digit.
+    const QRegularExpression documentCode(QStringLiteral("^[123567][0-9]([0-9][1-9]|[1-9][0-9])$"));
+    QSet<QString> seen;
+    for (const QVariantList &row : rows(QStringLiteral("select CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO from CFOP"))) {
+        const QString code = row[0].toString();
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_TRUE(documentCode.match(code).hasMatch());
+        const QChar group = code.at(0);
+        EXPECT_EQ(row[2].toString(), QStringLiteral("123").contains(group) ? QStringLiteral("E") : QStringLiteral("S"));
+        EXPECT_EQ(row[3].toString(), QStringLiteral("15").contains(group) ? QStringLiteral("I") : QStringLiteral("E"));
+        EXPECT_TRUE(row[4].toString() == QStringLiteral("S") || row[4].toString() == QStringLiteral("N"));
+        EXPECT_EQ(row[5].toString(), QStringLiteral("S"));
+        const QString description = row[1].toString();
+        EXPECT_FALSE(description.trimmed().isEmpty());
+        EXPECT_EQ(description, description.toUpper());
+        EXPECT_EQ(description, description.trimmed());
+        EXPECT_TRUE(!seen.contains(group + description)) << "described as another code of its group: " << description.toStdString();
+        seen.insert(group + description);
     }
 }
 
