@@ -82,9 +82,11 @@ public:
 
     // Screen registry and rights.
     void InserePermissoes(int aTela);
-    // Gives full rights for screens no user has a row for, and to `novoUsuario` (the user the
-    // users screen just created, 0 for none) on every screen.
-    void AjustaPermissoes(int novoUsuario = 0);
+    // Gives every user full rights on the screens of `telasNovas` (TELAS codes the menu
+    // registration inserted during this sign-in), and `novoUsuario` (the user the users screen
+    // has just created, 0 for none) full rights on every screen. Nothing else is granted: a
+    // screen whose rows were all deleted stays without rights.
+    void AjustaPermissoes(int novoUsuario = 0, const QSet<int> &telasNovas = {});
     void UpdateTela(const QString &aform);
     void Habilitacoes(const QString &aMenu, const QString &aform);
     void GetComponentes();

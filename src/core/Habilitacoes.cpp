@@ -38,27 +38,27 @@ QSet<QPair<int, int>> TDados::direitosGravados()
     return direitos;
 }
 
-void TDados::AjustaPermissoes(int novoUsuario)
+void TDados::AjustaPermissoes(int novoUsuario, const QSet<int> &telasNovas)
 {
-    // A missing row means no right. Full rights are given only where nobody has decided yet: on
-    // a screen that no user has a row for (new in this release) and to the user the users screen
-    // has just created. A row deleted on purpose therefore never comes back as a full grant.
+    // A missing row means no right. Full rights are given only where nobody can have decided
+    // yet: on a screen the menu registration has just inserted (new in this release) and to the
+    // user the users screen has just created. A screen with no row left is not taken for a new
+    // one: its rows may all have been deleted on purpose, and they must not come back.
     // The rows are read once: this runs at every sign-in, over every user and every screen.
     qryTelas.close();
     qryTelas.open();
     qryUsuarios.close();
     qryUsuarios.open();
+    if (novoUsuario == 0 && telasNovas.isEmpty())
+        return;
     const QSet<QPair<int, int>> gravados = direitosGravados();
-    QSet<int> decididas;
-    for (const auto &[usuario, tela] : gravados)
-        decididas.insert(tela);
     for (qryUsuarios.first(); !qryUsuarios.eof(); qryUsuarios.next()) {
         const int usuario = qryUsuarios.fieldByName(QStringLiteral("CODIGO")).asInteger();
         for (qryTelas.first(); !qryTelas.eof(); qryTelas.next()) {
             const int tela = qryTelas.fieldByName(QStringLiteral("CODIGO")).asInteger();
             if (gravados.contains({usuario, tela}))
                 continue;
-            if (usuario == novoUsuario || !decididas.contains(tela))
+            if (usuario == novoUsuario || telasNovas.contains(tela))
                 InserePermissoes(tela);
         }
     }

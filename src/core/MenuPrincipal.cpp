@@ -115,8 +115,9 @@ QString MenuPrincipal::nomeSemAcento(const QString &caption)
     return base::removeAccents(caption);
 }
 
-void MenuPrincipal::InsereTela(TDados &dados)
+QSet<int> MenuPrincipal::InsereTela(TDados &dados)
 {
+    QSet<int> novas;
     try {
         QHash<QString, TelaGravada> gravadas = telasGravadas(dados);
         for (int i : ordemPorNivel()) {
@@ -143,6 +144,7 @@ void MenuPrincipal::InsereTela(TDados &dados)
                                            {QStringLiteral("NOME"), nome}});
                 });
                 gravadas.insert(it.nome, {codigo, nome, it.nivel, it.pai});
+                novas.insert(codigo);
             } else {
                 continue;
             }
@@ -150,6 +152,7 @@ void MenuPrincipal::InsereTela(TDados &dados)
         }
         dados.qryTelas.close();
         dados.qryTelas.open();
+        return novas;
     } catch (const base::Error &e) {
         if (dados.Conexao.inTransaction())
             dados.Conexao.rollback();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -50,7 +51,8 @@ public:
     // Registers every item in TELAS (depth by depth): a known item keeps its code and FLAG and
     // has TELA, NOME, NIVEL and PAI rewritten when they differ; a new one gets the next code and
     // FLAG 'S'; separators are skipped. Each write is committed; errors reach the caller.
-    void InsereTela(TDados &dados);
+    // Returns the codes of the rows it inserted (the screens new to this database).
+    QSet<int> InsereTela(TDados &dados);
     // The user's rights (TDados::idUsuario): first everything with a row off (top level
     // hidden, deeper disabled), then a top-level item visible and a deeper one enabled exactly
     // when its row has VISUALIZAR 'S'.

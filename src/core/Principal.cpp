@@ -73,8 +73,7 @@ void TfrmPrincipal::passosAssinatura()
     AtualizaTitulo();
     lbl_usuario = m_dados.vUsuario;
     atualizaPaineis();
-    menu.InsereTela(m_dados);
-    m_dados.AjustaPermissoes();
+    m_dados.AjustaPermissoes(0, menu.InsereTela(m_dados));
     menu.DesabilitaMenus(m_dados);
     menu.HabilitaMenus(m_dados);
     // Set at every sign-in, so that switching to a company that uses the terminal shows it again.

@@ -38,16 +38,16 @@ protected:
 
 TEST_F(Permissoes, NewScreenGivesEveryUserFullRightsOnce)
 {
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     EXPECT_EQ(direitos(1, 1), QStringList{"SSSSS"});
     EXPECT_EQ(direitos(2, 1), QStringList{"SSSSS"});
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     EXPECT_EQ(direitos(1, 1).size(), 1) << "no second row";
 }
 
 TEST_F(Permissoes, DeletedRowNeverComesBackAsAGrant)
 {
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     dados->Conexao.execSQL("delete from PEMISSOES where FKUSUARIO=2");
     dados->Conexao.commit();
     dados->AjustaPermissoes();
@@ -57,7 +57,7 @@ TEST_F(Permissoes, DeletedRowNeverComesBackAsAGrant)
 
 TEST_F(Permissoes, UserJustCreatedGetsEveryScreen)
 {
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     dados->Conexao.execSQL("insert into USUARIOS (CODIGO, LOGIN) values (3, 'CAIO')");
     dados->Conexao.commit();
     dados->AjustaPermissoes();
@@ -68,7 +68,7 @@ TEST_F(Permissoes, UserJustCreatedGetsEveryScreen)
 
 TEST_F(Permissoes, HabilitacoesRecordsTheWindowAndReadsItsFlags)
 {
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     dados->Conexao.execSQL("update PEMISSOES set INCLUIR='N' where FKUSUARIO=1");
     dados->Conexao.commit();
     dados->idUsuario = 1;
@@ -86,7 +86,7 @@ TEST_F(Permissoes, HabilitacoesRecordsTheWindowAndReadsItsFlags)
 
 TEST_F(Permissoes, UnknownMenuKeyChangesNothingAndFindsNoRights)
 {
-    dados->AjustaPermissoes();
+    dados->AjustaPermissoes(0, {1});
     dados->idUsuario = 1;
     dados->aMenu = "MnNaoExiste";
     dados->Habilitacoes(dados->aMenu, "frmOutra");

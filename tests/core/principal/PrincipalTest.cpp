@@ -152,6 +152,35 @@ TEST_F(PrincipalTest, SecondSignIn_KeepsCodesAndFlagsAndRewritesRenamedCaptions)
     EXPECT_EQ(valor("select FLAG from TELAS where TELA='MnGrupo'").toString(), "N") << "FLAG stays as stored";
 }
 
+TEST_F(PrincipalTest, NextSignIn_GrantsOnlyScreensNewInThisReleaseNeverOnesEmptiedOnPurpose)
+{
+    empresa(1, "LOJA LTDA", "LOJA");
+    usuario(1, "ADMIN", "123");
+    usuario(2, "VENDEDOR", "456");
+    entraComo("ADMIN", "123");
+    assina();
+    ASSERT_TRUE(principal().assinado);
+    // Every row of one screen removed in the rights editor; another screen as an older release
+    // had it: not registered at all.
+    semDireito(1, "MnGrupo");
+    semDireito(2, "MnGrupo");
+    dados->Conexao.execSQL("delete from PEMISSOES where FKTELA=(select CODIGO from TELAS where TELA='MnContas')");
+    dados->Conexao.execSQL("delete from TELAS where TELA='MnContas'");
+    dados->Conexao.commit();
+    const int linhas = contaLinhas("select FKTELA from PEMISSOES");
+
+    principal().MnTrocaClick();
+
+    ASSERT_TRUE(principal().assinado);
+    EXPECT_EQ(contaLinhas("select FKTELA from PEMISSOES where FKTELA=(select CODIGO from TELAS where TELA='MnGrupo')"), 0);
+    EXPECT_FALSE(principal().menu.item("MnGrupo")->habilitado);
+    const int contas = valor("select CODIGO from TELAS where TELA='MnContas'").toInt();
+    ASSERT_NE(contas, 0) << "registered again";
+    EXPECT_EQ(direitos(1, contas), "SSSS");
+    EXPECT_EQ(direitos(2, contas), "SSSS");
+    EXPECT_EQ(contaLinhas("select FKTELA from PEMISSOES"), linhas + 2) << "nothing else granted";
+}
+
 TEST_F(PrincipalTest, AjustaMenuTwice_ChangesNothingButFlag)
 {
     empresa(1, "LOJA LTDA", "LOJA");

@@ -161,6 +161,24 @@ TEST_F(CadUsuarioTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
     EXPECT_EQ(valor("select SENHA_APP from USUARIOS where CODIGO=:C", {{"C", codigo}}).toString(), app);
 }
 
+TEST_F(CadUsuarioTest, NewUserGetsEveryScreenAndNobodyElseRegainsARemovedOne)
+{
+    abreDoMenu();
+    tela(4, "MnCaixa", "Caixa", 1, 1); // every row of it removed on purpose
+    TFrmUsuarios tela(*dados);
+    tela.FormCreate();
+    tela.FormShow();
+    tela.cxNovoClick();
+    const int codigo = campo("CODIGO").asInteger();
+    campo("LOGIN").setAsString("NOVATO");
+    tela.edtSenha = tela.edtConfirma = "N1";
+    dialogos->expectInformation("Feche o sistema");
+    ASSERT_TRUE(tela.cxSalvarClick());
+    for (int t : {1, 2, 3, 4})
+        EXPECT_EQ(direitos(codigo, t), "SSSS") << t;
+    EXPECT_EQ(direitos(1, 4), "");
+}
+
 TEST_F(CadUsuarioTest, CopyingRightsUpdatesSharedScreensAddsMissingOnesAndLeavesTheRest)
 {
     abreDoMenu();
