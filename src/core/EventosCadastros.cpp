@@ -74,7 +74,11 @@ void TDados::ligaEventosCadastros()
     qryMotorista.onNewRecord = [this](db::Dataset &d) { campo(d, "FK_TRANSPORTADORA").setValue(campo(qryTransp, "CODIGO").value()); };
     numeraInsercao(qryMotorista, QStringLiteral("TRANSPORTADORA_MOTORISTA"));
 
+    // These take a number at "new" so the screen shows it, and again at post: another terminal
+    // may have taken the first one meanwhile, and Posta then goes on with the next.
     qryIdiomas.onNewRecord = [this](db::Dataset &d) { numera(d, QStringLiteral("IDIOMAS")); };
+    numeraInsercao(qryIdiomas, QStringLiteral("IDIOMAS"));
+    numeraInsercao(qryVeiculos_Reboque, QStringLiteral("VEICULOS_REBOQUE"));
     qryVeiculos_Reboque.onNewRecord = [this](db::Dataset &d) {
         numera(d, QStringLiteral("VEICULOS_REBOQUE"));
         if (qryVeiculos_cavalo.active())
@@ -111,6 +115,7 @@ void TDados::novaPessoa(db::Dataset &d)
 void TDados::ligaEtiquetas()
 {
     qryEtiqueta.onNewRecord = [this](db::Dataset &d) { numera(d, QStringLiteral("ETIQUETAS")); };
+    numeraInsercao(qryEtiqueta, QStringLiteral("ETIQUETAS")); // the number taken at "new" may be gone by now
     qryEtq_Campos.beforeInsert = [this](db::Dataset &d) {
         if (editando(qryEtiqueta))
             Posta(qryEtiqueta);
@@ -121,7 +126,9 @@ void TDados::ligaEtiquetas()
         numera(d, QStringLiteral("ETIQUETA_CAMPOS"));
         campo(d, "FK_ETIQUETAS").setValue(campo(qryEtiqueta, "CODIGO").value());
     };
-    qryEtq_Campos.beforePost = [](db::Dataset &d) {
+    qryEtq_Campos.beforePost = [this](db::Dataset &d) {
+        if (d.state() == db::DatasetState::Insert)
+            numera(d, QStringLiteral("ETIQUETA_CAMPOS"));
         campo(d, "CAMPO").setAsString(campoDaEtiqueta(campo(d, "DESCRICAO").asString(), campo(d, "CAMPO").asString()));
     };
 }

@@ -21,7 +21,7 @@ protected:
     {
         DadosTest::SetUp();
         for (const char *t : {"PESSOA", "EMPRESA", "VENDAS_PARAMETROS", "MESAS", "ORCAMENTO", "FORMA_PAGAMENTO", "ETIQUETAS",
-                              "ETIQUETA_CAMPOS", "XML_DETAIL", "PRODUTO"})
+                              "ETIQUETA_CAMPOS", "XML_DETAIL", "PRODUTO", "IDIOMAS", "VEICULOS_REBOQUE"})
             dados->Conexao.execSQL(QStringLiteral("delete from ") + t);
         dados->Conexao.execSQL("insert into EMPRESA (CODIGO, RAZAO, UF, ID_CIDADE, CIDADE) values (3, 'LOJA', 'SP', 3550308, 'SAO PAULO')");
         dados->Conexao.commit();
@@ -86,6 +86,41 @@ TEST_F(Datasets, PersonKeyIsTakenAtPostNotAtNew)
     p.fieldByName("TIPO").setAsString("FISICA");
     dados->Posta(p); // ...and 2 when posted
     EXPECT_EQ(p.fieldByName("CODIGO").asInteger(), 2);
+}
+
+TEST_F(Datasets, KeyTakenByAnotherTerminalBetweenNewAndPostGivesTheRowTheNextKey)
+{
+    struct Caso {
+        db::Query *ds;
+        const char *tabela;
+    };
+    const Caso casos[] = {{&dados->qryIdiomas, "IDIOMAS"},
+                          {&dados->qryVeiculos_Reboque, "VEICULOS_REBOQUE"},
+                          {&dados->qryEtiqueta, "ETIQUETAS"},
+                          {&dados->qryEtq_Campos, "ETIQUETA_CAMPOS"}};
+    dados->qryVeiculos_Reboque.paramByName("placa").setAsString("%");
+    dados->qryEtq_Campos.paramByName("id").setAsInteger(1);
+    auto outro = outroTerminal();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tabela);
+        db::Query &ds = *c.ds;
+        reabre(ds);
+        const bool placa = ds.findField("PLACA_CAVALO") != nullptr;
+        ds.append();
+        ASSERT_EQ(ds.fieldByName("CODIGO").asInteger(), 1) << "numbered at new";
+        outro->Conexao.execSQL(QStringLiteral("insert into %1 (CODIGO%2) values (1%3)")
+                                   .arg(c.tabela, placa ? ", PLACA_CAVALO" : "", placa ? ", 'ABC1234'" : ""));
+        outro->Conexao.commit();
+        if (placa)
+            ds.fieldByName("PLACA_CAVALO").setAsString("ABC1234");
+        dados->Posta(ds);
+        EXPECT_EQ(ds.fieldByName("CODIGO").asInteger(), 2);
+        EXPECT_EQ(ds.state(), db::DatasetState::Browse);
+        db::Query n(dados->Conexao);
+        n.setSql(QStringLiteral("select count(*) from %1").arg(c.tabela));
+        n.open();
+        EXPECT_EQ(n.field(0).asInteger(), 2) << "the other terminal's row stays";
+    }
 }
 
 TEST_F(Datasets, PostOfANewPersonWaitsForAnotherTerminalAndTakesTheNextCode)
