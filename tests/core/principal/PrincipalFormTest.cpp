@@ -5,12 +5,14 @@
 
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
+#include "core/ui/CorrecoesForm.h"
 #include "core/ui/PrincipalForm.h"
 #include "core/ui/SWHDBLookupComboBox.h"
 #include "core/ui/UsuariosForm.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/LookupCombo.h"
+#include "support/Modal.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
@@ -175,6 +177,47 @@ TEST_F(Janela, CloseBox_AsksAndStaysOpenWhenRefused)
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(dados->vFechaPrograma);
+}
+
+TEST_F(Janela, PictureDoubleClick_StoresTheChosenFileAndShowsItAndACancelKeepsIt)
+{
+    PrincipalForm &f = abre();
+    const QString arquivo = pasta.file("fundo.png");
+    QImage vermelha(16, 16, QImage::Format_RGB32);
+    vermelha.fill(Qt::red);
+    ASSERT_TRUE(vermelha.save(arquivo));
+    const auto corNoMeio = [&f] {
+        const QImage mostrada = f.Image1->pixmap().toImage();
+        return mostrada.pixelColor(mostrada.width() / 2, mostrada.height() / 2);
+    };
+    ASSERT_NE(corNoMeio(), QColor(Qt::red)) << "the built-in picture first";
+
+    dialogos->expect(signintest::Kind::OpenFile, arquivo);
+    QTest::mouseDClick(f.Image1, Qt::LeftButton);
+    EXPECT_EQ(dialogos->pending(), 0) << "the double click asks for a picture";
+    EXPECT_EQ(valor("select TELA_ABERTURA from CONFIG").toString(), arquivo);
+    EXPECT_EQ(corNoMeio(), QColor(Qt::red)) << "and shows the chosen one";
+
+    dialogos->expect(signintest::Kind::OpenFile, QStringLiteral("  "));
+    QTest::mouseDClick(f.Image1, Qt::LeftButton);
+    EXPECT_EQ(valor("select TELA_ABERTURA from CONFIG").toString(), arquivo) << "a blank choice changes nothing";
+    EXPECT_EQ(corNoMeio(), QColor(Qt::red));
+}
+
+TEST_F(Janela, UpdatesList_ShowsTheNotesThenRecordsTheCompanyInUseOnThisTerminal)
+{
+    PrincipalForm &f = abre();
+    dados->Conexao.execSQL("update VENDAS_TERMINAIS set EMPRESA_ATIVA=null where NOME=:N", {{"N", TDados::Getcomputer()}});
+    dados->Conexao.commit();
+    bool mostrou = false;
+    testsupport::quandoModal<CorrecoesForm>([&mostrou](CorrecoesForm *notas) {
+        mostrou = true;
+        notas->close();
+    });
+    f.executaComando("MnListaCorrecoes");
+    EXPECT_TRUE(mostrou);
+    EXPECT_EQ(valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}}).toInt(), 1);
+    EXPECT_EQ(dados->idEmpresa, 1);
 }
 
 TEST_F(PrincipalTest, RealProgramWithoutCompany_UpgradesSaysItEndsAndEnds)
