@@ -116,7 +116,7 @@ TEST_F(ScriptRunnerTest, StopModeThrowsAtTheFirstErrorWithItsStatement)
     connection().rollback();
 }
 
-TEST(CreateDatabase, AppliesTheFolderInOrderAndRemovesTheFileOnFailure)
+TEST(CreateDatabase, AppliesTheFolderInOrderAndAFailedBuildLeavesTheOldDatabase)
 {
     testsupport::TempDir dir;
     QDir().mkpath(dir.file(str("sql")));
@@ -125,34 +125,59 @@ TEST(CreateDatabase, AppliesTheFolderInOrderAndRemovesTheFileOnFailure)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     };
+    // What isql-fb, a second program, reads from a database.
+    auto isql = [](const QString &file, const char *sql) {
+        QProcess p;
+        p.start(str("isql-fb"), {str("-q"), str("-user"), str("SYSDBA"), file});
+        p.write(sql);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    };
+    auto run = [&](QProcess &tool, QStringList args) {
+        tool.start(str(RIDA_CREATE_DATABASE), args << dir.file(str("sql")));
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return tool.exitCode();
+    };
     write("02-b.sql", "INSERT INTO T_A VALUES (1);\n");
     write("01-a.sql", "CREATE TABLE T_A (A INTEGER);\n");
     const QString target = dir.file(str("novo.fdb"));
     QProcess tool;
-    tool.start(str(RIDA_CREATE_DATABASE), {target, dir.file(str("sql"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    // isql-fb, a second program, opens it.
-    QProcess isql;
-    isql.start(str("isql-fb"), {str("-q"), str("-user"), str("SYSDBA"), target});
-    isql.write("SELECT COUNT(*) FROM T_A; SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE;\n");
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(60000));
-    const QString out = QString::fromUtf8(isql.readAllStandardOutput());
+    EXPECT_EQ(run(tool, {target}), 0) << tool.readAllStandardError().toStdString();
+    const QString out = isql(target, "SELECT COUNT(*) FROM T_A; SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE;\n");
     EXPECT_TRUE(out.contains(str("UTF8"))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(target + str(".tmp")));
 
-    tool.start(str(RIDA_CREATE_DATABASE), {target, dir.file(str("sql"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_NE(tool.exitCode(), 0); // exists and no --force
+    EXPECT_NE(run(tool, {target}), 0); // exists and no --force
+
+    // A broken script: the replacement fails and the old database stays, whole and openable.
     write("03-c.sql", "INSERT INTO T_A VALUES ('x');\n");
-    tool.start(str(RIDA_CREATE_DATABASE), {str("--force"), target, dir.file(str("sql"))});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    EXPECT_NE(tool.exitCode(), 0);
+    EXPECT_NE(run(tool, {str("--force"), target}), 0);
     const QString err = QString::fromUtf8(tool.readAllStandardError());
     EXPECT_TRUE(err.contains(str("03-c.sql"))) << err.toStdString();
     EXPECT_TRUE(err.contains(str("INSERT INTO T_A VALUES ('x')"))) << err.toStdString();
     EXPECT_TRUE(err.contains(str("conversion error"))) << err.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
+    const QString rows1 = isql(target, "SELECT 'linhas=' || COUNT(*) FROM T_A;\n");
+    EXPECT_TRUE(rows1.contains(str("linhas=1"))) << rows1.toStdString();
+    EXPECT_FALSE(QFile::exists(target + str(".tmp")));
+
+    // A new file that fails leaves nothing behind.
+    const QString other = dir.file(str("outro.fdb"));
+    EXPECT_NE(run(tool, {other}), 0);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(other + str(".tmp")));
+
+    // A temporary file left by a killed build is replaced; the new database takes the target's place.
+    {
+        QFile leftover(target + str(".tmp"));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("meio arquivo");
+    }
+    write("03-c.sql", "INSERT INTO T_A VALUES (2);\n");
+    EXPECT_EQ(run(tool, {str("--force"), target}), 0) << tool.readAllStandardError().toStdString();
+    const QString rows2 = isql(target, "SELECT 'linhas=' || COUNT(*) FROM T_A;\n");
+    EXPECT_TRUE(rows2.contains(str("linhas=2"))) << rows2.toStdString();
+    EXPECT_FALSE(QFile::exists(target + str(".tmp")));
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // create-database: a new database file (UTF8, page size 16384) with the *.sql files of a folder
-// applied in name order; a failure removes the half-made file.
+// applied in name order. The file is built under a temporary name beside the target and takes the
+// target's name only when complete: a failure removes the half-made file and leaves a database
+// being replaced (--force) as it was, and whoever copies the target never sees it half-made.
 #include "platform/db/Connection.h"
 #include "platform/db/ScriptRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTextStream>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -60,19 +66,26 @@ int main(int argc, char **argv)
         err() << sqlDir << ": pasta de scripts não encontrada\n";
         return 1;
     }
-    if (QFileInfo::exists(path)) {
-        if (!force) {
-            err() << path << " já existe (use --force para substituir)\n";
-            return 1;
-        }
-        if (!QFile::remove(path)) {
-            err() << path << ": não foi possível remover o arquivo existente\n";
-            return 1;
-        }
-    }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Two builds of the same target (two test runs on one build folder) would share the temporary
+    // file: the second waits for the first. The lock of a process that died is taken over.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0); // a long build is no sign of a dead one
+    if (!lock.lock()) {
+        err() << path << ": não foi possível reservar o arquivo para a criação\n";
+        return 1;
+    }
+    if (QFileInfo::exists(path) && !force) {
+        err() << path << " já existe (use --force para substituir)\n";
+        return 1;
+    }
+    const QString building = path + QStringLiteral(".tmp");
+    if (QFileInfo::exists(building) && !QFile::remove(building)) { // left over by a build that was killed
+        err() << building << ": não foi possível remover o arquivo temporário\n";
+        return 1;
+    }
     db::ConnectionParams params;
-    params.database = path;
+    params.database = building;
     bool ok = true;
     try {
         db::Connection::createDatabase(params, 16384, false);
@@ -91,8 +104,19 @@ int main(int argc, char **argv)
         err() << path << ": " << e.message() << "\n";
         ok = false;
     }
+    if (ok) {
+        // One step that replaces the old file, if any, by the complete new one.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(building.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), error);
+        if (error) {
+            err() << path << ": não foi possível substituir o arquivo: " << QString::fromStdString(error.message())
+                  << "\n";
+            ok = false;
+        }
+    }
     if (!ok) {
-        QFile::remove(path);
+        QFile::remove(building);
         return 1;
     }
     return 0;
