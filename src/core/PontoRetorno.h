@@ -6,10 +6,9 @@
 
 namespace core {
 
-// db::Transaction owns the whole transaction when none was started explicitly, so its rollback
-// would also discard writes the caller has pending but not committed. This guard always sets a
-// savepoint: leaving the scope without libera() rolls back to it; libera() keeps the work, which
-// then stays pending until the caller commits.
+// Unlike db::Transaction, which commits for real when the connection had nothing pending, this
+// guard never commits: it always sets a savepoint; leaving the scope without libera() rolls back
+// to it; libera() keeps the work, which then stays pending until the caller commits.
 class PontoRetorno {
 public:
     explicit PontoRetorno(db::Connection &conexao);
