@@ -3,6 +3,7 @@
 #include "ConsoleDialogs.h"
 #include "SinaisDeSaida.h"
 
+#include "core/DMEstoque.h"
 #include "core/Dados.h"
 #include "core/Principal.h"
 #include "core/ui/EsmaecerFundo.h"
@@ -21,13 +22,24 @@ namespace {
 
 const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 
-// The data modules, each created completely before the next, in this order. Those whose
-// subsystems have not landed yet keep their place here as comments.
-std::unique_ptr<TDados> criaModulosDeDados()
+// The data modules, each created completely before the next, in this order, and kept for the
+// whole run. Those whose subsystems have not landed yet keep their place here as comments.
+struct ModulosDeDados {
+    std::unique_ptr<TDados> dados;
+    std::unique_ptr<TDMEstoque> estoque;
+    ~ModulosDeDados()
+    {
+        DMEstoque = nullptr;
+        estoque.reset();
+        Dados = nullptr;
+    }
+};
+
+void criaModulosDeDados(ModulosDeDados &m)
 {
-    auto dados = std::make_unique<TDados>();
-    Dados = dados.get();
-    dados->DataModuleCreate(); // connects; raises the connection message when it cannot
+    m.dados = std::make_unique<TDados>();
+    Dados = m.dados.get();
+    m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
     // TDadosSped    (fiscal files and reports)
     // TDadosWeb     (web-app database of quotes and orders)
     // TDMRotinas    (CNPJ lookup of the registrations)
@@ -38,9 +50,9 @@ std::unique_ptr<TDados> criaModulosDeDados()
     // TDmMDFe       (MDF-e issuing)
     // TdmCTe        (CT-e issuing)
     // TdmPDV        (second set of sale queries)
-    // TDMEstoque    (stock service)
+    m.estoque = std::make_unique<TDMEstoque>(*m.dados);
+    DMEstoque = m.estoque.get();
     // TdmForte      (bank-slip component holder)
-    return dados;
 }
 
 // The main window: its creation runs the schema upgrade before anything else and registers this
@@ -88,9 +100,9 @@ int main(int argc, char **argv)
         QApplication::setStyle(kEstilo);
     QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
 
-    std::unique_ptr<TDados> dados;
+    ModulosDeDados modulos;
     try {
-        dados = criaModulosDeDados();
+        criaModulosDeDados(modulos);
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         return 1;
