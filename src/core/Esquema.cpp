@@ -60,12 +60,16 @@ bool EsquemaBanco::geradorExiste(const QString &nome)
                  {{QStringLiteral("N"), nome}}).toInt() > 0;
 }
 
-bool EsquemaBanco::temChavePrimaria(const QString &tabela)
+QString EsquemaBanco::chavePrimaria(const QString &tabela)
 {
-    return valor(QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS"
+    return valor(QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS"
                                 " where RDB$RELATION_NAME = :T and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
-                 {{QStringLiteral("T"), tabela}}).toInt() > 0;
+                 {{QStringLiteral("T"), tabela}})
+        .toString()
+        .trimmed();
 }
+
+bool EsquemaBanco::temChavePrimaria(const QString &tabela) { return !chavePrimaria(tabela).isEmpty(); }
 
 bool EsquemaBanco::tabelaVazia(const QString &tabela)
 {

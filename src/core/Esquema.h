@@ -32,6 +32,7 @@ public:
     TipoColuna tipo(const QString &tabela, const QString &coluna);
     bool geradorExiste(const QString &nome);
     bool temChavePrimaria(const QString &tabela);
+    QString chavePrimaria(const QString &tabela); // the primary key constraint's name, or empty
     bool tabelaVazia(const QString &tabela);
     // The first column of the first row (invalid when there is none).
     QVariant valor(const QString &sql, const QVariantMap &parametros = {});

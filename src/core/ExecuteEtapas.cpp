@@ -134,6 +134,33 @@ void TfrmExecute::Etapa1NovosCampos()
         if (t.existe && !(t.ehTexto() && t.tamanho >= 11))
             m_esquema.executa(unidade);
     });
+    // An older price history has a 16-bit key and a 10-character user: it would stop for good
+    // after 32,767 rows or at the first long login. Widening keeps every value.
+    const QString historico = QStringLiteral("PROD_ULTIMOS_PRECOS");
+    // The engine cannot retype a key column: the key goes, the column is widened, the key comes
+    // back; each a step of its own, so an interrupted run is finished by the next one.
+    const QString chaveHistorico = QStringLiteral("ALTER TABLE PROD_ULTIMOS_PRECOS ALTER CODIGO TYPE INTEGER");
+    passo(chaveHistorico, [&] {
+        const TipoColuna t = m_esquema.tipo(historico, QStringLiteral("CODIGO"));
+        if (!t.existe || t.tipo != 7) // SMALLINT
+            return;
+        if (const QString pk = m_esquema.chavePrimaria(historico); !pk.isEmpty())
+            m_esquema.executa(QStringLiteral("ALTER TABLE PROD_ULTIMOS_PRECOS DROP CONSTRAINT \"%1\"").arg(pk));
+        m_esquema.executa(chaveHistorico);
+    });
+    const QString pkHistorico =
+        QStringLiteral("ALTER TABLE PROD_ULTIMOS_PRECOS ADD CONSTRAINT PK_PROD_ULTIMOS_PRECOS PRIMARY KEY (CODIGO)");
+    passo(pkHistorico, [&] {
+        if (m_esquema.tabelaExiste(historico) && !m_esquema.temChavePrimaria(historico))
+            m_esquema.executa(pkHistorico);
+    });
+    const QString usuarioHistorico = QStringLiteral("ALTER TABLE PROD_ULTIMOS_PRECOS ALTER USUARIO TYPE VARCHAR(50)");
+    passo(usuarioHistorico, [&] {
+        const TipoColuna t = m_esquema.tipo(historico, QStringLiteral("USUARIO"));
+        if (t.existe && t.ehTexto() && t.tamanho < 50)
+            m_esquema.executa(usuarioHistorico);
+    });
+
     // The release also retypes three columns known only by the internal domain names one shipped
     // database gave them; which columns those are is not known, so they are left as they are.
 

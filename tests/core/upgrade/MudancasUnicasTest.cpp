@@ -170,6 +170,39 @@ TEST_F(MudancasUnicasTest, OlderShapes_KeepPricesComplementsAndAccountNames)
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (2, 3, 4) and DATA is not null")), 3);
 }
 
+TEST_F(MudancasUnicasTest, OlderPriceHistory_IsWidenedKeepingItsRows)
+{
+    // An older release kept a 16-bit key and a 10-character user.
+    executa(QStringLiteral("DROP TABLE PROD_ULTIMOS_PRECOS"));
+    executa(QStringLiteral("CREATE TABLE PROD_ULTIMOS_PRECOS (CODIGO SMALLINT NOT NULL, FKPRODUTO INTEGER,"
+                           " ULTIMO_PRECO DECIMAL(15,2), DT_ULTIMO_PRECO DATE, USUARIO VARCHAR(10),"
+                           " CONSTRAINT PK_PROD_ULTIMOS_PRECOS PRIMARY KEY (CODIGO))"));
+    executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, ULTIMO_PRECO, USUARIO)"
+                           " values (32767, 7, 9.99, 'ADMIN')"));
+    conecta();
+    atualiza();
+
+    EXPECT_TRUE(tipo(QStringLiteral("PROD_ULTIMOS_PRECOS"), QStringLiteral("CODIGO")).startsWith(QStringLiteral("8(")));
+    EXPECT_EQ(tipo(QStringLiteral("PROD_ULTIMOS_PRECOS"), QStringLiteral("USUARIO")), QStringLiteral("37(0,0|50) NULL"));
+    EXPECT_EQ(texto(QStringLiteral("select FKPRODUTO || ';' || ULTIMO_PRECO || ';' || USUARIO from PROD_ULTIMOS_PRECOS"
+                                   " where CODIGO = 32767")),
+              QStringLiteral("7;9.99;ADMIN"));
+    executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO, USUARIO)"
+                           " values (32768, 7, 'SUPERVISORA.NOITE')"));
+    EXPECT_EQ(contagem(QStringLiteral("PROD_ULTIMOS_PRECOS"), QStringLiteral("CODIGO = 32768")), 1);
+    EXPECT_THROW(executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO) values (32768)")), db::DatabaseError);
+}
+
+TEST_F(MudancasUnicasTest, PriceHistoryWidenedWithoutItsKeyBack_GetsTheKeyAgain)
+{
+    // A run stopped after the key was dropped and the column widened.
+    executa(QStringLiteral("ALTER TABLE PROD_ULTIMOS_PRECOS DROP CONSTRAINT PK_PROD_ULTIMOS_PRECOS"));
+    executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO, FKPRODUTO) values (1, 7)"));
+    conecta();
+    atualiza();
+    EXPECT_THROW(executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO) values (1)")), db::DatabaseError);
+}
+
 TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
 {
     // A column an administrator retyped on purpose after the change was recorded stays so.
