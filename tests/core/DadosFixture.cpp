@@ -1,7 +1,11 @@
 // The connected data module of the core tests.
 #include "DadosFixture.h"
 
+#include "platform/db/Query.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 namespace coretest {
 
@@ -25,6 +29,61 @@ std::unique_ptr<TDados> DadosTest::outroTerminal()
     auto d = std::make_unique<TDados>();
     d->DataModuleCreate();
     return d;
+}
+
+Monitor::Monitor(const db::ConnectionParams &params)
+{
+    m_conexao.setParams(params);
+    m_conexao.connect();
+}
+
+qint64 Monitor::anexo(db::Connection &conexao)
+{
+    db::Query q(conexao);
+    q.setSql(QStringLiteral("select current_connection from rdb$database"));
+    q.open();
+    return q.field(0).asInteger();
+}
+
+bool Monitor::aguarda(const QString &sql, const QVariantMap &params, const std::function<bool()> &vivo)
+{
+    // Only a guard against a test that would otherwise hang: the conditions waited for hold
+    // within moments, and nothing is decided by how long they take.
+    const QDeadlineTimer limite(std::chrono::minutes(2));
+    for (;;) {
+        db::Query q(m_conexao);
+        q.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.paramByName(it.key()).setValue(it.value());
+        q.open();
+        const bool visto = q.field(0).asInteger() > 0;
+        q.close();
+        m_conexao.commit(); // the monitoring snapshot lasts as long as the transaction
+        if (visto)
+            return true;
+        if (limite.hasExpired() || (vivo && !vivo()))
+            return false;
+        QThread::yieldCurrentThread();
+    }
+}
+
+bool Monitor::aguardaInstrucao(const QString &trecho, qint64 anexo)
+{
+    QString sql = QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                 "and MON$ATTACHMENT_ID <> current_connection and MON$SQL_TEXT containing :TRECHO");
+    QVariantMap params{{QStringLiteral("TRECHO"), trecho}};
+    if (anexo != 0) {
+        sql += QStringLiteral(" and MON$ATTACHMENT_ID = :ANEXO");
+        params.insert(QStringLiteral("ANEXO"), anexo);
+    }
+    return aguarda(sql, params);
+}
+
+bool Monitor::aguardaProcesso(qint64 pid, const std::function<bool()> &vivo)
+{
+    // An embedded attachment is served inside the process that made it.
+    return aguarda(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SERVER_PID = :PID"),
+                   {{QStringLiteral("PID"), pid}}, vivo);
 }
 
 } // namespace coretest

@@ -133,8 +133,11 @@ TEST_F(Datasets, PostOfANewPersonWaitsForAnotherTerminalAndTakesTheNextCode)
     p.open();
     p.append();
     p.fieldByName("TIPO").setAsString("FISICA");
+    coretest::Monitor monitor(database().params());
+    const qint64 anexo = coretest::Monitor::anexo(dados->Conexao);
     std::thread terminal([&] { dados->Posta(p); }); // tries 1, waits on the other's lock
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Committed only once the insert of 1 is under way: the key is then certain to be refused.
+    EXPECT_TRUE(monitor.aguardaInstrucao("INSERT INTO \"PESSOA\"", anexo));
     outro->Conexao.commit();
     terminal.join();
     EXPECT_EQ(p.fieldByName("CODIGO").asInteger(), 2);

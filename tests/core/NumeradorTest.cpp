@@ -89,13 +89,16 @@ TEST_F(Numerador, InsertRetriesWithTheNextKeyWhenAnotherTerminalTookItFirst)
     // The other terminal numbers and inserts 1 but has not committed yet.
     EXPECT_EQ(outro->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) { mensagem(*outro, c); }), 1);
     std::atomic<int> chave{0};
+    coretest::Monitor monitor(database().params());
+    const qint64 anexo = coretest::Monitor::anexo(dados->Conexao);
     std::thread terminal([&] {
         // Reads the same maximum (0), tries 1, waits on the other's lock, is refused once it
         // commits, and goes on with 2.
         chave = dados->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) { mensagem(*dados, c); });
         dados->Conexao.commit();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Committed only once the insert of 1 is under way: the key is then certain to be refused.
+    EXPECT_TRUE(monitor.aguardaInstrucao("insert into MENSAGEM_ZAP", anexo));
     outro->Conexao.commit();
     terminal.join();
     EXPECT_EQ(chave.load(), 2);

@@ -1,11 +1,12 @@
 // The real back-office executable: one instance per computer and executable name.
 #include "DadosFixture.h"
 
+#include "platform/os/SingleInstance.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -15,7 +16,9 @@ protected:
     {
         DadosTest::SetUp();
         // With a company the program waits at its first window instead of ending at once.
+        dados->Conexao.execSQL("delete from EMPRESA");
         dados->Conexao.execSQL("insert into EMPRESA (CODIGO, RAZAO, FANTASIA) values (1, 'LOJA LTDA', 'LOJA')");
+        dados->Conexao.execSQL("delete from VENDAS_TERMINAIS");
         dados->Conexao.commit();
         // Lock files of these runs only, apart from any program running on this machine.
         ambiente = QProcessEnvironment::systemEnvironment();
@@ -25,13 +28,17 @@ protected:
     }
     void TearDown() override
     {
+        // The programs end as a termination signal ends them; only one that does not is killed.
         for (QProcess *p : processos) {
-            p->kill();
-            p->waitForFinished(5000);
+            p->terminate();
+            if (!p->waitForFinished(10000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
             delete p;
         }
     }
-    // Starts the program (or a copy of it) and waits until it holds its guard.
+    // Starts the program (or a copy of it).
     QProcess *inicia(const QString &executavel = RIDA_RIDADARODA)
     {
         auto *p = new QProcess;
@@ -41,12 +48,32 @@ protected:
         EXPECT_TRUE(p->waitForStarted(5000));
         return p;
     }
-    bool aguardaGuarda(const QString &nome)
+    // Waits until the program has connected to the database, which it does only after taking
+    // its guard; then the guard `nome` must be held.
+    bool aguardaGuarda(QProcess *programa, const QString &nome)
     {
-        for (int i = 0; i < 100 && !QFile::exists(trava.file(nome + ".lock")); ++i)
-            QThread::msleep(50);
-        QThread::msleep(500); // and past its connection
-        return QFile::exists(trava.file(nome + ".lock"));
+        {
+            // Closed before anything ends a program: one killed while it answers a monitoring
+            // request would leave the engine's shared monitoring state locked.
+            coretest::Monitor monitor(database().params());
+            if (!monitor.aguardaProcesso(programa->processId(), [programa] { return !programa->waitForFinished(0); }))
+                return false;
+        }
+        const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(trava.path()));
+        os::SingleInstance sonda;
+        const bool livre = sonda.tryAcquire(nome);
+        qputenv("XDG_RUNTIME_DIR", antes);
+        return !livre;
+    }
+    // Waits until the program has registered this computer as a terminal: by then it handles
+    // termination signals, and it is on its way to its first window.
+    bool aguardaTerminal(QProcess *programa)
+    {
+        coretest::Monitor monitor(database().params());
+        return monitor.aguarda(QStringLiteral("select count(*) from VENDAS_TERMINAIS where NOME=:N"),
+                               {{QStringLiteral("N"), TDados::Getcomputer()}},
+                               [programa] { return !programa->waitForFinished(0); });
     }
     // Runs a second start to its end: its exit code and what it wrote.
     std::pair<int, QString> segundo(const QString &executavel = RIDA_RIDADARODA)
@@ -66,7 +93,7 @@ protected:
 TEST_F(Programa, SecondStartSaysItIsRunningAndEndsWithZero)
 {
     QProcess *primeiro = inicia();
-    ASSERT_TRUE(aguardaGuarda("Mutex_Ridadaroda"));
+    ASSERT_TRUE(aguardaGuarda(primeiro, "Mutex_Ridadaroda"));
     const auto [codigo, saida] = segundo();
     EXPECT_EQ(codigo, 0);
     EXPECT_TRUE(saida.contains("O sistema já está em execução.")) << saida.toStdString();
@@ -76,24 +103,25 @@ TEST_F(Programa, SecondStartSaysItIsRunningAndEndsWithZero)
 TEST_F(Programa, StartSucceedsAgainAfterTheFirstEnded)
 {
     QProcess *primeiro = inicia();
-    ASSERT_TRUE(aguardaGuarda("Mutex_Ridadaroda"));
+    ASSERT_TRUE(aguardaGuarda(primeiro, "Mutex_Ridadaroda"));
+    ASSERT_TRUE(aguardaTerminal(primeiro));
     primeiro->terminate();
     ASSERT_TRUE(primeiro->waitForFinished(10000));
     EXPECT_EQ(primeiro->exitStatus(), QProcess::NormalExit) << "SIGTERM ends the message loop";
     QProcess *novo = inicia();
-    QThread::msleep(1500);
+    EXPECT_TRUE(aguardaGuarda(novo, "Mutex_Ridadaroda")) << "the guard of the ended instance is free again";
     EXPECT_EQ(novo->state(), QProcess::Running) << QString::fromLocal8Bit(novo->readAllStandardError()).toStdString();
 }
 
 TEST_F(Programa, RenamedCopyHasAGuardOfItsOwn)
 {
     QProcess *primeiro = inicia();
-    ASSERT_TRUE(aguardaGuarda("Mutex_Ridadaroda"));
+    ASSERT_TRUE(aguardaGuarda(primeiro, "Mutex_Ridadaroda"));
     const QString copia = pasta.file("OutroNome");
     ASSERT_TRUE(QFile::copy(RIDA_RIDADARODA, copia));
     QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess *outro = inicia(copia);
-    EXPECT_TRUE(aguardaGuarda("Mutex_OutroNome"));
+    EXPECT_TRUE(aguardaGuarda(outro, "Mutex_OutroNome"));
     EXPECT_EQ(outro->state(), QProcess::Running);
     EXPECT_EQ(primeiro->state(), QProcess::Running);
 }

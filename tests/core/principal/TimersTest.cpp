@@ -9,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 namespace principaltest {
 namespace {
@@ -171,11 +173,20 @@ TEST_F(Timers, SenderStartsForRealFromTheProgramFolder)
     f.write("#!/bin/sh\necho iniciado > quellon.marca\n");
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner);
+    // The mark appearing in the folder is the sender's sign that it ran; the folder is watched
+    // from before the start, so the change cannot be missed.
+    const QString marca = base::pathJoin(pasta.path(), "quellon.marca");
+    QFileSystemWatcher vigia({pasta.path()});
+    QEventLoop espera;
+    QObject::connect(&vigia, &QFileSystemWatcher::directoryChanged, &espera, [&] {
+        if (QFile::exists(marca))
+            espera.quit();
+    });
+    QTimer::singleShot(std::chrono::minutes(2), &espera, &QEventLoop::quit); // only against a hang
     TimersPrincipal t(*dados);
     t.tmrWhatsServerTimer();
-    const QString marca = base::pathJoin(pasta.path(), "quellon.marca");
-    for (int i = 0; i < 100 && !QFile::exists(marca); ++i)
-        QThread::msleep(50);
+    if (!QFile::exists(marca))
+        espera.exec();
     EXPECT_TRUE(QFile::exists(marca));
 }
 

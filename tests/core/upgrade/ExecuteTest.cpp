@@ -1,12 +1,12 @@
 // The start-up schema upgrade: what it adds to an older database, that a rerun changes nothing,
 // when it is skipped, how refusals are reported and that two computers never upgrade at once.
 #include "AtualizacaoFixture.h"
+#include "DadosFixture.h"
 
 #include "core/Execute.h"
 
 #include "platform/base/Clock.h"
 
-#include <QThread>
 
 #include <atomic>
 #include <optional>
@@ -250,6 +250,7 @@ TEST_F(ExecuteTest, Upgrade_SecondComputerWaitsForTheFirstAndFindsItDone)
 
     std::atomic<bool> terminou{false};
     bool executou = true;
+    coretest::Monitor monitor(sql().params());
     std::thread segundo([&] {
         TfrmExecute e(*outro);
         e.setDataExecutavel(base::Clock::now().addDays(-1));
@@ -257,7 +258,8 @@ TEST_F(ExecuteTest, Upgrade_SecondComputerWaitsForTheFirstAndFindsItDone)
         executou = e.executou();
         terminou = true;
     });
-    QThread::msleep(700);
+    // The second computer's lock statement is seen running while the first still holds the lock.
+    EXPECT_TRUE(monitor.aguardaInstrucao("UPDATE SCHEMA_VERSAO"));
     EXPECT_FALSE(terminou.load()) << "the second computer did not wait for the lock";
     executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = :D"), {{QStringLiteral("D"), base::Clock::now()}});
     primeiro.reset();
