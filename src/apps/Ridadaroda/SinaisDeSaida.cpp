@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_lacoPrincipal = false; // the main message loop has taken its first turn
 
 void aoSinal(int)
 {
@@ -32,10 +34,14 @@ void instalaSinaisDeSaida()
         char c;
         while (::read(g_pipe[0], &c, 1) > 0) {
         }
-        // The system ends the program: the main window closes without asking.
+        if (!g_lacoPrincipal)
+            ::_exit(0);
+        // The system ends the program: the main window closes without asking. exit() leaves
+        // every running loop, a start-up window's too, and a window opened after it returns at
+        // once, so the sign-in cannot hold the program.
         if (Dados)
             Dados->vFechaPrograma = true;
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     struct sigaction acao = {};
     acao.sa_handler = aoSinal;
@@ -43,4 +49,9 @@ void instalaSinaisDeSaida()
     acao.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &acao, nullptr);
     ::sigaction(SIGTERM, &acao, nullptr);
+}
+
+void lacoPrincipalIniciando()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { g_lacoPrincipal = true; });
 }

@@ -4,3 +4,9 @@
 // Installs the handlers; call after the database engine is loaded, since the embedded engine
 // takes these signals for itself and would otherwise keep the program running.
 void instalaSinaisDeSaida();
+
+// Called just before the main message loop starts: from its first turn on, a signal ends that
+// loop cleanly. Before it (a start-up window is open in a loop of its own), a request to end
+// the loop would be lost when the start-up goes on, so the program ends at once instead, as it
+// would without the handlers; the database undoes whatever the start-up had pending.
+void lacoPrincipalIniciando();

@@ -120,6 +120,7 @@ int main(int argc, char **argv)
         return 1;
     }
     janela.form->showMaximized();
+    lacoPrincipalIniciando();
     const int codigo = QApplication::exec();
     guarda.release();
     return codigo;
