@@ -2,7 +2,7 @@
 #include "core/CadUsuario.h"
 
 #include "core/Dados.h"
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 #include "core/SenhaUsuario.h"
 
 #include "platform/ui/Dialogs.h"
@@ -127,12 +127,12 @@ void TFrmUsuarios::gravaSenhas()
     db::Query &u = m_dados.qryUsuarios;
     u.fieldByName(QStringLiteral("LOGIN")).setAsString(u.fieldByName(QStringLiteral("LOGIN")).asString().toUpper());
     if (!edtSenha.isEmpty()) {
-        u.fieldByName(QStringLiteral("SENHA")).setAsString(core::geraHashSenha(edtSenha.toUpper()));
+        u.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(edtSenha.toUpper()));
         u.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
     }
     // The sales-force app's password is kept hashed like the login's; empty keeps the stored one.
     if (!edtSenhaApp.isEmpty())
-        u.fieldByName(QStringLiteral("SENHA_APP")).setAsString(core::geraHashSenha(edtSenhaApp.toUpper()));
+        u.fieldByName(QStringLiteral("SENHA_APP")).setAsString(security::geraHashSenha(edtSenhaApp.toUpper()));
 }
 
 void TFrmUsuarios::postaUsuario()

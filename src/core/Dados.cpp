@@ -3,7 +3,7 @@
 
 #include "core/BancoIni.h"
 #include "core/Email.h"
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 
 #include "platform/os/Processes.h"
 #include "platform/os/SystemInfo.h"
@@ -78,7 +78,7 @@ void TDados::CriptografaSenha()
     usuarios.open();
     for (usuarios.first(); !usuarios.eof(); usuarios.next()) {
         const QString senha = usuarios.fieldByName(QStringLiteral("SENHA")).asString();
-        if (core::ehHashSenha(senha))
+        if (security::ehHashSenha(senha))
             continue;
         // The marker 'C' means "scrambled", but a row marked so whose text is not a scrambled
         // one holds a plain password (it would never match otherwise): take it as typed.
@@ -86,7 +86,7 @@ void TDados::CriptografaSenha()
                                  && EhTextoCrypt(senha);
         const QString clara = embaralhada ? Crypt(QStringLiteral("D"), senha) : senha;
         usuarios.edit();
-        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(core::geraHashSenha(clara));
+        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(clara));
         usuarios.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
         usuarios.post();
         Conexao.commit();

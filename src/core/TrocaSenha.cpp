@@ -2,7 +2,7 @@
 #include "core/TrocaSenha.h"
 
 #include "core/Dados.h"
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 #include "core/SenhaUsuario.h"
 
 #include "platform/ui/Dialogs.h"
@@ -38,7 +38,7 @@ bool TFrmTrocaSenha::btnGravarClick()
         return false;
     // ECAIXA already says 'C': the current password matched, so the row holds the stored form.
     u.edit();
-    u.fieldByName(QStringLiteral("SENHA")).setAsString(core::geraHashSenha(Edit2.toUpper()));
+    u.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(Edit2.toUpper()));
     u.post();
     m_dados.Conexao.commit();
     core::registraLog(m_dados, codigo, kTela, core::kOperacaoTrocaSenha, QStringLiteral("Senha alterada"));

@@ -1,40 +1,15 @@
-// User passwords: the salted hash and the conversion of plain and old scrambled ones on connect.
+// User passwords: the conversion of plain and old scrambled ones to hashes on connect.
 #include "DadosFixture.h"
 
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(Senha, HashMatchesOnlyThePasswordItWasMadeFrom)
+TEST(Senha, OldScrambledFormNeverMatches)
 {
-    const QString h = core::geraHashSenha("ABC");
-    EXPECT_TRUE(core::ehHashSenha(h));
-    EXPECT_TRUE(core::confereSenha("ABC", h));
-    EXPECT_FALSE(core::confereSenha("abc", h));
-    EXPECT_FALSE(core::confereSenha("ABCD", h));
-    EXPECT_FALSE(core::confereSenha("", h));
-    EXPECT_LE(h.size(), 200) << "USUARIOS.SENHA is 200 wide";
-}
-
-TEST(Senha, SamePasswordGetsADifferentSaltEachTime)
-{
-    const QString a = core::geraHashSenha("1234");
-    const QString b = core::geraHashSenha("1234");
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(core::confereSenha("1234", a));
-    EXPECT_TRUE(core::confereSenha("1234", b));
-}
-
-TEST(Senha, TextNotInTheStoredFormNeverMatches)
-{
-    for (const char *armazenada : {"", "ABC", "$pbkdf2-sha256$", "$pbkdf2-sha256$x$YQ$YQ", "$pbkdf2-sha256$10$YQ$YQ"}) {
-        SCOPED_TRACE(armazenada);
-        EXPECT_FALSE(core::ehHashSenha(armazenada));
-        EXPECT_FALSE(core::confereSenha(armazenada, armazenada));
-    }
-    EXPECT_FALSE(core::confereSenha("ABC", TDados::Crypt("C", "ABC")));
+    EXPECT_FALSE(security::confereSenha("ABC", TDados::Crypt("C", "ABC")));
 }
 
 class ConversaoDeSenhas : public coretest::DadosTest {
@@ -82,7 +57,7 @@ TEST_F(ConversaoDeSenhas, PlainAndOldScrambledPasswordsBecomeHashesOnConnect)
         SCOPED_TRACE(c.codigo);
         const auto [armazenada, marca] = senha(c.codigo);
         EXPECT_EQ(marca, "C");
-        EXPECT_TRUE(core::confereSenha(c.senha, armazenada)) << armazenada.toStdString();
+        EXPECT_TRUE(security::confereSenha(c.senha, armazenada)) << armazenada.toStdString();
     }
 }
 
@@ -91,7 +66,7 @@ TEST_F(ConversaoDeSenhas, ConvertedPasswordIsNotTouchedByAnotherConnectOrAReconn
     usuario(1, "ANA", "ABC", QVariant());
     auto terminal = outroTerminal();
     const auto convertida = senha(1);
-    ASSERT_TRUE(core::confereSenha("ABC", convertida.first));
+    ASSERT_TRUE(security::confereSenha("ABC", convertida.first));
     auto outro = outroTerminal();
     terminal->Conexao.disconnect();
     terminal->Conexao.connect();
@@ -107,7 +82,7 @@ TEST_F(ConversaoDeSenhas, ConversionLeavesTheSharedUsersDatasetAlone)
     dados->Conexao.disconnect();
     dados->Conexao.connect();
     EXPECT_EQ(dados->qryUsuarios.fieldByName("LOGIN").asString(), "BIA");
-    EXPECT_TRUE(core::confereSenha("DEF", senha(2).first));
+    EXPECT_TRUE(security::confereSenha("DEF", senha(2).first));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "SigninFixture.h"
 
 #include "core/CadUsuario.h"
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 #include "core/SenhaUsuario.h"
 
 namespace signintest {
@@ -151,8 +151,8 @@ TEST_F(CadUsuarioTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
     dialogos->expectInformation("Feche o sistema");
     ASSERT_TRUE(tela.cxSalvarClick());
     const QString app = valor("select SENHA_APP from USUARIOS where CODIGO=:C", {{"C", codigo}}).toString();
-    EXPECT_TRUE(core::ehHashSenha(app));
-    EXPECT_TRUE(core::confereSenha("APP123", app));
+    EXPECT_TRUE(security::ehHashSenha(app));
+    EXPECT_TRUE(security::confereSenha("APP123", app));
     EXPECT_EQ(campo("SUPERVISOR").asString(), "N") << "only the first user is made a supervisor";
 
     ASSERT_TRUE(dados->qryUsuarios.locate("CODIGO", codigo));

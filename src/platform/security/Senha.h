@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace core {
+namespace security {
 
 // The stored form: "$pbkdf2-sha256$<iterations>$<salt>$<hash>" (salt and hash in base64
 // without padding); a fresh random salt each time, so two users with the same password get
@@ -17,4 +17,4 @@ bool ehHashSenha(const QString &armazenada);
 // stored form never matches (the conversion on connect turns every old value into it).
 bool confereSenha(const QString &digitada, const QString &armazenada);
 
-} // namespace core
+} // namespace security

@@ -1,5 +1,5 @@
 // Salted PBKDF2-SHA256 password hashes over OpenSSL.
-#include "core/Senha.h"
+#include "platform/security/Senha.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -9,7 +9,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-namespace core {
+namespace security {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool confereSenha(const QString &digitada, const QString &armazenada)
     return CRYPTO_memcmp(calculado.constData(), partes.hash.constData(), size_t(kTamanhoHash)) == 0;
 }
 
-} // namespace core
+} // namespace security
