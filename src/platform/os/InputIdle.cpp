@@ -1,12 +1,18 @@
 // Input idle time through an application-wide event filter.
 #include "platform/os/InputIdle.h"
 
+#include "platform/base/Clock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
 namespace os {
 
-InputIdle::InputIdle() { m_last.start(); }
+InputIdle::InputIdle() { touch(); }
+
+qint64 InputIdle::msecsSinceLastInput() const { return m_last.msecsTo(base::Clock::now()); }
+
+void InputIdle::touch() { m_last = base::Clock::now(); }
 
 InputIdle &InputIdle::instance()
 {
@@ -28,7 +34,7 @@ bool InputIdle::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-        m_last.restart();
+        touch();
         break;
     default:
         break;

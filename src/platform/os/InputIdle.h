@@ -1,7 +1,7 @@
 // Time since the user last pressed a key or used the mouse in this program.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QObject>
 
 namespace os {
@@ -14,17 +14,18 @@ public:
     // The watcher of the running application, installed on first use.
     static InputIdle &instance();
 
-    qint64 msecsSinceLastInput() const { return m_last.elapsed(); }
-    int secondsSinceLastInput() const { return int(m_last.elapsed() / 1000); }
+    // Measured on the suite's clock, so that tests can move time on.
+    qint64 msecsSinceLastInput() const;
+    int secondsSinceLastInput() const { return int(msecsSinceLastInput() / 1000); }
     // Counts as input (a program may call it after an action that is not a key or click).
-    void touch() { m_last.restart(); }
+    void touch();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     InputIdle();
-    QElapsedTimer m_last;
+    QDateTime m_last;
 };
 
 } // namespace os

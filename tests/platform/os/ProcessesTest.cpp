@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -65,8 +66,8 @@ TEST(ProcessesTest, StartDetached_RunsInTheProgramsFolder)
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(os::startDetached(script));
     const QString out = dir.file(QStringLiteral("pasta.txt"));
-    for (int i = 0; i < 100 && QFileInfo(out).size() == 0; ++i)
-        QThread::msleep(50);
+    // The detached program runs on its own: wait until its file is written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 5000));
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QDir(QString::fromLocal8Bit(result.readAll().trimmed())).canonicalPath(), QDir(dir.path()).canonicalPath());

@@ -1,4 +1,5 @@
 // Outermost-modal notice and the time since the last input.
+#include "platform/base/Clock.h"
 #include "platform/os/InputIdle.h"
 #include "platform/os/ModalTracker.h"
 
@@ -32,21 +33,26 @@ TEST(ModalTrackerTest, NestedModals_NotifyOnceForTheOutermost)
 
 TEST(InputIdleTest, KeyPress_RestartsTheIdleTime)
 {
+    base::ClockOverride clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     auto &idle = os::InputIdle::instance();
-    QThread::msleep(120);
-    EXPECT_GE(idle.msecsSinceLastInput(), 100);
+    idle.touch();
+    clock.advance(120000);
+    EXPECT_EQ(idle.msecsSinceLastInput(), 120000);
+    EXPECT_EQ(idle.secondsSinceLastInput(), 120);
     QObject target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(&target, &press);
-    EXPECT_LT(idle.msecsSinceLastInput(), 100);
+    EXPECT_EQ(idle.msecsSinceLastInput(), 0);
 }
 
 TEST(InputIdleTest, OtherEvents_DoNotCountAsInput)
 {
+    base::ClockOverride clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     auto &idle = os::InputIdle::instance();
-    QThread::msleep(120);
+    idle.touch();
+    clock.advance(120000);
     QObject target;
     QEvent other(QEvent::User);
     QCoreApplication::sendEvent(&target, &other);
-    EXPECT_GE(idle.msecsSinceLastInput(), 100);
+    EXPECT_EQ(idle.msecsSinceLastInput(), 120000);
 }
