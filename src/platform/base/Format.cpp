@@ -244,7 +244,7 @@ QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &
     return applySection(s, shown, fs);
 }
 
-// The general form Delphi uses for an empty mask: shortest digits, the settings' decimal point.
+// The general form an empty mask gives: shortest digits, the settings' decimal point.
 QString generalForm(const Decimal &value, const FormatSettings &fs)
 {
     QString fraction = value.fraction;

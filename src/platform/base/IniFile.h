@@ -30,7 +30,7 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def) const;
     // Integer text (surrounding spaces allowed), else `def`.
     int readInteger(const QString &section, const QString &key, int def) const;
-    // As Delphi's ReadBool: an integer, non-zero is true; anything else (also "true") gives `def`.
+    // As the programs' INI readers have always read it: an integer, non-zero is true; anything else (also "true") gives `def`.
     bool readBool(const QString &section, const QString &key, bool def) const;
     // "1,5" or "1.5", else `def`.
     double readFloat(const QString &section, const QString &key, double def) const;

@@ -12,7 +12,7 @@
 
 namespace db {
 
-// Naming convention of this layer: the Delphi names of the programs' data-access calls in
+// Naming convention of this layer: the names of the programs' data-access calls, in
 // lower camel case; a property read is a method (`connected()`, `fieldByName("X").asString()`),
 // a property write is `setX(...)` (`paramByName("X").setAsInteger(5)`, `setSql(...)`), and an
 // event is a public std::function member named like the event (`beforePost`, `afterConnect`).

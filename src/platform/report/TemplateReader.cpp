@@ -59,7 +59,7 @@ QString text(const Attrs &a, std::initializer_list<const char *> keys)
     return QString();
 }
 
-// A Delphi set stored as a number, or as names ("fsBold, fsItalic").
+// A set stored as a number, or as names ("fsBold, fsItalic").
 int setBits(const QString &value, const QStringList &names)
 {
     bool ok = false;
@@ -92,7 +92,7 @@ FontDef readFont(const Attrs &a)
     f.italic = style & 2;
     f.underline = style & 4;
     f.strikeOut = style & 8;
-    f.color = parseDelphiColor(a.value(QStringLiteral("Font.Color")), Qt::black);
+    f.color = parseTemplateColor(a.value(QStringLiteral("Font.Color")), Qt::black);
     if (!f.color.isValid())
         f.color = Qt::black;
     return f;
@@ -109,7 +109,7 @@ FrameDef readFrame(const Attrs &a)
     fr.top = bits & 4;
     fr.bottom = bits & 8;
     fr.width = number(a, QStringLiteral("Frame.Width"), 1);
-    fr.color = parseDelphiColor(a.value(QStringLiteral("Frame.Color")), Qt::black);
+    fr.color = parseTemplateColor(a.value(QStringLiteral("Frame.Color")), Qt::black);
     if (!fr.color.isValid())
         fr.color = Qt::black;
     const QString style = a.value(QStringLiteral("Frame.Style"));
@@ -151,7 +151,7 @@ void readCommon(ObjectDef &o, const Attrs &a)
     o.visible = flag(a, QStringLiteral("Visible"), true);
     o.font = readFont(a);
     o.frame = readFrame(a);
-    o.fill = parseDelphiColor(text(a, {"Fill.BackColor", "Color", "Brush.Color"}), QColor());
+    o.fill = parseTemplateColor(text(a, {"Fill.BackColor", "Color", "Brush.Color"}), QColor());
     o.dataSet = text(a, {"DataSetName", "DataSet"});
     o.dataField = a.value(QStringLiteral("DataField"));
     const QString s = a.value(QStringLiteral("StretchMode"));
@@ -362,7 +362,7 @@ void readVariables(xmlNode *node, std::vector<VariableDef> &variables)
 
 } // namespace
 
-QColor parseDelphiColor(const QString &text, const QColor &fallback)
+QColor parseTemplateColor(const QString &text, const QColor &fallback)
 {
     static const QHash<QString, QColor> named = {
         {QStringLiteral("clblack"), Qt::black}, {QStringLiteral("clwhite"), Qt::white},

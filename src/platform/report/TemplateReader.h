@@ -11,8 +11,8 @@ namespace report {
 // in Template::skipped); text that is not XML or has no report root raises base::Error.
 Template readTemplate(const QByteArray &xml, const QString &fileName);
 
-// Delphi colour value (a number, negative for system colours, or a cl... name); an invalid
+// A template colour value (a number, negative for system colours, or a cl... name); an invalid
 // QColor for clNone. Exposed for the tests of colour handling.
-QColor parseDelphiColor(const QString &text, const QColor &fallback);
+QColor parseTemplateColor(const QString &text, const QColor &fallback);
 
 } // namespace report

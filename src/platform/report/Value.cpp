@@ -28,7 +28,7 @@ bool isFloating(const QVariant &v) { return v.typeId() == QMetaType::Double || v
 QString formatNumber(const QVariant &v, const QString &format)
 {
     if (format.contains(u'%'))
-        return delphiFormatNumber(format, toCurrency(v));
+        return formatNumberPattern(format, toCurrency(v));
     if (isFloating(v))
         return base::formatFloat(format, v.toDouble());
     return base::formatFloat(format, toCurrency(v));
@@ -135,12 +135,12 @@ QString formatValue(const QVariant &v, const DisplayFormat &format)
     return toText(v);
 }
 
-QString delphiFormatNumber(const QString &spec, const base::Currency &value)
+QString formatNumberPattern(const QString &pattern, const base::Currency &value)
 {
     static const QRegularExpression re(QStringLiteral("%-?(\\d*)(?:\\.(\\d+))?([dDfFnNmMgGeE])"));
-    const QRegularExpressionMatch m = re.match(spec);
+    const QRegularExpressionMatch m = re.match(pattern);
     if (!m.hasMatch())
-        return spec;
+        return pattern;
     const QChar type = m.captured(3).at(0).toLower();
     const int precision = m.captured(2).isEmpty() ? 2 : m.captured(2).toInt();
     const QString decimals = precision > 0 ? QStringLiteral(".") + QString(precision, u'0') : QString();
@@ -158,7 +158,7 @@ QString delphiFormatNumber(const QString &spec, const base::Currency &value)
     const int width = m.captured(1).toInt();
     if (text.size() < width)
         text = text.rightJustified(width, u' ');
-    return spec.left(m.capturedStart()) + text + spec.mid(m.capturedEnd());
+    return pattern.left(m.capturedStart()) + text + pattern.mid(m.capturedEnd());
 }
 
 } // namespace report

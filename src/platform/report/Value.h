@@ -19,7 +19,7 @@ QString toText(const QVariant &v);
 // Format specifiers ("%2.2n", "%2.2f", "%m", "%d"), date patterns, "Não,Sim" for booleans.
 // A value of another type than the format's keeps its default text.
 QString formatValue(const QVariant &v, const DisplayFormat &format);
-// Delphi's Format for one number: "%2.2n" -> "1.234,56", "Total: %2.2m" -> "Total: R$ 1.234,56".
-QString delphiFormatNumber(const QString &spec, const base::Currency &value);
+// A number pattern of the templates: "%2.2n" -> "1.234,56", "Total: %2.2m" -> "Total: R$ 1.234,56".
+QString formatNumberPattern(const QString &pattern, const base::Currency &value);
 
 } // namespace report

@@ -27,9 +27,9 @@ Dialogs *setDialogs(Dialogs *d)
     return previous;
 }
 
-QString qtFileFilter(const QString &delphiFilter)
+QString qtFileFilter(const QString &filterText)
 {
-    const QStringList parts = delphiFilter.split(u'|');
+    const QStringList parts = filterText.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1].trimmed();
@@ -42,8 +42,8 @@ QString qtFileFilter(const QString &delphiFilter)
             description = description.section(u'(', 0, 0).trimmed() + QStringLiteral(" (") + patterns + u')';
         filters << description;
     }
-    if (filters.isEmpty() && !delphiFilter.trimmed().isEmpty())
-        filters << delphiFilter.trimmed();
+    if (filters.isEmpty() && !filterText.trimmed().isEmpty())
+        filters << filterText.trimmed();
     return filters.join(QStringLiteral(";;"));
 }
 

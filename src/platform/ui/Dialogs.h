@@ -45,7 +45,7 @@ Dialogs &dialogs();
 Dialogs *setDialogs(Dialogs *d);
 
 // "Description|*.csv;*.txt|Todos|*.*" -> "Description (*.csv *.txt);;Todos (*.*)".
-QString qtFileFilter(const QString &delphiFilter);
+QString qtFileFilter(const QString &filterText);
 
 // The busy cursor for the lifetime of the object (nests).
 class BusyCursor {

@@ -22,16 +22,16 @@ QVector<int> fieldSeparators(const QString &mask)
 
 } // namespace
 
-EditMask::EditMask(const QString &delphiMask)
+EditMask::EditMask(const QString &maskText)
 {
-    const QVector<int> sep = fieldSeparators(delphiMask);
-    const QString body = sep.isEmpty() ? delphiMask : delphiMask.left(sep[0]);
+    const QVector<int> sep = fieldSeparators(maskText);
+    const QString body = sep.isEmpty() ? maskText : maskText.left(sep[0]);
     if (sep.size() >= 1) {
-        const QString flag = delphiMask.mid(sep[0] + 1, (sep.size() > 1 ? sep[1] : delphiMask.size()) - sep[0] - 1);
+        const QString flag = maskText.mid(sep[0] + 1, (sep.size() > 1 ? sep[1] : maskText.size()) - sep[0] - 1);
         m_saveLiterals = flag.trimmed() != QStringLiteral("0");
     }
-    if (sep.size() >= 2 && sep[1] + 1 < delphiMask.size())
-        m_blank = delphiMask[sep[1] + 1];
+    if (sep.size() >= 2 && sep[1] + 1 < maskText.size())
+        m_blank = maskText[sep[1] + 1];
 
     int caseMode = 0;
     for (int i = 0; i < body.size(); ++i) {

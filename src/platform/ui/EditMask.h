@@ -24,7 +24,7 @@ public:
     };
 
     EditMask() = default;
-    explicit EditMask(const QString &delphiMask);
+    explicit EditMask(const QString &maskText);
 
     bool isEmpty() const { return m_positions.isEmpty(); }
     bool saveLiterals() const { return m_saveLiterals; }

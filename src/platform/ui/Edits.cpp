@@ -42,10 +42,10 @@ void Edit::setPasswordChar(QChar c)
     setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
 }
 
-void Edit::setEditMask(const QString &delphiMask)
+void Edit::setEditMask(const QString &maskText)
 {
     const QVariant value = fieldValue();
-    m_mask = EditMask(delphiMask);
+    m_mask = EditMask(maskText);
     setInputMask(m_mask.qtInputMask());
     if (!value.toString().isEmpty())
         setFieldValue(value);

@@ -23,7 +23,7 @@ public:
     // Every character shown as `c` (the password edits use '*'); a null QChar shows text.
     void setPasswordChar(QChar c);
     // An edit mask such as "###.###.###-##;1;" (empty removes it).
-    void setEditMask(const QString &delphiMask);
+    void setEditMask(const QString &maskText);
     const EditMask &editMask() const { return m_mask; }
 
     QVariant fieldValue() const override;

@@ -60,7 +60,7 @@ TEST_F(IniFileTest, ReadsMixedCaseKeysTypedValuesAndDefaults)
     EXPECT_TRUE(ini.readBool("Banco", "Ativo", false));
     EXPECT_FALSE(ini.readBool("Banco", "Bloqueado", true));
     EXPECT_TRUE(ini.readBool("Banco", "Dois", false));
-    EXPECT_FALSE(ini.readBool("Banco", "Texto", false)); // as Delphi: only integers count
+    EXPECT_FALSE(ini.readBool("Banco", "Texto", false)); // only integers count
     EXPECT_TRUE(ini.readBool("Banco", "Faltando", true));
     EXPECT_DOUBLE_EQ(ini.readFloat("Banco", "Taxa", 0), 1.5);
     EXPECT_DOUBLE_EQ(ini.readFloat("Banco", "OutraTaxa", 0), 2.25);

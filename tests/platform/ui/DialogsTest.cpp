@@ -117,7 +117,7 @@ TEST(ConfirmaExclusaoTest, WithoutApprovalCallback_DoesNotDelete)
     EXPECT_FALSE(ui::confirmaExclusao(nullptr));
 }
 
-TEST(FileFilterTest, DelphiFilters_BecomeQtFilters)
+TEST(FileFilterTest, PipeSeparatedFilters_BecomeQtFilters)
 {
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Tabela IBPTax|*.csv")), QStringLiteral("Tabela IBPTax (*.csv)"));
     EXPECT_EQ(ui::qtFileFilter(QStringLiteral("Imagens|*.jpg;*.png|Todos|*.*")),
