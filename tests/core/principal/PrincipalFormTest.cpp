@@ -41,18 +41,11 @@ protected:
     // Answers the next login window with this user and password.
     void respondeLogin(int codigo, const QString &senha)
     {
-        auto *timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, [timer, codigo, senha] {
-            auto *login = qobject_cast<AcessoForm *>(QApplication::activeModalWidget());
-            if (!login || !login->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        testsupport::quandoModal<AcessoForm>([codigo, senha](AcessoForm *login) {
             login->CbUsuario->setFieldValue(codigo);
             login->edtsenha->setText(senha);
             login->cxButtonConfirma->click();
         });
-        timer->start(10);
     }
     // The window after its first showing, signed in as user 1.
     PrincipalForm &abre()

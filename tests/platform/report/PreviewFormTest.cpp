@@ -7,6 +7,7 @@
 #include "platform/report/Engine.h"
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/QtDialogs.h"
+#include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
@@ -86,12 +87,10 @@ TEST_F(PreviewFormTest, MissingTemplate_WarnsThroughDialogsAndKeepsTheNoticeOnSc
     report::installPreviewWindow();
     EXPECT_FALSE(m_engine.loadFromFile(QStringLiteral("RelGrupo.fr3")));
     QStringList seen;
-    QTimer::singleShot(0, [&seen] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            seen = labels(*w);
-            testsupport::screenshot(w, QStringLiteral("report_preview_missing_template"));
-            w->close();
-        }
+    testsupport::quandoModal<QWidget>([&seen](QWidget *w) {
+        seen = labels(*w);
+        testsupport::screenshot(w, QStringLiteral("report_preview_missing_template"));
+        w->close();
     });
     m_engine.showPreview();
     report::setPreviewHandler(previousPreview);
