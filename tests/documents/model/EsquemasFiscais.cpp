@@ -60,12 +60,12 @@ QString raizRepositorio()
 
 QString pastaEsquemas()
 {
-    return QDir(raizRepositorio() + "/../shared/fiscal-schemas").absolutePath();
+    return QDir(raizRepositorio() + "/schemas").absolutePath();
 }
 
 QString pastaExemplos()
 {
-    return QDir(raizRepositorio() + "/../shared/fiscal-samples").absolutePath();
+    return QDir(raizRepositorio() + "/tests/data/fiscal-samples").absolutePath();
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// Reads the official fiscal XSD schemas (under /work/shared/fiscal-schemas, found from the
-// repository) so that tests compare against what the tax authorities publish.
+// Reads the official fiscal XSD schemas (the repository's copy under schemas/) so that tests
+// compare against what the tax authorities publish.
 #pragma once
 
 #include <QSet>
@@ -10,7 +10,7 @@ namespace esquemas {
 
 // The repository: RIDA_SOURCE_DIR, else the source folder this test was built from.
 QString raizRepositorio();
-// The folder of the published schemas (RIDA_SOURCE_DIR/../shared/fiscal-schemas).
+// The folder of the published schemas (RIDA_SOURCE_DIR/schemas).
 QString pastaEsquemas();
 // The folder of the published example documents.
 QString pastaExemplos();
