@@ -7,6 +7,7 @@
 #include <ibase.h>
 
 #include <QStringList>
+#include <QThread>
 
 namespace db {
 
@@ -61,6 +62,26 @@ QStringList readOutput(IService *service, const ProgressLine &progress)
     return lines;
 }
 
+// The service's output can end before its work does: a restore still brings the database online
+// after its last line, and an attach in between fails with "shutdown in progress". Waits, bounded,
+// until the service says it no longer runs.
+void waitUntilDone(IService *service)
+{
+    fb::Status st;
+    const unsigned char request[] = {isc_info_svc_running};
+    for (int i = 0; i < 6000; ++i) {
+        unsigned char buffer[16] = {};
+        service->query(&st, 0, nullptr, sizeof request, request, sizeof buffer, buffer);
+        if (buffer[0] != isc_info_svc_running)
+            return;
+        const unsigned running = unsigned(buffer[1]) | (unsigned(buffer[2]) << 8) | (unsigned(buffer[3]) << 16)
+                                 | (unsigned(buffer[4]) << 24);
+        if (running == 0)
+            return;
+        QThread::msleep(10);
+    }
+}
+
 void runService(const ConnectionParams &params, IXpbBuilder *start, const ProgressLine &progress)
 {
     fb::guarded([&] {
@@ -70,6 +91,7 @@ void runService(const ConnectionParams &params, IXpbBuilder *start, const Progre
         try {
             service->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
             lines = readOutput(service, progress);
+            waitUntilDone(service);
             service->detach(&st);
         } catch (...) {
             service->release();
