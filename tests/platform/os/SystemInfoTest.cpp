@@ -78,6 +78,12 @@ TEST(SystemInfoTest, ExecutableVersion_IsTheBuildsStamp)
     EXPECT_EQ(version.count(u'.') == 3 || version == QStringLiteral("1.0.0"), true);
 }
 
+TEST(SystemInfoTest, ExecutableVersion_IsTheProjectsVersion)
+{
+    EXPECT_EQ(os::stampedVersion(), QStringLiteral(RIDA_EXPECTED_VERSION));
+    EXPECT_EQ(os::executableVersion(), QStringLiteral(RIDA_EXPECTED_VERSION));
+}
+
 TEST(SystemInfoTest, ExecutableModified_IsTheFileDate)
 {
     const QDateTime modified = os::executableModified();
