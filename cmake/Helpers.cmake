@@ -33,3 +33,25 @@ function(rida_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# rida_public_headers(target)
+# Exports only the target's own headers, under the paths they have below src/
+# ("core/Dados.h"): each header among the target's sources is linked into a folder of
+# the build that becomes the target's public include folder. A file that includes a
+# header of a library it does not link then fails to compile instead of building by
+# chance through a shared include folder.
+function(rida_public_headers target)
+  get_target_property(sources ${target} SOURCES)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${absolute})
+      get_filename_component(folder ${root}/${relative} DIRECTORY)
+      file(MAKE_DIRECTORY ${folder})
+      file(CREATE_LINK ${absolute} ${root}/${relative} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
