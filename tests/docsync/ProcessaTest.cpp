@@ -3,6 +3,7 @@
 #include "SyncFixture.h"
 
 #include "docsync/Pastas.h"
+#include "support/Artifacts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@ TEST_F(ProcessaTest, Upload_PostsKeyThenFileUnderItsName_AndRecordsEndpointAndUp
 
     ASSERT_EQ(uploads().size(), 1);
     const testsupport::RecordedRequest r = uploads().first();
+    testsupport::guardaArtefato(QStringLiteral("docsync/envio-nfe.txt"), r.body);
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path(), "/api/docs/nfenfce/upload");
     const QList<Parte> p = partes(r);
