@@ -118,6 +118,8 @@ struct CasoResposta {
     bool gravado;
     QString erro; // a piece of the ERRO line of UploadXML; empty: no such line
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const CasoResposta &c, std::ostream *os) { *os << c.nome; }
 
 class RespostaTest : public ProcessaTest, public ::testing::WithParamInterface<CasoResposta> {};
 

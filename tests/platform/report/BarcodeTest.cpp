@@ -20,6 +20,8 @@ struct BarcodeCase {
     const char *text;
     const char *decoded;
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const BarcodeCase &c, std::ostream *os) { *os << c.name; }
 
 std::shared_ptr<report::BarPattern> encode(Symbology s, const QString &text)
 {

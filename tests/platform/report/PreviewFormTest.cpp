@@ -127,6 +127,8 @@ struct ExportCase {
     QByteArray start;     // what the written file begins with
     QByteArray contains;  // and a piece of the report it carries
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const ExportCase &c, std::ostream *os) { *os << c.name; }
 
 class PreviewExportTest : public PreviewFormTest, public testing::WithParamInterface<ExportCase> {};
 
