@@ -2,6 +2,7 @@
 #include "docsync/Log.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ TEST(TLogTest, FileIsNamedAfterTheLoggersCreation_LinesCarryLevelClassAndMessage
                            QStringLiteral("05/03/2026 14:08:10-ERRO-Class: TProcessa.ProcessaPasta-mensagem: PASTA:  - NÃO EXISTE."),
                            QStringLiteral("05/03/2026 14:08:10-DEBUG-Class: X-mensagem: linha com quebra")}));
     EXPECT_EQ(txt(dir.file(QStringLiteral("LOG"))), QStringList{QStringLiteral("05032026140709.txt")});
+    testsupport::guardaArquivoArtefato(QStringLiteral("docsync/log-05032026140709.txt"), log.arquivo());
 }
 
 TEST(TLogTest, ThirtyFiveOldLogs_TheSixOldestByAgeAreDeleted)

@@ -3,6 +3,7 @@
 #include "SyncFixture.h"
 
 #include "docsync/Pastas.h"
+#include "support/Artifacts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@ TEST_F(ProcessaTest, Upload_PostsKeyThenFileUnderItsName_AndRecordsEndpointAndUp
 
     ASSERT_EQ(uploads().size(), 1);
     const testsupport::RecordedRequest r = uploads().first();
+    testsupport::guardaArtefato(QStringLiteral("docsync/envio-nfe.txt"), r.body);
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.path(), "/api/docs/nfenfce/upload");
     const QList<Parte> p = partes(r);
@@ -116,6 +118,8 @@ struct CasoResposta {
     bool gravado;
     QString erro; // a piece of the ERRO line of UploadXML; empty: no such line
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const CasoResposta &c, std::ostream *os) { *os << c.nome; }
 
 class RespostaTest : public ProcessaTest, public ::testing::WithParamInterface<CasoResposta> {};
 

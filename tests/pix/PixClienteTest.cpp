@@ -3,6 +3,7 @@
 #include "pix/Pix.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,7 @@ TEST(TPixCobranca, BodyMembersInOrderWithPayerAndAmount)
     pix.Devedor.Documento = kCpfDevedor;
     pix.Devedor.Nome = QStringLiteral("José \"Zé\" da Silva");
     pix.CriarCobranca();
+    testsupport::guardaArtefato(QStringLiteral("pix/cobranca-pedido.json"), psp.pedidos("PUT", "/cob/").value(0).body);
     EXPECT_EQ(psp.pedidos("PUT", "/cob/").value(0).body,
               QByteArray(R"({"calendario":{"expiracao":3600},)"
                          R"("devedor":{"cpf":"52998224725","nome":"José \"Zé\" da Silva"},)"
@@ -242,6 +244,7 @@ TEST(TPixCobranca, DynamicChargeFillsStateAndLocationPayload)
     const QString esperado = QStringLiteral("000201010212") + QStringLiteral("26%1").arg(conta.size()) + conta +
                              QStringLiteral("520400005303986") + QStringLiteral("5802BR590200600200") +
                              QStringLiteral("62070503***6304");
+    testsupport::guardaArtefato(QStringLiteral("pix/cobranca-dinamica.txt"), pix.QrCode.PayLoad().toUtf8());
     EXPECT_EQ(pix.QrCode.PayLoad().chopped(4), esperado);
 }
 
@@ -256,6 +259,7 @@ TEST(TPixCobranca, StaticChargeBuildsThePayloadWithoutAnyRequest)
     pix.CriarCobranca();
     EXPECT_TRUE(psp.servidor().requests().isEmpty());
     const QString payload = pix.QrCode.PayLoad();
+    testsupport::guardaArtefato(QStringLiteral("pix/cobranca-estatica.txt"), payload.toUtf8());
     EXPECT_TRUE(payload.contains(QStringLiteral("011411222333000181")));
     EXPECT_TRUE(payload.contains(QStringLiteral("540510.50")));
     EXPECT_TRUE(payload.contains(QStringLiteral("5912Loja Exemplo6008CURITIBA62070503***6304")));

@@ -2,6 +2,7 @@
 #include "PspSimulado.h"
 #include "pix/QrCode.h"
 #include "platform/base/Error.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -40,6 +41,7 @@ TEST(TQrCode, ReproducesTheCentralBankStaticExample)
     const QString manual = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-426655440000"
                                           "5204000053039865802BR5913Fulano de Tal6008BRASILIA62070503***63041D3D");
     EXPECT_EQ(exemploEstatico().PayLoad(), manual);
+    testsupport::guardaArtefato(QStringLiteral("pix/copia-e-cola-exemplo-estatico.txt"), exemploEstatico().PayLoad().toUtf8());
     // The quoted CRC agrees with the CRC computed over everything before it.
     EXPECT_EQ(CRC16CCITT(manual.left(manual.size() - 4)), 0x1D3D);
 }
@@ -58,6 +60,7 @@ TEST(TQrCode, StaticPayloadWithAmountDescriptionAndSinglePayment)
                            QStringLiteral("540510.50") + QStringLiteral("5802BR") + QStringLiteral("5913Fulano de Tal") +
                            QStringLiteral("6008BRASILIA") + QStringLiteral("62070503***") + QStringLiteral("6304");
     const QString payload = qr.PayLoad();
+    testsupport::guardaArtefato(QStringLiteral("pix/copia-e-cola-estatico-com-valor.txt"), payload.toUtf8());
     ASSERT_EQ(payload.left(payload.size() - 4), semCrc);
     EXPECT_EQ(payload.right(4), QStringLiteral("%1").arg(CRC16CCITT(semCrc), 4, 16, QChar(u'0')).toUpper());
 }
@@ -180,6 +183,8 @@ TEST(TQrCode, ImageDecodesBackToThePayload)
     const QString payload = qr.PayLoad();
     const QString png = dir.file(QStringLiteral("QrCode.png"));
     ASSERT_TRUE(qr.QrCode().save(png, "PNG"));
+    testsupport::guardaArquivoArtefato(QStringLiteral("pix/qrcode-pedido-42.png"), png);
+    testsupport::guardaArtefato(QStringLiteral("pix/qrcode-pedido-42.txt"), payload.toUtf8());
 
     QProcess zbar;
     zbar.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), png});

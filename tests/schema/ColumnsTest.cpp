@@ -156,7 +156,7 @@ TEST_F(SchemaDatabase, Tables_WithACodigoColumnHaveAPrimaryKey)
     // Tables whose rows have no key of their own in the programs.
     const QStringList keyless = {QStringLiteral("PEMISSOES"), QStringLiteral("PRODUTO_COMPOSICAO"),
                                  QStringLiteral("IBPT"), QStringLiteral("CBR_REMESSA_TITULOS")};
-    const auto tables = rows(QStringLiteral(
+    const auto tables = linhas(connection(), QStringLiteral(
         "select trim(r.rdb$relation_name) from rdb$relations r where r.rdb$system_flag = 0"
         " and r.rdb$view_blr is null and not exists (select 1 from rdb$relation_constraints rc"
         " where rc.rdb$relation_name = r.rdb$relation_name and rc.rdb$constraint_type = 'PRIMARY KEY')"));
@@ -199,17 +199,17 @@ TEST_F(SchemaDatabase, Tables_ThatTheProgramsUseExist)
 {
     for (const char *table : kTables) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :T"),
-                         {{QStringLiteral("T"), QString::fromLatin1(table)}}).toInt(), 1);
+        EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :T"),
+                                        {{QStringLiteral("T"), QString::fromLatin1(table)}}).toInt(), 1);
     }
 }
 
 TEST_F(SchemaDatabase, Database_HoldsTheTablesOfEverySubsystem)
 {
-    const int tables = scalar(QStringLiteral(
+    const int tables = escalar(connection(), QStringLiteral(
         "select count(*) from rdb$relations where rdb$system_flag = 0 and rdb$view_blr is null")).toInt();
     EXPECT_GE(tables, 140);
-    EXPECT_EQ(scalar(QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(),
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select trim(rdb$character_set_name) from rdb$database")).toString(),
               QStringLiteral("UTF8"));
 }
 
@@ -223,8 +223,8 @@ TEST_F(SchemaDatabase, WhatsAppOutbox_KeepsItsTextsInTheSingleByteCharacterSet)
     const QString text = QStringLiteral("Olá, sua NFC-e está disponível: ÇÃÕÉ");
     connection().execSQL(QStringLiteral("insert into MENSAGEM_ZAP (CODIGO, MENSAGEM, STATUS) values (1, :M, 'PENDENTES')"),
                          {{QStringLiteral("M"), text}});
-    EXPECT_EQ(scalar(QStringLiteral("select MENSAGEM from MENSAGEM_ZAP where CODIGO = 1")).toString(), text);
-    EXPECT_EQ(scalar(QStringLiteral("select octet_length(MENSAGEM) from MENSAGEM_ZAP where CODIGO = 1")).toInt(),
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select MENSAGEM from MENSAGEM_ZAP where CODIGO = 1")).toString(), text);
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select octet_length(MENSAGEM) from MENSAGEM_ZAP where CODIGO = 1")).toInt(),
               text.size());
 }
 

@@ -1,8 +1,6 @@
 // The database built from db/ (a copy per suite), and metadata queries over it.
 #include "SchemaDatabase.h"
 
-#include "platform/db/Query.h"
-
 namespace schematest {
 
 void SchemaDatabase::SetUp()
@@ -16,30 +14,6 @@ void SchemaDatabase::TearDown()
     // Rows a test wrote are not seen by the next test of the suite.
     if (connection().inTransaction())
         connection().rollback();
-}
-
-QList<QVariantList> SchemaDatabase::rows(const QString &sql, const QVariantMap &params)
-{
-    db::Query query(connection());
-    query.setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        query.paramByName(it.key()).setValue(it.value());
-    query.open();
-    QList<QVariantList> result;
-    for (query.first(); !query.eof(); query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.fieldCount(); ++i)
-            row << query.field(i).value();
-        result << row;
-    }
-    query.close();
-    return result;
-}
-
-QVariant SchemaDatabase::scalar(const QString &sql, const QVariantMap &params)
-{
-    const QList<QVariantList> all = rows(sql, params);
-    return all.isEmpty() || all.first().isEmpty() ? QVariant() : all.first().first();
 }
 
 namespace {
@@ -70,7 +44,7 @@ QString typeName(int type, int subType, int length, int precision, int scale)
 
 ColumnInfo SchemaDatabase::column(const QString &table, const QString &name)
 {
-    const auto found = rows(QStringLiteral(
+    const auto found = linhas(connection(), QStringLiteral(
         "select f.rdb$field_type, f.rdb$field_sub_type, f.rdb$character_length, f.rdb$field_precision,"
         " f.rdb$field_scale, coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0), trim(cs.rdb$character_set_name)"
         " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source"
@@ -91,7 +65,7 @@ ColumnInfo SchemaDatabase::column(const QString &table, const QString &name)
 QString SchemaDatabase::primaryKey(const QString &table)
 {
     QStringList columns;
-    for (const QVariantList &r : rows(QStringLiteral(
+    for (const QVariantList &r : linhas(connection(), QStringLiteral(
              "select trim(s.rdb$field_name) from rdb$relation_constraints rc"
              " join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name"
              " where rc.rdb$relation_name = :T and rc.rdb$constraint_type = 'PRIMARY KEY'"
@@ -103,9 +77,9 @@ QString SchemaDatabase::primaryKey(const QString &table)
 
 QString SchemaDatabase::primaryKeyName(const QString &table)
 {
-    return scalar(QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints"
-                                 " where rdb$relation_name = :T and rdb$constraint_type = 'PRIMARY KEY'"),
-                  {{QStringLiteral("T"), table}})
+    return escalar(connection(), QStringLiteral("select trim(rdb$constraint_name) from rdb$relation_constraints"
+                                                " where rdb$relation_name = :T and rdb$constraint_type = 'PRIMARY KEY'"),
+                   {{QStringLiteral("T"), table}})
         .toString();
 }
 

@@ -1,6 +1,7 @@
 // The database built from db/ (a copy per suite), and metadata queries over it.
 #pragma once
 
+#include "support/Consultas.h"
 #include "support/TestDatabase.h"
 
 #include <QString>
@@ -8,6 +9,9 @@
 #include <QVariantMap>
 
 namespace schematest {
+
+using testsupport::escalar;
+using testsupport::linhas;
 
 // One column as the database describes it: type in SQL words ("VARCHAR(35)", "NUMERIC(18,2)",
 // "INTEGER", "BLOB TEXT" ...) and whether it is NOT NULL.
@@ -23,9 +27,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Every row of a select, each row as its field values in select order.
-    QList<QVariantList> rows(const QString &sql, const QVariantMap &params = {});
-    QVariant scalar(const QString &sql, const QVariantMap &params = {});
     ColumnInfo column(const QString &table, const QString &name);
     // The primary-key columns of a table, comma-separated in key order; empty without a key.
     QString primaryKey(const QString &table);

@@ -9,9 +9,9 @@ namespace {
 
 TEST_F(SchemaDatabase, Seed_HasTheSettingsRowAndTheDefaultsOnce)
 {
-    EXPECT_EQ(rows(QStringLiteral("select VERSAO, DATA_ATUALIZACAO from CONFIG")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select VERSAO, DATA_ATUALIZACAO from CONFIG")),
               (QList<QVariantList>{{500, QVariant()}}));
-    const auto consumer = rows(QStringLiteral(
+    const auto consumer = linhas(connection(), QStringLiteral(
         "select CODIGO, EMPRESA, REFERENCIA, TIPO, FANTASIA, CLI, ATIVO, ISENTO, CODMUN, DT_CADASTRO"
         " from PESSOA where RAZAO = 'CONSUMIDOR FINAL'"));
     ASSERT_EQ(consumer.size(), 1);
@@ -25,13 +25,13 @@ TEST_F(SchemaDatabase, Seed_HasTheSettingsRowAndTheDefaultsOnce)
     EXPECT_EQ(consumer[0][7].toString(), QStringLiteral("2"));
     EXPECT_EQ(consumer[0][8].toInt(), 0);
     EXPECT_EQ(consumer[0][9].toDate(), QDate(2019, 4, 24));
-    EXPECT_EQ(rows(QStringLiteral("select EMPRESA, CODIGO, DESCRICAO, ATIVO from GRUPO")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select EMPRESA, CODIGO, DESCRICAO, ATIVO from GRUPO")),
               (QList<QVariantList>{{1, 1, QStringLiteral("DIVERSOS"), QStringLiteral("S")}}));
-    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO, ATIVO from MARCA")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select CODIGO, DESCRICAO, ATIVO from MARCA")),
               (QList<QVariantList>{{1, QStringLiteral("DIVERSOS"), QStringLiteral("S")}}));
-    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO, FK_USUARIO from UNIDADE")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select CODIGO, DESCRICAO, FK_USUARIO from UNIDADE")),
               (QList<QVariantList>{{QStringLiteral("UN"), QStringLiteral("UNIDADE"), 1}}));
-    EXPECT_EQ(rows(QStringLiteral("select CODIGO, DESCRICAO from MOTIVO_DESONERACAO order by CODIGO")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select CODIGO, DESCRICAO from MOTIVO_DESONERACAO order by CODIGO")),
               (QList<QVariantList>{{2, QStringLiteral("USUO NA AGROPECUARIA")},
                                    {8, QStringLiteral("OUTROS")},
                                    {11, QStringLiteral("ORGÃO DE FOMENTO E DESENVOLVIMENTO AGRO")}}));
@@ -65,7 +65,7 @@ TEST_F(SchemaDatabase, Seed_HasTheOfficialCodeTables)
     };
     for (const CountCase &c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(scalar(QString::fromLatin1(c.sql)).toInt(), c.count);
+        EXPECT_EQ(escalar(connection(), QString::fromLatin1(c.sql)).toInt(), c.count);
     }
 }
 
@@ -80,7 +80,7 @@ struct CfopCase {
 // gives, codes that a document may carry, and no two codes of a group that read the same.
 TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
 {
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CFOP")).toInt(), 554);
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from CFOP")).toInt(), 554);
     const CfopCase samples[] = {
         {1102, "E", "I", "S"}, {2102, "E", "E", "S"}, {3102, "E", "E", "S"}, {3949, "E", "E", "S"},
         {5102, "S", "I", "S"}, {6102, "S", "E", "S"}, {7102, "S", "E", "S"}, {7358, "S", "E", "N"},
@@ -92,8 +92,8 @@ TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
     };
     for (const CfopCase &c : samples) {
         SCOPED_TRACE(c.code);
-        const auto found = rows(QStringLiteral("select TIPO, OPERACAO, MOV_ES, ATIVO from CFOP where CODIGO = :C"),
-                                {{QStringLiteral("C"), c.code}});
+        const auto found = linhas(connection(), QStringLiteral("select TIPO, OPERACAO, MOV_ES, ATIVO from CFOP where CODIGO = :C"),
+                                                {{QStringLiteral("C"), c.code}});
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0][0].toString(), QLatin1String(c.tipo));
         EXPECT_EQ(found[0][1].toString(), QLatin1String(c.operacao));
@@ -101,9 +101,9 @@ TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
         EXPECT_EQ(found[0][3].toString(), QStringLiteral("S"));
     }
     // Titles of the groups and codes that never were in the table.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CFOP where CODIGO in"
-                                    " (5100, 1000, 5350, 5358, 5404, 5406, 6405, 6406, 5999, 4102, 8102)")).toInt(), 0);
-    EXPECT_EQ(rows(QStringLiteral("select DESCRICAO from CFOP where CODIGO in (5403, 5405) order by CODIGO")),
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from CFOP where CODIGO in"
+                                                   " (5100, 1000, 5350, 5358, 5404, 5406, 6405, 6406, 5999, 4102, 8102)")).toInt(), 0);
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select DESCRICAO from CFOP where CODIGO in (5403, 5405) order by CODIGO")),
               (QList<QVariantList>{{QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERAÇÃO COM MERCADORIA"
                                                    " SUJEITA AO REGIME DE ST, NA CONDIÇÃO DE CONTRIBUINTE SUBSTITUTO")},
                                    {QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OPERAÇÃO COM MERCADORIA"
@@ -112,7 +112,7 @@ TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
     // The pattern of the fiscal document schemas: no group heading (x.x00) and no other first digit.
     const QRegularExpression documentCode(QStringLiteral("^[123567][0-9]([0-9][1-9]|[1-9][0-9])$"));
     QSet<QString> seen;
-    for (const QVariantList &row : rows(QStringLiteral("select CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO from CFOP"))) {
+    for (const QVariantList &row : linhas(connection(), QStringLiteral("select CODIGO, DESCRICAO, TIPO, OPERACAO, MOV_ES, ATIVO from CFOP"))) {
         const QString code = row[0].toString();
         SCOPED_TRACE(code.toStdString());
         EXPECT_TRUE(documentCode.match(code).hasMatch());
@@ -132,20 +132,20 @@ TEST_F(SchemaDatabase, Seed_CfopTableIsTheOfficialOne)
 
 TEST_F(SchemaDatabase, Seed_CitiesCarryTheirIbgeCodesAndUnaccentedNames)
 {
-    EXPECT_EQ(rows(QStringLiteral("select DESCRICAO, UF, CODUF from CIDADE where CODIGO = 3170206")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select DESCRICAO, UF, CODUF from CIDADE where CODIGO = 3170206")),
               (QList<QVariantList>{{QStringLiteral("UBERLANDIA"), QStringLiteral("MG"), 31}}));
-    EXPECT_EQ(scalar(QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 3550308")).toString(), QStringLiteral("SAO PAULO"));
-    EXPECT_EQ(scalar(QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 5300108")).toString(), QStringLiteral("BRASILIA"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CIDADE where CODUF <> CODIGO / 100000")).toInt(), 0);
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 3550308")).toString(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select DESCRICAO from CIDADE where CODIGO = 5300108")).toString(), QStringLiteral("BRASILIA"));
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from CIDADE where CODUF <> CODIGO / 100000")).toInt(), 0);
 }
 
 TEST_F(SchemaDatabase, Seed_InterstateRatesFollowTheSenateRule)
 {
-    EXPECT_EQ(rows(QStringLiteral("select cast(BA as varchar(10)), cast(RJ as varchar(10)), cast(ES as varchar(10)),"
-                                  " cast(P_I as varchar(10)), cast(T_O as varchar(10)) from TABELA_ICMS where ORIGEM = 'SP'")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select cast(BA as varchar(10)), cast(RJ as varchar(10)), cast(ES as varchar(10)),"
+                                                  " cast(P_I as varchar(10)), cast(T_O as varchar(10)) from TABELA_ICMS where ORIGEM = 'SP'")),
               (QList<QVariantList>{{QStringLiteral("7.00"), QStringLiteral("12.00"), QStringLiteral("7.00"),
                                     QStringLiteral("7.00"), QStringLiteral("7.00")}}));
-    EXPECT_EQ(rows(QStringLiteral("select cast(SP as varchar(10)), cast(PE as varchar(10)) from TABELA_ICMS where ORIGEM = 'BA'")),
+    EXPECT_EQ(linhas(connection(), QStringLiteral("select cast(SP as varchar(10)), cast(PE as varchar(10)) from TABELA_ICMS where ORIGEM = 'BA'")),
               (QList<QVariantList>{{QStringLiteral("12.00"), QStringLiteral("12.00")}}));
 }
 

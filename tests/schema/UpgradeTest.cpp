@@ -63,7 +63,7 @@ TEST_F(SchemaDatabase, Upgrade_ProbesOfItsGuardedStepsSucceed)
                               "select DESCRICAO_COMPLEMENTAR from NFE_DETALHE", "select FLAG from PLANO",
                               "select FLAG from XML_DETAIL"}) {
         SCOPED_TRACE(probe);
-        EXPECT_NO_THROW(rows(QString::fromLatin1(probe)));
+        EXPECT_NO_THROW(linhas(connection(), QString::fromLatin1(probe)));
     }
     EXPECT_FALSE(column(QStringLiteral("NFE_DETALHE"), QStringLiteral("INFO_ADICIONAIS")).exists);
 }
@@ -97,8 +97,8 @@ TEST_F(SchemaDatabase, Upgrade_FindsItsKeysSequencesTriggersAndFunction)
                  db::DatabaseError);
     for (const char *name : {"GEN_VENDAS_DETALHE_ID", "GEN_PRE_VENDA_DETALHE_ID"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :N"),
-                         {{QStringLiteral("N"), QString::fromLatin1(name)}}).toInt(), 1);
+        EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :N"),
+                                        {{QStringLiteral("N"), QString::fromLatin1(name)}}).toInt(), 1);
     }
     struct Trigger { const char *name; const char *table; int type; };
     // Trigger types: 1 before insert, 17 before insert or update.
@@ -106,16 +106,16 @@ TEST_F(SchemaDatabase, Upgrade_FindsItsKeysSequencesTriggersAndFunction)
                              Trigger{"PRE_VENDA_DETALHE_BI", "PRE_VENDA_DETALHE", 1},
                              Trigger{"TRG_CIDADE_BIUD_DESCRICAO", "CIDADE", 17}}) {
         SCOPED_TRACE(t.name);
-        const auto found = rows(QStringLiteral("select trim(rdb$relation_name), rdb$trigger_type, rdb$trigger_sequence,"
-                                               " coalesce(rdb$trigger_inactive, 0) from rdb$triggers where rdb$trigger_name = :N"),
-                                {{QStringLiteral("N"), QString::fromLatin1(t.name)}});
+        const auto found = linhas(connection(), QStringLiteral("select trim(rdb$relation_name), rdb$trigger_type, rdb$trigger_sequence,"
+                                                               " coalesce(rdb$trigger_inactive, 0) from rdb$triggers where rdb$trigger_name = :N"),
+                                                {{QStringLiteral("N"), QString::fromLatin1(t.name)}});
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found[0][0].toString(), QString::fromLatin1(t.table));
         EXPECT_EQ(found[0][1].toInt(), t.type);
         EXPECT_EQ(found[0][2].toInt(), 0);
         EXPECT_EQ(found[0][3].toInt(), 0);
     }
-    EXPECT_EQ(scalar(QStringLiteral("select REMOVE_ACENTOS('Ação É útil') from rdb$database")).toString(),
+    EXPECT_EQ(escalar(connection(), QStringLiteral("select REMOVE_ACENTOS('Ação É útil') from rdb$database")).toString(),
               QStringLiteral("Acao E util"));
 }
 

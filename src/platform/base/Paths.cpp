@@ -69,6 +69,8 @@ QString programFolder()
     return clean(fromEnv.isEmpty() ? executableFolder() : fromEnv);
 }
 
+QString schemasFolder() { return pathJoin(programFolder(), QStringLiteral("Schemas")); }
+
 ProgramFolderOverride::ProgramFolderOverride(const QString &folder)
 {
     std::lock_guard lock(g_mutex);

@@ -1,4 +1,4 @@
-// The program's folder (where Banco.ini, Relatorio, Log... live), path joining and atomic file writes.
+// The program's folder (where Banco.ini, Relatorio, Schemas, Log... live), path joining and atomic file writes.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,10 @@ namespace base {
 // with ProgramFolderOverride; scripts with the environment variable RIDA_PROGRAM_FOLDER (an
 // override wins over the variable, the variable over the executable's real folder).
 QString programFolder();
+
+// The tax authorities' XSD schemas the programs validate their documents with: the folder
+// `Schemas` in the program's folder (the build puts the repository's schemas/ there).
+QString schemasFolder();
 
 class ProgramFolderOverride {
 public:

@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace report {
 namespace {
@@ -33,6 +31,12 @@ PreviewHandler &previewHandler()
 NoticeHandler &noticeHandler()
 {
     static NoticeHandler h;
+    return h;
+}
+
+PrinterHandler &printerHandler()
+{
+    static PrinterHandler h;
     return h;
 }
 
@@ -82,6 +86,11 @@ PreviewHandler setPreviewHandler(PreviewHandler handler)
 NoticeHandler setNoticeHandler(NoticeHandler handler)
 {
     return std::exchange(noticeHandler(), std::move(handler));
+}
+
+PrinterHandler setPrinterHandler(PrinterHandler handler)
+{
+    return std::exchange(printerHandler(), std::move(handler));
 }
 
 QString templatePath(const QString &fileName)
@@ -267,15 +276,13 @@ void Engine::print(const QString &printerName, int copies)
 {
     if (printerName.trimmed().isEmpty())
         throw base::Error(QStringLiteral("Nenhuma impressora configurada."));
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
-        throw base::Error(QStringLiteral("Impressora não encontrada: %1").arg(printerName));
+    if (!printerHandler())
+        throw base::Error(QStringLiteral("A impressão de relatórios não está disponível neste programa."));
+    // The printer is looked up before the report is laid out: an unknown name fails at once.
+    const std::unique_ptr<Printer> printer = printerHandler()(printerName);
     auto pages = prepared();
     tellNotice();
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setCopyCount(std::max(copies, 1));
-    printer.setDocName(pages->title);
-    printReport(*pages, printer);
+    printer->print(*pages, std::max(copies, 1));
 }
 
 void Engine::clear()

@@ -17,6 +17,18 @@ PreviewHandler setPreviewHandler(PreviewHandler handler);
 using NoticeHandler = std::function<void(const QString &notice)>;
 NoticeHandler setNoticeHandler(NoticeHandler handler);
 
+// A printer of the computer that Report::print sends prepared pages to. Printers are reached
+// through Qt Print Support, which brings Widgets along, so the engine only knows this interface
+// and the program installs the real ones (platform_report_ui).
+class Printer {
+public:
+    virtual ~Printer() = default;
+    virtual void print(const PreparedReport &report, int copies) = 0;
+};
+// Opens the printer of that name; base::Error when the computer has none of that name.
+using PrinterHandler = std::function<std::unique_ptr<Printer>(const QString &printerName)>;
+PrinterHandler setPrinterHandler(PrinterHandler handler);
+
 class Engine final : public Report {
 public:
     bool loadFromFile(const QString &fileName) override;

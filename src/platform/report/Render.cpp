@@ -1,4 +1,4 @@
-// Drawing prepared pages with QPainter, and the PDF, printer and CSV outputs built on it.
+// Drawing prepared pages with QPainter, and the image, PDF and CSV outputs built on it.
 #include "platform/report/Render.h"
 
 #include "platform/base/Error.h"
@@ -9,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace report {
@@ -189,32 +188,6 @@ void writePdf(const PreparedReport &report, const QString &path)
     }
     if (!file.commit())
         throw base::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
-}
-
-void printReport(const PreparedReport &report, QPrinter &printer, int first, int last)
-{
-    if (report.pages.empty())
-        return;
-    const int from = std::clamp(first <= 0 ? 1 : first, 1, report.pageCount());
-    const int to = std::clamp(last <= 0 ? report.pageCount() : last, from, report.pageCount());
-    printer.setFullPage(true);
-    auto pageSize = [&](int i) {
-        const PreparedPage &p = report.pages[size_t(i)];
-        printer.setPageSize(QPageSize(QSizeF(p.widthMm, p.heightMm), QPageSize::Millimeter));
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    };
-    pageSize(from - 1);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw base::Error(QStringLiteral("Não foi possível iniciar a impressão em %1.").arg(printer.printerName()));
-    for (int i = from - 1; i < to; ++i) {
-        if (i > from - 1) {
-            pageSize(i);
-            printer.newPage();
-        }
-        drawPage(painter, report, i, printer.resolution());
-    }
-    painter.end();
 }
 
 void writeSpreadsheet(const PreparedReport &report, const QString &path)

@@ -1,4 +1,4 @@
-// Output of prepared reports: drawing pages, PDF files, printers and spreadsheet (CSV) files.
+// Output of prepared reports: drawing pages, images, PDF files and spreadsheet (CSV) files.
 #pragma once
 
 #include "platform/report/Prepared.h"
@@ -6,7 +6,6 @@
 #include <QImage>
 
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -16,8 +15,6 @@ void drawPage(QPainter &painter, const PreparedReport &report, int index, double
 QImage renderPage(const PreparedReport &report, int index, double dpi);
 // Writes the whole report as a PDF file; the file appears complete or not at all. base::Error on failure.
 void writePdf(const PreparedReport &report, const QString &path);
-// Prints pages first..last (1-based, inclusive; 0 for all) on a printer already set up.
-void printReport(const PreparedReport &report, QPrinter &printer, int first = 0, int last = 0);
 // Writes the report's rows as a spreadsheet file: CSV in UTF-8 with a byte-order mark and ';'
 // between cells, as spreadsheets under Brazilian settings open it. base::Error on failure.
 void writeSpreadsheet(const PreparedReport &report, const QString &path);

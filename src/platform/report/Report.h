@@ -58,7 +58,8 @@ public:
     virtual void showPreview() = 0;
     virtual void exportPdf(const QString &path) = 0;
     virtual void exportSpreadsheet(const QString &path) = 0;
-    // Prints on the named printer without a dialog; base::Error when there is no such printer.
+    // Prints on the named printer without a dialog; base::Error when there is no such printer
+    // (or when the program installed no printers: report::installPreviewWindow does).
     virtual void print(const QString &printerName, int copies = 1) = 0;
     // Forgets the template, the variables, the page setups and the prepared pages; the datasets,
     // their links and the variable callback stay registered, as a form's report component keeps them.

@@ -1,4 +1,4 @@
-// Program folder resolution, path joining and atomic replacement of files.
+// Program folder resolution, the programs' Schemas folder, path joining and atomic replacement of files.
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"
@@ -54,6 +54,22 @@ TEST(Paths, PathJoinPutsOneSlashAndTurnsBackslashes)
     EXPECT_EQ(pathJoin("/", "tmp"), "/tmp");
     EXPECT_EQ(pathJoin("", "Log"), "Log");
     EXPECT_EQ(pathJoin("/opt", ""), "/opt");
+}
+
+TEST(Paths, SchemasFolderIsBesideTheProgramAndTheBuildPutsTheRepositorysSchemasThere)
+{
+    {
+        const ProgramFolderOverride folder("/opt/rida/");
+        EXPECT_EQ(schemasFolder(), "/opt/rida/Schemas");
+    }
+    // The programs are built into bin/ of the build folder, which the schemas target fills.
+    const ProgramFolderOverride folder(QStringLiteral(RIDA_BIN_DIR));
+    const QString relative = QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd");
+    QFile installed(pathJoin(schemasFolder(), relative));
+    QFile original(pathJoin(QStringLiteral(RIDA_REPOSITORY), "schemas", relative));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly)) << original.fileName().toStdString();
+    EXPECT_EQ(installed.readAll(), original.readAll());
 }
 
 TEST(Paths, WriteFileAtomicallyReplacesContentAndKeepsPermissions)

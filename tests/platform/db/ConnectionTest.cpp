@@ -2,6 +2,7 @@
 #include "platform/db/Backup.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+#include "support/Consultas.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -23,10 +24,7 @@ protected:
 
     int count(db::Connection &c, const char *where = "1 = 1")
     {
-        db::Query q(c);
-        q.setSql(str("SELECT COUNT(*) FROM T_CLI WHERE ") + str(where));
-        q.open();
-        return q.field(0).asInteger();
+        return testsupport::escalar(c, str("SELECT COUNT(*) FROM T_CLI WHERE ") + str(where)).toInt();
     }
 
     // Runs isql-fb on the test database with `sql` as its input; its standard output.

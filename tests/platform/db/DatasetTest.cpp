@@ -3,9 +3,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/db/SqlTemplate.h"
+#include "support/Consultas.h"
 #include "support/TestDatabase.h"
 
 using base::Currency;
+using testsupport::escalar;
 
 namespace {
 
@@ -39,14 +41,6 @@ protected:
                               str("LEFT JOIN T_PROD P ON P.CODIGO = I.PRODUTO"), str("ORDER BY I.PEDIDO, I.ITEM")});
         return q;
     }
-
-    QString scalar(const QString &sql)
-    {
-        db::Query q(connection());
-        q.setSql(sql);
-        q.open();
-        return q.isEmpty() ? str("<none>") : q.field(0).asString();
-    }
 };
 
 TEST_F(DatasetTest, EditingAJoinedSelectWritesOnlyTheUpdateTable)
@@ -69,10 +63,11 @@ TEST_F(DatasetTest, EditingAJoinedSelectWritesOnlyTheUpdateTable)
     q->deleteRecord();
     connection().commit();
 
-    EXPECT_EQ(scalar(str("SELECT VALOR FROM T_ITEM WHERE PEDIDO = 10 AND ITEM = 1")), str("11,99"));
-    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_ITEM WHERE PEDIDO = 20 AND ITEM = 2")), str("1"));
-    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_ITEM WHERE PEDIDO = 20 AND ITEM = 1")), str("0"));
-    EXPECT_EQ(scalar(str("SELECT LIST(DESCRICAO, ',') FROM T_PROD")), str("Arroz,Feijão"));
+    EXPECT_EQ(escalar(connection(), str("SELECT VALOR FROM T_ITEM WHERE PEDIDO = 10 AND ITEM = 1")).value<Currency>(),
+              Currency::fromString(str("11,99")));
+    EXPECT_EQ(escalar(connection(), str("SELECT COUNT(*) FROM T_ITEM WHERE PEDIDO = 20 AND ITEM = 2")).toInt(), 1);
+    EXPECT_EQ(escalar(connection(), str("SELECT COUNT(*) FROM T_ITEM WHERE PEDIDO = 20 AND ITEM = 1")).toInt(), 0);
+    EXPECT_EQ(escalar(connection(), str("SELECT LIST(DESCRICAO, ',') FROM T_PROD")).toString(), str("Arroz,Feijão"));
     q->refresh();
     EXPECT_EQ(q->recordCount(), 3);
 }
@@ -90,9 +85,9 @@ TEST_F(DatasetTest, TableWithoutKeyChangesOnlyTheRowEditedAmongIdenticalOnes)
     q.edit();
     q.fieldByName(str("INCLUIR")).setAsString(str("S"));
     q.post();
-    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_SEM_CHAVE WHERE INCLUIR = 'S'")), str("1"));
+    EXPECT_EQ(escalar(connection(), str("SELECT COUNT(*) FROM T_SEM_CHAVE WHERE INCLUIR = 'S'")).toInt(), 1);
     q.deleteRecord();
-    EXPECT_EQ(scalar(str("SELECT COUNT(*) FROM T_SEM_CHAVE")), str("1"));
+    EXPECT_EQ(escalar(connection(), str("SELECT COUNT(*) FROM T_SEM_CHAVE")).toInt(), 1);
     connection().commit();
 }
 
@@ -159,7 +154,8 @@ TEST_F(DatasetTest, EventsFireInOrderAndBeforePostExceptionLeavesTheRowUnchanged
     q->cancel();
     EXPECT_EQ(q->fieldByName(str("VALOR")).asString(), str("10,5"));
     connection().commit();
-    EXPECT_EQ(scalar(str("SELECT VALOR FROM T_ITEM WHERE PEDIDO = 10 AND ITEM = 1")), str("10,5"));
+    EXPECT_EQ(escalar(connection(), str("SELECT VALOR FROM T_ITEM WHERE PEDIDO = 10 AND ITEM = 1")).value<Currency>(),
+              Currency::fromString(str("10,5")));
 }
 
 TEST_F(DatasetTest, ExceptionInOnNewRecordCancelsTheInsert)

@@ -1,6 +1,7 @@
 // The script runner: splitting, SET TERM, procedural bodies, error modes, and the schema tool.
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+#include "support/Consultas.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -96,10 +97,7 @@ TEST_F(ScriptRunnerTest, SkipModeReportsTheFailingStatementAndGoesOn)
     EXPECT_EQ(r.failures[0].statement, str("INSERT INTO T_NAO_EXISTE VALUES (1)"));
     EXPECT_TRUE(r.failures[0].message.contains(str("T_NAO_EXISTE")));
     EXPECT_EQ(r.failures[1].index, 4);
-    db::Query q(connection());
-    q.setSql(str("SELECT SUM(A) FROM T_SKIP"));
-    q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 4);
+    EXPECT_EQ(testsupport::escalar(connection(), str("SELECT SUM(A) FROM T_SKIP")).toInt(), 4);
 }
 
 TEST_F(ScriptRunnerTest, StopModeThrowsAtTheFirstErrorWithItsStatement)

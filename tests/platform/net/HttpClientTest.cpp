@@ -1,5 +1,6 @@
 // The HTTP client against a real server on 127.0.0.1: methods, headers, bodies, proxy, time-outs.
 #include "platform/net/HttpClient.h"
+#include "support/Artifacts.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
@@ -117,6 +118,7 @@ TEST(HttpClient, MultipartCarriesFieldsAndFileContent)
                          MultipartPart::bytes("extra", "conteudo", "extra.txt")};
     client.send(request);
     const auto seen = server.lastRequest();
+    testsupport::guardaArtefato(QStringLiteral("http/envio-multipart.txt"), seen.body);
     const QByteArray type = seen.header("Content-Type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
     const QByteArray boundary = "--" + type.mid(type.indexOf('=') + 1);

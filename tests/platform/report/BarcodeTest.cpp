@@ -3,6 +3,7 @@
 
 #include "platform/report/Barcode.h"
 #include "platform/report/Render.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@ struct BarcodeCase {
     const char *text;
     const char *decoded;
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const BarcodeCase &c, std::ostream *os) { *os << c.name; }
 
 std::shared_ptr<report::BarPattern> encode(Symbology s, const QString &text)
 {
@@ -51,6 +54,7 @@ TEST_P(BarcodeTest, DrawnCodeDecodesToItsText)
     testsupport::TempDir dir;
     const QString png = dir.file(QStringLiteral("code.png"));
     ASSERT_TRUE(report::renderPage(r, 0, 300).save(png));
+    testsupport::guardaArquivoArtefato(QStringLiteral("codigos-de-barras/%1.png").arg(QLatin1String(c.name)), png);
     EXPECT_EQ(decodeBarcodes(png), QStringList{QString::fromUtf8(c.decoded)});
 }
 

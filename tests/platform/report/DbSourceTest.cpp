@@ -8,6 +8,7 @@
 #include "platform/db/ScriptRunner.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Engine.h"
+#include "support/Artifacts.h"
 #include "support/TestDatabase.h"
 #include "support/TempDir.h"
 
@@ -74,6 +75,7 @@ TEST_F(DbSourceTest, QueryWithItsDetailQuery_PrintsEachOrderWithItsOwnItems)
     report::followMasterCursor(engine, QStringLiteral("frxDBPedido"), pedidos, QStringLiteral("frxDBItens"));
     const QString pdf = m_dir.file(QStringLiteral("pedidos.pdf"));
     engine.exportPdf(pdf);
+    testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/pedidos-e-itens-do-banco.pdf"), pdf);
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     QStringList lines;

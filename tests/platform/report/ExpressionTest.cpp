@@ -16,6 +16,8 @@ struct MemoCase {
     const char *expected;
     bool hideZeros = false;
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const MemoCase &c, std::ostream *os) { *os << c.name; }
 
 report::ReportInputs inputs()
 {

@@ -1,12 +1,15 @@
 // The preview window offscreen: pages, navigation keys, the notice of a missing template, the
-// export buttons.
+// export buttons; printing on the computer's printers.
 #include "ReportFixtures.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
 #include "platform/report/ui/PreviewForm.h"
+#include "platform/report/ui/Printing.h"
 #include "platform/ui/QtDialogs.h"
+#include "support/Artifacts.h"
 #include "support/Modal.h"
 #include "support/ScriptedDialogs.h"
 #include "support/Screenshot.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 
@@ -117,11 +121,14 @@ QByteArray readAll(const QString &path)
 }
 
 struct ExportCase {
+    const char *name;
     const char *button;
     const char *suffix;
     QByteArray start;     // what the written file begins with
     QByteArray contains;  // and a piece of the report it carries
 };
+// ctest and gtest list the case by its name, not its bytes.
+void PrintTo(const ExportCase &c, std::ostream *os) { *os << c.name; }
 
 class PreviewExportTest : public PreviewFormTest, public testing::WithParamInterface<ExportCase> {};
 
@@ -143,6 +150,7 @@ TEST_P(PreviewExportTest, WritesTheChosenFile_CancelWritesNothing)
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().at(0).caption, caption);
     const QByteArray written = readAll(path);
+    testsupport::guardaArtefato(QStringLiteral("relatorios/pre-visualizacao-exportada") + QLatin1String(c.suffix), written);
     EXPECT_TRUE(written.startsWith(c.start)) << written.left(16).toStdString();
     EXPECT_TRUE(c.contains.isEmpty() || written.contains(c.contains));
 
@@ -163,9 +171,10 @@ TEST_P(PreviewExportTest, WritesTheChosenFile_CancelWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PreviewExportTest,
-                         testing::Values(ExportCase{"Exportar PDF", ".pdf", "%PDF-", {}},
-                                         ExportCase{"Exportar Planilha", ".csv", "\xEF\xBB\xBF",
-                                                    "REFRIGERANTE COLA 2L"}));
+                         testing::Values(ExportCase{"Pdf", "Exportar PDF", ".pdf", "%PDF-", {}},
+                                         ExportCase{"Planilha", "Exportar Planilha", ".csv", "\xEF\xBB\xBF",
+                                                    "REFRIGERANTE COLA 2L"}),
+                         [](const testing::TestParamInfo<ExportCase> &info) { return std::string(info.param.name); });
 
 // The program's own dialogs: Qt's save dialog opens over the preview with the report's name.
 TEST_F(PreviewFormTest, ExportAsksInTheSaveDialogOfTheProgram)
@@ -217,6 +226,43 @@ TEST_F(PreviewFormTest, ExportAsksInTheSaveDialogOfTheProgram)
     answer(true);
     clickButton(form, QStringLiteral("Exportar PDF"));
     EXPECT_TRUE(readAll(chosen).startsWith("%PDF-"));
+}
+
+// The printers the program installs with the preview window, for the preview's print button and
+// Report::print.
+using PrintingTest = PreviewFormTest;
+
+TEST_F(PrintingTest, PrintOnAnUnknownPrinter_FailsWithItsName)
+{
+    ASSERT_TRUE(m_engine.loadFromFile(QStringLiteral("RelProdutosGrupo.fr3")));
+    const auto previousPreview = report::setPreviewHandler({});
+    const auto previousNotice = report::setNoticeHandler({});
+    const auto previousPrinter = report::setPrinterHandler({});
+    report::installPreviewWindow();
+    try {
+        m_engine.print(QStringLiteral("Impressora Que Nao Existe"));
+        ADD_FAILURE() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: Impressora Que Nao Existe"));
+    }
+    EXPECT_THROW(m_engine.print(QString()), base::Error);
+    report::setPreviewHandler(previousPreview);
+    report::setNoticeHandler(previousNotice);
+    report::setPrinterHandler(previousPrinter);
+}
+
+TEST_F(PrintingTest, PrinterOutput_PrintsTheChosenPageRange)
+{
+    ASSERT_TRUE(m_engine.loadFromFile(QStringLiteral("RelProdutosGrupo.fr3")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_dir.file(QStringLiteral("impresso.pdf")));
+    report::printReport(*m_engine.prepared(), printer, 2, 9);
+    testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/impressao-paginas-2-a-3.pdf"), printer.outputFileName());
+    const QStringList pages = pdfPages(printer.outputFileName());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("GRUPO: LIMPEZA")) && pages[0].contains(QStringLiteral("Pág.2 de 3")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("GRUPO: PADARIA")) && pages[1].contains(QStringLiteral("Pág.3 de 3")));
 }
 
 } // namespace

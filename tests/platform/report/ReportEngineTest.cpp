@@ -6,12 +6,12 @@
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QPrinter>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -39,10 +39,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(xml);
     }
-    QStringList renderPdf(report::Engine &engine)
+    // The pages' text of the report exported as PDF, kept as "relatorios/<artefato>.pdf".
+    QStringList renderPdf(report::Engine &engine, const char *artefato)
     {
         const QString pdf = m_dir.file(QStringLiteral("saida.pdf"));
         engine.exportPdf(pdf);
+        testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/%1.pdf").arg(QLatin1String(artefato)), pdf);
         return pdfPages(pdf);
     }
     // The product listing template over three groups; PARAMETRO as the main window passes it.
@@ -73,7 +75,7 @@ TEST_F(ReportEngineTest, GroupedTemplate_PrintsLinesGroupTotalsDetailsAndPageNum
 {
     report::Engine engine;
     setUpProdutos(engine);
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "produtos-por-grupo");
     ASSERT_EQ(pages.size(), 3) << "each group starts a new page";
     const QString all = pages.join(u'\n');
     for (const char *expected : {"MERCADINHO BOA VISTA", "LISTAGEM DE PRODUTOS POR GRUPO", "ORDERNADO P/ DESCRIÇÃO",
@@ -108,7 +110,7 @@ TEST_F(ReportEngineTest, GroupOfManyRows_PaginatesWithEveryRowOnceAndTheTotalAtT
     report::Engine engine;
     setUpProdutos(engine);
     engine.setDataset(QStringLiteral("frxDBProduto"), makeManyProdutos(1200, QStringLiteral("MERCEARIA")));
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "grupo-de-muitas-linhas");
     ASSERT_GT(pages.size(), 10);
     const int total = int(pages.size());
     QRegularExpression line(QStringLiteral("^\\s*(\\d{6})\\s+PRODUTO NUMERO (\\d+)\\s"), QRegularExpression::MultilineOption);
@@ -145,7 +147,7 @@ TEST_F(ReportEngineTest, NoRows_PrintsTheFramingBandsWithZeroTotals)
     report::Engine engine;
     setUpProdutos(engine);
     engine.setDataset(QStringLiteral("frxDBProduto"), makeProdutos({}));
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "sem-linhas");
     ASSERT_EQ(pages.size(), 1);
     for (const char *expected : {"LISTAGEM DE PRODUTOS POR GRUPO", "TOTAL GERAL: R$ 0,00", "Produtos listados: 0", "Pág.1 de 1"}) {
         SCOPED_TRACE(expected);
@@ -166,7 +168,7 @@ TEST_F(ReportEngineTest, MissingTemplate_PrintsPlainTableOfTheMasterWithTheNotic
     grupos->append({1, QStringLiteral("BEBIDAS"), QStringLiteral("S"), QVariant::fromValue(base::Currency::fromString("1500,5"))});
     grupos->append({2, QStringLiteral("LIMPEZA"), QStringLiteral("N"), QVariant::fromValue(base::Currency(20))});
     engine.setDataset(QStringLiteral("frxDBGrupo"), grupos);
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "modelo-ausente-tabela-simples");
     report::setNoticeHandler(previous);
 
     ASSERT_EQ(pages.size(), 1);
@@ -189,7 +191,7 @@ TEST_F(ReportEngineTest, UnreadableTemplate_IsReportedLikeAMissingOne)
     EXPECT_FALSE(engine.loadFromFile(QStringLiteral("RelQuebrado.fr3")));
     EXPECT_TRUE(engine.notice().contains(QStringLiteral("não é um arquivo XML válido")));
     engine.setDataset(QStringLiteral("frxDBGrupo"), makeManyProdutos(3, QStringLiteral("X")));
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "modelo-ilegivel");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("não é um arquivo XML válido")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("PRODUTO NUMERO 3")));
@@ -200,7 +202,7 @@ TEST_F(ReportEngineTest, UnknownObjectsAndProperties_AreSkipped)
     report::Engine engine;
     setUpProdutos(engine);
     EXPECT_TRUE(engine.skippedElements().contains(QStringLiteral("TfrxChartView")));
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "objetos-desconhecidos");
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_TRUE(pages[0].contains(QStringLiteral("R$ 8,99"))) << "the memo with an unknown property still prints";
 }
@@ -215,7 +217,7 @@ TEST_F(ReportEngineTest, ChildBandsThatLoop_StopInsteadOfHanging)
 </TfrxReportPage></TfrxReport>)");
     report::Engine engine;
     ASSERT_TRUE(engine.loadFromFile(QStringLiteral("RelLaco.fr3")));
-    const QString text = renderPdf(engine).join(u'\n');
+    const QString text = renderPdf(engine, "bandas-filhas-em-laco").join(u'\n');
     EXPECT_EQ(text.count(QLatin1Char('a')) + text.count(QLatin1Char('b')), 16) << "the chain is cut after 16 links";
 }
 
@@ -243,6 +245,7 @@ TEST_F(ReportEngineTest, Pictures_ComeFromAFieldAFileOrTheTemplateItself)
     engine.setDataset(QStringLiteral("frxDBEmpresa"), makeEmpresa());
     const QString pdf = m_dir.file(QStringLiteral("fotos.pdf"));
     engine.exportPdf(pdf);
+    testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/imagens.pdf"), pdf);
     // The three readable pictures are in the file; a text field and a missing file draw nothing.
     EXPECT_EQ(pdfImageCount(pdf), 3);
 }
@@ -288,7 +291,7 @@ TEST_F(ReportEngineTest, ChildBandsAndSecondTemplatePage_PrintInOrder)
     ASSERT_EQ(prepared->pageCount(), 2);
     EXPECT_DOUBLE_EQ(prepared->pages[0].widthMm, 148);
     EXPECT_DOUBLE_EQ(prepared->pages[1].widthMm, 210);
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "bandas-filhas-e-segunda-pagina");
     ASSERT_EQ(pages.size(), 2);
     QStringList lines;
     for (const QString &l : pages[0].split(u'\n', Qt::SkipEmptyParts))
@@ -326,7 +329,7 @@ TEST_F(ReportEngineTest, LabelSheet_FillsColumnsLeftToRightThenLines)
         EXPECT_NEAR(labels[i].x(), expected[i].x(), 0.01);
         EXPECT_NEAR(labels[i].y(), expected[i].y(), 0.01);
     }
-    const QString text = renderPdf(engine).join(u'\n');
+    const QString text = renderPdf(engine, "etiquetas").join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("R$ 7,10")));
 }
 
@@ -346,7 +349,7 @@ TEST_F(ReportEngineTest, RollPage_GrowsWithItsContentInsteadOfBreaking)
     const auto prepared = engine.prepared();
     ASSERT_EQ(prepared->pageCount(), 1);
     EXPECT_NEAR(prepared->pages[0].heightMm, 5 + (60 * 15 + 20) / report::kUnitsPerMm + 5, 0.01);
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "bobina");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("PRODUTO NUMERO 60")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Itens: 60")));
@@ -377,7 +380,7 @@ TEST_F(ReportEngineTest, VariableCallback_SeesTheKnownValueAndMayChangeIt)
         }
         return false;
     });
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "variaveis");
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Pagamentos: DINHEIRO:10,00")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("TOTAL:10,00|-12,5")));
@@ -405,6 +408,7 @@ TEST_F(ReportEngineTest, SpreadsheetExport_WritesOneRowPerPrintedBandAsUtf8Csv)
     setUpProdutos(engine);
     const QString path = m_dir.file(QStringLiteral("saida.csv"));
     engine.exportSpreadsheet(path);
+    testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/produtos-por-grupo.csv"), path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -431,31 +435,45 @@ TEST_F(ReportEngineTest, PdfExportToAnUnwritablePlace_FailsWithAMessageAndLeaves
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(ReportEngineTest, PrintOnAnUnknownPrinter_FailsWithItsName)
+TEST_F(ReportEngineTest, Print_GoesToTheInstalledPrinterAndFailsClearlyWithoutOne)
 {
     report::Engine engine;
     setUpProdutos(engine);
+    const auto previous = report::setPrinterHandler({});
     try {
-        engine.print(QStringLiteral("Impressora Que Nao Existe"));
+        engine.print(QStringLiteral("Caixa"));
         FAIL() << "no error";
     } catch (const base::Error &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: Impressora Que Nao Existe"));
+        EXPECT_EQ(e.message(), QStringLiteral("A impressão de relatórios não está disponível neste programa."));
     }
-    EXPECT_THROW(engine.print(QString()), base::Error);
-}
-
-TEST_F(ReportEngineTest, PrinterOutput_PrintsTheChosenPageRange)
-{
-    report::Engine engine;
-    setUpProdutos(engine);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_dir.file(QStringLiteral("impresso.pdf")));
-    report::printReport(*engine.prepared(), printer, 2, 9);
-    const QStringList pages = pdfPages(printer.outputFileName());
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("GRUPO: LIMPEZA")) && pages[0].contains(QStringLiteral("Pág.2 de 3")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("GRUPO: PADARIA")) && pages[1].contains(QStringLiteral("Pág.3 de 3")));
+    // What a printer of the computer receives: the prepared pages and at least one copy.
+    struct Printed {
+        QString printer;
+        int pages = 0;
+        int copies = 0;
+    } printed;
+    struct Recording final : report::Printer {
+        Recording(Printed &to, const QString &name) : m_to(to) { m_to.printer = name; }
+        void print(const report::PreparedReport &report, int copies) override
+        {
+            m_to.pages = report.pageCount();
+            m_to.copies = copies;
+        }
+        Printed &m_to;
+    };
+    report::setPrinterHandler([&printed](const QString &name) { return std::make_unique<Recording>(printed, name); });
+    try {
+        engine.print(QString());
+        FAIL() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nenhuma impressora configurada."));
+    }
+    EXPECT_TRUE(printed.printer.isEmpty()) << "no printer is opened without a name";
+    engine.print(QStringLiteral("Caixa"), 0);
+    report::setPrinterHandler(previous);
+    EXPECT_EQ(printed.printer, QStringLiteral("Caixa"));
+    EXPECT_EQ(printed.pages, 3);
+    EXPECT_EQ(printed.copies, 1);
 }
 
 TEST_F(ReportEngineTest, Preview_GoesToTheInstalledWindowAndFailsClearlyWithoutOne)
@@ -477,7 +495,7 @@ TEST_F(ReportEngineTest, Clear_ForgetsTemplateAndVariablesButKeepsDatasets)
     setUpProdutos(engine);
     engine.clear();
     EXPECT_FALSE(engine.templateFound());
-    const QStringList pages = renderPdf(engine);
+    const QStringList pages = renderPdf(engine, "apos-limpar");
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_FALSE(pages.join(u'\n').contains(QStringLiteral("ORDERNADO")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("REFRIGERANTE COLA 2L"))) << "the plain table of the datasets";

@@ -1,9 +1,10 @@
-// The report preview window and its installation as the engine's preview.
+// The report preview window and its installation as the engine's preview and printers.
 #include "platform/report/ui/PreviewForm.h"
 
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
+#include "platform/report/ui/Printing.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -185,6 +186,7 @@ void installPreviewWindow()
         form.exec();
     });
     setNoticeHandler([](const QString &notice) { ui::dialogs().warning(notice, QStringLiteral("Relatório")); });
+    setPrinterHandler(&openPrinter);
 }
 
 } // namespace report

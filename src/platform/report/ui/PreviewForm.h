@@ -46,8 +46,9 @@ private:
     QScrollArea *m_scroll = nullptr;
 };
 
-// Makes report::Report::showPreview open this window (modal, over the active window) and the
-// reports' notices (missing template) reach the user through ui::Dialogs. Programs call it at start.
+// Makes report::Report::showPreview open this window (modal, over the active window),
+// report::Report::print reach the computer's printers, and the reports' notices (missing
+// template) reach the user through ui::Dialogs. Programs call it at start.
 void installPreviewWindow();
 
 } // namespace report
