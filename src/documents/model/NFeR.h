@@ -2,6 +2,7 @@
 #pragma once
 
 #include "documents/model/Leitor.h"
+#include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
 class TNFeR {
@@ -24,10 +25,10 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(TEndereco &ender);
+    void lerEndereco(const TCamposXML<TEndereco> &tabela, TEndereco &ender);
     void lerAvulsa();
     void lerDest();
-    void lerLocal(const QString &grupo, TLocal &local);
+    void lerLocal(bool retirada, TLocal &local);
     void lerAutXML();
     void lerInfIntermed();
     void lerInfAdic();
@@ -91,6 +92,12 @@ private:
     {
         bool ok = false;
         return conversor(ok, texto(tag));
+    }
+    // The fields of a group's table that the document's layout has.
+    template <class G>
+    void campos(const TCamposXML<G> &tabela, G &grupo)
+    {
+        rCampos(Leitor, tabela, grupo, m_versao);
     }
     // The group `tag` at `nivel` (its `item`-th occurrence); true when it is there.
     bool grupo(int nivel, const QString &tag, int item = 1);

@@ -44,6 +44,12 @@ void TNFeW::alertaInvalido(const QString &id, const QString &tag, const QString 
     Gerador.wAlerta(id, tag, descricao, kInvalido);
 }
 
+double TNFeW::versaoLayout() const
+{
+    static constexpr double kVersoes[] = {2.0, 3.0, 3.1, 4.0};
+    return kVersoes[m_versao];
+}
+
 QString TNFeW::dataHoraUF(const QDateTime &dataHora) const
 {
     if (EhDataNula(dataHora.date()))

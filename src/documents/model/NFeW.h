@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/model/Gerador.h"
+#include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
 // The writer's own options (not the field writer's).
@@ -122,6 +123,13 @@ private:
 
     // Shared steps.
     bool versaoMinima(TpcnVersaoDF v) const { return m_versao >= v; }
+    // The fields of a group's table that this layout has.
+    template <class G>
+    void campos(const TCamposXML<G> &tabela, const G &grupo)
+    {
+        wCampos(Gerador, tabela, grupo, versaoLayout());
+    }
+    double versaoLayout() const;
     bool forcar(TForcarGeracaoTag opcao) const;
     void alertaOcorrencias(const QString &id, const QString &tag, int quantidade, int maximo,
                            const QString &descricao = QString());
