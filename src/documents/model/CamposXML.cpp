@@ -4,6 +4,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/ValorCampo.h"
 
+namespace docfiscal {
+
 QString LerTexto(TLeitor &leitor, const QString &tag)
 {
     return leitor.rCampo(tcStr, tag).toString();
@@ -56,3 +58,5 @@ QDateTime LerHora(TLeitor &leitor, const QString &tag)
     const QTime t = leitor.rCampo(tcHor, tag).toTime();
     return QDateTime(DataNula(), t.isValid() ? t : QTime(0, 0));
 }
+
+} // namespace docfiscal

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace docfiscal {
+
 // Typed reads of the element `tag` in Leitor.Grupo; an absent tag gives an empty text, 0 or a
 // null date.
 QString LerTexto(TLeitor &leitor, const QString &tag); // entities decoded
@@ -148,3 +150,5 @@ void rCampos(TLeitor &leitor, const TCamposXML<G> &campos, G &grupo, double vers
         if (c.naVersao(versao) && !c.opcoes.somenteEscrita)
             c.ler(grupo, leitor);
 }
+
+} // namespace docfiscal

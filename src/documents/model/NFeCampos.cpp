@@ -5,6 +5,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -439,3 +441,5 @@ const TCamposXML<Tdefensivo> &CamposDefensivo()
     };
     return campos;
 }
+
+} // namespace docfiscal

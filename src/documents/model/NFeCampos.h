@@ -6,6 +6,8 @@
 #include "documents/model/CamposXML.h"
 #include "documents/model/NFe.h"
 
+namespace docfiscal {
+
 // Issuer, tax-office issue, recipient, places.
 const TCamposXML<TEmit> &CamposEmitNome();
 const TCamposXML<TEmit> &CamposEmitInscricoes();
@@ -40,3 +42,5 @@ const TCamposXML<TCana> &CamposCanaValores();
 const TCamposXML<TDeducCollectionItem> &CamposDeduc();
 const TCamposXML<TinfRespTec> &CamposInfRespTec();
 const TCamposXML<Tdefensivo> &CamposDefensivo();
+
+} // namespace docfiscal

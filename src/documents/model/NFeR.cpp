@@ -7,6 +7,8 @@
 #include "documents/model/ValorCampo.h"
 #include "platform/base/Error.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 TNFeR::TNFeR(TNFe &AOwner) : NFe(AOwner) {}
@@ -212,3 +214,5 @@ void TNFeR::lerAutXML()
     for (int i = 1; grupo(1, u"autXML"_s, i); ++i)
         NFe.autXML.New()->CNPJCPF = Leitor.rCampoCNPJCPF();
 }
+
+} // namespace docfiscal

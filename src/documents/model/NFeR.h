@@ -5,6 +5,8 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
+namespace docfiscal {
+
 class TNFeR {
 public:
     // The model is filled in place and is not owned.
@@ -107,3 +109,5 @@ private:
     bool v3() const { return m_versao >= 3.0; }
     bool v4() const { return m_versao >= 4.0; }
 };
+
+} // namespace docfiscal

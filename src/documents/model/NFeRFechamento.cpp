@@ -4,6 +4,8 @@
 
 #include "platform/base/Error.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeR::lerInfIntermed()
@@ -152,3 +154,5 @@ void TNFeR::lerProtNFe()
     proc.cMsg = inteiro(u"cMsg"_s);
     proc.xMsg = texto(u"xMsg"_s);
 }
+
+} // namespace docfiscal

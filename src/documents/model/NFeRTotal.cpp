@@ -3,6 +3,8 @@
 
 #include "platform/base/Error.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeR::lerTotal()
@@ -116,3 +118,5 @@ void TNFeR::lerDetPag(TpagCollectionItem &pag)
     if (grupo(2, u"card"_s))
         campos(CamposCard(), pag);
 }
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 #include "documents/model/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -306,3 +308,5 @@ void TNFeW::NormalizarMunicipioUF(int &cMun, QString &xMun, QString &UF, int cPa
     else if (xMun.isEmpty() && cMun != 9999999)
         MunicipioEUFPorCodigoIBGE(cMun, Opcoes.PathArquivoMunicipios, true, UF, xMun);
 }
+
+} // namespace docfiscal

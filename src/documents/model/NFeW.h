@@ -6,6 +6,8 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
+namespace docfiscal {
+
 // The writer's own options (not the field writer's).
 class TNFeWOpcoes {
 public:
@@ -139,3 +141,5 @@ private:
     TpcnVersaoDF m_versao = ve400;
     bool m_nfce = false;
 };
+
+} // namespace docfiscal

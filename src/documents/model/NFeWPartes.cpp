@@ -6,6 +6,8 @@
 #include "documents/model/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -195,3 +197,5 @@ QString TNFeW::protocolo() const
         xml += ElementoTextoXML(u"cMsg"_s, QString::number(p.cMsg)) + ElementoTextoXML(u"xMsg"_s, p.xMsg);
     return xml + u"</infProt></protNFe>"_s;
 }
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeW::gerarTotal()
@@ -267,3 +269,5 @@ void TNFeW::gerarInfRespTec()
     }
     Gerador.wGrupo(u"/infRespTec"_s);
 }
+
+} // namespace docfiscal
