@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

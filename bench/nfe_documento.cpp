@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 using base::Currency;
 

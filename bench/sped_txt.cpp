@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+using namespace sped;
+
 namespace {
 
 long picoMemoriaKb()

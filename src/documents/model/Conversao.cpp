@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+namespace docfiscal {
+
 // One table converter pair: the codes in L(...), then the values in the same order.
 #define CONVERSOR(To, From, Tipo, CODES, ...)                                                     \
     QString To(Tipo v) { return EnumeradoToStr(v, CODES, std::initializer_list<Tipo>{__VA_ARGS__}); } \
@@ -283,3 +285,5 @@ TSchemaDFe StrToSchemaDFe(const QString &s)
             return TSchemaDFe(i);
     throw base::Error(QStringLiteral("\"%1\" não é um valor TSchemaDFe válido.").arg(nome));
 }
+
+} // namespace docfiscal

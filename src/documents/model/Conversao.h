@@ -9,6 +9,8 @@
 #include <functional>
 #include <initializer_list>
 
+namespace docfiscal {
+
 // Text to value over two parallel lists: every code equal to `s` ignoring letter case picks the
 // value at its position, so the last match wins. No match: ok false and the first value.
 template <typename E>
@@ -157,3 +159,5 @@ QString CodigoUFToUF(int codigo);
 
 // "resNFe_v1.01" -> schresNFe; throws base::Error for a name that is no TSchemaDFe.
 TSchemaDFe StrToSchemaDFe(const QString &s);
+
+} // namespace docfiscal

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace docfiscal {
+
 // One table converter pair: the codes in C(...), then the values in the same order.
 #define PAR_NFE(To, From, Tipo, CODES, ...)                                                       \
     QString To(Tipo v) { return EnumeradoToStr(v, CODES, std::initializer_list<Tipo>{__VA_ARGS__}); } \
@@ -396,3 +398,5 @@ QString ModeloDFToPrefixo(TpcnModeloDF v)
 {
     return v == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
 }
+
+} // namespace docfiscal

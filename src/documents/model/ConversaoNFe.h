@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace docfiscal {
+
 enum TpcnIndicadorPagamento { ipVista, ipPrazo, ipOutras, ipNenhum };
 enum TpcnDeterminacaoBaseIcms { dbiMargemValorAgregado, dbiPauta, dbiPrecoTabelado, dbiValorOperacao, dbiNenhum };
 // 255 marks the fields that were not informed (the empty code).
@@ -188,3 +190,5 @@ QString VersaoQrCodeToStr(TpcnVersaoQrCode v);
 double VersaoQrCodeToDbl(TpcnVersaoQrCode v);
 // "NFCe" for moNFCe, "NFe" for everything else.
 QString ModeloDFToPrefixo(TpcnModeloDF v);
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -143,3 +145,5 @@ TpcnTpEvento StrToTpEventoDFe(bool &ok, const QString &codigo, const QString &no
             result = r.conversor(ok, codigo);
     return result;
 }
+
+} // namespace docfiscal

@@ -1,6 +1,8 @@
 // NF-e event codes, their detail schemas and their place in the event-code registry.
 #include "documents/model/EventosNFe.h"
 
+namespace docfiscal {
+
 #define CODIGOS(...) std::initializer_list<QStringView>{__VA_ARGS__}
 
 TpcnTpEvento StrToTpEvento(bool &ok, const QString &s)
@@ -40,3 +42,5 @@ void RegistrarEventosNFe()
 {
     RegistrarStrToTpEventoDFe(StrToTpEvento, QStringLiteral("NFe"));
 }
+
+} // namespace docfiscal

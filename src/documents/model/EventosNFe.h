@@ -3,6 +3,8 @@
 
 #include "documents/model/ConversaoNFe.h"
 
+namespace docfiscal {
+
 // The event kind of an NF-e event code; teNaoMapeado with ok false for any other text.
 TpcnTpEvento StrToTpEvento(bool &ok, const QString &s);
 // "e110110" for schEnvCCe ...; empty for a schema that is no event detail.
@@ -11,3 +13,5 @@ QString SchemaEventoToStr(TSchemaNFe v);
 // its first use (it brings the NF-e converter itself), so calling this changes nothing; it stays
 // for code that registers each document kind explicitly.
 void RegistrarEventosNFe();
+
+} // namespace docfiscal

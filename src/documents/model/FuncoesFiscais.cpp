@@ -4,6 +4,8 @@
 #include "platform/base/Encoding.h"
 #include "platform/fiscalutil/Documento.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -285,3 +287,5 @@ int RetornarPosEx(const QString &SubStr, const QString &S, int offset)
         return 0;
     return int(S.indexOf(SubStr, offset - 1)) + 1;
 }
+
+} // namespace docfiscal

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace docfiscal {
+
 // The filter every text value goes through before it is written: accents removed (optional),
 // XML special characters escaped, runs of spaces collapsed (optional), line breaks replaced by
 // `QuebraLinha` (optional), surrounding blanks removed.
@@ -42,3 +44,5 @@ int RetornarPosEx(const QString &SubStr, const QString &S, int offset = 1);
 QString TrimFiscal(QStringView texto);
 // The digits of the text, in order.
 QString SomenteNumeros(QStringView texto);
+
+} // namespace docfiscal

@@ -3,6 +3,8 @@
 
 #include <QTimeZone>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,3 +66,5 @@ QString DataHoraComFuso(const QDateTime &dataHora, const QString &UF)
 {
     return dataHora.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")) + GetUTC(UF, dataHora);
 }
+
+} // namespace docfiscal

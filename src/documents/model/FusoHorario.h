@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace docfiscal {
+
 enum TTimeZoneModoDeteccao { tzSistema, tzPCN, tzManual };
 
 class TTimeZoneConf {
@@ -25,3 +27,5 @@ QString GetUTC(const QString &UF, const QDateTime &dataHora);
 QString GetUTCDaUF(const QString &UF, const QDateTime &dataHora);
 // "yyyy-MM-ddThh:mm:ss" followed by the offset of GetUTC.
 QString DataHoraComFuso(const QDateTime &dataHora, const QString &UF);
+
+} // namespace docfiscal

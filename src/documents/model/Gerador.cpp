@@ -7,6 +7,8 @@
 
 #include <QSaveFile>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -358,3 +360,5 @@ bool TGerador::SalvarArquivo(const QString &CaminhoArquivo, TpcnFormatoGravacao 
         throw base::Error(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
     return true;
 }
+
+} // namespace docfiscal

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace docfiscal {
+
 class TGeradorOpcoes {
 public:
     QChar DecimalChar = u'.';
@@ -92,3 +94,5 @@ private:
     QString FTagNivel;
     int FNivelIdentacao = 0;
 };
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -87,3 +89,5 @@ void TGerador::gtAjustarRegistros(const QString &ID)
     }
     ArquivoFormatoTXT = lista.join(u"\r\n"_s);
 }
+
+} // namespace docfiscal

@@ -12,6 +12,8 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -348,3 +350,5 @@ void TLeitor::GroupRestore(bool ARemoveLast)
     if (ARemoveLast)
         FGroup.removeLast();
 }
+
+} // namespace docfiscal

@@ -12,6 +12,8 @@
 
 class QTextStream;
 
+namespace docfiscal {
+
 class TLeitor {
 public:
     static constexpr int kNiveis = 11; // level 0 (the whole document) to level 10
@@ -71,3 +73,5 @@ private:
     std::array<Salto, kNiveis> FSaltos;
     QStringList FGroup;
 };
+
+} // namespace docfiscal

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace docfiscal {
+
 template <typename T>
 class TListaNFe {
 public:
@@ -59,3 +61,5 @@ private:
 
     std::vector<std::unique_ptr<T>> m_itens;
 };
+
+} // namespace docfiscal

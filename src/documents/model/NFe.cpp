@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace docfiscal {
+
 TNFe::TNFe()
 {
     Emit.EnderEmit.cPais = 1058;
@@ -56,3 +58,5 @@ QString TveicProd::CombDescricao() const
         return QString::fromUtf16(textos[size_t(codigo - 1)]);
     return tpComb;
 }
+
+} // namespace docfiscal

@@ -6,6 +6,8 @@
 #include "documents/model/ProcNFe.h"
 #include "documents/model/Signature.h"
 
+namespace docfiscal {
+
 class TNFe {
 public:
     // Both countries are Brazil (1058, "BRASIL"); every other field is zero, empty or its first member.
@@ -39,3 +41,5 @@ public:
     // Copies the whole document; the two documents share nothing afterwards.
     void Assign(const TNFe &Source);
 };
+
+} // namespace docfiscal

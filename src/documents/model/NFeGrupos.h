@@ -4,6 +4,8 @@
 
 #include "documents/model/NFeProduto.h"
 
+namespace docfiscal {
+
 struct TRefNF : TGrupoNFe<TRefNF> {
     int cUF = 0;
     QString AAMM;
@@ -291,3 +293,5 @@ struct TInfNFe : TGrupoNFe<TInfNFe> {
     QString ID; // "NFe" + the 44-digit access key, set by the writer
     double Versao = 0; // 2.00, 3.00, 3.10 or 4.00
 };
+
+} // namespace docfiscal

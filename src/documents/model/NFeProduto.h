@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace docfiscal {
+
 using base::Currency;
 
 // Copying a group copies every field, sub-group and list item: the copy shares nothing.
@@ -306,3 +308,5 @@ struct TDetCollectionItem : TGrupoNFe<TDetCollectionItem> {
     TobsItem obsFisco;
 };
 using TDetCollection = TListaNFe<TDetCollectionItem>;
+
+} // namespace docfiscal

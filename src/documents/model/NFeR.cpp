@@ -2,9 +2,12 @@
 // signature and protocol) and the typed field reads every part of the reader shares.
 #include "documents/model/NFeR.h"
 
+#include "documents/model/CamposXML.h"
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/ValorCampo.h"
 #include "platform/base/Error.h"
+
+namespace docfiscal {
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +22,8 @@ bool TNFeR::LerXml()
     lerEmit();
     lerAvulsa();
     lerDest();
-    lerLocal(u"retirada"_s, NFe.Retirada);
-    lerLocal(u"entrega"_s, NFe.Entrega);
+    lerLocal(true, NFe.Retirada);
+    lerLocal(false, NFe.Entrega);
     lerAutXML();
     lerItens();
     lerTotal();
@@ -41,58 +44,14 @@ bool TNFeR::LerXml()
 
 // ---- field reads -------------------------------------------------------------------------------
 
-QString TNFeR::texto(const QString &tag)
-{
-    return Leitor.rCampo(tcStr, tag).toString();
-}
-
-QString TNFeR::bruto(const QString &tag)
-{
-    return Leitor.rCampo(tcEsp, tag).toString();
-}
-
-int TNFeR::inteiro(const QString &tag)
-{
-    // Lenient like every numeric tag: what is not a digit is dropped, and a number too large for
-    // the field reads as 0 instead of wrapping around.
-    bool ok = false;
-    const int valor = SomenteNumeros(bruto(tag)).toInt(&ok);
-    return ok ? valor : 0;
-}
-
-Currency TNFeR::moeda(const QString &tag)
-{
-    // From the text straight to fixed point: a double in between could change the last decimal.
-    QString canonico;
-    Currency valor;
-    if (NumeroDeTexto(bruto(tag), canonico))
-        Currency::tryParse(ArredondarDecimal(canonico, Currency::kDecimals), valor);
-    return valor;
-}
-
-double TNFeR::real(const QString &tag)
-{
-    QString canonico;
-    return NumeroDeTexto(bruto(tag), canonico) ? canonico.toDouble() : 0.0;
-}
-
-QDateTime TNFeR::data(const QString &tag)
-{
-    const QDate dia = Leitor.rCampo(tcDat, tag).toDate();
-    return dia.isValid() ? QDateTime(dia, QTime(0, 0)) : QDateTime();
-}
-
-QDateTime TNFeR::dataHora(const QString &tag)
-{
-    return Leitor.rCampo(tcDatHor, tag).toDateTime();
-}
-
-QDateTime TNFeR::hora(const QString &tag)
-{
-    // A time alone is that time on the day the fiscal layer counts as empty.
-    const QTime t = Leitor.rCampo(tcHor, tag).toTime();
-    return QDateTime(DataNula(), t.isValid() ? t : QTime(0, 0));
-}
+QString TNFeR::texto(const QString &tag) { return LerTexto(Leitor, tag); }
+QString TNFeR::bruto(const QString &tag) { return LerBruto(Leitor, tag); }
+int TNFeR::inteiro(const QString &tag) { return LerInteiro(Leitor, tag); }
+Currency TNFeR::moeda(const QString &tag) { return LerMoeda(Leitor, tag); }
+double TNFeR::real(const QString &tag) { return LerReal(Leitor, tag); }
+QDateTime TNFeR::data(const QString &tag) { return LerData(Leitor, tag); }
+QDateTime TNFeR::dataHora(const QString &tag) { return LerDataHora(Leitor, tag); }
+QDateTime TNFeR::hora(const QString &tag) { return LerHora(Leitor, tag); }
 
 bool TNFeR::grupo(int nivel, const QString &tag, int item)
 {
@@ -191,19 +150,9 @@ void TNFeR::lerNFref()
 
 // ---- parties -----------------------------------------------------------------------------------
 
-void TNFeR::lerEndereco(TEndereco &ender)
+void TNFeR::lerEndereco(const TCamposXML<TEndereco> &tabela, TEndereco &ender)
 {
-    ender.xLgr = texto(u"xLgr"_s);
-    ender.nro = texto(u"nro"_s);
-    ender.xCpl = texto(u"xCpl"_s);
-    ender.xBairro = texto(u"xBairro"_s);
-    ender.cMun = inteiro(u"cMun"_s);
-    ender.xMun = texto(u"xMun"_s);
-    ender.UF = texto(u"UF"_s);
-    ender.CEP = inteiro(u"CEP"_s);
-    ender.cPais = inteiro(u"cPais"_s);
-    ender.xPais = texto(u"xPais"_s);
-    ender.fone = texto(u"fone"_s);
+    campos(tabela, ender);
     // Addresses in Brazil may leave the country out.
     if (ender.cPais == 0)
         ender.cPais = 1058;
@@ -217,33 +166,17 @@ void TNFeR::lerEmit()
         return;
     TEmit &emitente = NFe.Emit;
     emitente.CNPJCPF = Leitor.rCampoCNPJCPF();
-    emitente.xNome = texto(u"xNome"_s);
-    emitente.xFant = texto(u"xFant"_s);
-    emitente.IE = texto(u"IE"_s);
-    emitente.IEST = texto(u"IEST"_s);
-    emitente.IM = texto(u"IM"_s);
-    emitente.CNAE = texto(u"CNAE"_s);
-    emitente.CRT = codigo(StrToCRT, u"CRT"_s);
+    campos(CamposEmitNome(), emitente);
+    campos(CamposEmitInscricoes(), emitente);
     if (grupo(2, u"enderEmit"_s))
-        lerEndereco(emitente.EnderEmit);
+        lerEndereco(CamposEnderEmit(), emitente.EnderEmit);
 }
 
 void TNFeR::lerAvulsa()
 {
     if (!grupo(1, u"avulsa"_s))
         return;
-    TAvulsa &a = NFe.Avulsa;
-    a.CNPJ = texto(u"CNPJ"_s);
-    a.xOrgao = texto(u"xOrgao"_s);
-    a.matr = texto(u"matr"_s);
-    a.xAgente = texto(u"xAgente"_s);
-    a.fone = texto(u"fone"_s);
-    a.UF = texto(u"UF"_s);
-    a.nDAR = texto(u"nDAR"_s);
-    a.dEmi = data(u"dEmi"_s);
-    a.vDAR = moeda(u"vDAR"_s);
-    a.repEmi = texto(u"repEmi"_s);
-    a.dPag = data(u"dPag"_s);
+    campos(CamposAvulsa(), NFe.Avulsa);
 }
 
 void TNFeR::lerDest()
@@ -264,28 +197,15 @@ void TNFeR::lerDest()
         dest.indIEDest = codigo(StrToIndIEDest, u"indIEDest"_s);
     }
     if (grupo(2, u"enderDest"_s))
-        lerEndereco(dest.EnderDest);
+        lerEndereco(CamposEnderDest(), dest.EnderDest);
 }
 
-void TNFeR::lerLocal(const QString &nome, TLocal &local)
+void TNFeR::lerLocal(bool retirada, TLocal &local)
 {
-    if (!grupo(1, nome))
+    if (!grupo(1, retirada ? u"retirada"_s : u"entrega"_s))
         return;
     local.CNPJCPF = Leitor.rCampoCNPJCPF();
-    local.xNome = texto(u"xNome"_s);
-    local.xLgr = texto(u"xLgr"_s);
-    local.nro = texto(u"nro"_s);
-    local.xCpl = texto(u"xCpl"_s);
-    local.xBairro = texto(u"xBairro"_s);
-    local.cMun = inteiro(u"cMun"_s);
-    local.xMun = texto(u"xMun"_s);
-    local.UF = texto(u"UF"_s);
-    local.CEP = inteiro(u"CEP"_s);
-    local.cPais = inteiro(u"cPais"_s);
-    local.xPais = texto(u"xPais"_s);
-    local.fone = texto(u"fone"_s);
-    local.Email = texto(u"email"_s);
-    local.IE = texto(u"IE"_s);
+    campos(CamposLocal(retirada), local);
 }
 
 void TNFeR::lerAutXML()
@@ -294,3 +214,5 @@ void TNFeR::lerAutXML()
     for (int i = 1; grupo(1, u"autXML"_s, i); ++i)
         NFe.autXML.New()->CNPJCPF = Leitor.rCampoCNPJCPF();
 }
+
+} // namespace docfiscal

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "documents/model/Leitor.h"
+#include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
+
+namespace docfiscal {
 
 class TNFeR {
 public:
@@ -24,10 +27,10 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(TEndereco &ender);
+    void lerEndereco(const TCamposXML<TEndereco> &tabela, TEndereco &ender);
     void lerAvulsa();
     void lerDest();
-    void lerLocal(const QString &grupo, TLocal &local);
+    void lerLocal(bool retirada, TLocal &local);
     void lerAutXML();
     void lerInfIntermed();
     void lerInfAdic();
@@ -92,6 +95,12 @@ private:
         bool ok = false;
         return conversor(ok, texto(tag));
     }
+    // The fields of a group's table that the document's layout has.
+    template <class G>
+    void campos(const TCamposXML<G> &tabela, G &grupo)
+    {
+        rCampos(Leitor, tabela, grupo, m_versao);
+    }
     // The group `tag` at `nivel` (its `item`-th occurrence); true when it is there.
     bool grupo(int nivel, const QString &tag, int item = 1);
 
@@ -100,3 +109,5 @@ private:
     bool v3() const { return m_versao >= 3.0; }
     bool v4() const { return m_versao >= 4.0; }
 };
+
+} // namespace docfiscal

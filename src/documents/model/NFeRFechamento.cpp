@@ -4,14 +4,15 @@
 
 #include "platform/base/Error.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeR::lerInfIntermed()
 {
     if (!grupo(1, u"infIntermed"_s))
         return;
-    NFe.infIntermed.CNPJ = texto(u"CNPJ"_s);
-    NFe.infIntermed.idCadIntTran = texto(u"idCadIntTran"_s);
+    campos(CamposInfIntermed(), NFe.infIntermed);
 }
 
 void TNFeR::lerInfAdic()
@@ -19,8 +20,7 @@ void TNFeR::lerInfAdic()
     if (!grupo(1, u"infAdic"_s))
         return;
     TInfAdic &inf = NFe.InfAdic;
-    inf.infAdFisco = texto(u"infAdFisco"_s);
-    inf.infCpl = texto(u"infCpl"_s);
+    campos(CamposInfAdic(), inf);
     const auto lerObs = [this](const QString &tag, TobsContCollection &lista) {
         lista.Clear();
         for (int i = 1; grupo(2, tag, i); ++i) {
@@ -42,19 +42,10 @@ void TNFeR::lerInfAdic()
 
 void TNFeR::lerExportaCompra()
 {
-    if (grupo(1, u"exporta"_s)) {
-        TExporta &e = NFe.exporta;
-        e.UFembarq = texto(u"UFEmbarq"_s);
-        e.xLocEmbarq = texto(u"xLocEmbarq"_s);
-        e.UFSaidaPais = texto(u"UFSaidaPais"_s);
-        e.xLocExporta = texto(u"xLocExporta"_s);
-        e.xLocDespacho = texto(u"xLocDespacho"_s);
-    }
-    if (grupo(1, u"compra"_s)) {
-        NFe.compra.xNEmp = texto(u"xNEmp"_s);
-        NFe.compra.xPed = texto(u"xPed"_s);
-        NFe.compra.xCont = texto(u"xCont"_s);
-    }
+    if (grupo(1, u"exporta"_s))
+        campos(CamposExporta(), NFe.exporta);
+    if (grupo(1, u"compra"_s))
+        campos(CamposCompra(), NFe.compra);
 }
 
 void TNFeR::lerCana()
@@ -62,14 +53,9 @@ void TNFeR::lerCana()
     if (!grupo(1, u"cana"_s))
         return;
     TCana &cana = NFe.cana;
-    cana.safra = texto(u"safra"_s);
-    cana.ref = texto(u"ref"_s);
-    cana.qTotMes = real(u"qTotMes"_s);
-    cana.qTotAnt = real(u"qTotAnt"_s);
-    cana.qTotGer = real(u"qTotGer"_s);
-    cana.vFor = moeda(u"vFor"_s);
-    cana.vTotDed = moeda(u"vTotDed"_s);
-    cana.vLiqFor = moeda(u"vLiqFor"_s);
+    campos(CamposCanaSafra(), cana);
+    campos(CamposCanaTotais(), cana);
+    campos(CamposCanaValores(), cana);
     cana.fordia.Clear();
     for (int i = 1; grupo(2, u"forDia"_s, i); ++i) {
         const QString dia = Leitor.rAtributo(u"dia"_s);
@@ -82,11 +68,8 @@ void TNFeR::lerCana()
         item.qtde = moeda(u"qtde"_s);
     }
     cana.deduc.Clear();
-    for (int i = 1; grupo(2, u"deduc"_s, i); ++i) {
-        TDeducCollectionItem &item = *cana.deduc.New();
-        item.xDed = texto(u"xDed"_s);
-        item.vDed = moeda(u"vDed"_s);
-    }
+    for (int i = 1; grupo(2, u"deduc"_s, i); ++i)
+        campos(CamposDeduc(), *cana.deduc.New());
 }
 
 void TNFeR::lerInfRespTec()
@@ -95,9 +78,7 @@ void TNFeR::lerInfRespTec()
         return;
     TinfRespTec &resp = NFe.infRespTec;
     resp.CNPJ = texto(u"CNPJ"_s);
-    resp.xContato = texto(u"xContato"_s);
-    resp.email = texto(u"email"_s);
-    resp.fone = texto(u"fone"_s);
+    campos(CamposInfRespTec(), resp);
     resp.idCSRT = inteiro(u"idCSRT"_s);
     resp.hashCSRT = texto(u"hashCSRT"_s);
 }
@@ -138,8 +119,7 @@ void TNFeR::lerAgropecuario()
         return;
     Tagropecuario &agro = NFe.agropecuario;
     if (grupo(2, u"defensivo"_s)) {
-        agro.defensivo.nReceituario = texto(u"nReceituario"_s);
-        agro.defensivo.CPFRespTec = texto(u"CPFRespTec"_s);
+        campos(CamposDefensivo(), agro.defensivo);
         return;
     }
     if (!grupo(2, u"guiaTransito"_s))
@@ -174,3 +154,5 @@ void TNFeR::lerProtNFe()
     proc.cMsg = inteiro(u"cMsg"_s);
     proc.xMsg = texto(u"xMsg"_s);
 }
+
+} // namespace docfiscal

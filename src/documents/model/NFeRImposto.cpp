@@ -2,6 +2,8 @@
 // IPI, II, PIS, COFINS and their ST groups, ISSQN), the returned IPI and the item observations.
 #include "documents/model/NFeR.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeR::lerImposto(TDetCollectionItem &item)
@@ -250,3 +252,5 @@ void TNFeR::lerImpostoDevolObsItem(TDetCollectionItem &item)
         item.obsFisco.xTexto = texto(u"xTexto"_s);
     }
 }
+
+} // namespace docfiscal

@@ -4,6 +4,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "platform/base/Error.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeR::lerItens()
@@ -279,3 +281,5 @@ void TNFeR::lerComb(TComb &comb)
         comb.ICMSCons.UFcons = texto(u"UFCons"_s);
     }
 }
+
+} // namespace docfiscal

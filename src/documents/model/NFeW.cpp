@@ -5,6 +5,8 @@
 #include "documents/model/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,6 +44,12 @@ void TNFeW::alertaOcorrencias(const QString &id, const QString &tag, int quantid
 void TNFeW::alertaInvalido(const QString &id, const QString &tag, const QString &descricao)
 {
     Gerador.wAlerta(id, tag, descricao, kInvalido);
+}
+
+double TNFeW::versaoLayout() const
+{
+    static constexpr double kVersoes[] = {2.0, 3.0, 3.1, 4.0};
+    return kVersoes[m_versao];
 }
 
 QString TNFeW::dataHoraUF(const QDateTime &dataHora) const
@@ -300,3 +308,5 @@ void TNFeW::NormalizarMunicipioUF(int &cMun, QString &xMun, QString &UF, int cPa
     else if (xMun.isEmpty() && cMun != 9999999)
         MunicipioEUFPorCodigoIBGE(cMun, Opcoes.PathArquivoMunicipios, true, UF, xMun);
 }
+
+} // namespace docfiscal

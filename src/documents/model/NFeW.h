@@ -3,7 +3,10 @@
 #pragma once
 
 #include "documents/model/Gerador.h"
+#include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
+
+namespace docfiscal {
 
 // The writer's own options (not the field writer's).
 class TNFeWOpcoes {
@@ -122,6 +125,13 @@ private:
 
     // Shared steps.
     bool versaoMinima(TpcnVersaoDF v) const { return m_versao >= v; }
+    // The fields of a group's table that this layout has.
+    template <class G>
+    void campos(const TCamposXML<G> &tabela, const G &grupo)
+    {
+        wCampos(Gerador, tabela, grupo, versaoLayout());
+    }
+    double versaoLayout() const;
     bool forcar(TForcarGeracaoTag opcao) const;
     void alertaOcorrencias(const QString &id, const QString &tag, int quantidade, int maximo,
                            const QString &descricao = QString());
@@ -131,3 +141,5 @@ private:
     TpcnVersaoDF m_versao = ve400;
     bool m_nfce = false;
 };
+
+} // namespace docfiscal

@@ -4,6 +4,8 @@
 
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -123,3 +125,5 @@ void TNFeW::gerarEncerrante(const Tencerrante &enc)
     Gerador.wCampo(tcDe3, u"LA16"_s, u"vEncFin"_s, 1, 15, 1, enc.vEncFin, u"Valor do Encerrante no final do abastecimento"_s);
     Gerador.wGrupo(u"/encerrante"_s);
 }
+
+} // namespace docfiscal

@@ -2,6 +2,8 @@
 // Nacional CSOSN or the regular CST, with the shared field blocks.
 #include "documents/model/NFeW.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -407,3 +409,5 @@ void TNFeW::gerarICMSSN(const TICMS &i)
     }
     Gerador.wGrupo(u"/ICMSSN"_s + grupo);
 }
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -304,3 +306,5 @@ void TNFeW::alertaXCampo(const QString &id, const QString &xCampo)
     else if (t.isEmpty())
         Gerador.wAlerta(id, u"xCampo"_s, u"Identificação do Campo"_s, u"Nenhum valor informado"_s);
 }
+
+} // namespace docfiscal

@@ -6,6 +6,8 @@
 #include "documents/model/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,7 +17,6 @@ QString inscricao(const QString &ie)
     return ie == u"ISENTO" ? ie : SomenteNumeros(ie);
 }
 
-
 } // namespace
 
 void TNFeW::gerarEmit()
@@ -23,64 +24,28 @@ void TNFeW::gerarEmit()
     const TEmit &emitente = NFe.Emit;
     Gerador.wGrupo(u"emit"_s, u"C01"_s);
     Gerador.wCampoCNPJCPF(u"C02"_s, u"C02a"_s, emitente.CNPJCPF, true, true);
-    Gerador.wCampo(tcStr, u"C03"_s, u"xNome"_s, 2, 60, 1, emitente.xNome, u"Razão social ou Nome"_s);
-    Gerador.wCampo(tcStr, u"C04"_s, u"xFant"_s, 1, 60, 0, emitente.xFant, u"Nome fantasia"_s);
+    campos(CamposEmitNome(), emitente);
     gerarEnderEmit();
     Gerador.IDNivel = u"C01"_s;
-    Gerador.wCampo(tcStr, u"C17"_s, u"IE"_s, 0, 14, 1, inscricao(emitente.IE), u"Inscrição Estadual"_s);
-    Gerador.wCampo(tcStr, u"C18"_s, u"IEST"_s, 2, 14, 0, emitente.IEST, u"Inscrição Estadual do Substituto tributário"_s);
-    Gerador.wCampo(tcStr, u"C19"_s, u"IM"_s, 1, 15, 0, emitente.IM, u"Inscrição Municipal"_s);
-    if (!emitente.IM.isEmpty())
-        Gerador.wCampo(tcStr, u"C20"_s, u"CNAE"_s, 7, 7, 0, emitente.CNAE,
-                       u"Classificação Nacional de Atividades Econômicas"_s);
-    if (NFe.infNFe.Versao >= 2)
-        Gerador.wCampo(tcStr, u"C21"_s, u"CRT"_s, 1, 1, 1, CRTToStr(emitente.CRT), u"Código de Regime Tributário"_s);
+    campos(CamposEmitInscricoes(), emitente);
     Gerador.wGrupo(u"/emit"_s);
 }
 
 void TNFeW::gerarEnderEmit()
 {
-    const TEndereco &e = NFe.Emit.EnderEmit;
-    int cMun = e.cMun;
-    QString xMun = e.xMun, UF = e.UF;
-    NormalizarMunicipioUF(cMun, xMun, UF, 1058);
+    // The issuer is always in Brazil.
+    TEndereco e = NFe.Emit.EnderEmit;
+    e.cPais = 1058;
+    NormalizarMunicipioUF(e.cMun, e.xMun, e.UF, e.cPais);
     Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
-    Gerador.wCampo(tcStr, u"C06"_s, u"xLgr"_s, 2, 60, 1, e.xLgr, u"Logradouro"_s);
-    Gerador.wCampo(tcStr, u"C07"_s, u"nro"_s, 1, 60, 1, e.nro, u"Número do Logradouro"_s);
-    Gerador.wCampo(tcStr, u"C08"_s, u"xCpl"_s, 1, 60, 0, e.xCpl, u"Complemento"_s);
-    Gerador.wCampo(tcStr, u"C09"_s, u"xBairro"_s, 2, 60, 1, e.xBairro, u"Bairro"_s);
-    Gerador.wCampo(tcInt, u"C10"_s, u"cMun"_s, 1, 7, 1, cMun, u"Código IBGE do município"_s);
-    if (!CodigoMunicipioValido(cMun))
-        alertaInvalido(u"C10"_s, u"cMun"_s, u"Código IBGE do município"_s);
-    Gerador.wCampo(tcStr, u"C11"_s, u"xMun"_s, 2, 60, 1, xMun, u"Nome do município"_s);
-    Gerador.wCampo(tcStr, u"C12"_s, u"UF"_s, 2, 2, 1, UF, u"Sigla da UF"_s);
-    if (!UFValida(UF))
-        alertaInvalido(u"C12"_s, u"UF"_s, u"Sigla da UF"_s);
-    Gerador.wCampo(tcInt, u"C13"_s, u"CEP"_s, 8, 8, 1, e.CEP, u"CEP"_s);
-    Gerador.wCampo(tcInt, u"C14"_s, u"cPais"_s, 4, 4, 0, 1058, u"Código do País"_s);
-    Gerador.wCampo(tcStr, u"C15"_s, u"xPais"_s, 1, 60, 0, e.xPais, u"Nome do País"_s);
-    Gerador.wCampo(tcStr, u"C16"_s, u"fone"_s, 6, 14, 0, SomenteNumeros(e.fone), u"Telefone"_s);
+    campos(CamposEnderEmit(), e);
     Gerador.wGrupo(u"/enderEmit"_s);
 }
 
 void TNFeW::gerarAvulsa()
 {
-    const TAvulsa &a = NFe.Avulsa;
     Gerador.wGrupo(u"avulsa"_s, u"D01"_s);
-    Gerador.wCampo(tcStr, u"D02"_s, u"CNPJ"_s, 14, 14, 1, a.CNPJ, u"CNPJ(MF)"_s);
-    Gerador.wCampo(tcStr, u"D03"_s, u"xOrgao"_s, 1, 60, 1, a.xOrgao, u"Orgão emitente"_s);
-    Gerador.wCampo(tcStr, u"D04"_s, u"matr"_s, 1, 60, 1, a.matr, u"Matrícula do agente"_s);
-    Gerador.wCampo(tcStr, u"D05"_s, u"xAgente"_s, 1, 60, 1, a.xAgente, u"Nome do agente"_s);
-    Gerador.wCampo(tcStr, u"D06"_s, u"fone"_s, 6, 14, 0, SomenteNumeros(a.fone), u"Telefone"_s);
-    Gerador.wCampo(tcStr, u"D07"_s, u"UF"_s, 2, 2, 1, a.UF, u"Sigla da UF"_s);
-    if (!UFValida(a.UF))
-        alertaInvalido(u"D07"_s, u"UF"_s, u"Sigla da UF"_s);
-    Gerador.wCampo(tcStr, u"D08"_s, u"nDAR"_s, 1, 60, 0, a.nDAR, u"Número do Documento Arrecadação de Receita"_s);
-    Gerador.wCampo(tcDat, u"D09"_s, u"dEmi"_s, 10, 10, 0, a.dEmi, u"Data de emissão"_s);
-    Gerador.wCampo(tcDe2, u"D10"_s, u"vDAR"_s, 1, 15, 0, a.vDAR,
-                   u"Valor total constante no Documento de arrecadação de Receita"_s);
-    Gerador.wCampo(tcStr, u"D11"_s, u"repEmi"_s, 1, 60, 1, a.repEmi, u"Repartição Fiscal emitente"_s);
-    Gerador.wCampo(tcDat, u"D12"_s, u"dPag"_s, 10, 10, 0, a.dPag, u"Data de pagamento do Documento de Arrecadação"_s);
+    campos(CamposAvulsa(), NFe.Avulsa);
     Gerador.wGrupo(u"/avulsa"_s);
 }
 
@@ -137,64 +102,22 @@ void TNFeW::gerarIEDest()
 
 void TNFeW::gerarEnderDest()
 {
-    const TEndereco &e = NFe.Dest.EnderDest;
-    int cMun = e.cMun;
-    QString xMun = e.xMun, UF = e.UF;
-    NormalizarMunicipioUF(cMun, xMun, UF, e.cPais);
+    TEndereco e = NFe.Dest.EnderDest;
+    NormalizarMunicipioUF(e.cMun, e.xMun, e.UF, e.cPais);
     Gerador.wGrupo(u"enderDest"_s, u"E05"_s);
-    Gerador.wCampo(tcStr, u"E06"_s, u"xLgr"_s, 2, 60, 1, e.xLgr, u"Logradouro"_s);
-    Gerador.wCampo(tcStr, u"E07"_s, u"nro"_s, 1, 60, 1, e.nro, u"Número do Logradouro"_s);
-    Gerador.wCampo(tcStr, u"E08"_s, u"xCpl"_s, 1, 60, 0, e.xCpl, u"Complemento"_s);
-    Gerador.wCampo(tcStr, u"E09"_s, u"xBairro"_s, 1, 60, 1, e.xBairro, u"Bairro"_s);
-    Gerador.wCampo(tcInt, u"E10"_s, u"cMun"_s, 1, 7, 1, cMun, u"Código IBGE do município"_s);
-    if (!CodigoMunicipioValido(cMun))
-        alertaInvalido(u"E10"_s, u"cMun"_s, u"Código IBGE do município"_s);
-    Gerador.wCampo(tcStr, u"E11"_s, u"xMun"_s, 2, 60, 1, xMun, u"Nome do município"_s);
-    Gerador.wCampo(tcStr, u"E12"_s, u"UF"_s, 2, 2, 1, UF, u"Sigla da UF"_s);
-    if (!UFValida(UF))
-        alertaInvalido(u"E12"_s, u"UF"_s, u"Sigla da UF"_s);
-    Gerador.wCampo(tcInt, u"E13"_s, u"CEP"_s, 8, 8, 0, e.CEP, u"CEP"_s);
-    Gerador.wCampo(tcInt, u"E14"_s, u"cPais"_s, 2, 4, 0, e.cPais, u"Código do País"_s);
-    if (e.cPais > 0 && CodigoPaisValido(e.cPais) != 1)
-        alertaInvalido(u"E14"_s, u"cPais"_s, u"Código do País"_s);
-    Gerador.wCampo(tcStr, u"E15"_s, u"xPais"_s, 2, 60, 0, e.xPais, u"Nome do País"_s);
-    Gerador.wCampo(tcStr, u"E16"_s, u"fone"_s, 6, 14, 0, SomenteNumeros(e.fone), u"Telefone"_s);
+    campos(CamposEnderDest(), e);
     Gerador.wGrupo(u"/enderDest"_s);
 }
 
 void TNFeW::gerarLocal(const TLocal &local, bool retirada)
 {
     const QChar l = retirada ? u'F' : u'G';
-    auto id = [l](const char *n) { return QString(l) + QString::fromLatin1(n); };
-    int cMun = local.cMun;
-    QString xMun = local.xMun, UF = local.UF;
+    TLocal copia = local;
     if (retirada)
-        NormalizarMunicipioUF(cMun, xMun, UF, NFe.Emit.EnderEmit.cPais);
-    Gerador.wGrupo(retirada ? u"retirada"_s : u"entrega"_s, id("01"));
-    Gerador.wCampoCNPJCPF(id("02"), id("02a"), local.CNPJCPF, true, false);
-    Gerador.wCampo(tcStr, id("02b"), u"xNome"_s, 2, 60, 0, local.xNome, u"Razão social ou Nome"_s);
-    Gerador.wCampo(tcStr, id("03"), u"xLgr"_s, 2, 60, 1, local.xLgr, u"Logradouro"_s);
-    Gerador.wCampo(tcStr, id("04"), u"nro"_s, 1, 60, 1, local.nro, u"Número do Logradouro"_s);
-    Gerador.wCampo(tcStr, id("05"), u"xCpl"_s, 1, 60, 0, local.xCpl, u"Complemento"_s);
-    Gerador.wCampo(tcStr, id("06"), u"xBairro"_s, 1, 60, 1, local.xBairro, u"Bairro"_s);
-    Gerador.wCampo(tcInt, id("07"), u"cMun"_s, 1, 7, 1, cMun, u"Código IBGE do município"_s);
-    if (!CodigoMunicipioValido(cMun))
-        alertaInvalido(id("07"), u"cMun"_s, u"Código IBGE do município"_s);
-    Gerador.wCampo(tcStr, id("08"), u"xMun"_s, 2, 60, 1, xMun, u"Nome do município"_s);
-    Gerador.wCampo(tcStr, id("09"), u"UF"_s, 2, 2, 1, UF, u"Sigla da UF"_s);
-    if (!UFValida(UF))
-        alertaInvalido(id("09"), u"UF"_s, u"Sigla da UF"_s);
-    Gerador.wCampo(tcInt, id("10"), u"CEP"_s, 8, 8, 0, local.CEP, u"CEP"_s);
-    Gerador.wCampo(tcInt, id("11"), u"cPais"_s, 2, 4, 0, local.cPais, u"Código do País"_s);
-    if (local.cPais > 0 && CodigoPaisValido(local.cPais) != 1)
-        alertaInvalido(id("11"), u"cPais"_s, u"Código do País"_s);
-    Gerador.wCampo(tcStr, id("12"), u"xPais"_s, 2, 60, 0, local.xPais, u"Nome do País"_s);
-    Gerador.wCampo(tcStr, id("13"), u"fone"_s, 6, 14, 0, SomenteNumeros(local.fone), u"Telefone"_s);
-    Gerador.wCampo(tcStr, id("14"), u"email"_s, 1, 60, 0, local.Email, u"Endereço de E-mail"_s);
-    if (local.IE == u"ISENTO")
-        Gerador.wCampo(tcStr, id("15"), u"IE"_s, 0, 14, 1, local.IE, u"Inscrição Estadual"_s);
-    else
-        Gerador.wCampo(tcStr, id("15"), u"IE"_s, 2, 14, 0, SomenteNumeros(local.IE), u"Inscrição Estadual"_s);
+        NormalizarMunicipioUF(copia.cMun, copia.xMun, copia.UF, NFe.Emit.EnderEmit.cPais);
+    Gerador.wGrupo(retirada ? u"retirada"_s : u"entrega"_s, l + u"01"_s);
+    Gerador.wCampoCNPJCPF(l + u"02"_s, l + u"02a"_s, local.CNPJCPF, true, false);
+    campos(CamposLocal(retirada), copia);
     Gerador.wGrupo(retirada ? u"/retirada"_s : u"/entrega"_s);
 }
 
@@ -214,10 +137,7 @@ void TNFeW::gerarAgropecuario()
     if (!agro.defensivo.nReceituario.trimmed().isEmpty()) {
         Gerador.wGrupo(u"agropecuario"_s, u"ZF01"_s);
         Gerador.wGrupo(u"defensivo"_s, u"ZF02"_s);
-        Gerador.wCampo(tcStr, u"ZF03"_s, u"nReceituario"_s, 1, 20, 1, agro.defensivo.nReceituario,
-                       u"Número da Receita ou Receituário de Aplicação do defensivo"_s);
-        Gerador.wCampo(tcStr, u"ZF03a"_s, u"CPFRespTec"_s, 1, 11, 1, agro.defensivo.CPFRespTec,
-                       u"CPF do Responsável Técnico, emitente do receituário"_s);
+        campos(CamposDefensivo(), agro.defensivo);
         Gerador.wGrupo(u"/defensivo"_s);
         Gerador.wGrupo(u"/agropecuario"_s);
     } else if (agro.guiaTransito.tpGuia != tpgNenhum) {
@@ -277,3 +197,5 @@ QString TNFeW::protocolo() const
         xml += ElementoTextoXML(u"cMsg"_s, QString::number(p.cMsg)) + ElementoTextoXML(u"xMsg"_s, p.xMsg);
     return xml + u"</infProt></protNFe>"_s;
 }
+
+} // namespace docfiscal

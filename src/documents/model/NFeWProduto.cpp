@@ -5,6 +5,8 @@
 #include "documents/model/UtilNFe.h"
 #include "platform/fiscalutil/Gtin.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -155,3 +157,5 @@ void TNFeW::gerarCredPresumido(const TProd &prod)
     }
     alertaOcorrencias(u"I05g"_s, u"gCred"_s, prod.CredPresumido.Count(), 4, kDescItem);
 }
+
+} // namespace docfiscal

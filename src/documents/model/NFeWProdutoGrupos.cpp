@@ -5,6 +5,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -175,3 +177,5 @@ void TNFeW::gerarArma(const TProd &prod)
     }
     alertaOcorrencias(u"L01"_s, u"arma"_s, prod.arma.Count(), 500, kDescItem);
 }
+
+} // namespace docfiscal

@@ -5,6 +5,8 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 void TNFeW::gerarTotal()
@@ -20,72 +22,18 @@ void TNFeW::gerarTotal()
 
 void TNFeW::gerarICMSTot()
 {
-    const TICMSTot &t = NFe.Total.ICMSTot;
-    const bool v310 = versaoMinima(ve310), v4 = versaoMinima(ve400);
-    auto d2 = [this](const char *id, const char *tag, int occ, const Currency &v) {
-        Gerador.wCampo(tcDe2, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 15, occ, v);
-    };
     Gerador.wGrupo(u"ICMSTot"_s, u"W02"_s);
-    d2("W03", "vBC", 1, t.vBC);
-    d2("W04", "vICMS", 1, t.vICMS);
-    if (v310) {
-        d2("W04a", "vICMSDeson", 1, t.vICMSDeson);
-        d2("W04c", "vFCPUFDest", 0, t.vFCPUFDest);
-        d2("W04e", "vICMSUFDest", 0, t.vICMSUFDest);
-        d2("W04g", "vICMSUFRemet", 0, t.vICMSUFRemet);
-    }
-    if (v4)
-        d2("W04h", "vFCP", 1, t.vFCP);
-    d2("W05", "vBCST", 1, t.vBCST);
-    d2("W06", "vST", 1, t.vST);
-    if (v4) {
-        d2("W06a", "vFCPST", 1, t.vFCPST);
-        d2("W06b", "vFCPSTRet", 1, t.vFCPSTRet);
-        d2("W06b1", "qBCMono", 0, t.qBCMono);
-        d2("W06c", "vICMSMono", 0, t.vICMSMono);
-        d2("W06c1", "qBCMonoReten", 0, t.qBCMonoReten);
-        d2("W06d", "vICMSMonoReten", 0, t.vICMSMonoReten);
-        d2("W06d1", "qBCMonoRet", 0, t.qBCMonoRet);
-        d2("W06e", "vICMSMonoRet", 0, t.vICMSMonoRet);
-    }
-    d2("W07", "vProd", 1, t.vProd);
-    d2("W08", "vFrete", 1, t.vFrete);
-    d2("W09", "vSeg", 1, t.vSeg);
-    d2("W10", "vDesc", 1, t.vDesc);
-    d2("W11", "vII", 1, t.vII);
-    d2("W12", "vIPI", 1, t.vIPI);
-    if (v4)
-        d2("W12a", "vIPIDevol", 1, t.vIPIDevol);
-    d2("W13", "vPIS", 1, t.vPIS);
-    d2("W14", "vCOFINS", 1, t.vCOFINS);
-    d2("W15", "vOutro", 1, t.vOutro);
-    d2("W16", "vNF", 1, t.vNF);
-    d2("W16a", "vTotTrib", 0, t.vTotTrib);
+    campos(CamposICMSTot(), NFe.Total.ICMSTot);
     Gerador.wGrupo(u"/ICMSTot"_s);
 }
 
 void TNFeW::gerarISSQNtot()
 {
     const TISSQNtot &s = NFe.Total.ISSQNtot;
-    auto d2 = [this](const char *id, const char *tag, const Currency &v) {
-        Gerador.wCampo(tcDe2, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 15, 0, v);
-    };
     Gerador.wGrupo(u"ISSQNtot"_s, u"W17"_s);
-    d2("W18", "vServ", s.vServ);
-    d2("W19", "vBC", s.vBC);
-    d2("W20", "vISS", s.vISS);
-    d2("W21", "vPIS", s.vPIS);
-    d2("W22", "vCOFINS", s.vCOFINS);
-    if (versaoMinima(ve310)) {
-        Gerador.wCampo(tcDat, u"W22a"_s, u"dCompet"_s, 10, 10, 1, s.dCompet);
-        d2("W22b", "vDeducao", s.vDeducao);
-        d2("W22c", "vOutro", s.vOutro);
-        d2("W22d", "vDescIncond", s.vDescIncond);
-        d2("W22e", "vDescCond", s.vDescCond);
-        d2("W22f", "vISSRet", s.vISSRet);
-        if (s.cRegTrib != RTISSNenhum)
-            Gerador.wCampo(tcStr, u"W22g"_s, u"cRegTrib"_s, 1, 1, 0, RegTribISSQNToStr(s.cRegTrib));
-    }
+    campos(CamposISSQNtot(), s);
+    if (versaoMinima(ve310) && s.cRegTrib != RTISSNenhum)
+        Gerador.wCampo(tcStr, u"W22g"_s, u"cRegTrib"_s, 1, 1, 0, RegTribISSQNToStr(s.cRegTrib));
     Gerador.wGrupo(u"/ISSQNtot"_s);
 }
 
@@ -95,17 +43,8 @@ void TNFeW::gerarRetTrib()
     if (!(r.vRetPIS > 0 || r.vRetCOFINS > 0 || r.vRetCSLL > 0 || r.vBCIRRF > 0 || r.vIRRF > 0 ||
           r.vBCRetPrev > 0 || r.vRetPrev > 0))
         return;
-    auto d2 = [this](const char *id, const char *tag, const Currency &v) {
-        Gerador.wCampo(tcDe2, QString::fromLatin1(id), QString::fromLatin1(tag), 1, 15, 0, v);
-    };
     Gerador.wGrupo(u"retTrib"_s, u"W23"_s);
-    d2("W24", "vRetPIS", r.vRetPIS);
-    d2("W25", "vRetCOFINS", r.vRetCOFINS);
-    d2("W26", "vRetCSLL", r.vRetCSLL);
-    d2("W27", "vBCIRRF", r.vBCIRRF);
-    d2("W28", "vIRRF", r.vIRRF);
-    d2("W29", "vBCRetPrev", r.vBCRetPrev);
-    d2("W30", "vRetPrev", r.vRetPrev);
+    campos(CamposRetTrib(), r);
     Gerador.wGrupo(u"/retTrib"_s);
 }
 
@@ -119,26 +58,14 @@ void TNFeW::gerarTransp()
         Gerador.wGrupo(u"transporta"_s, u"X03"_s);
         if (!tr.CNPJCPF.trimmed().isEmpty())
             Gerador.wCampoCNPJCPF(u"X04"_s, u"X05"_s, tr.CNPJCPF, true, true);
-        Gerador.wCampo(tcStr, u"X06"_s, u"xNome"_s, 1, 60, 0, tr.xNome);
-        const QString ie = tr.IE.trimmed() == u"ISENTO" ? tr.IE.trimmed() : SomenteNumeros(tr.IE);
-        Gerador.wCampo(tcStr, u"X07"_s, u"IE"_s, 2, 14, 0, ie);
-        Gerador.wCampo(tcStr, u"X08"_s, u"xEnder"_s, 1, 60, 0, tr.xEnder);
-        Gerador.wCampo(tcStr, u"X09"_s, u"xMun"_s, 1, 60, 0, tr.xMun);
-        if (!tr.UF.trimmed().isEmpty()) {
-            Gerador.wCampo(tcStr, u"X10"_s, u"UF"_s, 1, 2, 0, tr.UF);
-            if (!UFValida(tr.UF))
-                alertaInvalido(u"X10"_s, u"UF"_s, u"Sigla da UF"_s);
-        }
+        campos(CamposTransporta(), tr);
         Gerador.wGrupo(u"/transporta"_s);
     }
     const TretTransp &r = t.retTransp;
     if (r.vServ > 0 || r.vBCRet > 0 || r.pICMSRet > 0 || r.vICMSRet > 0 || !r.CFOP.trimmed().isEmpty() || r.cMunFG > 0) {
         Gerador.wGrupo(u"retTransp"_s, u"X11"_s);
-        Gerador.wCampo(tcDe2, u"X12"_s, u"vServ"_s, 1, 15, 1, r.vServ);
-        Gerador.wCampo(tcDe2, u"X13"_s, u"vBCRet"_s, 1, 15, 1, r.vBCRet);
-        Gerador.wCampo(tcDe2, u"X14"_s, u"pICMSRet"_s, 1, 5, 1, r.pICMSRet);
-        Gerador.wCampo(tcDe2, u"X15"_s, u"vICMSRet"_s, 1, 15, 1, r.vICMSRet);
-        Gerador.wCampo(tcEsp, u"X16"_s, u"CFOP"_s, 4, 4, 1, SomenteNumeros(r.CFOP));
+        campos(CamposRetTransp(), r);
+        // Written as text: the reader refuses a municipality that is no whole number.
         Gerador.wCampo(tcStr, u"X17"_s, u"cMunFG"_s, 7, 7, 1, QString::number(r.cMunFG));
         if (!CodigoMunicipioValido(r.cMunFG))
             alertaInvalido(u"X17"_s, u"cMunFG"_s, u"Código do Município FG"_s);
@@ -147,22 +74,13 @@ void TNFeW::gerarTransp()
     const TveicTransp &v = t.veicTransp;
     if (!(v.placa + v.UF + v.RNTC).trimmed().isEmpty()) {
         Gerador.wGrupo(u"veicTransp"_s, u"X18"_s);
-        Gerador.wCampo(tcStr, u"X19"_s, u"placa"_s, 6, 7, 1, v.placa);
-        Gerador.wCampo(tcStr, u"X20"_s, u"UF"_s, 2, 2, 0, v.UF);
-        if (!v.UF.isEmpty() && !UFValida(v.UF))
-            alertaInvalido(u"X20"_s, u"UF"_s, u"Sigla da UF"_s);
-        Gerador.wCampo(tcStr, u"X21"_s, u"RNTC"_s, 1, 20, 0, v.RNTC);
+        campos(CamposVeicTransp(), v);
         Gerador.wGrupo(u"/veicTransp"_s);
     }
     alertaOcorrencias(u"X22"_s, u"reboque"_s, t.Reboque.Count(), 5, u"Reboque"_s);
     for (int i = 0; i < t.Reboque.Count(); ++i) {
-        const TreboqueCollectionItem &rb = t.Reboque[i];
         Gerador.wGrupo(u"reboque"_s, u"X22"_s);
-        Gerador.wCampo(tcStr, u"X23"_s, u"placa"_s, 6, 7, 1, rb.placa);
-        Gerador.wCampo(tcStr, u"X24"_s, u"UF"_s, 2, 2, 0, rb.UF);
-        if (!rb.UF.isEmpty() && !UFValida(rb.UF))
-            alertaInvalido(u"X24"_s, u"UF"_s, u"Sigla da UF"_s);
-        Gerador.wCampo(tcStr, u"X25"_s, u"RNTC"_s, 1, 20, 0, rb.RNTC);
+        campos(CamposReboque(), t.Reboque[i]);
         Gerador.wGrupo(u"/reboque"_s);
     }
     Gerador.wCampo(tcStr, u"X25a"_s, u"vagao"_s, 1, 20, 0, t.vagao);
@@ -176,12 +94,7 @@ void TNFeW::gerarVol()
     for (int i = 0; i < NFe.Transp.Vol.Count(); ++i) {
         const TVolCollectionItem &v = NFe.Transp.Vol[i];
         Gerador.wGrupo(u"vol"_s, u"X26"_s);
-        Gerador.wCampo(tcInt, u"X27"_s, u"qVol"_s, 1, 15, 1, v.qVol);
-        Gerador.wCampo(tcStr, u"X28"_s, u"esp"_s, 1, 60, 0, v.esp);
-        Gerador.wCampo(tcStr, u"X29"_s, u"marca"_s, 1, 60, 0, v.marca);
-        Gerador.wCampo(tcStr, u"X30"_s, u"nVol"_s, 1, 60, 0, v.nVol);
-        Gerador.wCampo(tcDe3, u"X31"_s, u"pesoL"_s, 1, 15, 0, v.pesoL);
-        Gerador.wCampo(tcDe3, u"X32"_s, u"pesoB"_s, 1, 15, 0, v.pesoB);
+        campos(CamposVol(), v);
         for (int j = 0; j < v.Lacres.Count(); ++j) {
             Gerador.wGrupo(u"lacres"_s, u"X33"_s);
             Gerador.wCampo(tcStr, u"X34"_s, u"nLacre"_s, 1, 60, 1, v.Lacres[j].nLacre);
@@ -211,9 +124,7 @@ void TNFeW::gerarCobr()
     for (int i = 0; i < c.Dup.Count(); ++i) {
         const TDupCollectionItem &d = c.Dup[i];
         Gerador.wGrupo(u"dup"_s, u"Y07"_s);
-        Gerador.wCampo(tcStr, u"Y08"_s, u"nDup"_s, 1, 60, v4 ? 1 : 0, d.nDup);
-        Gerador.wCampo(tcDat, u"Y09"_s, u"dVenc"_s, 10, 10, v4 ? 1 : 0, d.dVenc);
-        Gerador.wCampo(tcDe2, u"Y10"_s, u"vDup"_s, 1, 15, 1, d.vDup);
+        campos(CamposDup(), d);
         Gerador.wGrupo(u"/dup"_s);
     }
     alertaOcorrencias(u"Y07"_s, u"dup"_s, c.Dup.Count(), 120, u"Numero do item"_s);
@@ -233,22 +144,10 @@ void TNFeW::gerarPag()
         } else {
             Gerador.wGrupo(u"pag"_s, u"YA01"_s);
         }
-        Gerador.wCampo(tcStr, u"YA02"_s, u"tPag"_s, 2, 2, 1, FormaPagamentoToStr(p.tPag));
-        Gerador.wCampo(tcStr, u"YA02a"_s, u"xPag"_s, 2, 60, 0, p.xPag);
-        Gerador.wCampo(tcDe2, u"YA03"_s, u"vPag"_s, 1, 15, 1, p.vPag);
-        Gerador.wCampo(tcDat, u"YA03a"_s, u"dPag"_s, 10, 10, 0, p.dPag);
-        if (!p.CNPJPag.isEmpty() || !p.UFPag.isEmpty()) {
-            Gerador.wCampo(tcStr, u"YA03c"_s, u"CNPJPag"_s, 14, 14, 1, p.CNPJPag);
-            Gerador.wCampo(tcStr, u"YA03d"_s, u"UFPag"_s, 2, 2, 1, p.UFPag);
-        }
+        campos(CamposDetPag(), p);
         if (p.tpIntegra != tiNaoInformado) {
             Gerador.wGrupo(u"card"_s, u"YA04"_s);
-            Gerador.wCampo(tcStr, u"YA04a"_s, u"tpIntegra"_s, 1, 1, 1, TpIntegraToStr(p.tpIntegra));
-            Gerador.wCampo(tcStr, u"YA05"_s, u"CNPJ"_s, 14, 14, 0, p.CNPJ);
-            Gerador.wCampo(tcStr, u"YA06"_s, u"tBand"_s, 2, 2, 0, BandeiraCartaoToStr(p.tBand));
-            Gerador.wCampo(tcStr, u"YA07"_s, u"cAut"_s, 1, 128, 0, p.cAut);
-            Gerador.wCampo(tcStr, u"YA07a"_s, u"CNPJReceb"_s, 14, 14, 0, p.CNPJReceb);
-            Gerador.wCampo(tcStr, u"YA07b"_s, u"idTermPag"_s, 0, 40, 0, p.idTermPag);
+            campos(CamposCard(), p);
             Gerador.wGrupo(u"/card"_s);
         }
         Gerador.wGrupo(v4 ? u"/detPag"_s : u"/pag"_s);
@@ -269,8 +168,7 @@ void TNFeW::gerarInfIntermed()
     if ((i.CNPJ + i.idCadIntTran).trimmed().isEmpty())
         return;
     Gerador.wGrupo(u"infIntermed"_s, u"YB01"_s);
-    Gerador.wCampo(tcStr, u"YB02"_s, u"CNPJ"_s, 14, 14, 1, i.CNPJ);
-    Gerador.wCampo(tcStr, u"YB03"_s, u"idCadIntTran"_s, 2, 60, 1, i.idCadIntTran);
+    campos(CamposInfIntermed(), i);
     Gerador.wGrupo(u"/infIntermed"_s);
 }
 
@@ -281,8 +179,7 @@ void TNFeW::gerarInfAdic()
         a.obsFisco.Count() == 0 && a.procRef.Count() == 0)
         return;
     Gerador.wGrupo(u"infAdic"_s, u"Z01"_s);
-    Gerador.wCampo(tcStr, u"Z02"_s, u"infAdFisco"_s, 1, 2000, 0, a.infAdFisco);
-    Gerador.wCampo(tcStr, u"Z03"_s, u"infCpl"_s, 1, 5000, 0, a.infCpl);
+    campos(CamposInfAdic(), a);
     alertaOcorrencias(u"Z04"_s, u"obsCont"_s, a.obsCont.Count(), 10, u"Observações de interesse do Contribuite"_s);
     for (int i = 0; i < a.obsCont.Count(); ++i) {
         Gerador.wGrupo(u"obsCont xCampo=\""_s + EscaparAtributoXML(a.obsCont[i].xCampo) + u'"', u"Z04"_s);
@@ -318,15 +215,8 @@ void TNFeW::gerarExporta()
     const QString local = v310 ? e.xLocExporta : e.xLocEmbarq;
     if ((uf + local).trimmed().isEmpty())
         return;
-    const QString tagUF = v310 ? u"UFSaidaPais"_s : u"UFEmbarq"_s;
-    const QString desc = u"Sigla da UF onde ocorrerá o embarque dos produtos"_s;
     Gerador.wGrupo(u"exporta"_s, u"ZA01"_s);
-    Gerador.wCampo(tcStr, u"ZA02"_s, tagUF, 2, 2, 1, uf, desc);
-    if (!UFValida(uf))
-        alertaInvalido(u"ZA02"_s, tagUF, desc);
-    Gerador.wCampo(tcStr, u"ZA03"_s, v310 ? u"xLocExporta"_s : u"xLocEmbarq"_s, 1, 60, 1, local);
-    if (v310)
-        Gerador.wCampo(tcStr, u"ZA04"_s, u"xLocDespacho"_s, 1, 60, 0, e.xLocDespacho);
+    campos(CamposExporta(), e);
     Gerador.wGrupo(u"/exporta"_s);
 }
 
@@ -336,9 +226,7 @@ void TNFeW::gerarCompra()
     if ((c.xNEmp + c.xPed + c.xCont).trimmed().isEmpty())
         return;
     Gerador.wGrupo(u"compra"_s, u"ZB01"_s);
-    Gerador.wCampo(tcStr, u"ZB02"_s, u"xNEmp"_s, 1, 22, 0, c.xNEmp);
-    Gerador.wCampo(tcStr, u"ZB03"_s, u"xPed"_s, 1, 60, 0, c.xPed);
-    Gerador.wCampo(tcStr, u"ZB04"_s, u"xCont"_s, 1, 60, 0, c.xCont);
+    campos(CamposCompra(), c);
     Gerador.wGrupo(u"/compra"_s);
 }
 
@@ -348,8 +236,7 @@ void TNFeW::gerarCana()
     if (c.safra.trimmed().isEmpty() && c.ref.trimmed().isEmpty() && c.fordia.Count() == 0 && c.deduc.Count() == 0)
         return;
     Gerador.wGrupo(u"cana"_s, u"ZC01"_s);
-    Gerador.wCampo(tcStr, u"ZC02"_s, u"safra"_s, 4, 9, 0, c.safra);
-    Gerador.wCampo(tcStr, u"ZC03"_s, u"ref"_s, 4, 9, 0, c.ref);
+    campos(CamposCanaSafra(), c);
     if (c.fordia.Count() >= 32)
         alertaOcorrencias(u"ZC04"_s, u"forDia"_s, c.fordia.Count(), 31, u"Grupo de Fornecimento diário de cana"_s);
     for (int i = 0; i < c.fordia.Count(); ++i) {
@@ -357,19 +244,14 @@ void TNFeW::gerarCana()
         Gerador.wCampo(tcDe10, u"ZC06"_s, u"qtde"_s, 11, 21, 1, c.fordia[i].qtde);
         Gerador.wGrupo(u"/forDia"_s);
     }
-    Gerador.wCampo(tcDe10, u"ZC07"_s, u"qTotMes"_s, 1, 21, 1, c.qTotMes);
-    Gerador.wCampo(tcDe10, u"ZC08"_s, u"qTotAnt"_s, 1, 21, 1, c.qTotAnt);
-    Gerador.wCampo(tcDe10, u"ZC09"_s, u"qTotGer"_s, 1, 21, 1, c.qTotGer);
+    campos(CamposCanaTotais(), c);
     alertaOcorrencias(u"ZC10"_s, u"deduc"_s, c.deduc.Count(), 10, u"Grupo de Deduções – Taxas e Contribuições"_s);
     for (int i = 0; i < c.deduc.Count(); ++i) {
         Gerador.wGrupo(u"deduc"_s, u"ZC10"_s);
-        Gerador.wCampo(tcStr, u"ZC11"_s, u"xDed"_s, 1, 60, 1, c.deduc[i].xDed);
-        Gerador.wCampo(tcDe2, u"ZC12"_s, u"vDed"_s, 1, 15, 1, c.deduc[i].vDed);
+        campos(CamposDeduc(), c.deduc[i]);
         Gerador.wGrupo(u"/deduc"_s);
     }
-    Gerador.wCampo(tcDe2, u"ZC13"_s, u"vFor"_s, 1, 15, 1, c.vFor);
-    Gerador.wCampo(tcDe2, u"ZC14"_s, u"vTotDed"_s, 1, 15, 1, c.vTotDed);
-    Gerador.wCampo(tcDe2, u"ZC15"_s, u"vLiqFor"_s, 1, 15, 1, c.vLiqFor);
+    campos(CamposCanaValores(), c);
     Gerador.wGrupo(u"/cana"_s);
 }
 
@@ -380,12 +262,12 @@ void TNFeW::gerarInfRespTec()
         return;
     Gerador.wGrupo(u"infRespTec"_s, u"#081"_s);
     Gerador.wCampoCNPJ(u"#82"_s, r.CNPJ, 1058, true);
-    Gerador.wCampo(tcStr, u"#083"_s, u"xContato"_s, 2, 60, 1, r.xContato);
-    Gerador.wCampo(tcStr, u"#084"_s, u"email"_s, 6, 60, 1, r.email);
-    Gerador.wCampo(tcStr, u"#085"_s, u"fone"_s, 7, 12, 1, r.fone);
+    campos(CamposInfRespTec(), r);
     if (IdCSRT != 0 && !CSRT.isEmpty()) {
         Gerador.wCampo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 1, IdCSRT);
         Gerador.wCampo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 1, HashDoCSRT(CSRT, ChaveNFe));
     }
     Gerador.wGrupo(u"/infRespTec"_s);
 }
+
+} // namespace docfiscal

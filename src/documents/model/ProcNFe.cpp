@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -206,3 +208,5 @@ bool TProcNFe::montarArquivo()
     Gerador.wGrupo(u"/nfeProc"_s);
     return true;
 }
+
+} // namespace docfiscal

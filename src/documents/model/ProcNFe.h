@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace docfiscal {
+
 class TProcNFe {
 public:
     // Holds the built file and the alert list.
@@ -44,3 +46,5 @@ private:
     QString protocoloDosCampos() const;
     bool montarArquivo();
 };
+
+} // namespace docfiscal

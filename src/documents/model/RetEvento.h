@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace docfiscal {
+
 class TRetInfEvento {
 public:
     QString Id;
@@ -44,3 +46,5 @@ public:
 };
 
 using TRetInfEventoCollection = TListaNFe<TRetInfEventoCollectionItem>;
+
+} // namespace docfiscal

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -63,3 +65,5 @@ bool TSignature::GerarXML()
     Gerador.wGrupo(u"/Signature"_s);
     return Gerador.ListaDeAlertas.isEmpty();
 }
+
+} // namespace docfiscal

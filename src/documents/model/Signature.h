@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace docfiscal {
+
 class TSignature {
 public:
     TGerador Gerador;
@@ -20,3 +22,5 @@ public:
     // It computes nothing: the signing layer fills the values.
     bool GerarXML();
 };
+
+} // namespace docfiscal

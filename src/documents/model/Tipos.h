@@ -1,6 +1,8 @@
 // Enumerations shared by the fiscal document models and their XML writers and readers.
 #pragma once
 
+namespace docfiscal {
+
 // Field types of TGerador::wCampo and TLeitor::rCampo.
 enum TpcnTipoCampo {
     tcStr, tcInt, tcDat, tcDatHor, tcEsp, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe7, tcDe8, tcDe10,
@@ -137,3 +139,5 @@ enum TpcnTpEvento {
     teInsucessoEntregaCTe, teCancInsucessoEntregaCTe, teInsucessoEntregaNFe,
     teCancInsucessoEntregaNFe, teConcFinanceira, teCancConcFinanceira, teRegistroPassagemMDFe
 };
+
+} // namespace docfiscal

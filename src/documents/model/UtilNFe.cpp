@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace docfiscal {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -245,3 +247,5 @@ int CodigoIBGEPorMunicipio(const QString &cidade, const QString &UF, const QStri
     Q_UNUSED(pasta);
     return fiscalutil::codigoMunicipioPorNome(cidade, UF);
 }
+
+} // namespace docfiscal

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace docfiscal {
+
 // The 44-digit key: cUF, YYMM of the issue, issuer document (14), model, series, number, emission
 // type, then the numeric code (8 digits; with a site digit, that digit and 7). A code of 0 or -1
 // is drawn at random (CodigoNumericoValido); a code below -1 becomes 0.
@@ -51,3 +53,5 @@ void MunicipioEUFPorCodigoIBGE(int codigo, const QString &pasta, bool gerarErro,
 // The code of the municipality named `cidade` in the state `UF` (case and accents aside); 0 when
 // none.
 int CodigoIBGEPorMunicipio(const QString &cidade, const QString &UF, const QString &pasta);
+
+} // namespace docfiscal

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 #include <cmath>
 #include <limits>
 
+namespace docfiscal {
+
 namespace {
 
 bool temDigitoNaoZero(QStringView s)
@@ -226,3 +228,5 @@ QString ArredondarDecimal(const QString &canonico, int casas)
     const bool zero = !temDigitoNaoZero(result);
     return negativo && !zero ? u'-' + result : result;
 }
+
+} // namespace docfiscal

@@ -10,6 +10,8 @@
 
 #include <concepts>
 
+namespace docfiscal {
+
 // Day 0 of the date-times of the fiscal layer (1899-12-30): a date field holding it is empty.
 QDate DataNula();
 // True for the null date and for a null or invalid QDate/QDateTime.
@@ -63,3 +65,5 @@ private:
 bool NumeroDeTexto(QStringView texto, QString &canonico);
 // An exact decimal text rounded half away from zero to exactly `casas` places ("2.13").
 QString ArredondarDecimal(const QString &canonico, int casas);
+
+} // namespace docfiscal

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace sped {
+
 // `TBase` is the file's block base; `T0000` and `T0001` are the file's own registers 0000 and
 // 0001. The file's block 0 derives from it, adds its tree and writers, and allocates the
 // registers in its own constructor (AlocaRegistros is virtual and it may add registers).
@@ -47,3 +49,5 @@ protected:
     std::unique_ptr<T0001> m_0001;
     TRegistroX990 m_0990;
 };
+
+} // namespace sped

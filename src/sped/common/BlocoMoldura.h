@@ -4,6 +4,8 @@
 
 #include "sped/common/BlocoSPED.h"
 
+namespace sped {
+
 // The frame-only block on top of a file's block base `TBase`; its opening register carries no
 // tree and starts without data.
 template <class TBase>
@@ -33,3 +35,5 @@ private:
         TOpenBlocos &Registro##X##001() { return Abertura(); }               \
         TRegistroX990 &Registro##X##990() { return Fechamento(); }           \
     };
+
+} // namespace sped

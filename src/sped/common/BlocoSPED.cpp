@@ -1,6 +1,8 @@
 // Opening and closing lines of the SPED blocks and their totals for block 9.
 #include "sped/common/BlocoSPED.h"
 
+namespace sped {
+
 void TBlocoSPED::WriteAbertura()
 {
     WriteCabecalho();
@@ -46,3 +48,5 @@ std::vector<std::pair<QString, int>> TBlocoSPED::Totais() const
             out.emplace_back(codigo, Contagem(codigo));
     return out;
 }
+
+} // namespace sped

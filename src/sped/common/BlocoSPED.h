@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace sped {
+
 // The closing register of a block: its line count, opening and closing lines included.
 struct TRegistroX990 {
     int QTD_LIN = 0;
@@ -66,3 +68,5 @@ public:
 private:
     TBloco0 *m_bloco0 = nullptr;
 };
+
+} // namespace sped

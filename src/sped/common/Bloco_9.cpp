@@ -1,6 +1,8 @@
 // Block 9: its own 9900 entries, the line counts and the four writers.
 #include "sped/common/Bloco_9.h"
 
+namespace sped {
+
 TBloco_9::TBloco_9()
 {
     AlocaRegistros();
@@ -58,3 +60,5 @@ void TBloco_9::Escreve(int linhasAntes)
     WriteRegistro9999();
     WriteBuffer();
 }
+
+} // namespace sped

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace sped {
+
 struct TRegistro9001 : TOpenBlocos {
     TRegistro9001() { IND_MOV = imComDados; }
 };
@@ -48,3 +50,5 @@ private:
     TRegistro9990 m_9990;
     TRegistro9999 m_9999;
 };
+
+} // namespace sped

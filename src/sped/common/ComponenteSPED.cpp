@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+namespace sped {
+
 TComponenteSPED::TComponenteSPED()
 {
     m_escritor.SetLinhasBuffer(1000);
@@ -191,3 +193,5 @@ void TComponenteSPED::SaveFileTXT()
     }
     EncerraGeracao();
 }
+
+} // namespace sped

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace sped {
+
 class TComponenteSPED {
 public:
     virtual ~TComponenteSPED();
@@ -108,3 +110,5 @@ private:
     TBloco_9 m_bloco9;
     std::vector<TBlocoSPED *> m_blocos;
 };
+
+} // namespace sped

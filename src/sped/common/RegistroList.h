@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace sped {
+
 template <class T>
 class TRegistroList {
 public:
@@ -95,3 +97,5 @@ T *UltimoPai(const TRegistroList<T> &lista, const QString &filho, const QString 
         throw E(MensagemSemPai(filho, pai));
     return lista.Last();
 }
+
+} // namespace sped

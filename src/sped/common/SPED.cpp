@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace sped {
+
 void TDAZuSPED::LimpaRegistros()
 {
     DescartaRegistros();
@@ -70,3 +72,5 @@ void TDAZuSPED::AddRegistro(QString linha, const TWriteRegistroEvent &evento)
         evento(linha);
     Add(linha);
 }
+
+} // namespace sped

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+namespace sped {
+
 class EDAZuSPEDException : public base::Error {
 public:
     using base::Error::Error;
@@ -55,3 +57,5 @@ private:
     QStringList m_ordem;
     QStringList m_avisos;
 };
+
+} // namespace sped

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+namespace sped {
+
 // One output file shared by the writers that fill it. `iniciado` turns false on a new name or a
 // Reset, so the next write creates or empties the file instead of appending to an old one.
 class TXTArquivo {
@@ -160,3 +162,5 @@ QString TDAZuTXTClass::Formata(const QString &Msg, const QStringList &Fmt)
     }
     return out;
 }
+
+} // namespace sped

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+namespace sped {
+
 class EDAZuTXTClassErro : public base::Error {
 public:
     using base::Error::Error;
@@ -130,3 +132,5 @@ private:
     base::FormatSettings m_format = base::FormatSettings::ptBR();
     QStringList m_conteudo;
 };
+
+} // namespace sped

@@ -1,6 +1,8 @@
 // The field fills of the SPED text writers: text, integer, numeric, date and optional numbers.
 #include "sped/common/TXTClass.h"
 
+namespace sped {
+
 namespace {
 
 // Decimal comma and no grouping, whatever the writer's own separators: the dec/D form.
@@ -177,3 +179,5 @@ QString TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QCha
         return LFill(base::Currency::fromUnits(Value.toLongLong()), Size, Decimal, false, Caracter, Mascara);
     return LFill(Value.toDouble(), Size, Decimal, false, Caracter, Mascara);
 }
+
+} // namespace sped

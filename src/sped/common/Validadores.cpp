@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace sped {
+
 bool UfValida(const QString &uf)
 {
     return fiscalutil::ufValida(uf);
@@ -60,3 +62,5 @@ QString CompletaZerosEsquerda(const QString &text, int width)
 {
     return text.rightJustified(width, u'0');
 }
+
+} // namespace sped

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace sped {
+
 bool UfValida(const QString &uf);
 // Consumption class of utility bills: models "06"/"28" and "29" have their own code lists.
 bool ClasseConsumoValida(const QString &codMod, const QString &codCons);
@@ -17,3 +19,5 @@ bool IeValida(const QString &ie, const QString &uf);
 bool MunicipioValido(int codigo);
 // `text` left-padded with "0" to `width`; a longer text stays whole.
 QString CompletaZerosEsquerda(const QString &text, int width);
+
+} // namespace sped

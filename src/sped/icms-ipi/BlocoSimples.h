@@ -7,6 +7,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 SPED_BLOCO_MOLDURA(TBlocoFiscal, B)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, C)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, D)

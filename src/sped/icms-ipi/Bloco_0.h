@@ -7,6 +7,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class TBloco_0 : public TBloco0Arquivo<TBlocoFiscal, TRegistro0000, TRegistro0001> {
 public:
     TBloco_0();

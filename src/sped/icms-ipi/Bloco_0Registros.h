@@ -11,6 +11,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 struct TRegistro0000 {
     TDAZuVersaoLeiauteSPEDFiscal COD_VER = vlVersao100;
     TDAZuCodFin COD_FIN = raOriginal;

@@ -7,6 +7,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 namespace {
 
 // Participants abroad are written with the code 9999999; an empty country is Brazil, since

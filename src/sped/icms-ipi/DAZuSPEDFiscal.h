@@ -9,6 +9,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class TDAZuSPEDFiscal : public TComponenteSPED {
 public:
     TDAZuSPEDFiscal();

@@ -5,6 +5,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 enum TDAZuIndPerfil { pfPerfilA, pfPerfilB, pfPerfilC, pfPerfilD, pfNenhum };
 enum TDAZuIndAtiv { atIndustrial, atOutros };
 enum TDAZuVersaoLeiauteSPEDFiscal {

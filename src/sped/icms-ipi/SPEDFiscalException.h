@@ -5,6 +5,10 @@
 
 namespace spedfiscal {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class EDAZuSPEDFiscalException : public EDAZuSPEDException {
 public:
     using EDAZuSPEDException::EDAZuSPEDException;

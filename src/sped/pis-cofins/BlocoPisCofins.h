@@ -7,6 +7,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class TBloco_0;
 
 class TBlocoPisCofins : public TBlocoDoArquivo<TBloco_0> {

@@ -8,6 +8,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class TBloco_0 : public TBloco0Arquivo<TBlocoPisCofins, TRegistro0000, TRegistro0001> {
 public:
     TBloco_0();

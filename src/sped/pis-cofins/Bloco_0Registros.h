@@ -14,6 +14,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 struct TRegistro0000 {
     TDAZuCodVer COD_VER = vlVersao100;
     TDAZuTipoEscrit TIPO_ESCRIT = tpEscrOriginal;

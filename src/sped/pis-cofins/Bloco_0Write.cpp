@@ -6,6 +6,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 namespace {
 
 bool brasil(const QString &codPais)

@@ -12,6 +12,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 struct TRegistroC110 {
     QString COD_INF, TXT_COMPL;
 };

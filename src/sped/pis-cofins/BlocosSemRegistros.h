@@ -7,6 +7,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, A)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, D)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, F)

@@ -11,6 +11,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 class TDAZuSPEDPisCofins : public TComponenteSPED {
 public:
     TDAZuSPEDPisCofins();

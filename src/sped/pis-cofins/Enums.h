@@ -6,6 +6,10 @@
 
 namespace spedpiscofins {
 
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
 enum TDAZuCodVer { vlVersao100, vlVersao101, vlVersao200, vlVersao201, vlVersao202, vlVersao310, vlVersao320 };
 enum TDAZuTipoEscrit { tpEscrOriginal, tpEscrRetificadora };
 enum TDAZuIndSitEsp { indSitAbertura, indSitCisao, indSitFusao, indSitIncorporacao, indSitEncerramento, indNenhum };

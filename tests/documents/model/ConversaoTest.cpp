@@ -11,6 +11,8 @@
 
 #include <functional>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

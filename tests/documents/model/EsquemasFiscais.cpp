@@ -1,8 +1,14 @@
 // XSD enumeration reader and schema validation for the fiscal tests, on libxml2.
 #include "EsquemasFiscais.h"
 
+#include "support/Artifacts.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -119,7 +125,31 @@ QStringList padroes(const QString &subpasta, const QString &xpathElementos)
     return valores;
 }
 
-QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
+QString nomeDoCaso()
+{
+    const testing::TestInfo *teste = testing::UnitTest::GetInstance()->current_test_info();
+    if (!teste)
+        return QStringLiteral("fora-de-teste");
+    QString nome = QString::fromUtf8(teste->test_suite_name()) + u'.' + QString::fromUtf8(teste->name());
+    nome.replace(u'/', u'-');
+    // A test that checks several documents keeps each one: the second gets "-2", and so on.
+    static QHash<QString, int> vistos;
+    const int vez = ++vistos[nome];
+    return vez == 1 ? nome : nome + u'-' + QString::number(vez);
+}
+
+namespace {
+
+// Kept under ARTIFACTS_DIR in a folder named after the schema's document ("nfe", "procNFe",
+// "xmldsig-core-schema"); one that the schema refuses goes under "invalid/".
+void guardar(const QByteArray &xml, const QString &arquivoXsd, bool valido)
+{
+    const QString tipo = QFileInfo(arquivoXsd).completeBaseName().section(u'_', 0, 0);
+    const QString pasta = valido ? tipo : QStringLiteral("invalid/") + tipo;
+    testsupport::guardaArtefato(pasta + u'/' + nomeDoCaso() + QStringLiteral(".xml"), xml);
+}
+
+QStringList errosDeEsquema(const QByteArray &xml, const QString &arquivoXsd)
 {
     static QStringList erros;
     erros.clear();
@@ -138,6 +168,15 @@ QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
     xmlSchemaSetValidStructuredErrors(vctx.get(), coletar, nullptr);
     if (xmlSchemaValidateDoc(vctx.get(), doc.get()) != 0 && erros.isEmpty())
         erros << QStringLiteral("documento inválido");
+    return erros;
+}
+
+} // namespace
+
+QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
+{
+    const QStringList erros = errosDeEsquema(xml, arquivoXsd);
+    guardar(xml, arquivoXsd, erros.isEmpty());
     return erros;
 }
 

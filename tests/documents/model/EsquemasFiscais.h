@@ -20,7 +20,10 @@ QString pastaExemplos();
 QSet<QString> enumeracoes(const QString &subpasta, const QString &xpathElementos);
 // The xs:pattern values of the same elements (for codes the schema constrains only by form).
 QStringList padroes(const QString &subpasta, const QString &xpathElementos);
-// Validates an XML text against one schema file; the errors, empty when valid.
+// Validates an XML text against one schema file; the errors, empty when valid. The text is kept
+// under ARTIFACTS_DIR as "<schema's document>/<test>.xml", under "invalid/" when it has errors.
 QStringList validar(const QByteArray &xml, const QString &arquivoXsd);
+// "Suite.Caso" of the running test as a file name; a repeated call in one test adds "-2", "-3"...
+QString nomeDoCaso();
 
 } // namespace esquemas

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

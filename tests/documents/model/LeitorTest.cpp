@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <iostream>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 using namespace nfer;
 using base::Currency;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 using namespace nfer;
 using base::Currency;

@@ -33,10 +33,10 @@ inline QString comImposto(const QString &imposto, const QString &ide = QStringLi
 }
 
 // Reads `xml` into a new model; reader errors propagate.
-inline std::unique_ptr<TNFe> ler(const QString &xml)
+inline std::unique_ptr<docfiscal::TNFe> ler(const QString &xml)
 {
-    auto doc = std::make_unique<TNFe>();
-    TNFeR leitor(*doc);
+    auto doc = std::make_unique<docfiscal::TNFe>();
+    docfiscal::TNFeR leitor(*doc);
     leitor.Leitor.Arquivo = xml;
     leitor.LerXml();
     return doc;

@@ -17,6 +17,8 @@
 
 #include <iostream>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

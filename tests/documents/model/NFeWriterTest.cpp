@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 using base::Currency;
 

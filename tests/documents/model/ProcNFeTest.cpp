@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 namespace {

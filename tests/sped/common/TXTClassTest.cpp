@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sped;
+
 namespace {
 
 // The writer as the SPED components set it up.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace sped;
+
 TEST(SpedValid, GenreCodesAndZeroFill)
 {
     EXPECT_FALSE(GeneroValido("7"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ContagemArquivo.h"
+#include "sped/ArtefatoSPED.h"
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,7 @@ struct Gerador {
         sped.SetOnError([this](const QString &m) { erros << m; });
         periodo(inicio, ativ);
     }
+    ~Gerador() { guardaSPED(QStringLiteral("fiscal"), dir.file("sped.txt")); }
     // The company header as the back office fills it, for a month starting at `inicio`.
     void periodo(QDate inicio, TDAZuIndAtiv ativ = atOutros)
     {

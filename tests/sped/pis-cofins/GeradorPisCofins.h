@@ -2,6 +2,7 @@
 // tax regime the back office fills, and the recount of the file from its bytes.
 #pragma once
 
+#include "sped/ArtefatoSPED.h"
 #include "LeiauteOficial.h"
 #include "sped/icms-ipi/ContagemArquivo.h"
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
@@ -44,6 +45,7 @@ struct Gerador {
         sped.SetOnError([this](const QString &m) { erros << m; });
         periodo(inicio);
     }
+    ~Gerador() { testsped::guardaSPED(QStringLiteral("pis-cofins"), arquivo()); }
     QString arquivo() const { return dir.file(QStringLiteral("spc.txt")); }
     // A month from `inicio` and the header of a commercial company on the non-cumulative regime.
     void periodo(QDate inicio)

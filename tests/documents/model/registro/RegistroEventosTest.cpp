@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace docfiscal;
+
 using namespace Qt::StringLiterals;
 
 TEST(EventRegistryAlone, NFeCodesFoundWithoutTouchingTheNFeEventUnit)

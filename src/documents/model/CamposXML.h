@@ -1,0 +1,154 @@
+// The fields of one XML group declared once, as a table that the document's writer walks through
+// TGerador and its reader through TLeitor: tag, ID, type, sizes, occurrence, description and the
+// member of the model the field maps to. Groups with choices, conditions or lists keep that
+// logic in code and use tables for their leaves.
+#pragma once
+
+#include "documents/model/Gerador.h"
+#include "documents/model/Leitor.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace docfiscal {
+
+// Typed reads of the element `tag` in Leitor.Grupo; an absent tag gives an empty text, 0 or a
+// null date.
+QString LerTexto(TLeitor &leitor, const QString &tag); // entities decoded
+QString LerBruto(TLeitor &leitor, const QString &tag); // as written
+int LerInteiro(TLeitor &leitor, const QString &tag);   // digits only, 0 when too large
+base::Currency LerMoeda(TLeitor &leitor, const QString &tag); // exact, from the decimal text
+double LerReal(TLeitor &leitor, const QString &tag);
+QDateTime LerData(TLeitor &leitor, const QString &tag);
+QDateTime LerDataHora(TLeitor &leitor, const QString &tag);
+QDateTime LerHora(TLeitor &leitor, const QString &tag); // that time on the null date
+// A coded field through its from-text converter (unknown codes give the converter's fallback).
+template <typename E>
+E LerCodigo(TLeitor &leitor, E (*conversor)(bool &, const QString &), const QString &tag)
+{
+    bool ok = false;
+    return conversor(ok, LerTexto(leitor, tag));
+}
+
+// What a field declares beyond its place in the layout. Versions are layout versions as numbers
+// (3.10 is 3.1); both the writer and the reader skip a field outside [desde, ate).
+template <class G>
+struct TOpcoesCampo {
+    double desde = 0;
+    double ate = 0; // 0: still in the current layout
+    // Written only when this holds for the group (the reader reads the field regardless).
+    bool (*se)(const G &) = nullptr;
+    // The text the writer puts out instead of the member's own (only digits, for instance).
+    QString (*escrita)(const QString &) = nullptr;
+    // False for the value written: a "Conteúdo inválido" alert follows the field.
+    bool (*valido)(const QString &) = nullptr;
+    // The description of that alert when it is not the field's own.
+    const char16_t *descricaoInvalido = nullptr;
+    bool ParseTextoXML = true;
+    // Left to the reader's code (read in another way) or only read.
+    bool somenteEscrita = false;
+};
+
+template <class G>
+class TCampoXML {
+public:
+    using Opcoes = TOpcoesCampo<G>;
+
+    TpcnTipoCampo Tipo;
+    QString ID;
+    QString TAG;
+    int min;
+    int max;
+    int ocorrencias;
+    QString Descricao;
+    Opcoes opcoes;
+
+    // A member holding text, a number, money, a date or a time.
+    template <class M>
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              M G::*membro, QStringView descricao = {}, Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        m_valor = [membro](const G &g) { return ValorCampo(g.*membro); };
+        m_ler = [membro, tipo](G &g, TLeitor &l, const QString &t) { g.*membro = lerMembro<M>(l, tipo, t); };
+    }
+
+    // A coded member, written and read through its pair of converters.
+    template <class E>
+        requires std::is_enum_v<E>
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              E G::*membro, QString (*paraTexto)(E), E (*deTexto)(bool &, const QString &),
+              QStringView descricao = {}, Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        m_valor = [membro, paraTexto](const G &g) { return ValorCampo(paraTexto(g.*membro)); };
+        m_ler = [membro, deTexto](G &g, TLeitor &l, const QString &t) { g.*membro = LerCodigo(l, deTexto, t); };
+    }
+
+    bool naVersao(double versao) const
+    {
+        return versao >= opcoes.desde && (opcoes.ate <= 0 || versao < opcoes.ate);
+    }
+    ValorCampo valor(const G &g) const { return m_valor(g); }
+    void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
+
+private:
+    template <class M>
+    static M lerMembro(TLeitor &l, TpcnTipoCampo tipo, const QString &tag)
+    {
+        if constexpr (std::is_same_v<M, QString>)
+            return tipo == tcStr ? LerTexto(l, tag) : LerBruto(l, tag);
+        else if constexpr (std::is_same_v<M, int>)
+            return LerInteiro(l, tag);
+        else if constexpr (std::is_same_v<M, base::Currency>)
+            return LerMoeda(l, tag);
+        else if constexpr (std::is_same_v<M, double>)
+            return LerReal(l, tag);
+        else if constexpr (std::is_same_v<M, QDateTime>)
+            return tipo == tcDat ? LerData(l, tag) : tipo == tcHor ? LerHora(l, tag) : LerDataHora(l, tag);
+        else
+            static_assert(sizeof(M) == 0, "campo de tipo sem leitura declarada");
+    }
+
+    std::function<ValorCampo(const G &)> m_valor;
+    std::function<void(G &, TLeitor &, const QString &)> m_ler;
+};
+
+template <class G>
+using TCamposXML = std::vector<TCampoXML<G>>;
+
+// Writes the fields of the table present in `versao`, in order, for one group whose tag the
+// caller opened.
+template <class G>
+void wCampos(TGerador &gerador, const TCamposXML<G> &campos, const G &grupo, double versao)
+{
+    for (const TCampoXML<G> &c : campos) {
+        if (!c.naVersao(versao) || (c.opcoes.se && !c.opcoes.se(grupo)))
+            continue;
+        ValorCampo valor = c.valor(grupo);
+        if (c.opcoes.escrita)
+            valor = c.opcoes.escrita(valor.texto());
+        gerador.wCampo(c.Tipo, c.ID, c.TAG, c.min, c.max, c.ocorrencias, valor, c.Descricao, c.opcoes.ParseTextoXML);
+        if (c.opcoes.valido && !c.opcoes.valido(valor.texto()))
+            gerador.wAlerta(c.ID, c.TAG,
+                            c.opcoes.descricaoInvalido ? QString::fromUtf16(c.opcoes.descricaoInvalido) : c.Descricao,
+                            QStringLiteral("Conteúdo inválido"));
+    }
+}
+
+// Reads the fields of the table present in `versao` from Leitor.Grupo into the group.
+template <class G>
+void rCampos(TLeitor &leitor, const TCamposXML<G> &campos, G &grupo, double versao)
+{
+    for (const TCampoXML<G> &c : campos)
+        if (c.naVersao(versao) && !c.opcoes.somenteEscrita)
+            c.ler(grupo, leitor);
+}
+
+} // namespace docfiscal
