@@ -21,4 +21,10 @@ inline void reabre(db::Dataset &ds)
     ds.open();
 }
 
+// CODIGO of the company on which the companies dataset stands; 0 when it has none.
+inline int empresaAtual(db::Dataset &empresa)
+{
+    return empresa.active() && !empresa.isEmpty() ? int(campo(empresa, "CODIGO").asInteger()) : 0;
+}
+
 } // namespace core

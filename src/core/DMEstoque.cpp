@@ -2,7 +2,6 @@
 #include "core/DMEstoque.h"
 
 #include "core/Dados.h"
-#include "core/PontoRetorno.h"
 
 #include "platform/base/Clock.h"
 #include "platform/db/Value.h"
@@ -246,10 +245,10 @@ void TDMEstoque::paraCada(const QString &sql, const QVariantMap &parametros, con
         cada(linhas);
         return;
     }
-    core::PontoRetorno ponto(m_dados.Conexao);
+    db::Savepoint ponto(m_dados.Conexao);
     for (linhas.first(); !linhas.eof(); linhas.next())
         cada(linhas);
-    ponto.libera();
+    ponto.commit();
 }
 
 bool TDMEstoque::empresaMarca(const char *coluna)

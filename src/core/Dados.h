@@ -1,8 +1,14 @@
-// TDados: the central data module: the one connection, the session fields, key numbering,
-// the password scrambler and conversion, and the platform helpers every screen uses.
+// TDados: the central data module: the one connection, its datasets and the session, and the
+// face through which the screens reach the services it holds (key numbering, terminal, rights,
+// lookups), the password scrambler and conversion, and the platform helpers every screen uses.
 #pragma once
 
+#include "core/Consultas.h"
 #include "core/Datasets.h"
+#include "core/Direitos.h"
+#include "core/Numeracao.h"
+#include "core/Sessao.h"
+#include "core/TerminalServico.h"
 
 #include <QSet>
 #include <QString>
@@ -18,7 +24,8 @@ public:
 };
 } // namespace core
 
-class TDados : public ConexaoDados, public DatasetsDados {
+// The session fields (core::Sessao) are members of the data module, as the screens expect.
+class TDados : public ConexaoDados, public DatasetsDados, public core::Sessao {
 public:
     TDados();
     ~TDados();
@@ -42,6 +49,13 @@ public:
     void Conectado();
     static unsigned ExecuteAndWaitEx(const QString &CommandLine);
 
+    // The services the data module holds; new code takes the one it needs.
+    core::Numeracao &numeracao() { return m_numeracao; }
+    core::Consultas &consultas() { return m_consultas; }
+    core::Direitos &direitos() { return m_direitos; }
+    core::TerminalServico &terminal() { return m_terminal; }
+    core::Sessao &sessao() { return *this; }
+
     // Key numbering and document numbers (the key is the column's maximum plus one).
     int Numerador(const QString &Tabela, const QString &Campo, const QString &filtra,
                   const QString &where, const QString &Valor);
@@ -53,6 +67,8 @@ public:
                        const QString &filtra = QStringLiteral("N"), const QString &where = {},
                        const QString &Valor = {});
     int GeraNumeroNFe(int idEmpresa, int idserie);
+    // Leaves its result open on qryConsulta, on the first row: the sale screens show its NUMERO
+    // in their refusal. Nothing else runs on qryConsulta inside the data module.
     bool checanfce(int Codigo);
     bool VerificaCodigoVenda(int codigo);
 
@@ -155,42 +171,6 @@ public:
                            const QString &Pessoa, const QString &Empresa, const QString &Origem);
     // --- end of prices, lookups, checks and outbox ---
 
-    // Session fields, read and written directly by the screens.
-    int idUsuario = 0;
-    QString vUsuario;
-    int idEmpresa = 0;
-    bool eSupervisor = false;
-    bool vAutorizar = false;
-    QString nometerminal;
-    QString aMenu;
-    QString aUsuario;
-    void *vForm = nullptr; // the screen activated last; nothing reads it
-    bool vRidadaroda = false;
-    bool vFechaPrograma = false;
-    bool vPDVFechado = false;
-    QString FTIpoPDV;
-    bool TerminalCaixa = false;
-    QString tela;
-    int idCaixa = 0;
-    int Lote = 0;
-    QString vConta;
-    bool vChamaImpressao = false;
-    bool vPodeFecharCaixa = false;
-    bool vPodeFecharCompra = false;
-    bool vLancamentoCaixa = false;
-    int vidLote = 0;
-    bool vLiberaProduto = false;
-    bool vLiberaPessoa = false;
-    int vCodProduto = 0;
-    int vCodGrupo = 0;
-    bool vMudouEstoque = false;
-    bool IsGlobalOffline = false;
-    // Only the web-app server's address is kept here: its user, password and database name are
-    // unscrambled inside the web-app connection when it opens, never held in the clear.
-    QString ServidorAPP;
-    int aTag = 0;
-    QString vEnviarSefa;
-
 private:
     void ligaEventos();
     void ligaEventosSessao();
@@ -207,13 +187,12 @@ private:
     void numera(db::Dataset &ds, const QString &tabela);
     void numeraInsercao(db::Query &ds, const QString &tabela);
     void comitaApos(std::initializer_list<db::Query *> datasets, bool tambemExclusao = false);
-    void garanteParametros();
-    void preencheNovoTerminal(db::Dataset &d);
-    void inserePermissao(int usuario, int tela);
-    QSet<QPair<int, int>> direitosGravados(); // (FKUSUARIO, FKTELA) of every stored right
     void preencheNomes(const QStringList &leitura, const QString &atualizacao);
     QString m_emailSenhaLida; // EMAILSENHA as the current edit of qryConfig found it
-    int m_pontosNumerador = 0; // savepoints of InsereNumerado calls in progress (they may nest)
+    core::Numeracao m_numeracao{Conexao};
+    core::Consultas m_consultas{Conexao};
+    core::Direitos m_direitos{Conexao, *this, qryTelas, qryUsuarios, qryPermissoesBotao};
+    core::TerminalServico m_terminal{Conexao, *this, qryTerminal, qryConfig, qryEmpresa};
 };
 
 // The program's one data module, created by the program block.

@@ -1,7 +1,6 @@
 // Prices and costs set by purchases, the stock added by purchase and NF-e screens, and the
 // history of earlier sale prices.
 #include "core/Dados.h"
-#include "core/PontoRetorno.h"
 
 #include "platform/base/Clock.h"
 
@@ -32,7 +31,7 @@ Currency margem(const Currency &venda, const Currency &custoFinal)
 void ajustaProduto(TDados &dados, int produto, const std::function<void(db::Query &)> &altera)
 {
     db::Query &q = dados.qryAjustaPreco;
-    core::PontoRetorno ponto(dados.Conexao);
+    db::Savepoint ponto(dados.Conexao);
     q.close();
     q.paramByName(QStringLiteral("cod")).setAsInteger(produto);
     q.open();
@@ -47,7 +46,7 @@ void ajustaProduto(TDados &dados, int produto, const std::function<void(db::Quer
             q.cancel();
         throw;
     }
-    ponto.libera();
+    ponto.commit();
     dados.Conexao.commit();
 }
 
@@ -93,12 +92,9 @@ void TDados::AjustaCusto(int produto, const Currency &compra, const Currency &cu
 
 void TDados::AtualizaEstoque(double Qtd, int IdProduto)
 {
-    qryExecute.close();
-    qryExecute.setSql(QStringLiteral("update produto set qtd_atual= qtd_atual + :qtd where (codigo=:cod) and "
-                                     "((servico is null) or servico='N')"));
-    qryExecute.paramByName(QStringLiteral("qtd")).setAsFloat(Qtd);
-    qryExecute.paramByName(QStringLiteral("cod")).setAsInteger(IdProduto);
-    qryExecute.execSQL();
+    Conexao.execSQL(QStringLiteral("update produto set qtd_atual= qtd_atual + :qtd where (codigo=:cod) and "
+                                   "((servico is null) or servico='N')"),
+                    {{QStringLiteral("qtd"), Qtd}, {QStringLiteral("cod"), IdProduto}});
 }
 
 namespace {
@@ -139,7 +135,7 @@ bool TDados::GravaUltimoPreco(int IdProduto, const Currency &UltimoPreco)
         });
     };
     try {
-        core::PontoRetorno ponto(Conexao);
+        db::Savepoint ponto(Conexao);
         try {
             grava();
         } catch (const db::DatabaseError &e) {
@@ -148,7 +144,7 @@ bool TDados::GravaUltimoPreco(int IdProduto, const Currency &UltimoPreco)
             criaHistorico(Conexao);
             grava();
         }
-        ponto.libera();
+        ponto.commit();
         return true;
     } catch (const base::Error &) {
         return false; // nothing was written; the history stays as it was

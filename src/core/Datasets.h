@@ -17,7 +17,9 @@ public:
     DatasetsDados(const DatasetsDados &) = delete;
     DatasetsDados &operator=(const DatasetsDados &) = delete;
 
-    // Scratch datasets: whoever uses one replaces its statement.
+    // Scratch datasets: whoever uses one replaces its statement. The data module's own calls run
+    // on statements of their own (they may nest: a lookup from another one's handler), except
+    // checanfce, which leaves its result on qryConsulta for the sale screens to read.
     db::Query qryConsulta{m_conexao}, qryExecute{m_conexao}, qryUpdate{m_conexao}, qryNumerador{m_conexao},
         qryRegistro{m_conexao}, qryAtualiza{m_conexao}, qryNumeroBoleto{m_conexao};
 

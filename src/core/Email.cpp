@@ -2,7 +2,7 @@
 #include "core/Email.h"
 
 #include "core/Dados.h"
-#include "core/Segredo.h"
+#include "platform/security/Segredo.h"
 
 void TEmail::GetEmail(TDados &dados)
 {
@@ -11,7 +11,7 @@ void TEmail::GetEmail(TDados &dados)
         config.open();
     const auto texto = [&](const char *campo) { return config.fieldByName(QString::fromLatin1(campo)).asString(); };
     // Everything is read first, so that a password that cannot be read changes nothing.
-    const QString senha = core::leSegredo(texto("EMAILSENHA"));
+    const QString senha = security::leSegredo(texto("EMAILSENHA"));
     SSL = texto("EMAILSSL") == u"S";
     TLS = texto("EMAILTLS") == u"S";
     usuario = texto("EMAILUSER");

@@ -3,7 +3,7 @@
 #include "core/Dados.h"
 
 #include "core/CamposDataset.h"
-#include "core/Segredo.h"
+#include "platform/security/Segredo.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
@@ -14,7 +14,6 @@ using core::editando;
 using core::reabre;
 
 namespace {
-
 
 void poeTexto(db::Dataset &ds, std::initializer_list<const char *> nomes, const char *valor)
 {
@@ -32,12 +31,7 @@ void poeInteiro(db::Dataset &ds, std::initializer_list<const char *> nomes, qint
 
 int TDados::empresaAtual()
 {
-    return qryEmpresa.active() && !qryEmpresa.isEmpty() ? campo(qryEmpresa, "CODIGO").asInteger() : 0;
-}
-
-void TDados::numera(db::Dataset &ds, const QString &tabela)
-{
-    ds.fieldByName(QStringLiteral("CODIGO")).setAsInteger(Numerador(tabela, QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    return core::empresaAtual(qryEmpresa);
 }
 
 void TDados::numeraInsercao(db::Query &ds, const QString &tabela)
@@ -54,23 +48,6 @@ void TDados::comitaApos(std::initializer_list<db::Query *> datasets, bool tambem
         q->afterPost = [this](db::Dataset &) { Conexao.commit(); };
         if (tambemExclusao)
             q->afterDelete = [this](db::Dataset &) { Conexao.commit(); };
-    }
-}
-
-void TDados::Posta(db::Dataset &ds)
-{
-    // The key is taken in beforePost; when another terminal committed the same key in the
-    // meantime the insert is refused, the row stays in insert state and the next post takes
-    // the next number.
-    constexpr int kTentativas = 20;
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            ds.post();
-            return;
-        } catch (const db::DatabaseError &e) {
-            if (!e.isKeyViolation() || tentativa == kTentativas || ds.state() != db::DatasetState::Insert)
-                throw;
-        }
     }
 }
 
@@ -120,8 +97,8 @@ void TDados::protegeSenhaEmail(db::Dataset &d)
     db::Field &senha = campo(d, "EMAILSENHA");
     const QString valor = senha.asString();
     const bool mudou = d.state() == db::DatasetState::Insert || valor != m_emailSenhaLida;
-    if (!valor.isEmpty() && !core::ehSegredoProtegido(valor))
-        senha.setAsString(core::protegeSegredo(mudou ? valor : core::leSegredo(valor)));
+    if (!valor.isEmpty() && !security::ehSegredoProtegido(valor))
+        senha.setAsString(security::protegeSegredo(mudou ? valor : security::leSegredo(valor)));
     m_emailSenhaLida = senha.asString();
 }
 

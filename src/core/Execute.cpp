@@ -40,13 +40,11 @@ bool TfrmExecute::precisaAtualizar()
         m_dataExecutavel = os::executableModified();
     QDateTime ultima;
     try {
-        db::Query &q = m_dados.qryConsulta;
-        q.close();
+        db::Query q(m_dados.Conexao);
         q.setSql(QStringLiteral("select DATA_ATUALIZACAO from CONFIG"));
         q.open();
         if (!q.isEmpty() && !q.fieldByName(QStringLiteral("DATA_ATUALIZACAO")).isNull())
             ultima = q.fieldByName(QStringLiteral("DATA_ATUALIZACAO")).asDateTime();
-        q.close();
     } catch (const base::Error &) {
         // A database without the column (or without CONFIG) is one to upgrade.
         return true;

@@ -69,18 +69,20 @@ void TDados::CriaPastas()
 
 void TDados::preencheNomes(const QStringList &leitura, const QString &atualizacao)
 {
-    qryConsulta.close();
-    qryConsulta.setSql(leitura);
-    qryConsulta.open();
-    for (qryConsulta.first(); !qryConsulta.eof(); qryConsulta.next()) {
-        qryUpdate.close();
-        qryUpdate.setSql(atualizacao);
-        qryUpdate.paramByName(QStringLiteral("nome")).setValue(qryConsulta.field(1).value());
-        qryUpdate.paramByName(QStringLiteral("codigo")).setAsInteger(qryConsulta.field(0).asInteger());
-        qryUpdate.execSQL();
+    // Statements of its own: the rows are read whole before the updates run, and no other
+    // lookup can move them.
+    db::Query nomes(Conexao);
+    nomes.setReadOnly(true);
+    nomes.setSql(leitura);
+    nomes.open();
+    db::Query atualiza(Conexao);
+    atualiza.setSql(atualizacao);
+    for (nomes.first(); !nomes.eof(); nomes.next()) {
+        atualiza.paramByName(QStringLiteral("nome")).setValue(nomes.field(1).value());
+        atualiza.paramByName(QStringLiteral("codigo")).setAsInteger(nomes.field(0).asInteger());
+        atualiza.execSQL();
         Conexao.commit();
     }
-    qryConsulta.close();
 }
 
 void TDados::AjustaCamposNovos(const QString &tela)

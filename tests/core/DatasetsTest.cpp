@@ -5,7 +5,7 @@
 #include "platform/base/Clock.h"
 
 #include "core/CamposDataset.h"
-#include "core/Segredo.h"
+#include "platform/security/Segredo.h"
 
 #include <gtest/gtest.h>
 
@@ -213,8 +213,8 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.fieldByName("EMAILSENHA").setAsString("segredo");
     c.post();
     const QString uma = texto(c, "EMAILSENHA");
-    EXPECT_TRUE(core::ehSegredoProtegido(uma));
-    EXPECT_EQ(core::leSegredo(uma), "segredo");
+    EXPECT_TRUE(security::ehSegredoProtegido(uma));
+    EXPECT_EQ(security::leSegredo(uma), "segredo");
     c.edit(); // posted again without reloading the clear password
     c.fieldByName("AGUARDAR").setAsInteger(7);
     c.post();
@@ -222,7 +222,7 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.edit();
     c.fieldByName("EMAILSENHA").setAsString("nova");
     c.post();
-    EXPECT_EQ(core::leSegredo(texto(c, "EMAILSENHA")), "nova");
+    EXPECT_EQ(security::leSegredo(texto(c, "EMAILSENHA")), "nova");
     // A password an older program left scrambled is stored encrypted at the next post.
     dados->Conexao.execSQL("update vendas_parametros set emailsenha = :s where empresa = 3", {{"s", TDados::Crypt("C", "antiga")}});
     dados->Conexao.commit();
@@ -231,8 +231,8 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.edit();
     c.fieldByName("AGUARDAR").setAsInteger(8);
     c.post();
-    EXPECT_TRUE(core::ehSegredoProtegido(texto(c, "EMAILSENHA")));
-    EXPECT_EQ(core::leSegredo(texto(c, "EMAILSENHA")), "antiga");
+    EXPECT_TRUE(security::ehSegredoProtegido(texto(c, "EMAILSENHA")));
+    EXPECT_EQ(security::leSegredo(texto(c, "EMAILSENHA")), "antiga");
 }
 
 TEST_F(Datasets, PaymentKindFillsIntervalInstalmentsAndDays)

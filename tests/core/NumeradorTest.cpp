@@ -187,4 +187,53 @@ TEST_F(Numerador, GeraNumeroNFeIsTheLargestNumberOfTheSeriesAndCompany)
     EXPECT_EQ(dados->GeraNumeroNFe(1, 1), 12);
 }
 
+// The sale screens read the NFC-e number that checanfce leaves on qryConsulta after their own
+// lookups have run; every other call of the data module has a statement of its own.
+TEST_F(Numerador, LookupsMadeAfterChecanfceLeaveItsResultInPlace)
+{
+    dados->Conexao.execSQL("insert into NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO, FKEMPRESA) values (1, 21, 'T', 77, 1)");
+    dados->Conexao.execSQL("insert into VENDAS_MASTER (CODIGO, SITUACAO) values (21, 'F')");
+    mensagem(*dados, 5);
+    dados->Conexao.commit();
+    ASSERT_TRUE(dados->checanfce(21));
+    EXPECT_EQ(dados->PegaNomePessoa(-1), QString());
+    EXPECT_EQ(dados->GetParcelas(21), QString());
+    EXPECT_EQ(dados->BuscaValor(21, "D"), base::Currency());
+    EXPECT_TRUE(dados->VerificaCodigoVenda(21));
+    EXPECT_EQ(dados->GeraNumeroNFe(1, 1), 0);
+    EXPECT_EQ(dados->Numerador("MENSAGEM_ZAP", "CODIGO", "N", "", ""), 6);
+    EXPECT_EQ(dados->buscafpg("XX"), 0);
+    EXPECT_EQ(dados->qryConsulta.fieldByName("NUMERO").asInteger(), 77);
+}
+
+// A numbered insert whose own handler numbers and inserts another row and looks values up:
+// the nested calls run on statements and savepoints of their own, so neither key is disturbed
+// and a refused inner try undoes only itself.
+TEST_F(Numerador, NumberedInsertsAndLookupsNestInsideEachOther)
+{
+    auto outro = outroTerminal();
+    outro->Conexao.execSQL("insert into TELAS (CODIGO, TELA) values (1, 'MnOutro')");
+    outro->Conexao.commit();
+    mensagem(*dados, 3);
+    dados->Conexao.commit();
+    int tentativasInternas = 0;
+    int tela = 0;
+    const int chave = dados->InsereNumerado("MENSAGEM_ZAP", "CODIGO", [&](int c) {
+        tela = dados->InsereNumerado("TELAS", "CODIGO", [&](int t) {
+            // The first inner try takes the key the other terminal holds, as a stale read would.
+            dados->Conexao.execSQL("insert into TELAS (CODIGO, TELA) values (:C, 'MnNova')",
+                                   {{"C", ++tentativasInternas == 1 ? 1 : t}});
+        });
+        EXPECT_EQ(dados->Numerador("MENSAGEM_ZAP", "CODIGO", "N", "", ""), c) << "the outer row is not inserted yet";
+        EXPECT_EQ(dados->PegaNomePessoa(-1), QString());
+        mensagem(*dados, c);
+    });
+    dados->Conexao.commit();
+    EXPECT_EQ(chave, 4);
+    EXPECT_EQ(tela, 2);
+    EXPECT_EQ(tentativasInternas, 2);
+    EXPECT_EQ(contaMensagens(), 2);
+    EXPECT_EQ(dados->Numerador("TELAS", "CODIGO", "N", "", ""), 3);
+}
+
 } // namespace

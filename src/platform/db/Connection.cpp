@@ -72,34 +72,52 @@ void Connection::reconnect()
 
 void Connection::startTransaction()
 {
+    openLevel(false);
+}
+
+int Connection::openLevel(bool savepoint)
+{
     if (!connected())
         connect();
-    if (m_depth == 0 && m_dirty && m_session->inTransaction()) {
-        // Writes of the caller are pending without a guard (they are committed explicitly later):
-        // the new unit of work nests under a savepoint, so that neither its commit nor its
-        // rollback decides the fate of that earlier work.
-        run(QStringLiteral("SAVEPOINT ") + savepointName(2), {}, nullptr, nullptr, false);
-        m_depth = 2;
-        m_pendingBase = true;
-        return;
+    const bool unowned = m_depth == 0 && m_dirty && m_session->inTransaction();
+    if (m_depth == 0 && !unowned && !savepoint) {
+        beginTransaction();
+        m_depth = 1;
+        return m_depth;
     }
     if (m_depth == 0) {
-        try {
-            m_session->startTransaction();
-        } catch (const DatabaseError &e) {
-            if (!m_autoReconnect || !e.isConnectionLost())
-                throw;
-            const bool lostWrites = m_dirty;
-            reconnect();
-            if (lostWrites)
-                throw;
-            m_session->startTransaction();
-        }
-        m_depth = 1;
-        return;
+        // Writes of the caller are pending without a guard (they are committed explicitly
+        // later), or a savepoint guard must never commit: the new level nests under a savepoint
+        // over a transaction that no guard owns, so that neither its commit nor its rollback
+        // decides the fate of work that is not its own.
+        beginTransaction();
+        savepointAt(2);
+        m_pendingBase = true;
+        m_depth = 2;
+        return m_depth;
     }
-    run(QStringLiteral("SAVEPOINT ") + savepointName(m_depth + 1), {}, nullptr, nullptr, false);
-    ++m_depth;
+    savepointAt(m_depth + 1);
+    return ++m_depth;
+}
+
+void Connection::beginTransaction()
+{
+    try {
+        m_session->startTransaction();
+    } catch (const DatabaseError &e) {
+        if (!m_autoReconnect || !e.isConnectionLost())
+            throw;
+        const bool lostWrites = m_dirty;
+        reconnect();
+        if (lostWrites)
+            throw;
+        m_session->startTransaction();
+    }
+}
+
+void Connection::savepointAt(int level)
+{
+    run(QStringLiteral("SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
 }
 
 bool Connection::inTransaction() const
@@ -304,10 +322,9 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
     });
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection, Mode mode)
+    : m_connection(connection), m_level(connection.openLevel(mode == Mode::Savepoint))
 {
-    m_connection.startTransaction();
-    m_level = m_connection.m_depth;
 }
 
 Transaction::~Transaction()

@@ -76,6 +76,11 @@ public:
 
 private:
     friend class Transaction;
+    // Opens the next level for a guard and returns it; `savepoint` asks for a savepoint even
+    // where the guard could own the transaction.
+    int openLevel(bool savepoint);
+    void beginTransaction();
+    void savepointAt(int level);
     void commitLevel(int level);
     void rollbackLevel(int level);
     void leaveLevel(int level);
@@ -90,17 +95,27 @@ private:
     bool m_autoReconnect = true;
     bool m_dirty = false; // a statement other than a select ran since the transaction began
     int m_depth = 0;      // explicit transaction levels: 1 the transaction, more are savepoints
-    // The first savepoint was set over writes pending without a guard: level 1 is the caller's
-    // own transaction, which no guard commits.
+    // The first savepoint was set over work that no guard owns (writes pending without a guard,
+    // or a transaction a savepoint guard had to start): level 1 is the caller's own transaction,
+    // which no guard commits.
     bool m_pendingBase = false;
 };
 
-// A unit of work: starts a transaction (or a savepoint inside a guard or over pending writes),
-// commit() keeps the work, leaving the scope without commit() rolls it back. Under a savepoint,
-// commit() releases it and the work stays pending until the outer commit.
+// The one guard for transactions and savepoints. Its levels belong to its connection, so the
+// savepoint names of one connection never meet those of another.
+//
+// Mode::Unit, a unit of work: starts a transaction (or a savepoint inside a guard or over pending
+// writes); commit() keeps the work, leaving the scope without commit() rolls it back. Under a
+// savepoint, commit() releases it and the work stays pending until the outer commit.
+//
+// Mode::Savepoint: always sets a savepoint (starting the transaction when none is running) and
+// never commits for real: commit() keeps the work pending for the caller's own commit, leaving the
+// scope without commit() undoes only what was done since the guard began, so the caller's earlier
+// writes and its transaction stay as they were.
 class Transaction {
 public:
-    explicit Transaction(Connection &connection);
+    enum class Mode { Unit, Savepoint };
+    explicit Transaction(Connection &connection, Mode mode = Mode::Unit);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -111,6 +126,12 @@ private:
     Connection &m_connection;
     int m_level = 0;
     bool m_done = false;
+};
+
+// A savepoint guard: Transaction in Mode::Savepoint.
+class Savepoint : public Transaction {
+public:
+    explicit Savepoint(Connection &connection) : Transaction(connection, Mode::Savepoint) {}
 };
 
 } // namespace db

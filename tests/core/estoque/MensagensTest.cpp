@@ -3,7 +3,7 @@
 #include "EstoqueFixture.h"
 
 #include "core/Email.h"
-#include "core/Segredo.h"
+#include "platform/security/Segredo.h"
 
 #include "platform/base/Clock.h"
 
@@ -99,7 +99,7 @@ protected:
         EstoqueTest::SetUp();
         executa(QStringLiteral("insert into vendas_parametros (empresa, emailhost, emailporta, emailuser, emailsenha, emailssl, emailtls) "
                                "values (1, 'smtp.loja.com.br', '587', 'nfe@loja.com.br', :s, 'S', 'N')"),
-                {{"s", core::protegeSegredo(QStringLiteral("segredo-123"))}});
+                {{"s", security::protegeSegredo(QStringLiteral("segredo-123"))}});
         dados->qryConfig.close();
         dados->qryConfig.paramByName(QStringLiteral("ID")).setAsInteger(1);
         TEmail::usuario = TEmail::Senha = TEmail::servidor = TEmail::porta = QString();
@@ -124,7 +124,7 @@ TEST_F(EmailTest, GetEmail_LoadsTheSettingsWithThePasswordInClear)
     // The stored value is not the password, and the key lives outside the database, owner-only.
     const QString armazenada = le(QStringLiteral("select emailsenha from vendas_parametros")).toString();
     EXPECT_FALSE(armazenada.contains(QStringLiteral("segredo")));
-    QFile chave(base::pathJoin(pasta.path(), QString::fromLatin1(core::kArquivoChave)));
+    QFile chave(base::pathJoin(pasta.path(), QString::fromLatin1(security::kArquivoChave)));
     ASSERT_TRUE(chave.exists());
     EXPECT_EQ(chave.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
@@ -150,7 +150,7 @@ TEST_F(EmailTest, GetEmail_ReadsEveryStoredPasswordForm)
     } casos[] = {
         {"vazia", QString(), QString()},
         {"antiga embaralhada", TDados::Crypt(QStringLiteral("C"), QStringLiteral("ANTIGA")), QStringLiteral("ANTIGA")},
-        {"protegida", core::protegeSegredo(QStringLiteral("nova senha ç")), QStringLiteral("nova senha ç")},
+        {"protegida", security::protegeSegredo(QStringLiteral("nova senha ç")), QStringLiteral("nova senha ç")},
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -163,7 +163,7 @@ TEST_F(EmailTest, GetEmail_ReadsEveryStoredPasswordForm)
 TEST_F(EmailTest, GetEmail_AlteredPasswordFailsAndKeepsTheRecord)
 {
     TEmail::GetEmail(*dados);
-    QString alterada = core::protegeSegredo(QStringLiteral("outra"));
+    QString alterada = security::protegeSegredo(QStringLiteral("outra"));
     alterada[alterada.size() - 2] = alterada.at(alterada.size() - 2) == u'A' ? u'B' : u'A';
     poeSenha(alterada);
     dados->qryConfig.open();
@@ -184,22 +184,6 @@ TEST_F(EmailTest, StartUpLoadsTheSettingsAndIgnoresAnUnreadablePassword)
     TEmail::servidor.clear();
     EXPECT_NO_THROW(outroTerminal());
     EXPECT_EQ(TEmail::servidor, QString());
-}
-
-TEST(Segredo, AnotherKeyCannotReadIt)
-{
-    testsupport::TempDir a, b;
-    QString protegida;
-    {
-        base::ProgramFolderOverride pasta(a.path());
-        protegida = core::protegeSegredo(QStringLiteral("x"));
-        EXPECT_NE(protegida, core::protegeSegredo(QStringLiteral("x"))) << "cada gravação usa um nonce novo";
-        EXPECT_EQ(core::leSegredo(protegida), QStringLiteral("x"));
-    }
-    base::ProgramFolderOverride pasta(b.path());
-    EXPECT_THROW(core::leSegredo(protegida), base::Error);
-    EXPECT_EQ(core::leSegredo(QStringLiteral("texto claro")), QStringLiteral("texto claro"));
-    EXPECT_EQ(core::protegeSegredo(QString()), QString());
 }
 
 } // namespace

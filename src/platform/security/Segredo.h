@@ -4,14 +4,16 @@
 
 #include <QString>
 
-namespace core {
+namespace security {
 
-// The key file's name in the program's folder: 32 random bytes, created on first use and
-// readable only by its owner.
+// The key file's name in the program's folder: 32 random bytes, created once on first use,
+// readable only by its owner, and never replaced: a new key would make every stored secret
+// unreadable, so a key file of another size is refused with a message.
 inline constexpr char kArquivoChave[] = "rida.chave";
 
 // The stored form of `claro`: "$seg1$" + base64 of nonce, AES-256-GCM tag and cipher text.
-// An empty text stays empty. Throws base::Error when the key file cannot be read or created.
+// An empty text stays empty. Throws base::Error when the key file cannot be read or created, or
+// holds no key of the right size.
 QString protegeSegredo(const QString &claro);
 
 // The clear text of a stored value: the protected form is decrypted (a value altered or
@@ -21,4 +23,4 @@ QString leSegredo(const QString &armazenado);
 
 bool ehSegredoProtegido(const QString &armazenado);
 
-} // namespace core
+} // namespace security

@@ -1,20 +1,22 @@
 // Secrets stored encrypted (AES-256-GCM) with a key file kept next to the executable.
-#include "core/Segredo.h"
-
-#include "core/Dados.h"
+#include "platform/security/Segredo.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
+#include "platform/security/Embaralhador.h"
 
 #include <QFile>
-#include <QThread>
+#include <QTemporaryFile>
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <memory>
 
-namespace core {
+#include <unistd.h>
+
+namespace security {
 
 namespace {
 
@@ -25,32 +27,44 @@ constexpr int kTamanhoTag = 16;
 
 QByteArray leChaveExistente(const QString &caminho)
 {
-    // Another program may be writing the key right now: give it a moment to finish.
-    for (int tentativa = 0; tentativa < 20; ++tentativa) {
-        QFile arquivo(caminho);
-        if (arquivo.open(QIODevice::ReadOnly)) {
-            const QByteArray chave = arquivo.readAll();
-            if (chave.size() == kTamanhoChave)
-                return chave;
-        }
-        QThread::msleep(50);
-    }
-    throw base::Error(QStringLiteral("Não foi possível ler a chave dos dados protegidos em %1.").arg(caminho));
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw base::Error(QStringLiteral("Não foi possível ler a chave dos dados protegidos em %1.").arg(caminho));
+    const QByteArray chave = arquivo.read(kTamanhoChave + 1);
+    if (chave.size() != kTamanhoChave)
+        throw base::Error(QStringLiteral("A chave dos dados protegidos em %1 está danificada (%2 bytes em vez de %3). "
+                                         "Restaure o arquivo de uma cópia de segurança: ele não é substituído, porque "
+                                         "uma chave nova tornaria ilegíveis os dados já protegidos.")
+                              .arg(caminho)
+                              .arg(chave.size())
+                              .arg(kTamanhoChave));
+    return chave;
+}
+
+// Writes a new key beside its final name and links it there only when no key exists yet: the
+// key file appears whole or not at all (a crash leaves at most a temporary file), and of two
+// programs creating it at once one wins and both use its key. Returns false when another key
+// was there first.
+bool criaChave(const QString &caminho, QByteArray &nova)
+{
+    QTemporaryFile temporario(caminho + QStringLiteral(".XXXXXX")); // created owner-only
+    nova = base::Clock::randomBytes(kTamanhoChave);
+    if (!temporario.open() || temporario.write(nova) != nova.size() || !temporario.flush()
+        || ::fsync(temporario.handle()) != 0)
+        throw base::Error(QStringLiteral("Não foi possível gravar a chave dos dados protegidos em %1.").arg(caminho));
+    if (::link(QFile::encodeName(temporario.fileName()).constData(), QFile::encodeName(caminho).constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw base::Error(QStringLiteral("Não foi possível gravar a chave dos dados protegidos em %1.").arg(caminho));
 }
 
 QByteArray chave()
 {
     const QString caminho = base::pathJoin(base::programFolder(), QString::fromLatin1(kArquivoChave));
-    QFile arquivo(caminho);
-    // Created with owner-only permissions from the start, and never over an existing key.
-    if (arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QByteArray nova = base::Clock::randomBytes(kTamanhoChave);
-        if (arquivo.write(nova) != nova.size() || !arquivo.flush()) {
-            arquivo.remove();
-            throw base::Error(QStringLiteral("Não foi possível gravar a chave dos dados protegidos em %1.").arg(caminho));
-        }
+    QByteArray nova;
+    if (!QFile::exists(caminho) && criaChave(caminho, nova))
         return nova;
-    }
     return leChaveExistente(caminho);
 }
 
@@ -90,7 +104,7 @@ QString protegeSegredo(const QString &claro)
 QString leSegredo(const QString &armazenado)
 {
     if (!ehSegredoProtegido(armazenado))
-        return TDados::EhTextoCrypt(armazenado) ? TDados::Crypt(QStringLiteral("D"), armazenado) : armazenado;
+        return ehTextoEmbaralhado(armazenado) ? desembaralha(armazenado) : armazenado;
     const QByteArray bruto = QByteArray::fromBase64(armazenado.mid(kPrefixo.size()).toLatin1());
     if (bruto.size() < kTamanhoNonce + kTamanhoTag)
         throw base::Error(kNaoLido.arg(QStringLiteral("tamanho")));
@@ -112,4 +126,4 @@ QString leSegredo(const QString &armazenado)
     return QString::fromUtf8(texto);
 }
 
-} // namespace core
+} // namespace security

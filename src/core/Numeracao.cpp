@@ -1,0 +1,63 @@
+// Key numbering (the column's maximum plus one) and the document-number queries of sales.
+#include "core/Numeracao.h"
+
+#include "core/Consultas.h"
+
+#include "platform/base/Error.h"
+#include "platform/db/NextKey.h"
+
+namespace core {
+
+namespace {
+
+db::NumberedKey chave(const QString &Tabela, const QString &Campo, const QString &filtra, const QString &where,
+                      const QString &Valor)
+{
+    if (filtra == QLatin1String("S"))
+        return {Tabela, Campo, where, Valor};
+    if (filtra != QLatin1String("N"))
+        throw base::Error(QStringLiteral("Numerador: filtro '%1' inválido (use \"N\" ou \"S\").").arg(filtra));
+    return {Tabela, Campo, {}, {}};
+}
+
+} // namespace
+
+int Numeracao::Numerador(const QString &Tabela, const QString &Campo, const QString &filtra, const QString &where,
+                         const QString &Valor)
+{
+    return db::nextKey(m_conexao, chave(Tabela, Campo, filtra, where, Valor));
+}
+
+int Numeracao::InsereNumerado(const QString &Tabela, const QString &Campo, const std::function<void(int)> &insere,
+                              const QString &filtra, const QString &where, const QString &Valor)
+{
+    return db::insertWithNextKey(m_conexao, chave(Tabela, Campo, filtra, where, Valor), insere);
+}
+
+void Numeracao::numera(db::Dataset &ds, const QString &tabela)
+{
+    ds.fieldByName(QStringLiteral("CODIGO")).setAsInteger(db::nextKey(m_conexao, {tabela, QStringLiteral("CODIGO"), {}, {}}));
+}
+
+void Numeracao::Posta(db::Dataset &ds)
+{
+    // The key is taken in beforePost; when another terminal committed the same key in the
+    // meantime the insert is refused, the row stays in insert state and the next post takes
+    // the next number.
+    db::retryOnKeyViolation([&] { ds.post(); }, [&] { return ds.state() == db::DatasetState::Insert; });
+}
+
+int Numeracao::GeraNumeroNFe(int idEmpresa, int idserie)
+{
+    return primeiroInteiro(m_conexao,
+                           QStringLiteral("SELECT COALESCE(MAX(NUMERO),0) qtd FROM NFE_MASTER WHERE SERIE=:SERIE AND FKEMPRESA=:EMPRESA"),
+                           {{QStringLiteral("SERIE"), idserie}, {QStringLiteral("EMPRESA"), idEmpresa}});
+}
+
+bool Numeracao::VerificaCodigoVenda(int codigo)
+{
+    return existe(m_conexao, QStringLiteral("SELECT CODIGO FROM VENDAS_MASTER WHERE SITUACAO='F'AND CODIGO = :CODIGO"),
+                  {{QStringLiteral("CODIGO"), codigo}});
+}
+
+} // namespace core

@@ -1,0 +1,44 @@
+// Keys numbered as the column's maximum plus one: taken inside the inserting transaction and
+// tried again with the next number when another connection took it first.
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace db {
+
+// The column a key is numbered in, over the whole table or within one parent row (the items of
+// one document). The names are written in the program, never taken from input; the parent value
+// is always bound.
+struct NumberedKey {
+    QString table;
+    QString column;
+    QString parentColumn; // empty: the whole table
+    QVariant parentValue;
+};
+
+// How many times a write that met a taken key is tried before its error reaches the caller: a
+// violation that is not about the numbered key (another unique column) must not loop forever,
+// while many writers at once may each lose a few races in a row.
+inline constexpr int kKeyAttempts = 100;
+
+// The column's maximum plus one as this connection sees it (what others committed and its own
+// pending writes), 1 for an empty table or parent. Runs on a statement of its own.
+int nextKey(Connection &connection, const NumberedKey &key);
+
+// Runs `attempt` and runs it again while it fails on a key violation and `mayRetry` (when given)
+// agrees, at most kKeyAttempts times; any other error, or the last violation, reaches the caller.
+void retryOnKeyViolation(const std::function<void()> &attempt, const std::function<bool()> &mayRetry = {});
+
+// Inserts a row whose key is the next number: `insert` runs with it under a savepoint of its own
+// inside the caller's transaction. Two connections that read the same maximum try the same key;
+// the unique key refuses the second insert once the first commits (the transaction waits on the
+// lock), that try alone is undone, and the next maximum is higher. Returns the key used; nothing
+// is committed: the caller commits, as after any insert.
+int insertWithNextKey(Connection &connection, const NumberedKey &key, const std::function<void(int key)> &insert);
+
+} // namespace db

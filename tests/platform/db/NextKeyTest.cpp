@@ -1,0 +1,146 @@
+// Keys numbered as maximum plus one: per table and per parent, and many connections inserting at
+// once on the real engine, none of them losing a row or sharing a key.
+#include "platform/db/NextKey.h"
+#include "platform/db/Query.h"
+#include "platform/db/ScriptRunner.h"
+#include "support/TestDatabase.h"
+
+#include <QSet>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString str(const char *s) { return QString::fromUtf8(s); }
+
+const db::NumberedKey kChave{str("T_CHAVE"), str("ID"), {}, {}};
+
+class NextKeyTest : public testsupport::DatabaseTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        DatabaseTest::SetUpTestSuite();
+        db::ScriptRunner(connection()).run(str("CREATE TABLE T_CHAVE (ID INTEGER NOT NULL PRIMARY KEY, DONO INTEGER);\n"
+                                               "CREATE TABLE T_ITEM (PAI INTEGER NOT NULL, ITEM INTEGER NOT NULL,"
+                                               " PRIMARY KEY (PAI, ITEM));"));
+    }
+    void SetUp() override
+    {
+        connection().rollback();
+        connection().execSQL(str("DELETE FROM T_CHAVE"));
+        connection().execSQL(str("DELETE FROM T_ITEM"));
+        connection().commit();
+    }
+    static void insere(db::Connection &c, int id, int dono = 0)
+    {
+        c.execSQL(str("INSERT INTO T_CHAVE (ID, DONO) VALUES (:ID, :DONO)"), {{str("ID"), id}, {str("DONO"), dono}});
+    }
+    int conta(const char *sql)
+    {
+        db::Query q(connection());
+        q.setSql(str(sql));
+        q.open();
+        return int(q.field(0).asInteger());
+    }
+    std::unique_ptr<db::Connection> outra()
+    {
+        auto c = std::make_unique<db::Connection>();
+        c->setParams(database().params());
+        c->connect();
+        return c;
+    }
+};
+
+TEST_F(NextKeyTest, LargestPlusOnePerTableAndPerParent)
+{
+    EXPECT_EQ(db::nextKey(connection(), kChave), 1) << "empty table";
+    for (int id : {2, 41})
+        insere(connection(), id);
+    EXPECT_EQ(db::nextKey(connection(), kChave), 42) << "own pending rows count, gaps are not reused";
+    for (auto [pai, item] : {std::pair{10, 1}, {10, 5}, {11, 1}})
+        connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (%1, %2)").arg(pai).arg(item));
+    const auto item = [](const QVariant &pai) { return db::NumberedKey{str("T_ITEM"), str("ITEM"), str("PAI"), pai}; };
+    EXPECT_EQ(db::nextKey(connection(), item(10)), 6);
+    EXPECT_EQ(db::nextKey(connection(), item(11)), 2);
+    EXPECT_EQ(db::nextKey(connection(), item(12)), 1) << "a parent without items";
+    EXPECT_EQ(db::nextKey(connection(), item(str("10"))), 6) << "the parent value is bound, also as text";
+    connection().rollback();
+}
+
+TEST_F(NextKeyTest, RefusedTryIsUndoneAloneAndTheNextKeyTaken)
+{
+    auto c2 = outra();
+    insere(*c2, 1);
+    c2->commit();
+    insere(connection(), 50, 7); // the caller's own pending work
+    int tentativas = 0;
+    const int usada = db::insertWithNextKey(connection(), kChave, [&](int id) {
+        // The first try writes a second row, then hits a taken key, as after a stale read.
+        connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (1, %1)").arg(tentativas));
+        insere(connection(), ++tentativas == 1 ? 1 : id);
+    });
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(usada, 51);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_ITEM"), 1) << "the refused try left nothing";
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE WHERE DONO = 7"), 1) << "the caller's pending row stays";
+    connection().commit();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 3);
+}
+
+TEST_F(NextKeyTest, OtherErrorsReachTheCallerAtOnce)
+{
+    int tentativas = 0;
+    EXPECT_THROW(db::insertWithNextKey(connection(), kChave,
+                                       [&](int) {
+                                           ++tentativas;
+                                           connection().execSQL(str("INSERT INTO T_CHAVE (ID) VALUES (NULL)"));
+                                       }),
+                 db::DatabaseError);
+    EXPECT_EQ(tentativas, 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 0);
+}
+
+// Sixteen terminals insert at once, each on its own connection and committing each row: every
+// insert is kept and no two share a key.
+TEST_F(NextKeyTest, SixteenConcurrentWritersLoseNoInsert)
+{
+    constexpr int kEscritores = 16;
+    constexpr int kPorEscritor = 15;
+    std::vector<std::unique_ptr<db::Connection>> conexoes;
+    for (int i = 0; i < kEscritores; ++i)
+        conexoes.push_back(outra());
+    std::vector<QList<int>> chaves(kEscritores);
+    std::vector<QString> erros(kEscritores);
+    std::vector<std::thread> escritores;
+    for (int w = 0; w < kEscritores; ++w) {
+        escritores.emplace_back([&, w] {
+            db::Connection &c = *conexoes[size_t(w)];
+            try {
+                for (int i = 0; i < kPorEscritor; ++i) {
+                    chaves[size_t(w)] << db::insertWithNextKey(c, kChave, [&](int id) { insere(c, id, w); });
+                    c.commit();
+                }
+            } catch (const base::Error &e) {
+                erros[size_t(w)] = e.message();
+                c.rollback();
+            }
+        });
+    }
+    for (std::thread &t : escritores)
+        t.join();
+    QSet<int> todas;
+    for (int w = 0; w < kEscritores; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(erros[size_t(w)], QString());
+        EXPECT_EQ(chaves[size_t(w)].size(), kPorEscritor);
+        todas.unite(QSet<int>(chaves[size_t(w)].begin(), chaves[size_t(w)].end()));
+    }
+    EXPECT_EQ(todas.size(), kEscritores * kPorEscritor) << "two writers got the same key";
+    connection().commit();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), kEscritores * kPorEscritor);
+    EXPECT_EQ(conta("SELECT MAX(ID) FROM T_CHAVE"), kEscritores * kPorEscritor) << "keys run without gaps";
+}
+
+} // namespace
