@@ -26,24 +26,6 @@ void EstoqueTest::empresa(const QString &bloqueiaNegativo, const QString &exibeF
             {{"b", bloqueiaNegativo}, {"f", exibeFiscal}});
 }
 
-void EstoqueTest::makeProduto(const Produto &p)
-{
-    executa(QStringLiteral(
-                "insert into produto (codigo, empresa, descricao, tipo, grupo, unidade, dt_cadastro, ult_compra, "
-                "ult_compra_anterior, pr_custo, perc_custo, margem, pr_venda, pr_custo_anterior, pr_venda_anterior, qtd_atual, "
-                "qtd_fiscal, qtd_min, ncm, aliq_icm, aliq_pis, aliq_cof, servico, composicao) values (:c, 1, :d, 'REVENDA', 1, "
-                "'UN', '2026-01-02', 0, 0, 0, :perc, :margem, :venda, 0, 0, :q, :f, 0, '00000000', 0, 0, 0, :s, :k)"),
-            {{"c", p.codigo},
-             {"d", QStringLiteral("PRODUTO %1").arg(p.codigo)},
-             {"perc", p.percCusto},
-             {"margem", p.margem},
-             {"venda", p.venda},
-             {"q", p.qtd},
-             {"f", p.fiscal ? QVariant(*p.fiscal) : QVariant()},
-             {"s", p.servico},
-             {"k", p.composicao}});
-}
-
 void EstoqueTest::makeComponente(int kit, int componente, double quantidade)
 {
     executa(QStringLiteral("insert into produto_composicao (fk_produto, id_produto, quantidade) values (:k, :c, :q)"),
@@ -54,16 +36,6 @@ void EstoqueTest::makeGrade(int codigo, int produto, double qtd, const QString &
 {
     executa(QStringLiteral("insert into produto_grade (codigo, fk_produto, descricao, qtd, preco) values (:c, :p, 'M AZUL', :q, :pr)"),
             {{"c", codigo}, {"p", produto}, {"q", qtd}, {"pr", preco}});
-}
-
-QVariant EstoqueTest::le(const QString &sql, const QVariantMap &parametros)
-{
-    db::Query q(dados->Conexao);
-    q.setSql(sql);
-    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
-        q.paramByName(it.key()).setValue(it.value());
-    q.open();
-    return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
 std::optional<double> EstoqueTest::numero(const QString &sql, int codigo)

@@ -3,21 +3,14 @@
 #pragma once
 
 #include "core/DadosFixture.h"
+#include "support/Consultas.h"
+#include "support/Produto.h"
 
 #include <optional>
 
 namespace estoquetest {
 
-struct Produto {
-    int codigo = 0;
-    double qtd = 0;
-    std::optional<double> fiscal = 0.0; // nullopt stores NULL
-    QString servico = QStringLiteral("N");
-    QString composicao = QStringLiteral("N");
-    QString percCusto = QStringLiteral("0");
-    QString margem = QStringLiteral("0");
-    QString venda = QStringLiteral("0");
-};
+using testsupport::Produto;
 
 class EstoqueTest : public coretest::DadosTest {
 protected:
@@ -26,7 +19,7 @@ protected:
     // Company 1 of the session with its negative-stock and fiscal-stock flags; committed.
     void empresa(const QString &bloqueiaNegativo, const QString &exibeFiscal = QStringLiteral("N"));
     // Rows written and committed, as earlier screens left them.
-    void makeProduto(const Produto &p);
+    void makeProduto(const Produto &p) { testsupport::makeProduto(dados->Conexao, p); }
     void makeComponente(int kit, int componente, double quantidade);
     void makeGrade(int codigo, int produto, double qtd, const QString &preco);
     // Statement run and committed on the data module's connection.
@@ -41,7 +34,10 @@ protected:
     double qtdAtualOutroTerminal(int produto);
 
     // The first column of the first row (null when there is none), as Field::value() gives it.
-    QVariant le(const QString &sql, const QVariantMap &parametros = {});
+    QVariant le(const QString &sql, const QVariantMap &parametros = {})
+    {
+        return testsupport::escalar(dados->Conexao, sql, parametros);
+    }
     // A number of the row whose :c is `codigo`; nullopt for NULL or no row.
     std::optional<double> numero(const QString &sql, int codigo);
 };

@@ -4,6 +4,7 @@
 #include "DadosFixture.h"
 
 #include "platform/db/Query.h"
+#include "support/Consultas.h"
 
 namespace upgradetest {
 
@@ -28,12 +29,7 @@ void BancoNovoTest::executa(const QString &comando, const QVariantMap &parametro
 
 QVariant BancoNovoTest::valor(const QString &consulta, const QVariantMap &parametros)
 {
-    db::Query q(sql());
-    q.setSql(consulta);
-    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
-        q.paramByName(it.key()).setValue(it.value());
-    q.open();
-    const QVariant v = q.isEmpty() ? QVariant() : q.field(0).value();
+    const QVariant v = testsupport::escalar(sql(), consulta, parametros);
     sql().commit();
     return v;
 }
