@@ -4,7 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
