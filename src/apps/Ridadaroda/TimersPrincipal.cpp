@@ -7,8 +7,12 @@
 #include "platform/base/Paths.h"
 #include "platform/os/Processes.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
+
+#include <thread>
 
 TimersPrincipal::TimersPrincipal(TDados &dados) : m_dados(dados)
 {
@@ -58,10 +62,42 @@ void TimersPrincipal::Timer3Timer()
 
 void TimersPrincipal::verificaAtualizacaoPadrao()
 {
-    TFrmAtualiza atualizador(m_dados);
-    atualizador.FormCreate();
-    if (atualizador.VerificaNaPartida() && mostraAtualizador)
-        mostraAtualizador(atualizador);
+    // The datasets are read here, on the window's thread; only the transfer leaves it.
+    auto atualizador = std::make_shared<TFrmAtualiza>(m_dados);
+    atualizador->FormCreate();
+    atualizador->FormShow();
+    if (atualizador->UrlUpdate.isEmpty())
+        return;
+    auto dataServidor = std::make_shared<QString>();
+    const std::weak_ptr<bool> vivo = m_vivo;
+    emSegundoPlano(
+        [atualizador, dataServidor] {
+            try {
+                *dataServidor = atualizador->consultaDataServidor();
+            } catch (const base::Error &) {
+                // An unreachable or refusing server: as if it offered nothing (see Timer3Timer).
+            }
+        },
+        [this, vivo, atualizador, dataServidor] {
+            if (vivo.expired())
+                return;
+            try {
+                if (atualizador->comparaDataServidor(*dataServidor, false) && mostraAtualizador)
+                    mostraAtualizador(*atualizador);
+            } catch (const base::Error &) {
+                // The courtesy check stays silent, as the chain's own catch does.
+            }
+        });
+}
+
+void TimersPrincipal::segundoPlano(std::function<void()> trabalho, std::function<void()> depois)
+{
+    QObject *app = QCoreApplication::instance();
+    std::thread([trabalho = std::move(trabalho), depois = std::move(depois), app = QPointer<QObject>(app)]() mutable {
+        trabalho();
+        if (app)
+            QMetaObject::invokeMethod(app, std::move(depois), Qt::QueuedConnection);
+    }).detach();
 }
 
 void TimersPrincipal::Timer1Timer()

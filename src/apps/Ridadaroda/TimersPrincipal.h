@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TDados;
 class TFrmAtualiza;
@@ -46,9 +47,15 @@ public:
     void MnTeinamentosClick();
 
     // The edges, replaced by tests: the update check (the default asks the updater and shows it
-    // through mostraAtualizador when the server offers a newer package), the process check, the
-    // program start and the web-address handler.
+    // through mostraAtualizador when the server offers a newer package; the transfer runs
+    // through emSegundoPlano, so the window is never frozen by a slow server), the process
+    // check, the program start and the web-address handler.
     std::function<void()> verificaAtualizacao;
+    // Runs `trabalho` off the window's thread, then `depois` back on it.
+    std::function<void(std::function<void()> trabalho, std::function<void()> depois)> emSegundoPlano =
+        &TimersPrincipal::segundoPlano;
+    // The default: a worker thread of its own; `depois` is queued to the application's thread.
+    static void segundoPlano(std::function<void()> trabalho, std::function<void()> depois);
     std::function<void(TFrmAtualiza &)> mostraAtualizador;
     std::function<bool(const QString &nome)> emExecucao = &TimersPrincipal::ProcessoEmExecucao;
     std::function<bool(const QString &caminho)> inicia;
@@ -61,4 +68,6 @@ private:
     QString textoEmpresa(const char *campo);
     QString textoConfig(const char *campo);
     TDados &m_dados;
+    // Lets an answer that arrives after the window has gone find nobody to show it to.
+    std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);
 };

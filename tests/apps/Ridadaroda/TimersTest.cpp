@@ -2,6 +2,7 @@
 // outside programs about 7.5 s after it, and the rules for starting Quellon and Marvane.
 #include "PrincipalFixture.h"
 
+#include "core/Atualizador.h"
 #include "core/Dados.h"
 
 #include "platform/base/Clock.h"
@@ -14,6 +15,8 @@
 #include <QFileSystemWatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace principaltest {
@@ -100,6 +103,56 @@ TEST_F(Timers, NoUpdateServerOrAFailingCheck_TheChainGoesOnInSilence)
         EXPECT_TRUE(t.Timer1.ativo()) << "whatever the check did";
     }
     EXPECT_TRUE(dialogos->shown().isEmpty());
+}
+
+// The start-up update check hands its transfer to the worker and returns at once: the window's
+// loop goes on; the answer comes back to the window's thread, and a failed transfer stays silent.
+TEST_F(Timers, DefaultUpdateCheck_LeavesTheTransferToTheWorkerAndAnswersOnTheWindowThread)
+{
+    config("FTP_SERVIDOR", "https://127.0.0.1:9/atualiza.zip"); // nothing listens there
+    TimersPrincipal t(*dados);
+    std::function<void()> trabalho, depois;
+    t.emSegundoPlano = [&](std::function<void()> w, std::function<void()> d) {
+        trabalho = std::move(w);
+        depois = std::move(d);
+    };
+    int mostrados = 0;
+    t.mostraAtualizador = [&](TFrmAtualiza &) { ++mostrados; };
+    t.Timer3.liga();
+    relogio->advance(5000);
+    t.avanca();
+    ASSERT_TRUE(trabalho && depois) << "the transfer was handed over, not made in the timer";
+    EXPECT_TRUE(t.Timer1.ativo()) << "the chain went on without waiting for the server";
+
+    QThread *trabalhou = nullptr;
+    QThread *entregou = nullptr;
+    TimersPrincipal::segundoPlano(
+        [&] {
+            trabalhou = QThread::currentThread();
+            trabalho();
+        },
+        [&] {
+            entregou = QThread::currentThread();
+            depois();
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entregou != nullptr; }, 30000));
+    EXPECT_NE(trabalhou, QCoreApplication::instance()->thread());
+    EXPECT_EQ(entregou, QCoreApplication::instance()->thread());
+    EXPECT_EQ(mostrados, 0) << "a refused connection offers no update";
+    EXPECT_TRUE(dialogos->shown().isEmpty());
+}
+
+TEST_F(Timers, DefaultUpdateCheck_WithoutAnAddressHandsNothingOver)
+{
+    config("FTP_SERVIDOR", QVariant());
+    TimersPrincipal t(*dados);
+    int entregas = 0;
+    t.emSegundoPlano = [&](std::function<void()>, std::function<void()>) { ++entregas; };
+    t.Timer3.liga();
+    relogio->advance(5000);
+    t.avanca();
+    EXPECT_EQ(entregas, 0);
+    EXPECT_TRUE(t.Timer1.ativo());
 }
 
 TEST_F(Timers, OutsidePrograms_StartOnlyAsTheCompanyAndTheProcessTableSay)
