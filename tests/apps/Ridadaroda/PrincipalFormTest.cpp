@@ -211,6 +211,63 @@ TEST_F(Janela, UserSwitch_AppliesTheNewUsersRightsToMenusAndButtons)
     testsupport::screenshot(&f, "principal_usuario_caixa");
 }
 
+// The command table is gathered from the data core's registration and the shell's own: each
+// entry opens as the menu says and records its key only where the screen reads its rights.
+TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKeys)
+{
+    PrincipalForm &f = abre();
+    struct Entrada {
+        const char *item;
+        ui::Abertura abertura;
+        const char *chave;
+    };
+    const Entrada esperadas[] = {
+        {"MnUsuarios", ui::Abertura::Modal, "MnUsuarios"},     {"MnPermissoes", ui::Abertura::Modal, ""},
+        {"MnAlterarSenha", ui::Abertura::Modal, ""},           {"MnBackup", ui::Abertura::Modal, ""},
+        {"MnExecuteScript", ui::Abertura::Modal, "MnExecuteScript"}, {"MnAtualiza", ui::Abertura::Modal, "MnAtualiza"},
+        {"MnListaCorrecoes", ui::Abertura::Modal, ""},         {"MnAjustaCampos", ui::Abertura::Comando, "MnAjustaCampos"},
+        {"MnTabelasCampos", ui::Abertura::Comando, ""},        {"MnTroca", ui::Abertura::Comando, ""},
+        {"MnWhatsApp", ui::Abertura::Comando, ""},             {"MnAjustaMenu", ui::Abertura::Comando, ""},
+        {"MnTeinamentos", ui::Abertura::Comando, ""},
+    };
+    EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
+    for (const Entrada &e : esperadas) {
+        SCOPED_TRACE(e.item);
+        const ui::Comando *c = f.comandos().busca(QString::fromLatin1(e.item));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->abertura, e.abertura);
+        EXPECT_EQ(c->chave, QString::fromLatin1(e.chave));
+    }
+    ui::TabelaComandos outra;
+    outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {});
+    EXPECT_THROW(outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {}), std::logic_error)
+        << "two libraries claiming one item";
+}
+
+// Embedded screens fill the host, one per class: a second opening brings back the first.
+TEST_F(Janela, EmbeddedScreens_OnePerClassInTheHostNamedInTheStatusBar)
+{
+    PrincipalForm &f = abre();
+    int criadas = 0;
+    const auto cria = [&](QWidget *host) {
+        ++criadas;
+        auto *tela = new ui::Form(host);
+        tela->setWindowTitle("Cadastro de Teste");
+        return tela;
+    };
+    ui::Form *primeira = f.embute("TelaDeTeste", cria);
+    ui::Form *segunda = f.embute("TelaDeTeste", cria);
+    EXPECT_EQ(primeira, segunda);
+    EXPECT_EQ(criadas, 1);
+    EXPECT_TRUE(primeira->isEmbedded());
+    EXPECT_EQ(primeira->parentWidget(), f.pnl_formularios);
+    EXPECT_EQ(f.paineis[0]->text().toStdString(), "Você está na tela de Cadastro de Teste");
+    primeira->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed screen is released
+    f.embute("TelaDeTeste", cria);
+    EXPECT_EQ(criadas, 2) << "a closed screen is made again";
+}
+
 TEST_F(Janela, CloseBox_AsksAndStaysOpenWhenRefused)
 {
     PrincipalForm &f = abre();
