@@ -4,13 +4,13 @@
 // main window showing the user's menu.
 #include "core/Acesso.h"
 #include "core/Dados.h"
-#include "core/Principal.h"
+#include "apps/Ridadaroda/Principal.h"
 #include "platform/security/Senha.h"
 #include "core/ui/AcessoForm.h"
-#include "core/ui/PrincipalForm.h"
+#include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/base/Paths.h"
 #include "platform/db/ScriptRunner.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace {
 const QString kTela = QStringLiteral("Acesso");

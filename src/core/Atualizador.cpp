@@ -7,7 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -106,18 +106,27 @@ bool TFrmAtualiza::PodeAtualizar(bool avisaAtualizada)
 {
     FAtualizaUpdate = false;
     sNomeArquivoAtualizacao = base::pathJoin(base::programFolder(), QStringLiteral("atualiza.zip"));
+    return comparaDataServidor(consultaDataServidor(), avisaAtualizada);
+}
+
+QString TFrmAtualiza::consultaDataServidor()
+{
     exigeTls(UrlUpdate);
-    const QDateTime local = dataLocal();
     net::Request pedido(QByteArrayLiteral("HEAD"), UrlUpdate.trimmed());
     pedido.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     pedido.setHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
     const net::Response resposta = m_http.send(pedido);
-    fnDate.clear();
-    if (resposta.ok()) {
-        const QDateTime servidor = dataHttp(resposta.header("Last-Modified"));
-        if (servidor.isValid())
-            fnDate = base::formatDateTime(kFormatoData, servidor);
-    }
+    if (!resposta.ok())
+        return {};
+    const QDateTime servidor = dataHttp(resposta.header("Last-Modified"));
+    return servidor.isValid() ? base::formatDateTime(kFormatoData, servidor) : QString();
+}
+
+bool TFrmAtualiza::comparaDataServidor(const QString &dataServidor, bool avisaAtualizada)
+{
+    FAtualizaUpdate = false;
+    const QDateTime local = dataLocal();
+    fnDate = dataServidor;
     if (!fnDate.isEmpty()) {
         if (leData(fnDate) > local)
             FAtualizaUpdate = true;

@@ -35,6 +35,11 @@ public:
     // base::Error. When the server's date was read and is not newer, "Versão já está
     // atualizada!" is shown if `avisaAtualizada`.
     bool PodeAtualizar(bool avisaAtualizada = true);
+    // The two halves of PodeAtualizar, so that the transfer can run off the window's thread:
+    // the server's date of the package ("dd/mm/yyyy hh:nn:ss", empty when it gave none), which
+    // reads no dataset and shows nothing; then the comparison with this computer's last update.
+    QString consultaDataServidor();
+    bool comparaDataServidor(const QString &dataServidor, bool avisaAtualizada);
     // "Baixar e Instalar Atualização": check, download, verify, unpack, install, record.
     // Errors reach the caller as base::Error with the executables untouched.
     void cxButton1Click();

@@ -7,7 +7,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/db/Backup.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "platform/security/Senha.h"
 #include "core/SenhaUsuario.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace {
 const QString kForm = QStringLiteral("FrmUsuarios");
@@ -184,6 +184,9 @@ bool TFrmUsuarios::cxSalvarClick()
     edtSenha.clear();
     edtConfirma.clear();
     edtSenhaApp.clear();
+    // The first user signs in at the next start: the screen of this mode has nothing left to do.
+    if (modoNovo())
+        encerra();
     return true;
 }
 
@@ -210,8 +213,11 @@ void TFrmUsuarios::copiaPermissoes(int de, int para)
 
 TFrmUsuarios::Resultado TFrmUsuarios::encerra()
 {
-    m_dados.AtualizaTerminal();
-    m_dados.vFechaPrograma = true;
+    if (!encerrado) {
+        m_dados.AtualizaTerminal();
+        m_dados.vFechaPrograma = true;
+        encerrado = true;
+    }
     return Resultado::Encerra;
 }
 

@@ -12,6 +12,7 @@ class TFrmUsuarios {
 public:
     explicit TFrmUsuarios(TDados &dados);
     TFrmUsuarios(const TFrmUsuarios &) = delete;
+    TDados &dados() const { return m_dados; }
     TFrmUsuarios &operator=(const TFrmUsuarios &) = delete;
 
     enum class Pagina { Lista, Dados };
@@ -46,19 +47,23 @@ public:
     void FormShow();
     void cxNovoClick();
     void cxEditarClick();
-    // True when saved.
+    // True when saved. In mode 'Novo' saving the first user ends the program (encerrado).
     bool cxSalvarClick();
     Resultado cxSairClick();
     // Closing the window: the program ends in mode 'Novo'.
     Resultado FormClose();
     void btnExibeClick();
 
+    // Mode 'Novo': the first user of an empty database, at start-up.
+    bool modoNovo() const;
+    // The program was told to end (terminal row updated, TDados::vFechaPrograma set).
+    bool encerrado = false;
+
     // Copies every right of user `de` onto user `para`: shared screens take `de`'s values,
     // screens only `de` has are added, the others of `para` stay. One transaction.
     void copiaPermissoes(int de, int para);
 
 private:
-    bool modoNovo() const;
     bool confereDados();
     void gravaSenhas();
     void postaUsuario();

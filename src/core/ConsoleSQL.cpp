@@ -4,7 +4,7 @@
 #include "core/Dados.h"
 
 #include "platform/db/ScriptRunner.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <exception>
 

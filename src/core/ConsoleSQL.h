@@ -16,6 +16,7 @@ public:
     }
 
     explicit TfrmScript(TDados &dados) : m_dados(dados) {}
+    TDados &dados() const { return m_dados; }
 
     QString MemoSql;
     QString lblMsg;

@@ -7,7 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/os/SystemInfo.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,7 +3,7 @@
 
 #include "core/Dados.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "core/Dados.h"
 #include "core/ImagemAbertura.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 void TfrmSplash::FormShow()
 {

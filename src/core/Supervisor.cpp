@@ -4,7 +4,7 @@
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 TFrmSupervisor::TFrmSupervisor(TDados &dados) : qrySupervisor(dados.Conexao), m_dados(dados) {}
 

@@ -2,7 +2,7 @@
 // a dialog the test did not expect is a test failure.
 #pragma once
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QList>
 #include <QString>

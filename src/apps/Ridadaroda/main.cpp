@@ -1,17 +1,16 @@
 // The back office's program block: single-instance guard, the data modules in their order, the
 // main window and the kept windows, then the message loop.
-#include "ConsoleDialogs.h"
-#include "SinaisDeSaida.h"
-
+#include "apps/Ridadaroda/Principal.h"
+#include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
-#include "core/Principal.h"
-#include "core/ui/EsmaecerFundo.h"
-#include "core/ui/MsgConfirmacao.h"
-#include "core/ui/PrincipalForm.h"
 
+#include "platform/dialogs/ConsoleDialogs.h"
+#include "platform/os/SinaisDeSaida.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/report/ui/PreviewForm.h"
+#include "platform/ui/EsmaecerFundo.h"
+#include "platform/ui/MsgConfirmacao.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -69,7 +68,7 @@ JanelaPrincipal criaJanelaPrincipal()
     j.logica->FormCreate();
     j.form = std::make_unique<PrincipalForm>(*j.logica);
     // Kept for the whole run, created after the main window in this order as they land:
-    // Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
+    // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
     // TFrmAniversariante, TfrmCadvenda.
     return j;
 }
@@ -79,9 +78,9 @@ JanelaPrincipal criaJanelaPrincipal()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    DialogosPrograma janelas;
-    ConsoleDialogs console;
-    ui::setDialogs(ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
+    ui::DialogosPrograma janelas;
+    ui::ConsoleDialogs console;
+    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
     report::installPreviewWindow(); // the screens' reports open in the preview window
 
     os::SingleInstance guarda;
@@ -110,8 +109,11 @@ int main(int argc, char **argv)
         ui::dialogs().error(QString::fromLocal8Bit(e.what()));
         return 1;
     }
-    instalaSinaisDeSaida();
-    Tform_esmaecer_fundo::acompanhaDialogos();
+    os::instalaSinaisDeSaida([] {
+        if (Dados)
+            Dados->vFechaPrograma = true;
+    });
+    ui::Tform_esmaecer_fundo::acompanhaDialogos();
     JanelaPrincipal janela;
     try {
         janela = criaJanelaPrincipal();
@@ -120,7 +122,7 @@ int main(int argc, char **argv)
         return 1;
     }
     janela.form->showMaximized();
-    lacoPrincipalIniciando();
+    os::lacoPrincipalIniciando();
     const int codigo = QApplication::exec();
     guarda.release();
     return codigo;

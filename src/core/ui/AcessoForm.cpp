@@ -3,8 +3,8 @@
 
 #include "core/Acesso.h"
 #include "core/Dados.h"
-#include "core/ui/SWHDBLookupComboBox.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/SWHDBLookupComboBox.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/DataSource.h"
@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -37,7 +38,7 @@ QWidget *painelEsquerdo(QWidget *pai)
     auto *col = new QVBoxLayout(painel);
     col->setContentsMargins(28, 40, 28, 24);
     auto *marca = new QLabel(painel);
-    marca->setPixmap(coreui::logo(96));
+    marca->setPixmap(ui::logo(96));
     marca->setAlignment(Qt::AlignCenter);
     auto *boasVindas = new QLabel(QStringLiteral("Bem-vindo ao Sistema"), painel);
     boasVindas->setObjectName(QStringLiteral("boasVindas"));
@@ -93,14 +94,14 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     campos->setContentsMargins(36, 36, 36, 28);
     auto *titulo = new QLabel(QStringLiteral("Digite seu Usuário e sua Senha:"), m_painel);
     titulo->setObjectName(QStringLiteral("titulo"));
-    CbUsuario = new TSWHDBLookupComboBox(m_painel);
+    CbUsuario = new ui::TSWHDBLookupComboBox(m_painel);
     CbUsuario->setObjectName(QStringLiteral("CbUsuario"));
     CbUsuario->setListSource(usuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
     edtsenha = new ui::Edit(m_painel);
     edtsenha->setObjectName(QStringLiteral("edtsenha"));
     edtsenha->setUpperCase(true);
     edtsenha->setPasswordChar(u'*');
-    CbEmpresa = new TSWHDBLookupComboBox(m_painel);
+    CbEmpresa = new ui::TSWHDBLookupComboBox(m_painel);
     CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
     CbEmpresa->setListSource(empresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
     cxButtonConfirma = new QPushButton(QStringLiteral("Confirma (Enter)"), m_painel);
@@ -128,8 +129,8 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     if (!logica.CbEmpresa.isNull())
         CbEmpresa->setFieldValue(logica.CbEmpresa);
 
-    connect(cxButtonConfirma, &QPushButton::clicked, this, [this] { coreui::trata([this] { confirma(); }); });
-    connect(cxButtonCancelar, &QPushButton::clicked, this, [this] { coreui::trata([this] { cancela(); }); });
+    connect(cxButtonConfirma, &QPushButton::clicked, this, [this] { ui::trata([this] { confirma(); }); });
+    connect(cxButtonCancelar, &QPushButton::clicked, this, [this] { ui::trata([this] { cancela(); }); });
 }
 
 AcessoForm::~AcessoForm() = default;
@@ -156,6 +157,17 @@ void AcessoForm::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
     centraPainel();
+}
+
+bool AcessoForm::formKeyDown(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget *foco = QApplication::focusWidget();
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == 0 && foco && (foco == CbEmpresa || CbEmpresa->isAncestorOf(foco))) {
+        ui::trata([this] { confirma(); });
+        return true;
+    }
+    return ui::Form::formKeyDown(event);
 }
 
 void AcessoForm::centraPainel()
@@ -193,12 +205,12 @@ void AcessoForm::cancela()
     QCoreApplication::quit();
 }
 
-bool AcessoForm::executa(QWidget *parent)
+bool AcessoForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TfrmAcesso logica(*Dados);
-    AcessoForm form(logica, parent);
+    TfrmAcesso logica(dados);
+    AcessoForm form(logica, telas.dono());
     if (QScreen *tela = QApplication::primaryScreen())
         form.setGeometry(tela->availableGeometry());
-    form.showModal();
-    return !Dados->vFechaPrograma && form.result() == QDialog::Accepted;
+    telas.modal(form);
+    return !dados.vFechaPrograma && form.result() == QDialog::Accepted;
 }

@@ -2,16 +2,18 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
 #include <memory>
 
+class TDados;
 class TfrmAcesso;
-class TSWHDBLookupComboBox;
 class QFrame;
 class QPushButton;
 
 namespace ui {
 class DataSource;
+class TSWHDBLookupComboBox;
 class DatasetModel;
 class Edit;
 } // namespace ui
@@ -22,20 +24,22 @@ public:
     explicit AcessoForm(TfrmAcesso &logica, QWidget *parent = nullptr);
     ~AcessoForm() override;
 
-    TSWHDBLookupComboBox *CbUsuario;
-    TSWHDBLookupComboBox *CbEmpresa;
+    ui::TSWHDBLookupComboBox *CbUsuario;
+    ui::TSWHDBLookupComboBox *CbEmpresa;
     ui::Edit *edtsenha;
     QPushButton *cxButtonConfirma;
     QPushButton *cxButtonCancelar;
 
     // The sign-in as the programs run it: shows the window until a login or a cancel; true
     // when a user logged in (TDados::vFechaPrograma is set otherwise).
-    static bool executa(QWidget *parent = nullptr);
+    static bool executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Enter in the company box, the last field, confirms as the button's caption says.
+    bool formKeyDown(QKeyEvent *event) override;
 
 private:
     void confirma();

@@ -4,7 +4,7 @@
 #include "core/Atualizador.h"
 #include "core/Dados.h"
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -65,12 +65,12 @@ void AtualizaForm::cxButton1Click()
     }
 }
 
-void AtualizaForm::executa(QWidget *parent)
+void AtualizaForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TFrmAtualiza logica(*Dados);
+    TFrmAtualiza logica(dados);
     logica.FormCreate();
-    AtualizaForm form(logica, parent);
-    form.showModal();
+    AtualizaForm form(logica, telas.dono());
+    telas.modal(form);
 }
 
 void AtualizaForm::verificaNaPartida(QWidget *parent)

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
+class TDados;
 class TFrmAtualiza;
 class QLabel;
 class QProgressBar;
@@ -19,7 +21,7 @@ public:
     QLabel *lbStatus;
 
     // The menu command "Atualizar Sistema": the window, modal.
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
     // The start-up timer chain: the window only when a newer package exists; any failure of
     // the check is left unsaid (the next start checks again).
     static void verificaNaPartida(QWidget *parent = nullptr);

@@ -91,9 +91,9 @@ void BackupForm::CxExecutarClick()
         m_logica.CxExecutarClick();
 }
 
-void BackupForm::executa(QWidget *parent)
+void BackupForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TfrmBackup logica(*Dados);
-    BackupForm form(logica, parent);
-    form.showModal();
+    TfrmBackup logica(dados);
+    BackupForm form(logica, telas.dono());
+    telas.modal(form);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
+class TDados;
 class TfrmBackup;
 class QComboBox;
 class QLineEdit;
@@ -22,7 +24,7 @@ public:
     QPushButton *CxSair;
 
     // The menu command and button "Backup", and the SQL console before each run: modal.
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -27,8 +27,8 @@ QStringList CorrecoesForm::notas()
     return {QStringLiteral("========================"), QStringLiteral("6.0 (Lançado em 01/01/2025)"), QString()};
 }
 
-void CorrecoesForm::executa(QWidget *parent)
+void CorrecoesForm::executa(ui::Telas &telas)
 {
-    CorrecoesForm form(parent);
-    form.showModal();
+    CorrecoesForm form(telas.dono());
+    telas.modal(form);
 }

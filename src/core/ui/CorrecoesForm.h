@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
 class QTextEdit;
 
@@ -14,5 +15,5 @@ public:
 
     // The notes of this release, line by line.
     static QStringList notas();
-    static void executa(QWidget *parent = nullptr);
+    static void executa(ui::Telas &telas = ui::telas());
 };

@@ -2,7 +2,7 @@
 #include "core/ui/HistoricoUsuarioForm.h"
 
 #include "core/HistoricoUsuario.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -84,7 +84,7 @@ HistoricoUsuarioForm::HistoricoUsuarioForm(TfrmHistorico_usuario &logica, QWidge
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(coreui::faixaTitulo(windowTitle(), this));
+    raiz->addWidget(ui::faixaTitulo(windowTitle(), this));
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(10, 10, 10, 10);
     corpo->addWidget(filtros);
@@ -92,9 +92,9 @@ HistoricoUsuarioForm::HistoricoUsuarioForm(TfrmHistorico_usuario &logica, QWidge
     raiz->addLayout(corpo, 1);
     resize(980, 600);
 
-    connect(pesquisar, &QPushButton::clicked, this, [this] { coreui::trata([this] { listar(); }); });
-    connect(limpa, &QPushButton::clicked, this, [this] { coreui::trata([this] { limpar(); }); });
-    connect(m_fonteLista.get(), &ui::DataSource::scrolled, this, [this] { coreui::trata([this] { mostraDetalhe(); }); });
+    connect(pesquisar, &QPushButton::clicked, this, [this] { ui::trata([this] { listar(); }); });
+    connect(limpa, &QPushButton::clicked, this, [this] { ui::trata([this] { limpar(); }); });
+    connect(m_fonteLista.get(), &ui::DataSource::scrolled, this, [this] { ui::trata([this] { mostraDetalhe(); }); });
     bindKey(Qt::Key_Escape, [this] { close(); });
     listar();
 }

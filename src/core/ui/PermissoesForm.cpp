@@ -3,7 +3,7 @@
 
 #include "core/Dados.h"
 #include "core/Permissoes.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -39,7 +39,7 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
     const QList<QCheckBox *> caixas{chkVer, chkIncluir, chkEditar, chkExcluir};
     for (int i = 0; i < caixas.size(); ++i) {
         cabecalho->addWidget(caixas[i]);
-        connect(caixas[i], &QCheckBox::clicked, this, [this, i](bool marcado) { coreui::trata([&] { m_logica.marcaTodos(i + 1, marcado); }); });
+        connect(caixas[i], &QCheckBox::clicked, this, [this, i](bool marcado) { ui::trata([&] { m_logica.marcaTodos(i + 1, marcado); }); });
     }
     gradeDireitos = new ui::Grid(this);
     gradeDireitos->setDatasetModel(new ui::DatasetModel(*m_fontePermissoes, this));
@@ -65,23 +65,23 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
     corpo->addLayout(direita, 1);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(coreui::faixaTitulo(windowTitle(), this));
+    raiz->addWidget(ui::faixaTitulo(windowTitle(), this));
     raiz->addLayout(corpo, 1);
     resize(900, 560);
 
-    connect(m_fonteUsuarios.get(), &ui::DataSource::scrolled, this, [this] { coreui::trata([this] { m_logica.usuarioMudou(); }); });
+    connect(m_fonteUsuarios.get(), &ui::DataSource::scrolled, this, [this] { ui::trata([this] { m_logica.usuarioMudou(); }); });
     connect(abas, &QTabBar::currentChanged, this, [this](int k) {
         if (k >= 0)
-            coreui::trata([&] { m_logica.abaMudou(k); });
+            ui::trata([&] { m_logica.abaMudou(k); });
     });
     connect(gradeDireitos, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         // The logic counts "Tela" as 0 and the rights from 1, in the order shown.
         const ui::GridColumn *coluna = gradeDireitos->proxy()->columnAt(i.column());
         const int direito = coluna ? int(TfrmPermissoes::colunasDireitos().indexOf(coluna->field)) : -1;
-        coreui::trata([&] { m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), direito + 1); });
+        ui::trata([&] { m_logica.cliqueNaCelula(gradeDireitos->currentSourceRow(), direito + 1); });
     });
     connect(cxButton1, &QPushButton::clicked, this, [this] {
-        coreui::trata([this] {
+        ui::trata([this] {
             if (m_logica.cxButton1Click()) {
                 reject();
                 QCoreApplication::quit();
@@ -96,7 +96,7 @@ PermissoesForm::~PermissoesForm() = default;
 void PermissoesForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    coreui::trata([this] { m_logica.FormShow(); });
+    ui::trata([this] { m_logica.FormShow(); });
     const QSignalBlocker bloqueio(abas);
     while (abas->count() > 0)
         abas->removeTab(0);
@@ -107,15 +107,15 @@ void PermissoesForm::showEvent(QShowEvent *event)
 
 void PermissoesForm::closeEvent(QCloseEvent *event)
 {
-    coreui::trata([this] { m_logica.FormClose(); });
+    ui::trata([this] { m_logica.FormClose(); });
     ui::Form::closeEvent(event);
 }
 
-void PermissoesForm::executa(QWidget *parent)
+void PermissoesForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TfrmPermissoes logica(*Dados);
-    PermissoesForm form(logica, parent);
-    form.showModal();
+    TfrmPermissoes logica(dados);
+    PermissoesForm form(logica, telas.dono());
+    telas.modal(form);
 }
 
 bool PermissoesForm::event(QEvent *event)

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
 #include <memory>
 
+class TDados;
 class TfrmPermissoes;
 class QCheckBox;
 class QPushButton;
@@ -30,7 +32,7 @@ public:
     QCheckBox *chkExcluir;
     QPushButton *cxButton1;
 
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     bool event(QEvent *event) override;

@@ -35,13 +35,13 @@ ScriptForm::ScriptForm(TfrmScript &logica, QWidget *parent) : ui::Form(parent), 
 void ScriptForm::Button1Click()
 {
     m_logica.MemoSql = MemoSql->toPlainText();
-    m_logica.Button1Click([this] { BackupForm::executa(this); });
+    m_logica.Button1Click([this] { BackupForm::executa(m_logica.dados()); });
     lblMsg->setText(m_logica.lblMsg);
 }
 
-void ScriptForm::executa(QWidget *parent)
+void ScriptForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TfrmScript logica(*Dados);
-    ScriptForm form(logica, parent);
-    form.showModal();
+    TfrmScript logica(dados);
+    ScriptForm form(logica, telas.dono());
+    telas.modal(form);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
+class TDados;
 class TfrmScript;
 class QLabel;
 class QPlainTextEdit;
@@ -18,7 +20,7 @@ public:
     QPushButton *Button1;
 
     // The menu command "Execute Script": the window, modal.
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 private:
     void Button1Click();

@@ -3,7 +3,7 @@
 
 #include "core/Dados.h"
 #include "core/Splash.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -50,7 +50,7 @@ void SplashForm::mostraImagem()
     if (!m_logica.imagem.isEmpty())
         pm.load(m_logica.imagem);
     if (pm.isNull())
-        pm = coreui::logo(256);
+        pm = ui::logo(256);
     Image1->setPixmap(pm.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/Dados.h"
 #include "core/Supervisor.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -31,7 +31,7 @@ SupervisorForm::SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(coreui::faixaTitulo(m_logica->caption(), this));
+    raiz->addWidget(ui::faixaTitulo(m_logica->caption(), this));
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(16, 12, 16, 12);
     auto *figura = new QLabel(this);
@@ -67,8 +67,8 @@ SupervisorForm::SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *
     raiz->addLayout(botoes);
     setMinimumWidth(360);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { coreui::trata([this] { liberar(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { coreui::trata([this] { fechar(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::trata([this] { liberar(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { ui::trata([this] { fechar(); }); });
 }
 
 SupervisorForm::~SupervisorForm() = default;

@@ -4,7 +4,7 @@
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
 #include "core/TrocaSenha.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/Edits.h"
 
@@ -37,14 +37,14 @@ TrocaSenhaForm::TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent) : ui::Fo
     botoes->addWidget(btnSair);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(coreui::faixaTitulo(windowTitle(), this));
+    raiz->addWidget(ui::faixaTitulo(windowTitle(), this));
     raiz->addLayout(campos);
     raiz->addLayout(botoes);
     setMinimumWidth(360);
-    connect(btnGravar, &QPushButton::clicked, this, [this] { coreui::trata([this] { gravar(); }); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { coreui::trata([this] { sair(); }); });
-    bindKey(Qt::Key_F10, [this] { coreui::trata([this] { gravar(); }); });
-    bindKey(Qt::Key_Escape, [this] { coreui::trata([this] { sair(); }); });
+    connect(btnGravar, &QPushButton::clicked, this, [this] { ui::trata([this] { gravar(); }); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { ui::trata([this] { sair(); }); });
+    bindKey(Qt::Key_F10, [this] { ui::trata([this] { gravar(); }); });
+    bindKey(Qt::Key_Escape, [this] { ui::trata([this] { sair(); }); });
 }
 
 void TrocaSenhaForm::gravar()
@@ -62,11 +62,11 @@ void TrocaSenhaForm::sair()
         reject();
 }
 
-void TrocaSenhaForm::executa(QWidget *parent)
+void TrocaSenhaForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TFrmTrocaSenha logica(*Dados);
-    TrocaSenhaForm form(logica, parent);
-    form.showModal();
+    TFrmTrocaSenha logica(dados);
+    TrocaSenhaForm form(logica, telas.dono());
+    telas.modal(form);
 }
 
 bool TrocaSenhaForm::event(QEvent *event)

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
+class TDados;
 class TFrmTrocaSenha;
 class QPushButton;
 
@@ -21,7 +23,7 @@ public:
     QPushButton *btnGravar;
     QPushButton *btnSair;
 
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     bool event(QEvent *event) override;

@@ -5,7 +5,7 @@
 #include "core/CadUsuario.h"
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -58,7 +58,7 @@ UsuariosForm::UsuariosForm(TFrmUsuarios &logica, QWidget *parent) : ui::Form(par
                                  "#cxEditar { background: #1f5f99; color: white; font-weight: bold; padding: 7px 18px; border: none; border-radius: 3px; }"
                                  "#cxSair { background: #e4e4e4; padding: 7px 18px; border: none; border-radius: 3px; }"
                                  "QLineEdit, QComboBox { min-height: 24px; }"));
-    m_fonte = std::make_unique<ui::DataSource>(Dados->qryUsuarios);
+    m_fonte = std::make_unique<ui::DataSource>(logica.dados().qryUsuarios);
     m_fonteVendedor = std::make_unique<ui::DataSource>(logica.qryVendedor);
     m_fonteCopia = std::make_unique<ui::DataSource>(logica.qry_usuarios);
 
@@ -67,14 +67,18 @@ UsuariosForm::UsuariosForm(TFrmUsuarios &logica, QWidget *parent) : ui::Form(par
     paginas->addWidget(criaDados());
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(coreui::faixaTitulo(QStringLiteral("Cadastro de Usuários"), this));
+    raiz->addWidget(ui::faixaTitulo(QStringLiteral("Cadastro de Usuários"), this));
     raiz->addWidget(paginas, 1);
     resize(720, 520);
 
-    bindKey(Qt::Key_F2, [this] { if (paginas->currentIndex() == 0) coreui::trata([this] { novo(); }); });
-    bindKey(Qt::Key_F3, [this] { if (paginas->currentIndex() == 0) coreui::trata([this] { editar(); }); });
-    bindKey(Qt::Key_F10, [this] { if (paginas->currentIndex() == 1) coreui::trata([this] { salvar(); }); });
-    bindKey(Qt::Key_Escape, [this] { if (paginas->currentIndex() == 1) coreui::trata([this] { sair(); }); });
+    bindKey(Qt::Key_F2, [this] { if (paginas->currentIndex() == 0) ui::trata([this] { novo(); }); });
+    bindKey(Qt::Key_F3, [this] { if (paginas->currentIndex() == 0) ui::trata([this] { editar(); }); });
+    bindKey(Qt::Key_F10, [this] { if (paginas->currentIndex() == 1) ui::trata([this] { salvar(); }); });
+    // In the first-user mode Esc leaves from either page, and leaving ends the program.
+    bindKey(Qt::Key_Escape, [this] {
+        if (paginas->currentIndex() == 1 || m_logica.modoNovo())
+            ui::trata([this] { sair(); });
+    });
 
     m_logica.FormCreate();
     mostra();
@@ -105,8 +109,8 @@ QWidget *UsuariosForm::criaLista()
     botoes->addStretch();
     col->addWidget(grade, 1);
     col->addLayout(botoes);
-    connect(cxNovo, &QPushButton::clicked, this, [this] { coreui::trata([this] { novo(); }); });
-    connect(cxEditar, &QPushButton::clicked, this, [this] { coreui::trata([this] { editar(); }); });
+    connect(cxNovo, &QPushButton::clicked, this, [this] { ui::trata([this] { novo(); }); });
+    connect(cxEditar, &QPushButton::clicked, this, [this] { ui::trata([this] { editar(); }); });
     return pagina;
 }
 
@@ -172,9 +176,9 @@ QWidget *UsuariosForm::criaDados()
     ui::bindField(*m_fonte, QStringLiteral("SUPERVISOR"), chkSupervisor);
     ui::bindField(*m_fonte, QStringLiteral("FK_VENDEDOR"), cbVendedor);
     connect(chkCopiar, &QCheckBox::toggled, gradeCopia, &QWidget::setEnabled);
-    connect(cxSalvar, &QPushButton::clicked, this, [this] { coreui::trata([this] { salvar(); }); });
-    connect(cxSair, &QPushButton::clicked, this, [this] { coreui::trata([this] { sair(); }); });
-    connect(btnExibe, &QPushButton::clicked, this, [this] { coreui::trata([this] { exibe(); }); });
+    connect(cxSalvar, &QPushButton::clicked, this, [this] { ui::trata([this] { salvar(); }); });
+    connect(cxSair, &QPushButton::clicked, this, [this] { ui::trata([this] { sair(); }); });
+    connect(btnExibe, &QPushButton::clicked, this, [this] { ui::trata([this] { exibe(); }); });
     return pagina;
 }
 
@@ -205,10 +209,10 @@ void UsuariosForm::limpaSenhas()
 void UsuariosForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    coreui::trata([this] { m_logica.FormShow(); });
+    ui::trata([this] { m_logica.FormShow(); });
     // The grid knows its columns once the users are open.
     for (const QString &campo : {QStringLiteral("ATIVO"), QStringLiteral("SUPERVISOR")}) {
-        const int coluna = coreui::colunaDaGrade(grade, campo);
+        const int coluna = ui::colunaDaGrade(grade, campo);
         if (coluna >= 0 && !dynamic_cast<SimNao *>(grade->itemDelegateForColumn(coluna)))
             grade->setItemDelegateForColumn(coluna, new SimNao(grade));
     }
@@ -247,15 +251,26 @@ void UsuariosForm::salvar()
         limpaSenhas();
     else if (m_logica.focoNaSenha)
         edtSenha->setFocus();
+    if (m_logica.encerrado) {
+        encerraPrograma();
+        return;
+    }
     mostra();
+}
+
+void UsuariosForm::encerraPrograma()
+{
+    m_encerrou = true;
+    reject();
+    // exit() ends every running loop at once, this window's and the program's, whatever other
+    // windows would answer to a close: the program must never outlive this screen windowless.
+    QCoreApplication::exit(0);
 }
 
 void UsuariosForm::sair()
 {
     if (m_logica.cxSairClick() == TFrmUsuarios::Resultado::Encerra) {
-        m_encerrou = true;
-        reject();
-        QCoreApplication::quit();
+        encerraPrograma();
         return;
     }
     limpaSenhas();
@@ -270,16 +285,18 @@ void UsuariosForm::exibe()
 
 void UsuariosForm::closeEvent(QCloseEvent *event)
 {
-    coreui::trata([this] {
-        if (!m_encerrou && m_logica.FormClose() == TFrmUsuarios::Resultado::Encerra)
-            QCoreApplication::quit();
+    ui::trata([this] {
+        if (!m_encerrou && m_logica.FormClose() == TFrmUsuarios::Resultado::Encerra) {
+            m_encerrou = true;
+            QCoreApplication::exit(0);
+        }
     });
     ui::Form::closeEvent(event);
 }
 
-void UsuariosForm::executa(QWidget *parent)
+void UsuariosForm::executa(TDados &dados, ui::Telas &telas)
 {
-    TFrmUsuarios logica(*Dados);
-    UsuariosForm form(logica, parent);
-    form.showModal();
+    TFrmUsuarios logica(dados);
+    UsuariosForm form(logica, telas.dono());
+    telas.modal(form);
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
 
 #include <memory>
 
+class TDados;
 class TFrmUsuarios;
 class QCheckBox;
 class QGroupBox;
@@ -46,7 +48,7 @@ public:
     QPushButton *cxSair;
 
     // Shows the screen in the mode of TDados::aUsuario ('Novo' at a first start, 'Principal').
-    static void executa(QWidget *parent = nullptr);
+    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -62,6 +64,7 @@ private:
     void salvar();
     void sair();
     void exibe();
+    void encerraPrograma();
     TFrmUsuarios &m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;
     std::unique_ptr<ui::DataSource> m_fonteVendedor;

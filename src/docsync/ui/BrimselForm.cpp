@@ -7,7 +7,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/os/Processes.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QApplication>

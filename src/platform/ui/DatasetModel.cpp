@@ -5,7 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/FieldEditor.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QScopedValueRollback>
 

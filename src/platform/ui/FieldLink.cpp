@@ -4,7 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/FieldEditor.h"
 
 #include <QEvent>

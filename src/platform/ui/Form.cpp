@@ -2,7 +2,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/os/ModalTracker.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

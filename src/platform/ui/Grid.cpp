@@ -6,7 +6,7 @@
 #include "platform/base/Format.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DatasetModel.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Enums.h"
 #include "platform/ui/FieldEditor.h"
 

@@ -1,7 +1,7 @@
 // The Qt implementation of ui::Dialogs that the programs install.
 #pragma once
 
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace ui {
 

@@ -53,6 +53,8 @@ TEST_F(CadUsuarioTest, EmptyTableSavesTheFirstUserAsActiveSupervisorWithEveryRig
     dialogos->expectInformation("Feche o sistema, abra novamente e faça login com o novo usuário!");
     ASSERT_TRUE(tela.cxSalvarClick());
     EXPECT_EQ(tela.pagina, TFrmUsuarios::Pagina::Lista);
+    EXPECT_TRUE(tela.encerrado) << "the first user signs in at the next start";
+    EXPECT_TRUE(dados->vFechaPrograma);
     EXPECT_EQ(valor("select LOGIN || ATIVO || SUPERVISOR || ECAIXA from USUARIOS where CODIGO=1").toString(), "DONOSSC");
     EXPECT_TRUE(core::confereSenhaUsuario(*dados, 1, "ABC"));
     for (int t : {1, 2, 3})

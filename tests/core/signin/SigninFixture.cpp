@@ -3,11 +3,15 @@
 
 #include "platform/security/Senha.h"
 
+#include <QGuiApplication>
+
 namespace signintest {
 
 void SigninTest::SetUp()
 {
     DadosTest::SetUp();
+    // The windows show the program's name as the program sets it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
     dialogos = std::make_unique<testsupport::ScriptedDialogs>();
 }
 

@@ -7,16 +7,17 @@
 #include "core/Permissoes.h"
 #include "core/SenhaUsuario.h"
 #include "core/ui/AcessoForm.h"
-#include "core/ui/MsgConfirmacao.h"
+#include "platform/ui/MsgConfirmacao.h"
 #include "core/ui/PermissoesForm.h"
-#include "core/ui/SWHDBLookupComboBox.h"
+#include "platform/ui/SWHDBLookupComboBox.h"
 #include "core/ui/SupervisorForm.h"
 #include "core/ui/UsuariosForm.h"
-#include "core/ui/Visual.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/LookupCombo.h"
+#include "support/Modal.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
@@ -30,43 +31,32 @@
 namespace signintest {
 namespace {
 
-// Runs `acao` on the modal box once it is showing (looked for until it shows).
-void quandoAbrir(const std::function<void(Tform_msg_confirmacao &)> &acao, int tentativas = 200)
+// Runs `acao` on the question box once it is showing.
+void quandoAbrir(const std::function<void(ui::Tform_msg_confirmacao &)> &acao)
 {
-    QTimer::singleShot(5, [acao, tentativas] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *caixa = qobject_cast<Tform_msg_confirmacao *>(w); caixa && caixa->isVisible()) {
-                acao(*caixa);
-                return;
-            }
-        }
-        if (tentativas > 0)
-            quandoAbrir(acao, tentativas - 1);
-        else
-            ADD_FAILURE() << "the question box never showed";
-    });
+    testsupport::quandoModal<ui::Tform_msg_confirmacao>([acao](ui::Tform_msg_confirmacao *caixa) { acao(*caixa); });
 }
 
 TEST(QuestionBox, OnlyConfirmarAnswersYes)
 {
-    quandoAbrir([](Tform_msg_confirmacao &c) {
+    quandoAbrir([](ui::Tform_msg_confirmacao &c) {
         EXPECT_EQ(c.lbl_pergunta->text(), "Deseja sair do sistema?");
         EXPECT_EQ(c.lbl_texto->text(), "Detalhe");
         QTest::mouseClick(c.btn_confirma, Qt::LeftButton);
     });
-    EXPECT_TRUE(Tform_msg_confirmacao::pergunta(nullptr, "Deseja sair do sistema?", "Detalhe"));
+    EXPECT_TRUE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Deseja sair do sistema?", "Detalhe"));
 
-    quandoAbrir([](Tform_msg_confirmacao &c) { QTest::mouseClick(c.btn_cancela, Qt::LeftButton); });
-    EXPECT_FALSE(Tform_msg_confirmacao::pergunta(nullptr, "Exclusão de Registro?", ""));
+    quandoAbrir([](ui::Tform_msg_confirmacao &c) { QTest::mouseClick(c.btn_cancela, Qt::LeftButton); });
+    EXPECT_FALSE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Exclusão de Registro?", ""));
 
     // Alt+F4 (a close request from the window manager) and keys answer no.
-    quandoAbrir([](Tform_msg_confirmacao &c) {
+    quandoAbrir([](ui::Tform_msg_confirmacao &c) {
         EXPECT_EQ(c.btn_confirma->focusPolicy(), Qt::NoFocus);
         QTest::keyClick(&c, Qt::Key_Return);
         EXPECT_TRUE(c.isVisible()) << "Enter does not answer";
         c.close();
     });
-    EXPECT_FALSE(Tform_msg_confirmacao::pergunta(nullptr, "Deseja reiniciar o sistema?", ""));
+    EXPECT_FALSE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Deseja reiniciar o sistema?", ""));
 }
 
 class TelasTest : public SigninTest {
@@ -122,6 +112,51 @@ TEST_F(TelasTest, LoginWindowStaysUntilLoginAndTakesUpperCasePassword)
     EXPECT_EQ(dados->idEmpresa, 2) << "the first company by trade name";
 }
 
+// Enter in the company box, the last field, confirms as "Confirma (Enter)" says: a right
+// password signs in and closes the window, a wrong one is refused there as the button refuses it.
+struct EnterNaEmpresa {
+    const char *nome;
+    const char *senha;
+    bool entra;
+};
+
+void PrintTo(const EnterNaEmpresa &caso, std::ostream *os) { *os << caso.nome; }
+
+class LoginEnterNaEmpresa : public TelasTest, public ::testing::WithParamInterface<EnterNaEmpresa> {};
+
+TEST_P(LoginEnterNaEmpresa, Confirms)
+{
+    const EnterNaEmpresa caso = GetParam();
+    TfrmAcesso logica(*dados);
+    AcessoForm form(logica);
+    form.resize(1280, 800);
+    form.show();
+    QApplication::processEvents();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edtsenha->setText(QString::fromLatin1(caso.senha));
+    form.CbEmpresa->setFieldValue(1);
+    form.CbEmpresa->setFocus();
+    if (!caso.entra)
+        dialogos->expectInformation("Senha incorreta!");
+    testsupport::tecla(form, Qt::Key_Return);
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(form.isVisible(), !caso.entra);
+    EXPECT_EQ(form.result(), caso.entra ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(dados->idUsuario, caso.entra ? 1 : 0);
+    if (caso.entra) {
+        EXPECT_EQ(dados->idEmpresa, 1) << "the company chosen in the box";
+    }
+}
+
+const EnterNaEmpresa kEnterNaEmpresa[] = {
+    {"RightPasswordSignsIn", "SEGREDO", true},
+    {"WrongPasswordIsRefused", "ERRADA", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Login, LoginEnterNaEmpresa, ::testing::ValuesIn(kEnterNaEmpresa),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
 TEST_F(TelasTest, LoginWindowEmptiesThePasswordAfterAWrongOne)
 {
     TfrmAcesso logica(*dados);
@@ -149,7 +184,7 @@ TEST_F(TelasTest, UsersWindowListsWithSimNaoAndF2OpensTheDataPage)
     EXPECT_EQ(form.cxNovo->text(), "F2 | Novo");
     EXPECT_TRUE(form.cxNovo->isVisible());
     // "Ativo" and "Supervisor" read SIM/NÃO.
-    const int colunaAtivo = coreui::colunaDaGrade(form.grade, "ATIVO");
+    const int colunaAtivo = ui::colunaDaGrade(form.grade, "ATIVO");
     const QModelIndex ativo = form.grade->model()->index(0, colunaAtivo);
     auto *delegado = qobject_cast<QStyledItemDelegate *>(form.grade->itemDelegateForColumn(colunaAtivo));
     ASSERT_NE(delegado, nullptr);
@@ -192,7 +227,7 @@ TEST_F(TelasTest, RightsWindowClickOnACellTogglesIt)
     ASSERT_EQ(form.abas->count(), 2);
     EXPECT_EQ(form.abas->tabText(1), "Cadastros");
     ASSERT_TRUE(dados->qryUsuarios.locate("CODIGO", 1));
-    const QModelIndex celula = form.gradeDireitos->model()->index(0, coreui::colunaDaGrade(form.gradeDireitos, "INCLUIR"));
+    const QModelIndex celula = form.gradeDireitos->model()->index(0, ui::colunaDaGrade(form.gradeDireitos, "INCLUIR"));
     QTest::mouseClick(form.gradeDireitos->viewport(), Qt::LeftButton, {}, form.gradeDireitos->visualRect(celula).center());
     const QString nome = dados->qryPermissoes.fieldByName("NOME").asString();
     const int telaClicada = dados->qryPermissoes.fieldByName("FKTELA").asInteger();
@@ -214,19 +249,12 @@ TEST_F(TelasTest, SupervisorApprovalSparesALoggedInSupervisorAndOtherwiseAsks)
 
     dados->eSupervisor = false;
     dados->vUsuario = "MARIA CAIXA";
-    QTimer::singleShot(20, [] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<SupervisorForm *>(w);
-            if (!form || !form->isVisible())
-                continue;
-            EXPECT_EQ(form->windowTitle(), "Supervisor");
-            EXPECT_EQ(form->cbUsuario->count(), 1) << "only the active supervisor";
-            form->cbUsuario->setFieldValue(1);
-            QTest::keyClicks(form->Edit2, "segredo");
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-            return;
-        }
-        ADD_FAILURE() << "the approval dialog did not show";
+    testsupport::quandoModal<SupervisorForm>([](SupervisorForm *form) {
+        EXPECT_EQ(form->windowTitle(), "Supervisor");
+        EXPECT_EQ(form->cbUsuario->count(), 1) << "only the active supervisor";
+        form->cbUsuario->setFieldValue(1);
+        QTest::keyClicks(form->Edit2, "segredo");
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     });
     EXPECT_TRUE(SupervisorForm::pedeSupervisor("Desconto de 10%"));
     EXPECT_TRUE(dados->vAutorizar);

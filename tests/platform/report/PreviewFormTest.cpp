@@ -266,13 +266,3 @@ TEST_F(PrintingTest, PrinterOutput_PrintsTheChosenPageRange)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Test discovery runs the executable outside ctest's environment: never look for a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,5 @@
 // Scripted dialogs record what is shown and answer from the queue; unexpected ones fail.
-#include "platform/ui/Dialogs.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Form.h"
 
 #include "support/ScriptedDialogs.h"

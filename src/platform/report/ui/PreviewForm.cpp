@@ -4,8 +4,8 @@
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/report/ui/Printing.h"
-#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

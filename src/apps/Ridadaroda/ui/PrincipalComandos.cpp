@@ -1,0 +1,94 @@
+// The main window's command table, gathered from the libraries' registrations and the shell's
+// own commands, the screen opener it is, and the windows of its sign-in sequence.
+#include "apps/Ridadaroda/ui/PrincipalForm.h"
+
+#include "apps/Ridadaroda/Principal.h"
+#include "core/Dados.h"
+#include "core/ui/AcessoForm.h"
+#include "core/ui/AtualizaForm.h"
+#include "core/ui/ComandosCore.h"
+#include "core/ui/UsuariosForm.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/EsmaecerFundo.h"
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QLabel>
+
+void PrincipalForm::instalaJanelas()
+{
+    JanelasPrincipal &j = m_logica.janelas;
+    TDados &dados = m_logica.dados();
+    // The company screen arrives with the company registration; until then `cadastraEmpresa`
+    // stays empty and a database without a company ends the program with its message.
+    j.primeiroUsuario = [this, &dados] { UsuariosForm::executa(dados, *this); };
+    j.login = [this, &dados] { AcessoForm::executa(dados, *this); };
+    j.encerra = [] { QCoreApplication::exit(0); };
+    j.escondeFundo = [] { ui::Tform_esmaecer_fundo::esconde(); };
+    m_logica.timers.mostraAtualizador = [this](TFrmAtualiza &atualizador) {
+        AtualizaForm form(atualizador, this);
+        modal(form);
+    };
+}
+
+// Every library below the shell registers its own commands here, explicitly: a registering
+// static object would be dropped by the linker from a static library nobody else references.
+void PrincipalForm::registraComandos()
+{
+    coreui::registraComandos(m_comandos, m_logica.dados());
+    registraComandosShell();
+}
+
+void PrincipalForm::registraComandosShell()
+{
+    using ui::Abertura;
+    m_comandos.registra(QStringLiteral("MnTroca"), Abertura::Comando, {}, [this](ui::Telas &) {
+        m_logica.MnTrocaClick();
+        if (m_logica.assinado)
+            aplicaEstado();
+    });
+    m_comandos.registra(QStringLiteral("MnWhatsApp"), Abertura::Comando, {}, [this](ui::Telas &) { m_logica.timers.MnWhatsAppClick(); });
+    m_comandos.registra(QStringLiteral("MnAjustaMenu"), Abertura::Comando, {}, [this](ui::Telas &) { m_logica.MnAjustaMenuClick(); });
+    m_comandos.registra(QStringLiteral("MnTeinamentos"), Abertura::Comando, {},
+                        [this](ui::Telas &) { m_logica.timers.MnTeinamentosClick(); });
+}
+
+void PrincipalForm::executaComando(const QString &nome)
+{
+    try {
+        if (nome == QLatin1String("Image1DblClick")) {
+            if (m_logica.Image1DblClick())
+                CarregaImagem();
+            return;
+        }
+        const ui::Comando *comando = m_comandos.busca(nome);
+        if (!comando)
+            return;
+        // The screen reads its rights under this key while it is created.
+        if (!comando->chave.isEmpty())
+            m_logica.dados().aMenu = comando->chave;
+        comando->abre(*this);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
+}
+
+QWidget *PrincipalForm::dono() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : const_cast<PrincipalForm *>(this);
+}
+
+ui::Form *PrincipalForm::embute(const QString &classe, const std::function<ui::Form *(QWidget *host)> &cria)
+{
+    QPointer<ui::Form> &tela = m_embutidas[classe];
+    if (!tela) {
+        tela = cria(pnl_formularios);
+        tela->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    tela->embedIn(pnl_formularios);
+    m_logica.telaEmbutida(tela->windowTitle());
+    paineis[0]->setText(m_logica.paineis[0]);
+    return tela;
+}

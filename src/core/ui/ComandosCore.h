@@ -1,0 +1,13 @@
+// The menu commands of the data core's screens (access, backup, maintenance, updates), which
+// the back office's shell gathers into its command table.
+#pragma once
+
+#include "platform/ui/Comandos.h"
+
+class TDados;
+
+namespace coreui {
+
+void registraComandos(ui::TabelaComandos &tabela, TDados &dados);
+
+} // namespace coreui

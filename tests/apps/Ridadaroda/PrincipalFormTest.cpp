@@ -1,0 +1,340 @@
+// The main window offscreen: signed in through the real login window, its menus, buttons, title
+// and status bar follow the logic; the close box asks first; the real program on a database
+// without a company ends with its message.
+#include "PrincipalFixture.h"
+
+#include "core/Dados.h"
+#include "core/ui/AcessoForm.h"
+#include "core/ui/CorrecoesForm.h"
+#include "apps/Ridadaroda/ui/PrincipalForm.h"
+#include "platform/ui/SWHDBLookupComboBox.h"
+#include "core/ui/UsuariosForm.h"
+
+#include "platform/ui/Edits.h"
+#include "platform/ui/EsmaecerFundo.h"
+#include "platform/ui/LookupCombo.h"
+#include "support/Modal.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace principaltest {
+namespace {
+
+// A database with the demonstration company that scripts/run makes.
+class JanelaBase : public PrincipalTest {
+protected:
+    void SetUp() override
+    {
+        PrincipalTest::SetUp();
+        Dados = dados.get(); // the windows reach the data module through the program's pointer
+        empresa(1, "EMPRESA DEMONSTRAÇÃO LTDA", "EMPRESA DEMONSTRAÇÃO", {{"USA_PDV", "S"}});
+    }
+    // Answers the next login window with this user and password.
+    void respondeLogin(int codigo, const QString &senha)
+    {
+        testsupport::quandoModal<AcessoForm>([codigo, senha](AcessoForm *login) {
+            login->CbUsuario->setFieldValue(codigo);
+            login->edtsenha->setText(senha);
+            login->cxButtonConfirma->click();
+        });
+    }
+    // The window after its first showing, signed in as user 1.
+    PrincipalForm &abre()
+    {
+        form = std::make_unique<PrincipalForm>(principal());
+        form->resize(1366, 768);
+        respondeLogin(1, "123");
+        form->show();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return principal().assinado; }, 10000));
+        return *form;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Dados = nullptr;
+        PrincipalTest::TearDown();
+    }
+    std::unique_ptr<PrincipalForm> form;
+};
+
+class Janela : public JanelaBase {
+protected:
+    void SetUp() override
+    {
+        JanelaBase::SetUp();
+        usuario(1, "ADMIN", "123");
+        usuario(2, "CAIXA", "456");
+    }
+};
+
+// The first start on a database without users, as the program runs it: the main window shows,
+// its sign-in sequence opens the users screen in its first-user mode, and every way of leaving
+// that screen ends the program's message loop with the terminal row updated.
+struct SaidaPrimeiroUsuario {
+    const char *nome;
+    bool salva; // types a user and saves it before leaving (the message comes then)
+    std::function<void(UsuariosForm &)> sai;
+};
+
+void PrintTo(const SaidaPrimeiroUsuario &caso, std::ostream *os) { *os << caso.nome; }
+
+class PrimeiroUsuario : public JanelaBase, public ::testing::WithParamInterface<SaidaPrimeiroUsuario> {};
+
+TEST_P(PrimeiroUsuario, EndsTheProgram)
+{
+    const SaidaPrimeiroUsuario caso = GetParam();
+    ui::Tform_esmaecer_fundo::acompanhaDialogos(); // as the program runs: the backdrop behind the screen
+    form = std::make_unique<PrincipalForm>(principal());
+    bool mostrou = false;
+    testsupport::quandoModal<UsuariosForm>([&](UsuariosForm *usuarios) {
+        mostrou = true;
+        EXPECT_EQ(usuarios->paginas->currentIndex(), 1) << "a new user at once";
+        // Cleared here, so that only the leaving can set it again.
+        dados->Conexao.execSQL("update VENDAS_TERMINAIS set EMPRESA_ATIVA=null");
+        dados->Conexao.commit();
+        if (caso.salva) {
+            QTest::keyClicks(usuarios->edtLogin, "GERENTE");
+            QTest::keyClicks(usuarios->edtSenha, "789");
+            QTest::keyClicks(usuarios->edtConfirma, "789");
+            dialogos->expectInformation("Feche o sistema, abra novamente e faça login com o novo usuário!");
+        }
+        caso.sai(*usuarios);
+    });
+    form->show();
+    EXPECT_EQ(testsupport::rodaLacoPrincipal(), 0) << "the program's loop ends";
+    ASSERT_TRUE(mostrou);
+    EXPECT_TRUE(dados->vFechaPrograma);
+    EXPECT_FALSE(principal().assinado);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no window left waiting";
+    EXPECT_EQ(valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}}).toInt(), dados->idEmpresa)
+        << "the terminal row is updated";
+    EXPECT_FALSE(valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}}).isNull());
+    EXPECT_EQ(contaLinhas("select 1 from USUARIOS"), caso.salva ? 1 : 0);
+}
+
+const SaidaPrimeiroUsuario kSaidasPrimeiroUsuario[] = {
+    {"SavingTheFirstUser", true, [](UsuariosForm &u) { QTest::keyClick(u.edtConfirma, Qt::Key_F10); }},
+    {"EscOnTheDataPage", false, [](UsuariosForm &u) { QTest::keyClick(u.edtLogin, Qt::Key_Escape); }},
+    {"ClosingTheWindow", false, [](UsuariosForm &u) { u.close(); }},
+    {"SairButton", false, [](UsuariosForm &u) { u.cxSair->click(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saidas, PrimeiroUsuario, ::testing::ValuesIn(kSaidasPrimeiroUsuario),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(JanelaBase, NewcomerPath_TheStartAfterTheFirstUserSignsIn)
+{
+    form = std::make_unique<PrincipalForm>(principal());
+    testsupport::quandoModal<UsuariosForm>([](UsuariosForm *usuarios) {
+        QTest::keyClicks(usuarios->edtLogin, "GERENTE");
+        QTest::keyClicks(usuarios->edtSenha, "789");
+        QTest::keyClicks(usuarios->edtConfirma, "789");
+        usuarios->cxSalvar->click();
+    });
+    dialogos->expectInformation("Feche o sistema, abra novamente e faça login com o novo usuário!");
+    form->show();
+    ASSERT_EQ(testsupport::rodaLacoPrincipal(), 0);
+    EXPECT_EQ(contaLinhas("select CODIGO from TELAS"), 0);
+    const int gerente = valor("select CODIGO from USUARIOS where LOGIN='GERENTE'").toInt();
+    ASSERT_GT(gerente, 0);
+
+    // The next start.
+    form.reset();
+    logica.reset();
+    form = std::make_unique<PrincipalForm>(principal());
+    form->resize(1366, 768);
+    respondeLogin(gerente, "789");
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return principal().assinado; }, 10000));
+    EXPECT_EQ(form->paineis[2]->text().toStdString(), "Usuário: GERENTE");
+    EXPECT_TRUE(form->acao("MnAcesso")->isVisible());
+    EXPECT_TRUE(form->acao("MnUsuarios")->isEnabled());
+    testsupport::screenshot(form.get(), "principal_primeiro_acesso");
+}
+
+TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
+{
+    PrincipalForm &f = abre();
+
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velantra | EMPRESA DEMONSTRAÇÃO");
+    EXPECT_EQ(f.menuBar()->actions().size(), 12);
+    EXPECT_TRUE(f.acao("MnFinanceiro")->isVisible());
+    EXPECT_FALSE(f.acao("MnSoftHouse")->isVisible());
+    EXPECT_TRUE(f.acao("MnUsuarios")->isEnabled());
+    EXPECT_TRUE(f.acao("MnAjustaMenu")->isEnabled());
+    EXPECT_TRUE(f.acao("Comandos1")->isEnabled()) << "a sub-menu with a command of this release";
+    EXPECT_FALSE(f.acao("MnProdutos")->isEnabled()) << "no screen yet: shown disabled";
+    EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
+    EXPECT_TRUE(f.botao("Sair")->isEnabled());
+    EXPECT_FALSE(f.botao("Produtos")->isEnabled());
+    EXPECT_EQ(f.paineis[1]->text().toStdString(), "Empresa: EMPRESA DEMONSTRAÇÃO LTDA");
+    EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: ADMIN");
+    EXPECT_TRUE(f.paineis[5]->text().startsWith("Versão: "));
+    EXPECT_EQ(f.statusBar()->height(), 18);
+    EXPECT_EQ(f.lbl_usuario->text(), "ADMIN");
+    testsupport::screenshot(&f, "principal_apos_login");
+    auto *configuracoes = f.findChild<QMenu *>("MnConfigurações");
+    ASSERT_NE(configuracoes, nullptr);
+    configuracoes->popup(f.mapToGlobal(QPoint(650, 20)));
+    testsupport::screenshot(configuracoes, "principal_menu_configuracoes");
+    configuracoes->hide();
+}
+
+TEST_F(Janela, UserSwitch_AppliesTheNewUsersRightsToMenusAndButtons)
+{
+    PrincipalForm &f = abre();
+    visualizar(2, "MnAcesso", "N");
+    visualizar(2, "MnConfigurações", "S");
+    visualizar(2, "MnAjustaMenu", "N");
+    visualizar(2, "MnFinanceiro", "N");
+
+    respondeLogin(2, "456");
+    f.executaComando("MnTroca");
+
+    EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: CAIXA");
+    EXPECT_FALSE(f.acao("MnAcesso")->isVisible());
+    EXPECT_FALSE(f.acao("MnFinanceiro")->isVisible());
+    EXPECT_TRUE(f.acao("MnConfigurações")->isVisible());
+    EXPECT_FALSE(f.acao("MnAjustaMenu")->isEnabled());
+    EXPECT_TRUE(f.acao("MnTabelasCampos")->isEnabled());
+    EXPECT_EQ(f.windowTitle().toStdString(), "Velantra | EMPRESA DEMONSTRAÇÃO");
+    testsupport::screenshot(&f, "principal_usuario_caixa");
+}
+
+// The command table is gathered from the data core's registration and the shell's own: each
+// entry opens as the menu says and records its key only where the screen reads its rights.
+TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKeys)
+{
+    PrincipalForm &f = abre();
+    struct Entrada {
+        const char *item;
+        ui::Abertura abertura;
+        const char *chave;
+    };
+    const Entrada esperadas[] = {
+        {"MnUsuarios", ui::Abertura::Modal, "MnUsuarios"},     {"MnPermissoes", ui::Abertura::Modal, ""},
+        {"MnAlterarSenha", ui::Abertura::Modal, ""},           {"MnBackup", ui::Abertura::Modal, ""},
+        {"MnExecuteScript", ui::Abertura::Modal, "MnExecuteScript"}, {"MnAtualiza", ui::Abertura::Modal, "MnAtualiza"},
+        {"MnListaCorrecoes", ui::Abertura::Modal, ""},         {"MnAjustaCampos", ui::Abertura::Comando, "MnAjustaCampos"},
+        {"MnTabelasCampos", ui::Abertura::Comando, ""},        {"MnTroca", ui::Abertura::Comando, ""},
+        {"MnWhatsApp", ui::Abertura::Comando, ""},             {"MnAjustaMenu", ui::Abertura::Comando, ""},
+        {"MnTeinamentos", ui::Abertura::Comando, ""},
+    };
+    EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
+    for (const Entrada &e : esperadas) {
+        SCOPED_TRACE(e.item);
+        const ui::Comando *c = f.comandos().busca(QString::fromLatin1(e.item));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->abertura, e.abertura);
+        EXPECT_EQ(c->chave, QString::fromLatin1(e.chave));
+    }
+    ui::TabelaComandos outra;
+    outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {});
+    EXPECT_THROW(outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {}), std::logic_error)
+        << "two libraries claiming one item";
+}
+
+// Embedded screens fill the host, one per class: a second opening brings back the first.
+TEST_F(Janela, EmbeddedScreens_OnePerClassInTheHostNamedInTheStatusBar)
+{
+    PrincipalForm &f = abre();
+    int criadas = 0;
+    const auto cria = [&](QWidget *host) {
+        ++criadas;
+        auto *tela = new ui::Form(host);
+        tela->setWindowTitle("Cadastro de Teste");
+        return tela;
+    };
+    ui::Form *primeira = f.embute("TelaDeTeste", cria);
+    ui::Form *segunda = f.embute("TelaDeTeste", cria);
+    EXPECT_EQ(primeira, segunda);
+    EXPECT_EQ(criadas, 1);
+    EXPECT_TRUE(primeira->isEmbedded());
+    EXPECT_EQ(primeira->parentWidget(), f.pnl_formularios);
+    EXPECT_EQ(f.paineis[0]->text().toStdString(), "Você está na tela de Cadastro de Teste");
+    primeira->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed screen is released
+    f.embute("TelaDeTeste", cria);
+    EXPECT_EQ(criadas, 2) << "a closed screen is made again";
+}
+
+TEST_F(Janela, CloseBox_AsksAndStaysOpenWhenRefused)
+{
+    PrincipalForm &f = abre();
+    dialogos->expect(signintest::Kind::Confirmacao, false, "O sistema será fechado");
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(dados->vFechaPrograma);
+}
+
+TEST_F(Janela, PictureDoubleClick_StoresTheChosenFileAndShowsItAndACancelKeepsIt)
+{
+    PrincipalForm &f = abre();
+    const QString arquivo = pasta.file("fundo.png");
+    QImage vermelha(16, 16, QImage::Format_RGB32);
+    vermelha.fill(Qt::red);
+    ASSERT_TRUE(vermelha.save(arquivo));
+    const auto corNoMeio = [&f] {
+        const QImage mostrada = f.Image1->pixmap().toImage();
+        return mostrada.pixelColor(mostrada.width() / 2, mostrada.height() / 2);
+    };
+    ASSERT_NE(corNoMeio(), QColor(Qt::red)) << "the built-in picture first";
+
+    dialogos->expect(signintest::Kind::OpenFile, arquivo);
+    QTest::mouseDClick(f.Image1, Qt::LeftButton);
+    EXPECT_EQ(dialogos->pending(), 0) << "the double click asks for a picture";
+    EXPECT_EQ(valor("select TELA_ABERTURA from CONFIG").toString(), arquivo);
+    EXPECT_EQ(corNoMeio(), QColor(Qt::red)) << "and shows the chosen one";
+
+    dialogos->expect(signintest::Kind::OpenFile, QStringLiteral("  "));
+    QTest::mouseDClick(f.Image1, Qt::LeftButton);
+    EXPECT_EQ(valor("select TELA_ABERTURA from CONFIG").toString(), arquivo) << "a blank choice changes nothing";
+    EXPECT_EQ(corNoMeio(), QColor(Qt::red));
+}
+
+TEST_F(Janela, UpdatesList_ShowsTheNotesThenRecordsTheCompanyInUseOnThisTerminal)
+{
+    PrincipalForm &f = abre();
+    dados->Conexao.execSQL("update VENDAS_TERMINAIS set EMPRESA_ATIVA=null where NOME=:N", {{"N", TDados::Getcomputer()}});
+    dados->Conexao.commit();
+    bool mostrou = false;
+    testsupport::quandoModal<CorrecoesForm>([&mostrou](CorrecoesForm *notas) {
+        mostrou = true;
+        notas->close();
+    });
+    f.executaComando("MnListaCorrecoes");
+    EXPECT_TRUE(mostrou);
+    EXPECT_EQ(valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}}).toInt(), 1);
+    EXPECT_EQ(dados->idEmpresa, 1);
+}
+
+TEST_F(PrincipalTest, RealProgramWithoutCompany_UpgradesSaysItEndsAndEnds)
+{
+    testsupport::TempDir trava;
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("XDG_RUNTIME_DIR", trava.path());
+    ambiente.insert("RIDA_PROGRAM_FOLDER", pasta.path());
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(ambiente);
+    p.start(RIDA_RIDADARODA, {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString saida = QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(saida.contains("Banco de Dados atualizado com sucesso!")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Não existe empresa cadastrada, sistema será finalizado!")) << saida.toStdString();
+    EXPECT_EQ(contaLinhas("select NOME from VENDAS_TERMINAIS"), 0);
+}
+
+} // namespace
+} // namespace principaltest
