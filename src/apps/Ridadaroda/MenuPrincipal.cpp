@@ -216,12 +216,9 @@ void MenuPrincipal::MnAjustaMenuClick(TDados &dados)
                               {{QStringLiteral("CODIGO"), achada->codigo}});
     }
     dados.Conexao.commit();
-    dados.qryExecute.close();
-    dados.qryExecute.setSql(QStringLiteral("delete from telas where flag<>'*'"));
-    dados.qryExecute.execSQL();
+    dados.Conexao.execSQL(QStringLiteral("delete from telas where flag<>'*'"));
     dados.Conexao.commit();
-    dados.qryExecute.setSql(QStringLiteral("update telas set flag='S'"));
-    dados.qryExecute.execSQL();
+    dados.Conexao.execSQL(QStringLiteral("update telas set flag='S'"));
     dados.Conexao.commit();
     dados.qryTelas.close();
     dados.qryTelas.open();

@@ -100,14 +100,16 @@ void TfrmPrincipal::atualizaPaineis()
     paineis[2] = QStringLiteral("Usuário: ") + m_dados.vUsuario;
 }
 
+bool TfrmPrincipal::temLinha(const QString &sql)
+{
+    std::vector<db::Row> linhas;
+    m_dados.Conexao.run(sql, {}, &linhas);
+    return !linhas.empty();
+}
+
 bool TfrmPrincipal::VerificaEmpresa()
 {
-    const auto haEmpresa = [this] {
-        m_dados.qryConsulta.close();
-        m_dados.qryConsulta.setSql(QStringLiteral("select * from empresa"));
-        m_dados.qryConsulta.open();
-        return !m_dados.qryConsulta.isEmpty();
-    };
+    const auto haEmpresa = [this] { return temLinha(QStringLiteral("select first 1 1 from empresa")); };
     if (haEmpresa())
         return true;
     m_dados.LimpaTerminais();
@@ -132,10 +134,7 @@ bool TfrmPrincipal::VerificaEmpresa()
 
 bool TfrmPrincipal::VerificaUsuario()
 {
-    m_dados.qryConsulta.close();
-    m_dados.qryConsulta.setSql(QStringLiteral("select * from usuarios"));
-    m_dados.qryConsulta.open();
-    if (m_dados.qryConsulta.isEmpty()) {
+    if (!temLinha(QStringLiteral("select first 1 1 from usuarios"))) {
         m_dados.aUsuario = QStringLiteral("Novo");
         if (janelas.primeiroUsuario)
             janelas.primeiroUsuario();

@@ -67,6 +67,8 @@ public:
     void telaEmbutida(const QString &caption) { paineis[0] = textoTela(caption); }
 
 private:
+    // True when the select returns a row; its own statement, so no shared dataset is touched.
+    bool temLinha(const QString &sql);
     void passosAssinatura();
     void atualizaPaineis();
     QString campoEmpresa(const QString &campo);
