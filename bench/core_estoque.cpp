@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace core;
+
 namespace {
 
 constexpr int kProdutos = 100; // single products, moved in turn

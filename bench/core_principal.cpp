@@ -20,6 +20,11 @@
 #include <QDir>
 #include <QFile>
 
+using namespace core;
+using namespace coreui;
+using namespace backoffice;
+using namespace backofficeui;
+
 namespace {
 
 constexpr int kEmpresas = 50;

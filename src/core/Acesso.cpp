@@ -7,6 +7,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 namespace {
 const QString kTela = QStringLiteral("Acesso");
 }
@@ -130,3 +132,5 @@ TfrmAcesso::Resultado TfrmAcesso::cxButtonCancelarClick()
     m_dados.vFechaPrograma = true;
     return Resultado::Encerra;
 }
+
+} // namespace core

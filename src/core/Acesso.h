@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace core {
+
 class TDados;
 
 class TfrmAcesso {
@@ -49,3 +51,5 @@ private:
     void marcaTerminal();
     TDados &m_dados;
 };
+
+} // namespace core

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+namespace core {
+
 namespace {
 
 const QString kFormatoData = QStringLiteral("dd/mm/yyyy hh:nn:ss"); // as DT_VERSAO and fnDate keep it
@@ -264,3 +266,5 @@ void TFrmAtualiza::cxButton1Click()
     mudou();
     ui::dialogs().information(lbStatus);
 }
+
+} // namespace core

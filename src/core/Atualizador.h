@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace core {
+
 class TDados;
 
 class TFrmAtualiza {
@@ -80,3 +82,5 @@ private:
     TDados &m_dados;
     net::HttpClient m_http;
 };
+
+} // namespace core

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+namespace core {
+
 TfrmBackup::TfrmBackup(TDados &dados) : m_dados(dados) {}
 
 QString TfrmBackup::nomeArquivo(const QDateTime &quando)
@@ -114,3 +116,5 @@ void TfrmBackup::CxExecutarClick()
     CxExecutarEnabled = true;
     mudou();
 }
+
+} // namespace core

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace core {
+
 class TDados;
 
 class TfrmBackup {
@@ -50,3 +52,5 @@ private:
 
     TDados &m_dados;
 };
+
+} // namespace core

@@ -7,6 +7,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 namespace {
 const QString kForm = QStringLiteral("FrmUsuarios");
 QString S(const char *texto) { return QString::fromUtf8(texto); }
@@ -248,3 +250,5 @@ void TFrmUsuarios::btnExibeClick()
     senhasVisiveis = btnExibeCaption == QLatin1String("Exibir");
     btnExibeCaption = senhasVisiveis ? QStringLiteral("Ocultar") : QStringLiteral("Exibir");
 }
+
+} // namespace core

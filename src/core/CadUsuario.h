@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace core {
+
 class TDados;
 
 class TFrmUsuarios {
@@ -70,3 +72,5 @@ private:
     Resultado encerra();
     TDados &m_dados;
 };
+
+} // namespace core

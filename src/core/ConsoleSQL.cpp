@@ -8,6 +8,8 @@
 
 #include <exception>
 
+namespace core {
+
 void TfrmScript::Button1Click(const std::function<void()> &abreBackup)
 {
     lblMsg.clear();
@@ -45,3 +47,5 @@ bool TfrmScript::executaScript()
     ui::dialogs().information(QStringLiteral("SQL executado com sucesso!"));
     return true;
 }
+
+} // namespace core

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace core {
+
 class TDados;
 
 class TfrmScript {
@@ -32,3 +34,5 @@ public:
 private:
     TDados &m_dados;
 };
+
+} // namespace core

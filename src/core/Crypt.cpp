@@ -3,6 +3,8 @@
 
 #include "platform/security/Embaralhador.h"
 
+namespace core {
+
 QString TDados::Crypt(const QString &Action, const QString &Src)
 {
     if (Src.isEmpty())
@@ -18,3 +20,5 @@ bool TDados::EhTextoCrypt(const QString &texto)
 {
     return security::ehTextoEmbaralhado(texto);
 }
+
+} // namespace core

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace core {
+
 TDMEstoque *DMEstoque = nullptr;
 
 namespace {
@@ -259,3 +261,5 @@ bool TDMEstoque::empresaMarca(const char *coluna)
                         {db::value::paramFrom(m_dados.idEmpresa)}, &linhas);
     return !linhas.empty() && linhas.front().at(0).toString() == u"S";
 }
+
+} // namespace core

@@ -8,11 +8,13 @@
 
 #include <functional>
 
-class TDados;
-
 namespace db {
 class Query;
 }
+
+namespace core {
+
+class TDados;
 
 // Moves join the caller's transaction: nothing here commits, the caller commits once with the
 // document the moves belong to, and a document that is not saved leaves no move behind.
@@ -78,3 +80,5 @@ private:
 
 // The program's one stock service, created by the program block after the data module.
 extern TDMEstoque *DMEstoque;
+
+} // namespace core

@@ -11,6 +11,8 @@
 #include <QNetworkInterface>
 #include <QProcess>
 
+namespace core {
+
 TDados *Dados = nullptr;
 
 TDados::TDados() : DatasetsDados(Conexao)
@@ -137,3 +139,5 @@ unsigned TDados::ExecuteAndWaitEx(const QString &CommandLine)
         throw base::Error(QStringLiteral("Não foi possível executar %1.").arg(programa));
     return unsigned(codigo);
 }
+
+} // namespace core

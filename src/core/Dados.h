@@ -16,15 +16,15 @@
 #include <functional>
 
 namespace core {
+
 // Ends an operation without a message (a limit the user meets by trying, like the sixth field
 // of a label layout); screens ignore it.
 class OperacaoCancelada : public std::exception {
 public:
     const char *what() const noexcept override { return "operação cancelada"; }
 };
-} // namespace core
 
-// The session fields (core::Sessao) are members of the data module, as the screens expect.
+// The session fields (Sessao) are members of the data module, as the screens expect.
 class TDados : public ConexaoDados, public DatasetsDados, public core::Sessao {
 public:
     TDados();
@@ -197,3 +197,5 @@ private:
 
 // The program's one data module, created by the program block.
 extern TDados *Dados;
+
+} // namespace core

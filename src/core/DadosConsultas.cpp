@@ -5,6 +5,8 @@
 
 #include "platform/base/Clock.h"
 
+namespace core {
+
 namespace {
 
 // Opens `q` on `sql` with the given parameters, bound by name.
@@ -65,3 +67,5 @@ void TDados::ConsultaCliente(int &Codigo, QString &Razao, QString &Fantasia)
     Razao = razao;
     Fantasia = fantasia;
 }
+
+} // namespace core

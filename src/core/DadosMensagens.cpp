@@ -5,6 +5,8 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Text.h"
 
+namespace core {
+
 namespace {
 
 // The outbox keeps Windows-1252 text for the sender: characters without a form there (emoji,
@@ -58,3 +60,5 @@ void TDados::InsereMensagemZap(const QString &anexo, const QString &fone, const 
     });
     Conexao.commit();
 }
+
+} // namespace core

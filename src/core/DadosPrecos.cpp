@@ -4,6 +4,8 @@
 
 #include "platform/base/Clock.h"
 
+namespace core {
+
 using base::Currency;
 
 namespace {
@@ -167,3 +169,5 @@ void TDados::AlteraDataPreco(int Codigo)
                     {{"data", base::Clock::today()}, {"codigo", Codigo}});
     Conexao.commit();
 }
+
+} // namespace core

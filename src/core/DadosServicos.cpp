@@ -2,6 +2,8 @@
 // The screens keep calling the data module; the work is done by the service.
 #include "core/Dados.h"
 
+namespace core {
+
 int TDados::Numerador(const QString &Tabela, const QString &Campo, const QString &filtra, const QString &where,
                       const QString &Valor)
 {
@@ -74,3 +76,5 @@ int TDados::GetIdFormaForAtalho(const QString &sAtalho) { return m_consultas.Get
 base::Currency TDados::BuscaTaxaCartao(int id) { return m_consultas.BuscaTaxaCartao(id); }
 base::Currency TDados::BuscaValor(int Codigo, const QString &tp) { return m_consultas.BuscaValor(Codigo, tp); }
 QString TDados::GetParcelas(int Codigo) { return m_consultas.GetParcelas(Codigo); }
+
+} // namespace core

@@ -6,6 +6,8 @@
 #include "platform/base/Text.h"
 #include "platform/fiscalutil/Gtin.h"
 
+namespace core {
+
 QString RemoverAcentosECedilhasOtimizada(const QString &texto)
 {
     QString saida = base::removeAccents(texto);
@@ -127,3 +129,5 @@ int TDados::DiasAtraso(const QDate &DataVencimento, const QDate &DataAtual, int 
         return 0;
     return int(DataVencimento.daysTo(DataAtual));
 }
+
+} // namespace core

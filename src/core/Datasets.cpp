@@ -1,6 +1,8 @@
 // The statements of the shared datasets; "/*where*/" and "/*ordem*/" are filled by the lists.
 #include "core/Datasets.h"
 
+namespace core {
+
 namespace {
 QStringList selectTodos(const char *tabela, const char *resto = "/*where*/")
 {
@@ -181,3 +183,5 @@ DatasetsDados::DatasetsDados(db::Connection &conexao) : m_conexao(conexao)
     registra(qryBoletoParam, {"select * from boleto_parametros", "where", "fk_empresa=:empresa"});
     registra(qryMensagemZap, {"select * from mensagem_zap", "where", "codigo=-1"});
 }
+
+} // namespace core

@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+namespace core {
+
 // The connection comes first so that the datasets below can be built on it.
 struct ConexaoDados {
     db::Connection Conexao;
@@ -67,3 +69,5 @@ private:
     void registra(db::Query &q, const QStringList &linhas);
     std::vector<db::Query *> m_comInstrucao;
 };
+
+} // namespace core

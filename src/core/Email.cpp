@@ -4,6 +4,8 @@
 #include "core/Dados.h"
 #include "platform/security/Segredo.h"
 
+namespace core {
+
 void TEmail::GetEmail(TDados &dados)
 {
     db::Query &config = dados.qryConfig;
@@ -24,3 +26,5 @@ void TEmail::GetEmail()
 {
     GetEmail(*Dados);
 }
+
+} // namespace core

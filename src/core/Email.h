@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace core {
+
 class TDados;
 
 class TEmail {
@@ -20,3 +22,5 @@ public:
     static inline bool SSL = false;
     static inline bool TLS = false;
 };
+
+} // namespace core

@@ -4,6 +4,8 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 
+namespace core {
+
 namespace {
 
 const QString kTabelaVersao = QStringLiteral("SCHEMA_VERSAO");
@@ -178,3 +180,5 @@ void TravaAtualizacao::libera()
     m_conexao.rollback(); // the lock row keeps its value: the update only held the lock
     m_conexao.disconnect();
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace core {
+
 // A column's type as the catalogue holds it.
 struct TipoColuna {
     bool existe = false;
@@ -72,3 +74,5 @@ public:
 private:
     db::Connection m_conexao;
 };
+
+} // namespace core

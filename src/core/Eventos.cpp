@@ -9,6 +9,8 @@
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 
+namespace core {
+
 using core::campo;
 using core::editando;
 using core::reabre;
@@ -165,3 +167,5 @@ void TDados::novosParametros(db::Dataset &d)
     for (const auto &p : pastas)
         campo(d, p.coluna).setAsString(base::pathJoin(base::programFolder(), QString::fromLatin1(p.pasta)));
 }
+
+} // namespace core

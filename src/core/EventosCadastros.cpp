@@ -6,14 +6,13 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 
+namespace core {
+
 using core::campo;
 using core::editando;
 using core::reabre;
 
 namespace {
-
-
-
 
 // The label shown on a label layout and the product column it prints.
 QString campoDaEtiqueta(const QString &rotulo, const QString &atual)
@@ -222,3 +221,5 @@ void TDados::ligaXmlDetail()
             campo(d, "PRECO_S").setAsCurrency(campo(d, "VL_ITEM").asCurrency() / qtd);
     };
 }
+
+} // namespace core

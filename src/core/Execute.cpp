@@ -13,6 +13,8 @@
 #include <exception>
 #include <memory>
 
+namespace core {
+
 TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao) {}
 
 QString TfrmExecute::mensagemSucesso()
@@ -132,3 +134,5 @@ void AtualizaTabelasECampos(TDados &dados)
     if (execute.falhas().empty())
         ui::dialogs().information(QStringLiteral("Comandos executados com sucesso!"));
 }
+
+} // namespace core

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace core {
+
 class TDados;
 
 // A change of the upgrade that the database refused, with the database's text.
@@ -67,3 +69,5 @@ private:
 // The menu command "Atualiza Tabelas e Campos": the upgrade as at start, then "Comandos
 // executados com sucesso!" when nothing was refused.
 void AtualizaTabelasECampos(TDados &dados);
+
+} // namespace core

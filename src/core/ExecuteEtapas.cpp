@@ -6,6 +6,8 @@
 
 #include "platform/db/ScriptRunner.h"
 
+namespace core {
+
 namespace {
 
 struct ColunaNova {
@@ -299,3 +301,5 @@ void TfrmExecute::Etapa3MudancasUnicas()
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
     });
 }
+
+} // namespace core

@@ -6,6 +6,8 @@
 #include "platform/base/Clock.h"
 #include "platform/db/SqlTemplate.h"
 
+namespace core {
+
 namespace {
 QStringList distintos(db::Connection &c, const QString &coluna)
 {
@@ -79,3 +81,5 @@ void TfrmHistorico_usuario::linhaMudou()
         qryLista.isEmpty() ? 0 : qryLista.fieldByName(QStringLiteral("CODIGO")).asInteger());
     qryDetalhe.open();
 }
+
+} // namespace core

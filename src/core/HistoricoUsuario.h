@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+namespace core {
+
 class TDados;
 
 class TfrmHistorico_usuario {
@@ -39,3 +41,5 @@ public:
 private:
     TDados &m_dados;
 };
+
+} // namespace core

@@ -3,9 +3,9 @@
 
 #include <QString>
 
-class TDados;
-
 namespace core {
+
+class TDados;
 
 // The stored picture's path when that file exists; "" otherwise (the built-in one stays).
 QString imagemAbertura(TDados &dados);

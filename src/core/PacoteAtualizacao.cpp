@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace core {
+
 namespace {
 
 QString normaliza(const QString &nome)
@@ -121,3 +123,5 @@ void PacoteAtualizacao::instala(const QString &preparada, const QString &program
         throw;
     }
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace core {
+
 class PacoteAtualizacao {
 public:
     // Opens and checks the archive: throws base::Error when it cannot be read as a zip or when
@@ -42,3 +44,5 @@ private:
     std::vector<Entrada> m_entradas;
     QStringList m_arquivos;
 };
+
+} // namespace core

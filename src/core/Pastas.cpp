@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace core {
+
 namespace {
 
 // Parents come before their children.
@@ -98,3 +100,5 @@ void TDados::AjustaCamposNovos(const QString &tela)
         }
     }
 }
+
+} // namespace core

@@ -5,6 +5,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 TfrmPermissoes::TfrmPermissoes(TDados &dados) : m_dados(dados) {}
 
 const QStringList &TfrmPermissoes::colunasDireitos()
@@ -92,3 +94,5 @@ void TfrmPermissoes::FormClose()
 {
     m_dados.qryPermissoes.clearFilter();
 }
+
+} // namespace core

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace core {
+
 class TDados;
 
 class TfrmPermissoes {
@@ -37,3 +39,5 @@ public:
 private:
     TDados &m_dados;
 };
+
+} // namespace core

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-class TDados;
-
 namespace core {
+
+class TDados;
 
 // Every password edit and every new password follow this one rule: at least one character and
 // at most this many (what the approval dialogs and the users screen have always accepted).

@@ -6,6 +6,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 void TfrmSplash::FormShow()
 {
     Timer1.liga();
@@ -42,3 +44,5 @@ void TfrmSplash::Timer1Timer()
         fechar = true;
     }
 }
+
+} // namespace core

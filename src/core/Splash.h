@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace core {
+
 class TDados;
 
 class TfrmSplash {
@@ -26,3 +28,5 @@ public:
 private:
     TDados &m_dados;
 };
+
+} // namespace core

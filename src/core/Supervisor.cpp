@@ -6,6 +6,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 TFrmSupervisor::TFrmSupervisor(TDados &dados) : qrySupervisor(dados.Conexao), m_dados(dados) {}
 
 QStringList TFrmSupervisor::sqlLista() const
@@ -92,3 +94,5 @@ bool TfrmLoginOperador::BitBtn2Click()
         m_dados.vFechaPrograma = true;
     return bloqueio;
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace core {
+
 class TDados;
 
 class TFrmSupervisor {
@@ -58,3 +60,5 @@ protected:
     QStringList sqlLista() const override;
     QString operacaoLog() const override;
 };
+
+} // namespace core

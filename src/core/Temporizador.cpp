@@ -3,6 +3,8 @@
 
 #include "platform/base/Clock.h"
 
+namespace core {
+
 void Temporizador::liga()
 {
     m_inicio = base::Clock::now();
@@ -21,3 +23,5 @@ qint64 Temporizador::restante() const
     const qint64 passou = m_inicio.msecsTo(base::Clock::now());
     return qMax<qint64>(0, m_intervalo - passou);
 }
+
+} // namespace core

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+namespace core {
+
 class Temporizador {
 public:
     explicit Temporizador(int intervaloMs) : m_intervalo(intervaloMs) {}
@@ -24,3 +26,5 @@ private:
     bool m_ativo = false;
     QDateTime m_inicio;
 };
+
+} // namespace core

@@ -7,6 +7,8 @@
 
 #include "platform/dialogs/Dialogs.h"
 
+namespace core {
+
 namespace {
 const QString kTela = QStringLiteral("Nova Senha");
 }
@@ -49,3 +51,5 @@ bool TFrmTrocaSenha::btnSairClick()
 {
     return ui::dialogs().question(QStringLiteral("Tem Certeza de que deseja sair da tela?"), QStringLiteral("Confirmação"));
 }
+
+} // namespace core

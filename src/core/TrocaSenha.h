@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace core {
+
 class TDados;
 
 class TFrmTrocaSenha {
@@ -22,3 +24,5 @@ public:
 private:
     TDados &m_dados;
 };
+
+} // namespace core

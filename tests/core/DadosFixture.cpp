@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 
+using namespace core;
+
 namespace coretest {
 
 void escreveBancoIni(const QString &folder, const QStringList &linhas)

@@ -43,11 +43,11 @@ class DadosTest : public testsupport::DatabaseTest {
 protected:
     void SetUp() override;
     // A second data module on the same database, as another terminal would have.
-    std::unique_ptr<TDados> outroTerminal();
+    std::unique_ptr<core::TDados> outroTerminal();
 
     testsupport::TempDir pasta;
     std::unique_ptr<base::ProgramFolderOverride> programa;
-    std::unique_ptr<TDados> dados;
+    std::unique_ptr<core::TDados> dados;
 };
 
 } // namespace coretest

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+using namespace core;
+
 namespace {
 
 using core::reabre;

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace core;
+
 namespace {
 
 class Numerador : public coretest::DadosTest {

@@ -5,6 +5,8 @@
 
 #include <QDirIterator>
 
+using namespace core;
+
 namespace {
 
 class Pastas : public coretest::DadosTest {

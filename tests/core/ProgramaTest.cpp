@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 
+using namespace core;
+
 namespace {
 
 class Programa : public coretest::DadosTest {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace core;
+
 namespace {
 
 class Terminal : public coretest::DadosTest {

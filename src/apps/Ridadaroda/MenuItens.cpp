@@ -1,6 +1,8 @@
 // The shipped main menu, item by item in menu order: depth, component name and caption.
 #include "apps/Ridadaroda/MenuItens.h"
 
+namespace backoffice {
+
 namespace {
 
 // A separator's name is made when the menu is built ("N1", "N2", ...).
@@ -178,3 +180,5 @@ std::span<const LinhaMenu> linhasMenuPrincipal()
 {
     return kLinhas;
 }
+
+} // namespace backoffice

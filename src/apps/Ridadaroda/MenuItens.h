@@ -3,6 +3,8 @@
 
 #include <span>
 
+namespace backoffice {
+
 struct LinhaMenu {
     int nivel;
     const char *nome; // empty for a separator
@@ -10,3 +12,5 @@ struct LinhaMenu {
 };
 
 std::span<const LinhaMenu> linhasMenuPrincipal();
+
+} // namespace backoffice

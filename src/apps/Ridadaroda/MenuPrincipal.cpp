@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+using namespace core;
+
+namespace backoffice {
 
 namespace {
 
@@ -241,3 +244,5 @@ const BotaoAtalho *MenuPrincipal::botao(const QString &caption) const
             return &b;
     return nullptr;
 }
+
+} // namespace backoffice

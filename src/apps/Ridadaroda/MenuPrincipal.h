@@ -8,7 +8,11 @@
 
 #include <vector>
 
+namespace core {
 class TDados;
+}
+
+namespace backoffice {
 
 struct ItemMenu {
     QString nome;    // the component name, the screen key in TELAS.TELA
@@ -52,15 +56,15 @@ public:
     // has TELA, NOME, NIVEL and PAI rewritten when they differ; a new one gets the next code and
     // FLAG 'S'; separators are skipped. Each write is committed; errors reach the caller.
     // Returns the codes of the rows it inserted (the screens new to this database).
-    QSet<int> InsereTela(TDados &dados);
+    QSet<int> InsereTela(core::TDados &dados);
     // The user's rights (TDados::idUsuario): first everything with a row off (top level
     // hidden, deeper disabled), then a top-level item visible and a deeper one enabled exactly
     // when its row has VISUALIZAR 'S'.
-    void DesabilitaMenus(TDados &dados);
-    void HabilitaMenus(TDados &dados);
+    void DesabilitaMenus(core::TDados &dados);
+    void HabilitaMenus(core::TDados &dados);
     // "Ajusta Menu": deletes the TELAS rows of items the menu no longer has, sets every FLAG to
     // 'S' and says "Menu Ajusta com sucesso!".
-    void MnAjustaMenuClick(TDados &dados);
+    void MnAjustaMenuClick(core::TDados &dados);
 
     // The shortcut bar, left to right, each taking its item's enablement ("Sair" always on).
     std::vector<BotaoAtalho> &botoes() { return m_botoes; }
@@ -69,9 +73,11 @@ public:
 
 private:
     // VISUALIZAR of the user's rows by TELA (the first row read wins).
-    QHash<QString, QString> direitos(TDados &dados);
+    QHash<QString, QString> direitos(core::TDados &dados);
     std::vector<int> ordemPorNivel() const;
 
     std::vector<ItemMenu> m_itens;
     std::vector<BotaoAtalho> m_botoes;
 };
+
+} // namespace backoffice

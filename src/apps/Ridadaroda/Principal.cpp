@@ -12,6 +12,10 @@
 
 #include <QCoreApplication>
 
+using namespace core;
+
+namespace backoffice {
+
 TfrmPrincipal::TfrmPrincipal(TDados &dados) : timers(dados), m_dados(dados) {}
 
 void TfrmPrincipal::FormCreate()
@@ -227,3 +231,5 @@ QString TfrmPrincipal::tipoAplicativo()
     q.open();
     return q.isEmpty() ? QString() : q.field(0).asString();
 }
+
+} // namespace backoffice

@@ -10,7 +10,11 @@
 #include <array>
 #include <functional>
 
+namespace core {
 class TDados;
+}
+
+namespace backoffice {
 
 // The windows the sequence opens, installed by the form (tests install their own).
 struct JanelasPrincipal {
@@ -32,10 +36,10 @@ public:
     static QString captionBase() { return QStringLiteral("Velantra"); }
     static QString textoTela(const QString &caption) { return QStringLiteral("Você está na tela de ") + caption; }
 
-    explicit TfrmPrincipal(TDados &dados);
+    explicit TfrmPrincipal(core::TDados &dados);
     TfrmPrincipal(const TfrmPrincipal &) = delete;
     TfrmPrincipal &operator=(const TfrmPrincipal &) = delete;
-    TDados &dados() const { return m_dados; }
+    core::TDados &dados() const { return m_dados; }
 
     JanelasPrincipal janelas;
     MenuPrincipal menu;
@@ -74,5 +78,7 @@ private:
     QString campoEmpresa(const QString &campo);
     QString campoConfig(const QString &campo);
     QString tipoAplicativo();
-    TDados &m_dados;
+    core::TDados &m_dados;
 };
+
+} // namespace backoffice

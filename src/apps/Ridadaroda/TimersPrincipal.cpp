@@ -14,6 +14,10 @@
 
 #include <thread>
 
+using namespace core;
+
+namespace backoffice {
+
 TimersPrincipal::TimersPrincipal(TDados &dados) : m_dados(dados)
 {
     verificaAtualizacao = [this] { verificaAtualizacaoPadrao(); };
@@ -166,3 +170,5 @@ QString TimersPrincipal::textoConfig(const char *campo)
         return {};
     return config.fieldByName(QString::fromLatin1(campo)).asString();
 }
+
+} // namespace backoffice

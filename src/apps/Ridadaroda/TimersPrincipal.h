@@ -9,8 +9,12 @@
 #include <functional>
 #include <memory>
 
+namespace core {
 class TDados;
 class TFrmAtualiza;
+}
+
+namespace backoffice {
 
 class TimersPrincipal {
 public:
@@ -19,13 +23,13 @@ public:
     static QString marvane() { return QStringLiteral("Marvane"); }
     static QString segmentoRestaurante() { return QStringLiteral("Restaurante/Lanchonete"); }
 
-    explicit TimersPrincipal(TDados &dados);
+    explicit TimersPrincipal(core::TDados &dados);
 
     // Each disables itself before it acts and only its predecessor enables it again.
-    Temporizador inicio{5000};         // the start delay, enabled at the first showing
-    Temporizador Timer3{5000};         // the update check
-    Temporizador Timer1{2500};         // enabled by Timer3 and by "Trocar de Usuário"
-    Temporizador tmrWhatsServer{5000}; // the start of the outside programs
+    core::Temporizador inicio{5000};         // the start delay, enabled at the first showing
+    core::Temporizador Timer3{5000};         // the update check
+    core::Temporizador Timer1{2500};         // enabled by Timer3 and by "Trocar de Usuário"
+    core::Temporizador tmrWhatsServer{5000}; // the start of the outside programs
 
     // Runs the handler of every timer that has fallen due, in chain order; the milliseconds
     // until the next one falls due, -1 when none is enabled.
@@ -56,7 +60,7 @@ public:
         &TimersPrincipal::segundoPlano;
     // The default: a worker thread of its own; `depois` is queued to the application's thread.
     static void segundoPlano(std::function<void()> trabalho, std::function<void()> depois);
-    std::function<void(TFrmAtualiza &)> mostraAtualizador;
+    std::function<void(core::TFrmAtualiza &)> mostraAtualizador;
     std::function<bool(const QString &nome)> emExecucao = &TimersPrincipal::ProcessoEmExecucao;
     std::function<bool(const QString &caminho)> inicia;
     std::function<bool(const QString &endereco)> abreEndereco;
@@ -67,7 +71,9 @@ private:
     void iniciaSeExiste(const QString &nome);
     QString textoEmpresa(const char *campo);
     QString textoConfig(const char *campo);
-    TDados &m_dados;
+    core::TDados &m_dados;
     // Lets an answer that arrives after the window has gone find nobody to show it to.
     std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);
 };
+
+} // namespace backoffice

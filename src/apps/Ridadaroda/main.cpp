@@ -17,6 +17,10 @@
 
 #include <memory>
 
+using namespace core;
+using namespace backoffice;
+using namespace backofficeui;
+
 namespace {
 
 const QString kEstilo = QStringLiteral("Windows11 Polar Light");

@@ -21,6 +21,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 namespace {
 
 QLabel *rotulo(const QString &texto, QWidget *pai)
@@ -214,3 +218,5 @@ bool AcessoForm::executa(TDados &dados, ui::Telas &telas)
     telas.modal(form);
     return !dados.vFechaPrograma && form.result() == QDialog::Accepted;
 }
+
+} // namespace coreui

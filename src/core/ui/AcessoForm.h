@@ -6,8 +6,10 @@
 
 #include <memory>
 
+namespace core {
 class TDados;
 class TfrmAcesso;
+}
 class QFrame;
 class QPushButton;
 
@@ -18,10 +20,12 @@ class DatasetModel;
 class Edit;
 } // namespace ui
 
+namespace coreui {
+
 class AcessoForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit AcessoForm(TfrmAcesso &logica, QWidget *parent = nullptr);
+    explicit AcessoForm(core::TfrmAcesso &logica, QWidget *parent = nullptr);
     ~AcessoForm() override;
 
     ui::TSWHDBLookupComboBox *CbUsuario;
@@ -32,7 +36,7 @@ public:
 
     // The sign-in as the programs run it: shows the window until a login or a cancel; true
     // when a user logged in (TDados::vFechaPrograma is set otherwise).
-    static bool executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static bool executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,9 +49,11 @@ private:
     void confirma();
     void cancela();
     void centraPainel();
-    TfrmAcesso &m_logica;
+    core::TfrmAcesso &m_logica;
     std::unique_ptr<ui::DataSource> m_fonteUsuarios;
     std::unique_ptr<ui::DataSource> m_fonteEmpresas;
     QWidget *m_area = nullptr;
     QFrame *m_painel = nullptr;
 };
+
+} // namespace coreui

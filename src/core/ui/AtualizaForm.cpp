@@ -14,6 +14,10 @@
 
 #include <limits>
 
+using namespace core;
+
+namespace coreui {
+
 AtualizaForm::AtualizaForm(TFrmAtualiza &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("FrmAtualiza"));
@@ -86,3 +90,5 @@ void AtualizaForm::verificaNaPartida(QWidget *parent)
     AtualizaForm form(logica, parent);
     form.showModal();
 }
+
+} // namespace coreui

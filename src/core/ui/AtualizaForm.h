@@ -4,16 +4,20 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
+namespace core {
 class TDados;
 class TFrmAtualiza;
+}
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace coreui {
+
 class AtualizaForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit AtualizaForm(TFrmAtualiza &logica, QWidget *parent = nullptr);
+    explicit AtualizaForm(core::TFrmAtualiza &logica, QWidget *parent = nullptr);
 
     QPushButton *cxButton1;
     QProgressBar *pbDownload;
@@ -21,7 +25,7 @@ public:
     QLabel *lbStatus;
 
     // The menu command "Atualizar Sistema": the window, modal.
-    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
     // The start-up timer chain: the window only when a newer package exists; any failure of
     // the check is left unsaid (the next start checks again).
     static void verificaNaPartida(QWidget *parent = nullptr);
@@ -32,5 +36,7 @@ protected:
 private:
     void mostra();
     void cxButton1Click();
-    TFrmAtualiza &m_logica;
+    core::TFrmAtualiza &m_logica;
 };
+
+} // namespace coreui

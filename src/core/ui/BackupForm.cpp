@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 BackupForm::BackupForm(TfrmBackup &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmBackup"));
@@ -97,3 +101,5 @@ void BackupForm::executa(TDados &dados, ui::Telas &telas)
     BackupForm form(logica, telas.dono());
     telas.modal(form);
 }
+
+} // namespace coreui

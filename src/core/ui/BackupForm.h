@@ -4,17 +4,21 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
+namespace core {
 class TDados;
 class TfrmBackup;
+}
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace coreui {
+
 class BackupForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit BackupForm(TfrmBackup &logica, QWidget *parent = nullptr);
+    explicit BackupForm(core::TfrmBackup &logica, QWidget *parent = nullptr);
 
     QLineEdit *edtbanco;
     QComboBox *ComboBox1;
@@ -24,7 +28,7 @@ public:
     QPushButton *CxSair;
 
     // The menu command and button "Backup", and the SQL console before each run: modal.
-    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -33,6 +37,8 @@ protected:
 private:
     void mostra();
     void CxExecutarClick();
-    TfrmBackup &m_logica;
+    core::TfrmBackup &m_logica;
     qsizetype m_linhas = 0; // lines of the logic's memo already shown
 };
+
+} // namespace coreui

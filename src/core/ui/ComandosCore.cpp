@@ -11,6 +11,8 @@
 #include "core/ui/TrocaSenhaForm.h"
 #include "core/ui/UsuariosForm.h"
 
+using namespace core;
+
 namespace coreui {
 
 void registraComandos(ui::TabelaComandos &tabela, TDados &dados)

@@ -4,10 +4,12 @@
 
 #include "platform/ui/Comandos.h"
 
+namespace core {
 class TDados;
+}
 
 namespace coreui {
 
-void registraComandos(ui::TabelaComandos &tabela, TDados &dados);
+void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados);
 
 } // namespace coreui

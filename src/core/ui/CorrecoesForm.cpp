@@ -4,6 +4,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace coreui {
+
 CorrecoesForm::CorrecoesForm(QWidget *parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmCorrecoes"));
@@ -32,3 +34,5 @@ void CorrecoesForm::executa(ui::Telas &telas)
     CorrecoesForm form(telas.dono());
     telas.modal(form);
 }
+
+} // namespace coreui

@@ -6,6 +6,8 @@
 
 class QTextEdit;
 
+namespace coreui {
+
 class CorrecoesForm : public ui::Form {
     Q_OBJECT
 public:
@@ -17,3 +19,5 @@ public:
     static QStringList notas();
     static void executa(ui::Telas &telas = ui::telas());
 };
+
+} // namespace coreui

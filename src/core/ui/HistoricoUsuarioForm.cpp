@@ -21,6 +21,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 HistoricoUsuarioForm::HistoricoUsuarioForm(TfrmHistorico_usuario &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmHistorico_usuario"));
@@ -132,3 +136,5 @@ void HistoricoUsuarioForm::mostraDetalhe()
     m_logica.linhaMudou();
     memoDetalhe->setPlainText(m_logica.qryDetalhe.isEmpty() ? QString() : m_logica.qryDetalhe.field(0).asString());
 }
+
+} // namespace coreui

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+namespace core {
 class TfrmHistorico_usuario;
+}
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -17,10 +19,12 @@ class Grid;
 class LookupCombo;
 } // namespace ui
 
+namespace coreui {
+
 class HistoricoUsuarioForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit HistoricoUsuarioForm(TfrmHistorico_usuario &logica, QWidget *parent = nullptr);
+    explicit HistoricoUsuarioForm(core::TfrmHistorico_usuario &logica, QWidget *parent = nullptr);
     ~HistoricoUsuarioForm() override;
 
     ui::LookupCombo *cbUsuario;
@@ -37,6 +41,8 @@ private:
     void listar();
     void limpar();
     void mostraDetalhe();
-    TfrmHistorico_usuario &m_logica;
+    core::TfrmHistorico_usuario &m_logica;
     std::unique_ptr<ui::DataSource> m_fonteUsuario, m_fonteEmpresa, m_fonteLista;
 };
+
+} // namespace coreui

@@ -17,6 +17,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmPermissoes"));
@@ -126,3 +130,5 @@ bool PermissoesForm::event(QEvent *event)
     }
     return ui::Form::event(event);
 }
+
+} // namespace coreui

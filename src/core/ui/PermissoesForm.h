@@ -6,8 +6,10 @@
 
 #include <memory>
 
+namespace core {
 class TDados;
 class TfrmPermissoes;
+}
 class QCheckBox;
 class QPushButton;
 class QTabBar;
@@ -17,10 +19,12 @@ class DataSource;
 class Grid;
 } // namespace ui
 
+namespace coreui {
+
 class PermissoesForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit PermissoesForm(TfrmPermissoes &logica, QWidget *parent = nullptr);
+    explicit PermissoesForm(core::TfrmPermissoes &logica, QWidget *parent = nullptr);
     ~PermissoesForm() override;
 
     ui::Grid *gradeUsuarios;
@@ -32,7 +36,7 @@ public:
     QCheckBox *chkExcluir;
     QPushButton *cxButton1;
 
-    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     bool event(QEvent *event) override;
@@ -40,7 +44,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    TfrmPermissoes &m_logica;
+    core::TfrmPermissoes &m_logica;
     std::unique_ptr<ui::DataSource> m_fonteUsuarios;
     std::unique_ptr<ui::DataSource> m_fontePermissoes;
 };
+
+} // namespace coreui

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 ScriptForm::ScriptForm(TfrmScript &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmScript"));
@@ -45,3 +49,5 @@ void ScriptForm::executa(TDados &dados, ui::Telas &telas)
     ScriptForm form(logica, telas.dono());
     telas.modal(form);
 }
+
+} // namespace coreui

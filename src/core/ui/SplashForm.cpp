@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 SplashForm::SplashForm(TfrmSplash &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -72,3 +76,5 @@ void SplashForm::tique()
         accept();
     }
 }
+
+} // namespace coreui

@@ -5,13 +5,17 @@
 
 #include <QTimer>
 
+namespace core {
 class TfrmSplash;
+}
 class QLabel;
+
+namespace coreui {
 
 class SplashForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit SplashForm(TfrmSplash &logica, QWidget *parent = nullptr);
+    explicit SplashForm(core::TfrmSplash &logica, QWidget *parent = nullptr);
 
     QLabel *Image1;
 
@@ -25,6 +29,8 @@ protected:
 private:
     void mostraImagem();
     void tique();
-    TfrmSplash &m_logica;
+    core::TfrmSplash &m_logica;
     QTimer m_relogio;
 };
+
+} // namespace coreui

@@ -18,6 +18,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 SupervisorForm::SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *parent)
     : ui::Form(parent), m_logica(std::move(logica))
 {
@@ -127,3 +131,5 @@ bool SupervisorForm::loginOperador(QWidget *parent)
     form.showModal();
     return Dados->vAutorizar;
 }
+
+} // namespace coreui

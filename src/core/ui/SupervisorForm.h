@@ -6,7 +6,9 @@
 
 #include <memory>
 
+namespace core {
 class TFrmSupervisor;
+}
 
 namespace ui {
 class DataSource;
@@ -16,14 +18,16 @@ class LookupCombo;
 } // namespace ui
 class QPushButton;
 
+namespace coreui {
+
 class SupervisorForm : public ui::Form {
     Q_OBJECT
 public:
     // Takes the logic (already created, its list open).
-    explicit SupervisorForm(std::unique_ptr<TFrmSupervisor> logica, QWidget *parent = nullptr);
+    explicit SupervisorForm(std::unique_ptr<core::TFrmSupervisor> logica, QWidget *parent = nullptr);
     ~SupervisorForm() override;
 
-    TFrmSupervisor &logica() { return *m_logica; }
+    core::TFrmSupervisor &logica() { return *m_logica; }
     ui::LookupCombo *cbUsuario;
     ui::Edit *Edit2;
     QPushButton *BitBtn1;
@@ -44,7 +48,9 @@ protected:
 private:
     void liberar();
     void fechar();
-    std::unique_ptr<TFrmSupervisor> m_logica;
+    std::unique_ptr<core::TFrmSupervisor> m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;
     ui::DatasetModel *m_modelo = nullptr;
 };
+
+} // namespace coreui

@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 TrocaSenhaForm::TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("FrmTrocaSenha"));
@@ -77,3 +81,5 @@ bool TrocaSenhaForm::event(QEvent *event)
     }
     return ui::Form::event(event);
 }
+
+} // namespace coreui

@@ -4,18 +4,22 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
+namespace core {
 class TDados;
 class TFrmTrocaSenha;
+}
 class QPushButton;
 
 namespace ui {
 class Edit;
 }
 
+namespace coreui {
+
 class TrocaSenhaForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit TrocaSenhaForm(TFrmTrocaSenha &logica, QWidget *parent = nullptr);
+    explicit TrocaSenhaForm(core::TFrmTrocaSenha &logica, QWidget *parent = nullptr);
 
     ui::Edit *Edit1;
     ui::Edit *Edit2;
@@ -23,7 +27,7 @@ public:
     QPushButton *btnGravar;
     QPushButton *btnSair;
 
-    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     bool event(QEvent *event) override;
@@ -31,5 +35,7 @@ protected:
 private:
     void gravar();
     void sair();
-    TFrmTrocaSenha &m_logica;
+    core::TFrmTrocaSenha &m_logica;
 };
+
+} // namespace coreui

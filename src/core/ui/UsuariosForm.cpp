@@ -26,6 +26,10 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+using namespace core;
+
+namespace coreui {
+
 namespace {
 
 // 'S' shows "SIM", anything else "NÃO".
@@ -300,3 +304,5 @@ void UsuariosForm::executa(TDados &dados, ui::Telas &telas)
     UsuariosForm form(logica, telas.dono());
     telas.modal(form);
 }
+
+} // namespace coreui

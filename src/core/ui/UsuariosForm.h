@@ -6,8 +6,10 @@
 
 #include <memory>
 
+namespace core {
 class TDados;
 class TFrmUsuarios;
+}
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -23,10 +25,12 @@ class Grid;
 class LookupCombo;
 } // namespace ui
 
+namespace coreui {
+
 class UsuariosForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit UsuariosForm(TFrmUsuarios &logica, QWidget *parent = nullptr);
+    explicit UsuariosForm(core::TFrmUsuarios &logica, QWidget *parent = nullptr);
     ~UsuariosForm() override;
 
     QStackedWidget *paginas;
@@ -48,7 +52,7 @@ public:
     QPushButton *cxSair;
 
     // Shows the screen in the mode of TDados::aUsuario ('Novo' at a first start, 'Principal').
-    static void executa(TDados &dados, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,9 +69,11 @@ private:
     void sair();
     void exibe();
     void encerraPrograma();
-    TFrmUsuarios &m_logica;
+    core::TFrmUsuarios &m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;
     std::unique_ptr<ui::DataSource> m_fonteVendedor;
     std::unique_ptr<ui::DataSource> m_fonteCopia;
     bool m_encerrou = false;
 };
+
+} // namespace coreui

@@ -25,6 +25,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace backoffice;
+
+using namespace core;
+using namespace coreui;
+
 namespace principaltest {
 namespace {
 

@@ -4,6 +4,10 @@
 #include "core/Acesso.h"
 #include "core/Execute.h"
 
+using namespace backoffice;
+
+using namespace core;
+
 namespace principaltest {
 
 void PrincipalTest::TearDown()

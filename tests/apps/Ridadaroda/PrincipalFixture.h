@@ -25,12 +25,12 @@ protected:
 
     // The main window's logic after its creation (the upgrade has run), with the login set to
     // sign in as `login`/`senha` into company `empresa`.
-    TfrmPrincipal &principal();
+    backoffice::TfrmPrincipal &principal();
     void entraComo(const QString &login, const QString &senha, int empresa = 1);
     // Creation and first showing with the login as entraComo set it.
     void assina();
 
-    std::unique_ptr<TfrmPrincipal> logica;
+    std::unique_ptr<backoffice::TfrmPrincipal> logica;
     QString loginUsuario, loginSenha;
     int loginEmpresa = 1;
     int logins = 0;

@@ -27,6 +27,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace backoffice;
+
+using namespace core;
+using namespace coreui;
+using namespace backofficeui;
+
 namespace principaltest {
 namespace {
 

@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+using namespace backoffice;
+
+using namespace core;
+
 namespace principaltest {
 namespace {
 

@@ -19,6 +19,10 @@
 #include <QThread>
 #include <QTimer>
 
+using namespace backoffice;
+
+using namespace core;
+
 namespace principaltest {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "platform/base/Clock.h"
 
+using namespace core;
+
 namespace estoquetest {
 namespace {
 

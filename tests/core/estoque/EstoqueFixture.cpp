@@ -3,6 +3,8 @@
 
 #include "platform/db/Query.h"
 
+using namespace core;
+
 namespace estoquetest {
 
 void EstoqueTest::SetUp()

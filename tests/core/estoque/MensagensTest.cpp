@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+using namespace core;
+
 namespace estoquetest {
 namespace {
 

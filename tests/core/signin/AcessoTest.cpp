@@ -6,6 +6,8 @@
 
 #include "platform/base/Clock.h"
 
+using namespace core;
+
 namespace signintest {
 namespace {
 

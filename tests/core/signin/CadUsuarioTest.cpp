@@ -6,6 +6,8 @@
 #include "platform/security/Senha.h"
 #include "core/SenhaUsuario.h"
 
+using namespace core;
+
 namespace signintest {
 namespace {
 

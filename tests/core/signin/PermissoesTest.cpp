@@ -3,6 +3,8 @@
 
 #include "core/Permissoes.h"
 
+using namespace core;
+
 namespace signintest {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+using namespace core;
+
 namespace signintest {
 
 void SigninTest::SetUp()

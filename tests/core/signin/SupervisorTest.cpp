@@ -3,6 +3,8 @@
 
 #include "core/Supervisor.h"
 
+using namespace core;
+
 namespace signintest {
 namespace {
 

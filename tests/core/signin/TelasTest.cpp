@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace core;
+using namespace coreui;
+
 namespace signintest {
 namespace {
 

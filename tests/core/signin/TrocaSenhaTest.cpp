@@ -4,6 +4,8 @@
 #include "core/SenhaUsuario.h"
 #include "core/TrocaSenha.h"
 
+using namespace core;
+
 namespace signintest {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "support/Consultas.h"
 
+using namespace core;
+
 namespace upgradetest {
 
 void BancoNovoTest::SetUp()

@@ -24,7 +24,7 @@ protected:
     void SetUp() override;
     // Connects the data module the way the program does (Banco.ini in the program's folder).
     // Changes to the database's shape are made before, on sql().
-    TDados &conecta();
+    core::TDados &conecta();
     db::Connection &sql() { return banco.connection(); }
     // Runs one statement on the test's own connection and commits it.
     void executa(const QString &comando, const QVariantMap &parametros = {});
@@ -39,7 +39,7 @@ protected:
     testsupport::TempDir pasta;
     testsupport::TestDatabase banco;
     std::unique_ptr<base::ProgramFolderOverride> programa;
-    std::unique_ptr<TDados> dados;
+    std::unique_ptr<core::TDados> dados;
 };
 
 } // namespace upgradetest

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+using namespace core;
+
 namespace upgradetest {
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+using namespace core;
+
 namespace upgradetest {
 namespace {
 

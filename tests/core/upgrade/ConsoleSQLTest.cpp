@@ -3,6 +3,8 @@
 
 #include "core/ConsoleSQL.h"
 
+using namespace core;
+
 namespace upgradetest {
 namespace {
 

@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+using namespace core;
+
 namespace upgradetest {
 namespace {
 

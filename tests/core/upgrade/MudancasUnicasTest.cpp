@@ -7,6 +7,8 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 
+using namespace core;
+
 namespace upgradetest {
 namespace {
 

@@ -16,6 +16,12 @@
 #include <QApplication>
 #include <QLabel>
 
+using namespace core;
+using namespace coreui;
+using namespace backoffice;
+
+namespace backofficeui {
+
 void PrincipalForm::instalaJanelas()
 {
     JanelasPrincipal &j = m_logica.janelas;
@@ -92,3 +98,5 @@ ui::Form *PrincipalForm::embute(const QString &classe, const std::function<ui::F
     paineis[0]->setText(m_logica.paineis[0]);
     return tela;
 }
+
+} // namespace backofficeui

@@ -20,6 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace core;
+using namespace backoffice;
+
+namespace backofficeui {
+
 namespace {
 
 constexpr int kAlturaAtalhos = 89;
@@ -391,3 +396,5 @@ void PrincipalForm::tique()
 {
     m_logica.timers.avanca();
 }
+
+} // namespace backofficeui

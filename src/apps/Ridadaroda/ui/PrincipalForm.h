@@ -14,17 +14,21 @@
 #include <functional>
 #include <map>
 
+namespace backoffice {
 class TfrmPrincipal;
+}
 class QLabel;
 class QMenu;
 class QToolButton;
+
+namespace backofficeui {
 
 class PrincipalForm : public QMainWindow, public ui::Telas {
     Q_OBJECT
 public:
     // Installs the windows of the sign-in sequence into the logic and builds the window; the
     // logic's FormCreate has run before (the program block runs it).
-    explicit PrincipalForm(TfrmPrincipal &logica, QWidget *parent = nullptr);
+    explicit PrincipalForm(backoffice::TfrmPrincipal &logica, QWidget *parent = nullptr);
     ~PrincipalForm() override;
 
     QWidget *Panel1;          // the shortcut bar
@@ -76,7 +80,7 @@ private:
     void ajustaBarras();
     void tique();
 
-    TfrmPrincipal &m_logica;
+    backoffice::TfrmPrincipal &m_logica;
     ui::TabelaComandos m_comandos;
     std::map<QString, QPointer<ui::Form>> m_embutidas;
     std::map<QString, QAction *> m_acoes;
@@ -86,3 +90,5 @@ private:
     QTimer m_relogio;
     bool m_mostrou = false;
 };
+
+} // namespace backofficeui

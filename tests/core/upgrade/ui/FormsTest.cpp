@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace core;
+using namespace coreui;
+
 namespace upgradetest {
 namespace {
 
