@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 namespace testsupport {
@@ -53,6 +54,19 @@ QString guardaArquivoArtefato(const QString &nome, const QString &arquivo)
         return {};
     }
     return guardaArtefato(nome, origem.readAll());
+}
+
+QString nomeDoCaso(const QString &serie)
+{
+    const testing::TestInfo *teste = testing::UnitTest::GetInstance()->current_test_info();
+    if (!teste)
+        return QStringLiteral("fora-de-teste");
+    QString nome = QString::fromUtf8(teste->test_suite_name()) + u'.' + QString::fromUtf8(teste->name());
+    nome.replace(u'/', u'-');
+    // A test that keeps several documents keeps each one.
+    static QHash<QString, int> vistos;
+    const int vez = ++vistos[serie + u'|' + nome];
+    return vez == 1 ? nome : nome + u'-' + QString::number(vez);
 }
 
 } // namespace testsupport

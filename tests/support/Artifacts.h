@@ -15,5 +15,9 @@ namespace testsupport {
 QString guardaArtefato(const QString &nome, const QByteArray &conteudo);
 // The same for a file the code under test has already written: it is copied.
 QString guardaArquivoArtefato(const QString &nome, const QString &arquivo);
+// "Suite.Test" of the running test as a file name ("/" of parameterised names becomes "-"), for
+// naming what it saves; its second document gets "Suite.Test-2", and so on. Documents of another
+// `serie` (the SPED files beside the XML, say) are counted apart. Outside a test: "fora-de-teste".
+QString nomeDoCaso(const QString &serie = {});
 
 } // namespace testsupport

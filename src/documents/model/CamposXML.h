@@ -10,7 +10,11 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -34,6 +38,14 @@ E LerCodigo(TLeitor &leitor, E (*conversor)(bool &, const QString &), const QStr
     return conversor(ok, LerTexto(leitor, tag));
 }
 
+// A format that a later layout changed (rates got four decimals in 3.10, unit values ten in 2.00):
+// from layout `desde` on the field is written as `tipo` of up to `max` characters.
+struct TFormatoDesde {
+    double desde = 0; // 0: the declared format in every layout
+    TpcnTipoCampo tipo = tcStr;
+    int max = 0;
+};
+
 // What a field declares beyond its place in the layout. Versions are layout versions as numbers
 // (3.10 is 3.1); both the writer and the reader skip a field outside [desde, ate).
 template <class G>
@@ -51,6 +63,12 @@ struct TOpcoesCampo {
     bool ParseTextoXML = true;
     // Left to the reader's code (read in another way) or only read.
     bool somenteEscrita = false;
+    // Required when this holds for the group and optional otherwise (the declared occurrence
+    // is ignored).
+    bool (*obrigatorioSe)(const G &) = nullptr;
+    TFormatoDesde formato{};
+    // The text of the invalid-content alert when the layout's manual gives another.
+    const char16_t *mensagemInvalido = nullptr;
 };
 
 template <class G>
@@ -95,6 +113,18 @@ public:
     {
         return versao >= opcoes.desde && (opcoes.ate <= 0 || versao < opcoes.ate);
     }
+    TpcnTipoCampo tipoNaVersao(double versao) const
+    {
+        return opcoes.formato.desde > 0 && versao >= opcoes.formato.desde ? opcoes.formato.tipo : Tipo;
+    }
+    int maxNaVersao(double versao) const
+    {
+        return opcoes.formato.desde > 0 && versao >= opcoes.formato.desde ? opcoes.formato.max : max;
+    }
+    int ocorrenciasPara(const G &g) const
+    {
+        return opcoes.obrigatorioSe ? (opcoes.obrigatorioSe(g) ? 1 : 0) : ocorrencias;
+    }
     ValorCampo valor(const G &g) const { return m_valor(g); }
     void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
 
@@ -134,12 +164,56 @@ void wCampos(TGerador &gerador, const TCamposXML<G> &campos, const G &grupo, dou
         ValorCampo valor = c.valor(grupo);
         if (c.opcoes.escrita)
             valor = c.opcoes.escrita(valor.texto());
-        gerador.wCampo(c.Tipo, c.ID, c.TAG, c.min, c.max, c.ocorrencias, valor, c.Descricao, c.opcoes.ParseTextoXML);
+        gerador.wCampo(c.tipoNaVersao(versao), c.ID, c.TAG, c.min, c.maxNaVersao(versao), c.ocorrenciasPara(grupo),
+                       valor, c.Descricao, c.opcoes.ParseTextoXML);
         if (c.opcoes.valido && !c.opcoes.valido(valor.texto()))
             gerador.wAlerta(c.ID, c.TAG,
                             c.opcoes.descricaoInvalido ? QString::fromUtf16(c.opcoes.descricaoInvalido) : c.Descricao,
-                            QStringLiteral("Conteúdo inválido"));
+                            c.opcoes.mensagemInvalido ? QString::fromUtf16(c.opcoes.mensagemInvalido)
+                                                      : QStringLiteral("Conteúdo inválido"));
     }
+}
+
+// One field of a declared table as one variant of the group uses it, by its tag: the ID,
+// occurrence, format or condition that the variant gives it where they differ from the declaration.
+// A format given here is fixed in every layout.
+template <class G>
+struct TUsoCampo {
+    QStringView tag;
+    QStringView id = {};
+    std::optional<int> ocorrencias = {};
+    std::optional<TpcnTipoCampo> tipo = {};
+    std::optional<int> max = {};
+    bool (*se)(const G &) = nullptr;
+};
+
+// The fields that one variant of a group has, in its order, taken from the group's declarations:
+// variants that share most fields declare each one once.
+template <class G>
+TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
+{
+    TCamposXML<G> campos;
+    campos.reserve(usos.size());
+    for (const TUsoCampo<G> &uso : usos) {
+        auto c = std::find_if(declarados.begin(), declarados.end(),
+                              [&](const TCampoXML<G> &d) { return d.TAG == uso.tag; });
+        if (c == declarados.end())
+            throw std::logic_error("campo não declarado no grupo: " + uso.tag.toString().toStdString());
+        TCampoXML<G> &campo = campos.emplace_back(*c);
+        if (!uso.id.isEmpty())
+            campo.ID = uso.id.toString();
+        if (uso.ocorrencias)
+            campo.ocorrencias = *uso.ocorrencias;
+        if (uso.tipo) {
+            campo.Tipo = *uso.tipo;
+            campo.opcoes.formato = {};
+        }
+        if (uso.max)
+            campo.max = *uso.max;
+        if (uso.se)
+            campo.opcoes.se = uso.se;
+    }
+    return campos;
 }
 
 // Reads the fields of the table present in `versao` from Leitor.Grupo into the group.

@@ -1,6 +1,7 @@
 // The field tables of the NF-e groups: the manual's field IDs, sizes and occurrences, and the
 // checks that follow a field.
 #include "documents/model/NFeCampos.h"
+#include "documents/model/NFeCamposRegras.h"
 
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
@@ -9,22 +10,11 @@ namespace docfiscal {
 
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace camposnfe {
 
 QString digitos(const QString &texto)
 {
     return SomenteNumeros(texto);
-}
-
-// A state registration is digits, or the word ISENTO.
-QString inscricao(const QString &ie)
-{
-    return ie == u"ISENTO" ? ie : SomenteNumeros(ie);
-}
-
-QString inscricaoTransportador(const QString &ie)
-{
-    return inscricao(ie.trimmed());
 }
 
 bool municipioValido(const QString &codigo)
@@ -37,14 +27,29 @@ bool ufVaziaOuValida(const QString &uf)
     return uf.isEmpty() || UFValida(uf);
 }
 
+} // namespace camposnfe
+
+using namespace camposnfe;
+
+namespace {
+
+// A state registration is digits, or the word ISENTO.
+QString inscricao(const QString &ie)
+{
+    return ie == u"ISENTO" ? ie : SomenteNumeros(ie);
+}
+
+QString inscricaoTransportador(const QString &ie)
+{
+    return inscricao(ie.trimmed());
+}
+
 // A country left out (0) is Brazil; any other code must be in the table.
 bool paisValido(const QString &codigo)
 {
     const int pais = codigo.toInt();
     return pais <= 0 || CodigoPaisValido(pais) == 1;
 }
-
-constexpr double v310 = 3.1, v400 = 4.0;
 
 } // namespace
 

@@ -16,6 +16,57 @@ const TCamposXML<TEndereco> &CamposEnderDest();
 const TCamposXML<TAvulsa> &CamposAvulsa();
 const TCamposXML<TLocal> &CamposLocal(bool retirada);
 
+// The item's product, in the slices that the writer's code puts between (bar codes, the
+// homologation description, lists).
+const TCamposXML<TProd> &CamposProdCodigo();
+const TCamposXML<TProd> &CamposProdCodigoBarra();
+const TCamposXML<TProd> &CamposProdNCM();
+const TCamposXML<TNVECollectionItem> &CamposNVE();
+const TCamposXML<TProd> &CamposProdCEST();
+const TCamposXML<TCredPresumidoCollectionItem> &CamposCredPresumido();
+const TCamposXML<TProd> &CamposProdComercial();
+const TCamposXML<TProd> &CamposProdTributavel();
+const TCamposXML<TProd> &CamposProdPedido();
+const TCamposXML<TProd> &CamposProdRECOPI();
+
+// The product's sub-groups.
+const TCamposXML<TDICollectionItem> &CamposDI();
+const TCamposXML<TDICollectionItem> &CamposDIExportador(); // after the purchaser's document
+const TCamposXML<TAdiCollectionItem> &CamposAdi();
+const TCamposXML<TdetExportCollectionItem> &CamposDetExport();
+const TCamposXML<TdetExportCollectionItem> &CamposExportInd();
+const TCamposXML<TRastroCollectionItem> &CamposRastro();
+const TCamposXML<TveicProd> &CamposVeicProd();
+const TCamposXML<TmedCollectionItem> &CamposMed();
+const TCamposXML<TarmaCollectionItem> &CamposArma();
+const TCamposXML<TComb> &CamposComb();
+const TCamposXML<TComb> &CamposCombUFCons();
+const TCamposXML<TComb> &CamposCombBio();
+const TCamposXML<TorigCombCollectionItem> &CamposOrigComb();
+const TCamposXML<TCIDE> &CamposCIDE();
+const TCamposXML<Tencerrante> &CamposEncerrante();
+const TCamposXML<TICMSComb> &CamposICMSComb();
+const TCamposXML<TICMSInter> &CamposICMSInter();
+const TCamposXML<TICMSCons> &CamposICMSCons();
+
+// The item's taxes. PIS and COFINS have four inner groups over one set of fields.
+enum TGrupoPisCofins { gpcAliq, gpcQtde, gpcNT, gpcOutr };
+const TCamposXML<TIPI> &CamposIPI();
+const TCamposXML<TIPI> &CamposIPITrib();
+const TCamposXML<TIPI> &CamposIPINT();
+const TCamposXML<TII> &CamposII();
+const TCamposXML<TPIS> &CamposPIS(); // every field, as the reader takes them
+const TCamposXML<TPIS> &CamposPISVariante(TGrupoPisCofins grupo);
+const TCamposXML<TCOFINS> &CamposCOFINS();
+const TCamposXML<TCOFINS> &CamposCOFINSVariante(TGrupoPisCofins grupo);
+const TCamposXML<TPISST> &CamposPISST();
+const TCamposXML<TCOFINSST> &CamposCOFINSST();
+const TCamposXML<TISSQN> &CamposISSQN();
+const TCamposXML<TICMSUFDest> &CamposICMSUFDest();
+const TCamposXML<TDetCollectionItem> &CamposImpostoDevol();
+const TCamposXML<TDetCollectionItem> &CamposIPIDevol();
+const TCamposXML<TobsItem> &CamposObsItem(bool fisco);
+
 // Totals.
 const TCamposXML<TICMSTot> &CamposICMSTot();
 const TCamposXML<TISSQNtot> &CamposISSQNtot();

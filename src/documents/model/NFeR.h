@@ -51,7 +51,6 @@ private:
     void lerDI(TProd &prod);
     void lerDetExport(TProd &prod);
     void lerRastro(TProd &prod);
-    void lerVeicProd(TveicProd &veic);
     void lerMed(TProd &prod);
     void lerArma(TProd &prod);
     void lerComb(TComb &comb);
@@ -62,12 +61,9 @@ private:
     void lerICMSValores(TICMS &icms);
     void lerICMSST(TICMS &icms);
     void lerICMSMono(TICMS &icms);
-    void lerICMSUFDest(TICMSUFDest &uf);
     void lerIPI(TIPI &ipi);
-    void lerII(TII &ii);
     void lerPIS(TImposto &imposto);
     void lerCOFINS(TImposto &imposto);
-    void lerISSQN(TISSQN &issqn);
     void lerImpostoDevolObsItem(TDetCollectionItem &item);
 
     // Totals, transport, billing and payment.

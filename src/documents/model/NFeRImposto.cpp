@@ -15,14 +15,14 @@ void TNFeR::lerImposto(TDetCollectionItem &item)
     if (grupo(3, u"ICMS"_s))
         lerICMS(imposto.ICMS);
     if (grupo(3, u"ICMSUFDest"_s))
-        lerICMSUFDest(imposto.ICMSUFDest);
+        campos(CamposICMSUFDest(), imposto.ICMSUFDest);
     lerIPI(imposto.IPI);
     if (grupo(3, u"II"_s))
-        lerII(imposto.II);
+        campos(CamposII(), imposto.II);
     lerPIS(imposto);
     lerCOFINS(imposto);
     if (grupo(3, u"ISSQN"_s))
-        lerISSQN(imposto.ISSQN);
+        campos(CamposISSQN(), imposto.ISSQN);
 }
 
 // The ICMS sub-groups (ICMS00 ... ICMSSN900) are not told apart by name: the tags of whichever
@@ -125,131 +125,50 @@ void TNFeR::lerICMSMono(TICMS &icms)
     icms.vICMSMonoOp = moeda(u"vICMSMonoOp"_s);
 }
 
-void TNFeR::lerICMSUFDest(TICMSUFDest &uf)
-{
-    uf.vBCUFDest = moeda(u"vBCUFDest"_s);
-    uf.vBCFCPUFDest = moeda(u"vBCFCPUFDest"_s);
-    uf.pFCPUFDest = moeda(u"pFCPUFDest"_s);
-    uf.pICMSUFDest = moeda(u"pICMSUFDest"_s);
-    uf.pICMSInter = moeda(u"pICMSInter"_s);
-    uf.pICMSInterPart = moeda(u"pICMSInterPart"_s);
-    uf.vFCPUFDest = moeda(u"vFCPUFDest"_s);
-    uf.vICMSUFDest = moeda(u"vICMSUFDest"_s);
-    uf.vICMSUFRemet = moeda(u"vICMSUFRemet"_s);
-}
-
 void TNFeR::lerIPI(TIPI &ipi)
 {
     if (!grupo(3, u"IPI"_s))
         return;
-    ipi.clEnq = texto(u"clEnq"_s);
-    ipi.CNPJProd = texto(u"CNPJProd"_s);
-    ipi.cSelo = texto(u"cSelo"_s);
-    ipi.qSelo = inteiro(u"qSelo"_s);
-    ipi.cEnq = texto(u"cEnq"_s);
+    campos(CamposIPI(), ipi);
     // Without a taxed or untaxed group the kind of note decides the CST.
     ipi.CST = NFe.Ide.tpNF == tnEntrada ? ipi53 : ipi03;
-    if (grupo(3, u"IPITrib"_s)) {
-        ipi.CST = codigo(StrToCSTIpi, u"CST"_s);
-        ipi.vBC = moeda(u"vBC"_s);
-        ipi.qUnid = moeda(u"qUnid"_s);
-        ipi.vUnid = moeda(u"vUnid"_s);
-        ipi.pIPI = moeda(u"pIPI"_s);
-        ipi.vIPI = moeda(u"vIPI"_s);
-    }
+    if (grupo(3, u"IPITrib"_s))
+        campos(CamposIPITrib(), ipi);
     if (grupo(3, u"IPINT"_s))
-        ipi.CST = codigo(StrToCSTIpi, u"CST"_s);
-}
-
-void TNFeR::lerII(TII &ii)
-{
-    ii.vBc = moeda(u"vBC"_s);
-    ii.vDespAdu = moeda(u"vDespAdu"_s);
-    ii.vII = moeda(u"vII"_s);
-    ii.vIOF = moeda(u"vIOF"_s);
+        campos(CamposIPINT(), ipi);
 }
 
 void TNFeR::lerPIS(TImposto &imposto)
 {
-    if (grupo(3, u"PIS"_s)) {
-        TPIS &pis = imposto.PIS;
-        pis.CST = codigo(StrToCSTPis, u"CST"_s);
-        pis.vBC = moeda(u"vBC"_s);
-        pis.pPIS = moeda(u"pPIS"_s);
-        pis.vPIS = moeda(u"vPIS"_s);
-        pis.qBCProd = moeda(u"qBCProd"_s);
-        pis.vAliqProd = moeda(u"vAliqProd"_s);
-    }
-    if (grupo(3, u"PISST"_s)) {
-        TPISST &st = imposto.PISST;
-        st.vBc = moeda(u"vBC"_s);
-        st.pPis = moeda(u"pPIS"_s);
-        st.qBCProd = moeda(u"qBCProd"_s);
-        st.vAliqProd = moeda(u"vAliqProd"_s);
-        st.vPIS = moeda(u"vPIS"_s);
-        st.indSomaPISST = codigo(StrToIndSomaPISST, u"indSomaPISST"_s);
-    }
+    if (grupo(3, u"PIS"_s))
+        campos(CamposPIS(), imposto.PIS);
+    if (grupo(3, u"PISST"_s))
+        campos(CamposPISST(), imposto.PISST);
 }
 
 void TNFeR::lerCOFINS(TImposto &imposto)
 {
-    if (grupo(3, u"COFINS"_s)) {
-        TCOFINS &c = imposto.COFINS;
-        c.CST = codigo(StrToCSTCofins, u"CST"_s);
-        c.vBC = moeda(u"vBC"_s);
-        c.pCOFINS = moeda(u"pCOFINS"_s);
-        c.vCOFINS = moeda(u"vCOFINS"_s);
-        c.qBCProd = moeda(u"qBCProd"_s);
-        c.vAliqProd = moeda(u"vAliqProd"_s);
-    }
-    if (grupo(3, u"COFINSST"_s)) {
-        TCOFINSST &st = imposto.COFINSST;
-        st.vBC = moeda(u"vBC"_s);
-        st.pCOFINS = moeda(u"pCOFINS"_s);
-        st.qBCProd = moeda(u"qBCProd"_s);
-        st.vAliqProd = moeda(u"vAliqProd"_s);
-        st.vCOFINS = moeda(u"vCOFINS"_s);
-        st.indSomaCOFINSST = codigo(StrToIndSomaCOFINSST, u"indSomaCOFINSST"_s);
-    }
-}
-
-void TNFeR::lerISSQN(TISSQN &issqn)
-{
-    issqn.vBC = moeda(u"vBC"_s);
-    issqn.vAliq = moeda(u"vAliq"_s);
-    issqn.vISSQN = moeda(u"vISSQN"_s);
-    issqn.cMunFG = inteiro(u"cMunFG"_s);
-    issqn.cListServ = texto(u"cListServ"_s);
-    issqn.cSitTrib = codigo(StrToISSQNcSitTrib, u"cSitTrib"_s);
-    issqn.vDeducao = moeda(u"vDeducao"_s);
-    issqn.vOutro = moeda(u"vOutro"_s);
-    issqn.vDescIncond = moeda(u"vDescIncond"_s);
-    issqn.vDescCond = moeda(u"vDescCond"_s);
-    issqn.vISSRet = moeda(u"vISSRet"_s);
-    issqn.indISS = codigo(StrToIndISS, u"indISS"_s);
-    issqn.cServico = texto(u"cServico"_s);
-    issqn.cMun = inteiro(u"cMun"_s);
-    issqn.cPais = inteiro(u"cPais"_s);
-    issqn.nProcesso = texto(u"nProcesso"_s);
-    issqn.indIncentivo = codigo(StrToIndIncentivo, u"indIncentivo"_s);
+    if (grupo(3, u"COFINS"_s))
+        campos(CamposCOFINS(), imposto.COFINS);
+    if (grupo(3, u"COFINSST"_s))
+        campos(CamposCOFINSST(), imposto.COFINSST);
 }
 
 void TNFeR::lerImpostoDevolObsItem(TDetCollectionItem &item)
 {
     if (grupo(2, u"impostoDevol"_s)) {
-        item.pDevol = moeda(u"pDevol"_s);
+        campos(CamposImpostoDevol(), item);
         if (grupo(3, u"IPI"_s))
-            item.vIPIDevol = moeda(u"vIPIDevol"_s);
+            campos(CamposIPIDevol(), item);
     }
     if (!grupo(2, u"obsItem"_s))
         return;
-    if (grupo(3, u"obsCont"_s)) {
-        item.obsCont.xCampo = Leitor.rAtributo(u"xCampo"_s);
-        item.obsCont.xTexto = texto(u"xTexto"_s);
-    }
-    if (grupo(3, u"obsFisco"_s)) {
-        item.obsFisco.xCampo = Leitor.rAtributo(u"xCampo"_s);
-        item.obsFisco.xTexto = texto(u"xTexto"_s);
+    for (const bool fisco : {false, true}) {
+        if (grupo(3, fisco ? u"obsFisco"_s : u"obsCont"_s)) {
+            TobsItem &obs = fisco ? item.obsFisco : item.obsCont;
+            obs.xCampo = Leitor.rAtributo(u"xCampo"_s);
+            campos(CamposObsItem(fisco), obs);
+        }
     }
 }
 

@@ -48,8 +48,10 @@ void TNFeW::alertaInvalido(const QString &id, const QString &tag, const QString 
 
 double TNFeW::versaoLayout() const
 {
+    // A document of a layout older than 2.00 keeps its own number: fields that came with 2.00
+    // stay out of it.
     static constexpr double kVersoes[] = {2.0, 3.0, 3.1, 4.0};
-    return kVersoes[m_versao];
+    return NFe.infNFe.Versao < 2 ? NFe.infNFe.Versao : kVersoes[m_versao];
 }
 
 QString TNFeW::dataHoraUF(const QDateTime &dataHora) const

@@ -76,7 +76,6 @@ private:
     void gerarProdValores(TProd &prod);
     void gerarGTIN(QString &gtin, const QString &id, const QString &tag, const QString &descricao);
     void gerarNVE(const TProd &prod);
-    void gerarCEST(const TProd &prod);
     void gerarCredPresumido(const TProd &prod);
     void gerarDI(const TProd &prod);
     void gerarAdi(const TDICollectionItem &di);
@@ -89,7 +88,6 @@ private:
     void gerarCombAtual(const TComb &comb);
     void gerarCombAntigo(const TComb &comb);
     void gerarCIDE(const TCIDE &cide);
-    void gerarEncerrante(const Tencerrante &enc);
 
     // Taxes, totals, transport, billing, payment and closing groups.
     void gerarImposto(TDetCollectionItem &item);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QHash>
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
@@ -125,19 +124,6 @@ QStringList padroes(const QString &subpasta, const QString &xpathElementos)
     return valores;
 }
 
-QString nomeDoCaso()
-{
-    const testing::TestInfo *teste = testing::UnitTest::GetInstance()->current_test_info();
-    if (!teste)
-        return QStringLiteral("fora-de-teste");
-    QString nome = QString::fromUtf8(teste->test_suite_name()) + u'.' + QString::fromUtf8(teste->name());
-    nome.replace(u'/', u'-');
-    // A test that checks several documents keeps each one: the second gets "-2", and so on.
-    static QHash<QString, int> vistos;
-    const int vez = ++vistos[nome];
-    return vez == 1 ? nome : nome + u'-' + QString::number(vez);
-}
-
 namespace {
 
 // Kept under ARTIFACTS_DIR in a folder named after the schema's document ("nfe", "procNFe",
@@ -146,7 +132,7 @@ void guardar(const QByteArray &xml, const QString &arquivoXsd, bool valido)
 {
     const QString tipo = QFileInfo(arquivoXsd).completeBaseName().section(u'_', 0, 0);
     const QString pasta = valido ? tipo : QStringLiteral("invalid/") + tipo;
-    testsupport::guardaArtefato(pasta + u'/' + nomeDoCaso() + QStringLiteral(".xml"), xml);
+    testsupport::guardaArtefato(pasta + u'/' + testsupport::nomeDoCaso() + QStringLiteral(".xml"), xml);
 }
 
 QStringList errosDeEsquema(const QByteArray &xml, const QString &arquivoXsd)

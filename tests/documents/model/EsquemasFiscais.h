@@ -23,7 +23,5 @@ QStringList padroes(const QString &subpasta, const QString &xpathElementos);
 // Validates an XML text against one schema file; the errors, empty when valid. The text is kept
 // under ARTIFACTS_DIR as "<schema's document>/<test>.xml", under "invalid/" when it has errors.
 QStringList validar(const QByteArray &xml, const QString &arquivoXsd);
-// "Suite.Caso" of the running test as a file name; a repeated call in one test adds "-2", "-3"...
-QString nomeDoCaso();
 
 } // namespace esquemas
