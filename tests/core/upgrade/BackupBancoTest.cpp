@@ -141,13 +141,15 @@ TEST_F(BackupBancoTest, Backup_WhileRunning_TheFinalNameDoesNotExistYet)
 {
     const QString destino = pasta.file(QStringLiteral("copia/16 12 2026 15 30 05.fbk"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
-    int linhas = 0;
+    int linhas = 0, comTemporario = 0;
     db::backupDatabase(parametros(), destino, [&](const QString &) {
         ++linhas;
         ASSERT_FALSE(QFileInfo::exists(destino)) << "line " << linhas;
-        ASSERT_TRUE(QFileInfo::exists(db::partialBackupFile(destino))) << "line " << linhas;
+        // The service may report its first lines before it opens its file.
+        comTemporario += QFileInfo::exists(db::partialBackupFile(destino)) ? 1 : 0;
     });
     EXPECT_GT(linhas, 2);
+    EXPECT_GT(comTemporario, 0) << "the backup was written under its temporary name";
     EXPECT_EQ(arquivosAoLado(destino), QStringList{QFileInfo(destino).fileName()});
     EXPECT_GT(QFileInfo(destino).size(), 0);
 }
