@@ -10,12 +10,22 @@
 
 namespace docsync {
 
-QByteArray lerArquivo(const QString &caminho)
+QByteArray lerArquivo(const QString &caminho, qint64 limite)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
-    QByteArray bytes = f.readAll();
+    // The size is asked of the open file, and the read stops one byte past the limit: a file
+    // that grows in between is caught too.
+    const auto grandeDemais = [&] {
+        return ErroArquivo(QStringLiteral("O arquivo %1 tem mais de %2 bytes e não será enviado.")
+                               .arg(caminho).arg(limite));
+    };
+    if (f.size() > limite)
+        throw grandeDemais();
+    QByteArray bytes = f.read(limite + 1);
+    if (bytes.size() > limite)
+        throw grandeDemais();
     if (f.error() != QFileDevice::NoError)
         throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString()));
     return bytes;

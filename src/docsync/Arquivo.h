@@ -15,8 +15,13 @@ public:
     using base::Error::Error;
 };
 
-// The whole file; throws ErroArquivo when it cannot be read.
-QByteArray lerArquivo(const QString &caminho);
+// The largest file a run reads. Fiscal XML files are a few hundred kilobytes; a file past this
+// is no document to send, and reading it whole could exhaust the memory.
+inline constexpr qint64 kTamanhoMaximoArquivo = 64 * 1024 * 1024;
+
+// The whole file; throws ErroArquivo when it cannot be read or is larger than `limite` bytes
+// (then without reading it).
+QByteArray lerArquivo(const QString &caminho, qint64 limite = kTamanhoMaximoArquivo);
 
 // SHA-1 of the bytes as 40 upper-case hexadecimal digits (what the store keeps).
 QString HashArquivo(const QByteArray &conteudo);

@@ -79,7 +79,7 @@ void TForm1::iniciarExecucao()
     m_ocupado = true;
     m_timer.stop();
     emit atividade(true);
-    auto processa = std::make_shared<TProcessa>(ParametrosExecucao{m_ini, m_url, m_key, m_banco}, m_log);
+    auto processa = std::make_shared<TProcessa>(ParametrosExecucao{m_ini, m_url, m_key, m_banco, m_opcoesHttp}, m_log);
     processa->parar = &m_parar;
     processa->cache = &m_cache;
     processa->memo = [this](const QString &linha) {

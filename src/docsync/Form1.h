@@ -4,6 +4,7 @@
 
 #include "docsync/CacheHash.h"
 #include "docsync/Configuracao.h"
+#include "platform/net/HttpClient.h"
 
 #include <QMap>
 #include <QObject>
@@ -55,6 +56,8 @@ public:
     const QString &url() const { return m_url; }
     bool iniciarWindows() const { return m_iniciarWindows; }
     const ConfigBanco &banco() const { return m_banco; }
+    // The HTTP client's settings every run starts from (tests trust their server's certificate).
+    net::Options &opcoesHttp() { return m_opcoesHttp; }
 
     bool ocupado() const { return m_ocupado; }
     const QStringList &memo() const { return m_memo; }
@@ -88,6 +91,7 @@ private:
     QMap<QString, QString> m_pastas;
     QString m_url;
     QString m_key;
+    net::Options m_opcoesHttp;
     bool m_iniciarWindows = false;
     bool m_ocupado = false;
     QStringList m_memo;

@@ -5,12 +5,17 @@
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
+#include "platform/net/LogMask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace docsync {
 
@@ -21,6 +26,18 @@ QString criarPasta(const QString &pasta)
     if (!QDir().mkpath(pasta))
         throw base::Error(QStringLiteral("Não foi possível criar a pasta de log %1.").arg(pasta));
     return pasta;
+}
+
+// The log tells of folders, files and failures of the service: it is the owner's alone. The file
+// is made (or brought back) 0600 before a line is appended to it.
+bool arquivoSoDoDono(const QString &arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
 }
 
 // The moment in a log's name ("05032026140709.txt"); invalid for other names.
@@ -80,15 +97,31 @@ void TLog::debug(const QString &classe, const QString &messagem)
     escrever(QStringLiteral("DEBUG-Class: "), classe, messagem);
 }
 
+QString TLog::mascarar(const QString &texto) const
+{
+    QMutexLocker lock(&m_mutex);
+    return mascararSemTrava(texto);
+}
+
+QString TLog::mascararSemTrava(const QString &texto) const
+{
+    QList<QByteArray> segredos;
+    for (const QString &s : m_secrets)
+        segredos << s.toUtf8();
+    return QString::fromUtf8(net::maskSecrets(texto.toUtf8(), segredos, "****"));
+}
+
 void TLog::escrever(const QString &nivel, const QString &classe, const QString &messagem)
 {
     QMutexLocker lock(&m_mutex);
-    QString line = u'-' + nivel + classe + QStringLiteral("-mensagem: ") + messagem;
-    for (const QString &s : std::as_const(m_secrets))
-        line.replace(s, QStringLiteral("****"));
+    QString line = mascararSemTrava(u'-' + nivel + classe + QStringLiteral("-mensagem: ") + messagem);
     // One event, one line: breaks inside a message would make lines that look like events.
     line.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString arquivo = m_log.currentFile();
+    const bool protegido = arquivoSoDoDono(arquivo);
     m_log.write(line); // a lost line must not stop the run
+    if (!protegido) // its folder was gone: the write made it again
+        arquivoSoDoDono(arquivo);
 }
 
 void TLog::LimparLogsAntigos(const QString &pasta, int manter)

@@ -18,7 +18,8 @@ public:
 
 // Lines read "dd/mm/yyyy hh:nn:ss-INFO-Class: <class>-mensagem: <message>". The file is named
 // after the moment the logger was made ("ddmmyyyyhhnnss.txt") and opened and closed per line, so
-// it can be read or deleted between lines; a deleted file comes back with the next line.
+// it can be read or deleted between lines; a deleted file comes back with the next line. The
+// files are readable by their owner only (0600).
 class TLog {
 public:
     // Older logs kept beside the file of this run.
@@ -36,8 +37,11 @@ public:
     void debug(const QString &classe, const QString &messagem);
 
     // A value that must never reach the file (the service key, the store's password): masked
-    // wherever it appears in a line.
+    // wherever it appears in a line, in every form (see net::maskSecrets).
     void addSecret(const QString &value);
+    // The text as a line of the log would show it: secrets masked, no user information in URLs.
+    // For what the window shows of the same events.
+    QString mascarar(const QString &texto) const;
 
     const QString &Filename() const { return m_filename; }
     const QString &pasta() const { return m_pasta; }
@@ -50,12 +54,13 @@ public:
 
 private:
     void escrever(const QString &nivel, const QString &classe, const QString &messagem);
+    QString mascararSemTrava(const QString &texto) const;
 
     QString m_pasta;
     QString m_filename;
     base::Log m_log;
     QStringList m_secrets;
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
 };
 
 } // namespace docsync

@@ -10,6 +10,7 @@
 #include "docsync/Upload.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
+#include "platform/net/LogMask.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -51,6 +52,16 @@ void percorrer(const QString &pasta, const std::function<void(const QString &)> 
     }
 }
 
+// The key and the documents go in the request: never in clear. An address without a scheme is
+// left to the client, which refuses it as invalid.
+void exigirConexaoSegura(const QString &url)
+{
+    const QString endereco = url.trimmed();
+    if (endereco.contains(QLatin1String("://")) && !endereco.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        throw base::Error(QStringLiteral("O endereço do serviço de documentos precisa usar conexão segura (https://): ")
+                          + net::withoutUserInfo(endereco));
+}
+
 } // namespace
 
 QString dataHoraMemo()
@@ -66,7 +77,10 @@ void percorrerPasta(const QString &pasta, const std::function<void(const QString
     percorrer(pasta, arquivo, vistas);
 }
 
-TProcessa::TProcessa(ParametrosExecucao parametros, TLog &log) : m_parametros(std::move(parametros)), m_log(log) {}
+TProcessa::TProcessa(ParametrosExecucao parametros, TLog &log) : m_parametros(std::move(parametros)), m_log(log)
+{
+    m_http.options() = m_parametros.http;
+}
 
 TProcessa::~TProcessa() = default;
 
@@ -130,9 +144,15 @@ void TProcessa::falhaNaPasta(const QString &mensagem)
     m_store.reset(); // a store that failed is opened afresh at its next use
 }
 
+void TProcessa::falhaNoArquivo(const QString &caminho, const QString &mensagem)
+{
+    m_log.ERRO(kClasseArquivo, QStringLiteral("ARQUIVO: ") + caminho + QStringLiteral(" ERRO: ") + mensagem);
+    erroNaMemo(mensagem);
+}
+
 void TProcessa::erroNaMemo(const QString &mensagem)
 {
-    linhaMemo(QStringLiteral("Ocorreu um erro: ") + mensagem);
+    linhaMemo(QStringLiteral("Ocorreu um erro: ") + m_log.mascarar(mensagem));
     linhaMemo(dataHoraMemo());
     linhaMemo(QString());
 }
@@ -146,8 +166,12 @@ void TProcessa::ListFilesFolder(const QString &pasta, int index)
             processaArquivo(caminho, index);
         } catch (const ErroArquivo &e) {
             // A file that cannot be read must not keep the rest of its folder from being sent.
-            m_log.ERRO(kClasseArquivo, QStringLiteral("ARQUIVO: ") + caminho + QStringLiteral(" ERRO: ") + e.message());
-            erroNaMemo(e.message());
+            falhaNoArquivo(caminho, e.message());
+        } catch (const base::Error &) {
+            throw; // the store or the service failed: the folder ends (ProcessaPasta)
+        } catch (const std::exception &e) {
+            // Anything else came from this file alone (its size, its bytes): the next file follows.
+            falhaNoArquivo(caminho, QString::fromLocal8Bit(e.what()));
         }
     });
 }
@@ -173,6 +197,7 @@ void TProcessa::processaArquivo(const QString &caminho, int index)
         m_log.ERRO(kClasseArquivo, QStringLiteral("ARQUIVO: ") + caminho + QStringLiteral(" XML INVÁLIDO."));
         return;
     }
+    exigirConexaoSegura(m_parametros.url);
     // The bytes that were hashed are the bytes sent, so the store records what the service got.
     if (UploadXML(m_http, m_parametros.url + endpoint(index), m_parametros.key, caminho, conteudo, m_log)) {
         GravarArquivoEnviado(hash, index);

@@ -24,6 +24,7 @@ struct ParametrosExecucao {
     QString url;
     QString key;
     ConfigBanco banco;
+    net::Options http; // the client's settings (tests trust their own server's certificate here)
 };
 
 // Visits every file of `pasta` and its sub-folders whose name ends in ".xml" (any case), depth
@@ -48,7 +49,9 @@ public:
     // Hashes kept from earlier runs of this program (none: every file is read).
     CacheHash *cache = nullptr;
 
-    // The run: every folder key of section DATA in order; a failing folder never stops the run.
+    // The run: every folder key of section DATA in order; a failing folder never stops the run,
+    // a failing file (unreadable, larger than kTamanhoMaximoArquivo) never stops its folder. The
+    // service address must be https.
     void Execute();
     // One folder and the endpoint its key feeds.
     void ProcessaPasta(const QString &pasta, int index);
@@ -59,6 +62,7 @@ public:
 private:
     void ListFilesFolder(const QString &pasta, int index);
     void processaArquivo(const QString &caminho, int index);
+    void falhaNoArquivo(const QString &caminho, const QString &mensagem);
     void erroNaMemo(const QString &mensagem);
     void falhaNaPasta(const QString &mensagem);
     void linhaMemo(const QString &texto);

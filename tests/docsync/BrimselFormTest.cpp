@@ -30,6 +30,7 @@ protected:
         criarStore();
         escreverIni({{kNfe1, pasta(QStringLiteral("nfe1"))}});
         logica = std::make_unique<TForm1>(iniPath(), log());
+        logica->opcoesHttp().caFile = caServidor();
         form = std::make_unique<BrimselForm>(*logica);
     }
     void esperarFim() { docsynctest::esperarFim(*logica); }

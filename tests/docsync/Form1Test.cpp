@@ -21,6 +21,7 @@ protected:
         criarStore();
         escreverIni({{kNfe1, pasta(QStringLiteral("nfe1"))}});
         form = std::make_unique<TForm1>(iniPath(), log());
+        form->opcoesHttp().caFile = caServidor();
     }
     void esperarFim() { docsynctest::esperarFim(*form); }
 
@@ -111,7 +112,7 @@ TEST_F(Form1Test, SaveSettings_WritesEveryFolderKey_AndTheNextRunReadsThemWithou
     EXPECT_EQ(ini.readString(QStringLiteral("config"), QStringLiteral("inciarwindows"), {}), QStringLiteral("0"));
 
     // A new address in the file counts only from the next start of the program.
-    base::IniFile(iniPath()).writeString(QStringLiteral("WEBSERVICE"), QStringLiteral("Url"), QStringLiteral("http://127.0.0.1:1/"));
+    base::IniFile(iniPath()).writeString(QStringLiteral("WEBSERVICE"), QStringLiteral("Url"), QStringLiteral("https://127.0.0.1:1/"));
     EXPECT_TRUE(form->execute());
     esperarFim();
     ASSERT_EQ(uploads().size(), 1);

@@ -151,6 +151,7 @@ void SyncFixture::executar()
     p.url = ini.readString(QStringLiteral("WEBSERVICE"), QStringLiteral("Url"), {});
     p.key = ini.readString(QStringLiteral("WEBSERVICE"), QStringLiteral("Key"), {});
     p.banco = docsync::lerBanco(iniPath());
+    p.http.caFile = caServidor();
     log().addSecret(p.key);
     log().addSecret(p.banco.password);
     docsync::TProcessa processa(p, log());

@@ -1,5 +1,5 @@
 // A program folder for Brimsel in a temporary folder: settings, store, log, sample XML files and
-// a document service on 127.0.0.1 that records every upload and answers as a test says.
+// a document service over HTTPS on 127.0.0.1 that records every upload and answers as a test says.
 #pragma once
 
 #include "docsync/CacheHash.h"
@@ -87,7 +87,17 @@ protected:
     QStringList nomesEnviados() const; // file names of the uploads, in order
     QStringList memo() const { return m_memo; }
 
-    testsupport::HttpTestServer m_server;
+    // The CA file that makes the client trust m_server (a self-signed certificate for 127.0.0.1).
+    const QString &caServidor() const { return m_ca; }
+
+private:
+    testsupport::TempDir m_certificados;
+    testsupport::TestCertificate m_certificado = testsupport::TestCertificate::create(QStringLiteral("127.0.0.1"));
+    QString m_ca = m_certificado.writePem(m_certificados.path(), QStringLiteral("servidor"));
+
+protected:
+    // The document service speaks HTTPS, as the program requires.
+    testsupport::HttpTestServer m_server{testsupport::TlsSettings{m_certificado, {}, 0}};
 
 private:
     testsupport::TempDir m_dir;

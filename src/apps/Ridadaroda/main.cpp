@@ -91,8 +91,9 @@ int main(int argc, char **argv)
     bool unico = false;
     try {
         unico = guarda.tryAcquire(os::SingleInstance::defaultName());
-    } catch (const base::Error &) {
-        unico = false; // the guard could not be made: stop as if another instance held it
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message()); // the guard could not be made (its folder is not ours)
+        return 1;
     }
     if (!unico) {
         ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));

@@ -6,8 +6,14 @@
 
 #include <ibase.h>
 
+#include <QFile>
 #include <QStringList>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -127,15 +133,54 @@ void runAction(const ConnectionParams &params, const ProgressLine &progress,
     });
 }
 
-} // namespace
-
-void backupDatabase(const ConnectionParams &params, const QString &backupFile, const ProgressLine &progress)
+void runBackup(const ConnectionParams &params, const QString &backupFile, const ProgressLine &progress)
 {
     runAction(params, progress, [&](IXpbBuilder *spb, fb::Status &st) {
         spb->insertTag(&st, isc_action_svc_backup);
         spb->insertString(&st, isc_spb_dbname, params.database.toUtf8().constData());
         spb->insertString(&st, isc_spb_bkp_file, backupFile.toUtf8().constData());
     });
+}
+
+// Puts the finished backup on the disk before it takes its final name, so that a crash right
+// after the rename cannot leave the final name on a file whose contents never arrived.
+void syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString partialBackupFile(const QString &backupFile) { return backupFile + QStringLiteral(".parcial"); }
+
+void backupDatabase(const ConnectionParams &params, const QString &backupFile, const ProgressLine &progress)
+{
+    // On a server the file is the server's and only it can name it: it is written in place.
+    if (!params.server.trimmed().isEmpty()) {
+        runBackup(params, backupFile, progress);
+        return;
+    }
+    // Here the engine writes in this process. A backup killed or failed midway would leave a
+    // truncated file under the final name, found out only at the restore: it is written under a
+    // temporary name beside it and renamed once complete.
+    const QString partial = partialBackupFile(backupFile);
+    QFile::remove(partial); // what a killed run left
+    try {
+        runBackup(params, partial, progress);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    syncFile(partial);
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backupFile).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        throw DatabaseError(QStringLiteral("Não foi possível gravar o backup %1: %2").arg(backupFile, reason));
+    }
 }
 
 void restoreDatabase(const ConnectionParams &params, const QString &backupFile, bool replace, const ProgressLine &progress)

@@ -1,7 +1,13 @@
 // Masking of secrets in log text: credentials headers, secret-named fields and known values.
 #include "platform/net/LogMask.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
 
 namespace net {
 
@@ -12,6 +18,92 @@ const char *const kSecretFragments[] = {
     "authorization", "secret", "password", "passwd", "senha", "token",
     "client_id",     "app-key", "app_key", "api-key", "api_key", "apikey", "cookie",
 };
+
+// Each match of `pattern` that `masked` accepts gets its capture `group` replaced by `by`.
+QString replaceCaptured(const QString &text, const QRegularExpression &pattern,
+                        const std::function<bool(const QRegularExpressionMatch &)> &masked, int group,
+                        const QString &by)
+{
+    QString result;
+    qsizetype last = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!masked(m))
+            continue;
+        result += text.mid(last, m.capturedStart(group) - last) + by;
+        last = m.capturedEnd(group);
+    }
+    return result + text.mid(last);
+}
+
+// A value as a JSON string's content: as Qt writes it, with every non-ASCII character as
+// \uXXXX (lower- and upper-case digits), and each with the slash written "\/".
+QStringList jsonForms(const QString &value)
+{
+    QString qt = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    qt = qt.mid(2, qt.size() - 4); // ["..."]
+    QStringList forms{qt};
+    for (const bool upper : {false, true}) {
+        QString ascii;
+        for (const QChar c : qt) {
+            if (c.unicode() < 32 || c.unicode() > 127) {
+                const QString hex = QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                ascii += QLatin1String("\\u") + (upper ? hex.toUpper() : hex);
+            } else {
+                ascii += c;
+            }
+        }
+        forms << ascii;
+    }
+    for (qsizetype i = 0, n = forms.size(); i < n; ++i)
+        forms << QString(forms.at(i)).replace(u'/', QLatin1String("\\/"));
+    return forms;
+}
+
+// A value URL-encoded: upper- and lower-case hexadecimal, blanks as %20 or '+'.
+QStringList urlForms(const QString &value)
+{
+    const QString upper = QString::fromLatin1(QUrl::toPercentEncoding(value));
+    QString lower = upper;
+    for (qsizetype i = lower.indexOf(u'%'); i >= 0 && i + 2 < lower.size(); i = lower.indexOf(u'%', i + 1)) {
+        lower[i + 1] = lower[i + 1].toLower();
+        lower[i + 2] = lower[i + 2].toLower();
+    }
+    return {upper, lower, QString(upper).replace(QLatin1String("%20"), QLatin1String("+"))};
+}
+
+// Every form of the values, longest first: a longer form may contain a shorter one.
+QStringList secretForms(const QStringList &values)
+{
+    QStringList forms;
+    for (const QString &v : values) {
+        forms << v << jsonForms(v) << urlForms(v);
+        const QByteArray utf8 = v.toUtf8();
+        forms << QString::fromLatin1(utf8.toBase64())
+              << QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    }
+    forms.removeDuplicates();
+    std::sort(forms.begin(), forms.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return forms;
+}
+
+// Base64 runs whose decoded bytes hold one of the values ("user:key" of basic authentication,
+// where the key's own Base64 depends on what precedes it) are masked whole.
+QString maskBase64(const QString &text, const QStringList &values, const QString &mask)
+{
+    if (values.isEmpty())
+        return text;
+    static const QRegularExpression run(QStringLiteral(R"re([A-Za-z0-9+/_\-]{6,}={0,2})re"));
+    return replaceCaptured(text, run, [&](const QRegularExpressionMatch &m) {
+        QString token = m.captured(0);
+        token.replace(u'-', u'+').replace(u'_', u'/');
+        const QString decoded = QString::fromUtf8(QByteArray::fromBase64(token.toLatin1()));
+        for (const QString &v : values)
+            if (decoded.contains(v))
+                return true;
+        return false;
+    }, 0, mask);
+}
 
 } // namespace
 
@@ -24,41 +116,43 @@ bool isSecretName(const QByteArray &name)
     return false;
 }
 
-QByteArray maskSecrets(const QByteArray &text, const QList<QByteArray> &secrets)
+QString withoutUserInfo(const QString &text)
 {
-    QString out = QString::fromUtf8(text);
+    static const QRegularExpression userInfo(QStringLiteral(R"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^\s/?#@]*@)re"));
+    QString out = text;
+    return out.replace(userInfo, QStringLiteral("\\1"));
+}
+
+QByteArray maskSecrets(const QByteArray &text, const QList<QByteArray> &secrets, const QByteArray &mask)
+{
+    const QString maskText = QString::fromUtf8(mask);
+    QString out = withoutUserInfo(QString::fromUtf8(text));
     // Known values first: they may sit anywhere, also inside text that no pattern below matches.
+    QStringList values;
     for (const QByteArray &secret : secrets)
         if (secret.size() >= 3)
-            out.replace(QString::fromUtf8(secret), QLatin1String(kMask));
+            values << QString::fromUtf8(secret);
+    for (const QString &form : secretForms(values))
+        out.replace(form, maskText);
+    out = maskBase64(out, values, maskText);
 
     // JSON members: "name" : "value" (or a bare number/literal).
     static const QRegularExpression json(
         QStringLiteral(R"re("([^"\\]{1,64})"\s*:\s*("(?:[^"\\]|\\.)*"|[^,}\]\s]+))re"));
     // Form fields and query parameters: name=value up to '&', whitespace or a quote.
     static const QRegularExpression form(QStringLiteral(R"re((^|[?&\s])([A-Za-z0-9_.\-]{1,64})=([^&\s"]*))re"));
+    // Credentials headers: "Authorization: Basic dXNlcjprZXk=", the scheme kept out of the mask.
+    static const QRegularExpression header(
+        QStringLiteral(R"re(\b([A-Za-z\-]*authorization)\s*:\s*(?:(?:basic|bearer|digest|negotiate)\s+)?([^\s",;&]+))re"),
+        QRegularExpression::CaseInsensitiveOption);
 
-    QString result;
-    qsizetype last = 0;
-    for (auto it = json.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        if (!isSecretName(m.captured(1).toUtf8()))
-            continue;
-        result += out.mid(last, m.capturedStart(2) - last) + QStringLiteral("\"***\"");
-        last = m.capturedEnd(2);
-    }
-    out = result + out.mid(last);
-
-    result.clear();
-    last = 0;
-    for (auto it = form.globalMatch(out); it.hasNext();) {
-        const auto m = it.next();
-        if (!isSecretName(m.captured(2).toUtf8()) || m.captured(3).isEmpty())
-            continue;
-        result += out.mid(last, m.capturedStart(3) - last) + QLatin1String(kMask);
-        last = m.capturedEnd(3);
-    }
-    out = result + out.mid(last);
+    out = replaceCaptured(out, json, [](const QRegularExpressionMatch &m) { return isSecretName(m.captured(1).toUtf8()); },
+                          2, u'"' + maskText + u'"');
+    out = replaceCaptured(out, form, [](const QRegularExpressionMatch &m) {
+        return isSecretName(m.captured(2).toUtf8()) && !m.captured(3).isEmpty();
+    }, 3, maskText);
+    out = replaceCaptured(out, header, [&](const QRegularExpressionMatch &m) { return m.captured(2) != maskText; },
+                          2, maskText);
     return out.toUtf8();
 }
 

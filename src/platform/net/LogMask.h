@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 namespace net {
 
@@ -12,8 +13,15 @@ inline constexpr char kMask[] = "***";
 // (authorization, client_secret, password, senha, token, api/app keys ...).
 bool isSecretName(const QByteArray &name);
 
-// The text with every value of a secret-named form field, query parameter or JSON member
-// masked, and every occurrence of the given secret values masked.
-QByteArray maskSecrets(const QByteArray &text, const QList<QByteArray> &secrets);
+// The text with every value of a secret-named form field, query parameter, JSON member or
+// Authorization header masked, the user information of every URL taken out, and every
+// occurrence of the given secret values masked in each form a log may hold them: as they are,
+// JSON-escaped (also with \uXXXX for every non-ASCII character and "\/" for the slash),
+// URL-encoded, and in Base64 (also inside a Base64 text such as "user:key" of basic
+// authentication). Values shorter than three characters are not looked for.
+QByteArray maskSecrets(const QByteArray &text, const QList<QByteArray> &secrets, const QByteArray &mask = kMask);
+
+// The text with the user information ("user:password@") of every URL in it taken out.
+QString withoutUserInfo(const QString &text);
 
 } // namespace net

@@ -17,7 +17,8 @@ public:
 
     // "Mutex_" + the running executable's file name.
     static QString defaultName();
-    // Folder of the lock files: $XDG_RUNTIME_DIR when it exists, else the temporary folder.
+    // Folder of the lock files: $XDG_RUNTIME_DIR when it exists, else "rida-<uid>" in the
+    // temporary folder, made 0700; base::Error when that folder is not ours (or is a symlink).
     static QString lockFolder();
 
     // True when this process now holds the guard (also when it held it already);

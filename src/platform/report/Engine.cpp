@@ -140,6 +140,7 @@ void Engine::loadFromText(const QByteArray &xml, const QString &name)
     m_dirty = true;
     try {
         m_template = readTemplate(xml, name);
+        m_notice = m_template->notes.join(u'\n');
     } catch (const base::Error &e) {
         m_notice = e.message();
     }

@@ -65,7 +65,8 @@ public:
     // their links and the variable callback stay registered, as a form's report component keeps them.
     virtual void clear() = 0;
 
-    // What the user must be told with this report (missing or unreadable template); empty if nothing.
+    // What the user must be told with this report (missing or unreadable template, template values
+    // out of range that were corrected); empty if nothing.
     virtual QString notice() const = 0;
 };
 

@@ -120,6 +120,7 @@ struct Template {
     std::vector<PageDef> pages;
     std::vector<VariableDef> variables;
     QStringList skipped; // names of unknown elements that were left out
+    QStringList notes;   // numeric values out of range that were corrected, one message each
 };
 
 } // namespace report

@@ -9,18 +9,27 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace report {
 namespace {
 
-using Attrs = QHash<QString, QString>;
+// The attributes of one element, with where to note the values that had to be corrected.
+struct Attrs : QHash<QString, QString> {
+    QStringList *notes = nullptr;
+    QString fileName;
+};
 
 QString fromXml(const xmlChar *text) { return QString::fromUtf8(reinterpret_cast<const char *>(text)); }
 
-Attrs attributesOf(xmlNode *node)
+// Templates with entity declarations are refused before this point (readTemplate), so only
+// character references are left to resolve here.
+Attrs attributesOf(xmlNode *node, Template &t)
 {
     Attrs attrs;
+    attrs.notes = &t.notes;
+    attrs.fileName = t.fileName;
     for (xmlAttr *a = node->properties; a; a = a->next) {
         xmlChar *value = xmlNodeListGetString(node->doc, a->children, 1);
         attrs.insert(fromXml(a->name), value ? fromXml(value) : QString());
@@ -29,7 +38,20 @@ Attrs attributesOf(xmlNode *node)
     return attrs;
 }
 
-double number(const Attrs &a, const QString &key, double def)
+// What a numeric attribute may hold. Values outside (or not finite: "nan", "inf", "1e300") are
+// replaced by the nearest limit, or by the default when not finite, and noted for the user: a
+// template with RowCount="2000000000" or a page a kilometre long must not take the machine down.
+struct Range {
+    double low, high;
+};
+constexpr Range kPosition{-100000, 100000};  // template units: about 26 m either way
+constexpr Range kPaper{1, 10000};            // mm
+constexpr Range kMargin{0, 1000};            // mm
+constexpr Range kFontSize{-1000, 1000};      // points; heights may be negative
+constexpr Range kRowCount{0, 10000};
+constexpr Range kColumns{0, 100};    // 0 is taken as 1
+
+double number(const Attrs &a, const QString &key, double def, Range range)
 {
     const auto it = a.find(key);
     if (it == a.end())
@@ -38,7 +60,20 @@ double number(const Attrs &a, const QString &key, double def)
     text.replace(u',', u'.');
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? v : def;
+    if (!ok && std::isfinite(v)) // not a number at all; an overflow comes back infinite
+        return def;
+    if (std::isfinite(v) && v >= range.low && v <= range.high)
+        return v;
+    const double used = std::isfinite(v) ? std::clamp(v, range.low, range.high) : def;
+    if (a.notes) {
+        const QString owner = a.value(QStringLiteral("Name"));
+        *a.notes << QStringLiteral("Modelo de relatório %1: o valor \"%2\" de %3%4 está fora do intervalo "
+                                   "aceito (%5 a %6); foi usado %7.")
+                        .arg(a.fileName, it->trimmed(), key,
+                             owner.isEmpty() ? QString() : QStringLiteral(" em %1").arg(owner))
+                        .arg(range.low, 0, 'g', 10).arg(range.high, 0, 'g', 10).arg(used, 0, 'g', 10);
+    }
+    return used;
 }
 
 bool flag(const Attrs &a, const QString &key, bool def)
@@ -80,9 +115,9 @@ FontDef readFont(const Attrs &a)
     if (a.contains(QStringLiteral("Font.Name")))
         f.family = a.value(QStringLiteral("Font.Name"));
     if (a.contains(QStringLiteral("Font.Size")))
-        f.pointSize = number(a, QStringLiteral("Font.Size"), 10);
+        f.pointSize = number(a, QStringLiteral("Font.Size"), 10, kFontSize);
     else if (a.contains(QStringLiteral("Font.Height")))
-        f.pointSize = std::abs(number(a, QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0;
+        f.pointSize = std::abs(number(a, QStringLiteral("Font.Height"), -13, kFontSize)) * 72.0 / 96.0;
     if (f.pointSize <= 0)
         f.pointSize = 10;
     const int style = setBits(a.value(QStringLiteral("Font.Style")),
@@ -108,7 +143,7 @@ FrameDef readFrame(const Attrs &a)
     fr.right = bits & 2;
     fr.top = bits & 4;
     fr.bottom = bits & 8;
-    fr.width = number(a, QStringLiteral("Frame.Width"), 1);
+    fr.width = number(a, QStringLiteral("Frame.Width"), 1, kMargin);
     fr.color = parseTemplateColor(a.value(QStringLiteral("Frame.Color")), Qt::black);
     if (!fr.color.isValid())
         fr.color = Qt::black;
@@ -144,10 +179,10 @@ std::shared_ptr<QImage> readPropData(const QString &hex)
 void readCommon(ObjectDef &o, const Attrs &a)
 {
     o.name = a.value(QStringLiteral("Name"));
-    o.left = number(a, QStringLiteral("Left"), 0);
-    o.top = number(a, QStringLiteral("Top"), 0);
-    o.width = number(a, QStringLiteral("Width"), 0);
-    o.height = number(a, QStringLiteral("Height"), 0);
+    o.left = number(a, QStringLiteral("Left"), 0, kPosition);
+    o.top = number(a, QStringLiteral("Top"), 0, kPosition);
+    o.width = number(a, QStringLiteral("Width"), 0, kPosition);
+    o.height = number(a, QStringLiteral("Height"), 0, kPosition);
     o.visible = flag(a, QStringLiteral("Visible"), true);
     o.font = readFont(a);
     o.frame = readFrame(a);
@@ -192,8 +227,8 @@ void readMemo(ObjectDef &o, const Attrs &a)
                                               : VAlign::Top;
     o.wordWrap = flag(a, QStringLiteral("WordWrap"), true);
     o.hideZeros = flag(a, QStringLiteral("HideZeros"), false);
-    o.gapX = number(a, QStringLiteral("GapX"), 2);
-    o.gapY = number(a, QStringLiteral("GapY"), 1);
+    o.gapX = number(a, QStringLiteral("GapX"), 2, kMargin);
+    o.gapY = number(a, QStringLiteral("GapY"), 1, kMargin);
 }
 
 void readShape(ObjectDef &o, const Attrs &a)
@@ -245,9 +280,9 @@ bool readBarcode(ObjectDef &o, const Attrs &a, bool twoD)
 }
 
 // One object of a band; false when its kind is not drawn by this engine.
-bool readObject(xmlNode *node, const QString &element, ObjectDef &o)
+bool readObject(xmlNode *node, const QString &element, ObjectDef &o, Template &t)
 {
-    const Attrs a = attributesOf(node);
+    const Attrs a = attributesOf(node, t);
     readCommon(o, a);
     if (element == QLatin1String("TfrxMemoView") || element == QLatin1String("TfrxSysMemoView")) {
         o.kind = ObjectDef::Kind::Memo;
@@ -284,23 +319,23 @@ const std::map<QString, BandDef::Kind> &bandKinds()
     return kinds;
 }
 
-void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, QStringList &skipped)
+void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, Template &t)
 {
-    const Attrs a = attributesOf(node);
+    const Attrs a = attributesOf(node, t);
     band.kind = kind;
     band.name = a.value(QStringLiteral("Name"));
-    band.top = number(a, QStringLiteral("Top"), 0);
-    band.height = std::max(0.0, number(a, QStringLiteral("Height"), 0));
+    band.top = number(a, QStringLiteral("Top"), 0, kPosition);
+    band.height = std::max(0.0, number(a, QStringLiteral("Height"), 0, kPosition));
     band.visible = flag(a, QStringLiteral("Visible"), true);
     band.stretched = flag(a, QStringLiteral("Stretched"), false);
     band.startNewPage = flag(a, QStringLiteral("StartNewPage"), false);
     band.printOnFirstPage = flag(a, QStringLiteral("PrintOnFirstPage"), true);
     band.printOnLastPage = flag(a, QStringLiteral("PrintOnLastPage"), true);
     band.dataSet = text(a, {"DataSetName", "DataSet"});
-    band.rowCount = int(number(a, QStringLiteral("RowCount"), 0));
-    band.columns = std::max(1, int(number(a, QStringLiteral("Columns"), 1)));
-    band.columnWidth = number(a, QStringLiteral("ColumnWidth"), 0);
-    band.columnGap = number(a, QStringLiteral("ColumnGap"), 0);
+    band.rowCount = int(number(a, QStringLiteral("RowCount"), 0, kRowCount));
+    band.columns = std::max(1, int(number(a, QStringLiteral("Columns"), 1, kColumns)));
+    band.columnWidth = number(a, QStringLiteral("ColumnWidth"), 0, kPosition);
+    band.columnGap = number(a, QStringLiteral("ColumnGap"), 0, kPosition);
     band.condition = a.value(QStringLiteral("Condition"));
     band.childName = a.value(QStringLiteral("Child"));
     band.reprintOnNewPage = flag(a, QStringLiteral("ReprintOnNewPage"), false);
@@ -309,25 +344,25 @@ void readBand(xmlNode *node, BandDef::Kind kind, BandDef &band, QStringList &ski
             continue;
         const QString element = fromXml(child->name);
         ObjectDef object;
-        if (readObject(child, element, object))
+        if (readObject(child, element, object, t))
             band.objects.push_back(std::move(object));
         else
-            skipped << element;
+            t.skipped << element;
     }
 }
 
-void readPage(xmlNode *node, PageDef &page, QStringList &skipped)
+void readPage(xmlNode *node, PageDef &page, Template &t)
 {
-    const Attrs a = attributesOf(node);
+    const Attrs a = attributesOf(node, t);
     page.name = a.value(QStringLiteral("Name"));
-    page.widthMm = number(a, QStringLiteral("PaperWidth"), 210);
-    page.heightMm = number(a, QStringLiteral("PaperHeight"), 297);
+    page.widthMm = number(a, QStringLiteral("PaperWidth"), 210, kPaper);
+    page.heightMm = number(a, QStringLiteral("PaperHeight"), 297, kPaper);
     if (a.value(QStringLiteral("Orientation")) == QLatin1String("poLandscape") && page.widthMm < page.heightMm)
         std::swap(page.widthMm, page.heightMm);
-    page.leftMm = number(a, QStringLiteral("LeftMargin"), 10);
-    page.rightMm = number(a, QStringLiteral("RightMargin"), 10);
-    page.topMm = number(a, QStringLiteral("TopMargin"), 10);
-    page.bottomMm = number(a, QStringLiteral("BottomMargin"), 10);
+    page.leftMm = number(a, QStringLiteral("LeftMargin"), 10, kMargin);
+    page.rightMm = number(a, QStringLiteral("RightMargin"), 10, kMargin);
+    page.topMm = number(a, QStringLiteral("TopMargin"), 10, kMargin);
+    page.bottomMm = number(a, QStringLiteral("BottomMargin"), 10, kMargin);
     page.titleBeforeHeader = flag(a, QStringLiteral("TitleBeforeHeader"), true);
     page.endlessHeight = flag(a, QStringLiteral("EndlessHeight"), false);
     for (xmlNode *child = node->children; child; child = child->next) {
@@ -336,27 +371,27 @@ void readPage(xmlNode *node, PageDef &page, QStringList &skipped)
         const QString element = fromXml(child->name);
         const auto kind = bandKinds().find(element);
         if (kind == bandKinds().end()) {
-            skipped << element;
+            t.skipped << element;
             continue;
         }
         BandDef band;
-        readBand(child, kind->second, band, skipped);
+        readBand(child, kind->second, band, t);
         page.bands.push_back(std::move(band));
     }
     std::stable_sort(page.bands.begin(), page.bands.end(),
                      [](const BandDef &x, const BandDef &y) { return x.top < y.top; });
 }
 
-void readVariables(xmlNode *node, std::vector<VariableDef> &variables)
+void readVariables(xmlNode *node, Template &t)
 {
     for (xmlNode *item = node->children; item; item = item->next) {
         if (item->type != XML_ELEMENT_NODE)
             continue;
-        const Attrs a = attributesOf(item);
+        const Attrs a = attributesOf(item, t);
         const QString name = a.value(QStringLiteral("Name"));
         if (name.isEmpty() || name.startsWith(u' ')) // a leading blank marks a category
             continue;
-        variables.push_back({name, a.value(QStringLiteral("Value"))});
+        t.variables.push_back({name, a.value(QStringLiteral("Value"))});
     }
 }
 
@@ -401,6 +436,12 @@ Template readTemplate(const QByteArray &xml, const QString &fileName)
     if (!doc)
         throw base::Error(QStringLiteral("O modelo de relatório %1 não é um arquivo XML válido.").arg(fileName));
     std::unique_ptr<xmlDoc, void (*)(xmlDoc *)> guard(doc, xmlFreeDoc);
+    // Templates never need a DTD; one is how entity bombs and outside files get in, so the
+    // document type and its entity declarations are refused rather than read.
+    if (doc->intSubset || doc->extSubset)
+        throw base::Error(QStringLiteral("O modelo de relatório %1 contém uma declaração de tipo de documento "
+                                         "(DOCTYPE) ou de entidades, que não é aceita em modelos de relatório.")
+                              .arg(fileName));
     xmlNode *root = xmlDocGetRootElement(doc);
     if (!root || fromXml(root->name) != QLatin1String("TfrxReport"))
         throw base::Error(QStringLiteral("O arquivo %1 não é um modelo de relatório.").arg(fileName));
@@ -413,10 +454,10 @@ Template readTemplate(const QByteArray &xml, const QString &fileName)
         const QString element = fromXml(child->name);
         if (element == QLatin1String("TfrxReportPage")) {
             PageDef page;
-            readPage(child, page, t.skipped);
+            readPage(child, page, t);
             t.pages.push_back(std::move(page));
         } else if (element == QLatin1String("Variables")) {
-            readVariables(child, t.variables);
+            readVariables(child, t);
         } else if (element != QLatin1String("Datasets") && element != QLatin1String("TfrxDataPage")) {
             t.skipped << element;
         }

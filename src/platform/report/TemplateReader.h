@@ -8,7 +8,9 @@
 namespace report {
 
 // Parses the template text. Unknown elements and attributes are skipped (their names are listed
-// in Template::skipped); text that is not XML or has no report root raises base::Error.
+// in Template::skipped); numeric values out of their sane range are clamped and noted in
+// Template::notes. Text that is not XML, has no report root or declares a DOCTYPE or entities
+// raises base::Error.
 Template readTemplate(const QByteArray &xml, const QString &fileName);
 
 // A template colour value (a number, negative for system colours, or a cl... name); an invalid

@@ -4,6 +4,7 @@
 #include "core/BackupBanco.h"
 
 #include "platform/base/Clock.h"
+#include "platform/db/Backup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,17 @@ protected:
         BancoNovoTest::SetUp();
         conecta();
         tela = std::make_unique<TfrmBackup>(*dados);
+    }
+    // The files left in the folder of `arquivo`.
+    static QStringList arquivosAoLado(const QString &arquivo)
+    {
+        return QFileInfo(arquivo).dir().entryList(QDir::Files | QDir::Hidden);
+    }
+    db::ConnectionParams parametros() const
+    {
+        db::ConnectionParams p = dados->Conexao.params();
+        p.database = banco.path();
+        return p;
     }
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<TfrmBackup> tela;
@@ -77,6 +89,8 @@ TEST_F(BackupBancoTest, Run_WritesABackupThatGbakRestoresWithTheSameRows)
     ASSERT_TRUE(QFileInfo::exists(tela->destino()));
     EXPECT_GT(tela->Memo.size(), 2);
     EXPECT_EQ(tela->Memo.last(), QStringLiteral("Backup concluído com sucesso!"));
+    EXPECT_EQ(arquivosAoLado(tela->destino()), QStringList{QFileInfo(tela->destino()).fileName()})
+        << "exactly the final file, no temporary one";
     EXPECT_GT(avisos, tela->Memo.size()); // each progress line reached the window as it came
     EXPECT_TRUE(tela->CxExecutarEnabled);
 
@@ -120,6 +134,74 @@ TEST_F(BackupBancoTest, Run_FailureShowsTheServiceTextAndEnablesTheButtonAgain)
     tela->CxExecutarClick();
     EXPECT_TRUE(tela->CxExecutarEnabled);
     EXPECT_FALSE(QFileInfo::exists(tela->destino()));
+    EXPECT_TRUE(arquivosAoLado(tela->destino()).isEmpty()) << arquivosAoLado(tela->destino()).join(u' ').toStdString();
+}
+
+// A backup killed midway left a truncated file under the final name; while it runs, only the
+// temporary file beside it may exist.
+TEST_F(BackupBancoTest, Backup_WhileRunning_TheFinalNameDoesNotExistYet)
+{
+    const QString destino = pasta.file(QStringLiteral("copia/16 12 2026 15 30 05.fbk"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    int linhas = 0, comTemporario = 0;
+    db::backupDatabase(parametros(), destino, [&](const QString &) {
+        ++linhas;
+        ASSERT_FALSE(QFileInfo::exists(destino)) << "line " << linhas;
+        // The service may report its first lines before it opens its file.
+        comTemporario += QFileInfo::exists(db::partialBackupFile(destino)) ? 1 : 0;
+    });
+    EXPECT_GT(linhas, 2);
+    EXPECT_GT(comTemporario, 0) << "the backup was written under its temporary name";
+    EXPECT_EQ(arquivosAoLado(destino), QStringList{QFileInfo(destino).fileName()});
+    EXPECT_GT(QFileInfo(destino).size(), 0);
+}
+
+TEST_F(BackupBancoTest, Backup_TargetFolderVanishesMidway_FailsAndLeavesNothing)
+{
+    const QString folder = pasta.file(QStringLiteral("pendrive"));
+    const QString destino = folder + QStringLiteral("/copia.fbk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    bool removida = false;
+    try {
+        db::backupDatabase(parametros(), destino, [&](const QString &) {
+            if (!removida)
+                removida = QDir(folder).removeRecursively(); // the pen drive is pulled out
+        });
+        ADD_FAILURE() << "a backup whose file vanished was reported as done";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(destino)) << e.message().toStdString();
+    }
+    EXPECT_TRUE(removida);
+    EXPECT_FALSE(QFileInfo::exists(destino));
+    EXPECT_FALSE(QFileInfo::exists(db::partialBackupFile(destino)));
+}
+
+TEST_F(BackupBancoTest, Backup_DatabaseThatCannotBeRead_LeavesNoFile)
+{
+    const QString lixo = pasta.file(QStringLiteral("danificado.fdb"));
+    QFile f(lixo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(64 * 1024, '\x5a'));
+    f.close();
+    const QString destino = pasta.file(QStringLiteral("copia/danificado.fbk"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    db::ConnectionParams p = parametros();
+    p.database = lixo;
+    EXPECT_THROW(db::backupDatabase(p, destino), base::Error);
+    EXPECT_TRUE(arquivosAoLado(destino).isEmpty()) << arquivosAoLado(destino).join(u' ').toStdString();
+}
+
+TEST_F(BackupBancoTest, Backup_TemporaryFileOfAKilledRun_IsReplaced)
+{
+    const QString destino = pasta.file(QStringLiteral("copia/copia.fbk"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    QFile resto(db::partialBackupFile(destino));
+    ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
+    resto.write("truncado");
+    resto.close();
+    db::backupDatabase(parametros(), destino);
+    EXPECT_EQ(arquivosAoLado(destino), QStringList{QStringLiteral("copia.fbk")});
+    EXPECT_GT(QFileInfo(destino).size(), 100);
 }
 
 TEST_F(BackupBancoTest, Run_WithABlankField_DoesNothing)

@@ -31,6 +31,41 @@ TEST(LogMask, MasksSecretNamedValuesAndKnownSecrets)
     }
 }
 
+// A service key with a quote, a backslash, a slash, a blank and an accent takes a different
+// shape in each kind of text a log may hold; every one is masked.
+TEST(LogMask, MasksEveryFormOfAKnownSecret)
+{
+    const QByteArray key = QString::fromUtf8("Ab\"c\\d/é Z7").toUtf8();
+    const QByteArray basic = QByteArray("usuario:").append(key).toBase64();
+    struct Case {
+        const char *name;
+        QByteArray text;
+        QByteArray masked;
+    };
+    const Case cases[] = {
+        {"literal", "chave " + key + " fim", "chave *** fim"},
+        {"json as Qt writes it", R"({"erro":"chave Ab\"c\\d/é Z7 fim"})", R"({"erro":"chave *** fim"})"},
+        {"json in ASCII", R"({"erro":"chave Ab\"c\\d/\u00e9 Z7 fim"})", R"({"erro":"chave *** fim"})"},
+        {"json in ASCII, upper-case digits", R"({"erro":"Ab\"c\\d/\u00E9 Z7"})", R"({"erro":"***"})"},
+        {"json with escaped slash", R"({"erro":"Ab\"c\\d\/\u00e9 Z7"})", R"({"erro":"***"})"},
+        {"url-encoded", "https://h/x?k=Ab%22c%5Cd%2F%C3%A9%20Z7&y=1", "https://h/x?k=***&y=1"},
+        {"url-encoded, lower-case digits", "k=Ab%22c%5cd%2f%c3%a9%20Z7", "k=***"},
+        {"form-encoded", "k=Ab%22c%5Cd%2F%C3%A9+Z7&y=1", "k=***&y=1"},
+        {"base64", "valor " + key.toBase64() + " fim", "valor *** fim"},
+        {"base64 of user:key without a header", "credencial " + basic + " fim", "credencial *** fim"},
+        {"basic authorization header", "Authorization: Basic " + basic, "Authorization: Basic ***"},
+        {"any authorization header", "proxy-authorization: Bearer abc.def", "proxy-authorization: Bearer ***"},
+        {"user information of a URL", "Falha em https://usuario:outra@127.0.0.1:1/api ao conectar",
+         "Falha em https://127.0.0.1:1/api ao conectar"},
+        {"nothing secret", "https://127.0.0.1/api/docs/nfenfce/upload ENVIADO.", "https://127.0.0.1/api/docs/nfenfce/upload ENVIADO."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(maskSecrets(c.text, {key}), c.masked);
+    }
+    EXPECT_EQ(maskSecrets("chave " + key, {key}, "****"), QByteArray("chave ****"));
+}
+
 TEST(LogMask, ClientLogNeverShowsCredentials)
 {
     HttpTestServer server;

@@ -1,14 +1,21 @@
 // Single-instance guard across real processes: held, renamed copy, killed holder.
 #include "platform/os/SingleInstance.h"
 
+#include "platform/base/Error.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +107,92 @@ TEST_F(SingleInstanceTest, NameWithSlash_StaysInTheLockFolder)
     os::SingleInstance guard;
     ASSERT_TRUE(guard.tryAcquire(QStringLiteral("Mutex_../fora")));
     EXPECT_TRUE(QFile::exists(m_runtime.file(QStringLiteral("Mutex_.._fora.lock"))));
+}
+
+// Without XDG_RUNTIME_DIR the locks went straight into the shared temporary folder, where any
+// user could create and hold them. These tests point the temporary folder at one of their own.
+class SharedTempFolderTest : public SingleInstanceTest {
+protected:
+    void SetUp() override
+    {
+        m_oldTmp = qgetenv("TMPDIR");
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", m_oldTmp);
+        if (m_oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+    QString ownFolder() const { return m_tmp.file(QStringLiteral("rida-%1").arg(::getuid())); }
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        return st.st_mode & 07777;
+    }
+    static void expectRefused(const QString &why)
+    {
+        SCOPED_TRACE(why.toStdString());
+        os::SingleInstance guard;
+        try {
+            guard.tryAcquire(QStringLiteral("Mutex_Teste"));
+            ADD_FAILURE() << "the lock was taken in a folder that is not ours";
+        } catch (const base::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("rida-"))) << e.message().toStdString();
+        }
+    }
+
+    testsupport::TempDir m_tmp;
+    QByteArray m_oldTmp, m_oldRuntime;
+};
+
+TEST_F(SharedTempFolderTest, OldSharedLockHeldBySomeoneElse_NoLongerBlocks)
+{
+    // Someone else holds the lock file of the old shared path.
+    const QByteArray old = QFile::encodeName(m_tmp.file(QStringLiteral("Mutex_os_guard_helper.lock")));
+    const int fd = ::open(old.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    auto holder = startHolder();
+    EXPECT_EQ(runHelper(QStringLiteral(OS_GUARD_HELPER)), "refused") << "the guard itself still works";
+    finish(*holder);
+    ::close(fd);
+
+    EXPECT_EQ(os::SingleInstance::lockFolder(), ownFolder());
+    EXPECT_EQ(modeOf(ownFolder()), mode_t(0700));
+    EXPECT_TRUE(QFileInfo::exists(ownFolder() + QStringLiteral("/Mutex_os_guard_helper.lock")));
+}
+
+TEST_F(SharedTempFolderTest, OwnFolderOpenToOthers_IsClosedAgain)
+{
+    ASSERT_TRUE(QDir().mkpath(ownFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(ownFolder()).constData(), 0777), 0);
+    os::SingleInstance guard;
+    EXPECT_TRUE(guard.tryAcquire(QStringLiteral("Mutex_Teste")));
+    EXPECT_EQ(modeOf(ownFolder()), mode_t(0700));
+}
+
+TEST_F(SharedTempFolderTest, FolderThatIsASymlink_IsRefused)
+{
+    testsupport::TempDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), ownFolder()));
+    expectRefused(QStringLiteral("symlink"));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing was created through the link";
+}
+
+TEST_F(SharedTempFolderTest, FolderOfAnotherUser_IsRefused)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can make a folder owned by another user";
+    ASSERT_TRUE(QDir().mkpath(ownFolder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(ownFolder()).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(ownFolder()).constData(), 65534, 65534), 0);
+    expectRefused(QStringLiteral("another owner"));
 }
 
 } // namespace
