@@ -83,7 +83,7 @@ public:
     void addMailbox(const MailAddress &a)
     {
         checkAddress(a.address);
-        const QString name = a.name.trimmed();
+        const QString name = a.name.simplified();  // a display name has no line breaks to keep
         if (!name.isEmpty() && isPlainAscii(name) && !name.contains(QLatin1String("=?"))) {
             QString quoted = name;
             quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
@@ -149,7 +149,8 @@ QByteArray canonicalText(const QString &text)
 // split into numbered sections so that no line grows past the limit.
 QByteArray parameter(const QByteArray &name, const QString &value)
 {
-    if (isPlainAscii(value) && value.size() <= 50 && !value.contains(QLatin1Char('"')) &&
+    if (isPlainAscii(value) && value.size() <= 50 && !value.contains(QLatin1String("=?")) &&
+        !value.contains(QLatin1Char('"')) &&
         !value.contains(QLatin1Char('\\')))
         return ";\r\n " + name + "=\"" + value.toLatin1() + '"';
     const QByteArray encoded = value.toUtf8().toPercentEncoding("!#$&+-.^_`|~");

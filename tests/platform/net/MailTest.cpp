@@ -182,3 +182,82 @@ INSTANTIATE_TEST_SUITE_P(
                       SecurityCase{"ImplicitTlsAuthPlain", Security::ImplicitTls, "PLAIN", true, false},
                       SecurityCase{"BothSwitchesMeanImplicitTls", Security::ImplicitTls, "LOGIN", true, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MailFixture, StepsFollowTheDialogueInOrder)
+{
+    SmtpTestServer server(serverSettings());
+    Mail mail = mailFor(server);
+    QList<MailStep> steps;
+    mail.setStepHook([&steps](MailStep step) { steps.append(step); });
+    MailMessage m = mailtest::simpleMessage();
+    m.cc = {{"contador@exemplo.com.br"}};
+    m.bcc = {{"arquivo@exemplo.com.br"}};
+    m.attachments = {MailAttachment::bytes("leia.txt", "texto")};
+    mail.send(m);
+    EXPECT_EQ(steps, (QList<MailStep>{MailStep::Start, MailStep::Headers, MailStep::Attachments, MailStep::Login,
+                                      MailStep::SendsStart, MailStep::Recipients, MailStep::Cc, MailStep::Bcc,
+                                      MailStep::ReplyTo, MailStep::Data, MailStep::Logout, MailStep::Done}));
+}
+
+namespace {
+
+struct HeaderCase {
+    const char *name;
+    QString subject;
+    QString displayName;
+    QString fileName;
+};
+
+class MailHeaders : public ::testing::TestWithParam<HeaderCase> {};
+
+} // namespace
+
+// Whatever the user types as subject, name or file name comes back the same from another reader,
+// never starts a header of its own, and keeps every line within 78 characters.
+TEST_P(MailHeaders, ReadBackUnchangedByPython)
+{
+    if (!mailtest::pythonAvailable())
+        GTEST_SKIP() << "python3 not found: the independent MIME reader is missing";
+    const HeaderCase &c = GetParam();
+    SmtpTestServer server;
+    Mail mail = mailtest::mailFor(server);
+    MailMessage m = mailtest::simpleMessage();
+    m.subject = c.subject;
+    m.to = {{"cliente@exemplo.com.br", c.displayName}};
+    m.attachments = {MailAttachment::bytes(c.fileName, "conteúdo")};
+    m.attachments[0].description = c.subject;
+    mail.send(m);
+    ASSERT_EQ(server.messages().size(), 1);
+
+    const QJsonObject read = mailtest::parseWithPython(server.messages().first().data, QStringLiteral("headers-%1").arg(c.name));
+    EXPECT_EQ(read["subject"].toString(), c.subject);
+    EXPECT_EQ(read["to"].toArray().at(0).toObject()["name"].toString(), c.displayName.simplified());
+    EXPECT_EQ(read["to"].toArray().size(), 1);
+    EXPECT_FALSE(read["bccHeader"].toBool());
+    const QJsonObject attachment = read["attachments"].toArray().at(0).toObject();
+    EXPECT_EQ(attachment["fileName"].toString(), c.fileName);
+    EXPECT_EQ(attachment["description"].toString(), c.subject);
+    EXPECT_EQ(mailtest::bytesOf(attachment["data"]), QByteArray("conteúdo"));
+    EXPECT_LE(read["longestLine"].toInt(), 78);
+    EXPECT_EQ(read["defects"].toArray().size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MailHeaders,
+    ::testing::Values(
+        HeaderCase{"PlainAscii", "Pedido 42", "Cliente", "pedido.pdf"},
+        HeaderCase{"Accents", "Orçamento nº 7 — ação", "João Conceição", "relatório.txt"},
+        HeaderCase{"LongAccented",
+                   "Nota fiscal eletrônica nº 000.123.456 emitida por Padaria São João — confira o XML e o DANFE",
+                   // A name of one encoded-word: Python's address parser puts a blank between two.
+                   "Compras — filial São José",
+                   "Relatório de vendas do mês de março com acentuação e um nome bem comprido de arquivo.pdf"},
+        HeaderCase{"LongAscii",
+                   "Boleto -Distribuidora Paulista de Alimentos e Bebidas Ltda EPP filial numero 12 centro",
+                   "Silva, Jose \"Ze\" \\ Compras", "boleto-distribuidora-paulista-de-alimentos-e-bebidas-12.pdf"},
+        HeaderCase{"LineBreakTyped", "Assunto\r\nBcc: intruso@exemplo.com.br", "Nome\r\nBcc: intruso@exemplo.com.br",
+                   "a\r\nb.txt"},
+        HeaderCase{"EncodedWordTyped", "=?UTF-8?B?SGk=?= literal", "=?UTF-8?B?SGk=?=", "=?UTF-8?B?SGk=?=.txt"},
+        HeaderCase{"Emoji", "Promoção 🎉🎉🎉 de café ☕ só hoje — aproveite as ofertas da semana 🥖", "Ana 😊",
+                   "cupom 🎁.pdf"}),
+    [](const auto &info) { return std::string(info.param.name); });
