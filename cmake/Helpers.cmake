@@ -1,9 +1,10 @@
-# rida_add_test(NAME sources... LIBS libs...)
+# rida_add_test(NAME sources... LIBS libs... [LABELS extra labels...])
 # Builds one GoogleTest executable, links testsupport and the given libraries,
 # and registers its tests with the label of its top folder under tests/
-# (tests/sped/... -> "sped"), so that `ctest -L sped` runs one area.
+# (tests/sped/... -> "sped"), so that `ctest -L sped` runs one area, and with
+# any extra LABELS for a narrower area inside it (`ctest -L net`).
 function(rida_add_test name)
-  cmake_parse_arguments(T "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE testsupport ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(NOT T_LABEL)
@@ -15,10 +16,11 @@ function(rida_add_test name)
   # property into separate words, so that only its first variable would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(labels ${T_LABEL} ${T_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      LABELS "${T_LABEL}"
+      LABELS "${labels}"
       FIXTURES_REQUIRED template_db)
 endfunction()
 

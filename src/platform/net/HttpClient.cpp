@@ -1,6 +1,7 @@
 // A small blocking HTTP(S) client over libcurl; one easy handle per client keeps connections alive.
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/CurlCommon.h"
 #include "platform/net/LogMask.h"
 
 #include <QFileInfo>
@@ -10,16 +11,6 @@
 namespace net {
 
 namespace {
-
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-void ensureGlobalInit()
-{
-    static CurlGlobal global;
-    (void)global;
-}
 
 size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
@@ -176,7 +167,7 @@ struct HttpClient::Impl {
 
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>())
 {
-    ensureGlobalInit();
+    ensureCurlGlobalInit();
     m_impl->curl = curl_easy_init();
 }
 
@@ -195,17 +186,12 @@ struct Transfer {
     CURL *curl;
     curl_slist *headers = nullptr;
     curl_mime *mime = nullptr;
-    QList<QByteArray> keep;  // strings whose pointers libcurl holds
+    CurlStrings str;  // strings whose pointers libcurl holds
 
     ~Transfer()
     {
         curl_slist_free_all(headers);
         curl_mime_free(mime);
-    }
-    const char *str(const QString &text)
-    {
-        keep.append(text.toUtf8());
-        return keep.last().constData();
     }
 };
 
@@ -290,12 +276,7 @@ void setConnection(Transfer &t, const Options &o)
 
 void setTls(Transfer &t, const Options &o)
 {
-    // Older protocols are broken; no peer of this system needs them.
-    curl_easy_setopt(t.curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(t.curl, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
-    curl_easy_setopt(t.curl, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
-    if (!o.caFile.isEmpty())
-        curl_easy_setopt(t.curl, CURLOPT_CAINFO, t.str(o.caFile));
+    setTlsPolicy(t.curl, t.str, o.verifyPeer, o.caFile);
     const ClientCertificate &c = o.certificate;
     if (c.format == ClientCertificate::Format::None)
         return;
