@@ -5,7 +5,7 @@
 #include "core/Acesso.h"
 #include "core/Dados.h"
 #include "apps/Ridadaroda/Principal.h"
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 #include "core/ui/AcessoForm.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/base/Paths.h"
@@ -76,7 +76,7 @@ Loja &loja()
     g_loja = std::make_unique<Loja>();
     db::Connection &c = g_loja->banco.connection();
     aplicaEsquema(c);
-    const QString hash = security::geraHashSenha(QStringLiteral("123"));
+    const QString hash = security::hashPassword(QStringLiteral("123"));
     for (int e = 1; e <= kEmpresas; ++e)
         c.execSQL(QStringLiteral("insert into EMPRESA (CODIGO, RAZAO, FANTASIA, USA_PDV) values (:C, :R, :F, 'S')"),
                   {{"C", e}, {"R", QStringLiteral("EMPRESA %1 LTDA").arg(e)}, {"F", QStringLiteral("LOJA %1").arg(e)}});

@@ -78,7 +78,7 @@ TfrmAcesso::Resultado TfrmAcesso::cxButtonConfirmaClick()
     core::registraLog(m_dados, codigo, kTela, core::kOperacaoLogin, QStringLiteral("Login"), TDados::Getcomputer());
     if (!m_dados.vRidadaroda && !ehCaixa()) {
         ui::dialogs().information(QStringLiteral("Usuário não é caixa!"));
-        m_dados.vFechaPrograma = true;
+        m_dados.encerraPrograma();
         return Resultado::Encerra;
     }
     m_dados.qryEmpresa.close();
@@ -92,7 +92,7 @@ TfrmAcesso::Resultado TfrmAcesso::cxButtonConfirmaClick()
     }
     if (!m_dados.qryTerminal.locate(QStringLiteral("NOME"), TDados::Getcomputer())) {
         ui::dialogs().information(QStringLiteral("Terminal não cadastrado!\r\nAcesse o ridadaroda para realizar o cadastro do terminal"));
-        m_dados.vFechaPrograma = true;
+        m_dados.encerraPrograma();
         return Resultado::Encerra;
     }
     marcaTerminal();
@@ -129,7 +129,7 @@ void TfrmAcesso::marcaTerminal()
 TfrmAcesso::Resultado TfrmAcesso::cxButtonCancelarClick()
 {
     fechar = true;
-    m_dados.vFechaPrograma = true;
+    m_dados.encerraPrograma();
     return Resultado::Encerra;
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/BancoIni.h"
 #include "core/Email.h"
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 
 #include "platform/os/Processes.h"
 #include "platform/os/SystemInfo.h"
@@ -80,7 +80,7 @@ void TDados::CriptografaSenha()
     usuarios.open();
     for (usuarios.first(); !usuarios.eof(); usuarios.next()) {
         const QString senha = usuarios.fieldByName(QStringLiteral("SENHA")).asString();
-        if (security::ehHashSenha(senha))
+        if (security::isPasswordHash(senha))
             continue;
         // The marker 'C' means "scrambled", but a row marked so whose text is not a scrambled
         // one holds a plain password (it would never match otherwise): take it as typed.
@@ -88,7 +88,7 @@ void TDados::CriptografaSenha()
                                  && EhTextoCrypt(senha);
         const QString clara = embaralhada ? Crypt(QStringLiteral("D"), senha) : senha;
         usuarios.edit();
-        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(clara));
+        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(clara));
         usuarios.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
         usuarios.post();
         Conexao.commit();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/Consultas.h"
-#include "core/Datasets.h"
+#include "core/DatasetsDados.h"
 #include "core/Direitos.h"
 #include "core/Numeracao.h"
 #include "core/Sessao.h"
@@ -73,7 +73,7 @@ public:
     bool VerificaCodigoVenda(int codigo);
 
     // The reversible scrambler ("C" scramble, "D" unscramble; hexadecimal text). Kept for the
-    // values still stored scrambled and for reading old user passwords; see Senha.h.
+    // values still stored scrambled and for reading old user passwords; see PasswordHash.h.
     static QString Crypt(const QString &Action, const QString &Src);
     // True when `texto` has the form Crypt("C", ...) gives: the start pair, then pairs of
     // upper-case hexadecimal digits.
@@ -93,6 +93,9 @@ public:
     // Reopens this computer's row and sets FTIpoPDV: DELIVERY, RESTAURANTE or PDV.
     void ChecaPDV();
     void AtualizaTerminal();
+    // The program is told to end (vFechaPrograma) with the terminal row recording the company in
+    // use. Ending is never refused: a row that cannot be written is said and the end goes on.
+    void encerraPrograma();
     void LimpaTerminais();
     void LimpaTEF(const QString &NSU);
 

@@ -1,6 +1,8 @@
 // TDados' face over the services it holds: key numbering, the terminal row, rights and lookups.
 // The screens keep calling the data module; the work is done by the service.
 #include "core/Dados.h"
+#include "platform/base/Error.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace core {
 
@@ -40,6 +42,16 @@ void TDados::CriaTerminal() { m_terminal.CriaTerminal(); }
 void TDados::AbreTerminal() { m_terminal.AbreTerminal(); }
 void TDados::ChecaPDV() { m_terminal.ChecaPDV(); }
 void TDados::AtualizaTerminal() { m_terminal.AtualizaTerminal(); }
+void TDados::encerraPrograma()
+{
+    vFechaPrograma = true;
+    try {
+        AtualizaTerminal();
+    } catch (const base::Error &e) {
+        ui::dialogs().warning(e.message());
+    }
+}
+
 void TDados::LimpaTerminais() { m_terminal.LimpaTerminais(); }
 void TDados::LimpaTEF(const QString &NSU) { m_terminal.LimpaTEF(NSU); }
 

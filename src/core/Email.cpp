@@ -22,9 +22,4 @@ void TEmail::GetEmail(TDados &dados)
     porta = texto("EMAILPORTA");
 }
 
-void TEmail::GetEmail()
-{
-    GetEmail(*Dados);
-}
-
 } // namespace core

@@ -13,7 +13,6 @@ public:
     // account, its password in clear for the mail sender (stored protected), server, port, and
     // the SSL and TLS flags ('S'). Errors propagate; the record then keeps what it had.
     static void GetEmail(TDados &dados);
-    static void GetEmail();
 
     static inline QString usuario;
     static inline QString Senha;

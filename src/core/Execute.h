@@ -2,7 +2,7 @@
 // than the last upgrade recorded in CONFIG.DATA_ATUALIZACAO. It has no window.
 #pragma once
 
-#include "core/Esquema.h"
+#include "core/EsquemaBanco.h"
 
 #include <QDateTime>
 #include <QString>

@@ -85,8 +85,7 @@ bool TfrmPermissoes::cxButton1Click()
     if (!ui::dialogs().confirmacao(QStringLiteral("Deseja reiniciar o sistema?"),
                                    QStringLiteral("Reinciar o sistema é necessário para aplicar as novas permissões.")))
         return false;
-    m_dados.AtualizaTerminal();
-    m_dados.vFechaPrograma = true;
+    m_dados.encerraPrograma();
     return true;
 }
 

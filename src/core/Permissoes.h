@@ -35,6 +35,8 @@ public:
     // "Aplicar e Reiniciar": true when the program must end now.
     bool cxButton1Click();
     void FormClose();
+    // The data module the screen works on (its window activation and lists use it).
+    TDados &dados() const { return m_dados; }
 
 private:
     TDados &m_dados;

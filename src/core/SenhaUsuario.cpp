@@ -2,7 +2,7 @@
 #include "core/SenhaUsuario.h"
 
 #include "core/Dados.h"
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 
 #include "platform/base/Clock.h"
 
@@ -23,7 +23,7 @@ constexpr int kMemoriaMinutos = 15;
 void converteSenha(TDados &dados, int codigo, const QString &senha)
 {
     dados.Conexao.execSQL(QStringLiteral("update USUARIOS set SENHA=:S, ECAIXA='C' where CODIGO=:C"),
-                          {{QStringLiteral("S"), security::geraHashSenha(senha)}, {QStringLiteral("C"), codigo}});
+                          {{QStringLiteral("S"), security::hashPassword(senha)}, {QStringLiteral("C"), codigo}});
     dados.Conexao.commit();
 }
 
@@ -47,8 +47,8 @@ bool confereSenhaUsuario(TDados &dados, int codigo, const QString &digitada)
     if (q.isEmpty())
         return false;
     const QString armazenada = q.fieldByName(QStringLiteral("SENHA")).asString();
-    if (security::ehHashSenha(armazenada))
-        return security::confereSenha(digitada, armazenada);
+    if (security::isPasswordHash(armazenada))
+        return security::checkPassword(digitada, armazenada);
     // A form an older program wrote after this one converted the table: compare as that
     // program did, then keep only the hash.
     const bool embaralhada = q.fieldByName(QStringLiteral("ECAIXA")).asString() == QLatin1String("C")

@@ -91,7 +91,7 @@ bool TfrmLoginOperador::BitBtn2Click()
     q.open();
     const bool bloqueio = !q.isEmpty() && q.field(0).asString() == QLatin1String("S");
     if (bloqueio)
-        m_dados.vFechaPrograma = true;
+        m_dados.encerraPrograma();
     return bloqueio;
 }
 

@@ -2,7 +2,7 @@
 #include "core/TrocaSenha.h"
 
 #include "core/Dados.h"
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 #include "core/SenhaUsuario.h"
 
 #include "platform/dialogs/Dialogs.h"
@@ -40,7 +40,7 @@ bool TFrmTrocaSenha::btnGravarClick()
         return false;
     // ECAIXA already says 'C': the current password matched, so the row holds the stored form.
     u.edit();
-    u.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(Edit2.toUpper()));
+    u.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(Edit2.toUpper()));
     u.post();
     m_dados.Conexao.commit();
     core::registraLog(m_dados, codigo, kTela, core::kOperacaoTrocaSenha, QStringLiteral("Senha alterada"));

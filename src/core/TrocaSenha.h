@@ -20,6 +20,8 @@ public:
     bool btnGravarClick();
     // "Esc | Sair": true when the user confirms leaving.
     bool btnSairClick();
+    // The data module the screen works on (its window activation and lists use it).
+    TDados &dados() const { return m_dados; }
 
 private:
     TDados &m_dados;

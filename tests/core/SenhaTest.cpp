@@ -1,7 +1,7 @@
 // User passwords: the conversion of plain and old scrambled ones to hashes on connect.
 #include "DadosFixture.h"
 
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 
 TEST(Senha, OldScrambledFormNeverMatches)
 {
-    EXPECT_FALSE(security::confereSenha("ABC", TDados::Crypt("C", "ABC")));
+    EXPECT_FALSE(security::checkPassword("ABC", TDados::Crypt("C", "ABC")));
 }
 
 class ConversaoDeSenhas : public coretest::DadosTest {
@@ -59,7 +59,7 @@ TEST_F(ConversaoDeSenhas, PlainAndOldScrambledPasswordsBecomeHashesOnConnect)
         SCOPED_TRACE(c.codigo);
         const auto [armazenada, marca] = senha(c.codigo);
         EXPECT_EQ(marca, "C");
-        EXPECT_TRUE(security::confereSenha(c.senha, armazenada)) << armazenada.toStdString();
+        EXPECT_TRUE(security::checkPassword(c.senha, armazenada)) << armazenada.toStdString();
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(ConversaoDeSenhas, ConvertedPasswordIsNotTouchedByAnotherConnectOrAReconn
     usuario(1, "ANA", "ABC", QVariant());
     auto terminal = outroTerminal();
     const auto convertida = senha(1);
-    ASSERT_TRUE(security::confereSenha("ABC", convertida.first));
+    ASSERT_TRUE(security::checkPassword("ABC", convertida.first));
     auto outro = outroTerminal();
     terminal->Conexao.disconnect();
     terminal->Conexao.connect();
@@ -84,7 +84,7 @@ TEST_F(ConversaoDeSenhas, ConversionLeavesTheSharedUsersDatasetAlone)
     dados->Conexao.disconnect();
     dados->Conexao.connect();
     EXPECT_EQ(dados->qryUsuarios.fieldByName("LOGIN").asString(), "BIA");
-    EXPECT_TRUE(security::confereSenha("DEF", senha(2).first));
+    EXPECT_TRUE(security::checkPassword("DEF", senha(2).first));
 }
 
 } // namespace

@@ -190,13 +190,7 @@ bool TfrmPrincipal::cxButton_fecharClick()
     if (!ui::dialogs().confirmacao(QStringLiteral("Deseja sair do sistema?"),
                                    QStringLiteral("O sistema será fechado, certifique de salvar suas alterações.")))
         return false;
-    try {
-        m_dados.AtualizaTerminal();
-    } catch (const base::Error &e) {
-        // Leaving must not be refused because the terminal row could not be written.
-        ui::dialogs().warning(e.message());
-    }
-    m_dados.vFechaPrograma = true;
+    m_dados.encerraPrograma();
     if (janelas.escondeFundo)
         janelas.escondeFundo();
     if (janelas.encerra)

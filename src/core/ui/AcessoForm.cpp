@@ -196,8 +196,7 @@ void AcessoForm::confirma()
         accept();
         return;
     case TfrmAcesso::Resultado::Encerra:
-        reject();
-        QCoreApplication::quit();
+        endProgram();
         return;
     }
 }
@@ -205,8 +204,7 @@ void AcessoForm::confirma()
 void AcessoForm::cancela()
 {
     m_logica.cxButtonCancelarClick();
-    reject();
-    QCoreApplication::quit();
+    endProgram();
 }
 
 bool AcessoForm::executa(TDados &dados, ui::Telas &telas)

@@ -77,18 +77,4 @@ void AtualizaForm::executa(TDados &dados, ui::Telas &telas)
     telas.modal(form);
 }
 
-void AtualizaForm::verificaNaPartida(QWidget *parent)
-{
-    TFrmAtualiza logica(*Dados);
-    try {
-        logica.FormCreate();
-        if (!logica.VerificaNaPartida())
-            return;
-    } catch (const base::Error &) {
-        return; // no server, no address or a refused one: the start goes on without an update
-    }
-    AtualizaForm form(logica, parent);
-    form.showModal();
-}
-
 } // namespace coreui

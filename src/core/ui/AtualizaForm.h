@@ -26,9 +26,6 @@ public:
 
     // The menu command "Atualizar Sistema": the window, modal.
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
-    // The start-up timer chain: the window only when a newer package exists; any failure of
-    // the check is left unsaid (the next start checks again).
-    static void verificaNaPartida(QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

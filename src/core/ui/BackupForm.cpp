@@ -1,7 +1,7 @@
 // Backup window: F10 runs the backup, Esc leaves; progress lines appear as the server sends them.
 #include "core/ui/BackupForm.h"
 
-#include "core/BackupBanco.h"
+#include "core/Backup.h"
 #include "core/Dados.h"
 
 #include <QComboBox>
@@ -66,7 +66,7 @@ void BackupForm::showEvent(QShowEvent *event)
 bool BackupForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        Dados->vForm = this;
+        m_logica.dados().vForm = this;
     return ui::Form::event(event);
 }
 

@@ -2,7 +2,7 @@
 // the back office's shell gathers into its command table.
 #pragma once
 
-#include "platform/ui/Comandos.h"
+#include "platform/ui/TabelaComandos.h"
 
 namespace core {
 class TDados;

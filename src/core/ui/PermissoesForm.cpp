@@ -25,8 +25,8 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
 {
     setObjectName(QStringLiteral("frmPermissoes"));
     setWindowTitle(QStringLiteral("Controle de Permissões"));
-    m_fonteUsuarios = std::make_unique<ui::DataSource>(Dados->qryUsuarios);
-    m_fontePermissoes = std::make_unique<ui::DataSource>(Dados->qryPermissoes);
+    m_fonteUsuarios = std::make_unique<ui::DataSource>(m_logica.dados().qryUsuarios);
+    m_fontePermissoes = std::make_unique<ui::DataSource>(m_logica.dados().qryPermissoes);
 
     gradeUsuarios = new ui::Grid(this);
     gradeUsuarios->setDatasetModel(new ui::DatasetModel(*m_fonteUsuarios, this));
@@ -86,10 +86,8 @@ PermissoesForm::PermissoesForm(TfrmPermissoes &logica, QWidget *parent) : ui::Fo
     });
     connect(cxButton1, &QPushButton::clicked, this, [this] {
         ui::trata([this] {
-            if (m_logica.cxButton1Click()) {
-                reject();
-                QCoreApplication::quit();
-            }
+            if (m_logica.cxButton1Click())
+                endProgram();
         });
     });
     bindKey(Qt::Key_Escape, [this] { close(); });
@@ -125,8 +123,8 @@ void PermissoesForm::executa(TDados &dados, ui::Telas &telas)
 bool PermissoesForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        Dados->vForm = nullptr;
-        Dados->vForm = this;
+        m_logica.dados().vForm = nullptr;
+        m_logica.dados().vForm = this;
     }
     return ui::Form::event(event);
 }

@@ -1,7 +1,7 @@
 // SQL console window: the backup screen is offered before every run.
 #include "core/ui/ScriptForm.h"
 
-#include "core/ConsoleSQL.h"
+#include "core/Script.h"
 #include "core/Dados.h"
 #include "core/ui/BackupForm.h"
 

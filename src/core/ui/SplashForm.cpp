@@ -33,9 +33,9 @@ SplashForm::SplashForm(TfrmSplash &logica, QWidget *parent) : ui::Form(parent), 
     connect(&m_relogio, &QTimer::timeout, this, &SplashForm::tique);
 }
 
-void SplashForm::executa(QWidget *parent)
+void SplashForm::executa(TDados &dados, QWidget *parent)
 {
-    TfrmSplash logica(*Dados);
+    TfrmSplash logica(dados);
     SplashForm form(logica, parent);
     form.showModal();
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 namespace core {
+class TDados;
 class TfrmSplash;
 }
 class QLabel;
@@ -20,7 +21,7 @@ public:
     QLabel *Image1;
 
     // Creates, shows modally and releases the splash, as the sale screen does.
-    static void executa(QWidget *parent = nullptr);
+    static void executa(core::TDados &dados, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -103,33 +103,35 @@ void SupervisorForm::liberar()
 
 void SupervisorForm::fechar()
 {
-    if (m_logica->BitBtn2Click())
-        QCoreApplication::quit();
+    if (m_logica->BitBtn2Click()) {
+        endProgram();
+        return;
+    }
     reject();
 }
 
-bool SupervisorForm::pedeSupervisor(const QString &acao, bool poupaSupervisor, QWidget *parent)
+bool SupervisorForm::pedeSupervisor(TDados &dados, const QString &acao, bool poupaSupervisor, QWidget *parent)
 {
-    Dados->vAutorizar = true;
-    if (poupaSupervisor && Dados->eSupervisor)
+    dados.vAutorizar = true;
+    if (poupaSupervisor && dados.eSupervisor)
         return true;
-    auto logica = std::make_unique<TFrmSupervisor>(*Dados);
+    auto logica = std::make_unique<TFrmSupervisor>(dados);
     logica->acao = acao;
     logica->FormCreate();
     SupervisorForm form(std::move(logica), parent);
-    Dados->vAutorizar = false;
+    dados.vAutorizar = false;
     form.showModal();
-    return Dados->vAutorizar;
+    return dados.vAutorizar;
 }
 
-bool SupervisorForm::loginOperador(QWidget *parent)
+bool SupervisorForm::loginOperador(TDados &dados, QWidget *parent)
 {
-    auto logica = std::make_unique<TfrmLoginOperador>(*Dados);
+    auto logica = std::make_unique<TfrmLoginOperador>(dados);
     logica->FormCreate();
     SupervisorForm form(std::move(logica), parent);
-    Dados->vAutorizar = false;
+    dados.vAutorizar = false;
     form.showModal();
-    return Dados->vAutorizar;
+    return dados.vAutorizar;
 }
 
 } // namespace coreui

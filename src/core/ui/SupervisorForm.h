@@ -7,6 +7,7 @@
 #include <memory>
 
 namespace core {
+class TDados;
 class TFrmSupervisor;
 }
 
@@ -36,10 +37,10 @@ public:
     // The approval as the screens ask it: TDados::vAutorizar := True; unless the logged-in
     // user is a supervisor and `poupaSupervisor`, the dialog is shown and decides. `acao` says
     // what is approved (it goes to the activity log).
-    static bool pedeSupervisor(const QString &acao, bool poupaSupervisor = true, QWidget *parent = nullptr);
+    static bool pedeSupervisor(core::TDados &dados, const QString &acao, bool poupaSupervisor = true, QWidget *parent = nullptr);
     // The operator login: true when an operator with an open cash account signed; sets
     // TDados::vFechaPrograma when leaving it must end the program.
-    static bool loginOperador(QWidget *parent = nullptr);
+    static bool loginOperador(core::TDados &dados, QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -76,8 +76,8 @@ void TrocaSenhaForm::executa(TDados &dados, ui::Telas &telas)
 bool TrocaSenhaForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        Dados->vForm = nullptr;
-        Dados->vForm = this;
+        m_logica.dados().vForm = nullptr;
+        m_logica.dados().vForm = this;
     }
     return ui::Form::event(event);
 }

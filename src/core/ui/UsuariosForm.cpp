@@ -2,7 +2,7 @@
 // what was typed to the logic, which decides.
 #include "core/ui/UsuariosForm.h"
 
-#include "core/CadUsuario.h"
+#include "core/Usuarios.h"
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
 #include "platform/ui/Visual.h"
@@ -265,10 +265,7 @@ void UsuariosForm::salvar()
 void UsuariosForm::encerraPrograma()
 {
     m_encerrou = true;
-    reject();
-    // exit() ends every running loop at once, this window's and the program's, whatever other
-    // windows would answer to a close: the program must never outlive this screen windowless.
-    QCoreApplication::exit(0);
+    ui::Form::endProgram();
 }
 
 void UsuariosForm::sair()

@@ -94,6 +94,12 @@ int Form::showModal()
     return exec();
 }
 
+void Form::endProgram()
+{
+    reject();
+    QCoreApplication::exit(0);
+}
+
 void Form::embedIn(QWidget *host)
 {
     setParent(host, Qt::Widget);

@@ -17,6 +17,11 @@ public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
 
+    // Closes this window and ends the program. exit() returns from every running event loop at
+    // once, this window's and the program's, whatever other windows would answer to a close
+    // (quit() asks them and can be refused): the program never outlives the window windowless.
+    void endProgram();
+
     // Key preview (on by default): keys pressed anywhere in the form reach formKeyDown() and
     // the bound handlers before the focused control; a handled key is swallowed.
     void setKeyPreview(bool on) { m_keyPreview = on; }

@@ -6,6 +6,7 @@
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/ui/CorrecoesForm.h"
+#include "core/ui/SupervisorForm.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "core/ui/UsuariosForm.h"
@@ -42,7 +43,6 @@ protected:
     void SetUp() override
     {
         PrincipalTest::SetUp();
-        Dados = dados.get(); // the windows reach the data module through the program's pointer
         empresa(1, "EMPRESA DEMONSTRAÇÃO LTDA", "EMPRESA DEMONSTRAÇÃO", {{"USA_PDV", "S"}});
     }
     // Answers the next login window with this user and password.
@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         form.reset();
-        Dados = nullptr;
         PrincipalTest::TearDown();
     }
     std::unique_ptr<PrincipalForm> form;
@@ -137,6 +136,61 @@ const SaidaPrimeiroUsuario kSaidasPrimeiroUsuario[] = {
 
 INSTANTIATE_TEST_SUITE_P(Saidas, PrimeiroUsuario, ::testing::ValuesIn(kSaidasPrimeiroUsuario),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+// The login and the operator login end the program as the users screen does: the program's loop
+// ends at once, whatever the other windows would answer to a close, with the terminal row updated.
+class Encerramento : public Janela {
+protected:
+    // Cleared while the window is showing, so that only the ending can set it again.
+    void limpaTerminal()
+    {
+        dados->Conexao.execSQL("update VENDAS_TERMINAIS set EMPRESA_ATIVA=null");
+        dados->Conexao.commit();
+    }
+    void confereEncerrou()
+    {
+        EXPECT_EQ(testsupport::rodaLacoPrincipal(), 0) << "the program's loop ends";
+        EXPECT_TRUE(dados->vFechaPrograma);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no window left waiting";
+        const QVariant empresa = valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}});
+        EXPECT_FALSE(empresa.isNull()) << "the terminal row is updated";
+        EXPECT_EQ(empresa.toInt(), dados->idEmpresa);
+    }
+};
+
+TEST_F(Encerramento, LoginCancelled_EndsTheProgram)
+{
+    form = std::make_unique<PrincipalForm>(principal());
+    bool mostrou = false;
+    testsupport::quandoModal<AcessoForm>([&](AcessoForm *login) {
+        mostrou = true;
+        limpaTerminal();
+        login->cxButtonCancelar->click();
+    });
+    form->show();
+    confereEncerrou();
+    ASSERT_TRUE(mostrou);
+    EXPECT_FALSE(principal().assinado);
+}
+
+TEST_F(Encerramento, OperatorLoginLeftUnderTheInactivityLock_EndsTheProgram)
+{
+    dados->Conexao.execSQL("update EMPRESA set BLOQUEIO_INATIVIDADE='S' where CODIGO=1");
+    dados->Conexao.commit();
+    dados->idEmpresa = 1;
+    dados->CriaTerminal(); // this computer's row, as the start makes it
+    bool mostrou = false;
+    testsupport::quandoModal<SupervisorForm>([&](SupervisorForm *operador) {
+        mostrou = true;
+        limpaTerminal();
+        operador->BitBtn2->click();
+    });
+    bool entrou = true;
+    QTimer::singleShot(0, [&] { entrou = SupervisorForm::loginOperador(*dados); });
+    confereEncerrou();
+    ASSERT_TRUE(mostrou);
+    EXPECT_FALSE(entrou);
+}
 
 TEST_F(JanelaBase, NewcomerPath_TheStartAfterTheFirstUserSignsIn)
 {

@@ -1,7 +1,7 @@
 // The one password rule, old stored forms at login, and the pause after repeated failures.
 #include "SigninFixture.h"
 
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 #include "core/SenhaUsuario.h"
 
 #include "platform/base/Clock.h"
@@ -43,7 +43,7 @@ TEST_F(SenhaUsuarioTest, OldScrambledPasswordMatchesAndIsThenStoredHashed)
 
     EXPECT_TRUE(core::confereSenhaUsuario(*dados, 1, "1234"));
     const QString armazenada = valor("select SENHA from USUARIOS where CODIGO=1").toString();
-    EXPECT_TRUE(security::ehHashSenha(armazenada));
+    EXPECT_TRUE(security::isPasswordHash(armazenada));
     EXPECT_TRUE(core::confereSenhaUsuario(*dados, 1, "1234"));
     EXPECT_FALSE(core::confereSenhaUsuario(*dados, 1, "9999"));
 }

@@ -1,7 +1,7 @@
 // Builders of the sign-in tests.
 #include "SigninFixture.h"
 
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 
 #include <QGuiApplication>
 
@@ -28,7 +28,7 @@ void SigninTest::usuario(int codigo, const QString &login, const QString &senha,
 {
     dados->Conexao.execSQL(QStringLiteral("insert into USUARIOS (CODIGO, LOGIN, SENHA, ECAIXA, ATIVO, SUPERVISOR) "
                                           "values (:C, :L, :S, 'C', :A, :SUP)"),
-                           {{"C", codigo}, {"L", login}, {"S", security::geraHashSenha(senha)},
+                           {{"C", codigo}, {"L", login}, {"S", security::hashPassword(senha)},
                             {"A", ativo ? "S" : "N"}, {"SUP", supervisor ? "S" : "N"}});
     dados->Conexao.commit();
 }

@@ -1,13 +1,12 @@
-// The sign-in windows offscreen: key maps and bindings, the question box's answers, and
-// screenshots of the login and users screens.
+// The sign-in windows offscreen: key maps and bindings, and screenshots of the login and users
+// screens.
 #include "SigninFixture.h"
 
 #include "core/Acesso.h"
-#include "core/CadUsuario.h"
+#include "core/Usuarios.h"
 #include "core/Permissoes.h"
 #include "core/SenhaUsuario.h"
 #include "core/ui/AcessoForm.h"
-#include "platform/ui/MsgConfirmacao.h"
 #include "core/ui/PermissoesForm.h"
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "core/ui/SupervisorForm.h"
@@ -34,40 +33,11 @@ using namespace coreui;
 namespace signintest {
 namespace {
 
-// Runs `acao` on the question box once it is showing.
-void quandoAbrir(const std::function<void(ui::Tform_msg_confirmacao &)> &acao)
-{
-    testsupport::quandoModal<ui::Tform_msg_confirmacao>([acao](ui::Tform_msg_confirmacao *caixa) { acao(*caixa); });
-}
-
-TEST(QuestionBox, OnlyConfirmarAnswersYes)
-{
-    quandoAbrir([](ui::Tform_msg_confirmacao &c) {
-        EXPECT_EQ(c.lbl_pergunta->text(), "Deseja sair do sistema?");
-        EXPECT_EQ(c.lbl_texto->text(), "Detalhe");
-        QTest::mouseClick(c.btn_confirma, Qt::LeftButton);
-    });
-    EXPECT_TRUE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Deseja sair do sistema?", "Detalhe"));
-
-    quandoAbrir([](ui::Tform_msg_confirmacao &c) { QTest::mouseClick(c.btn_cancela, Qt::LeftButton); });
-    EXPECT_FALSE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Exclusão de Registro?", ""));
-
-    // Alt+F4 (a close request from the window manager) and keys answer no.
-    quandoAbrir([](ui::Tform_msg_confirmacao &c) {
-        EXPECT_EQ(c.btn_confirma->focusPolicy(), Qt::NoFocus);
-        QTest::keyClick(&c, Qt::Key_Return);
-        EXPECT_TRUE(c.isVisible()) << "Enter does not answer";
-        c.close();
-    });
-    EXPECT_FALSE(ui::Tform_msg_confirmacao::pergunta(nullptr, "Deseja reiniciar o sistema?", ""));
-}
-
 class TelasTest : public SigninTest {
 protected:
     void SetUp() override
     {
         SigninTest::SetUp();
-        Dados = dados.get();
         empresa(1, "MERCADINHO BOA VISTA");
         empresa(2, "BOA VISTA ATACADO");
         usuario(1, "ADMIN", "SEGREDO", true, true);
@@ -247,7 +217,7 @@ namespace {
 TEST_F(TelasTest, SupervisorApprovalSparesALoggedInSupervisorAndOtherwiseAsks)
 {
     dados->eSupervisor = true;
-    EXPECT_TRUE(SupervisorForm::pedeSupervisor("Desconto"));
+    EXPECT_TRUE(SupervisorForm::pedeSupervisor(*dados, "Desconto"));
     EXPECT_EQ(contaLinhas("select 1 from LOG_MASTER"), 0) << "no dialog, nothing to log";
 
     dados->eSupervisor = false;
@@ -259,7 +229,7 @@ TEST_F(TelasTest, SupervisorApprovalSparesALoggedInSupervisorAndOtherwiseAsks)
         QTest::keyClicks(form->Edit2, "segredo");
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     });
-    EXPECT_TRUE(SupervisorForm::pedeSupervisor("Desconto de 10%"));
+    EXPECT_TRUE(SupervisorForm::pedeSupervisor(*dados, "Desconto de 10%"));
     EXPECT_TRUE(dados->vAutorizar);
     EXPECT_EQ(valor("select DESCRICAO from LOG_MASTER where OPERACAO='LIBERACAO'").toString(), "Desconto de 10%");
 }

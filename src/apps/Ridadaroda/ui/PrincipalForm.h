@@ -2,7 +2,7 @@
 // the user's rights, the screen host with the background picture and the status bar.
 #pragma once
 
-#include "platform/ui/Comandos.h"
+#include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
 
 #include <QMainWindow>

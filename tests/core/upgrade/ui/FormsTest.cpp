@@ -3,8 +3,8 @@
 #include "AtualizacaoFixture.h"
 
 #include "core/Atualizador.h"
-#include "core/BackupBanco.h"
-#include "core/ConsoleSQL.h"
+#include "core/Backup.h"
+#include "core/Script.h"
 #include "core/ui/AtualizaForm.h"
 #include "core/ui/BackupForm.h"
 #include "core/ui/ScriptForm.h"
@@ -35,9 +35,7 @@ protected:
     {
         BancoNovoTest::SetUp();
         conecta();
-        Dados = dados.get();
     }
-    void TearDown() override { Dados = nullptr; }
     testsupport::ScriptedDialogs dialogs;
 };
 

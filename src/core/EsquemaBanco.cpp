@@ -1,5 +1,5 @@
 // Catalogue reads, the resumable column type change and the one-time change record of the upgrade.
-#include "core/Esquema.h"
+#include "core/EsquemaBanco.h"
 
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,7 @@
 // The backup screen's logic: the proposed file, the places, and a backup that gbak restores.
 #include "AtualizacaoFixture.h"
 
-#include "core/BackupBanco.h"
+#include "core/Backup.h"
 
 #include "platform/base/Clock.h"
 #include "platform/db/Backup.h"
@@ -17,7 +17,7 @@ namespace {
 
 using Kind = testsupport::ScriptedDialogs::Kind;
 
-class BackupBancoTest : public BancoNovoTest {
+class BackupTest : public BancoNovoTest {
 protected:
     void SetUp() override
     {
@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<TfrmBackup> tela;
 };
 
-TEST_F(BackupBancoTest, FileName_CarriesDayMonthYearAndTime)
+TEST_F(BackupTest, FileName_CarriesDayMonthYearAndTime)
 {
     EXPECT_EQ(TfrmBackup::nomeArquivo(QDateTime(QDate(2026, 12, 16), QTime(15, 30, 5))),
               QStringLiteral("16 12 2026 15 30 05.fbk"));
@@ -48,7 +48,7 @@ TEST_F(BackupBancoTest, FileName_CarriesDayMonthYearAndTime)
               TfrmBackup::nomeArquivo(QDateTime(QDate(2027, 12, 16), QTime(15, 30, 5))));
 }
 
-TEST_F(BackupBancoTest, Show_ProposesTheBackupFolderOfTheProgramAndTheDatabaseAsOrigin)
+TEST_F(BackupTest, Show_ProposesTheBackupFolderOfTheProgramAndTheDatabaseAsOrigin)
 {
     base::ClockOverride relogio(QDateTime(QDate(2026, 12, 16), QTime(15, 30, 5)));
     tela->FormShow();
@@ -65,7 +65,7 @@ TEST_F(BackupBancoTest, Show_ProposesTheBackupFolderOfTheProgramAndTheDatabaseAs
     EXPECT_EQ(tela->destino(), QStringLiteral("/media/pendrive/16 12 2026 15 30 05.fbk"));
 }
 
-TEST_F(BackupBancoTest, DatabaseOnAServer_ProposesAFileBesideItOnThatServer)
+TEST_F(BackupTest, DatabaseOnAServer_ProposesAFileBesideItOnThatServer)
 {
     base::ClockOverride relogio(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     const db::ConnectionParams original = dados->Conexao.params();
@@ -78,7 +78,7 @@ TEST_F(BackupBancoTest, DatabaseOnAServer_ProposesAFileBesideItOnThatServer)
     EXPECT_EQ(tela->destino(), tela->Edit2);
 }
 
-TEST_F(BackupBancoTest, Run_WritesABackupThatGbakRestoresWithTheSameRows)
+TEST_F(BackupTest, Run_WritesABackupThatGbakRestoresWithTheSameRows)
 {
     executa(QStringLiteral("insert into MARCA (CODIGO, DESCRICAO, ATIVO) values (77, 'MARCA DO BACKUP', 'S')"));
     tela->FormShow();
@@ -117,7 +117,7 @@ TEST_F(BackupBancoTest, Run_WritesABackupThatGbakRestoresWithTheSameRows)
     EXPECT_EQ(marca[0][0].toString(), QStringLiteral("MARCA DO BACKUP"));
 }
 
-TEST_F(BackupBancoTest, Run_TargetFolderMissingOnAnotherPlace_IsMade)
+TEST_F(BackupTest, Run_TargetFolderMissingOnAnotherPlace_IsMade)
 {
     tela->FormShow();
     tela->ComboBox1Change(pasta.file(QStringLiteral("pendrive")));
@@ -126,7 +126,7 @@ TEST_F(BackupBancoTest, Run_TargetFolderMissingOnAnotherPlace_IsMade)
     EXPECT_TRUE(QFileInfo::exists(tela->destino()));
 }
 
-TEST_F(BackupBancoTest, Run_FailureShowsTheServiceTextAndEnablesTheButtonAgain)
+TEST_F(BackupTest, Run_FailureShowsTheServiceTextAndEnablesTheButtonAgain)
 {
     tela->FormShow();
     tela->edtbanco = pasta.file(QStringLiteral("nao-existe.fdb"));
@@ -204,7 +204,7 @@ TEST_F(BackupBancoTest, Backup_TemporaryFileOfAKilledRun_IsReplaced)
     EXPECT_GT(QFileInfo(destino).size(), 100);
 }
 
-TEST_F(BackupBancoTest, Run_WithABlankField_DoesNothing)
+TEST_F(BackupTest, Run_WithABlankField_DoesNothing)
 {
     tela->FormShow();
     tela->Edit2 = QStringLiteral("  ");

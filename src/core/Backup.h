@@ -45,6 +45,8 @@ public:
 
     // Called after every change of Memo or of the run button, so the window can repaint.
     std::function<void()> aoMudar;
+    // The data module the screen works on (its window activation and lists use it).
+    TDados &dados() const { return m_dados; }
 
 private:
     QString pastaBackup() const;

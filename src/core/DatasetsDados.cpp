@@ -1,5 +1,5 @@
 // The statements of the shared datasets; "/*where*/" and "/*ordem*/" are filled by the lists.
-#include "core/Datasets.h"
+#include "core/DatasetsDados.h"
 
 namespace core {
 

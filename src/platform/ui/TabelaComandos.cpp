@@ -1,5 +1,5 @@
 // The command table.
-#include "platform/ui/Comandos.h"
+#include "platform/ui/TabelaComandos.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 // Users screen: new and edited users, the first user's rights, the copy of rights.
-#include "core/CadUsuario.h"
+#include "core/Usuarios.h"
 
 #include "core/Dados.h"
-#include "platform/security/Senha.h"
+#include "platform/security/PasswordHash.h"
 #include "core/SenhaUsuario.h"
 
 #include "platform/dialogs/Dialogs.h"
@@ -129,12 +129,12 @@ void TFrmUsuarios::gravaSenhas()
     db::Query &u = m_dados.qryUsuarios;
     u.fieldByName(QStringLiteral("LOGIN")).setAsString(u.fieldByName(QStringLiteral("LOGIN")).asString().toUpper());
     if (!edtSenha.isEmpty()) {
-        u.fieldByName(QStringLiteral("SENHA")).setAsString(security::geraHashSenha(edtSenha.toUpper()));
+        u.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(edtSenha.toUpper()));
         u.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
     }
     // The sales-force app's password is kept hashed like the login's; empty keeps the stored one.
     if (!edtSenhaApp.isEmpty())
-        u.fieldByName(QStringLiteral("SENHA_APP")).setAsString(security::geraHashSenha(edtSenhaApp.toUpper()));
+        u.fieldByName(QStringLiteral("SENHA_APP")).setAsString(security::hashPassword(edtSenhaApp.toUpper()));
 }
 
 void TFrmUsuarios::postaUsuario()
@@ -216,9 +216,8 @@ void TFrmUsuarios::copiaPermissoes(int de, int para)
 TFrmUsuarios::Resultado TFrmUsuarios::encerra()
 {
     if (!encerrado) {
-        m_dados.AtualizaTerminal();
-        m_dados.vFechaPrograma = true;
         encerrado = true;
+        m_dados.encerraPrograma();
     }
     return Resultado::Encerra;
 }

@@ -2,8 +2,8 @@
 // the hashed app password and the copy of rights.
 #include "SigninFixture.h"
 
-#include "core/CadUsuario.h"
-#include "platform/security/Senha.h"
+#include "core/Usuarios.h"
+#include "platform/security/PasswordHash.h"
 #include "core/SenhaUsuario.h"
 
 using namespace core;
@@ -11,7 +11,7 @@ using namespace core;
 namespace signintest {
 namespace {
 
-class CadUsuarioTest : public SigninTest {
+class UsuariosTest : public SigninTest {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
     db::Field &campo(const char *nome) { return dados->qryUsuarios.fieldByName(QString::fromLatin1(nome)); }
 };
 
-TEST_F(CadUsuarioTest, EmptyTableSavesTheFirstUserAsActiveSupervisorWithEveryRight)
+TEST_F(UsuariosTest, EmptyTableSavesTheFirstUserAsActiveSupervisorWithEveryRight)
 {
     dados->aUsuario = "Novo";
     TFrmUsuarios tela(*dados);
@@ -67,7 +67,7 @@ TEST_F(CadUsuarioTest, EmptyTableSavesTheFirstUserAsActiveSupervisorWithEveryRig
     EXPECT_TRUE(dados->vFechaPrograma);
 }
 
-TEST_F(CadUsuarioTest, LeavingTheFirstUserScreenWithoutSavingEndsTheProgramAndSavesNothing)
+TEST_F(UsuariosTest, LeavingTheFirstUserScreenWithoutSavingEndsTheProgramAndSavesNothing)
 {
     dados->aUsuario = "Novo";
     TFrmUsuarios tela(*dados);
@@ -79,7 +79,7 @@ TEST_F(CadUsuarioTest, LeavingTheFirstUserScreenWithoutSavingEndsTheProgramAndSa
     EXPECT_EQ(contaLinhas("select 1 from USUARIOS"), 0);
 }
 
-TEST_F(CadUsuarioTest, SaveChecksLoginAndPasswordsInOrder)
+TEST_F(UsuariosTest, SaveChecksLoginAndPasswordsInOrder)
 {
     abreDoMenu();
     TFrmUsuarios tela(*dados);
@@ -115,7 +115,7 @@ TEST_F(CadUsuarioTest, SaveChecksLoginAndPasswordsInOrder)
     EXPECT_EQ(contaLinhas("select 1 from USUARIOS"), 1);
 }
 
-TEST_F(CadUsuarioTest, EditingKeepsThePasswordWhenBothFieldsAreEmptyAndReplacesItWhenTyped)
+TEST_F(UsuariosTest, EditingKeepsThePasswordWhenBothFieldsAreEmptyAndReplacesItWhenTyped)
 {
     abreDoMenu();
     usuario(2, "JOAO", "VELHA");
@@ -141,7 +141,7 @@ TEST_F(CadUsuarioTest, EditingKeepsThePasswordWhenBothFieldsAreEmptyAndReplacesI
     EXPECT_FALSE(core::confereSenhaUsuario(*dados, 2, "VELHA"));
 }
 
-TEST_F(CadUsuarioTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
+TEST_F(UsuariosTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
 {
     abreDoMenu();
     TFrmUsuarios tela(*dados);
@@ -155,8 +155,8 @@ TEST_F(CadUsuarioTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
     dialogos->expectInformation("Feche o sistema");
     ASSERT_TRUE(tela.cxSalvarClick());
     const QString app = valor("select SENHA_APP from USUARIOS where CODIGO=:C", {{"C", codigo}}).toString();
-    EXPECT_TRUE(security::ehHashSenha(app));
-    EXPECT_TRUE(security::confereSenha("APP123", app));
+    EXPECT_TRUE(security::isPasswordHash(app));
+    EXPECT_TRUE(security::checkPassword("APP123", app));
     EXPECT_EQ(campo("SUPERVISOR").asString(), "N") << "only the first user is made a supervisor";
 
     ASSERT_TRUE(dados->qryUsuarios.locate("CODIGO", codigo));
@@ -165,7 +165,7 @@ TEST_F(CadUsuarioTest, AppPasswordIsStoredHashedAndKeptWhenLeftEmpty)
     EXPECT_EQ(valor("select SENHA_APP from USUARIOS where CODIGO=:C", {{"C", codigo}}).toString(), app);
 }
 
-TEST_F(CadUsuarioTest, NewUserGetsEveryScreenAndNobodyElseRegainsARemovedOne)
+TEST_F(UsuariosTest, NewUserGetsEveryScreenAndNobodyElseRegainsARemovedOne)
 {
     abreDoMenu();
     tela(4, "MnCaixa", "Caixa", 1, 1); // every row of it removed on purpose
@@ -183,7 +183,7 @@ TEST_F(CadUsuarioTest, NewUserGetsEveryScreenAndNobodyElseRegainsARemovedOne)
     EXPECT_EQ(direitos(1, 4), "");
 }
 
-TEST_F(CadUsuarioTest, CopyingRightsUpdatesSharedScreensAddsMissingOnesAndLeavesTheRest)
+TEST_F(UsuariosTest, CopyingRightsUpdatesSharedScreensAddsMissingOnesAndLeavesTheRest)
 {
     abreDoMenu();
     tela(4, "MnCaixa", "Caixa", 1, 1);
@@ -203,7 +203,7 @@ TEST_F(CadUsuarioTest, CopyingRightsUpdatesSharedScreensAddsMissingOnesAndLeaves
     EXPECT_EQ(contaLinhas("select 1 from PEMISSOES where FKUSUARIO=6"), 3);
 }
 
-TEST_F(CadUsuarioTest, NewUserSavedWithTheCopyBoxTakesTheChosenUsersRights)
+TEST_F(UsuariosTest, NewUserSavedWithTheCopyBoxTakesTheChosenUsersRights)
 {
     abreDoMenu();
     usuario(5, "MODELO", "M");
@@ -223,7 +223,7 @@ TEST_F(CadUsuarioTest, NewUserSavedWithTheCopyBoxTakesTheChosenUsersRights)
     EXPECT_EQ(direitos(codigo, 1), "") << "no full grant on top of the copy";
 }
 
-TEST_F(CadUsuarioTest, ButtonsFollowTheUsersRightsOnTheScreen)
+TEST_F(UsuariosTest, ButtonsFollowTheUsersRightsOnTheScreen)
 {
     abreDoMenu();
     usuario(2, "LIMITADO", "L");
@@ -251,7 +251,7 @@ TEST_F(CadUsuarioTest, ButtonsFollowTheUsersRightsOnTheScreen)
 namespace signintest {
 namespace {
 
-TEST_F(CadUsuarioTest, ADatabaseErrorOnSaveIsShownAndLeavesTheRowPending)
+TEST_F(UsuariosTest, ADatabaseErrorOnSaveIsShownAndLeavesTheRowPending)
 {
     abreDoMenu();
     usuario(2, "JOAO", "J");

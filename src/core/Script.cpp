@@ -1,5 +1,5 @@
 // The SQL console's run: one transaction for the whole script.
-#include "core/ConsoleSQL.h"
+#include "core/Script.h"
 
 #include "core/Dados.h"
 

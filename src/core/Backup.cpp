@@ -1,5 +1,5 @@
 // The backup screen's logic over the Firebird backup service.
-#include "core/BackupBanco.h"
+#include "core/Backup.h"
 
 #include "core/Dados.h"
 

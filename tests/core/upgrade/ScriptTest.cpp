@@ -1,7 +1,7 @@
 // The SQL console: all statements or none, the database's text on error, the backup offered first.
 #include "AtualizacaoFixture.h"
 
-#include "core/ConsoleSQL.h"
+#include "core/Script.h"
 
 using namespace core;
 
@@ -10,7 +10,7 @@ namespace {
 
 using Kind = testsupport::ScriptedDialogs::Kind;
 
-class ConsoleSQLTest : public BancoNovoTest {
+class ScriptTest : public BancoNovoTest {
 protected:
     void SetUp() override
     {
@@ -25,7 +25,7 @@ protected:
     std::unique_ptr<TfrmScript> console;
 };
 
-TEST_F(ConsoleSQLTest, TwoStatements_RunAndAreCommittedTogether)
+TEST_F(ScriptTest, TwoStatements_RunAndAreCommittedTogether)
 {
     console->MemoSql = QStringLiteral("update MARCA set DESCRICAO = 'GERAL' where CODIGO = 1;\n"
                                       "insert into MARCA (CODIGO, DESCRICAO, ATIVO) values (2, 'NOVA', 'S');\n");
@@ -35,7 +35,7 @@ TEST_F(ConsoleSQLTest, TwoStatements_RunAndAreCommittedTogether)
     EXPECT_EQ(marcas(QStringLiteral("CODIGO = 2 and DESCRICAO = 'NOVA'")), 1);
 }
 
-TEST_F(ConsoleSQLTest, FailingStatement_ShowsTheDatabaseTextAndRollsBackTheOthers)
+TEST_F(ScriptTest, FailingStatement_ShowsTheDatabaseTextAndRollsBackTheOthers)
 {
     console->MemoSql = QStringLiteral("insert into MARCA (CODIGO, DESCRICAO) values (3, 'TERCEIRA');\n"
                                       "update MARCA set DESCRICAO = 'X' where CODIGO = 1;\n"
@@ -48,7 +48,7 @@ TEST_F(ConsoleSQLTest, FailingStatement_ShowsTheDatabaseTextAndRollsBackTheOther
     EXPECT_EQ(marcas(QStringLiteral("CODIGO = 1 and DESCRICAO = 'DIVERSOS'")), 1);
 }
 
-TEST_F(ConsoleSQLTest, ScriptWithoutStatements_RunsNothingAndSaysSo)
+TEST_F(ScriptTest, ScriptWithoutStatements_RunsNothingAndSaysSo)
 {
     for (const char *texto : {"", "   \n\n", "-- só um comentário\n/* e outro */\n"}) {
         SCOPED_TRACE(texto);
@@ -58,7 +58,7 @@ TEST_F(ConsoleSQLTest, ScriptWithoutStatements_RunsNothingAndSaysSo)
     }
 }
 
-TEST_F(ConsoleSQLTest, ExecutarSQL_OffersTheBackupFirstAndRunsWhateverHappensThere)
+TEST_F(ScriptTest, ExecutarSQL_OffersTheBackupFirstAndRunsWhateverHappensThere)
 {
     console->MemoSql = QStringLiteral("insert into MARCA (CODIGO, DESCRICAO) values (4, 'QUARTA');");
     console->lblMsg = QStringLiteral("resultado anterior");
@@ -74,7 +74,7 @@ TEST_F(ConsoleSQLTest, ExecutarSQL_OffersTheBackupFirstAndRunsWhateverHappensThe
     EXPECT_EQ(marcas(QStringLiteral("CODIGO = 4")), 1);
 }
 
-TEST_F(ConsoleSQLTest, SchemaChangeAndItsUse_FailTogetherWithNothingLeft)
+TEST_F(ScriptTest, SchemaChangeAndItsUse_FailTogetherWithNothingLeft)
 {
     // A new column exists only once committed: its use in the same run fails and the whole
     // script, the change included, is undone.

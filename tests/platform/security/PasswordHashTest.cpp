@@ -1,0 +1,37 @@
+// User password storage: salted PBKDF2 hashes that match only their own password.
+#include "platform/security/PasswordHash.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PasswordHash, HashMatchesOnlyThePasswordItWasMadeFrom)
+{
+    const QString h = security::hashPassword("ABC");
+    EXPECT_TRUE(security::isPasswordHash(h));
+    EXPECT_TRUE(security::checkPassword("ABC", h));
+    EXPECT_FALSE(security::checkPassword("abc", h));
+    EXPECT_FALSE(security::checkPassword("ABCD", h));
+    EXPECT_FALSE(security::checkPassword("", h));
+    EXPECT_LE(h.size(), 200) << "USUARIOS.SENHA is 200 wide";
+}
+
+TEST(PasswordHash, SamePasswordGetsADifferentSaltEachTime)
+{
+    const QString a = security::hashPassword("1234");
+    const QString b = security::hashPassword("1234");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(security::checkPassword("1234", a));
+    EXPECT_TRUE(security::checkPassword("1234", b));
+}
+
+TEST(PasswordHash, TextNotInTheStoredFormNeverMatches)
+{
+    for (const char *stored : {"", "ABC", "$pbkdf2-sha256$", "$pbkdf2-sha256$x$YQ$YQ", "$pbkdf2-sha256$10$YQ$YQ"}) {
+        SCOPED_TRACE(stored);
+        EXPECT_FALSE(security::isPasswordHash(stored));
+        EXPECT_FALSE(security::checkPassword(stored, stored));
+    }
+}
+
+} // namespace
