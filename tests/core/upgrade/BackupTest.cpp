@@ -139,7 +139,7 @@ TEST_F(BackupTest, Run_FailureShowsTheServiceTextAndEnablesTheButtonAgain)
 
 // A backup killed midway left a truncated file under the final name; while it runs, only the
 // temporary file beside it may exist.
-TEST_F(BackupBancoTest, Backup_WhileRunning_TheFinalNameDoesNotExistYet)
+TEST_F(BackupTest, Backup_WhileRunning_TheFinalNameDoesNotExistYet)
 {
     const QString destino = pasta.file(QStringLiteral("copia/16 12 2026 15 30 05.fbk"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
@@ -156,7 +156,7 @@ TEST_F(BackupBancoTest, Backup_WhileRunning_TheFinalNameDoesNotExistYet)
     EXPECT_GT(QFileInfo(destino).size(), 0);
 }
 
-TEST_F(BackupBancoTest, Backup_TargetFolderVanishesMidway_FailsAndLeavesNothing)
+TEST_F(BackupTest, Backup_TargetFolderVanishesMidway_FailsAndLeavesNothing)
 {
     const QString folder = pasta.file(QStringLiteral("pendrive"));
     const QString destino = folder + QStringLiteral("/copia.fbk");
@@ -176,7 +176,7 @@ TEST_F(BackupBancoTest, Backup_TargetFolderVanishesMidway_FailsAndLeavesNothing)
     EXPECT_FALSE(QFileInfo::exists(db::partialBackupFile(destino)));
 }
 
-TEST_F(BackupBancoTest, Backup_DatabaseThatCannotBeRead_LeavesNoFile)
+TEST_F(BackupTest, Backup_DatabaseThatCannotBeRead_LeavesNoFile)
 {
     const QString lixo = pasta.file(QStringLiteral("danificado.fdb"));
     QFile f(lixo);
@@ -191,7 +191,7 @@ TEST_F(BackupBancoTest, Backup_DatabaseThatCannotBeRead_LeavesNoFile)
     EXPECT_TRUE(arquivosAoLado(destino).isEmpty()) << arquivosAoLado(destino).join(u' ').toStdString();
 }
 
-TEST_F(BackupBancoTest, Backup_TemporaryFileOfAKilledRun_IsReplaced)
+TEST_F(BackupTest, Backup_TemporaryFileOfAKilledRun_IsReplaced)
 {
     const QString destino = pasta.file(QStringLiteral("copia/copia.fbk"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
