@@ -15,7 +15,24 @@
 
 namespace core {
 
-TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao) {}
+TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao)
+{
+    m_esquema.setProgresso([this](const QString &etapa, qint64 feitas, qint64 total) {
+        if (aoProgresso)
+            aoProgresso(etapa, feitas, total);
+    });
+}
+
+QString TfrmExecute::textoProgresso(const QString &etapa, qint64 feitas, qint64 total)
+{
+    if (total <= 0)
+        return QStringLiteral("Atualizando o banco de dados: %1").arg(etapa);
+    return QStringLiteral("Atualizando o banco de dados: %1 (%2 de %3 registros, %4%)")
+        .arg(etapa)
+        .arg(feitas)
+        .arg(total)
+        .arg(feitas * 100 / total);
+}
 
 QString TfrmExecute::mensagemSucesso()
 {
@@ -67,6 +84,8 @@ void TfrmExecute::gravaData()
 
 void TfrmExecute::passo(const QString &comando, const std::function<void()> &acao)
 {
+    if (aoProgresso)
+        aoProgresso(comando.simplified(), 0, 0);
     try {
         acao();
     } catch (const base::Error &e) {

@@ -40,6 +40,13 @@ public:
     bool executou() const { return m_executou; }
     const std::vector<FalhaAtualizacao> &falhas() const { return m_falhas; }
 
+    // Called as the upgrade goes: at the start of every change (with no counts) and after each
+    // committed batch of a long copy (rows done and rows in all), so that a window or a log can
+    // show that a long upgrade is working.
+    EsquemaBanco::Progresso aoProgresso;
+    // The line that shows one call of aoProgresso.
+    static QString textoProgresso(const QString &etapa, qint64 feitas, qint64 total);
+
     static QString mensagemSucesso();
     // The text that lists the refused changes.
     QString mensagemFalhas() const;
