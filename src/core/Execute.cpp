@@ -6,6 +6,8 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -17,10 +19,17 @@ namespace core {
 
 TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao)
 {
-    m_esquema.setProgresso([this](const QString &etapa, qint64 feitas, qint64 total) {
-        if (aoProgresso)
-            aoProgresso(etapa, feitas, total);
-    });
+    m_esquema.setProgresso([this](const QString &etapa, qint64 feitas, qint64 total) { anuncia(etapa, feitas, total); });
+}
+
+void TfrmExecute::anuncia(const QString &etapa, qint64 feitas, qint64 total)
+{
+    // The log tells support how far an upgrade got, even one that was killed.
+    base::Log(base::pathJoin(base::programFolder(), QStringLiteral("Log")),
+              QStringLiteral("'AtualizaBanco-'yyyy-mm-dd'.txt'"), QStringLiteral("dd/mm/yyyy hh:nn:ss'|'"))
+        .write(textoProgresso(etapa, feitas, total));
+    if (aoProgresso)
+        aoProgresso(etapa, feitas, total);
 }
 
 QString TfrmExecute::textoProgresso(const QString &etapa, qint64 feitas, qint64 total)
@@ -84,8 +93,7 @@ void TfrmExecute::gravaData()
 
 void TfrmExecute::passo(const QString &comando, const std::function<void()> &acao)
 {
-    if (aoProgresso)
-        aoProgresso(comando.simplified(), 0, 0);
+    anuncia(comando.simplified(), 0, 0);
     try {
         acao();
     } catch (const base::Error &e) {

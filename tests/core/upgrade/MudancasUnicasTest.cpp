@@ -7,6 +7,9 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -206,6 +209,15 @@ TEST_F(MudancasUnicasTest, Upgrade_ReportsEachStepAndTheCopiesProgress)
     EXPECT_TRUE(linhas.contains(
         QStringLiteral("Atualizando o banco de dados: XML_DETAIL: QUANT_E, QUANT_S, EMBALAGEM e QTD_TOTAL NUMERIC(15,2)")))
         << linhas.join(u'\n').toStdString();
+    // The same lines in the program's log, each after its time.
+    const QStringList logs = QDir(pasta.file(QStringLiteral("Log"))).entryList({QStringLiteral("AtualizaBanco-*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(pasta.file(QStringLiteral("Log/") + logs.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList gravadas;
+    for (const QString &linha : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        gravadas << linha.mid(linha.indexOf(u'|') + 1);
+    EXPECT_EQ(gravadas, linhas);
 }
 
 TEST_F(MudancasUnicasTest, OlderShapes_KeepPricesComplementsAndAccountNames)
