@@ -9,7 +9,7 @@
 #include "core/ui/AcessoForm.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/base/Paths.h"
-#include "platform/db/ScriptRunner.h"
+#include "EsquemaBench.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -54,20 +54,6 @@ struct Loja {
 
 std::unique_ptr<Loja> g_loja;
 
-void aplicaEsquema(db::Connection &c)
-{
-    if (!qEnvironmentVariableIsEmpty("RIDA_TEMPLATE_DB"))
-        return; // the copy already holds the schema
-    const QDir pastaSql(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../db")));
-    for (const QString &nome : pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pastaSql.filePath(nome));
-        f.open(QIODevice::ReadOnly);
-        db::ScriptRunner r(c);
-        r.setCommitEach(true);
-        r.run(QString::fromUtf8(f.readAll()));
-    }
-}
-
 // The shop, made once: schema, companies, users, the menu registered with everybody's rights.
 Loja &loja()
 {
@@ -75,7 +61,7 @@ Loja &loja()
         return *g_loja;
     g_loja = std::make_unique<Loja>();
     db::Connection &c = g_loja->banco.connection();
-    aplicaEsquema(c);
+    benchsupport::aplicaEsquema(c);
     const QString hash = security::hashPassword(QStringLiteral("123"));
     for (int e = 1; e <= kEmpresas; ++e)
         c.execSQL(QStringLiteral("insert into EMPRESA (CODIGO, RAZAO, FANTASIA, USA_PDV) values (:C, :R, :F, 'S')"),

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUrl>
 
 namespace core {
@@ -71,7 +72,6 @@ void TFrmAtualiza::FormCreate()
     t.close();
     t.paramByName(QStringLiteral("nome")).setAsString(TDados::Getcomputer());
     t.open();
-    sNomeArquivoAtualizacao = base::pathJoin(base::programFolder(), QStringLiteral("atualiza.zip"));
 }
 
 void TFrmAtualiza::FormShow()
@@ -107,17 +107,15 @@ QDateTime TFrmAtualiza::dataLocal()
 bool TFrmAtualiza::PodeAtualizar(bool avisaAtualizada)
 {
     FAtualizaUpdate = false;
-    sNomeArquivoAtualizacao = base::pathJoin(base::programFolder(), QStringLiteral("atualiza.zip"));
     return comparaDataServidor(consultaDataServidor(), avisaAtualizada);
 }
 
 QString TFrmAtualiza::consultaDataServidor()
 {
     exigeTls(UrlUpdate);
-    net::Request pedido(QByteArrayLiteral("HEAD"), UrlUpdate.trimmed());
-    pedido.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    pedido.setHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-    const net::Response resposta = m_http.send(pedido);
+    net::Request cabecalho = pedido(UrlUpdate.trimmed());
+    cabecalho.method = QByteArrayLiteral("HEAD");
+    const net::Response resposta = m_http.send(cabecalho);
     if (!resposta.ok())
         return {};
     const QDateTime servidor = dataHttp(resposta.header("Last-Modified"));
@@ -138,24 +136,63 @@ bool TFrmAtualiza::comparaDataServidor(const QString &dataServidor, bool avisaAt
     return FAtualizaUpdate;
 }
 
-QByteArray TFrmAtualiza::baixa(const QString &url, bool comProgresso)
+net::Request TFrmAtualiza::pedido(const QString &url)
 {
-    net::Request pedido(QByteArrayLiteral("GET"), url);
-    pedido.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    pedido.setHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
-    if (comProgresso)
-        m_http.setProgressHook([this](qint64 recebidos, qint64 total) { IdHTTPWork(recebidos, total); });
-    net::Response resposta;
+    net::Request r(QByteArrayLiteral("GET"), url);
+    r.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    r.setHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    return r;
+}
+
+// The digest published beside the package, read before the package so that the package is
+// checked as it arrives.
+QByteArray TFrmAtualiza::resumoPublicado()
+{
+    const QString url = UrlUpdate.trimmed() + extensaoResumo();
+    net::Request r = pedido(url);
+    r.maxBodyBytes = 64 * 1024; // a line of sha256sum, with room to spare
+    QString falha;
     try {
-        resposta = m_http.send(pedido);
+        const net::Response resposta = m_http.send(r);
+        if (resposta.ok())
+            return resposta.body.simplified().split(' ').value(0).toLower();
+        falha = QStringLiteral("Falha ao baixar %1: HTTP %2").arg(url).arg(resposta.status);
+    } catch (const base::Error &e) {
+        falha = e.message();
+    }
+    throw base::Error(QStringLiteral("Pacote de atualização recusado: o resumo SHA-256 publicado não foi obtido (%1).")
+                          .arg(falha));
+}
+
+// Streams the package into `arquivo` with the progress shown; returns its SHA-256 digest (hex).
+QByteArray TFrmAtualiza::baixaPacote(QFileDevice &arquivo)
+{
+    Label1 = QStringLiteral("Baixando...");
+    lbStatus = QStringLiteral("Aguarde...");
+    mudou();
+    Label1 = QStringLiteral("Aguarde!!! Baixando Arquivos...");
+    progressoVisivel = true;
+    mudou();
+    const QString url = UrlUpdate.trimmed();
+    net::Request r = pedido(url);
+    r.maxBodyBytes = limitePacote;
+    QCryptographicHash resumo(QCryptographicHash::Sha256);
+    m_http.setProgressHook([this](qint64 recebidos, qint64 total) { IdHTTPWork(recebidos, total); });
+    try {
+        const net::Response resposta = m_http.download(r, arquivo, &resumo);
+        if (!resposta.ok())
+            throw base::Error(QStringLiteral("Falha ao baixar %1: HTTP %2").arg(url).arg(resposta.status));
+        if (!arquivo.flush())
+            throw base::Error(QStringLiteral("Não foi possível gravar o pacote de atualização: ") + arquivo.errorString());
     } catch (...) {
         m_http.setProgressHook({});
+        fnDate.clear();
+        IdHTTPWorkEnd();
         throw;
     }
     m_http.setProgressHook({});
-    if (!resposta.ok())
-        throw base::Error(QStringLiteral("Falha ao baixar %1: HTTP %2").arg(url).arg(resposta.status));
-    return resposta.body;
+    IdHTTPWorkEnd();
+    return resumo.result().toHex();
 }
 
 void TFrmAtualiza::IdHTTPWork(qint64 recebidos, qint64 total)
@@ -178,37 +215,17 @@ void TFrmAtualiza::IdHTTPWorkEnd()
     mudou();
 }
 
-void TFrmAtualiza::verificaResumo(const QByteArray &pacote)
-{
-    QByteArray publicado;
-    try {
-        publicado = baixa(UrlUpdate.trimmed() + extensaoResumo(), false);
-    } catch (const base::Error &e) {
-        throw base::Error(QStringLiteral("Pacote de atualização recusado: o resumo SHA-256 publicado não foi obtido (%1).")
-                              .arg(e.message()));
-    }
-    const QByteArray esperado = publicado.simplified().split(' ').value(0).toLower();
-    const QByteArray calculado = QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex();
-    if (esperado != calculado)
-        throw base::Error(QStringLiteral("Pacote de atualização recusado: o resumo SHA-256 não confere com o publicado no servidor."));
-}
-
 void TFrmAtualiza::instala()
 {
     const QString programa = base::programFolder();
-    try {
-        const PacoteAtualizacao pacote(sNomeArquivoAtualizacao);
-        // Staging and the kept old files live in the program's folder: moving is then renaming.
-        QTemporaryDir preparada(base::pathJoin(programa, QStringLiteral(".atualiza-novo-XXXXXX")));
-        QTemporaryDir reserva(base::pathJoin(programa, QStringLiteral(".atualiza-antigo-XXXXXX")));
-        if (!preparada.isValid() || !reserva.isValid())
-            throw base::Error(QStringLiteral("Não foi possível criar a pasta de preparação em ") + programa);
-        pacote.extrai(preparada.path());
-        pacote.instala(preparada.path(), programa, executaveis(), reserva.path());
-    } catch (const base::Error &) {
-        QFile::remove(sNomeArquivoAtualizacao); // a refused package is not kept
-        throw;
-    }
+    const PacoteAtualizacao pacote(sNomeArquivoAtualizacao, programas());
+    // Staging and the kept old files live in the program's folder: moving is then renaming.
+    QTemporaryDir preparada(base::pathJoin(programa, QStringLiteral(".atualiza-novo-XXXXXX")));
+    QTemporaryDir reserva(base::pathJoin(programa, QStringLiteral(".atualiza-antigo-XXXXXX")));
+    if (!preparada.isValid() || !reserva.isValid())
+        throw base::Error(QStringLiteral("Não foi possível criar a pasta de preparação em ") + programa);
+    pacote.extrai(preparada.path());
+    pacote.instala(preparada.path(), programa, executaveis(), reserva.path());
 }
 
 void TFrmAtualiza::gravaVersao()
@@ -240,25 +257,21 @@ void TFrmAtualiza::cxButton1Click()
             gravaVersao(); // the server was reached: this computer is up to date
         return;
     }
-    Label1 = QStringLiteral("Baixando...");
-    lbStatus = QStringLiteral("Aguarde...");
-    mudou();
-    Label1 = QStringLiteral("Aguarde!!! Baixando Arquivos...");
-    progressoVisivel = true;
-    mudou();
-    QByteArray pacote;
-    try {
-        pacote = baixa(UrlUpdate.trimmed(), true);
-    } catch (...) {
-        fnDate.clear();
-        IdHTTPWorkEnd();
-        throw;
-    }
-    IdHTTPWorkEnd();
-    // Nothing is written before the package proved to be the one published.
-    verificaResumo(pacote);
-    const QString extensao = QFileInfo(QUrl(UrlUpdate.trimmed()).path()).suffix();
-    base::writeFileAtomically(base::pathJoin(base::programFolder(), QStringLiteral("atualiza.") + extensao), pacote);
+    const QByteArray esperado = resumoPublicado();
+    // The package's own file, owner-only, deleted when this ends whatever happens: exactly the
+    // bytes that were hashed are installed, never a file that an earlier update left behind.
+    QTemporaryFile arquivo(base::pathJoin(base::programFolder(), QStringLiteral(".atualiza-XXXXXX.zip")));
+    if (!arquivo.open())
+        throw base::Error(QStringLiteral("Não foi possível criar o arquivo do pacote de atualização em ") +
+                          base::programFolder());
+    // Nothing is installed before the package proved to be the one published.
+    if (baixaPacote(arquivo) != esperado)
+        throw base::Error(QStringLiteral("Pacote de atualização recusado: o resumo SHA-256 não confere com o publicado no servidor."));
+    sNomeArquivoAtualizacao = arquivo.fileName();
+    struct Esquece {
+        QString &nome;
+        ~Esquece() { nome.clear(); }
+    } esquece{sNomeArquivoAtualizacao};
     instala();
     gravaVersao();
     Label1.clear();

@@ -2,9 +2,12 @@
 // CONFIG.FTP_SERVIDOR with this computer's VENDAS_TERMINAIS.DT_VERSAO and installs a newer one.
 //
 // Safety: the address must be https; the package's SHA-256 digest is published next to it, at the
-// package's address followed by ".sha256" (the hexadecimal digest first, as sha256sum writes it),
-// and a package whose digest differs is refused before anything is written; every entry must stay
-// inside the program's folder; the package is unpacked into a staging folder and installed whole.
+// package's address followed by ".sha256" (the hexadecimal digest first, as sha256sum writes it).
+// The package is streamed into a temporary file of its own while it is hashed, and exactly that
+// file is installed and then deleted: whatever the address ends in, a package left in the folder
+// by an earlier update is never read. A package whose digest differs is refused before anything
+// is installed; every entry must stay inside the program's folder; the package is unpacked into a
+// staging folder and installed whole.
 #pragma once
 
 #include "platform/net/HttpClient.h"
@@ -15,6 +18,8 @@
 
 #include <functional>
 
+class QFileDevice;
+
 namespace core {
 
 class TDados;
@@ -24,6 +29,12 @@ public:
     static QString extensaoResumo() { return QStringLiteral(".sha256"); }
     // The executables set aside with "(a)" before the new release replaces them.
     static QStringList executaveis() { return {QStringLiteral("PDV"), QStringLiteral("Ridadaroda")}; }
+    // The system's programs, installed executable whatever mode the package gives them.
+    static QStringList programas()
+    {
+        return {QStringLiteral("PDV"), QStringLiteral("Ridadaroda"), QStringLiteral("PreVenda"),
+                QStringLiteral("Brimsel"), QStringLiteral("Orvanta")};
+    }
 
     explicit TFrmAtualiza(TDados &dados);
 
@@ -52,7 +63,10 @@ public:
     bool VerificaNaPartida();
 
     QString UrlUpdate;
+    // The package being installed: a temporary file of the program's folder, only while it exists.
     QString sNomeArquivoAtualizacao;
+    // The largest package accepted: far above a release of the programs, far below a full disk.
+    qint64 limitePacote = 1024LL * 1024 * 1024;
     bool FAtualizaUpdate = false;
     QString fnDate;
 
@@ -71,10 +85,11 @@ public:
 
 private:
     QDateTime dataLocal();
-    QByteArray baixa(const QString &url, bool comProgresso);
+    static net::Request pedido(const QString &url);
+    QByteArray resumoPublicado();
+    QByteArray baixaPacote(QFileDevice &arquivo);
     void IdHTTPWork(qint64 recebidos, qint64 total);
     void IdHTTPWorkEnd();
-    void verificaResumo(const QByteArray &pacote);
     void instala();
     void gravaVersao();
     void mudou() const;

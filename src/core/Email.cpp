@@ -2,7 +2,7 @@
 #include "core/Email.h"
 
 #include "core/Dados.h"
-#include "platform/security/Segredo.h"
+#include "platform/security/SecretStore.h"
 
 namespace core {
 
@@ -13,7 +13,7 @@ void TEmail::GetEmail(TDados &dados)
         config.open();
     const auto texto = [&](const char *campo) { return config.fieldByName(QString::fromLatin1(campo)).asString(); };
     // Everything is read first, so that a password that cannot be read changes nothing.
-    const QString senha = security::leSegredo(texto("EMAILSENHA"));
+    const QString senha = security::readSecret(texto("EMAILSENHA"));
     SSL = texto("EMAILSSL") == u"S";
     TLS = texto("EMAILTLS") == u"S";
     usuario = texto("EMAILUSER");

@@ -4,6 +4,8 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -110,11 +112,77 @@ void EsquemaBanco::trocaTipo(const QString &tabela, const QString &coluna, const
                                    {{QStringLiteral("T"), tabela}, {QStringLiteral("C"), coluna}});
     if (!temTemp)
         executa(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(tabela, temp, novoTipo));
-    executa(QStringLiteral("UPDATE %1 SET %2 = %3").arg(tabela, temp, coluna));
+    copiaValores(tabela, coluna, temp);
     executa(QStringLiteral("ALTER TABLE %1 DROP %2").arg(tabela, coluna));
     executa(QStringLiteral("ALTER TABLE %1 ALTER %2 TO %3").arg(tabela, temp, coluna));
     if (posicao.isValid() && !posicao.isNull())
         executa(QStringLiteral("ALTER TABLE %1 ALTER %2 POSITION %3").arg(tabela, coluna).arg(posicao.toInt() + 1));
+}
+
+QString EsquemaBanco::chaveInteira(const QString &tabela)
+{
+    db::Query q(m_conexao);
+    q.setSql(QStringLiteral(
+        "select s.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$FIELD_SCALE"
+        " from RDB$RELATION_CONSTRAINTS c"
+        " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME"
+        " join RDB$RELATION_FIELDS rf on rf.RDB$RELATION_NAME = c.RDB$RELATION_NAME and rf.RDB$FIELD_NAME = s.RDB$FIELD_NAME"
+        " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+        " where c.RDB$RELATION_NAME = :T and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    q.paramByName(QStringLiteral("T")).setAsString(tabela);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    const QString nome = q.field(0).asString().trimmed();
+    const int tipo = int(q.field(1).asInteger());
+    const bool inteiro = (tipo == 7 || tipo == 8 || tipo == 16) && q.field(2).asInteger() == 0;
+    q.next();
+    return inteiro && q.eof() ? nome : QString();
+}
+
+// The copy of a retype. One statement over the whole table was the slow part of an upgrade
+// killed in the middle: the killed transaction's row versions stayed behind, the next start had
+// to back every one of them out before copying the whole table again, and nothing showed that it
+// was working. In committed batches along the key a kill loses one batch, rows already copied are
+// skipped, and each batch reports its progress.
+void EsquemaBanco::copiaValores(const QString &tabela, const QString &de, const QString &para)
+{
+    const QString etapa = QStringLiteral("%1.%2").arg(tabela, de);
+    const QString chave = chaveInteira(tabela);
+    const qint64 total = valor(QStringLiteral("select count(*) from ") + tabela).toLongLong();
+    if (m_progresso)
+        m_progresso(etapa, 0, total);
+    if (chave.isEmpty()) {
+        executa(QStringLiteral("UPDATE %1 SET %2 = %3").arg(tabela, para, de));
+    } else {
+        // Table and column names come from the program's own lists, never from input.
+        // The first batch starts at the smallest key itself, the next ones after the last done.
+        const auto lote = [&](const char *desde) {
+            return QStringLiteral("select max(%2) from (select first %3 %2 from %1 where %2 %4 :ULTIMO order by %2)")
+                .arg(tabela, chave)
+                .arg(m_linhasPorLote)
+                .arg(QLatin1String(desde));
+        };
+        const auto copia = [&](const char *desde) {
+            return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 %5 :ULTIMO AND %4 <= :LIMITE"
+                                  " AND %2 IS NULL AND %3 IS NOT NULL")
+                .arg(tabela, para, de, chave, QLatin1String(desde));
+        };
+        QVariant ultimo = valor(QStringLiteral("select min(%2) from %1").arg(tabela, chave));
+        const char *desde = ">=";
+        for (qint64 feitas = 0; ultimo.isValid() && !ultimo.isNull(); desde = ">") {
+            const QVariant limite = valor(lote(desde), {{QStringLiteral("ULTIMO"), ultimo}});
+            if (!limite.isValid() || limite.isNull())
+                break;
+            executa(copia(desde), {{QStringLiteral("ULTIMO"), ultimo}, {QStringLiteral("LIMITE"), limite}});
+            feitas = std::min(total, feitas + m_linhasPorLote);
+            ultimo = limite;
+            if (m_progresso)
+                m_progresso(etapa, feitas, total);
+        }
+    }
+    if (m_progresso)
+        m_progresso(etapa, total, total);
 }
 
 void EsquemaBanco::garanteTabelaVersao()

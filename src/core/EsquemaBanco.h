@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace core {
 
 // A column's type as the catalogue holds it.
@@ -27,7 +29,14 @@ struct TipoColuna {
 
 class EsquemaBanco {
 public:
+    // What a long step has done: its description, the rows done so far and the rows in all.
+    using Progresso = std::function<void(const QString &etapa, qint64 feitas, qint64 total)>;
+
     explicit EsquemaBanco(db::Connection &conexao) : m_conexao(conexao) {}
+
+    void setProgresso(Progresso progresso) { m_progresso = std::move(progresso); }
+    // Rows copied per committed batch of trocaTipo.
+    void setLinhasPorLote(qint64 linhas) { m_linhasPorLote = linhas; }
 
     bool tabelaExiste(const QString &tabela);
     bool colunaExiste(const QString &tabela, const QString &coluna);
@@ -45,7 +54,9 @@ public:
     // Gives `coluna` the type `novoTipo` keeping every value: a new column `coluna`_TMP of the
     // new type receives the values, the old column is dropped and the new one takes its name.
     // Each step is committed, and a run interrupted anywhere is finished by the next call:
-    // the old column is dropped only once the copy has been committed.
+    // the old column is dropped only once the copy has been committed. On a table keyed by one
+    // integer column the copy runs in committed batches along the key, with progress after
+    // each: a killed run loses one batch, and the next one copies only the rows not yet copied.
     void trocaTipo(const QString &tabela, const QString &coluna, const QString &novoTipo);
 
     // The record of one-time changes (SCHEMA_VERSAO): created when missing, with its lock row.
@@ -54,7 +65,13 @@ public:
     void registraVersao(int versao, const QString &descricao);
 
 private:
+    // The key column when the table's primary key is one integer column; empty otherwise.
+    QString chaveInteira(const QString &tabela);
+    void copiaValores(const QString &tabela, const QString &de, const QString &para);
+
     db::Connection &m_conexao;
+    Progresso m_progresso;
+    qint64 m_linhasPorLote = 20000;
 };
 
 // The lock that keeps a second computer from upgrading the same database at the same time:

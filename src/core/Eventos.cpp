@@ -3,7 +3,7 @@
 #include "core/Dados.h"
 
 #include "core/CamposDataset.h"
-#include "platform/security/Segredo.h"
+#include "platform/security/SecretStore.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
@@ -93,14 +93,14 @@ void TDados::ligaEventosSessao()
 
 void TDados::protegeSenhaEmail(db::Dataset &d)
 {
-    // A password is stored encrypted (Segredo.h): a typed one (changed since the edit began) as
+    // A password is stored encrypted (SecretStore.h): a typed one (changed since the edit began) as
     // typed, one an older program left scrambled or in clear text once it is read back; a value
     // already encrypted is stored as it is.
     db::Field &senha = campo(d, "EMAILSENHA");
     const QString valor = senha.asString();
     const bool mudou = d.state() == db::DatasetState::Insert || valor != m_emailSenhaLida;
-    if (!valor.isEmpty() && !security::ehSegredoProtegido(valor))
-        senha.setAsString(security::protegeSegredo(mudou ? valor : security::leSegredo(valor)));
+    if (!valor.isEmpty() && !security::isProtectedSecret(valor))
+        senha.setAsString(security::protectSecret(mudou ? valor : security::readSecret(valor)));
     m_emailSenhaLida = senha.asString();
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/Log.h"
+#include "platform/base/Paths.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/dialogs/Dialogs.h"
 
@@ -15,7 +17,31 @@
 
 namespace core {
 
-TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao) {}
+TfrmExecute::TfrmExecute(TDados &dados) : m_dados(dados), m_esquema(dados.Conexao)
+{
+    m_esquema.setProgresso([this](const QString &etapa, qint64 feitas, qint64 total) { anuncia(etapa, feitas, total); });
+}
+
+void TfrmExecute::anuncia(const QString &etapa, qint64 feitas, qint64 total)
+{
+    // The log tells support how far an upgrade got, even one that was killed.
+    base::Log(base::pathJoin(base::programFolder(), QStringLiteral("Log")),
+              QStringLiteral("'AtualizaBanco-'yyyy-mm-dd'.txt'"), QStringLiteral("dd/mm/yyyy hh:nn:ss'|'"))
+        .write(textoProgresso(etapa, feitas, total));
+    if (aoProgresso)
+        aoProgresso(etapa, feitas, total);
+}
+
+QString TfrmExecute::textoProgresso(const QString &etapa, qint64 feitas, qint64 total)
+{
+    if (total <= 0)
+        return QStringLiteral("Atualizando o banco de dados: %1").arg(etapa);
+    return QStringLiteral("Atualizando o banco de dados: %1 (%2 de %3 registros, %4%)")
+        .arg(etapa)
+        .arg(feitas)
+        .arg(total)
+        .arg(feitas * 100 / total);
+}
 
 QString TfrmExecute::mensagemSucesso()
 {
@@ -67,6 +93,7 @@ void TfrmExecute::gravaData()
 
 void TfrmExecute::passo(const QString &comando, const std::function<void()> &acao)
 {
+    anuncia(comando.simplified(), 0, 0);
     try {
         acao();
     } catch (const base::Error &e) {

@@ -40,6 +40,13 @@ public:
     bool executou() const { return m_executou; }
     const std::vector<FalhaAtualizacao> &falhas() const { return m_falhas; }
 
+    // Called as the upgrade goes: at the start of every change (with no counts) and after each
+    // committed batch of a long copy (rows done and rows in all), so that a window can show that
+    // a long upgrade is working. The same lines go to Log/AtualizaBanco-<date>.txt.
+    EsquemaBanco::Progresso aoProgresso;
+    // The line that shows one call of aoProgresso.
+    static QString textoProgresso(const QString &etapa, qint64 feitas, qint64 total);
+
     static QString mensagemSucesso();
     // The text that lists the refused changes.
     QString mensagemFalhas() const;
@@ -48,6 +55,8 @@ private:
     // True when the upgrade must run: no date, an unreadable one or one before the release.
     bool precisaAtualizar();
     void gravaData();
+    // One line of the upgrade's log, then aoProgresso.
+    void anuncia(const QString &etapa, qint64 feitas, qint64 total);
     // Runs one change; a refusal is recorded under `comando` and the upgrade goes on.
     void passo(const QString &comando, const std::function<void()> &acao);
     // A one-time change: runs `acao` unless `versao` is recorded, then records it.

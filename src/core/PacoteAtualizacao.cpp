@@ -20,11 +20,25 @@ QString normaliza(const QString &nome)
     return n;
 }
 
-QFileDevice::Permissions permissoes(quint32 modo)
+// rwxr-xr-x or rw-r--r--, whatever the package recorded.
+QFileDevice::Permissions permissoes(bool executavel)
 {
-    // Unix rwx triplets to Qt's flags: owner (also as "user"), group, others.
-    const int dono = int((modo >> 6) & 07), grupo = int((modo >> 3) & 07), outros = int(modo & 07);
-    return QFileDevice::Permissions::fromInt((dono << 12) | (dono << 8) | (grupo << 4) | outros);
+    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner |
+                                 QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (executavel)
+        p |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    return p;
+}
+
+bool ehElf(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArrayLiteral("\x7f" "ELF");
+}
+
+QString recusa(const QString &texto, const QString &nome)
+{
+    return QStringLiteral("Pacote de atualização recusado: \"%1\" ").arg(nome) + texto;
 }
 
 base::ZipArchive abre(const QString &arquivo)
@@ -50,7 +64,8 @@ bool PacoteAtualizacao::nomeSeguro(const QString &nome)
     return !QDir::cleanPath(n).isEmpty() && QDir::cleanPath(n) != QStringLiteral(".");
 }
 
-PacoteAtualizacao::PacoteAtualizacao(const QString &arquivo) : m_arquivo(arquivo)
+PacoteAtualizacao::PacoteAtualizacao(const QString &arquivo, const QStringList &programas)
+    : m_arquivo(arquivo), m_programas(programas)
 {
     if (!QFileInfo::exists(arquivo))
         throw base::Error(QStringLiteral("Não encontrei: ") + arquivo);
@@ -85,14 +100,37 @@ void PacoteAtualizacao::extrai(const QString &pasta) const
         }
         QDir().mkpath(QFileInfo(destino).absolutePath());
         zip.extract(k, destino);
-        if (e.modo != 0)
-            QFile::setPermissions(destino, permissoes(e.modo | 0600));
+        if (!QFile::setPermissions(destino, permissoes(executavel(e, destino))))
+            throw base::Error(QStringLiteral("Não foi possível ajustar as permissões de %1.").arg(destino));
+    }
+}
+
+bool PacoteAtualizacao::executavel(const Entrada &e, const QString &extraido) const
+{
+    return m_programas.contains(e.nome) || (e.modo & 0111) != 0 || ehElf(extraido);
+}
+
+void PacoteAtualizacao::verificaDestino(const QString &programa) const
+{
+    for (const Entrada &e : m_entradas) {
+        const QFileInfo alvo(base::pathJoin(programa, e.nome));
+        if (!e.pasta && alvo.isDir())
+            throw base::Error(recusa(QStringLiteral("é um arquivo no pacote, mas uma pasta na pasta do sistema."), e.nome));
+        // Every folder on the entry's way must be a folder (or not exist yet).
+        QString caminho = e.pasta ? e.nome : QFileInfo(e.nome).path();
+        for (; !caminho.isEmpty() && caminho != QStringLiteral("."); caminho = QFileInfo(caminho).path()) {
+            const QFileInfo pasta(base::pathJoin(programa, caminho));
+            if (pasta.exists() && !pasta.isDir())
+                throw base::Error(
+                    recusa(QStringLiteral("é uma pasta no pacote, mas um arquivo na pasta do sistema."), caminho));
+        }
     }
 }
 
 void PacoteAtualizacao::instala(const QString &preparada, const QString &programa, const QStringList &executaveis,
                                 const QString &reserva) const
 {
+    verificaDestino(programa);
     // Every move made so far, to be undone in reverse order when one fails.
     std::vector<std::pair<QString, QString>> feitos;
     auto move = [&](const QString &de, const QString &para) {
@@ -114,8 +152,6 @@ void PacoteAtualizacao::instala(const QString &preparada, const QString &program
             if (QFileInfo::exists(alvo))
                 move(alvo, base::pathJoin(reserva, arquivo));
             move(base::pathJoin(preparada, arquivo), alvo);
-            if (executaveis.contains(arquivo))
-                QFile::setPermissions(alvo, QFile::permissions(alvo) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         }
     } catch (const base::Error &) {
         for (auto it = feitos.rbegin(); it != feitos.rend(); ++it)

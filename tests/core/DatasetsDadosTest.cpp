@@ -5,7 +5,7 @@
 #include "platform/base/Clock.h"
 
 #include "core/CamposDataset.h"
-#include "platform/security/Segredo.h"
+#include "platform/security/SecretStore.h"
 
 #include <gtest/gtest.h>
 
@@ -215,8 +215,8 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.fieldByName("EMAILSENHA").setAsString("segredo");
     c.post();
     const QString uma = texto(c, "EMAILSENHA");
-    EXPECT_TRUE(security::ehSegredoProtegido(uma));
-    EXPECT_EQ(security::leSegredo(uma), "segredo");
+    EXPECT_TRUE(security::isProtectedSecret(uma));
+    EXPECT_EQ(security::readSecret(uma), "segredo");
     c.edit(); // posted again without reloading the clear password
     c.fieldByName("AGUARDAR").setAsInteger(7);
     c.post();
@@ -224,7 +224,7 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.edit();
     c.fieldByName("EMAILSENHA").setAsString("nova");
     c.post();
-    EXPECT_EQ(security::leSegredo(texto(c, "EMAILSENHA")), "nova");
+    EXPECT_EQ(security::readSecret(texto(c, "EMAILSENHA")), "nova");
     // A password an older program left scrambled is stored encrypted at the next post.
     dados->Conexao.execSQL("update vendas_parametros set emailsenha = :s where empresa = 3", {{"s", TDados::Crypt("C", "antiga")}});
     dados->Conexao.commit();
@@ -233,8 +233,8 @@ TEST_F(Datasets, MailPasswordIsScrambledOncePerChange)
     c.edit();
     c.fieldByName("AGUARDAR").setAsInteger(8);
     c.post();
-    EXPECT_TRUE(security::ehSegredoProtegido(texto(c, "EMAILSENHA")));
-    EXPECT_EQ(security::leSegredo(texto(c, "EMAILSENHA")), "antiga");
+    EXPECT_TRUE(security::isProtectedSecret(texto(c, "EMAILSENHA")));
+    EXPECT_EQ(security::readSecret(texto(c, "EMAILSENHA")), "antiga");
 }
 
 TEST_F(Datasets, PaymentKindFillsIntervalInstalmentsAndDays)

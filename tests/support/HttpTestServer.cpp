@@ -1,6 +1,7 @@
 // An HTTP(S) server on 127.0.0.1 for tests: records every request and answers as the test says.
 #include "support/HttpTestServer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace testsupport {
@@ -162,6 +164,18 @@ bool readRequest(Connection &c, RecordedRequest &request)
     return length == 0 || c.readExactly(length, request.body);
 }
 
+// Sends a streamed body block by block; false when the client hung up (a refused download).
+bool writeStreamed(Connection &c, qint64 size)
+{
+    const QByteArray &chunk = streamedChunk();
+    for (qint64 sent = 0; sent < size; sent += chunk.size()) {
+        const qint64 part = std::min<qint64>(chunk.size(), size - sent);
+        if (!c.write(part == chunk.size() ? chunk : chunk.left(qsizetype(part))))
+            return false;
+    }
+    return true;
+}
+
 QByteArray serialize(const HttpReply &reply, bool headRequest)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
@@ -170,8 +184,11 @@ QByteArray serialize(const HttpReply &reply, bool headRequest)
         hasLength = hasLength || sameName(name, "Content-Length");
         out += name + ": " + value + "\r\n";
     }
-    if (!hasLength)
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.streamedSize >= 0 && reply.streamedUnannounced)
+        out += "Connection: close\r\n";
+    else if (!hasLength)
+        out += "Content-Length: " +
+               QByteArray::number(reply.streamedSize >= 0 ? reply.streamedSize : reply.body.size()) + "\r\n";
     out += "\r\n";
     if (!headRequest)
         out += reply.body;
@@ -216,6 +233,45 @@ HttpReply HttpReply::json(int status, const QByteArray &body)
 HttpReply HttpReply::text(int status, const QByteArray &body)
 {
     return HttpReply{status, {{"Content-Type", "text/plain; charset=utf-8"}}, body, 0};
+}
+
+HttpReply HttpReply::streamed(qint64 size, bool announced)
+{
+    HttpReply reply{200, {{"Content-Type", "application/octet-stream"}}, {}, 0};
+    reply.streamedSize = size;
+    reply.streamedUnannounced = !announced;
+    return reply;
+}
+
+const QByteArray &streamedChunk()
+{
+    static const QByteArray chunk = [] {
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char((i * 31 + (i >> 8)) & 0xff);
+        return block;
+    }();
+    return chunk;
+}
+
+QByteArray streamedSha256(qint64 size)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QByteArray &chunk = streamedChunk();
+    for (qint64 done = 0; done < size; done += chunk.size())
+        hash.addData(QByteArrayView(chunk.constData(), qsizetype(std::min<qint64>(chunk.size(), size - done))));
+    return hash.result().toHex();
+}
+
+qint64 residentMemoryBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
 TestCertificate TestCertificate::create(const QString &commonName)
@@ -456,8 +512,11 @@ void HttpTestServer::serve(int fd)
             const HttpReply reply = replyFor(request);
             if (reply.delayMs > 0 && waitStopped(reply.delayMs))
                 break;
-            if (!connection.write(serialize(reply, request.method == "HEAD")) ||
-                sameName(request.header("Connection"), "close"))
+            const bool head = request.method == "HEAD";
+            if (!connection.write(serialize(reply, head)) || sameName(request.header("Connection"), "close"))
+                break;
+            if (reply.streamedSize >= 0 && !head &&
+                (!writeStreamed(connection, reply.streamedSize) || reply.streamedUnannounced))
                 break;
             request = RecordedRequest{};
         }

@@ -36,10 +36,24 @@ struct HttpReply {
     HttpHeaders headers;
     QByteArray body;
     int delayMs = 0;  // wait before answering (time-out tests)
+    // A body too large to hold: `streamedSize` bytes made as they are sent (see streamedChunk),
+    // announced by Content-Length or, when `streamedUnannounced`, ended by closing the connection.
+    qint64 streamedSize = -1;
+    bool streamedUnannounced = false;
 
     static HttpReply json(int status, const QByteArray &body);
     static HttpReply text(int status, const QByteArray &body);
+    static HttpReply streamed(qint64 size, bool announced = true);
 };
+
+// The bytes of a streamed body: one block of varied bytes repeated, so that the body can be made
+// and checked at any size without being held.
+const QByteArray &streamedChunk();
+// The SHA-256 digest (hex) of a streamed body of `size` bytes.
+QByteArray streamedSha256(qint64 size);
+// The resident memory of this process, from the kernel's own count: shows that a streamed body
+// is not held.
+qint64 residentMemoryBytes();
 
 // A self-signed certificate made with OpenSSL for 127.0.0.1, written as PEM (and PKCS#12) files.
 struct TestCertificate {

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <limits>
+#include <new>
 
 using namespace core;
 
@@ -62,10 +64,15 @@ void AtualizaForm::mostra()
 
 void AtualizaForm::cxButton1Click()
 {
+    // Nothing may leave a Qt slot: a failure of any kind ends here with a message.
     try {
         m_logica.cxButton1Click();
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
+    } catch (const std::bad_alloc &) {
+        ui::dialogs().error(QStringLiteral("Memória insuficiente para concluir a atualização."));
+    } catch (const std::exception &e) {
+        ui::dialogs().error(QStringLiteral("A atualização falhou: ") + QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -4,36 +4,102 @@
 #include "platform/net/CurlCommon.h"
 #include "platform/net/LogMask.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QUrl>
 #include <curl/curl.h>
 
+#include <exception>
+#include <new>
+
 namespace net {
+
+namespace detail {
+
+// Where an answer's body goes, and what stopped a transfer from inside a libcurl callback:
+// nothing may be thrown through libcurl's C frames, so a callback records the failure, tells
+// libcurl to stop, and send() throws it once curl_easy_perform has returned.
+struct BodySink {
+    QByteArray *memory = nullptr;
+    QIODevice *file = nullptr;
+    QCryptographicHash *hash = nullptr;
+    Response *response = nullptr;
+    qint64 limit = kDefaultMaxBodyBytes;
+    qint64 received = 0;
+    bool headOnly = false;  // a HEAD answer's Content-Length is the resource's, not a body's
+    bool tooLarge = false;
+    std::exception_ptr failure;
+    const HttpClient::ProgressHook *progress = nullptr;
+
+    // Runs `step`, keeping any exception for after the transfer; false when one was thrown.
+    template <typename Step>
+    bool guard(Step &&step)
+    {
+        try {
+            step();
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+    }
+};
+
+} // namespace detail
+
+using detail::BodySink;
 
 namespace {
 
+// Returning less than it was given makes libcurl stop the transfer with CURLE_WRITE_ERROR.
 size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * count));
-    return size * count;
+    auto *sink = static_cast<BodySink *>(user);
+    const qint64 bytes = qint64(size * count);
+    if (sink->received + bytes > sink->limit) {
+        sink->tooLarge = true;
+        return 0;
+    }
+    const bool ok = sink->guard([&] {
+        if (sink->file) {
+            if (sink->file->write(data, bytes) != bytes)
+                throw HttpError(HttpError::Kind::Other, QStringLiteral("Não foi possível gravar o arquivo recebido: %1")
+                                                            .arg(sink->file->errorString()));
+        } else {
+            sink->memory->append(data, qsizetype(bytes));
+        }
+        if (sink->hash)
+            sink->hash->addData(QByteArrayView(data, qsizetype(bytes)));
+    });
+    sink->received += bytes;
+    return ok ? size * count : 0;
 }
 
 // Collects the headers of the last answer; an interim answer (100 Continue, a redirect
-// that is followed) starts over with its own status line.
+// that is followed) starts over with its own status line. A body announced larger than the
+// limit stops the transfer before any of it arrives.
 size_t writeHeader(char *data, size_t size, size_t count, void *user)
 {
-    auto *response = static_cast<Response *>(user);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        response->headers.clear();
-        const QList<QByteArray> parts = line.split(' ');
-        response->status = parts.size() > 1 ? parts.at(1).toInt() : 0;
-        const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
-        response->reason = reasonAt > 0 ? line.mid(reasonAt + 1) : QByteArray();
-    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
-        response->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    return size * count;
+    auto *sink = static_cast<BodySink *>(user);
+    const bool ok = sink->guard([&] {
+        Response *response = sink->response;
+        const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            response->headers.clear();
+            const QList<QByteArray> parts = line.split(' ');
+            response->status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+            const qsizetype reasonAt = line.indexOf(' ', line.indexOf(' ') + 1);
+            response->reason = reasonAt > 0 ? line.mid(reasonAt + 1) : QByteArray();
+        } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+            const QByteArray name = line.left(colon).trimmed(), value = line.mid(colon + 1).trimmed();
+            response->headers.append({name, value});
+            if (!sink->headOnly && name.compare("Content-Length", Qt::CaseInsensitive) == 0 &&
+                value.toLongLong() > sink->limit)
+                sink->tooLarge = true;
+        }
+    });
+    return ok && !sink->tooLarge ? size * count : 0;
 }
 
 HttpError::Kind errorKind(CURLcode code)
@@ -74,6 +140,7 @@ QString errorText(HttpError::Kind kind, const QString &url, const char *detail)
     case HttpError::Kind::Tls:
         text = QStringLiteral("Falha na conexão segura (TLS) com %1.");
         break;
+    case HttpError::Kind::TooLarge:
     case HttpError::Kind::Other:
         text = QStringLiteral("Falha na requisição a %1.");
         break;
@@ -292,15 +359,54 @@ void setTls(Transfer &t, const Options &o)
         curl_easy_setopt(t.curl, CURLOPT_KEYPASSWD, t.str(c.password));
 }
 
-int transferProgress(void *hook, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+// A non-zero answer makes libcurl stop the transfer.
+int transferProgress(void *user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
 {
-    (*static_cast<HttpClient::ProgressHook *>(hook))(qint64(received), qint64(total));
-    return 0;
+    auto *sink = static_cast<BodySink *>(user);
+    return sink->guard([&] { (*sink->progress)(qint64(received), qint64(total)); }) ? 0 : 1;
+}
+
+// A failure kept by a callback, thrown now that libcurl has returned; memory running out
+// becomes a message the screens can show.
+[[noreturn]] void rethrowFailure(const std::exception_ptr &failure, const QString &url)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        throw HttpError(HttpError::Kind::Other,
+                        QStringLiteral("Memória insuficiente para receber a resposta de %1.").arg(url));
+    }
+}
+
+QString readableSize(qint64 bytes)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    return bytes >= mega && bytes % mega == 0 ? QStringLiteral("%1 MB").arg(bytes / mega)
+                                              : QStringLiteral("%1 bytes").arg(bytes);
 }
 
 } // namespace
 
 Response HttpClient::send(const Request &request)
+{
+    Response response;
+    BodySink sink;
+    sink.memory = &response.body;
+    sink.response = &response;
+    return perform(request, sink);
+}
+
+Response HttpClient::download(const Request &request, QIODevice &file, QCryptographicHash *hash)
+{
+    Response response;
+    BodySink sink;
+    sink.file = &file;
+    sink.hash = hash;
+    sink.response = &response;
+    return perform(request, sink);
+}
+
+Response HttpClient::perform(const Request &request, BodySink &sink)
 {
     CURL *curl = m_impl->curl;
     if (!curl)
@@ -313,19 +419,22 @@ Response HttpClient::send(const Request &request)
     }
     curl_easy_reset(curl);
     Transfer t{curl, nullptr, nullptr, {}};
-    Response response;
+    Response &response = *sink.response;
+    sink.limit = request.maxBodyBytes;
+    sink.headOnly = request.method.toUpper() == "HEAD";
     curl_easy_setopt(curl, CURLOPT_URL, t.str(request.url));
     setConnection(t, m_options);
     setTls(t, m_options);
     setMethodAndBody(t, request);
     setHeaders(t, request);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, writeHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
     if (m_progress) {
+        sink.progress = &m_progress;
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, transferProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     }
     char detail[CURL_ERROR_SIZE] = {};
@@ -333,6 +442,15 @@ Response HttpClient::send(const Request &request)
 
     log(request);
     const CURLcode code = curl_easy_perform(curl);
+    if (sink.failure)
+        rethrowFailure(sink.failure, request.url);
+    if (sink.tooLarge) {
+        const QString text = QStringLiteral("A resposta de %1 passou do limite de %2 e foi recusada.")
+                                 .arg(request.url, readableSize(sink.limit));
+        if (m_log)
+            m_log(QString::fromUtf8(maskSecrets(text.toUtf8(), m_secrets)));
+        throw HttpError(HttpError::Kind::TooLarge, text);
+    }
     if (code != CURLE_OK) {
         const HttpError::Kind kind = errorKind(code);
         const QString text = errorText(kind, request.url, detail[0] ? detail : curl_easy_strerror(code));

@@ -9,6 +9,13 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+
+class QCryptographicHash;
+class QIODevice;
+
+namespace net::detail {
+struct BodySink;
+}
 #include <memory>
 
 namespace net {
@@ -20,7 +27,7 @@ using FormFields = QList<QPair<QString, QString>>;
 // with an HTTP error status is not an HttpError: it comes back as a Response.
 class HttpError : public base::Error {
 public:
-    enum class Kind { Connection, Timeout, Tls, Other };
+    enum class Kind { Connection, Timeout, Tls, TooLarge, Other };
     HttpError(Kind kind, const QString &message) : base::Error(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
@@ -43,12 +50,19 @@ struct MultipartPart {
                                const QByteArray &contentType = {});
 };
 
+// The largest answer body kept in memory unless a request says otherwise: far above any answer
+// of the services this system talks to, far below what would exhaust the computer.
+inline constexpr qint64 kDefaultMaxBodyBytes = 64LL * 1024 * 1024;
+
 struct Request {
     QByteArray method = "GET";  // GET, POST, PUT, PATCH, DELETE, HEAD or any other token
     QString url;
     Headers headers;
     QByteArray body;
     QList<MultipartPart> multipart;  // when not empty, sent as multipart/form-data instead of body
+    // An answer body larger than this is refused (HttpError of kind TooLarge): as soon as its
+    // Content-Length announces it, or when that many bytes arrived.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
 
     Request() = default;
     Request(const QByteArray &method, const QString &url) : method(method), url(url) {}
@@ -109,8 +123,13 @@ public:
     Options &options() { return m_options; }
     const Options &options() const { return m_options; }
 
-    // Blocks until the whole answer arrived; throws HttpError on transport failures.
+    // Blocks until the whole answer arrived; throws HttpError on transport failures and when
+    // the body passes request.maxBodyBytes.
     Response send(const Request &request);
+    // As send, but the body goes to `file` (open for writing) as it arrives, and to `hash` when
+    // given, instead of memory: for large downloads. Response::body stays empty. The body is
+    // written whatever the status; a write failure throws HttpError.
+    Response download(const Request &request, QIODevice &file, QCryptographicHash *hash = nullptr);
 
     // Receives one line per request and per answer, with every secret masked.
     void setLogHook(LogHook hook) { m_log = std::move(hook); }
@@ -123,6 +142,7 @@ public:
 
 private:
     struct Impl;
+    Response perform(const Request &request, detail::BodySink &sink);
     void log(const Request &request) const;
     void log(const Response &response) const;
 

@@ -3,7 +3,7 @@
 #include "EstoqueFixture.h"
 
 #include "core/Email.h"
-#include "platform/security/Segredo.h"
+#include "platform/security/SecretStore.h"
 
 #include "platform/base/Clock.h"
 
@@ -101,7 +101,7 @@ protected:
         EstoqueTest::SetUp();
         executa(QStringLiteral("insert into vendas_parametros (empresa, emailhost, emailporta, emailuser, emailsenha, emailssl, emailtls) "
                                "values (1, 'smtp.loja.com.br', '587', 'nfe@loja.com.br', :s, 'S', 'N')"),
-                {{"s", security::protegeSegredo(QStringLiteral("segredo-123"))}});
+                {{"s", security::protectSecret(QStringLiteral("segredo-123"))}});
         dados->qryConfig.close();
         dados->qryConfig.paramByName(QStringLiteral("ID")).setAsInteger(1);
         TEmail::usuario = TEmail::Senha = TEmail::servidor = TEmail::porta = QString();
@@ -126,7 +126,7 @@ TEST_F(EmailTest, GetEmail_LoadsTheSettingsWithThePasswordInClear)
     // The stored value is not the password, and the key lives outside the database, owner-only.
     const QString armazenada = le(QStringLiteral("select emailsenha from vendas_parametros")).toString();
     EXPECT_FALSE(armazenada.contains(QStringLiteral("segredo")));
-    QFile chave(base::pathJoin(pasta.path(), QString::fromLatin1(security::kArquivoChave)));
+    QFile chave(base::pathJoin(pasta.path(), QString::fromLatin1(security::kKeyFileName)));
     ASSERT_TRUE(chave.exists());
     EXPECT_EQ(chave.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
@@ -152,7 +152,7 @@ TEST_F(EmailTest, GetEmail_ReadsEveryStoredPasswordForm)
     } casos[] = {
         {"vazia", QString(), QString()},
         {"antiga embaralhada", TDados::Crypt(QStringLiteral("C"), QStringLiteral("ANTIGA")), QStringLiteral("ANTIGA")},
-        {"protegida", security::protegeSegredo(QStringLiteral("nova senha ç")), QStringLiteral("nova senha ç")},
+        {"protegida", security::protectSecret(QStringLiteral("nova senha ç")), QStringLiteral("nova senha ç")},
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.nome);
@@ -165,7 +165,7 @@ TEST_F(EmailTest, GetEmail_ReadsEveryStoredPasswordForm)
 TEST_F(EmailTest, GetEmail_AlteredPasswordFailsAndKeepsTheRecord)
 {
     TEmail::GetEmail(*dados);
-    QString alterada = security::protegeSegredo(QStringLiteral("outra"));
+    QString alterada = security::protectSecret(QStringLiteral("outra"));
     alterada[alterada.size() - 2] = alterada.at(alterada.size() - 2) == u'A' ? u'B' : u'A';
     poeSenha(alterada);
     dados->qryConfig.open();

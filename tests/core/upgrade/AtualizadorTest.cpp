@@ -1,5 +1,7 @@
-// The updater against an HTTPS server of the test's own: newer package installed, same release
-// left alone, 404 silent, unsafe or unverified packages refused with nothing changed.
+// The updater against an HTTPS server of the test's own, with a package that an earlier update
+// left in the folder: newer package installed from the bytes that were checked, same release left
+// alone, 404 silent, unsafe, unverified, oversized or misplaced packages refused with nothing
+// changed, modes set by the updater.
 #include "AtualizacaoFixture.h"
 
 #include "core/Atualizador.h"
@@ -25,6 +27,13 @@ namespace {
 
 using testsupport::HttpReply;
 using testsupport::RecordedRequest;
+
+// A package past the updater's limit (2 GB), refused as soon as its size is announced, and one
+// within it that is streamed and hashed whole: 64 MB, since hashing 2 GB on both ends of the
+// transfer takes most of a minute (the HTTP client's own test streams 2 GB).
+constexpr qint64 kPacoteGrande = 2048LL * 1024 * 1024;
+constexpr qint64 kPacoteBaixado = 64LL * 1024 * 1024;
+
 
 struct EntradaZip {
     QString nome;
@@ -64,6 +73,9 @@ protected:
         escreve(QStringLiteral("PDV"), "pdv antigo");
         escreve(QStringLiteral("Ridadaroda"), "ridadaroda antigo");
         escreve(QStringLiteral("Relatorio/Vendas.fr3"), "relatorio antigo");
+        // An earlier release's package, never to be installed again.
+        velho = criaZip(zips.file(QStringLiteral("velho.zip")), {{QStringLiteral("PDV"), "pdv de um pacote velho", 0100755}});
+        escreve(QStringLiteral("atualiza.zip"), velho);
         pacote = criaZip(zips.file(QStringLiteral("bom.zip")),
                          {{QStringLiteral("PDV"), "pdv novo", 0100755},
                           {QStringLiteral("Ridadaroda"), "ridadaroda novo", 0100755},
@@ -72,11 +84,12 @@ protected:
     }
     HttpReply responde(const RecordedRequest &r)
     {
-        if (r.path() == "/atualiza.zip") {
-            HttpReply resposta{200, {{"Last-Modified", httpDate(publicado)}}, r.method == "HEAD" ? QByteArray() : pacote};
+        if (r.target == caminhoPacote) {
+            HttpReply resposta = tamanhoGrande >= 0 ? HttpReply::streamed(tamanhoGrande) : HttpReply{200, {}, pacote, 0};
+            resposta.headers.append({"Last-Modified", httpDate(publicado)});
             return resposta;
         }
-        if (r.path() == "/atualiza.zip.sha256" && !resumo.isNull())
+        if (r.target == caminhoPacote + ".sha256" && !resumo.isNull())
             return HttpReply::text(200, resumo);
         return HttpReply::text(404, "nao encontrado");
     }
@@ -121,11 +134,22 @@ protected:
         tela->FormCreate();
         tela->FormShow();
     }
-    QString enderecoPacote() const { return servidor.baseUrl() + QStringLiteral("/atualiza.zip"); }
+    QString enderecoPacote() const { return servidor.baseUrl() + QString::fromLatin1(caminhoPacote); }
     QString dtVersao()
     {
         return valor(QStringLiteral("select DT_VERSAO from VENDAS_TERMINAIS where NOME = :N"),
                      {{QStringLiteral("N"), TDados::Getcomputer()}}).toString();
+    }
+    // The button refuses the package with a message holding each of `trechos`.
+    void esperaRecusa(const QStringList &trechos)
+    {
+        try {
+            tela->cxButton1Click();
+            ADD_FAILURE() << "package accepted";
+        } catch (const base::Error &e) {
+            for (const QString &trecho : trechos)
+                EXPECT_TRUE(e.message().contains(trecho)) << e.message().toStdString();
+        }
     }
     int pedidos(const QByteArray &metodo, const QByteArray &caminho) const
     {
@@ -139,8 +163,11 @@ protected:
     testsupport::TestCertificate certificado = testsupport::TestCertificate::create(QStringLiteral("127.0.0.1"));
     testsupport::HttpTestServer servidor{testsupport::TlsSettings{certificado, {}, 0}};
     QDateTime publicado = base::Clock::now().addSecs(-3600);
+    QByteArray caminhoPacote = "/atualiza.zip";
+    QByteArray velho;
     QByteArray pacote;
     QByteArray resumo;
+    qint64 tamanhoGrande = -1; // set: the package is a streamed body of that size
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<TFrmAtualiza> tela;
 };
@@ -162,9 +189,10 @@ TEST_F(AtualizadorTest, NewerPackage_IsInstalledKeepingThePreviousExecutables)
     EXPECT_EQ(le(QStringLiteral("Ridadaroda(a)")), "ridadaroda antigo");
     EXPECT_EQ(le(QStringLiteral("Relatorio/Vendas.fr3")), "relatorio novo");
     EXPECT_EQ(le(QStringLiteral("Relatorio/Caixa.fr3")), "relatorio de caixa");
-    EXPECT_EQ(le(QStringLiteral("atualiza.zip")), pacote);
+    EXPECT_EQ(le(QStringLiteral("atualiza.zip")), velho) << "the old package is neither installed nor replaced";
     EXPECT_TRUE(QFileInfo(pasta.file(QStringLiteral("PDV"))).isExecutable());
-    // Only the program's files and the package: no staging folder is left behind.
+    // Only the program's files and the old package: no staging folder nor downloaded package is
+    // left behind.
     QStringList raiz = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     raiz.sort();
     EXPECT_EQ(raiz, (QStringList{QStringLiteral("Banco.ini"), QStringLiteral("PDV"), QStringLiteral("PDV(a)"),
@@ -235,12 +263,7 @@ TEST_F(AtualizadorTest, UnsafeEntries_AreRefusedWithNothingChanged)
         pacote = criaZip(zips.file(QStringLiteral("ruim.zip")),
                          {{QStringLiteral("PDV"), "pdv malicioso", 0100755}, ruim});
         resumo = QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex();
-        try {
-            tela->cxButton1Click();
-            ADD_FAILURE() << "package accepted";
-        } catch (const base::Error &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("recusado"))) << e.message().toStdString();
-        }
+        esperaRecusa({QStringLiteral("recusado")});
         EXPECT_EQ(arquivos(), antes);
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(pasta.path()).absolutePath() + QStringLiteral("/evil")));
         EXPECT_TRUE(dtVersao().isEmpty());
@@ -320,6 +343,124 @@ TEST_F(AtualizadorTest, StartUpCheck_ReadsTheAddressFirstAndStaysQuietWhenUpToDa
     const int antes = int(servidor.requests().size());
     EXPECT_FALSE(partida.VerificaNaPartida());
     EXPECT_EQ(int(servidor.requests().size()), antes);
+}
+
+// Whatever the address ends in, the bytes that were checked are installed, from one file that is
+// then deleted; the package an earlier update left as atualiza.zip is never read.
+TEST_F(AtualizadorTest, AnyAddress_InstallsTheCheckedBytesNeverTheOldPackage)
+{
+    const char *const caminhos[] = {"/download/pacote", "/get.php?f=x", "/ATUALIZA.ZIP", "/atualiza.zip"};
+    for (const char *caminho : caminhos) {
+        SCOPED_TRACE(caminho);
+        escreve(QStringLiteral("PDV"), "pdv antigo");
+        caminhoPacote = caminho;
+        executa(QStringLiteral("update VENDAS_TERMINAIS set DT_VERSAO = null"));
+        prepara(QString(), enderecoPacote());
+        dialogs.expectInformation(QStringLiteral("Download Finalizado, reinicie o sistema!"));
+        tela->cxButton1Click();
+        EXPECT_EQ(le(QStringLiteral("PDV")), "pdv novo");
+        EXPECT_EQ(le(QStringLiteral("atualiza.zip")), velho);
+        EXPECT_TRUE(tela->sNomeArquivoAtualizacao.isEmpty());
+        const QStringList soltos = QDir(pasta.path()).entryList({QStringLiteral("*atualiza*")},
+                                                                QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(soltos, QStringList{QStringLiteral("atualiza.zip")}) << "the downloaded package is deleted";
+        EXPECT_FALSE(dtVersao().isEmpty());
+    }
+}
+
+// A package past the limit is refused as soon as its size is announced; one within it streams to
+// disk while it is hashed, at flat memory. That one is no zip: it is refused after its digest
+// matched, with nothing installed and nothing left behind.
+TEST_F(AtualizadorTest, LargePackage_StreamsAtFlatMemoryAndIsRefusedPastTheLimit)
+{
+    tamanhoGrande = kPacoteGrande;
+    resumo = "0000  atualiza.zip\n";
+    prepara(QString(), enderecoPacote());
+    const QStringList antes = arquivos();
+    {
+        SCOPED_TRACE("past the limit");
+        ASSERT_LT(tela->limitePacote, kPacoteGrande);
+        esperaRecusa({QStringLiteral("passou do limite")});
+        EXPECT_EQ(arquivos(), antes);
+        EXPECT_TRUE(dtVersao().isEmpty());
+    }
+    {
+        SCOPED_TRACE("within the limit");
+        tamanhoGrande = kPacoteBaixado;
+        resumo = testsupport::streamedSha256(kPacoteBaixado) + "  atualiza.zip\n";
+        const qint64 inicial = testsupport::residentMemoryBytes();
+        qint64 maior = 0, recebido = 0;
+        tela->aoMudar = [&] {
+            maior = std::max(maior, testsupport::residentMemoryBytes());
+            recebido = std::max(recebido, tela->pbPosicao);
+        };
+        esperaRecusa({QStringLiteral("não pôde ser lido")});
+        EXPECT_EQ(recebido, kPacoteBaixado);
+        EXPECT_LT(maior - inicial, 64 * 1024 * 1024) << "memory grew with the package";
+        EXPECT_EQ(arquivos(), antes);
+        EXPECT_TRUE(dtVersao().isEmpty());
+    }
+}
+
+// A file of the package where the folder holds a folder of that name, and the reverse, would
+// throw away what was there (backup/ holds the database backups): refused before anything moves.
+TEST_F(AtualizadorTest, FileOverFolderOrFolderOverFile_IsRefusedWithNothingChanged)
+{
+    escreve(QStringLiteral("backup/loja-2026-12-01.fbk"), "copia de seguranca");
+    escreve(QStringLiteral("Ajuda"), "um arquivo, nao uma pasta");
+    const struct {
+        const char *nome;
+        EntradaZip entrada;
+        QString citado;
+    } casos[] = {
+        {"arquivo sobre pasta", {QStringLiteral("backup"), "um arquivo"}, QStringLiteral("backup")},
+        {"pasta sobre arquivo", {QStringLiteral("Ajuda/manual.pdf"), "manual"}, QStringLiteral("Ajuda")},
+        {"pasta vazia sobre arquivo", {QStringLiteral("Ajuda/"), "", 040755}, QStringLiteral("Ajuda")},
+    };
+    prepara(QString(), enderecoPacote());
+    const QStringList antes = arquivos();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        pacote = criaZip(zips.file(QStringLiteral("conflito.zip")),
+                         {{QStringLiteral("PDV"), "pdv novo", 0100755}, c.entrada});
+        resumo = QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex();
+        esperaRecusa({QStringLiteral("recusado"), u'"' + c.citado + u'"'});
+        EXPECT_EQ(arquivos(), antes);
+        EXPECT_TRUE(QFileInfo(pasta.file(QStringLiteral("backup"))).isDir());
+        EXPECT_TRUE(dtVersao().isEmpty());
+    }
+}
+
+// The modes a package records are never kept: programs, ELF files and entries marked executable
+// get 0755, everything else 0644.
+TEST_F(AtualizadorTest, InstalledModes_AreTheUpdatersNeverThePackages)
+{
+    const QByteArray elf = QByteArray("\x7f" "ELF", 4) + QByteArray(60, '\0');
+    const struct {
+        EntradaZip entrada;
+        int modo;
+    } casos[] = {
+        {{QStringLiteral("PDV"), "pdv novo", 0100777}, 0755},
+        {{QStringLiteral("Ridadaroda"), "ridadaroda novo", 0100600}, 0755},
+        {{QStringLiteral("PreVenda"), "prevenda", 0100666}, 0755},
+        {{QStringLiteral("lib/libfiscal.so.1"), elf, 0100666}, 0755},
+        {{QStringLiteral("scripts/limpa.sh"), "#!/bin/sh\n", 0100700}, 0755},
+        {{QStringLiteral("Relatorio/Vendas.fr3"), "relatorio novo", 0100666}, 0644},
+        {{QStringLiteral("Schemas/nfe.xsd"), "<xs/>", 0100000}, 0644},
+    };
+    std::vector<EntradaZip> entradas;
+    for (const auto &c : casos)
+        entradas.push_back(c.entrada);
+    pacote = criaZip(zips.file(QStringLiteral("modos.zip")), entradas);
+    prepara(QString(), enderecoPacote());
+    dialogs.expectInformation(QStringLiteral("Download Finalizado, reinicie o sistema!"));
+    tela->cxButton1Click();
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.entrada.nome.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(pasta.file(c.entrada.nome)).constData(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 07777), c.modo) << std::oct << (st.st_mode & 07777);
+    }
 }
 
 TEST(PacoteAtualizacao, EntryNames_StayInsideTheFolder)

@@ -7,6 +7,13 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace core;
 
 namespace upgradetest {
@@ -138,6 +145,79 @@ TEST_F(MudancasUnicasTest, XmlDetailQuantities_InterruptedRebuildIsFinished)
         EXPECT_EQ(q.field(0).asInteger(), 0);
         s.commit();
     }
+}
+
+// The copy of a retype runs in committed batches along the key and tells how far it got; one
+// stopped after some batches (the program killed) keeps them, and the next run finishes it with
+// every value in place.
+TEST_F(MudancasUnicasTest, RetypeCopy_RunsInCommittedBatchesWithProgressAndResumes)
+{
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER QUANT_E TYPE NUMERIC(18,3)"));
+    // 95 rows on sparse keys (10, 20, ...), one of them without a quantity.
+    executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 95) DO BEGIN"
+                           " INSERT INTO XML_DETAIL (CODIGO, QUANT_E) VALUES (:I * 10, IIF(:I = 50, NULL, :I * 0.25));"
+                           " I = I + 1; END END"));
+    EsquemaBanco esquema(sql());
+    esquema.setLinhasPorLote(10);
+    struct Morte {};
+    bool morre = true;
+    std::vector<std::pair<qint64, qint64>> passos;
+    esquema.setProgresso([&](const QString &etapa, qint64 feitas, qint64 total) {
+        EXPECT_EQ(etapa, QStringLiteral("XML_DETAIL.QUANT_E"));
+        passos.emplace_back(feitas, total);
+        if (morre && feitas >= 30)
+            throw Morte{};
+    });
+    const QString tabela = QStringLiteral("XML_DETAIL"), coluna = QStringLiteral("QUANT_E");
+    EXPECT_THROW(esquema.trocaTipo(tabela, coluna, QStringLiteral("NUMERIC(15,2)")), Morte);
+    EXPECT_EQ(passos, (std::vector<std::pair<qint64, qint64>>{{0, 95}, {10, 95}, {20, 95}, {30, 95}}));
+    EXPECT_EQ(contagem(tabela, QStringLiteral("QUANT_E_TMP IS NOT NULL")), 30) << "three batches kept";
+
+    morre = false;
+    passos.clear();
+    esquema.trocaTipo(tabela, coluna, QStringLiteral("NUMERIC(15,2)"));
+    ASSERT_FALSE(passos.empty());
+    EXPECT_EQ(passos.front(), (std::pair<qint64, qint64>{0, 95}));
+    EXPECT_EQ(passos.back(), (std::pair<qint64, qint64>{95, 95}));
+    EXPECT_TRUE(std::is_sorted(passos.begin(), passos.end()));
+    EXPECT_EQ(tipo(tabela, coluna), QStringLiteral("16(15,2|0) NULL"));
+    EXPECT_FALSE(esquema.colunaExiste(tabela, QStringLiteral("QUANT_E_TMP")));
+    EXPECT_EQ(contagem(tabela), 95);
+    EXPECT_EQ(contagem(tabela, QStringLiteral("QUANT_E IS DISTINCT FROM CODIGO / 10 * 0.25")), 1);
+    EXPECT_TRUE(valor(QStringLiteral("select QUANT_E from XML_DETAIL where CODIGO = 500")).isNull());
+}
+
+// The upgrade tells what it is doing as it goes, long copies with their counts.
+TEST_F(MudancasUnicasTest, Upgrade_ReportsEachStepAndTheCopiesProgress)
+{
+    executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER QUANT_E TYPE NUMERIC(18,3)"));
+    executa(QStringLiteral("insert into XML_DETAIL (CODIGO, QUANT_E) values (1, 7.25)"));
+    esqueceVersao(1);
+    conecta();
+    executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = null"));
+    QStringList linhas;
+    dialogs.expectInformation(TfrmExecute::mensagemSucesso());
+    TfrmExecute e(*dados);
+    e.aoProgresso = [&](const QString &etapa, qint64 feitas, qint64 total) {
+        linhas << TfrmExecute::textoProgresso(etapa, feitas, total);
+    };
+    e.setDataExecutavel(base::Clock::now().addDays(-1));
+    e.FormCreate();
+    EXPECT_TRUE(e.falhas().empty());
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Atualizando o banco de dados: XML_DETAIL.QUANT_E (1 de 1 registros, 100%)")))
+        << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas.contains(
+        QStringLiteral("Atualizando o banco de dados: XML_DETAIL: QUANT_E, QUANT_S, EMBALAGEM e QTD_TOTAL NUMERIC(15,2)")))
+        << linhas.join(u'\n').toStdString();
+    // The same lines in the program's log, each after its time.
+    const QStringList logs = QDir(pasta.file(QStringLiteral("Log"))).entryList({QStringLiteral("AtualizaBanco-*.txt")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(pasta.file(QStringLiteral("Log/") + logs.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList gravadas;
+    for (const QString &linha : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        gravadas << linha.mid(linha.indexOf(u'|') + 1);
+    EXPECT_EQ(gravadas, linhas);
 }
 
 TEST_F(MudancasUnicasTest, OlderShapes_KeepPricesComplementsAndAccountNames)

@@ -1,5 +1,5 @@
 // Secrets stored encrypted (AES-256-GCM) with a key file kept next to the executable.
-#include "platform/security/Segredo.h"
+#include "platform/security/SecretStore.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -59,12 +59,32 @@ bool criaChave(const QString &caminho, QByteArray &nova)
     throw base::Error(QStringLiteral("Não foi possível gravar a chave dos dados protegidos em %1.").arg(caminho));
 }
 
-QByteArray chave()
+QString caminhoChave()
 {
-    const QString caminho = base::pathJoin(base::programFolder(), QString::fromLatin1(kArquivoChave));
+    return base::pathJoin(base::programFolder(), QString::fromLatin1(kKeyFileName));
+}
+
+// The key for storing a secret: the first one stored creates it.
+QByteArray chaveParaGravar()
+{
+    const QString caminho = caminhoChave();
     QByteArray nova;
     if (!QFile::exists(caminho) && criaChave(caminho, nova))
         return nova;
+    return leChaveExistente(caminho);
+}
+
+// The key for reading a stored secret. A missing file is reported, never created: a new key
+// could not read the value anyway, and this computer's key would drift from the one that
+// protected it (the value was said to be "altered" while the key file was what was missing).
+QByteArray chaveParaLer()
+{
+    const QString caminho = caminhoChave();
+    if (!QFile::exists(caminho))
+        throw base::Error(QStringLiteral("Não foi possível ler um dado protegido: a chave dos dados protegidos (%1) "
+                                         "não foi encontrada. Restaure o arquivo de uma cópia de segurança ou grave o "
+                                         "dado novamente.")
+                              .arg(caminho));
     return leChaveExistente(caminho);
 }
 
@@ -74,16 +94,16 @@ const QString kNaoLido = QStringLiteral("Não foi possível ler um dado protegid
 
 } // namespace
 
-bool ehSegredoProtegido(const QString &armazenado)
+bool isProtectedSecret(const QString &armazenado)
 {
     return armazenado.startsWith(kPrefixo);
 }
 
-QString protegeSegredo(const QString &claro)
+QString protectSecret(const QString &claro)
 {
     if (claro.isEmpty())
         return {};
-    const QByteArray k = chave();
+    const QByteArray k = chaveParaGravar();
     const QByteArray nonce = base::Clock::randomBytes(kTamanhoNonce);
     const QByteArray texto = claro.toUtf8();
     QByteArray cifra(texto.size() + kTamanhoTag, '\0');
@@ -101,14 +121,14 @@ QString protegeSegredo(const QString &claro)
     return kPrefixo + QString::fromLatin1((nonce + tag + cifra).toBase64(QByteArray::OmitTrailingEquals));
 }
 
-QString leSegredo(const QString &armazenado)
+QString readSecret(const QString &armazenado)
 {
-    if (!ehSegredoProtegido(armazenado))
+    if (!isProtectedSecret(armazenado))
         return ehTextoEmbaralhado(armazenado) ? desembaralha(armazenado) : armazenado;
     const QByteArray bruto = QByteArray::fromBase64(armazenado.mid(kPrefixo.size()).toLatin1());
     if (bruto.size() < kTamanhoNonce + kTamanhoTag)
         throw base::Error(kNaoLido.arg(QStringLiteral("tamanho")));
-    const QByteArray k = chave();
+    const QByteArray k = chaveParaLer();
     const QByteArray nonce = bruto.left(kTamanhoNonce);
     QByteArray tag = bruto.mid(kTamanhoNonce, kTamanhoTag);
     const QByteArray cifra = bruto.mid(kTamanhoNonce + kTamanhoTag);

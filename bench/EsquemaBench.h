@@ -1,0 +1,27 @@
+// The shop's schema for a benchmark's database: the template copy already holds it; without one
+// (a benchmark run by hand) it is applied from db/.
+#pragma once
+
+#include "platform/db/ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace benchsupport {
+
+inline void aplicaEsquema(db::Connection &c)
+{
+    if (!qEnvironmentVariableIsEmpty("RIDA_TEMPLATE_DB"))
+        return; // the copy already holds the schema
+    const QDir pastaSql(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../db")));
+    for (const QString &nome : pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(pastaSql.filePath(nome));
+        f.open(QIODevice::ReadOnly);
+        db::ScriptRunner r(c);
+        r.setCommitEach(true);
+        r.run(QString::fromUtf8(f.readAll()));
+    }
+}
+
+} // namespace benchsupport
