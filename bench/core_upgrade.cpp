@@ -5,7 +5,7 @@
 //
 // The kill is real: this program runs itself again as a second process that copies and dies by
 // SIGKILL, so the database holds what a killed upgrade leaves.
-#include "core/Esquema.h"
+#include "core/EsquemaBanco.h"
 
 #include "EsquemaBench.h"
 #include "support/TestDatabase.h"

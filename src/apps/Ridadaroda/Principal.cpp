@@ -38,6 +38,10 @@ void TfrmPrincipal::FormCreate()
 void TfrmPrincipal::ExecutaAtualizacaoBanco()
 {
     TfrmExecute execute(m_dados);
+    execute.aoProgresso = [this](const QString &etapa, qint64 feitas, qint64 total) {
+        if (janelas.progressoAtualizacao)
+            janelas.progressoAtualizacao(TfrmExecute::textoProgresso(etapa, feitas, total));
+    };
     execute.FormCreate();
 }
 

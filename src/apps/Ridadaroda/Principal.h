@@ -29,6 +29,9 @@ struct JanelasPrincipal {
     std::function<void()> encerra;
     // Hides the backdrop behind modal dialogs (shutdown).
     std::function<void()> escondeFundo;
+    // Shows how the start-up schema upgrade goes (one line per change and per batch of a long
+    // copy), so that a long upgrade is seen working.
+    std::function<void(const QString &linha)> progressoAtualizacao;
 };
 
 class TfrmPrincipal {

@@ -13,8 +13,10 @@
 #include "platform/ui/MsgConfirmacao.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <memory>
 
 using namespace core;
@@ -65,11 +67,40 @@ struct JanelaPrincipal {
     std::unique_ptr<PrincipalForm> form;
 };
 
+// The start-up upgrade's progress: a small window that appears with its first line and goes when
+// the upgrade ends; without a screen the lines go to the terminal.
+class ProgressoAtualizacao {
+public:
+    void mostra(const QString &linha)
+    {
+        if (ui::ConsoleDialogs::semTela()) {
+            std::fprintf(stderr, "%s\n", qPrintable(linha));
+            return;
+        }
+        if (!m_janela) {
+            m_janela = std::make_unique<QLabel>();
+            m_janela->setWindowTitle(QStringLiteral("Atualizando o banco de dados"));
+            m_janela->setMinimumWidth(520);
+            m_janela->setMargin(16);
+            m_janela->setWordWrap(true);
+        }
+        m_janela->setText(linha);
+        m_janela->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    std::unique_ptr<QLabel> m_janela;
+};
+
 JanelaPrincipal criaJanelaPrincipal()
 {
     JanelaPrincipal j;
     j.logica = std::make_unique<TfrmPrincipal>(*Dados);
+    ProgressoAtualizacao progresso;
+    j.logica->janelas.progressoAtualizacao = [&progresso](const QString &linha) { progresso.mostra(linha); };
     j.logica->FormCreate();
+    j.logica->janelas.progressoAtualizacao = nullptr;
     j.form = std::make_unique<PrincipalForm>(*j.logica);
     // Kept for the whole run, created after the main window in this order as they land:
     // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,

@@ -3,6 +3,7 @@
 #include "PrincipalFixture.h"
 
 #include "core/Dados.h"
+#include "core/Execute.h"
 
 #include "platform/base/Format.h"
 #include "platform/os/SystemInfo.h"
@@ -25,6 +26,20 @@ int itensComNome(const MenuPrincipal &menu)
     for (const ItemMenu &it : menu.itens())
         n += it.separador() ? 0 : 1;
     return n;
+}
+
+TEST_F(PrincipalTest, StartUpUpgrade_ShowsItsProgressThroughTheWindowHook)
+{
+    config(QStringLiteral("DATA_ATUALIZACAO"), QVariant());
+    TfrmPrincipal logica(*dados);
+    QStringList linhas;
+    logica.janelas.progressoAtualizacao = [&linhas](const QString &linha) { linhas << linha; };
+    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
+    logica.FormCreate();
+    ASSERT_FALSE(linhas.isEmpty());
+    for (const QString &linha : linhas)
+        EXPECT_TRUE(linha.startsWith(QStringLiteral("Atualizando o banco de dados: "))) << linha.toStdString();
+    EXPECT_FALSE(valor(QStringLiteral("select DATA_ATUALIZACAO from CONFIG")).isNull());
 }
 
 TEST_F(PrincipalTest, FreshDatabaseWithoutCompany_ClearsTerminalsOffersCodeOneAndEnds)
