@@ -1,9 +1,10 @@
 // Stock moves per second on embedded Firebird: single products and a kit of ten components,
 // in one transaction and committed one by one, beside the bare UPDATE statements they make.
 // The database has the shop schema from db/ and forced writes on, as a shop's file has.
+#include "EsquemaBanco.h"
+
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
-#include "platform/db/ScriptRunner.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -26,22 +27,6 @@ struct Ambiente {
 };
 std::unique_ptr<Ambiente> g_ambiente;
 
-void aplicaEsquema(db::Connection &c)
-{
-    const QDir pasta(QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../db")));
-    for (const QString &nome : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        if (nome.contains(QStringLiteral("seed")))
-            continue; // reference rows the moves never read
-        QFile f(pasta.filePath(nome));
-        if (!f.open(QIODevice::ReadOnly))
-            throw base::Error(QStringLiteral("Sem acesso a %1").arg(f.fileName()));
-        db::ScriptRunner runner(c);
-        runner.setErrorMode(db::ScriptRunner::ErrorMode::StopAtFirstError);
-        runner.setCommitEach(true);
-        runner.run(QString::fromUtf8(f.readAll()));
-    }
-}
-
 void insereProduto(db::Connection &c, int codigo, const char *composicao)
 {
     c.execSQL(QStringLiteral("insert into produto (codigo, empresa, descricao, tipo, grupo, unidade, dt_cadastro, ult_compra, "
@@ -58,7 +43,7 @@ Ambiente &ambiente()
     auto a = std::make_unique<Ambiente>();
     a->banco = std::make_unique<testsupport::TestDatabase>();
     db::Connection &c = a->banco->connection();
-    aplicaEsquema(c);
+    bench::aplicaEsquema(c);
     for (int p = 1; p <= kProdutos; ++p)
         insereProduto(c, p, "N");
     insereProduto(c, kKit, "S");

@@ -99,6 +99,28 @@ CREATE TABLE LOG_DETALHE (
   CONSTRAINT PK_LOG_DETALHE PRIMARY KEY (CODIGO)
 );
 
+-- The log's keys come from sequences (no scan of a table that only grows, one number per writer);
+-- an insert without a key (null or 0) takes the next one.
+CREATE SEQUENCE GEN_LOG_MASTER_ID;
+CREATE SEQUENCE GEN_LOG_DETALHE_ID;
+
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER LOG_MASTER_BI FOR LOG_MASTER
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+    NEW.CODIGO = GEN_ID(GEN_LOG_MASTER_ID, 1);
+END^
+CREATE OR ALTER TRIGGER LOG_DETALHE_BI FOR LOG_DETALHE
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+    NEW.CODIGO = GEN_ID(GEN_LOG_DETALHE_ID, 1);
+END^
+SET TERM ; ^
+
 -- WhatsApp outbox, read and delivered by the outside sender program.
 -- That program reads the texts as single-byte Windows-1252, so the text columns keep that character
 -- set whatever the database default is, it expects STATUS PENDENTES for a message still to send and

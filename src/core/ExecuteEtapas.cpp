@@ -90,6 +90,15 @@ QString sequenciaComGatilho(const QString &tabela, const QString &sequencia, con
         .arg(tabela, sequencia, gatilho);
 }
 
+// The activity log's sequences (its keys mean nothing beyond the row), seeded from its rows.
+QString scriptSequenciasLog()
+{
+    return QStringLiteral("SET TERM ^ ;\n") +
+           sequenciaComGatilho(QStringLiteral("LOG_MASTER"), QStringLiteral("GEN_LOG_MASTER_ID"), QStringLiteral("LOG_MASTER_BI")) +
+           sequenciaComGatilho(QStringLiteral("LOG_DETALHE"), QStringLiteral("GEN_LOG_DETALHE_ID"), QStringLiteral("LOG_DETALHE_BI")) +
+           QStringLiteral("SET TERM ; ^\n");
+}
+
 QString scriptSequencias()
 {
     return QStringLiteral("SET TERM ^ ;\n") +
@@ -190,12 +199,14 @@ void TfrmExecute::Etapa2Sequencias()
     db::ScriptRunner runner(m_dados.Conexao);
     runner.setErrorMode(db::ScriptRunner::ErrorMode::SkipAndContinue);
     runner.setCommitEach(true);
-    passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] {
-        const db::ScriptResult r = runner.run(scriptSequencias());
+    const auto executa = [&](const QString &script) {
+        const db::ScriptResult r = runner.run(script);
         m_dados.Conexao.rollback(); // a failed statement may leave its transaction open
         for (const db::ScriptFailure &f : r.failures)
             m_falhas.push_back({f.statement, f.message});
-    });
+    };
+    passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] { executa(scriptSequencias()); });
+    passo(QStringLiteral("GEN_LOG_MASTER_ID, GEN_LOG_DETALHE_ID"), [&] { executa(scriptSequenciasLog()); });
 }
 
 bool TfrmExecute::empresaTemLinha()

@@ -10,14 +10,37 @@ namespace core {
 
 namespace {
 
+// Tables whose CODIGO identifies the row and nothing more (no one reads, prints or types it):
+// numbered by a sequence, which needs no scan of a large table and gives every writer its own
+// number. The schema creates each sequence and seeds it from the table's largest key. Keys that
+// people see or that documents carry keep the maximum plus one.
+struct TabelaComSequencia {
+    const char *tabela;
+    const char *sequencia;
+};
+constexpr TabelaComSequencia kSequencias[] = {
+    {"LOG_MASTER", "GEN_LOG_MASTER_ID"},
+    {"LOG_DETALHE", "GEN_LOG_DETALHE_ID"},
+};
+
+QString sequenciaDe(const QString &Tabela, const QString &Campo)
+{
+    if (Campo.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) != 0)
+        return {};
+    for (const TabelaComSequencia &t : kSequencias)
+        if (Tabela.compare(QLatin1String(t.tabela), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(t.sequencia);
+    return {};
+}
+
 db::NumberedKey chave(const QString &Tabela, const QString &Campo, const QString &filtra, const QString &where,
                       const QString &Valor)
 {
     if (filtra == QLatin1String("S"))
-        return {Tabela, Campo, where, Valor};
+        return {Tabela, Campo, where, Valor, {}};
     if (filtra != QLatin1String("N"))
         throw base::Error(QStringLiteral("Numerador: filtro '%1' inválido (use \"N\" ou \"S\").").arg(filtra));
-    return {Tabela, Campo, {}, {}};
+    return {Tabela, Campo, {}, {}, sequenciaDe(Tabela, Campo)};
 }
 
 } // namespace
@@ -36,7 +59,7 @@ int Numeracao::InsereNumerado(const QString &Tabela, const QString &Campo, const
 
 void Numeracao::numera(db::Dataset &ds, const QString &tabela)
 {
-    ds.fieldByName(QStringLiteral("CODIGO")).setAsInteger(db::nextKey(m_conexao, {tabela, QStringLiteral("CODIGO"), {}, {}}));
+    ds.fieldByName(QStringLiteral("CODIGO")).setAsInteger(db::nextKey(m_conexao, {tabela, QStringLiteral("CODIGO"), {}, {}, {}}));
 }
 
 void Numeracao::Posta(db::Dataset &ds)

@@ -1,4 +1,5 @@
-// Key numbering (the column's maximum plus one) and the document-number queries of sales.
+// Key numbering (the column's maximum plus one, or a sequence for the keys that mean nothing
+// beyond the row) and the document-number queries of sales.
 #pragma once
 
 #include "platform/db/Connection.h"

@@ -2,7 +2,9 @@
 // share a key nor lose a row; the document-number queries of sales.
 #include "DadosFixture.h"
 
+#include "core/SenhaUsuario.h"
 #include "platform/db/DatabaseError.h"
+#include "support/Consultas.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace core;
 
@@ -20,7 +23,8 @@ protected:
     void SetUp() override
     {
         DadosTest::SetUp();
-        for (const char *tabela : {"MENSAGEM_ZAP", "VENDAS_DETALHE", "TELAS", "NFCE_MASTER", "VENDAS_MASTER", "NFE_MASTER"})
+        for (const char *tabela : {"MENSAGEM_ZAP", "VENDAS_DETALHE", "TELAS", "NFCE_MASTER", "VENDAS_MASTER", "NFE_MASTER",
+                                   "LOG_DETALHE", "LOG_MASTER"})
             dados->Conexao.execSQL(QStringLiteral("delete from ") + tabela);
         dados->Conexao.commit();
     }
@@ -146,6 +150,38 @@ TEST_F(Numerador, TwoTerminalsInsertingAtOnceNeverShareAKeyNorLoseARow)
     todas.unite(QSet<int>(chavesB.begin(), chavesB.end()));
     EXPECT_EQ(todas.size(), 2 * kPorTerminal);
     EXPECT_EQ(contaMensagens(), 2 * kPorTerminal);
+}
+
+// The activity log under load: 16 terminals writing 150 entries each at once, each with its
+// detail, lose none, never share a key, and every detail points at its own entry.
+TEST_F(Numerador, SixteenTerminalsLoggingAtOnceLoseNoEntry)
+{
+    constexpr int kTerminais = 16, kPorTerminal = 150;
+    std::vector<std::unique_ptr<TDados>> terminais;
+    for (int t = 0; t < kTerminais; ++t)
+        terminais.push_back(outroTerminal());
+    std::atomic<int> falhas{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kTerminais; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPorTerminal; ++i) {
+                try {
+                    const QString registro = QStringLiteral("%1/%2").arg(t).arg(i);
+                    core::registraLog(*terminais[t], 1, "Carga", "Inclusao", registro, registro, registro);
+                } catch (const std::exception &) {
+                    ++falhas;
+                }
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(falhas.load(), 0);
+    constexpr int kTotal = kTerminais * kPorTerminal;
+    dados->Conexao.commit(); // a fresh view of what the others committed
+    EXPECT_EQ(testsupport::escalar(dados->Conexao, "select count(distinct REGISTRO) from LOG_MASTER").toInt(), kTotal);
+    EXPECT_EQ(testsupport::escalar(dados->Conexao, "select count(*) from LOG_MASTER").toInt(), kTotal);
+    EXPECT_EQ(testsupport::escalar(dados->Conexao, "select count(*) from LOG_DETALHE d join LOG_MASTER m on m.CODIGO = d.LOG_MASTER "
+                                                       "where cast(d.HISTORICO as varchar(20)) = m.REGISTRO").toInt(), kTotal);
 }
 
 TEST_F(Numerador, ChecanfceCountsOnlyDocumentsOutsideSavedAndOffline)

@@ -9,8 +9,8 @@
 
 namespace docfiscal {
 
-enum TpcnIndicadorPagamento { ipVista, ipPrazo, ipOutras, ipNenhum };
-enum TpcnDeterminacaoBaseIcms { dbiMargemValorAgregado, dbiPauta, dbiPrecoTabelado, dbiValorOperacao, dbiNenhum };
+enum TpcnIndicadorPagamento : int { ipVista, ipPrazo, ipOutras, ipNenhum };
+enum TpcnDeterminacaoBaseIcms : int { dbiMargemValorAgregado, dbiPauta, dbiPrecoTabelado, dbiValorOperacao, dbiNenhum };
 // 255 marks the fields that were not informed (the empty code).
 enum TpcnDeterminacaoBaseIcmsST : std::uint8_t {
     dbisPrecoTabelado, dbisListaNegativa, dbisListaPositiva, dbisListaNeutra, dbisMargemValorAgregado,
@@ -21,22 +21,22 @@ enum TpcnMotivoDesoneracaoICMS : std::uint8_t {
     mdiAmazoniaLivreComercio, mdiSuframa, mdiVendaOrgaosPublicos, mdiOutros, mdiDeficienteCondutor,
     mdiDeficienteNaoCondutor, mdiOrgaoFomento, mdiOlimpiadaRio2016, mdiSolicitadoFisco, mdiNenhum = 255
 };
-enum TpcnCstIpi {
+enum TpcnCstIpi : int {
     ipi00, ipi49, ipi50, ipi99, ipi01, ipi02, ipi03, ipi04, ipi05, ipi51, ipi52, ipi53, ipi54, ipi55
 };
-enum TpcnIndicadorProcesso { ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipCONFAZ, ipOutros };
-enum TpcnCRT { crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtMEI };
-enum TpcnIndicadorTotal { itSomaTotalNFe, itNaoSomaTotalNFe };
-enum TpcnECFModRef { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D };
-enum TpcnISSQNcSitTrib {
+enum TpcnIndicadorProcesso : int { ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipCONFAZ, ipOutros };
+enum TpcnCRT : int { crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtMEI };
+enum TpcnIndicadorTotal : int { itSomaTotalNFe, itNaoSomaTotalNFe };
+enum TpcnECFModRef : int { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D };
+enum TpcnISSQNcSitTrib : int {
     ISSQNcSitTribVazio, ISSQNcSitTribNORMAL, ISSQNcSitTribRETIDA, ISSQNcSitTribSUBSTITUTA, ISSQNcSitTribISENTA
 };
-enum TpcnDestinoOperacao { doInterna, doInterestadual, doExterior };
-enum TpcnConsumidorFinal { cfNao, cfConsumidorFinal };
-enum TpcnPresencaComprador {
+enum TpcnDestinoOperacao : int { doInterna, doInterestadual, doExterior };
+enum TpcnConsumidorFinal : int { cfNao, cfConsumidorFinal };
+enum TpcnPresencaComprador : int {
     pcNao, pcPresencial, pcInternet, pcTeleatendimento, pcEntregaDomicilio, pcPresencialForaEstabelecimento, pcOutros
 };
-enum TpcnFormaPagamento {
+enum TpcnFormaPagamento : int {
     fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja, fpValeAlimentacao, fpValeRefeicao,
     fpValePresente, fpValeCombustivel, fpDuplicataMercantil, fpBoletoBancario, fpDepositoBancario,
     fpPagamentoInstantaneo, fpTransfBancario, fpProgramaFidelidade, fpSemPagamento, fpRegimeEspecial, fpOutro,
@@ -48,58 +48,58 @@ enum TpcnBandeiraCartao : std::uint8_t {
     bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR, bcTicket, bcOutros,
     bcNenhum = 255
 };
-enum TpcnTipoViaTransp {
+enum TpcnTipoViaTransp : int {
     tvMaritima, tvFluvial, tvLacustre, tvAerea, tvPostal, tvFerroviaria, tvRodoviaria, tvConduto,
     tvMeiosProprios, tvEntradaSaidaFicta, tvCourier, tvEmMaos, tvPorReboque
 };
-enum TpcnTipoIntermedio { tiContaPropria, tiContaOrdem, tiEncomenda };
-enum TpcnindISS {
+enum TpcnTipoIntermedio : int { tiContaPropria, tiContaOrdem, tiEncomenda };
+enum TpcnindISS : int {
     iiExigivel, iiNaoIncidencia, iiIsencao, iiExportacao, iiImunidade, iiExigSuspDecisaoJudicial,
     iiExigSuspProcessoAdm
 };
-enum TpcnTipoAutor { taEmpresaEmitente, taEmpresaDestinataria, taEmpresa, taFisco, taRFB, taOutros };
-enum TpcnIndOperacao { ioConsultaCSC, ioNovoCSC, ioRevogaCSC };
-enum TIndSomaPISST { ispNenhum, ispPISSTNaoCompoe, ispPISSTCompoe };
-enum TIndSomaCOFINSST { iscNenhum, iscCOFINSSTNaoCompoe, iscCOFINSSTCompoe };
+enum TpcnTipoAutor : int { taEmpresaEmitente, taEmpresaDestinataria, taEmpresa, taFisco, taRFB, taOutros };
+enum TpcnIndOperacao : int { ioConsultaCSC, ioNovoCSC, ioRevogaCSC };
+enum TIndSomaPISST : int { ispNenhum, ispPISSTNaoCompoe, ispPISSTCompoe };
+enum TIndSomaCOFINSST : int { iscNenhum, iscCOFINSSTNaoCompoe, iscCOFINSSTCompoe };
 // Credit and debit notes (5, 6) came with the 4.00 schema's later notes; without them a received
 // credit note would read as a normal one and be written back as such.
-enum TpcnFinalidadeNFe { fnNormal, fnComplementar, fnAjuste, fnDevolucao, fnNotaCredito, fnNotaDebito };
-enum TpcnTipoOperacao { toVendaConcessionaria, toFaturamentoDireto, toVendaDireta, toOutros };
-enum TpcnCondicaoVeiculo { cvAcabado, cvInacabado, cvSemiAcabado };
-enum TpcnTipoArma { taUsoPermitido, taUsoRestrito };
-enum TpcnIndEscala { ieRelevante, ieNaoRelevante, ieNenhum };
-enum TpcnModalidadeFrete {
+enum TpcnFinalidadeNFe : int { fnNormal, fnComplementar, fnAjuste, fnDevolucao, fnNotaCredito, fnNotaDebito };
+enum TpcnTipoOperacao : int { toVendaConcessionaria, toFaturamentoDireto, toVendaDireta, toOutros };
+enum TpcnCondicaoVeiculo : int { cvAcabado, cvInacabado, cvSemiAcabado };
+enum TpcnTipoArma : int { taUsoPermitido, taUsoRestrito };
+enum TpcnIndEscala : int { ieRelevante, ieNaoRelevante, ieNenhum };
+enum TpcnModalidadeFrete : int {
     mfContaEmitente, mfContaDestinatario, mfContaTerceiros, mfProprioRemetente, mfProprioDestinatario, mfSemFrete
 };
-enum TAutorizacao { taNaoPermite, taPermite, taNaoInformar };
-enum TindIntermed { iiSemOperacao, iiOperacaoSemIntermediador, iiOperacaoComIntermediador };
-enum TtpAto { taNenhum, taTermoAcordo, taRegimeEspecial, taAutorizacaoEspecifica, taAjusteSNIEF, taConvenioICMS };
-enum TindImport { iiNacional, iiImportado };
-enum TmotRedAdRem { motTranspColetivo, motOutros };
-enum TtpMotivo { tmNaoEncontrado, tmRecusa, tmInexistente, tmOutro };
-enum TtpGuia { tpgNenhum, tpgGTA, tpgTTA, tpgDTA, tpgATV, tpgPTV, tpgGTV, tpgGuiaFlorestal };
-enum TpcnindISSRet { iirSim, iirNao };
+enum TAutorizacao : int { taNaoPermite, taPermite, taNaoInformar };
+enum TindIntermed : int { iiSemOperacao, iiOperacaoSemIntermediador, iiOperacaoComIntermediador };
+enum TtpAto : int { taNenhum, taTermoAcordo, taRegimeEspecial, taAutorizacaoEspecifica, taAjusteSNIEF, taConvenioICMS };
+enum TindImport : int { iiNacional, iiImportado };
+enum TmotRedAdRem : int { motTranspColetivo, motOutros };
+enum TtpMotivo : int { tmNaoEncontrado, tmRecusa, tmInexistente, tmOutro };
+enum TtpGuia : int { tpgNenhum, tpgGTA, tpgTTA, tpgDTA, tpgATV, tpgPTV, tpgGTV, tpgGuiaFlorestal };
+enum TpcnindISSRet : int { iirSim, iirNao };
 
 // Settings and printing choices without code texts.
-enum TpcnPercentualTributos { ptValorProdutos, ptValorNF, ptPersonalizado };
-enum TpcnImprimeDescAcrescItem { idaiSempre, idaiNunca, idaiComValor };
-enum TImprimirUnidQtdeValor { iuComercial, iuTributavel, iuComercialETributavel };
-enum TpcnInformacoesDePagamento { eipNunca, eipAdicionais, eipQuadro };
-enum TForcarGeracaoTag { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };
-enum TStatusDAZuNFe {
+enum TpcnPercentualTributos : int { ptValorProdutos, ptValorNF, ptPersonalizado };
+enum TpcnImprimeDescAcrescItem : int { idaiSempre, idaiNunca, idaiComValor };
+enum TImprimirUnidQtdeValor : int { iuComercial, iuTributavel, iuComercialETributavel };
+enum TpcnInformacoesDePagamento : int { eipNunca, eipAdicionais, eipQuadro };
+enum TForcarGeracaoTag : int { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };
+enum TStatusDAZuNFe : int {
     stIdle, stNFeStatusServico, stNFeRecepcao, stNFeRetRecepcao, stNFeConsulta, stNFeCancelamento,
     stNFeInutilizacao, stNFeRecibo, stNFeCadastro, stNFeEmail, stNFeCCe, stNFeEvento, stConsNFeDest,
     stDownloadNFe, stAdmCSCNFCe, stDistDFeInt, stEnvioWebService
 };
 
 // Services, schemas, layout versions and document models.
-enum TLayOut {
+enum TLayOut : int {
     LayNfeRecepcao, LayNfeRetRecepcao, LayNfeCancelamento, LayNfeInutilizacao, LayNfeConsulta,
     LayNfeStatusServico, LayNfeCadastro, LayNFeCCe, LayNFeEvento, LayNFeEventoAN, LayNFeConsNFeDest,
     LayNFeDownloadNFe, LayNfeAutorizacao, LayNfeRetAutorizacao, LayAdministrarCSCNFCe, LayDistDFeInt,
     LayNFCeEPEC, LayNFeURLQRCode, LayURLConsultaNFe, LayURLConsultaNFCe
 };
-enum TSchemaNFe {
+enum TSchemaNFe : int {
     schErro, schNfe, schcancNFe, schInutNFe, schEnvCCe, schEnvEventoCancNFe, schEnvConfRecebto, schEnvEPEC,
     schconsReciNFe, schconsSitNFe, schconsStatServ, schconsCad, schenvEvento, schconsNFeDest, schdownloadNFe,
     schretEnviNFe, schadmCscNFCe, schdistDFeInt, scheventoEPEC, schCancSubst, schPedProrrog1, schPedProrrog2,
@@ -108,9 +108,9 @@ enum TSchemaNFe {
     schAtorInteressadoNFe, schInsucessoEntregaNFe, schCancInsucessoEntregaNFe, schConcFinanceira,
     schCancConcFinanceira
 };
-enum TpcnVersaoDF { ve200, ve300, ve310, ve400 };
-enum TpcnVersaoQrCode { veqr000, veqr100, veqr200 };
-enum TpcnModeloDF { moNFe, moNFCe };
+enum TpcnVersaoDF : int { ve200, ve300, ve310, ve400 };
+enum TpcnVersaoQrCode : int { veqr000, veqr100, veqr200 };
+enum TpcnModeloDF : int { moNFe, moNFCe };
 
 // Field converters: code text of a value, and the value of a code text (letter case ignored, the
 // last matching entry wins; no match: ok false and the table's first value).

@@ -7,7 +7,7 @@
 
 namespace docfiscal {
 
-enum TTimeZoneModoDeteccao { tzSistema, tzPCN, tzManual };
+enum TTimeZoneModoDeteccao : int { tzSistema, tzPCN, tzManual };
 
 class TTimeZoneConf {
 public:

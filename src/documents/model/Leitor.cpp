@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextStream>
 
 namespace docfiscal {
@@ -298,20 +297,12 @@ bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw base::Error(u"Não foi possível ler o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
-    const QByteArray bytes = arquivo.readAll();
-    QString texto;
-    if (auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decodificador(*bom);
-        texto = decodificador(bytes);
-    } else {
-        // Our own files are UTF-8 without a mark; older ones may be in the single-byte code page.
-        QStringDecoder utf8(QStringConverter::Utf8);
-        texto = utf8(bytes);
-        if (utf8.hasError())
-            texto = base::fromWindows1252(bytes);
-    }
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
+    // A fiscal document is Unicode: one invalid byte means a damaged or foreign file, and reading
+    // it in another code page would change every accented letter of a signed document.
+    const std::optional<QString> unicode = base::fromUnicode(arquivo.readAll());
+    if (!unicode)
+        throw base::Error(u"O arquivo \"%1\" não está em UTF-8 válido e não pode ser lido."_s.arg(CaminhoArquivo));
+    QString texto = *unicode;
     static const QRegularExpression quebra(u"\r\n|\r|\n"_s);
     QStringList linhas = texto.split(quebra);
     if (!linhas.isEmpty() && linhas.last().isEmpty())

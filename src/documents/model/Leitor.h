@@ -39,8 +39,8 @@ public:
     // Attribute value in Grupo, searched from Tag's position when Tag comes after its first match.
     QString rAtributo(const QString &Atributo, const QString &Tag = QString());
 
-    // Loads a file: byte-order mark, else UTF-8 when the bytes are valid UTF-8, else Windows-1252;
-    // every line followed by CR LF. Throws base::Error when the file cannot be read.
+    // Loads a file: by its byte-order mark, else as UTF-8; every line followed by CR LF. Throws
+    // base::Error when the file cannot be read or is not valid in its encoding.
     bool CarregarArquivo(const QString &CaminhoArquivo);
     bool CarregarArquivo(QTextStream &stream);
 

@@ -3,6 +3,8 @@
 
 #include "platform/base/Error.h"
 
+#include <QStringDecoder>
+
 namespace base {
 
 namespace {
@@ -79,6 +81,27 @@ QString fromWindows1252(const QByteArray &bytes)
         out.append(QChar(b >= 0x80 && b < 0xA0 ? kHighBlock[b - 0x80] : char16_t(b)));
     }
     return out;
+}
+
+std::optional<QString> fromUnicode(const QByteArray &bytes)
+{
+    const auto marked = QStringConverter::encodingForData(bytes);
+    // Stateless: a sequence cut off at the end of the file is an error, not pending input.
+    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QString fromUnicodeOrWindows1252(const QByteArray &bytes, bool *windows1252)
+{
+    std::optional<QString> text = fromUnicode(bytes);
+    if (windows1252)
+        *windows1252 = !text;
+    return text ? *std::move(text) : fromWindows1252(bytes);
 }
 
 } // namespace base

@@ -7,7 +7,6 @@
 #include "platform/base/Paths.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <utility>
 
@@ -62,13 +61,7 @@ IniFile::IniFile(const QString &path) : m_path(path)
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
     if (m_bom)
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        m_windows1252 = true;
-        text = fromWindows1252(bytes);
-    }
-    setText(text);
+    setText(fromUnicodeOrWindows1252(bytes, &m_windows1252));
 }
 
 IniFile IniFile::fromText(const QString &text)

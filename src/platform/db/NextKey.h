@@ -1,5 +1,6 @@
-// Keys numbered as the column's maximum plus one: taken inside the inserting transaction and
-// tried again with the next number when another connection took it first.
+// Keys numbered as the column's maximum plus one, or by a sequence where the number means nothing
+// beyond the row: taken inside the inserting transaction and tried again with the next number
+// when another connection took it first.
 #pragma once
 
 #include "platform/db/Connection.h"
@@ -19,6 +20,9 @@ struct NumberedKey {
     QString column;
     QString parentColumn; // empty: the whole table
     QVariant parentValue;
+    // When set (whole-table keys only), numbers come from this sequence: no scan of the table and
+    // no two connections ever given the same number. The schema seeds it from the column's maximum.
+    QString sequence;
 };
 
 // How many times a write that met a taken key is tried before its error reaches the caller: a
@@ -27,7 +31,8 @@ struct NumberedKey {
 inline constexpr int kKeyAttempts = 100;
 
 // The column's maximum plus one as this connection sees it (what others committed and its own
-// pending writes), 1 for an empty table or parent. Runs on a statement of its own.
+// pending writes), 1 for an empty table or parent; or the sequence's next number when the key
+// has one. Runs on a statement of its own.
 int nextKey(Connection &connection, const NumberedKey &key);
 
 // Runs `attempt` and runs it again while it fails on a key violation and `mayRetry` (when given)
@@ -38,7 +43,8 @@ void retryOnKeyViolation(const std::function<void()> &attempt, const std::functi
 // inside the caller's transaction. Two connections that read the same maximum try the same key;
 // the unique key refuses the second insert once the first commits (the transaction waits on the
 // lock), that try alone is undone, and the next maximum is higher. Returns the key used; nothing
-// is committed: the caller commits, as after any insert.
+// is committed: the caller commits, as after any insert. With a sequence, a refused number (a
+// writer that numbers by the maximum took it) moves the sequence up to the column's maximum.
 int insertWithNextKey(Connection &connection, const NumberedKey &key, const std::function<void(int key)> &insert);
 
 } // namespace db

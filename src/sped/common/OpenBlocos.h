@@ -3,7 +3,7 @@
 
 namespace sped {
 
-enum TDAZuIndMov { imComDados, imSemDados };
+enum TDAZuIndMov : int { imComDados, imSemDados };
 
 // Every opening register (0001, C001 ...) derives from it; all but 9001 start without data.
 class TOpenBlocos {

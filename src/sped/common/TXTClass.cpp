@@ -4,7 +4,6 @@
 #include "platform/base/Encoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace sped {
 
@@ -104,16 +103,9 @@ void TDAZuTXTClass::LoadFromFile()
     if (!file.open(QIODevice::ReadOnly))
         throw EDAZuTXTClassErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
                                     .arg(m_arquivo->nome(), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    QString texto;
-    if (auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom);
-        texto = decoder(bytes);
-        if (texto.startsWith(QChar(0xFEFF)))
-            texto.remove(0, 1);
-    } else {
-        texto = base::fromWindows1252(bytes);
-    }
+    // Written here in the Windows code page, but a file edited elsewhere may be UTF-8: a valid
+    // UTF-8 text is read as such, never as Windows-1252.
+    QString texto = base::fromUnicodeOrWindows1252(file.readAll());
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (texto.endsWith(u'\n'))
         texto.chop(1);

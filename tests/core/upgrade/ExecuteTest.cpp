@@ -4,6 +4,7 @@
 #include "DadosFixture.h"
 
 #include "core/Execute.h"
+#include "core/SenhaUsuario.h"
 
 #include "platform/base/Clock.h"
 
@@ -32,6 +33,10 @@ const char *const kEnvelhece[] = {
     "DROP TABLE SPED_1601",
     "DROP TRIGGER VENDAS_DETALHE_BI",
     "DROP SEQUENCE GEN_VENDAS_DETALHE_ID",
+    "DROP TRIGGER LOG_MASTER_BI",
+    "DROP SEQUENCE GEN_LOG_MASTER_ID",
+    "DROP TRIGGER LOG_DETALHE_BI",
+    "DROP SEQUENCE GEN_LOG_DETALHE_ID",
     "DROP TRIGGER TRG_CIDADE_BIUD_DESCRICAO",
     "DROP FUNCTION REMOVE_ACENTOS",
     "ALTER TABLE CONFIG DROP CONSTRAINT PK_CONFIG",
@@ -241,6 +246,22 @@ TEST_F(ExecuteTest, Upgrade_MovesTheSequenceUpToTheTableButNeverBack)
     esqueceData();
     atualizaComSucesso();
     EXPECT_EQ(valor(QStringLiteral("select gen_id(GEN_VENDAS_DETALHE_ID, 0) from RDB$DATABASE")).toInt(), 100);
+}
+
+// An older database whose log was numbered by its maximum: the upgrade makes the log's sequences
+// and starts them at the largest key, so the next entry follows the last one.
+TEST_F(ExecuteTest, Upgrade_CreatesTheLogSequencesFromTheLargestKeys)
+{
+    envelhece();
+    executa(QStringLiteral("insert into LOG_MASTER (CODIGO, TELA) values (700, 'Antiga')"));
+    executa(QStringLiteral("insert into LOG_DETALHE (CODIGO, LOG_MASTER, HISTORICO) values (90, 700, 'x')"));
+    conecta();
+    atualizaComSucesso();
+    EXPECT_EQ(valor(QStringLiteral("select gen_id(GEN_LOG_MASTER_ID, 0) from RDB$DATABASE")).toInt(), 700);
+    EXPECT_EQ(valor(QStringLiteral("select gen_id(GEN_LOG_DETALHE_ID, 0) from RDB$DATABASE")).toInt(), 90);
+    core::registraLog(*dados, 1, QStringLiteral("Tela"), QStringLiteral("Teste"), QStringLiteral("d"), {}, QStringLiteral("det"));
+    EXPECT_EQ(valor(QStringLiteral("select max(CODIGO) from LOG_MASTER")).toInt(), 701);
+    EXPECT_EQ(valor(QStringLiteral("select LOG_MASTER from LOG_DETALHE where CODIGO = 91")).toInt(), 701);
 }
 
 TEST_F(ExecuteTest, Upgrade_SecondComputerWaitsForTheFirstAndFindsItDone)

@@ -2,6 +2,7 @@
 #include "documents/model/Leitor.h"
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
+#include "support/Artifacts.h"
 #include "support/TempDir.h"
 #include "ImpressaoQt.h"
 #include "EsquemasFiscais.h"
@@ -164,7 +165,7 @@ TEST(FiscalXmlLeitor, rAtributo_AndCnpjOrCpf)
     EXPECT_EQ(l.rCampoCNPJCPF(), u"987"_s);
 }
 
-TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkUtf8OrWindows1252)
+TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkOrAsUtf8)
 {
     testsupport::TempDir dir;
     struct Caso {
@@ -173,7 +174,7 @@ TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkUtf8OrWindows1252)
     } casos[] = {
         {"utf8", "<a>Caf\xc3\xa9</a>\n<b/>"},
         {"utf8 bom", "\xef\xbb\xbf<a>Caf\xc3\xa9</a>\r\n<b/>\r\n"},
-        {"windows-1252", "<a>Caf\xe9</a>\r<b/>"},
+        {"utf16 bom", QByteArray("\xff\xfe<\0a\0>\0C\0a\0f\0\xe9\0<\0/\0a\0>\0\r\0<\0b\0/\0>\0", 34)},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -187,6 +188,41 @@ TEST(FiscalXmlLeitor, CarregarArquivo_DecodesByMarkUtf8OrWindows1252)
     }
     TLeitor l;
     EXPECT_THROW(l.CarregarArquivo(dir.file(u"nenhum.xml"_s)), base::Error);
+}
+
+// A UTF-8 NF-e with one invalid byte is refused with a message naming the file, never re-read in
+// the single-byte code page ("Bonificação" would become "BonificaÃ§Ã£o"); so is a whole file in
+// Windows-1252. Nothing of the file is kept.
+TEST(FiscalXmlLeitor, CarregarArquivo_RefusesTextThatIsNotValidUtf8)
+{
+    testsupport::TempDir dir;
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"one invalid byte", "<natOp>Bonifica\xc3\xa7\xc3\xa3o</natOp><xProd>Caf\xe9</xProd>"},
+        {"windows-1252", "<natOp>Bonifica\xe7\xe3o</natOp>"},
+        {"cut at the end", "<natOp>Bonifica\xc3"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho = dir.file(QString::fromLatin1(c.nome) + u".xml"_s);
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        testsupport::guardaArquivoArtefato(u"invalid/leitor-"_s + QString::fromLatin1(c.nome).replace(u' ', u'-') + u".xml"_s,
+                                           caminho);
+        TLeitor l;
+        l.Arquivo = u"anterior"_s;
+        try {
+            l.CarregarArquivo(caminho);
+            ADD_FAILURE() << "no error";
+        } catch (const base::Error &e) {
+            EXPECT_EQ(e.message(), u"O arquivo \"%1\" não está em UTF-8 válido e não pode ser lido."_s.arg(caminho));
+        }
+        EXPECT_EQ(l.Arquivo, u"anterior"_s);
+    }
 }
 
 TEST(FiscalXmlLeitor, StreamStoredGroupsAndLastPosition)

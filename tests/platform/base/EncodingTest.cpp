@@ -35,3 +35,30 @@ TEST(Windows1252, CharactersOutsideTheCodePageRaiseOrAreReplaced)
     EXPECT_EQ(base::toWindows1252(text, '?'), QByteArray("a?b?c"));
     EXPECT_TRUE(base::fitsWindows1252(QString::fromUtf8("Çà€")));
 }
+
+// Unicode first: a valid UTF-8 text is never re-read in the single-byte code page, and one bad
+// byte makes the whole file "not Unicode" instead of switching silently.
+TEST(TextDecoding, UnicodeFirstThenWindows1252OnlyWhenInvalid)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+        std::optional<QString> unicode;
+        QString texto;
+    } casos[] = {
+        {"utf8", "S\xC3\x83O", QString::fromUtf8("SÃO"), QString::fromUtf8("SÃO")},
+        {"utf8 with mark", "\xEF\xBB\xBFS\xC3\x83O", QString::fromUtf8("SÃO"), QString::fromUtf8("SÃO")},
+        {"utf16 with mark", QByteArray("\xFF\xFE" "A\0\xE7\0", 6), QString::fromUtf8("Aç"), QString::fromUtf8("Aç")},
+        {"one invalid byte", "Bonifica\xC3\xA7\xC3\xA3o \xE9", std::nullopt, QString::fromUtf8("BonificaÃ§Ã£o é")},
+        {"cut at the end", "Ol\xC3", std::nullopt, QString::fromUtf8("OlÃ")},
+        {"windows-1252", "S\xC3O", std::nullopt, QString::fromUtf8("SÃO")},
+        {"empty", "", QString(), QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(base::fromUnicode(c.bytes), c.unicode);
+        bool windows1252 = false;
+        EXPECT_EQ(base::fromUnicodeOrWindows1252(c.bytes, &windows1252), c.texto);
+        EXPECT_EQ(windows1252, !c.unicode.has_value());
+    }
+}

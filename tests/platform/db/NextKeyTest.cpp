@@ -1,5 +1,5 @@
-// Keys numbered as maximum plus one: per table and per parent, and many connections inserting at
-// once on the real engine, none of them losing a row or sharing a key.
+// Keys numbered as maximum plus one or by a sequence: per table and per parent, and many
+// connections inserting at once on the real engine, none of them losing a row or sharing a key.
 #include "platform/db/NextKey.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
@@ -15,7 +15,8 @@ namespace {
 
 QString str(const char *s) { return QString::fromUtf8(s); }
 
-const db::NumberedKey kChave{str("T_CHAVE"), str("ID"), {}, {}};
+const db::NumberedKey kChave{str("T_CHAVE"), str("ID"), {}, {}, {}};
+const db::NumberedKey kChaveSequencia{str("T_CHAVE"), str("ID"), {}, {}, str("GEN_T_CHAVE")};
 
 class NextKeyTest : public testsupport::DatabaseTest {
 protected:
@@ -24,13 +25,16 @@ protected:
         DatabaseTest::SetUpTestSuite();
         db::ScriptRunner(connection()).run(str("CREATE TABLE T_CHAVE (ID INTEGER NOT NULL PRIMARY KEY, DONO INTEGER);\n"
                                                "CREATE TABLE T_ITEM (PAI INTEGER NOT NULL, ITEM INTEGER NOT NULL,"
-                                               " PRIMARY KEY (PAI, ITEM));"));
+                                               " PRIMARY KEY (PAI, ITEM));\n"
+                                               "CREATE SEQUENCE GEN_T_CHAVE;"));
     }
     void SetUp() override
     {
         connection().rollback();
         connection().execSQL(str("DELETE FROM T_CHAVE"));
         connection().execSQL(str("DELETE FROM T_ITEM"));
+        connection().commit();
+        connection().execSQL(str("ALTER SEQUENCE GEN_T_CHAVE RESTART WITH 0"));
         connection().commit();
     }
     static void insere(db::Connection &c, int id, int dono = 0)
@@ -61,7 +65,7 @@ TEST_F(NextKeyTest, LargestPlusOnePerTableAndPerParent)
     EXPECT_EQ(db::nextKey(connection(), kChave), 42) << "own pending rows count, gaps are not reused";
     for (auto [pai, item] : {std::pair{10, 1}, {10, 5}, {11, 1}})
         connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (%1, %2)").arg(pai).arg(item));
-    const auto item = [](const QVariant &pai) { return db::NumberedKey{str("T_ITEM"), str("ITEM"), str("PAI"), pai}; };
+    const auto item = [](const QVariant &pai) { return db::NumberedKey{str("T_ITEM"), str("ITEM"), str("PAI"), pai, {}}; };
     EXPECT_EQ(db::nextKey(connection(), item(10)), 6);
     EXPECT_EQ(db::nextKey(connection(), item(11)), 2);
     EXPECT_EQ(db::nextKey(connection(), item(12)), 1) << "a parent without items";
@@ -87,6 +91,28 @@ TEST_F(NextKeyTest, RefusedTryIsUndoneAloneAndTheNextKeyTaken)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE WHERE DONO = 7"), 1) << "the caller's pending row stays";
     connection().commit();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 3);
+}
+
+// A key with a sequence: numbers come from it, not from the table; when a writer that numbers by
+// the maximum took the number, the sequence moves up past the table and the insert goes on.
+TEST_F(NextKeyTest, SequenceGivesTheNumbersAndCatchesUpWithTheTable)
+{
+    EXPECT_EQ(db::insertWithNextKey(connection(), kChaveSequencia, [&](int id) { insere(connection(), id); }), 1);
+    connection().commit();
+    auto c2 = outra();
+    for (int id : {2, 3, 9})
+        insere(*c2, id); // written by the maximum, beyond the sequence
+    c2->commit();
+    int tentativas = 0;
+    const int usada = db::insertWithNextKey(connection(), kChaveSequencia, [&](int id) {
+        ++tentativas;
+        insere(connection(), id);
+    });
+    EXPECT_EQ(tentativas, 2) << "2 was taken";
+    EXPECT_EQ(usada, 10);
+    connection().commit();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 5);
+    EXPECT_EQ(conta("SELECT GEN_ID(GEN_T_CHAVE, 0) FROM RDB$DATABASE"), 10);
 }
 
 TEST_F(NextKeyTest, OtherErrorsReachTheCallerAtOnce)

@@ -216,6 +216,36 @@ TEST(SpedTxt, LoadFromFileReadsWindows1252Lines)
     EXPECT_EQ(w.Conteudo(), QStringList({"|0005|Pão & Cia|", "|0990|2|"}));
 }
 
+// A file saved as UTF-8 by another program is read as UTF-8 ("SÃO", not "SÃƒO") and written back
+// in the code page the layout uses; a Windows-1252 file (not valid UTF-8) still reads as before.
+TEST(SpedTxt, LoadFromFileReadsUtf8FirstAndWritesItBackInTheCodePage)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"utf8", "|0005|S\xC3\x83O PAULO|\r\n|0990|2|\r\n"},
+        {"utf8 with mark", "\xEF\xBB\xBF|0005|S\xC3\x83O PAULO|\n|0990|2|\n"},
+        {"windows-1252", "|0005|S\xC3O PAULO|\r\n|0990|2|\r\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        QFile entrada(dir.file("entrada.txt"));
+        ASSERT_TRUE(entrada.open(QIODevice::WriteOnly));
+        entrada.write(c.bytes);
+        entrada.close();
+        Escritor w;
+        w.SetNomeArquivo(entrada.fileName());
+        w.LoadFromFile();
+        EXPECT_EQ(w.Conteudo(), QStringList({QString::fromUtf8("|0005|SÃO PAULO|"), "|0990|2|"}));
+        w.SetNomeArquivo(dir.file("saida.txt"));
+        w.WriteBuffer();
+        EXPECT_EQ(conteudo(dir.file("saida.txt")), QByteArray("|0005|S\xC3O PAULO|\r\n|0990|2|\r\n"));
+        EXPECT_TRUE(w.erros.isEmpty());
+    }
+}
+
 TEST(SpedTxt, CharacterOutsideTheCodePageIsReportedAndReplaced)
 {
     testsupport::TempDir dir;
