@@ -2,6 +2,7 @@
 // (a benchmark run by hand) it is applied from db/.
 #pragma once
 
+#include "platform/base/Error.h"
 #include "platform/db/ScriptRunner.h"
 
 #include <QDir>
@@ -17,8 +18,10 @@ inline void aplicaEsquema(db::Connection &c)
     const QDir pastaSql(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../db")));
     for (const QString &nome : pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
         QFile f(pastaSql.filePath(nome));
-        f.open(QIODevice::ReadOnly);
+        if (!f.open(QIODevice::ReadOnly))
+            throw base::Error(QStringLiteral("Sem acesso a %1").arg(f.fileName()));
         db::ScriptRunner r(c);
+        r.setErrorMode(db::ScriptRunner::ErrorMode::StopAtFirstError);
         r.setCommitEach(true);
         r.run(QString::fromUtf8(f.readAll()));
     }

@@ -1,7 +1,7 @@
 // Stock moves per second on embedded Firebird: single products and a kit of ten components,
 // in one transaction and committed one by one, beside the bare UPDATE statements they make.
 // The database has the shop schema from db/ and forced writes on, as a shop's file has.
-#include "EsquemaBanco.h"
+#include "EsquemaBench.h"
 
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
@@ -43,7 +43,7 @@ Ambiente &ambiente()
     auto a = std::make_unique<Ambiente>();
     a->banco = std::make_unique<testsupport::TestDatabase>();
     db::Connection &c = a->banco->connection();
-    bench::aplicaEsquema(c);
+    benchsupport::aplicaEsquema(c);
     for (int p = 1; p <= kProdutos; ++p)
         insereProduto(c, p, "N");
     insereProduto(c, kKit, "S");

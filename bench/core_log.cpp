@@ -1,6 +1,6 @@
 // The activity log under load: one entry at a time on a log that already holds many rows, and 16
 // terminals writing 150 entries each at once (every entry kept, none sharing a key).
-#include "EsquemaBanco.h"
+#include "EsquemaBench.h"
 
 #include "core/Dados.h"
 #include "core/SenhaUsuario.h"
@@ -10,6 +10,8 @@
 
 #include <thread>
 #include <vector>
+
+using namespace core;
 
 namespace {
 
@@ -25,7 +27,7 @@ testsupport::TestDatabase &banco()
         return *g_banco;
     g_banco = std::make_unique<testsupport::TestDatabase>();
     db::Connection &c = g_banco->connection();
-    bench::aplicaEsquema(c);
+    benchsupport::aplicaEsquema(c);
     c.execSQL(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                              "insert into LOG_MASTER (CODIGO, TELA, OPERACAO) values (:i, 'Antiga', 'Consulta'); i = i + 1; "
                              "end end").arg(kLinhasAntigas));
