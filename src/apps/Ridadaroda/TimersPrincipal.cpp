@@ -1,7 +1,7 @@
 // The start-up timer chain of the main window and the start of the outside programs.
 #include "apps/Ridadaroda/TimersPrincipal.h"
 
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 #include "core/Dados.h"
 
 #include "platform/base/Paths.h"

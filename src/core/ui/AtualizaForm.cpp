@@ -1,7 +1,7 @@
 // Updater window: one button; the progress bar and labels appear while the package downloads.
 #include "core/ui/AtualizaForm.h"
 
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 #include "core/Dados.h"
 
 #include "platform/dialogs/Dialogs.h"

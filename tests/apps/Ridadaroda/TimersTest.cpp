@@ -2,7 +2,7 @@
 // outside programs about 7.5 s after it, and the rules for starting Quellon and Marvane.
 #include "PrincipalFixture.h"
 
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 #include "core/Dados.h"
 
 #include "platform/base/Clock.h"

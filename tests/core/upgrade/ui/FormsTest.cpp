@@ -2,7 +2,7 @@
 // backup window offered before a script runs.
 #include "AtualizacaoFixture.h"
 
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 #include "core/Backup.h"
 #include "core/Script.h"
 #include "core/ui/AtualizaForm.h"

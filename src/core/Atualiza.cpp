@@ -1,5 +1,5 @@
 // The updater: release check by Last-Modified, download over HTTPS, digest check, install.
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 
 #include "core/Dados.h"
 #include "core/PacoteAtualizacao.h"

@@ -4,7 +4,7 @@
 // changed, modes set by the updater.
 #include "AtualizacaoFixture.h"
 
-#include "core/Atualizador.h"
+#include "core/Atualiza.h"
 #include "core/PacoteAtualizacao.h"
 
 #include "platform/base/Clock.h"
@@ -64,7 +64,7 @@ QByteArray httpDate(const QDateTime &quando)
     return QLocale::c().toString(quando.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1();
 }
 
-class AtualizadorTest : public BancoNovoTest {
+class AtualizaTest : public BancoNovoTest {
 protected:
     void SetUp() override
     {
@@ -172,7 +172,7 @@ protected:
     std::unique_ptr<TFrmAtualiza> tela;
 };
 
-TEST_F(AtualizadorTest, NewerPackage_IsInstalledKeepingThePreviousExecutables)
+TEST_F(AtualizaTest, NewerPackage_IsInstalledKeepingThePreviousExecutables)
 {
     prepara(QString(), enderecoPacote());
     QStringList status, titulos;
@@ -215,7 +215,7 @@ TEST_F(AtualizadorTest, NewerPackage_IsInstalledKeepingThePreviousExecutables)
     EXPECT_TRUE(tela->cxButton1Enabled);
 }
 
-TEST_F(AtualizadorTest, SameRelease_SaysSoDownloadsNothingAndRecordsTheCheck)
+TEST_F(AtualizaTest, SameRelease_SaysSoDownloadsNothingAndRecordsTheCheck)
 {
     const QString mesmaData = base::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), publicado);
     prepara(mesmaData, enderecoPacote());
@@ -227,14 +227,14 @@ TEST_F(AtualizadorTest, SameRelease_SaysSoDownloadsNothingAndRecordsTheCheck)
     EXPECT_NE(dtVersao(), mesmaData); // the server was reached: the check's time is kept
 }
 
-TEST_F(AtualizadorTest, OlderVersionDate_MakesThePackageNewer)
+TEST_F(AtualizaTest, OlderVersionDate_MakesThePackageNewer)
 {
     prepara(base::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), publicado.addSecs(-1)), enderecoPacote());
     EXPECT_TRUE(tela->PodeAtualizar());
     EXPECT_EQ(tela->fnDate, base::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), publicado));
 }
 
-TEST_F(AtualizadorTest, PackageMissingOnTheServer_IsSilent)
+TEST_F(AtualizaTest, PackageMissingOnTheServer_IsSilent)
 {
     prepara(QString(), servidor.baseUrl() + QStringLiteral("/outro.zip"));
     const QStringList antes = arquivos();
@@ -246,7 +246,7 @@ TEST_F(AtualizadorTest, PackageMissingOnTheServer_IsSilent)
     EXPECT_TRUE(dtVersao().isEmpty());
 }
 
-TEST_F(AtualizadorTest, UnsafeEntries_AreRefusedWithNothingChanged)
+TEST_F(AtualizaTest, UnsafeEntries_AreRefusedWithNothingChanged)
 {
     const std::vector<EntradaZip> casos = {
         {QStringLiteral("../evil"), "fora"},
@@ -272,7 +272,7 @@ TEST_F(AtualizadorTest, UnsafeEntries_AreRefusedWithNothingChanged)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(AtualizadorTest, PackageNotMatchingItsDigest_IsRefusedBeforeAnythingIsWritten)
+TEST_F(AtualizaTest, PackageNotMatchingItsDigest_IsRefusedBeforeAnythingIsWritten)
 {
     struct Caso {
         const char *nome;
@@ -294,7 +294,7 @@ TEST_F(AtualizadorTest, PackageNotMatchingItsDigest_IsRefusedBeforeAnythingIsWri
     }
 }
 
-TEST_F(AtualizadorTest, AddressWithoutTls_IsRefusedWithoutARequest)
+TEST_F(AtualizaTest, AddressWithoutTls_IsRefusedWithoutARequest)
 {
     testsupport::HttpTestServer semTls;
     prepara(QString(), semTls.baseUrl() + QStringLiteral("/atualiza.zip"));
@@ -307,7 +307,7 @@ TEST_F(AtualizadorTest, AddressWithoutTls_IsRefusedWithoutARequest)
     EXPECT_TRUE(semTls.requests().isEmpty());
 }
 
-TEST_F(AtualizadorTest, InstallFailingHalfway_PutsEverythingBack)
+TEST_F(AtualizaTest, InstallFailingHalfway_PutsEverythingBack)
 {
     // A file where the package needs a folder: the last entry cannot be placed.
     escreve(QStringLiteral("Ajuda"), "um arquivo, nao uma pasta");
@@ -323,7 +323,7 @@ TEST_F(AtualizadorTest, InstallFailingHalfway_PutsEverythingBack)
     EXPECT_TRUE(dtVersao().isEmpty());
 }
 
-TEST_F(AtualizadorTest, StartUpCheck_ReadsTheAddressFirstAndStaysQuietWhenUpToDate)
+TEST_F(AtualizaTest, StartUpCheck_ReadsTheAddressFirstAndStaysQuietWhenUpToDate)
 {
     prepara(QString(), enderecoPacote());
     TFrmAtualiza partida(*dados);
@@ -347,7 +347,7 @@ TEST_F(AtualizadorTest, StartUpCheck_ReadsTheAddressFirstAndStaysQuietWhenUpToDa
 
 // Whatever the address ends in, the bytes that were checked are installed, from one file that is
 // then deleted; the package an earlier update left as atualiza.zip is never read.
-TEST_F(AtualizadorTest, AnyAddress_InstallsTheCheckedBytesNeverTheOldPackage)
+TEST_F(AtualizaTest, AnyAddress_InstallsTheCheckedBytesNeverTheOldPackage)
 {
     const char *const caminhos[] = {"/download/pacote", "/get.php?f=x", "/ATUALIZA.ZIP", "/atualiza.zip"};
     for (const char *caminho : caminhos) {
@@ -371,7 +371,7 @@ TEST_F(AtualizadorTest, AnyAddress_InstallsTheCheckedBytesNeverTheOldPackage)
 // A package past the limit is refused as soon as its size is announced; one within it streams to
 // disk while it is hashed, at flat memory. That one is no zip: it is refused after its digest
 // matched, with nothing installed and nothing left behind.
-TEST_F(AtualizadorTest, LargePackage_StreamsAtFlatMemoryAndIsRefusedPastTheLimit)
+TEST_F(AtualizaTest, LargePackage_StreamsAtFlatMemoryAndIsRefusedPastTheLimit)
 {
     tamanhoGrande = kPacoteGrande;
     resumo = "0000  atualiza.zip\n";
@@ -404,7 +404,7 @@ TEST_F(AtualizadorTest, LargePackage_StreamsAtFlatMemoryAndIsRefusedPastTheLimit
 
 // A file of the package where the folder holds a folder of that name, and the reverse, would
 // throw away what was there (backup/ holds the database backups): refused before anything moves.
-TEST_F(AtualizadorTest, FileOverFolderOrFolderOverFile_IsRefusedWithNothingChanged)
+TEST_F(AtualizaTest, FileOverFolderOrFolderOverFile_IsRefusedWithNothingChanged)
 {
     escreve(QStringLiteral("backup/loja-2026-12-01.fbk"), "copia de seguranca");
     escreve(QStringLiteral("Ajuda"), "um arquivo, nao uma pasta");
@@ -433,7 +433,7 @@ TEST_F(AtualizadorTest, FileOverFolderOrFolderOverFile_IsRefusedWithNothingChang
 
 // The modes a package records are never kept: programs, ELF files and entries marked executable
 // get 0755, everything else 0644.
-TEST_F(AtualizadorTest, InstalledModes_AreTheUpdatersNeverThePackages)
+TEST_F(AtualizaTest, InstalledModes_AreTheUpdatersNeverThePackages)
 {
     const QByteArray elf = QByteArray("\x7f" "ELF", 4) + QByteArray(60, '\0');
     const struct {
