@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -185,16 +186,21 @@ struct TUsoCampo {
     std::optional<TpcnTipoCampo> tipo = {};
     std::optional<int> max = {};
     bool (*se)(const G &) = nullptr;
+    // False: this variant leaves the field out (a layout or an option that the writer's code
+    // decided on when it built the list).
+    bool usado = true;
 };
 
 // The fields that one variant of a group has, in its order, taken from the group's declarations:
 // variants that share most fields declare each one once.
 template <class G>
-TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
+TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::span<const TUsoCampo<G>> usos)
 {
     TCamposXML<G> campos;
     campos.reserve(usos.size());
     for (const TUsoCampo<G> &uso : usos) {
+        if (!uso.usado)
+            continue;
         auto c = std::find_if(declarados.begin(), declarados.end(),
                               [&](const TCampoXML<G> &d) { return d.TAG == uso.tag; });
         if (c == declarados.end())
@@ -214,6 +220,11 @@ TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_li
             campo.opcoes.se = uso.se;
     }
     return campos;
+}
+template <class G>
+TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
+{
+    return SelecaoCampos(declarados, std::span<const TUsoCampo<G>>(usos.begin(), usos.size()));
 }
 
 // Reads the fields of the table present in `versao` from Leitor.Grupo into the group.

@@ -49,7 +49,22 @@ const TCamposXML<TICMSComb> &CamposICMSComb();
 const TCamposXML<TICMSInter> &CamposICMSInter();
 const TCamposXML<TICMSCons> &CamposICMSCons();
 
-// The item's taxes. PIS and COFINS have four inner groups over one set of fields.
+// The item's ICMS: every field of every inner group (the reader takes them all), and the list
+// that each regular CST or Simples Nacional CSOSN group writes, in its order. What the writer's
+// code decided (the layout's blocks, the tags an option forces) comes in TEscritaICMS.
+struct TEscritaICMS {
+    bool layout200 = true; // CST 60 has the retained ST (below 2.00: the ST of the operation)
+    bool layout300 = true; // CST 70 has the exemption
+    bool layout310 = true; // the other groups have the exemption; CST 40 no longer has vICMS
+    bool layout400 = true; // the poverty fund, retained-ST rates, ST exemption, effective taxation
+    bool forcar938 = false; // the retained ST, with pST and vICMSSubstituto, even when empty
+    bool forcar906 = false; // the effective taxation even when empty
+};
+const TCamposXML<TICMS> &CamposICMS();
+const TCamposXML<TICMS> &CamposICMSCST(TpcnCSTIcms cst, const TEscritaICMS &escrita);
+const TCamposXML<TICMS> &CamposICMSSN(TpcnCSOSNIcms csosn, const TEscritaICMS &escrita);
+
+// The item's other taxes. PIS and COFINS have four inner groups over one set of fields.
 enum TGrupoPisCofins { gpcAliq, gpcQtde, gpcNT, gpcOutr };
 const TCamposXML<TIPI> &CamposIPI();
 const TCamposXML<TIPI> &CamposIPITrib();

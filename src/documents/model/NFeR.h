@@ -58,9 +58,6 @@ private:
     // Taxes and the item's closing groups.
     void lerImposto(TDetCollectionItem &item);
     void lerICMS(TICMS &icms);
-    void lerICMSValores(TICMS &icms);
-    void lerICMSST(TICMS &icms);
-    void lerICMSMono(TICMS &icms);
     void lerIPI(TIPI &ipi);
     void lerPIS(TImposto &imposto);
     void lerCOFINS(TImposto &imposto);

@@ -29,22 +29,7 @@ void TNFeR::lerImposto(TDetCollectionItem &item)
 // one is present are read, and the CST or CSOSN tells the kind.
 void TNFeR::lerICMS(TICMS &icms)
 {
-    icms.orig = codigo(StrToOrigemMercadoria, u"orig"_s);
-    icms.CST = codigo(StrToCSTIcms, u"CST"_s);
-    const QString csosn = QString::number(inteiro(u"CSOSN"_s));
-    bool ok = false;
-    icms.CSOSN = StrToCSOSNIcms(ok, csosn);
-    icms.modBC = codigo(StrToDeterminacaoBaseIcms, u"modBC"_s);
-    icms.modBCST = codigo(StrToDeterminacaoBaseIcmsST, u"modBCST"_s);
-    icms.motDesICMS = codigo(StrToMotivoDesoneracaoICMS, u"motDesICMS"_s);
-    icms.motDesICMSST = codigo(StrToMotivoDesoneracaoICMS, u"motDesICMSST"_s);
-    icms.UFST = texto(u"UFST"_s);
-    icms.cBenefRBC = texto(u"cBenefRBC"_s);
-    const QString deduz = texto(u"indDeduzDeson"_s);
-    icms.indDeduzDeson = deduz == u"1"_s ? tieSim : deduz == u"0"_s ? tieNao : tieNenhum;
-    lerICMSValores(icms);
-    lerICMSST(icms);
-    lerICMSMono(icms);
+    campos(CamposICMS(), icms);
     if (!icms.pRedAdRem.isZero())
         icms.motRedAdRem = codigo(StrToMotRedAdRem, u"motRedAdRem"_s);
     // The sharing and transfer groups carry the plain CST of their kind.
@@ -60,69 +45,6 @@ void TNFeR::lerICMS(TICMS &icms)
         else if (icms.CST == cst60)
             icms.CST = cstRep60;
     }
-}
-
-void TNFeR::lerICMSValores(TICMS &icms)
-{
-    icms.pRedBC = moeda(u"pRedBC"_s);
-    icms.vBC = moeda(u"vBC"_s);
-    icms.pICMS = moeda(u"pICMS"_s);
-    icms.vICMSOp = moeda(u"vICMSOp"_s);
-    icms.pDif = moeda(u"pDif"_s);
-    icms.vICMSDif = moeda(u"vICMSDif"_s);
-    icms.vICMS = moeda(u"vICMS"_s);
-    icms.vBCFCP = moeda(u"vBCFCP"_s);
-    icms.pFCP = moeda(u"pFCP"_s);
-    icms.vFCP = moeda(u"vFCP"_s);
-    icms.pBCOp = moeda(u"pBCOp"_s);
-    icms.vICMSDeson = moeda(u"vICMSDeson"_s);
-    icms.pCredSN = moeda(u"pCredSN"_s);
-    icms.vCredICMSSN = moeda(u"vCredICMSSN"_s);
-    icms.pRedBCEfet = moeda(u"pRedBCEfet"_s);
-    icms.vBCEfet = moeda(u"vBCEfet"_s);
-    icms.pICMSEfet = moeda(u"pICMSEfet"_s);
-    icms.vICMSEfet = moeda(u"vICMSEfet"_s);
-    icms.pFCPDif = moeda(u"pFCPDif"_s);
-    icms.vFCPDif = moeda(u"vFCPDif"_s);
-    icms.vFCPEfet = moeda(u"vFCPEfet"_s);
-}
-
-void TNFeR::lerICMSST(TICMS &icms)
-{
-    icms.pMVAST = moeda(u"pMVAST"_s);
-    icms.pRedBCST = moeda(u"pRedBCST"_s);
-    icms.vBCST = moeda(u"vBCST"_s);
-    icms.pICMSST = moeda(u"pICMSST"_s);
-    icms.vICMSST = moeda(u"vICMSST"_s);
-    icms.vBCFCPST = moeda(u"vBCFCPST"_s);
-    icms.pFCPST = moeda(u"pFCPST"_s);
-    icms.vFCPST = moeda(u"vFCPST"_s);
-    icms.vBCSTRet = moeda(u"vBCSTRet"_s);
-    icms.vICMSSTRet = moeda(u"vICMSSTRet"_s);
-    icms.vBCFCPSTRet = moeda(u"vBCFCPSTRet"_s);
-    icms.pFCPSTRet = moeda(u"pFCPSTRet"_s);
-    icms.vFCPSTRet = moeda(u"vFCPSTRet"_s);
-    icms.pST = moeda(u"pST"_s);
-    icms.vBCSTDest = moeda(u"vBCSTDest"_s);
-    icms.vICMSSTDest = moeda(u"vICMSSTDest"_s);
-    icms.vICMSSTDeson = moeda(u"vICMSSTDeson"_s);
-    icms.vICMSSubstituto = moeda(u"vICMSSubstituto"_s);
-}
-
-void TNFeR::lerICMSMono(TICMS &icms)
-{
-    icms.adRemICMS = moeda(u"adRemICMS"_s);
-    icms.vICMSMono = moeda(u"vICMSMono"_s);
-    icms.adRemICMSReten = moeda(u"adRemICMSReten"_s);
-    icms.vICMSMonoReten = moeda(u"vICMSMonoReten"_s);
-    icms.vICMSMonoDif = moeda(u"vICMSMonoDif"_s);
-    icms.adRemICMSRet = moeda(u"adRemICMSRet"_s);
-    icms.vICMSMonoRet = moeda(u"vICMSMonoRet"_s);
-    icms.qBCMono = moeda(u"qBCMono"_s);
-    icms.qBCMonoReten = moeda(u"qBCMonoReten"_s);
-    icms.pRedAdRem = moeda(u"pRedAdRem"_s);
-    icms.qBCMonoRet = moeda(u"qBCMonoRet"_s);
-    icms.vICMSMonoOp = moeda(u"vICMSMonoOp"_s);
 }
 
 void TNFeR::lerIPI(TIPI &ipi)

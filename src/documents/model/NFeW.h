@@ -94,7 +94,7 @@ private:
     void gerarICMS(TDetCollectionItem &item);
     void gerarICMSNormal(const TICMS &icms);
     void gerarICMSSN(const TICMS &icms);
-    void gerarICMS51(const TICMS &icms);
+    TEscritaICMS escritaICMS() const;
     void gerarIPI(TDetCollectionItem &item);
     void gerarII(const TII &ii);
     void gerarPIS(const TPIS &pis);

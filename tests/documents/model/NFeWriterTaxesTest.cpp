@@ -98,6 +98,19 @@ QString esquemaNFe()
     return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s;
 }
 
+// A one-item NF-e of that layout and issuer's regime whose ICMS `preencher` fills, and its writer.
+struct DocumentoICMS {
+    TNFe nfe;
+    TNFeW w{nfe};
+
+    DocumentoICMS(double versao, TpcnCRT crt, const std::function<void(TICMS &)> &preencher)
+    {
+        documento(nfe, 55, versao);
+        nfe.Emit.CRT = crt;
+        preencher(nfe.Det[0].Imposto.ICMS);
+    }
+};
+
 struct CasoICMS {
     const char *nome;
     TpcnCRT crt;
@@ -114,12 +127,9 @@ class NFeWriterTaxesICMS : public testing::TestWithParam<CasoICMS> {};
 TEST_P(NFeWriterTaxesICMS, InnerGroupAndFieldsByRegimeAndSituation)
 {
     const CasoICMS &c = GetParam();
-    TNFe nfe;
-    documento(nfe, 55, c.versao);
-    nfe.Emit.CRT = c.crt;
-    nfe.Ide.indFinal = c.indFinal;
-    c.preencher(nfe.Det[0].Imposto.ICMS);
-    TNFeW w(nfe);
+    DocumentoICMS d(c.versao, c.crt, c.preencher);
+    TNFeW &w = d.w;
+    d.nfe.Ide.indFinal = c.indFinal;
     w.Opcoes.ForcarGerarTagRejeicao938 = c.forcar938;
     w.Opcoes.ForcarGerarTagRejeicao906 = c.forcar906;
     w.GerarXml();
@@ -213,6 +223,82 @@ TEST(NFeWriterTaxes, Cst90MvaRate_KeepsFourPlaces)
     w.GerarXml();
     EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u"<pMVAST>40.1234</pMVAST>"_s));
 }
+
+// Where groups place a shared field differently: its ID (named by the alert a value with too many
+// places raises) and its format in each layout.
+struct CasoFormatoICMS {
+    const char *nome;
+    double versao;
+    TpcnCRT crt;
+    std::function<void(TICMS &)> preencher;
+    QString trecho; // in the inner ICMS group
+    QString alerta; // empty: no alert of the ICMS group
+};
+
+void PrintTo(const CasoFormatoICMS &caso, std::ostream *os)
+{
+    *os << caso.nome;
+}
+
+class NFeWriterTaxesICMSFormatos : public testing::TestWithParam<CasoFormatoICMS> {};
+
+TEST_P(NFeWriterTaxesICMSFormatos, FieldIdAndFormatByGroupAndLayout)
+{
+    const CasoFormatoICMS &c = GetParam();
+    DocumentoICMS d(c.versao, c.crt, c.preencher);
+    TNFeW &w = d.w;
+    w.GerarXml();
+    const QString icms = grupo(w.Gerador.ArquivoFormatoXML, u"ICMS"_s);
+    EXPECT_TRUE(icms.contains(c.trecho)) << icms.toStdString();
+    const QStringList alertas = w.Gerador.ListaDeAlertas.filter(u"<ICMS>"_s);
+    if (c.alerta.isEmpty())
+        EXPECT_EQ(alertas, QStringList());
+    else
+        EXPECT_EQ(alertas.filter(c.alerta).size(), 1) << alertas.join(u'\n').toStdString();
+}
+
+const Currency k1234 = Currency::fromString(u"1.234"_s);
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, NFeWriterTaxesICMSFormatos,
+    testing::Values(
+        CasoFormatoICMS{"cst00_aliquotaDuasCasasAte300", 3.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst00; i.pICMS = Currency::fromString(u"17.5"_s); },
+                        u"<pICMS>17.50</pICMS>"_s, {}},
+        CasoFormatoICMS{"cst00_aliquotaQuatroCasasDesde310", 3.1, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst00; i.pICMS = Currency::fromString(u"17.5"_s); },
+                        u"<pICMS>17.5000</pICMS>"_s, {}},
+        CasoFormatoICMS{"cstPart10_reducaoDuasCasas", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cstPart10; i.pRedBC = Currency::fromString(u"12.3456"_s); },
+                        u"<vBC>0.00</vBC><pRedBC>"_s, u"ID:N14/pRedBC() - Numero máximo de casas decimais permitidas 2"_s},
+        CasoFormatoICMS{"cst53_diferimentoQuatroCasasEmTodoLayout", 2.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst53; i.pDif = Currency::fromString(u"33.3333"_s); },
+                        u"<qBCMono>0.0000</qBCMono><pDif>33.3333</pDif>"_s, {}},
+        CasoFormatoICMS{"cst53_diferimentoIdN17", 2.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst53; i.vICMSMonoDif = k1234; },
+                        u"<vICMSMonoDif>"_s, u"ID:N17/vICMSMonoDif()"_s},
+        CasoFormatoICMS{"cst70_fundoComIdsDaST", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst70; i.vBCFCP = k1234; },
+                        u"<vICMS>0.00</vICMS><vBCFCP>"_s, u"ID:N23a/vBCFCP()"_s},
+        CasoFormatoICMS{"cst40_desoneracaoIdN13a", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst40; i.vICMSDeson = k1234; i.indDeduzDeson = tieSim; },
+                        u"<motDesICMS>1</motDesICMS><indDeduzDeson>1</indDeduzDeson>"_s, u"ID:N13a/vICMSDeson()"_s},
+        CasoFormatoICMS{"cst40_antesDe310_vICMS", 3.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst40; i.vICMS = k1234; i.motDesICMS = mdiOutros; },
+                        u"<motDesICMS>9</motDesICMS>"_s, u"ID:N17/vICMS()"_s},
+        CasoFormatoICMS{"cst60_fundoRetidoIdN23a", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst60; i.vBCFCPSTRet = k1234; },
+                        u"<vFCPSTRet>0.00</vFCPSTRet>"_s, u"ID:N23a/vBCFCPSTRet()"_s},
+        CasoFormatoICMS{"cstRep41_fundoRetidoIdN27c", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cstRep41; i.vFCPSTRet = k1234; },
+                        u"<vICMSSTRet>0.00</vICMSSTRet><vFCPSTRet>"_s, u"ID:N27c/vFCPSTRet()"_s},
+        CasoFormatoICMS{"csosn500_fundoRetidoIdN27a", 4.0, crtSimplesNacional,
+                        [](TICMS &i) { i.CSOSN = csosn500; i.vBCFCPSTRet = k1234; },
+                        u"<pFCPSTRet>0.0000</pFCPSTRet>"_s, u"ID:N27a/vBCFCPSTRet()"_s},
+        CasoFormatoICMS{"cst15_reducaoAdRem", 4.0, crtRegimeNormal,
+                        [](TICMS &i) { i.CST = cst15; i.pRedAdRem = k1234; i.motRedAdRem = motOutros; },
+                        u"<motRedAdRem>9</motRedAdRem>"_s, u"ID:N17/pRedAdRem()"_s}),
+    [](const testing::TestParamInfo<CasoFormatoICMS> &info) { return std::string(info.param.nome); });
 
 TEST(NFeWriterTaxes, IPIRules_DefaultFrameworkCodeAndModels)
 {

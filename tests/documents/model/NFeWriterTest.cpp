@@ -312,6 +312,46 @@ TEST(NFeWriterFrame, OlderLayouts_KeepTheirOwnIdentificationFields)
     EXPECT_EQ(v200.Dest.indIEDest, inContribuinte);
 }
 
+// A document of a layout before 2.00 is written as that layout had it: none of the fields that
+// came with 2.00 (the issuer's tax regime, the retained ST of CST 60, ten-place unit values).
+TEST(NFeWriterFrame, LayoutsBefore200_WriteNoFieldThat200Brought)
+{
+    ComFusoDaUF fuso;
+    const struct {
+        double versao;
+        QStringList presentes;
+        QStringList ausentes;
+    } casos[] = {
+        {1.10,
+         {u"<IE>111222333444</IE></emit>"_s, u"<ICMS60><orig>0</orig><CST>60</CST><vBCST>3.00</vBCST><vICMSST>0.54</vICMSST>"_s,
+          u"<vUnCom>1.5000</vUnCom>"_s},
+         {u"<CRT>"_s, u"vBCSTRet"_s}},
+        {2.00,
+         {u"<IE>111222333444</IE><CRT>3</CRT></emit>"_s,
+          u"<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>1.00</vBCSTRet><vICMSSTRet>0.18</vICMSSTRet>"_s,
+          u"<vUnCom>1.5000000000</vUnCom>"_s},
+         {u"<vBCST>3.00</vBCST>"_s}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.versao);
+        TNFe nfe;
+        preencherNFe(nfe, 55, caso.versao);
+        TICMS &icms = nfe.Det[0].Imposto.ICMS;
+        icms.CST = cst60;
+        icms.vBCST = Currency(3);
+        icms.vICMSST = c("0.54");
+        icms.vBCSTRet = Currency(1);
+        icms.vICMSSTRet = c("0.18");
+        TNFeW w(nfe);
+        w.GerarXml();
+        const QString xml = w.Gerador.ArquivoFormatoXML;
+        for (const QString &trecho : caso.presentes)
+            EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString() << '\n' << xml.toStdString();
+        for (const QString &trecho : caso.ausentes)
+            EXPECT_FALSE(xml.contains(trecho)) << trecho.toStdString();
+    }
+}
+
 TEST(NFeWriterFrame, SupplementAndProtocol_QrCodeFormsAndTheEscapedWrapper)
 {
     ComFusoDaUF fuso;
