@@ -6,18 +6,12 @@
 #include <QDir>
 #include <QFile>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <csignal>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -72,15 +66,7 @@ public:
             SSL_free(m_ssl);
         }
     }
-    bool fill()
-    {
-        char chunk[16384];
-        const int n = m_ssl ? SSL_read(m_ssl, chunk, sizeof chunk) : int(::recv(m_fd, chunk, sizeof chunk, 0));
-        if (n <= 0)
-            return false;
-        m_buffer.append(chunk, n);
-        return true;
-    }
+    bool fill() { return receiveInto(m_fd, m_ssl, m_buffer); }
     // Reads up to and including the delimiter; false at end of stream.
     bool readUntil(const QByteArray &delimiter, QByteArray &out)
     {
@@ -101,18 +87,7 @@ public:
         m_buffer.remove(0, size);
         return true;
     }
-    bool write(const QByteArray &data)
-    {
-        qsizetype sent = 0;
-        while (sent < data.size()) {
-            const int n = m_ssl ? SSL_write(m_ssl, data.constData() + sent, int(data.size() - sent))
-                                : int(::send(m_fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL));
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    }
+    bool write(const QByteArray &data) { return sendAll(m_fd, m_ssl, data); }
 
 private:
     int m_fd;
@@ -343,16 +318,13 @@ QString TestCertificate::writePkcs12(const QString &dir, const QString &base, co
 }
 
 struct HttpTestServer::Tls {
-    SSL_CTX *ctx = nullptr;
+    explicit Tls(const TlsSettings &tls);
     ~Tls() { SSL_CTX_free(ctx); }
+    SSL_CTX *ctx = nullptr;
 };
 
-HttpTestServer::HttpTestServer() { start(); }
-
-HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<Tls>())
+HttpTestServer::Tls::Tls(const TlsSettings &tls) : ctx(SSL_CTX_new(TLS_server_method()))
 {
-    SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-    m_tls->ctx = ctx;
     BIO *certBio = BIO_new_mem_buf(tls.server.certificatePem.constData(), int(tls.server.certificatePem.size()));
     BIO *keyBio = BIO_new_mem_buf(tls.server.keyPem.constData(), int(tls.server.keyPem.size()));
     X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
@@ -362,8 +334,10 @@ HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<
     EVP_PKEY_free(key);
     BIO_free(certBio);
     BIO_free(keyBio);
-    if (!loaded)
+    if (!loaded) {
+        SSL_CTX_free(ctx);
         throw std::runtime_error("test server: cannot load its certificate");
+    }
     if (tls.maxVersion) {
         SSL_CTX_set_security_level(ctx, 0);  // lets the old protocol be offered at all
         SSL_CTX_set_min_proto_version(ctx, TLS1_VERSION);
@@ -373,50 +347,17 @@ HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<
         SSL_CTX_load_verify_locations(ctx, QFile::encodeName(tls.trustedClientCaFile).constData(), nullptr);
         SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
     }
-    start();
 }
 
-void HttpTestServer::start()
-{
-    // A client that hangs up while TLS writes would otherwise end the test process.
-    ::signal(SIGPIPE, SIG_IGN);
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;  // the system picks a free port
-    socklen_t len = sizeof addr;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listenFd, 16) != 0 ||
-        ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || ::pipe(m_wakePipe) != 0)
-        throw std::runtime_error("test server: cannot listen on 127.0.0.1");
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { acceptLoop(); });
-}
+HttpTestServer::HttpTestServer() = default;
 
-HttpTestServer::~HttpTestServer()
-{
-    m_stopping = true;
-    const char wake = 'x';
-    (void)!::write(m_wakePipe[1], &wake, 1);
-    m_acceptThread.join();
-    {
-        std::lock_guard lock(m_mutex);
-        for (int fd : m_openFds)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    m_stopSignal.notify_all();
-    for (std::thread &worker : m_workers)
-        worker.join();
-    ::close(m_listenFd);
-    ::close(m_wakePipe[0]);
-    ::close(m_wakePipe[1]);
-}
+HttpTestServer::HttpTestServer(const TlsSettings &tls) : m_tls(std::make_unique<Tls>(tls)) {}
+
+HttpTestServer::~HttpTestServer() = default;
 
 QString HttpTestServer::baseUrl() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
 }
 
 void HttpTestServer::enqueue(const HttpReply &reply)
@@ -443,22 +384,6 @@ RecordedRequest HttpTestServer::lastRequest() const
     return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last();
 }
 
-void HttpTestServer::acceptLoop()
-{
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-    while (!m_stopping) {
-        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN))
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ++m_connections;
-        std::lock_guard lock(m_mutex);
-        m_openFds.push_back(fd);
-        m_workers.emplace_back([this, fd] { serve(fd); });
-    }
-}
-
 HttpReply HttpTestServer::replyFor(const RecordedRequest &request)
 {
     Handler handler;
@@ -473,12 +398,6 @@ HttpReply HttpTestServer::replyFor(const RecordedRequest &request)
         handler = m_handler;
     }
     return handler ? handler(request) : HttpReply::text(404, "no reply scripted");
-}
-
-bool HttpTestServer::waitStopped(int ms)
-{
-    std::unique_lock lock(m_mutex);
-    return m_stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
 }
 
 void HttpTestServer::serve(int fd)
@@ -506,11 +425,11 @@ void HttpTestServer::serve(int fd)
     if (!m_tls || ssl) {
         Connection connection(fd, ssl);
         RecordedRequest request;
-        while (!m_stopping && readRequest(connection, request)) {
+        while (!m_listener.stopping() && readRequest(connection, request)) {
             request.clientCertificateSubject = subject;
             request.tlsVersion = version;
             const HttpReply reply = replyFor(request);
-            if (reply.delayMs > 0 && waitStopped(reply.delayMs))
+            if (reply.delayMs > 0 && m_listener.waitStopped(std::chrono::milliseconds(reply.delayMs)))
                 break;
             const bool head = request.method == "HEAD";
             if (!connection.write(serialize(reply, head)) || sameName(request.header("Connection"), "close"))
@@ -521,9 +440,6 @@ void HttpTestServer::serve(int fd)
             request = RecordedRequest{};
         }
     }
-    std::lock_guard lock(m_mutex);
-    std::erase(m_openFds, fd);
-    ::close(fd);
 }
 
 } // namespace testsupport

@@ -1,17 +1,16 @@
 // An HTTP(S) server on 127.0.0.1 for tests: records every request and answers as the test says.
 #pragma once
 
+#include "support/LoopbackListener.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace testsupport {
 
@@ -83,7 +82,7 @@ public:
     HttpTestServer(const HttpTestServer &) = delete;
     HttpTestServer &operator=(const HttpTestServer &) = delete;
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_listener.port(); }
     QString baseUrl() const;  // "http://127.0.0.1:<port>" or "https://..."
 
     // Scripted replies are used first, in order; then the handler; then 404.
@@ -92,31 +91,20 @@ public:
 
     QList<RecordedRequest> requests() const;
     RecordedRequest lastRequest() const;
-    int connectionsAccepted() const { return m_connections.load(); }
+    int connectionsAccepted() const { return m_listener.connectionsAccepted(); }
 
 private:
     struct Tls;
-    void start();
-    void acceptLoop();
     void serve(int fd);
     HttpReply replyFor(const RecordedRequest &request);
-    bool waitStopped(int ms);
 
     std::unique_ptr<Tls> m_tls;
-    int m_listenFd = -1;
-    int m_wakePipe[2] = {-1, -1};
-    quint16 m_port = 0;
-    std::thread m_acceptThread;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_connections{0};
-
     mutable std::mutex m_mutex;
-    std::condition_variable m_stopSignal;
     std::deque<HttpReply> m_queue;
     Handler m_handler;
     QList<RecordedRequest> m_requests;
-    std::vector<std::thread> m_workers;
-    std::vector<int> m_openFds;
+    // Last: its workers use everything above, so it is made after and stopped before all of it.
+    LoopbackListener m_listener{"test server", [this](int fd) { serve(fd); }};
 };
 
 } // namespace testsupport

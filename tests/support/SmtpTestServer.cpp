@@ -1,23 +1,18 @@
 // An SMTP server on 127.0.0.1 for tests (RFC 5321 with STARTTLS, AUTH PLAIN and LOGIN).
 #include "support/SmtpTestServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <csignal>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
 namespace testsupport {
 
 struct SmtpTestServer::Tls {
-    SSL_CTX *ctx = nullptr;
+    explicit Tls(SSL_CTX *context) : ctx(context) {}
     ~Tls() { SSL_CTX_free(ctx); }
+    SSL_CTX *ctx = nullptr;
 };
 
 namespace {
@@ -71,13 +66,13 @@ public:
         if (m_settings.security == Security::ImplicitTls && !startTls())
             return;
         if (m_settings.stall == SmtpServerSettings::Stall::AfterConnect) {
-            m_server.waitStopped();
+            m_server.m_listener.waitStopped();
             return;
         }
         if (!say("220 127.0.0.1 ESMTP test server"))
             return;
         QByteArray line;
-        while (!m_server.m_stopping && readLine(line)) {
+        while (!m_server.m_listener.stopping() && readLine(line)) {
             m_server.recordCommand(line);
             if (!handle(line.trimmed()))
                 return;
@@ -88,31 +83,15 @@ private:
     bool readLine(QByteArray &out)
     {
         qsizetype at;
-        while ((at = m_buffer.indexOf("\r\n")) < 0) {
-            char chunk[16384];
-            const int n = m_ssl ? SSL_read(m_ssl, chunk, sizeof chunk) : int(::recv(m_fd, chunk, sizeof chunk, 0));
-            if (n <= 0)
+        while ((at = m_buffer.indexOf("\r\n")) < 0)
+            if (!receiveInto(m_fd, m_ssl, m_buffer))
                 return false;
-            m_buffer.append(chunk, n);
-        }
         out = m_buffer.left(at + 2);
         m_buffer.remove(0, at + 2);
         return true;
     }
 
-    bool say(const QByteArray &reply)
-    {
-        const QByteArray data = reply + "\r\n";
-        qsizetype sent = 0;
-        while (sent < data.size()) {
-            const int n = m_ssl ? SSL_write(m_ssl, data.constData() + sent, int(data.size() - sent))
-                                : int(::send(m_fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL));
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    }
+    bool say(const QByteArray &reply) { return sendAll(m_fd, m_ssl, reply + "\r\n"); }
 
     bool startTls()
     {
@@ -259,7 +238,7 @@ private:
         m_server.record(m_mail);
         m_mail = ReceivedMail{};
         if (m_settings.stall == SmtpServerSettings::Stall::AfterData) {
-            m_server.waitStopped();
+            m_server.m_listener.waitStopped();
             return false;
         }
         return say("250 2.0.0 Ok: queued");
@@ -276,45 +255,15 @@ private:
     ReceivedMail m_mail;
 };
 
-SmtpTestServer::SmtpTestServer(const SmtpServerSettings &settings) : m_settings(settings)
+SmtpTestServer::SmtpTestServer(const SmtpServerSettings &settings)
+    : m_settings(settings),
+      m_tls(settings.security == SmtpServerSettings::Security::Plain
+                ? nullptr
+                : std::make_unique<Tls>(serverContext(settings.certificate)))
 {
-    if (settings.security != SmtpServerSettings::Security::Plain) {
-        m_tls = std::make_unique<Tls>();
-        m_tls->ctx = serverContext(settings.certificate);
-    }
-    // A client that hangs up while TLS writes would otherwise end the test process.
-    ::signal(SIGPIPE, SIG_IGN);
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;  // the system picks a free port
-    socklen_t len = sizeof addr;
-    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listenFd, 16) != 0 ||
-        ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0 || ::pipe(m_wakePipe) != 0)
-        throw std::runtime_error("SMTP test server: cannot listen on 127.0.0.1");
-    m_port = ntohs(addr.sin_port);
-    m_acceptThread = std::thread([this] { acceptLoop(); });
 }
 
-SmtpTestServer::~SmtpTestServer()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        for (int fd : m_openFds)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    m_stopSignal.notify_all();
-    const char wake = 'x';
-    (void)!::write(m_wakePipe[1], &wake, 1);
-    m_acceptThread.join();
-    for (std::thread &worker : m_workers)
-        worker.join();
-    ::close(m_listenFd);
-    ::close(m_wakePipe[0]);
-    ::close(m_wakePipe[1]);
-}
+SmtpTestServer::~SmtpTestServer() = default;
 
 QList<ReceivedMail> SmtpTestServer::messages() const
 {
@@ -340,40 +289,10 @@ void SmtpTestServer::recordCommand(const QByteArray &line)
     m_commands.append(line.trimmed());
 }
 
-bool SmtpTestServer::waitStopped()
-{
-    std::unique_lock lock(m_mutex);
-    m_stopSignal.wait(lock, [this] { return m_stopping.load(); });
-    return true;
-}
-
-void SmtpTestServer::acceptLoop()
-{
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-    while (!m_stopping) {
-        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN))
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ++m_connections;
-        std::lock_guard lock(m_mutex);
-        if (m_stopping)  // accepted while the destructor was shutting the others down
-            ::shutdown(fd, SHUT_RDWR);
-        m_openFds.push_back(fd);
-        m_workers.emplace_back([this, fd] { serve(fd); });
-    }
-}
-
 void SmtpTestServer::serve(int fd)
 {
-    {
-        Session session(*this, fd);
-        session.run();
-    }
-    std::lock_guard lock(m_mutex);
-    std::erase(m_openFds, fd);
-    ::close(fd);
+    Session session(*this, fd);
+    session.run();
 }
 
 } // namespace testsupport

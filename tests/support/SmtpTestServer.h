@@ -3,16 +3,13 @@
 #pragma once
 
 #include "support/HttpTestServer.h"  // TestCertificate
+#include "support/LoopbackListener.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace testsupport {
 
@@ -45,9 +42,9 @@ public:
     SmtpTestServer(const SmtpTestServer &) = delete;
     SmtpTestServer &operator=(const SmtpTestServer &) = delete;
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_listener.port(); }
     QList<ReceivedMail> messages() const;
-    int connectionsAccepted() const { return m_connections.load(); }
+    int connectionsAccepted() const { return m_listener.connectionsAccepted(); }
     // Every line the clients sent outside DATA, as received (credentials included): lets a test
     // check that the client said what it should.
     QList<QByteArray> commands() const;
@@ -55,28 +52,19 @@ public:
     class Session;
 
 private:
-    void acceptLoop();
     void serve(int fd);
     void record(const ReceivedMail &mail);
     void recordCommand(const QByteArray &line);
-    bool waitStopped();
 
     SmtpServerSettings m_settings;
     struct Tls;
     std::unique_ptr<Tls> m_tls;
-    int m_listenFd = -1;
-    int m_wakePipe[2] = {-1, -1};
-    quint16 m_port = 0;
-    std::thread m_acceptThread;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_connections{0};
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_stopSignal;
     QList<ReceivedMail> m_messages;
     QList<QByteArray> m_commands;
-    std::vector<std::thread> m_workers;
-    std::vector<int> m_openFds;
+    // Last: its workers use everything above, so it is made after and stopped before all of it.
+    LoopbackListener m_listener{"SMTP test server", [this](int fd) { serve(fd); }};
 };
 
 } // namespace testsupport
