@@ -249,6 +249,15 @@ qint64 residentMemoryBytes()
     return 0;
 }
 
+qint64 residentMemoryAllowance()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(320) * 1024 * 1024; // the default quarantine (256 MB) and the shadow of what is live
+#else
+    return 0;
+#endif
+}
+
 TestCertificate TestCertificate::create(const QString &commonName)
 {
     EVP_PKEY *key = EVP_EC_gen("P-256");

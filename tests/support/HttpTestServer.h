@@ -53,6 +53,9 @@ QByteArray streamedSha256(qint64 size);
 // The resident memory of this process, from the kernel's own count: shows that a streamed body
 // is not held.
 qint64 residentMemoryBytes();
+// What a flat-memory check allows on top of its own margin: nothing in a normal build; under the
+// address sanitizer, the freed blocks it holds back to catch late use and its shadow memory.
+qint64 residentMemoryAllowance();
 
 // A self-signed certificate made with OpenSSL for 127.0.0.1, written as PEM (and PKCS#12) files.
 struct TestCertificate {

@@ -396,7 +396,7 @@ TEST_F(AtualizaTest, LargePackage_StreamsAtFlatMemoryAndIsRefusedPastTheLimit)
         };
         esperaRecusa({QStringLiteral("não pôde ser lido")});
         EXPECT_EQ(recebido, kPacoteBaixado);
-        EXPECT_LT(maior - inicial, 64 * 1024 * 1024) << "memory grew with the package";
+        EXPECT_LT(maior - inicial, 64 * 1024 * 1024 + testsupport::residentMemoryAllowance()) << "memory grew with the package";
         EXPECT_EQ(arquivos(), antes);
         EXPECT_TRUE(dtVersao().isEmpty());
     }

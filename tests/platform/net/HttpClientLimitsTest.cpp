@@ -69,7 +69,7 @@ TEST(HttpClientLimits, BodyPastTheLimit_IsRefusedWithAMessage)
             EXPECT_TRUE(e.message().contains(QStringLiteral("passou do limite"))) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(pedido.url)) << e.message().toStdString();
         }
-        EXPECT_LT(testsupport::residentMemoryBytes() - antes, c.limite + 32 * kMega);
+        EXPECT_LT(testsupport::residentMemoryBytes() - antes, c.limite + 32 * kMega + testsupport::residentMemoryAllowance());
         // The same client goes on serving the next request.
         servidor.enqueue(HttpReply::text(200, "ok"));
         EXPECT_EQ(cliente.send(Request("GET", servidor.baseUrl() + "/pequeno")).body, "ok");
@@ -122,7 +122,7 @@ TEST(HttpClientLimits, LargeBody_StreamsToTheFileWhileHashingAtFlatMemory)
         if (c.resumo) {
             EXPECT_EQ(resumo.result().toHex(), testsupport::streamedSha256(c.tamanho));
         }
-        EXPECT_LT(maior - antes, 64 * kMega) << "memory grew with the body";
+        EXPECT_LT(maior - antes, 64 * kMega + testsupport::residentMemoryAllowance()) << "memory grew with the body";
     }
 }
 
