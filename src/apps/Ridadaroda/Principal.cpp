@@ -2,6 +2,7 @@
 // shutdown.
 #include "apps/Ridadaroda/Principal.h"
 
+#include "core/Consultas.h"
 #include "core/Dados.h"
 #include "core/Execute.h"
 #include "core/ImagemAbertura.h"
@@ -108,16 +109,9 @@ void TfrmPrincipal::atualizaPaineis()
     paineis[2] = QStringLiteral("Usuário: ") + m_dados.vUsuario;
 }
 
-bool TfrmPrincipal::temLinha(const QString &sql)
-{
-    std::vector<db::Row> linhas;
-    m_dados.Conexao.run(sql, {}, &linhas);
-    return !linhas.empty();
-}
-
 bool TfrmPrincipal::VerificaEmpresa()
 {
-    const auto haEmpresa = [this] { return temLinha(QStringLiteral("select first 1 1 from empresa")); };
+    const auto haEmpresa = [this] { return core::existe(m_dados.Conexao, QStringLiteral("select first 1 1 from empresa"), {}); };
     if (haEmpresa())
         return true;
     m_dados.LimpaTerminais();
@@ -142,7 +136,7 @@ bool TfrmPrincipal::VerificaEmpresa()
 
 bool TfrmPrincipal::VerificaUsuario()
 {
-    if (!temLinha(QStringLiteral("select first 1 1 from usuarios"))) {
+    if (!core::existe(m_dados.Conexao, QStringLiteral("select first 1 1 from usuarios"), {})) {
         m_dados.aUsuario = QStringLiteral("Novo");
         if (janelas.primeiroUsuario)
             janelas.primeiroUsuario();

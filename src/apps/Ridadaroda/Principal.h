@@ -74,8 +74,6 @@ public:
     void telaEmbutida(const QString &caption) { paineis[0] = textoTela(caption); }
 
 private:
-    // True when the select returns a row; its own statement, so no shared dataset is touched.
-    bool temLinha(const QString &sql);
     void passosAssinatura();
     void atualizaPaineis();
     QString campoEmpresa(const QString &campo);
