@@ -337,10 +337,11 @@ void TGerador::wCampoDocumentoPais(const QString &ID, const QString &TAG, const 
         wCampo(tcStr, ID, TAG, 0, 0, 1, QString());
         return;
     }
-    // A CNPJ keeps the letters of its alphanumeric form.
+    // A CNPJ keeps the letters of its alphanumeric form, written as text rather than as digits.
     const QString valor = TAG == u"CNPJ" ? fiscalutil::documentoSemPontuacao(TrimFiscal(numero))
                                          : SomenteNumeros(TrimFiscal(numero));
-    wCampo(tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, valor, Descricao);
+    const TpcnTipoCampo tipo = fiscalutil::cnpjAlfanumerico(valor) ? tcStr : tcEsp;
+    wCampo(tipo, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, valor, Descricao);
     // An empty optional number is simply left out.
     if (!valido(valor) && !(valor.isEmpty() && !obrigatorio))
         wAlerta(ID, TAG, Descricao, kConteudoInvalido);

@@ -39,9 +39,11 @@ QString cnpjPelaRegra(const QString &base12)
     return com1 + QString::number(digitoPelaRegra(com1));
 }
 
-QString esquemaNFe()
+// The 4.00 schema of the document: the authorised one (nfeProc) or the NF-e alone.
+QString esquemaDe(const QString &xml)
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s;
+    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+           (xml.startsWith(u"<nfeProc"_s) ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
 }
 
 } // namespace
@@ -167,7 +169,7 @@ TEST(CnpjAlfanumerico, Recipient_WrittenAsCnpjAndTheSchemaNamesIt)
     };
     QStringList alertasOriginal, alertas;
     const QString controle = escreve(QString(), alertasOriginal);
-    ASSERT_EQ(esquemas::validar(controle.toUtf8(), esquemaNFe()), QStringList());
+    ASSERT_EQ(esquemas::validar(controle.toUtf8(), esquemaDe(controle)), QStringList());
 
     const QString xml = escreve(u"12.ABC.345/01DE-35"_s, alertas);
     EXPECT_EQ(alertas, alertasOriginal);
@@ -176,7 +178,7 @@ TEST(CnpjAlfanumerico, Recipient_WrittenAsCnpjAndTheSchemaNamesIt)
     EXPECT_EQ(xml.mid(dest, 33), u"<dest><CNPJ>12ABC34501DE35</CNPJ>"_s);
     EXPECT_FALSE(xml.mid(dest, xml.indexOf(u"</dest>"_s) - dest).contains(u"<CPF>"_s));
 
-    const QStringList erros = esquemas::validar(xml.toUtf8(), esquemaNFe());
+    const QStringList erros = esquemas::validar(xml.toUtf8(), esquemaDe(xml));
     ASSERT_FALSE(erros.isEmpty());
     for (const QString &erro : erros)
         EXPECT_TRUE(erro.contains(u"CNPJ"_s) && erro.contains(u"12ABC34501DE35"_s)) << erro.toStdString();
