@@ -182,6 +182,24 @@ TEST(SpedPisCofinsBloco0, TypographicText_WrittenPlainAndReportedWithItsRegister
     EXPECT_EQ(erros, QStringList({aviso.arg(endereco, "Rua 'Um'"), aviso.arg(nome, campo(linhas[0], 3))}));
 }
 
+// A participant and an establishment with the alphanumeric CNPJ: accepted without a message and
+// written with their letters.
+TEST(SpedPisCofinsBloco0, AlphanumericCnpj_AcceptedAndWrittenWithItsLetters)
+{
+    Gerador g(QDate(2026, 8, 1));
+    g.estabelecimento()->CNPJ = QStringLiteral("12ABC34501DE35");
+    TRegistro0150 *p = g.sped.Bloco_0().Registro0150New();
+    p->COD_PART = "9";
+    p->NOME = "FORNECEDOR";
+    p->COD_PAIS = "1058";
+    p->CNPJ = QStringLiteral("12ABC34501DE35");
+    p->COD_MUN = 3304557;
+    const QStringList linhas = g.salvaLinhas();
+    EXPECT_EQ(campo(doRegistro(linhas, "0140").value(0), 4), "12ABC34501DE35");
+    EXPECT_EQ(campo(doRegistro(linhas, "0150").value(0), 5), "12ABC34501DE35");
+    EXPECT_EQ(g.erros, QStringList());
+}
+
 TEST(SpedPisCofinsBloco0, AccountantChecks_ReachOnError)
 {
     Gerador g;
