@@ -1,4 +1,5 @@
-// Windows-1252 codec: Latin-1 plus the 0x80-0x9F block of typographic characters.
+// Windows-1252 codec (Latin-1 plus the 0x80-0x9F block of typographic characters) and the plain
+// forms of characters outside ISO-8859-1 or ASCII.
 #include "platform/base/Encoding.h"
 
 #include "platform/base/Error.h"

@@ -1,5 +1,5 @@
 // Windows-1252, the single-byte code page that fiscal layouts and bank files require
-// (Qt 6 has no codec for it without ICU).
+// (Qt 6 has no codec for it without ICU), and plain text for readers of ISO-8859-1 or ASCII alone.
 #pragma once
 
 #include <QByteArray>
