@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Text.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QJsonDocument>
 
@@ -96,7 +97,8 @@ void TPix::setId(const QString &numero)
         throw base::Error(QStringLiteral("Formato de númeração inválida para o campo \"Id\"."));
     if (m_cnpjRecebedor.isEmpty())
         throw base::Error(QStringLiteral("CNPJ do Recebedor deve ter um valor."));
-    const QString cnpj = base::onlyDigits(m_cnpjRecebedor);
+    // The CNPJ's letters stay: the txid allows letters and digits.
+    const QString cnpj = fiscalutil::documentoSemPontuacao(m_cnpjRecebedor);
     if (cnpj.size() != 14)
         throw base::Error(QStringLiteral("O CNPJ do Recebedor difere de 14 caracteres."));
     const QString id = QStringLiteral("QZRT") + cnpj + digitos.rightJustified(8, u'0');
@@ -126,11 +128,13 @@ void TPix::setChavePIX(const QString &chave)
             throw base::Error(QStringLiteral("Chave Pix e-mail inválida."));
         break;
     case tcTelefone:
-        if (chave.size() != 11)
+        if (chave.size() != 11 || base::onlyDigits(chave) != chave)
             throw base::Error(QStringLiteral("Chave Pix Telefone inválida."));
         m_chavePIX = QStringLiteral("+55") + chave;
         return;
     case tcChaveAleatoria:
+        if (!chave.isEmpty() && !ValidaChaveAleatoria(chave))
+            throw base::Error(QStringLiteral("Chave Pix aleatória inválida."));
         break;
     }
     m_chavePIX = chave;

@@ -19,16 +19,19 @@ public:
     QString Description;
     QString MerchantName;
     QString MerchantCity;
-    QString TxId;  // "***" (also when empty): no transaction id
+    QString TxId;  // up to 25 letters and digits; "***" (also when empty): no transaction id
     bool UniquePayment = false;
     QString Location;  // location of a dynamic charge, without scheme
 
     base::Currency Amount() const { return m_amount; }
-    // Zero or less is refused with "Valor inválido para PIX.".
+    // Zero or less, or an amount that rounds to 0.00, is refused with "Valor inválido para PIX.".
     void setAmount(const base::Currency &amount);
 
     // The written payload when there is one, otherwise the one built from the fields.
-    // Refuses an empty or too long merchant name (25) or city (15) and any field over 99 characters.
+    // Name, city and description are written in plain ASCII without accents, so that
+    // every character is one byte for the lengths, the CRC and the UTF-8 apps read. Refuses an
+    // empty or too long merchant name (25) or city (15), any field over 99 characters, a key with
+    // blanks or characters outside ASCII, and a TxId other than "***" or 25 letters and digits.
     QString PayLoad() const;
     void setPayLoad(const QString &payload) { m_payload = payload; }
 
@@ -47,9 +50,11 @@ private:
     QString m_payload;
 };
 
-// id + two-digit length + value; a value longer than 99 characters is refused.
+// id + two-digit length + value; the length counts the value's UTF-8 bytes (its characters, in
+// ASCII); a value longer than 99 is refused.
 QString FormataCampoEMV(const QString &id, const QString &value);
-// CRC-16 of the low 8 bits of each character, most significant bit first, no final XOR.
+// CRC-16 of the text's UTF-8 bytes (in ASCII, one byte per character), most significant bit
+// first, no final XOR.
 quint16 CRC16CCITT(const QString &text, quint16 polynomial = 0x1021, quint16 initial = 0xFFFF);
 // Cents as "12.34" ('.' as separator, always two decimals).
 QString TextoCentavos(qint64 centavos);

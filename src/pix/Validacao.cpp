@@ -4,14 +4,17 @@
 #include "platform/base/Text.h"
 #include "platform/fiscalutil/Documento.h"
 
+#include <QStringList>
+
 namespace pix {
 
 namespace {
 
+// ASCII alone: a key with an accented letter would not match the one registered.
 bool emailPart(const QString &part)
 {
     for (QChar ch : part)
-        if (!ch.isLetterOrNumber() && ch != u'-' && ch != u'.' && ch != u'_')
+        if (!(ch.unicode() < 0x80 && ch.isLetterOrNumber()) && ch != u'-' && ch != u'.' && ch != u'_')
             return false;
     return true;
 }
@@ -20,17 +23,31 @@ bool emailPart(const QString &part)
 
 bool ValidaCNPJ(const QString &cnpj)
 {
-    QString digits = cnpj;
-    digits.remove(u'.').remove(u'-').remove(u'/');
-    if (digits.size() != 14 || base::onlyDigits(digits) != digits)
-        return false;
-    return fiscalutil::cnpjValido(digits);
+    QString caracteres = cnpj;
+    caracteres.remove(u'.').remove(u'-').remove(u'/');
+    return caracteres.size() == 14 && fiscalutil::cnpjValido(caracteres);
 }
 
 bool ValidaCPF(const QString &cpf)
 {
     const QString digits = base::onlyDigits(cpf);
     return digits.size() == 11 && fiscalutil::cpfValido(digits);
+}
+
+bool ValidaChaveAleatoria(const QString &chave)
+{
+    static const int kGrupos[] = {8, 4, 4, 4, 12};
+    const QStringList grupos = chave.split(u'-');
+    if (grupos.size() != 5)
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        if (grupos[i].size() != kGrupos[i])
+            return false;
+        for (QChar ch : grupos[i])
+            if (!((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F')))
+                return false;
+    }
+    return true;
 }
 
 bool ValidaEmail(const QString &email)

@@ -24,6 +24,18 @@ TEST(TPixId, TxidFromReceiverCnpjAndNumber)
     EXPECT_EQ(pix.Id().size(), 35);
 }
 
+// A receiver with an alphanumeric CNPJ: accepted, and its letters kept in the txid, which allows
+// letters and digits.
+TEST(TPixId, AlphanumericReceiverCnpjKeepsItsLetters)
+{
+    TPix pix;
+    pix.setCNPJRecebedor(QStringLiteral("12.ABC.345/01DE-35"));
+    pix.setId(QStringLiteral("123"));
+    EXPECT_EQ(pix.Id(), QStringLiteral("QZRT12ABC34501DE3500000123"));
+    EXPECT_EQ(erro([&] { pix.setCNPJRecebedor(QStringLiteral("12.abc.345/01de-35")); }),
+              QStringLiteral("CNPJ do Recebedor inválido."));
+}
+
 TEST(TPixId, RefusedValues)
 {
     const struct {
@@ -73,6 +85,11 @@ TEST(TPixChave, KeysAreCheckedByKind)
         {tcEmail, QStringLiteral("pix@loja"), QStringLiteral("Chave Pix e-mail inválida.")},
         {tcTelefone, QStringLiteral("41999998888"), QStringLiteral("+5541999998888")},
         {tcTelefone, QStringLiteral("4199999888"), QStringLiteral("Chave Pix Telefone inválida.")},
+        {tcTelefone, QStringLiteral("41 9999-888"), QStringLiteral("Chave Pix Telefone inválida.")},
+        {tcEmail, QStringLiteral("joão@loja.com.br"), QStringLiteral("Chave Pix e-mail inválida.")},
+        {tcCPF_CNPJ, QStringLiteral("12ABC34501DE35"), QStringLiteral("12ABC34501DE35")},
+        {tcCPF_CNPJ, QStringLiteral("12ABC34501DE36"), QStringLiteral("Chave Pix CNPJ inválida.")},
+        {tcChaveAleatoria, QStringLiteral("chave aleatória"), QStringLiteral("Chave Pix aleatória inválida.")},
         {tcChaveAleatoria, QStringLiteral("123e4567-e12b-12d1-a456-426655440000"),
          QStringLiteral("123e4567-e12b-12d1-a456-426655440000")},
     };

@@ -5,6 +5,7 @@
 #include "support/Artifacts.h"
 #include "support/TempDir.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -23,6 +24,59 @@ TQrCode exemploEstatico()
     qr.MerchantCity = QStringLiteral("BRASILIA");
     qr.TxId = QStringLiteral("***");
     return qr;
+}
+
+// CRC-16/CCITT-FALSE (polynomial 0x1021, initial value 0xFFFF, no reflection, no final XOR) over
+// bytes, written here apart from the product to check its payloads.
+quint16 crcIndependente(const QByteArray &bytes)
+{
+    quint16 crc = 0xFFFF;
+    for (char c : bytes) {
+        crc ^= quint16(quint8(c)) << 8;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    }
+    return crc;
+}
+
+// The top-level fields of a payload read by their byte lengths, as an app reads them; empty when
+// a length does not fit the bytes.
+QMap<QByteArray, QByteArray> camposPorBytes(const QByteArray &payload)
+{
+    QMap<QByteArray, QByteArray> campos;
+    qsizetype i = 0;
+    while (i + 4 <= payload.size()) {
+        const int tamanho = payload.mid(i + 2, 2).toInt();
+        if (i + 4 + tamanho > payload.size())
+            return {};
+        campos.insert(payload.mid(i, 2), payload.mid(i + 4, tamanho));
+        i += 4 + tamanho;
+    }
+    return i == payload.size() ? campos : QMap<QByteArray, QByteArray>();
+}
+
+// The text a QR image decodes to, by zbarimg.
+QByteArray decodificaQr(const TQrCode &qr, const QString &nome)
+{
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbarimg.isEmpty()) {
+        ADD_FAILURE() << "zbarimg missing: run scripts/install-deps";
+        return {};
+    }
+    testsupport::TempDir dir;
+    const QString png = dir.file(QStringLiteral("QrCode.png"));
+    if (!qr.QrCode().save(png, "PNG")) {
+        ADD_FAILURE() << "PNG not saved";
+        return {};
+    }
+    testsupport::guardaArquivoArtefato(QStringLiteral("pix/%1.png").arg(nome), png);
+    QProcess zbar;
+    zbar.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    if (!zbar.waitForFinished(20000) || zbar.exitCode() != 0) {
+        ADD_FAILURE() << zbar.readAllStandardError().toStdString();
+        return {};
+    }
+    return zbar.readAllStandardOutput().trimmed();
 }
 
 } // namespace
@@ -95,9 +149,15 @@ TEST(TQrCode, AmountIsRoundedToTheEvenCent)
 TEST(TQrCode, AmountOfZeroOrLessIsRefused)
 {
     TQrCode qr;
-    for (const Currency &valor : {Currency(0), Currency::fromString(QStringLiteral("-1"))})
-        EXPECT_EQ(erro([&] { qr.setAmount(valor); }), QStringLiteral("Valor inválido para PIX."));
+    // 0,005 and 0,0049 round to 0.00: the payer would be asked for nothing.
+    for (const char *valor : {"0", "-1", "0.005", "0.0049", "-0.0051"}) {
+        SCOPED_TRACE(valor);
+        EXPECT_EQ(erro([&] { qr.setAmount(Currency::fromString(QString::fromLatin1(valor))); }),
+                  QStringLiteral("Valor inválido para PIX."));
+    }
     EXPECT_EQ(qr.Amount(), Currency(0));
+    qr.setAmount(Currency::fromString(QStringLiteral("0.0051")));
+    EXPECT_EQ(TextoValorEMV(qr.Amount()), QStringLiteral("0.01"));
 }
 
 TEST(TQrCode, ShortValuesAreWrittenUnchanged)
@@ -191,4 +251,78 @@ TEST(TQrCode, ImageDecodesBackToThePayload)
     ASSERT_TRUE(zbar.waitForFinished(20000));
     EXPECT_EQ(zbar.exitCode(), 0) << zbar.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), payload);
+}
+
+// Names, cities and descriptions with accents, as shops type them: the payload is plain ASCII,
+// each length counts the bytes an app reads, the CRC is the one computed over those bytes, and
+// the QR image carries exactly them.
+TEST(TQrCode, AccentedTextIsWrittenAsPlainAscii)
+{
+    const struct {
+        const char *nome;
+        const char *campo;
+        QString TQrCode::*membro;
+        const char *texto;
+        const char *escrito;
+    } casos[] = {
+        {"recebedor", "59", &TQrCode::MerchantName, "José da Conceição", "Jose da Conceicao"},
+        {"cidade", "60", &TQrCode::MerchantCity, "São Paulo", "Sao Paulo"},
+        {"descricao", "26", &TQrCode::Description, "Pagamento de café", "Pagamento de cafe"},
+        {"pedido", "26", &TQrCode::Description, "pedido-ação “nº 7” – 10€", "pedido-acao \"no 7\" - 10E"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TQrCode qr = exemploEstatico();
+        qr.*c.membro = QString::fromUtf8(c.texto);
+        qr.setAmount(Currency::fromString(QStringLiteral("15.9")));
+        qr.UniquePayment = true;
+        const QByteArray payload = qr.PayLoad().toUtf8();
+        testsupport::guardaArtefato(QStringLiteral("pix/copia-e-cola-acentos-%1.txt").arg(c.nome), payload);
+        for (char byte : payload)
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << payload.toStdString();
+        const QMap<QByteArray, QByteArray> campos = camposPorBytes(payload);
+        ASSERT_FALSE(campos.isEmpty()) << payload.toStdString();
+        EXPECT_TRUE(campos.value(c.campo).endsWith(c.escrito)) << payload.toStdString();
+        EXPECT_EQ(campos.value("63"), QByteArray::number(crcIndependente(payload.chopped(4)), 16).rightJustified(4, '0').toUpper());
+        EXPECT_EQ(decodificaQr(qr, QStringLiteral("qrcode-acentos-%1").arg(c.nome)), payload);
+    }
+}
+
+// The static payload's transaction id: up to 25 letters and digits, or "***"; anything else is
+// refused with a message instead of a payload apps would reject.
+TEST(TQrCode, TxIdIsLettersAndDigitsUpTo25OrNone)
+{
+    const QString aceitos[] = {QString(), QStringLiteral("***"), QStringLiteral("Pedido42"), QString(25, u'A')};
+    for (const QString &txid : aceitos) {
+        SCOPED_TRACE(txid.toStdString());
+        TQrCode qr = exemploEstatico();
+        qr.TxId = txid;
+        const QByteArray esperado = txid.isEmpty() ? QByteArray("***") : txid.toUtf8();
+        EXPECT_EQ(camposPorBytes(qr.PayLoad().toUtf8()).value("62"),
+                  "05" + QByteArray::number(esperado.size()).rightJustified(2, '0') + esperado);
+    }
+    const QString recusados[] = {QString(26, u'A'), QStringLiteral("123e4567-e12b-12d1-a456-426655440000"),
+                                 QStringLiteral("pedido 42"), QStringLiteral("pedido/42"),
+                                 QString::fromUtf8("pedido-ação"), QString::fromUtf8("pedidoação")};
+    for (const QString &txid : recusados) {
+        SCOPED_TRACE(txid.toStdString());
+        TQrCode qr = exemploEstatico();
+        qr.TxId = txid;
+        EXPECT_EQ(erro([&] { qr.PayLoad(); }),
+                  QStringLiteral("Identificador da transação (txid) do PIX inválido: \"%1\". Use até 25 letras e "
+                                 "números, sem acentos, espaços ou sinais, ou \"***\".").arg(txid));
+    }
+}
+
+TEST(TQrCode, KeyWithBlanksOrCharactersOutsideAsciiIsRefused)
+{
+    for (const QString &chave : {QString::fromUtf8("joão@loja.com.br"), QStringLiteral("pix @loja.com.br"),
+                                 QStringLiteral("+5541\t99998888")}) {
+        SCOPED_TRACE(chave.toStdString());
+        TQrCode qr = exemploEstatico();
+        qr.PixKey = chave;
+        EXPECT_EQ(erro([&] { qr.PayLoad(); }),
+                  QStringLiteral("Chave PIX \"%1\" contém caracteres não permitidos: somente letras sem acento, "
+                                 "números e os sinais de e-mail e telefone.").arg(chave));
+    }
 }

@@ -30,6 +30,9 @@ TEST(ValidaCNPJ, Table)
         {"11222333000181", true},      {"11.222.333/0001-81", true}, {"11222333000182", false},
         {"11222333000191", false},     {"00000000000000", false},    {"1122233300018", false},
         {"11 222 333 0001 81", false}, {"11222333OOO181", false},    {"", false},
+        // The alphanumeric CNPJ (letters in the first twelve, check digits by character code - 48).
+        {"12ABC34501DE35", true},      {"12.ABC.345/01DE-35", true}, {"12ABC34501DE36", false},
+        {"12abc34501de35", false},     {"12ABC34501DE3A", false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.cnpj);
@@ -46,9 +49,27 @@ TEST(ValidaEmail, Table)
         {"loja@exemplo.com.br", true}, {"a.b_c-d@x-y.com", true}, {"a@bc.co", true},   {"a@b.co", false},   {"a@bc.d", false},
         {"@exemplo.com", false},       {"loja@@exemplo.com", false}, {"loja", false},  {"loja@exemplo", false},
         {"lo ja@exemplo.com", false},  {"loja+x@exemplo.com", false}, {"a@b.c", false}, {"", false},
+        {"josé@exemplo.com", false},   {"loja@café.com.br", false},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.email);
-        EXPECT_EQ(ValidaEmail(QString::fromLatin1(c.email)), c.valido);
+        EXPECT_EQ(ValidaEmail(QString::fromUtf8(c.email)), c.valido);
+    }
+}
+
+TEST(ValidaChaveAleatoria, Table)
+{
+    const struct {
+        const char *chave;
+        bool valido;
+    } casos[] = {
+        {"123e4567-e12b-12d1-a456-426655440000", true}, {"123E4567-E12B-12D1-A456-426655440000", true},
+        {"123e4567e12b12d1a456426655440000", false},    {"123e4567-e12b-12d1-a456-42665544000", false},
+        {"123e4567-e12b-12d1-a456-42665544000g", false}, {"123e4567-e12b-12d1-a456 426655440000", false},
+        {"pedido-ação", false},                           {"", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.chave);
+        EXPECT_EQ(ValidaChaveAleatoria(QString::fromUtf8(c.chave)), c.valido);
     }
 }

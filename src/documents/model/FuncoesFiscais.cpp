@@ -181,10 +181,24 @@ QString IntToStrZero(qint64 valor, int largura)
     return largura >= 0 ? s.right(largura) : s;
 }
 
+QString ChaveAcessoSemFormatacao(const QString &chave)
+{
+    QString d;
+    d.reserve(44);
+    for (QChar c : chave) {
+        const bool digito = c >= u'0' && c <= u'9';
+        const bool letra = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        // A key starts with the state's two digits: letters before it are the Id's prefix.
+        if (digito || (letra && !d.isEmpty()))
+            d += c;
+    }
+    return d;
+}
+
 bool GerarDigitoChaveNFe(int &digito, const QString &chave)
 {
     static constexpr char16_t kPesos[] = u"4329876543298765432987654329876543298765432";
-    const QString d = SomenteNumeros(chave);
+    const QString d = ChaveAcessoSemFormatacao(chave);
     if (d.size() < 43)
         return false;
     int soma = 0;
@@ -212,12 +226,12 @@ bool ValidarAAMM(const QString &aamm)
 
 QString ExtrairModeloChaveNFe(const QString &chave)
 {
-    return SomenteNumeros(chave).mid(20, 2);
+    return ChaveAcessoSemFormatacao(chave).mid(20, 2);
 }
 
 int ExtrairSerieChaveNFe(const QString &chave)
 {
-    const QString d = SomenteNumeros(chave);
+    const QString d = ChaveAcessoSemFormatacao(chave);
     return d.mid(22, ExtrairModeloChaveNFe(chave) == u"59" ? 9 : 3).toInt(); // 0 when not a number
 }
 
@@ -225,12 +239,12 @@ int ExtrairTipoEmissaoChaveNFe(const QString &chave)
 {
     if (ExtrairModeloChaveNFe(chave) == u"59")
         return 0;
-    return SomenteNumeros(chave).mid(34, 1).toInt();
+    return ChaveAcessoSemFormatacao(chave).mid(34, 1).toInt();
 }
 
 QString ExtrairCNPJCPFChaveNFe(const QString &chave)
 {
-    const QString d = SomenteNumeros(chave);
+    const QString d = ChaveAcessoSemFormatacao(chave);
     const QString modelo = ExtrairModeloChaveNFe(d);
     const int serie = ExtrairSerieChaveNFe(d);
     const int tpEmis = ExtrairTipoEmissaoChaveNFe(d);
@@ -249,9 +263,13 @@ QString ExtrairCNPJCPFChaveNFe(const QString &chave)
 
 bool ChaveAcessoValidaNFe(const QString &chave)
 {
-    const QString d = SomenteNumeros(chave);
+    const QString d = ChaveAcessoSemFormatacao(chave);
     if (d.size() != 44)
         return false;
+    // Letters only where the issuer's CNPJ stands (positions 7 to 20), and only upper case.
+    for (qsizetype i = 0; i < d.size(); ++i)
+        if (!(d.at(i) >= u'0' && d.at(i) <= u'9') && !(i >= 6 && i < 20 && d.at(i) >= u'A' && d.at(i) <= u'Z'))
+            return false;
     int digito = -1;
     if (!GerarDigitoChaveNFe(digito, d.left(43)) || digito != d.at(43).unicode() - u'0')
         return false;

@@ -19,10 +19,16 @@ QString ReverterFiltroTextoXML(const QString &texto);
 // The value left-padded with zeros and cut to its rightmost `largura` characters.
 QString IntToStrZero(qint64 valor, int largura);
 
-// Modulo-11 check digit of the first 43 digits of an access key; false unless the key has
-// exactly 43 digits (the digit is still set when it has more).
+// The access key without formatting: its ASCII digits and letters, in order, after the letters
+// of an Id's prefix ("NFe", "CTe"). Letters stay: the issuer's alphanumeric CNPJ is part of the
+// key ("3526 0112ABC34501DE35 55..." -> "352601" "12ABC34501DE35" "55...").
+QString ChaveAcessoSemFormatacao(const QString &chave);
+// Modulo-11 check digit of the first 43 characters of an access key, each worth its character
+// code minus 48 (a digit its value, a CNPJ letter 17 to 42); false unless the key has exactly 43
+// characters (the digit is still set when it has more).
 bool GerarDigitoChaveNFe(int &digito, const QString &chave);
-// 44 digits, right check digit, a known state code, month 01-12 and a valid issuer CNPJ/CPF.
+// 44 characters, digits everywhere but in the issuer's CNPJ (digits or upper-case letters), right
+// check digit, a known state code, month 01-12 and a valid issuer CNPJ/CPF.
 bool ChaveAcessoValidaNFe(const QString &chave);
 bool ValidarCodigoUF(int codigo);
 bool ValidarAAMM(const QString &aamm);
@@ -32,7 +38,8 @@ int ExtrairTipoEmissaoChaveNFe(const QString &chave);
 // The issuer's CPF (11 digits) or CNPJ (14) by the rules of each document model.
 QString ExtrairCNPJCPFChaveNFe(const QString &chave);
 
-// Check digits of the platform's validator; an empty text is invalid.
+// Check digits of the platform's validator (a CNPJ of digits or the alphanumeric one); an empty
+// text is invalid.
 bool ValidarCNPJ(const QString &cnpj);
 bool ValidarCPF(const QString &cpf);
 // Not empty and only the digits 0-9.

@@ -4,6 +4,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QSaveFile>
 
@@ -300,10 +301,14 @@ QString TGerador::formatarDecimal(int casas, const ValorCampo &valor, int ocorre
 void TGerador::wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF,
                              bool obrigatorio, bool PreencheZeros)
 {
-    QString valor = SomenteNumeros(TrimFiscal(CNPJCPF));
+    // Letters make it a CNPJ (the alphanumeric form; a CPF has none): kept, never dropped.
+    QString valor = fiscalutil::documentoSemPontuacao(TrimFiscal(CNPJCPF));
+    const bool alfanumerico = fiscalutil::cnpjAlfanumerico(valor);
+    if (!alfanumerico)
+        valor = SomenteNumeros(valor);
     qsizetype L = valor.size();
     const int ocorrencias = obrigatorio ? 1 : 0;
-    if (L >= 1 && L <= 11) {
+    if (L >= 1 && L <= 11 && !alfanumerico) {
         if (PreencheZeros && L != 11) {
             valor = valor.rightJustified(11, u'0');
             L = 11;
@@ -332,8 +337,11 @@ void TGerador::wCampoDocumentoPais(const QString &ID, const QString &TAG, const 
         wCampo(tcStr, ID, TAG, 0, 0, 1, QString());
         return;
     }
-    const QString valor = SomenteNumeros(TrimFiscal(numero));
-    wCampo(tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, valor, Descricao);
+    // A CNPJ keeps the letters of its alphanumeric form, written as text rather than as digits.
+    const QString valor = TAG == u"CNPJ" ? fiscalutil::documentoSemPontuacao(TrimFiscal(numero))
+                                         : SomenteNumeros(TrimFiscal(numero));
+    const TpcnTipoCampo tipo = fiscalutil::cnpjAlfanumerico(valor) ? tcStr : tcEsp;
+    wCampo(tipo, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, valor, Descricao);
     // An empty optional number is simply left out.
     if (!valido(valor) && !(valor.isEmpty() && !obrigatorio))
         wAlerta(ID, TAG, Descricao, kConteudoInvalido);

@@ -53,7 +53,7 @@ public:
     void wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG, int min, int max,
                 int ocorrencias, const ValorCampo &valor, const QString &Descricao = QString(),
                 bool ParseTextoXML = true, const QString &Atributo = QString());
-    // CNPJ or CPF by the number of digits.
+    // CNPJ or CPF by the number of digits; a number with letters is always a CNPJ (alphanumeric).
     void wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF,
                        bool obrigatorio = true, bool PreencheZeros = true);
     // The CNPJ (CPF) of an address in Brazil (cPais 1058), an empty element elsewhere.

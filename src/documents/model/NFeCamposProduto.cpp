@@ -223,7 +223,7 @@ const TCamposXML<TdetExportCollectionItem> &CamposExportInd()
     static const TCamposXML<T> campos = {
         {tcStr, u"I53", u"nRE", 0, 12, 1, &T::nRE, u"Número do Registro de Exportação", {.valido = NumeroREValido}},
         {tcEsp, u"I54", u"chNFe", 44, 44, 1, &T::chNFe, u"Chave de acesso das NF-e referenciadas",
-         {.escrita = digitos, .valido = ChaveAcessoValidaNFe}},
+         {.escrita = ChaveAcessoSemFormatacao, .valido = ChaveAcessoValidaNFe}},
         {tcDe4, u"I55", u"qExport", 0, 15, 1, &T::qExport, u"Qtde Exportada"},
     };
     return campos;

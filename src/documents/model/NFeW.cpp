@@ -24,7 +24,7 @@ TNFeW::TNFeW(TNFe &nfe) : NFe(nfe)
 
 QString TNFeW::ObterNomeArquivo() const
 {
-    return SomenteNumeros(NFe.infNFe.ID) + u"-nfe.xml"_s;
+    return ChaveAcessoSemFormatacao(NFe.infNFe.ID) + u"-nfe.xml"_s;
 }
 
 bool TNFeW::forcar(TForcarGeracaoTag opcao) const
@@ -227,11 +227,11 @@ void TNFeW::gerarNFref()
         const TNFrefCollectionItem &ref = NFe.Ide.NFref[i];
         Gerador.wGrupo(u"NFref"_s, u"B12a"_s);
         if (!ref.refNFe.isEmpty()) {
-            Gerador.wCampo(tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, SomenteNumeros(ref.refNFe), descChave);
-            if (!ChaveAcessoValidaNFe(SomenteNumeros(ref.refNFe)))
+            Gerador.wCampo(tcEsp, u"B13"_s, u"refNFe"_s, 44, 44, 1, ChaveAcessoSemFormatacao(ref.refNFe), descChave);
+            if (!ChaveAcessoValidaNFe(ChaveAcessoSemFormatacao(ref.refNFe)))
                 alertaInvalido(u"B13"_s, u"refNFe"_s, descChave);
         } else if (!ref.refNFeSig.isEmpty()) {
-            Gerador.wCampo(tcEsp, u"B13"_s, u"refNFeSig"_s, 44, 44, 1, SomenteNumeros(ref.refNFeSig), descChave);
+            Gerador.wCampo(tcEsp, u"B13"_s, u"refNFeSig"_s, 44, 44, 1, ChaveAcessoSemFormatacao(ref.refNFeSig), descChave);
         }
         if (ref.RefNF.nNF > 0)
             gerarRefNF(ref.RefNF);
@@ -239,8 +239,8 @@ void TNFeW::gerarNFref()
             gerarRefNFP(ref.RefNFP);
         if (!ref.refCTe.isEmpty()) {
             const QString desc = u"Chave de acesso do CT-e referenciado"_s;
-            Gerador.wCampo(tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, SomenteNumeros(ref.refCTe), desc);
-            if (!ChaveAcessoValidaNFe(SomenteNumeros(ref.refCTe)))
+            Gerador.wCampo(tcEsp, u"B20i"_s, u"refCTe"_s, 44, 44, 1, ChaveAcessoSemFormatacao(ref.refCTe), desc);
+            if (!ChaveAcessoValidaNFe(ChaveAcessoSemFormatacao(ref.refCTe)))
                 alertaInvalido(u"B20i"_s, u"refCTe"_s, desc);
         }
         if (!ref.RefECF.nCOO.isEmpty()) {

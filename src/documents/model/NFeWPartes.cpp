@@ -176,7 +176,7 @@ void TNFeW::gerarSignature()
     if (quando == taNunca || (quando == taSomenteSeAssinada && !todos) ||
         (quando == taSomenteParaNaoAssinada && !nenhum))
         return;
-    NFe.signature.URI = u"#NFe"_s + SomenteNumeros(NFe.infNFe.ID);
+    NFe.signature.URI = u"#NFe"_s + ChaveAcessoSemFormatacao(NFe.infNFe.ID);
     NFe.signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
     NFe.signature.GerarXML();
     Gerador.wTexto(NFe.signature.Gerador.ArquivoFormatoXML);

@@ -3,6 +3,7 @@
 
 #include "documents/model/FuncoesFiscais.h"
 #include "platform/base/Clock.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Endereco.h"
 #include "platform/fiscalutil/Municipio.h"
 
@@ -17,8 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Mod-11 digit with weights 2..`pesoMaximo` from the rightmost digit leftwards, wrapping; 0 for a
-// remainder of 0 or 1.
+// Mod-11 digit with weights 2..`pesoMaximo` from the rightmost character leftwards, wrapping; 0
+// for a remainder of 0 or 1. Each character is worth its code minus 48, so the letters of an
+// alphanumeric CNPJ in a key count as the registry's rule counts them (A = 17 ... Z = 42).
 int digitoModulo11(const QString &digitos, int pesoMaximo)
 {
     int soma = 0;
@@ -91,7 +93,7 @@ QString MontarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &
     else if (codigo < -1)
         codigo = 0;
     QString chave = zeros(cUF, 2) + dataEmissao.toString(u"yyMM"_s) +
-                    SomenteNumeros(CNPJCPF).rightJustified(14, u'0', true) + zeros(modelo, 2) + zeros(serie, 3) +
+                    fiscalutil::documentoSemPontuacao(CNPJCPF).rightJustified(14, u'0', true) + zeros(modelo, 2) + zeros(serie, 3) +
                     zeros(numero, 9) + zeros(tpEmis, 1);
     chave += digitoSite == -1 ? zeros(codigo, 8) : zeros(digitoSite, 1) + zeros(codigo, 7);
     return chave + QString::number(digitoModulo11(chave, 9));

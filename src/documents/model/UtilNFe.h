@@ -8,8 +8,9 @@
 
 namespace docfiscal {
 
-// The 44-digit key: cUF, YYMM of the issue, issuer document (14), model, series, number, emission
-// type, then the numeric code (8 digits; with a site digit, that digit and 7). A code of 0 or -1
+// The 44-character key: cUF, YYMM of the issue, issuer document (14, letters of an alphanumeric
+// CNPJ kept), model, series, number, emission type, then the numeric code (8 digits; with a site
+// digit, that digit and 7). A code of 0 or -1
 // is drawn at random (CodigoNumericoValido); a code below -1 becomes 0.
 QString MontarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &CNPJCPF, int modelo, int serie,
                           int numero, int tpEmis, int codigo, int digitoSite = -1);

@@ -5,6 +5,16 @@ namespace fiscalutil {
 
 namespace {
 
+bool asciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+bool asciiUpper(QChar ch)
+{
+    return ch >= u'A' && ch <= u'Z';
+}
+
 QString digitsOnly(const QString &text)
 {
     QString out;
@@ -22,11 +32,33 @@ bool onlyPunctuation(const QString &text)
     return true;
 }
 
-int mod11Digit(const QString &digits, const int *weights)
+// The CNPJ's characters with its punctuation dropped; empty when anything else is in the text
+// (a lower-case letter included) or a letter stands where only digits may.
+QString cnpjCaracteres(const QString &text, int tamanho)
+{
+    QString out;
+    for (QChar ch : text) {
+        if (ch == u'.' || ch == u'-' || ch == u'/' || ch == u' ')
+            continue;
+        if (!asciiDigit(ch) && !asciiUpper(ch))
+            return {};
+        out += ch;
+    }
+    if (out.size() != tamanho)
+        return {};
+    // Letters only in the twelve base positions; the check digits are always numbers.
+    for (qsizetype i = 12; i < out.size(); ++i)
+        if (!asciiDigit(out.at(i)))
+            return {};
+    return out;
+}
+
+// Each character weighs its code minus 48: a digit its value, a CNPJ letter 17 (A) to 42 (Z).
+int mod11Digit(const QString &chars, const int *weights)
 {
     int sum = 0;
-    for (qsizetype i = 0; i < digits.size(); ++i)
-        sum += (digits.at(i).unicode() - u'0') * weights[i];
+    for (qsizetype i = 0; i < chars.size(); ++i)
+        sum += (chars.at(i).unicode() - u'0') * weights[i];
     const int rest = sum % 11;
     return rest < 2 ? 0 : 11 - rest;
 }
@@ -52,8 +84,8 @@ QString cpfDigitos(const QString &base9)
 
 QString cnpjDigitos(const QString &base12)
 {
-    const QString d = digitsOnly(base12);
-    if (d.size() != 12)
+    const QString d = cnpjCaracteres(base12, 12);
+    if (d.isEmpty())
         return {};
     static const int w1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static const int w2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
@@ -72,10 +104,27 @@ bool cpfValido(const QString &cpf)
 
 bool cnpjValido(const QString &cnpj)
 {
-    const QString d = digitsOnly(cnpj);
-    if (!onlyPunctuation(cnpj) || d.size() != 14 || allSame(d))
+    const QString c = cnpjCaracteres(cnpj, 14);
+    if (c.isEmpty() || allSame(c))
         return false;
-    return cnpjDigitos(d.left(12)) == d.right(2);
+    return cnpjDigitos(c.left(12)) == c.right(2);
+}
+
+QString documentoSemPontuacao(const QString &documento)
+{
+    QString out;
+    for (QChar ch : documento)
+        if (asciiDigit(ch) || asciiUpper(ch) || (ch >= u'a' && ch <= u'z'))
+            out += ch;
+    return out;
+}
+
+bool cnpjAlfanumerico(const QString &cnpj)
+{
+    for (QChar ch : cnpj)
+        if (asciiUpper(ch) || (ch >= u'a' && ch <= u'z'))
+            return true;
+    return false;
 }
 
 } // namespace fiscalutil

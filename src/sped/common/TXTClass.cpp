@@ -21,14 +21,12 @@ public:
         bytes.reserve(linhas.size() * 64);
         for (const QString &linha : linhas) {
             ++m_linhas;
-            try {
-                bytes += base::toWindows1252(linha);
-            } catch (const base::Error &) {
-                aviso(QStringLiteral("Linha %1 do arquivo: há caracteres sem representação na página "
-                                     "de código Windows-1252, gravados como \"?\": %2")
-                          .arg(m_linhas).arg(linha));
-                bytes += base::toWindows1252(linha, '?');
-            }
+            const QString simples = base::toPlainText(linha, base::PlainCharset::Latin1);
+            if (simples != linha)
+                aviso(QStringLiteral("Linha %1 do arquivo: há caracteres que o ISO-8859-1 não representa, gravados "
+                                     "como \"%2\": %3")
+                          .arg(m_linhas).arg(simples, linha));
+            bytes += simples.toLatin1();
             bytes += "\r\n";
         }
         QFile file(m_nome);

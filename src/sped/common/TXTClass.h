@@ -58,8 +58,10 @@ public:
 
     // Appends one line (trimmed when TrimString); an empty line is not added and gives -1.
     int Add(const QString &AString, bool AddDelimiter = true);
-    // Writes the pending lines in Windows-1252 with CR LF and empties the buffer. The first write
-    // of a file (after a new name or Reset) creates or empties it; later writes append.
+    // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
+    // the buffer; a line added whole with other characters is written in their plain form and
+    // reported. The first write of a file (after a new name or Reset) creates or empties it;
+    // later writes append.
     void WriteBuffer();
     void SaveToFile() { WriteBuffer(); }
     void LoadFromFile();
@@ -74,7 +76,9 @@ public:
     static QString Formata(const QString &Msg, const QStringList &Fmt);
 
     // Text fill: an empty value gives the bare delimiter whatever Size; shorter values are
-    // left-padded with Caracter to Size; longer ones are written whole and reported.
+    // left-padded with Caracter to Size; longer ones are written whole and reported. The text
+    // fills write ISO-8859-1 alone: other characters go in their plain form ("“" as '"', "€" as
+    // "E") or as "?", each changed value reported.
     QString LFill(const QString &Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
     QString LFill(const char *Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0')
     {
@@ -116,6 +120,7 @@ protected:
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
 
 private:
+    QString textoLatin1(const QString &value);
     QString preencheTexto(QString value, int size, QChar caracter);
     QString numero(const QString &comMascara, const QString &implicito, bool zero, int Size, bool Nulo,
                    QChar Caracter, const QString &Mascara, int Decimal);

@@ -1,6 +1,8 @@
 // The field fills of the SPED text writers: text, integer, numeric, date and optional numbers.
 #include "sped/common/TXTClass.h"
 
+#include "platform/base/Encoding.h"
+
 namespace sped {
 
 namespace {
@@ -33,6 +35,17 @@ const QString kNaoNumerico = QStringLiteral("Parâmetro \"Value\" não possui um
 
 } // namespace
 
+// The validator reads the file as ISO-8859-1: a character it would show as a control code or
+// refuse is written in its plain form, and the change is reported with the line's register.
+QString TDAZuTXTClass::textoLatin1(const QString &value)
+{
+    QString simples = base::toPlainText(value, base::PlainCharset::Latin1);
+    if (simples != value)
+        AvisoCampo(QStringLiteral("O texto \"%1\" tem caracteres que o ISO-8859-1 não representa e foi gravado como \"%2\".")
+                       .arg(value, simples));
+    return simples;
+}
+
 QString TDAZuTXTClass::preencheTexto(QString value, int size, QChar caracter)
 {
     if (value.isEmpty())
@@ -54,7 +67,7 @@ QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Ca
         value.remove(m_delimitador);
     if (m_trimString)
         value = value.trimmed();
-    return preencheTexto(value, Size, Caracter);
+    return preencheTexto(textoLatin1(value), Size, Caracter);
 }
 
 QString TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
@@ -67,7 +80,7 @@ QString TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
 
 QString TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
 {
-    QString value = m_trimString ? Value.trimmed() : Value;
+    QString value = textoLatin1(m_trimString ? Value.trimmed() : Value);
     if (Size > 0 && value.size() > Size) {
         // A fixed-width field cannot grow without moving every later column: cut, but say so.
         AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi cortado.")

@@ -65,8 +65,9 @@ void TBloco_0::write0100()
         Check(MunicipioValido(r->COD_MUN), "(0-0100) CONTADOR %s: O código do município \"%s\" digitado é inválido!",
               {r->NOME, QString::number(r->COD_MUN)});
         Check(!r->NOME.isEmpty(), "(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!");
-        Add(Reg("0100") + LFill(r->NOME) + LFill(r->CPF) + LFill(r->CRC) + LFill(r->CNPJ) + LFillZeros(r->CEP, 8)
-            + LFill(r->ENDERECO) + LFill(r->NUM) + LFill(r->COMPL) + LFill(r->BAIRRO) + LFillZeros(r->FONE, 10)
+        // CEP and FONE are optional: empty stays empty (zeros would be a made-up address and phone).
+        Add(Reg("0100") + LFill(r->NOME) + LFill(r->CPF) + LFill(r->CRC) + LFill(r->CNPJ) + LFill(r->CEP, 8)
+            + LFill(r->ENDERECO) + LFill(r->NUM) + LFill(r->COMPL) + LFill(r->BAIRRO) + LFill(r->FONE, 10)
             + LFill(r->FAX, 10, true) + LFill(r->EMAIL) + LFill(r->COD_MUN, 7));
     }
 }

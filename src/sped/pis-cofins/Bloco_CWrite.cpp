@@ -53,9 +53,10 @@ void TBloco_C::writeC100Filhos(const TRegistroC100 &r)
         Add(Reg("C110") + LFill(c->COD_INF) + LFill(c->TXT_COMPL));
     for (const auto &c : r.RegistroC111)
         writeProcesso("C111", *c);
+    // NUM_ACDRAW is optional: empty stays empty, as in C199; a given number fills its 20 positions.
     for (const auto &c : r.RegistroC120)
         Add(Reg("C120") + LFill(DoctoImportaToText(c->COD_DOC_IMP)) + LFill(c->NUM_DOC__IMP) + Valor(c->PIS_IMP)
-            + Valor(c->COFINS_IMP) + LFillZeros(c->NUM_ACDRAW, 20));
+            + Valor(c->COFINS_IMP) + LFill(c->NUM_ACDRAW, 20));
     for (const auto &c : r.RegistroC170)
         writeC170(*c);
     for (const auto &c : r.RegistroC175)

@@ -2,6 +2,8 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 TEST(Windows1252, EveryByteRoundTrips)
@@ -61,4 +63,45 @@ TEST(TextDecoding, UnicodeFirstThenWindows1252OnlyWhenInvalid)
         EXPECT_EQ(base::fromUnicodeOrWindows1252(c.bytes, &windows1252), c.texto);
         EXPECT_EQ(windows1252, !c.unicode.has_value());
     }
+}
+
+// Plain text for readers of ISO-8859-1 or ASCII alone: the typographic characters of the Windows
+// code page and any other character outside the set become plain forms or "?", never dropped.
+TEST(PlainText, ReplacesWhatTheCharsetCannotShow)
+{
+    struct Caso {
+        const char *nome;
+        const char *entrada;
+        base::PlainCharset charset;
+        const char *saida;
+    } casos[] = {
+        {"latin-1 kept", "Ação ª º ¼ ÿ", base::PlainCharset::Latin1, "Ação ª º ¼ ÿ"},
+        {"quotes", "“aspas” „baixas‟ ‘simples’ ‚x", base::PlainCharset::Latin1, "\"aspas\" \"baixas\" 'simples' 'x"},
+        {"dashes", "a – b — c ‐ d", base::PlainCharset::Latin1, "a - b - c - d"},
+        {"symbols", "€ 10… • ™ ‰ † ‹x›", base::PlainCharset::Latin1, "E 10... - TM ? ? <x>"},
+        {"letters of the code page", "Š š Ž ž Ÿ Œ œ ƒ ˆ ˜", base::PlainCharset::Latin1, "S s Z z Y OE oe f ^ ~"},
+        {"other scripts and emoji", "αβ→😀ő", base::PlainCharset::Latin1, "???" "?o"},
+        {"controls", "a\tb\nc\x01" "d\x7f", base::PlainCharset::Latin1, "a b c?d?"},
+        {"c1 read as latin-1", "\xC2\x93x\xC2\x94 \xC2\x80 \xC2\x81", base::PlainCharset::Latin1, "\"x\" E ?"},
+        {"ascii accents", "José da Conceição, São Paulo, café", base::PlainCharset::Ascii,
+         "Jose da Conceicao, Sao Paulo, cafe"},
+        {"ascii upper", "ÁÉÍÓÚ ÂÊÔ ÃÕ Ç Ü Ñ", base::PlainCharset::Ascii, "AEIOU AEO AO C U N"},
+        {"ascii latin-1 symbols", "Æ ß Ø ª º ° « » ½ ² ×", base::PlainCharset::Ascii, "AE ss O a o o \" \" 1/2 2 x"},
+        {"ascii typographic", "pedido–ação “x” €", base::PlainCharset::Ascii, "pedido-acao \"x\" E"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString saida = base::toPlainText(QString::fromUtf8(c.entrada), c.charset);
+        EXPECT_EQ(saida, QString::fromUtf8(c.saida));
+        const char32_t limite = c.charset == base::PlainCharset::Ascii ? 0x7E : 0xFF;
+        for (char32_t cp : saida.toUcs4())
+            EXPECT_TRUE(cp >= 0x20 && cp <= limite && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) << uint(cp);
+    }
+}
+
+TEST(PlainText, TextAlreadyInTheCharsetIsReturnedAsItIs)
+{
+    const QString texto = QStringLiteral("|0150|CLIENTE LTDA|1058|");
+    EXPECT_EQ(base::toPlainText(texto, base::PlainCharset::Ascii), texto);
+    EXPECT_EQ(base::toPlainText(QString(), base::PlainCharset::Latin1), QString());
 }

@@ -1,4 +1,5 @@
 // The SPED text writer base: every write form, the line buffer, the bytes of the file.
+#include "sped/ArtefatoSPED.h"
 #include "sped/common/TXTClass.h"
 #include "support/TempDir.h"
 
@@ -22,8 +23,10 @@ struct Escritor : TDAZuTXTClass {
     }
 };
 
+// The bytes of a file the writer wrote, checked as the validator reads them.
 QByteArray conteudo(const QString &path)
 {
+    testsped::confereLatin1(path);
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -256,6 +259,37 @@ TEST(SpedTxt, CharacterOutsideTheCodePageIsReportedAndReplaced)
     EXPECT_EQ(conteudo(dir.file("x.txt")), QByteArray("|0005|A?B|\r\n"));
     ASSERT_EQ(w.erros.size(), 1);
     EXPECT_TRUE(w.erros.at(0).startsWith("Linha 1 do arquivo:"));
+}
+
+// Text typed in a word processor: the quotes, dashes, euro sign and ellipsis that exist only in the
+// Windows code page are written in their plain form, each changed field reported once.
+TEST(SpedTxt, TypographicCharactersAreWrittenPlainAndReported)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("x.txt"));
+    const QString texto = QString::fromUtf8("“aspas” – travessão — € …");
+    const QString campos[] = {w.LFill(QStringLiteral("0450")), w.RFill(QString::fromUtf8("ação‘x’"), 9), w.LFill(texto)};
+    w.Add(campos[0] + campos[1] + campos[2]);
+    w.WriteBuffer();
+    EXPECT_EQ(QString::fromLatin1(conteudo(dir.file("x.txt"))),
+              QString::fromUtf8("|0450|ação'x'  |\"aspas\" - travessão - E ...|\r\n"));
+    EXPECT_EQ(w.erros, QStringList({
+        QString::fromUtf8("O texto \"ação‘x’\" tem caracteres que o ISO-8859-1 não representa e foi gravado como "
+                          "\"ação'x'\"."),
+        QString::fromUtf8("O texto \"“aspas” – travessão — € …\" tem caracteres que o ISO-8859-1 não representa e "
+                          "foi gravado como \"\"aspas\" - travessão - E ...\"."),
+    }));
+}
+
+// The check every SPED test applies to the files it writes finds the Windows code page's bytes
+// and stray control codes, and lets accents and the CR LF line ends pass.
+TEST(SpedTxt, LatinOneCheckFindsControlCharacters)
+{
+    EXPECT_EQ(testsped::controlesLatin1("|0005|S\xC3O PAULO|\r\n|0990|2|\r\n"), QStringList());
+    EXPECT_EQ(testsped::controlesLatin1("|0005|\x93" "A\x94|\r\n|0990|\t|\r\n|X|\n"),
+              QStringList({"linha 1, coluna 7: U+0093", "linha 1, coluna 9: U+0094", "linha 2, coluna 7: U+0009",
+                           "linha 3, coluna 4: U+000a"}));
 }
 
 TEST(SpedTxt, UnwritableFolderRaisesAndKeepsTheLines)

@@ -50,6 +50,16 @@ TEST(SpedValid, DocumentsEmptyPassesOnlyForCnpjAndCpf)
 
 // The municipality check takes the current national list (5,570 municipalities) plus the code
 // for participants abroad; the five municipalities installed in 2013 are accepted.
+// The alphanumeric CNPJ (letters in the first twelve positions, each worth its code minus 48 in
+// the modulo-11 check digits) passes as the numeric one does; lower case and wrong digits do not.
+TEST(SpedValid, AlphanumericCnpj)
+{
+    EXPECT_TRUE(CnpjValido("12ABC34501DE35"));
+    EXPECT_TRUE(CnpjValido("12.ABC.345/01DE-35"));
+    EXPECT_FALSE(CnpjValido("12ABC34501DE36"));
+    EXPECT_FALSE(CnpjValido("12abc34501de35"));
+}
+
 TEST(SpedValid, MunicipalityCodes)
 {
     for (int c : {3550308, 9999999, 5300108, 1504752, 4220000, 4212650, 4314548, 5006275})

@@ -188,6 +188,21 @@ TEST(SpedBloco0, TooLongFieldIsReportedWithItsRegisterAndWrittenWhole)
     EXPECT_TRUE(linhasDoRegistro(bytes, "0005").value(0).contains("|013101000|"));
 }
 
+// A company name typed in a word processor is written in ISO-8859-1 alone and reported with its
+// register; the byte the Windows code page gives the quote never reaches the file.
+TEST(SpedBloco0, TypographicTextIsWrittenPlainAndReported)
+{
+    Gerador g;
+    g.sped.Bloco_0().Registro0001New()->IND_MOV = imComDados;
+    g.sped.Bloco_0().Registro0005New()->FANTASIA = QString::fromUtf8("“Loja” – Café — € …");
+    const QByteArray bytes = g.salva();
+    EXPECT_EQ(linhasDoRegistro(bytes, "0005").value(0).split('|').value(2), QString::fromUtf8("\"Loja\" - Café - E ..."));
+    EXPECT_FALSE(bytes.contains('\x93'));
+    EXPECT_TRUE(g.erros.contains(QString::fromUtf8("(0005) O texto \"“Loja” – Café — € …\" tem caracteres que o "
+                                                   "ISO-8859-1 não representa e foi gravado como \"\"Loja\" - Café - E ...\".")))
+        << g.erros.join("\n").toStdString();
+}
+
 // An item type cast from outside its enumeration stops the file with a message naming the item,
 // and leaves no file behind; the last code of the table is still written.
 TEST(SpedBloco0, ItemTypeOutsideItsTableStopsTheFile)

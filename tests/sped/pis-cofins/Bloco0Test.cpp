@@ -65,7 +65,7 @@ TEST(SpedPisCofinsBloco0, FilledBlock_WritesTheTreeInOrderAndCountsIt)
     const QStringList esperado{
         "|0000|003|0|||01032024|31032024|COMÉRCIO DE CALÇADOS LTDA|11222333000181|SP|3550308||00|2|",
         "|0001|0|",
-        "|0100|ESCRITORIO|52998224725|1SP123456||01310100|RUA A|10||CENTRO|0000000000||a@b.com|3550308|",
+        "|0100|ESCRITORIO|52998224725|1SP123456||01310100|RUA A|10||CENTRO|||a@b.com|3550308|",
         "|0110|1|1|1||",
         "|0140|1|LOJA|11222333000181|SP|110042490114|3550308|||",
         "|0150|7|FORNECEDOR|1058|33000167000101|||3304557||RUA B||||",
@@ -133,9 +133,9 @@ TEST(SpedPisCofinsBloco0, ParticipantMunicipality_OnlyForBrazil)
     }
 }
 
-// An empty phone is written as ten zeros and an empty fax as nothing; a mobile number of eleven
-// digits is kept whole and reported, never cut.
-TEST(SpedPisCofinsBloco0, AccountantPhones_EmptyFillsLongKeptWhole)
+// An empty postal code, phone or fax is written as nothing (never as zeros); a short one is
+// left-filled with zeros; a mobile number of eleven digits is kept whole and reported, never cut.
+TEST(SpedPisCofinsBloco0, AccountantPhones_EmptyStaysEmptyLongKeptWhole)
 {
     Gerador g;
     contador(g.sped.Bloco_0())->CEP = "";
@@ -145,13 +145,59 @@ TEST(SpedPisCofinsBloco0, AccountantPhones_EmptyFillsLongKeptWhole)
     celular->FAX = "33334444";
     const QStringList linhas = doRegistro(g.salvaLinhas(), "0100");
     ASSERT_EQ(linhas.size(), 2);
-    EXPECT_EQ(campo(linhas[0], 6), "00000000");
-    EXPECT_EQ(campo(linhas[0], 11), "0000000000");
+    EXPECT_EQ(campo(linhas[0], 6), "");
+    EXPECT_EQ(campo(linhas[0], 11), "");
     EXPECT_EQ(campo(linhas[0], 12), "");
+    EXPECT_EQ(campo(linhas[1], 6), "01310100");
     EXPECT_EQ(campo(linhas[1], 11), "11987654321");
     EXPECT_EQ(campo(linhas[1], 12), "0033334444");
     ASSERT_EQ(g.erros.size(), 1);
     EXPECT_TRUE(g.erros[0].startsWith("(0100) O valor \"11987654321\" excede o tamanho de 10")) << g.erros[0].toStdString();
+}
+
+// A participant's name and address typed in a word processor: the file holds only ISO-8859-1
+// text (quotes, dashes, euro sign and ellipsis in their plain form, accents kept) and each changed
+// field is reported once with its register.
+TEST(SpedPisCofinsBloco0, TypographicText_WrittenPlainAndReportedWithItsRegister)
+{
+    Gerador g(QDate(2024, 3, 1));
+    g.estabelecimento();
+    TRegistro0150 *p = g.sped.Bloco_0().Registro0150New();
+    p->COD_PART = "7";
+    const QString nome = QString::fromUtf8("“Aspas” Comércio – Travessão — € …");
+    const QString endereco = QString::fromUtf8("Rua ‘Um’");
+    p->NOME = nome;
+    p->COD_PAIS = "1058";
+    p->CNPJ = "33000167000101";
+    p->COD_MUN = 3304557;
+    p->ENDERECO = endereco;
+    const QStringList linhas = doRegistro(g.salvaLinhas(), "0150");
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(campo(linhas[0], 3), QString::fromUtf8("\"Aspas\" Comércio - Travessão - E ..."));
+    EXPECT_EQ(campo(linhas[0], 10), "Rua 'Um'");
+    const QString aviso = QString::fromUtf8("(0150) O texto \"%1\" tem caracteres que o ISO-8859-1 não representa e foi "
+                                            "gravado como \"%2\".");
+    QStringList erros = g.erros;
+    erros.sort(); // the fields of a line are filled in no set order
+    EXPECT_EQ(erros, QStringList({aviso.arg(endereco, "Rua 'Um'"), aviso.arg(nome, campo(linhas[0], 3))}));
+}
+
+// A participant and an establishment with the alphanumeric CNPJ: accepted without a message and
+// written with their letters.
+TEST(SpedPisCofinsBloco0, AlphanumericCnpj_AcceptedAndWrittenWithItsLetters)
+{
+    Gerador g(QDate(2026, 8, 1));
+    g.estabelecimento()->CNPJ = QStringLiteral("12ABC34501DE35");
+    TRegistro0150 *p = g.sped.Bloco_0().Registro0150New();
+    p->COD_PART = "9";
+    p->NOME = "FORNECEDOR";
+    p->COD_PAIS = "1058";
+    p->CNPJ = QStringLiteral("12ABC34501DE35");
+    p->COD_MUN = 3304557;
+    const QStringList linhas = g.salvaLinhas();
+    EXPECT_EQ(campo(doRegistro(linhas, "0140").value(0), 4), "12ABC34501DE35");
+    EXPECT_EQ(campo(doRegistro(linhas, "0150").value(0), 5), "12ABC34501DE35");
+    EXPECT_EQ(g.erros, QStringList());
 }
 
 TEST(SpedPisCofinsBloco0, AccountantChecks_ReachOnError)

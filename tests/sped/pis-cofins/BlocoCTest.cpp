@@ -138,6 +138,10 @@ TEST(SpedPisCofinsBlocoC, ImportAndProcessRegisters_FixedAndFreeWidths)
     TRegistroC120 *imp = c.RegistroC120New();
     imp->COD_DOC_IMP = diSimplificadaImport;
     imp->NUM_DOC__IMP = "DI1";
+    TRegistroC120 *drawback = c.RegistroC120New();
+    drawback->COD_DOC_IMP = diImportacao;
+    drawback->NUM_DOC__IMP = "DI3";
+    drawback->NUM_ACDRAW = "12345";
     TRegistroC190 *cons = c.RegistroC190New();
     cons->COD_MOD = "55";
     cons->DT_REF_INI = QDate(2024, 3, 1);
@@ -146,7 +150,7 @@ TEST(SpedPisCofinsBlocoC, ImportAndProcessRegisters_FixedAndFreeWidths)
     const QStringList linhas = g.salvaLinhas();
     EXPECT_EQ(doRegistro(linhas, "C110"), QStringList{"|C110|1||"});
     EXPECT_EQ(doRegistro(linhas, "C111"), QStringList{"|C111|123|9|"});
-    EXPECT_EQ(doRegistro(linhas, "C120"), QStringList{"|C120|1|DI1|0,00|0,00|00000000000000000000|"});
+    EXPECT_EQ(doRegistro(linhas, "C120"), QStringList({"|C120|1|DI1|0,00|0,00||", "|C120|0|DI3|0,00|0,00|00000000000000012345|"}));
     EXPECT_EQ(doRegistro(linhas, "C190"), QStringList{"|C190|55|01032024|||||0,00|"});
     EXPECT_EQ(doRegistro(linhas, "C198"), QStringList{"|C198|||"});
     EXPECT_EQ(doRegistro(linhas, "C199"), QStringList{"|C199|0|DI2|0,00|0,00||"});
