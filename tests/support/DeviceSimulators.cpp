@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <QDir>
+#include <QFile>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -50,14 +51,14 @@ void PtyDevice::stop()
     m_thread.join();
 }
 
-QByteArray CapturingPrinter::waitForBytes(qsizetype count)
+QByteArray ByteSink::waitForBytes(qsizetype count)
 {
     std::unique_lock lock(m_mutex);
     m_arrived.wait_for(lock, std::chrono::seconds(10), [&] { return m_bytes.size() >= count; });
     return m_bytes;
 }
 
-void CapturingPrinter::received(const QByteArray &bytes)
+void ByteSink::append(const QByteArray &bytes)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -108,6 +109,50 @@ void ScaleSimulator::received(const QByteArray &bytes)
         if (!answer.isEmpty())
             reply(answer);
     }
+}
+
+NetworkPrinter::NetworkPrinter()
+    : m_listener("network printer", [this](int fd) {
+          QByteArray bytes;
+          while (receiveInto(fd, nullptr, bytes)) {
+              append(bytes);
+              bytes.clear();
+          }
+      })
+{
+}
+
+PrintQueueSimulator::PrintQueueSimulator(const QString &failWith)
+{
+    QFile script(m_dir.file(QStringLiteral("lp")));
+    const QString body = failWith.isEmpty()
+        ? QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1/args\"\ncat > \"%1/job\"\necho \"request id is fila-1 (1 file(s))\"\n").arg(m_dir.path())
+        : QStringLiteral("#!/bin/sh\ncat > /dev/null\necho \"%1\" >&2\nexit 1\n").arg(failWith);
+    if (!script.open(QIODevice::WriteOnly) || script.write(body.toUtf8()) < 0)
+        ADD_FAILURE() << "cannot write the lp stand-in";
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_oldPath = qgetenv("PATH");
+    qputenv("PATH", m_dir.path().toLocal8Bit() + ':' + m_oldPath);
+}
+
+PrintQueueSimulator::~PrintQueueSimulator()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QStringList PrintQueueSimulator::arguments() const
+{
+    QFile f(m_dir.file(QStringLiteral("args")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray PrintQueueSimulator::job() const
+{
+    QFile f(m_dir.file(QStringLiteral("job")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace testsupport

@@ -2,7 +2,9 @@
 // a checkout scale that answers weight requests per its maker's protocol from a script.
 #pragma once
 
+#include "support/LoopbackListener.h"
 #include "support/PseudoTerminal.h"
+#include "support/TempDir.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,20 +39,51 @@ private:
     std::thread m_thread;
 };
 
-class CapturingPrinter : public PtyDevice {
+// Bytes gathered from another thread, waited for by the test.
+class ByteSink {
 public:
-    CapturingPrinter() { start(); }
-    ~CapturingPrinter() override { stop(); }
     // What arrived once at least `count` bytes did, or what arrived within 10 s.
     QByteArray waitForBytes(qsizetype count);
-
-protected:
-    void received(const QByteArray &bytes) override;
+    void append(const QByteArray &bytes);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     QByteArray m_bytes;
+};
+
+class CapturingPrinter : public PtyDevice, public ByteSink {
+public:
+    CapturingPrinter() { start(); }
+    ~CapturingPrinter() override { stop(); }
+
+protected:
+    void received(const QByteArray &bytes) override { append(bytes); }
+};
+
+// A network printer (raw port 9100 style) on 127.0.0.1: keeps what each connection sends.
+class NetworkPrinter : public ByteSink {
+public:
+    NetworkPrinter();
+    QString port() const { return QStringLiteral("127.0.0.1:%1").arg(m_listener.port()); }
+
+private:
+    LoopbackListener m_listener;
+};
+
+// The print server's client as the programs call it: an `lp` first on PATH for the test's life
+// that keeps each job's arguments and bytes in files of a temporary folder; `failWith` makes it
+// refuse jobs with that text on its error output.
+class PrintQueueSimulator {
+public:
+    explicit PrintQueueSimulator(const QString &failWith = {});
+    ~PrintQueueSimulator();
+    QStringList arguments() const; // of the last job
+    QByteArray job() const;        // bytes of the last job
+
+private:
+    TempDir m_dir;
+    QByteArray m_oldPath;
 };
 
 // Scales answer ENQ (0x05) with STX, a five-character field and ETX. Toledo and Filizola send

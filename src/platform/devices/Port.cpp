@@ -44,8 +44,9 @@ PortTarget deviceTarget(const QString &rest, const QString &devFolder)
     const auto m = usbShort.match(rest);
     if (m.hasMatch() && !QFileInfo::exists(path))
         path = findIgnoringCase(findIgnoringCase(devFolder, QStringLiteral("usb")), QStringLiteral("lp") + m.captured(1));
-    const bool serial = QFileInfo(path).fileName().startsWith(QStringLiteral("tty"), Qt::CaseInsensitive)
-                        || QFileInfo(path).fileName().startsWith(QStringLiteral("pts"));
+    // Terminals: serial ports, USB adapters and pseudo-terminals (/dev/pts/N).
+    const bool serial = rest.startsWith(QStringLiteral("tty"), Qt::CaseInsensitive)
+                        || rest.startsWith(QStringLiteral("pts/"), Qt::CaseInsensitive);
     return {serial ? PortKind::Serial : PortKind::Device, path, {}, 0};
 }
 
