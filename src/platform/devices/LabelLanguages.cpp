@@ -49,6 +49,7 @@ QByteArray ppla(const LabelJob &job)
             line(QByteArray(1, rot) + (e.showCode ? 'F' : 'f') + pplaDigit(e.wideBar) + pplaDigit(e.narrowBar)
                  + tenths(e.height, job.dpi, 3) + place + e.data.left(12).toLatin1());
         } else {
+            // Reverse print has no field flag in PPLA (it needs a drawn box); the text prints plain.
             line(QByteArray(1, rot) + e.font.at(0).toLatin1() + pplaDigit(e.multH) + pplaDigit(e.multV) + "000"
                  + place + encodeForPrinter(e.data, CodePage::pc850));
         }

@@ -58,7 +58,8 @@ void LabelPrinter::ImprimirTexto(LabelOrientation orientation, const QString &fo
     e.reverse = reverse;
     e.x = toDots(horizontal);
     e.y = toDots(vertical);
-    e.data = text;
+    // A line break would end the command in every language: it prints as a blank.
+    e.data = QString(text).replace(u'\r', u' ').replace(u'\n', u' ');
     m_job.elements.append(e);
 }
 

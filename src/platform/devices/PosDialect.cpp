@@ -216,8 +216,12 @@ QByteArray PosDialect::image(const QImage &picture) const
 const PosDialect &dialectOf(PosPrinterModel model)
 {
     static const TextDialect text;
-    static const PosDialect escPos;        // Epson; Vox and GPrinter are ESC/POS-compatible as is
-    static const FsLogoDialect fsLogo;     // Star's ESC/POS emulation, ZJiang, Epson's P2 series
+    // Epson's ESC/POS. Elgin's VOX and the GPrinter models implement the same command set, so
+    // they take it unchanged.
+    static const PosDialect escPos;
+    // ESC/POS-compatible too, but their firmware prints the stored logo by the older "FS p":
+    // Star in its ESC/POS emulation mode, the ZJiang clones and Epson's P2 series.
+    static const FsLogoDialect fsLogo;
     static const BematechDialect bematech;
     static const DarumaDialect daruma;
     static const DieboldDialect diebold;

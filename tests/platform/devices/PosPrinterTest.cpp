@@ -59,7 +59,8 @@ class ReceiptGolden : public testing::TestWithParam<GoldenCase> {};
 
 // The golden bytes follow Epson's ESC/POS reference (ESC @, ESC t 2 for 850, ESC E, ESC M,
 // ESC a, ESC d n + GS V 0, GS k m n, GS ( k) and Bematech's ESC/Bema programmer's manual for the
-// MP-4200 (ESC E/F, SI/DC2, ESC w); the plain-text file pads the alignments within 42 columns.
+// MP-4200 (ESC E/F, SI/DC2, ESC w), Daruma's DR700 manual (ESC j alignment, ESC b bar codes);
+// the plain-text file pads the alignments within 42 columns.
 TEST_P(ReceiptGolden, EveryTagMatchesTheGoldenBytes)
 {
     const auto p = printer(GetParam().model);
@@ -69,6 +70,7 @@ TEST_P(ReceiptGolden, EveryTagMatchesTheGoldenBytes)
 INSTANTIATE_TEST_SUITE_P(Dialects, ReceiptGolden,
                          testing::Values(GoldenCase{"epson", PosPrinterModel::ppEscPosEpson},
                                          GoldenCase{"bematech", PosPrinterModel::ppEscBematech},
+                                         GoldenCase{"daruma", PosPrinterModel::ppEscDaruma},
                                          GoldenCase{"texto", PosPrinterModel::ppTexto}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -78,6 +80,21 @@ TEST(PosPrinter, ElginAndEpsonSettingsGiveTheSameBytes)
     const auto elgin = printer(posPrinterModelFromName(QStringLiteral("ELGIN")));
     const auto epson = printer(posPrinterModelFromName(QStringLiteral("EPSON")));
     EXPECT_EQ(elgin->render(kReceipt), epson->render(kReceipt));
+}
+
+// Vox, GPrinter, Star's ESC/POS emulation, ZJiang and Epson P2 take Epson's commands for text,
+// styles, cuts and codes; only the stored logo differs for the last three.
+TEST(PosPrinter, EscPosCompatibleModelsPrintReceiptsAsEpson)
+{
+    const QByteArray epson = printer(PosPrinterModel::ppEscPosEpson)->render(kReceipt);
+    for (PosPrinterModel model : {PosPrinterModel::ppEscVox, PosPrinterModel::ppEscGPrinter, PosPrinterModel::ppEscPosStar,
+                                  PosPrinterModel::ppEscZJiang, PosPrinterModel::ppEscEpsonP2}) {
+        SCOPED_TRACE(int(model));
+        EXPECT_EQ(printer(model)->render(kReceipt), epson);
+    }
+    const PosStoredLogo logo{1, 32, 2, 1};
+    EXPECT_EQ(dialectOf(PosPrinterModel::ppEscPosStar).storedLogo(logo), QByteArray("\x1Cp\x01\x01"));
+    EXPECT_EQ(dialectOf(PosPrinterModel::ppEscVox).storedLogo(logo), dialectOf(PosPrinterModel::ppEscPosEpson).storedLogo(logo));
 }
 
 TEST(PosPrinter, ModelNamesSelectTheirDialectAndAnythingElseIsText)
