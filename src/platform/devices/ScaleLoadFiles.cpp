@@ -76,8 +76,8 @@ private:
         case LoadField::Zeros: return QString(f.width, u'0');
         case LoadField::Blanks: return QString(f.width, u' ');
         case LoadField::Constant: return QString::fromLatin1(f.constant);
-        case LoadField::Department: return number(item.SetorCodigo, f, item);
-        case LoadField::SectorName: return text(item.SetorDescricao, f.width);
+        case LoadField::Department: return number(item.Setor.Codigo, f, item);
+        case LoadField::SectorName: return text(item.Setor.Descricao, f.width);
         case LoadField::Code: return number(item.Codigo, f, item);
         case LoadField::Description: return text(item.Descricao, f.width);
         case LoadField::Description2: return text(item.Descricao.simplified().mid(descriptionWidth(m_file)), f.width);

@@ -12,11 +12,15 @@
 
 namespace devices {
 
+struct ScaleLoadSector {
+    int Codigo = 1;
+    QString Descricao;
+};
+
 struct ScaleLoadItem {
     int ModeloEtiqueta = 1;
     LoadFileSaleKind Tipo = LoadFileSaleKind::tpvPeso;
-    int SetorCodigo = 1;
-    QString SetorDescricao;
+    ScaleLoadSector Setor;
     qint64 Codigo = 0;
     QString Descricao;
     base::Currency ValorVenda;

@@ -46,8 +46,8 @@ void fillFixture(ScaleLoadFiles &carga)
         ScaleLoadItem &item = carga.novoItem();
         item.ModeloEtiqueta = 1;
         item.Tipo = r.kind;
-        item.SetorCodigo = 1;
-        item.SetorDescricao.clear();
+        item.Setor.Codigo = 1;
+        item.Setor.Descricao.clear();
         item.Codigo = r.code;
         item.Descricao = QString::fromUtf8(r.description);
         item.ValorVenda = base::Currency::fromString(QString::fromLatin1(r.price));
