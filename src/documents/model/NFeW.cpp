@@ -240,7 +240,7 @@ void TNFeW::gerarDatasIde()
     const TIde &ide = NFe.Ide;
     if (versaoMinima(ve300)) {
         Gerador.wCampo(tcStr, u"B09"_s, u"dhEmi"_s, 25, 25, 1, dataHoraUF(ide.dEmi), u"Data de emissão"_s);
-        if (NFe.Ide.modelo == 55 && !EhDataNula(ide.dSaiEnt.date()))
+        if (lido() || (NFe.Ide.modelo == 55 && !EhDataNula(ide.dSaiEnt.date())))
             Gerador.wCampo(tcStr, u"B10"_s, u"dhSaiEnt"_s, 25, 25, 0, dataHoraUF(ide.dSaiEnt),
                            u"Data de saída ou entrada da mercadoria/produto"_s);
         return;

@@ -94,9 +94,10 @@ void TNFeW::gerarIEDest()
                        u"Indicador da IE do Destinatário"_s);
     else
         d.indIEDest = inContribuinte;
-    if (d.indIEDest == inIsento || (d.IE.isEmpty() && versaoMinima(ve300)))
+    // A document read has the registration exactly when it had it.
+    if (!lido() && (d.indIEDest == inIsento || (d.IE.isEmpty() && versaoMinima(ve300))))
         return;
-    if (m_nfce && !d.IE.isEmpty() && d.IE.trimmed().isEmpty())
+    if (!lido() && m_nfce && !d.IE.isEmpty() && d.IE.trimmed().isEmpty())
         return;
     Gerador.wCampo(tcStr, u"E17"_s, u"IE"_s, 0, 14, 1, inscricao(d.IE), u"Inscrição Estadual"_s);
 }

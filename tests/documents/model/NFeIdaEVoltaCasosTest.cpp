@@ -157,6 +157,16 @@ const QList<Caso> &casos()
          [](const QString &, const QString &s, const QStringList &) {
              EXPECT_EQ(s.count(u"<vTotTrib>0.00</vTotTrib>"_s), 3);
          }},
+        // Zeros the issuer chose to write are values, not absences.
+        {"ICMS00_com_FCP_zerado", kPequena,
+         [](const QString &t) {
+             return trocar(t, u"</vICMS>"_s, u"</vICMS><pFCP>0.00</pFCP><vFCP>0.00</vFCP>"_s, u"<ICMS00>"_s);
+         },
+         [](const QString &, const QString &s, const QStringList &) {
+             const QString icms = trecho(s, u"ICMS00"_s);
+             EXPECT_TRUE(icms.contains(u"<pFCP>0.0000</pFCP>"_s)) << icms.toStdString(); // rates have four places
+             EXPECT_TRUE(icms.contains(u"<vFCP>0.00</vFCP>"_s)) << icms.toStdString();
+         }},
         {"chave_confere", kPequena, [](const QString &t) { return t; },
          [](const QString &, const QString &, const QStringList &alertas) {
              EXPECT_EQ(alertas.filter(u"/Id("_s), QStringList());
@@ -181,6 +191,11 @@ const QList<Caso> &casos()
          }},
     };
     return lista;
+}
+
+void PrintTo(const Caso &caso, std::ostream *os)
+{
+    *os << caso.nome;
 }
 
 class NFeIdaEVoltaCasos : public testing::TestWithParam<Caso> {};
