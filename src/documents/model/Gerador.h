@@ -83,6 +83,8 @@ public:
     bool Presente(const QString &tag) const;
     // The path of the next element named `tag` under the open groups, as TElementosLidos names it.
     QString ProximoCaminho(const QString &tag) const;
+    // Back at the root, for the next document (after one whose writing stopped half-way too).
+    void ReiniciarCaminho() { m_caminho = {TNivelCaminho{}}; }
 
     // The path of open groups shown as %TAGNIVEL% in alerts.
     const QString &TagNivel() const { return FTagNivel; }

@@ -73,6 +73,7 @@ bool TNFeW::GerarXml()
     FormatoValor10ou4 = NFe.infNFe.Versao >= 2 ? tcDe10 : tcDe4;
     // A document read keeps what it had and lacked; the defaults below are for documents built here.
     Gerador.ElementosLidos = lido() ? &NFe.ElementosLidos : nullptr;
+    Gerador.ReiniciarCaminho();
     if (lido())
         conferirChaveLida();
     else

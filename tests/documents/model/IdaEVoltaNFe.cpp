@@ -59,6 +59,12 @@ const esquemas::Validador &esquemaProc()
     return validador;
 }
 
+const esquemas::Validador &esquemaNFe()
+{
+    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s);
+    return validador;
+}
+
 namespace {
 
 QString porValor(const QString &texto)

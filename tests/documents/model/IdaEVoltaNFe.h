@@ -24,8 +24,9 @@ struct Escrita {
 // blanks kept: settings of the shop), in the issuer's own time zone.
 Escrita reescrever(const QString &fonte);
 
-// The authorised-document schema, parsed once.
+// The authorised-document schema and the bare NF-e's, parsed once.
 const esquemas::Validador &esquemaProc();
+const esquemas::Validador &esquemaNFe();
 
 // Every element of the text in document order as "path{attributes}=text": local names (with their
 // namespace when it is not the NF-e's), attributes sorted (namespace declarations are none), the text of a leaf trimmed and

@@ -1,4 +1,4 @@
-// Every published NF-e, and every variant of it that lacks one of the elements the NF-e schema lets
+// Every published NF-e, authorised (nfeProc) and bare (its NFe alone), and every variant of it that lacks one of the elements the NF-e schema lets
 // out (minOccurs="0" in the layout's XSD, found by following the schema's declarations), read and
 // written back: the output validates and holds the same elements with the same values as the
 // variant that went in. A variant the schema refuses is no document and is not tried.
@@ -97,19 +97,54 @@ QByteArray variante(xmlDoc *original, qsizetype indice)
     return texto(copia.get());
 }
 
-QString rotulo(const QString &arquivo)
+struct Amostra {
+    QString arquivo;
+    bool soNFe; // the NFe element alone, as an issuer keeps it before authorisation
+};
+
+void PrintTo(const Amostra &a, std::ostream *os)
 {
-    return u"NFe"_s + arquivo.section(u'-', 0, 0);
+    *os << a.arquivo.toStdString() << (a.soNFe ? " (NFe)" : " (nfeProc)");
 }
 
-class NFeVariantesIdaEVolta : public testing::TestWithParam<QString> {};
+QString rotulo(const Amostra &a)
+{
+    return u"NFe"_s + a.arquivo.section(u'-', 0, 0) + (a.soNFe ? u"_NFe"_s : u"_nfeProc"_s);
+}
+
+QList<Amostra> amostras()
+{
+    QList<Amostra> lista;
+    for (const QString &arquivo : idavolta::amostras())
+        lista << Amostra{arquivo, false} << Amostra{arquivo, true};
+    return lista;
+}
+
+// The published document, or its NFe element as a document of its own.
+Documento documento(const Amostra &a)
+{
+    const QByteArray fonte = idavolta::lerAmostra(a.arquivo).toUtf8();
+    Documento doc(xmlReadMemory(fonte.constData(), int(fonte.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+    if (!doc || !a.soNFe)
+        return doc;
+    for (xmlNode *no : elementosDe(doc.get())) {
+        if (nome(no) != u"NFe")
+            continue;
+        Documento soNFe(xmlNewDoc(BAD_CAST "1.0"), xmlFreeDoc);
+        xmlDocSetRootElement(soNFe.get(), xmlDocCopyNode(no, soNFe.get(), 1));
+        return soNFe;
+    }
+    return Documento(nullptr, xmlFreeDoc);
+}
+
+class NFeVariantesIdaEVolta : public testing::TestWithParam<Amostra> {};
 
 TEST_P(NFeVariantesIdaEVolta, EachVariantWithoutAnOptionalElement_ComesBackValidAndEqual)
 {
-    const QString arquivo = GetParam();
-    const QByteArray fonte = idavolta::lerAmostra(arquivo).toUtf8();
-    Documento doc(xmlReadMemory(fonte.constData(), int(fonte.size()), nullptr, "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
-    ASSERT_TRUE(doc) << arquivo.toStdString();
+    const Amostra amostra = GetParam();
+    const esquemas::Validador &esquema = amostra.soNFe ? idavolta::esquemaNFe() : idavolta::esquemaProc();
+    const Documento doc = documento(amostra);
+    ASSERT_TRUE(doc) << amostra.arquivo.toStdString();
     const QList<xmlNode *> todos = elementosDe(doc.get());
     QList<qsizetype> opcionais{-1}; // the published document itself first
     for (qsizetype i = 0; i < todos.size(); ++i)
@@ -121,34 +156,34 @@ TEST_P(NFeVariantesIdaEVolta, EachVariantWithoutAnOptionalElement_ComesBackValid
     for (const qsizetype indice : opcionais) {
         const QByteArray entrada = variante(doc.get(), indice);
         const QString qual = indice < 0 ? u"(publicada)"_s : u"sem "_s + caminhoLegivel(todos[indice]);
-        if (!idavolta::esquemaProc().erros(entrada).isEmpty()) {
+        if (!esquema.erros(entrada).isEmpty()) {
             ASSERT_GE(indice, 0) << "a nota publicada não valida";
             ++recusadas;
             continue;
         }
         ++variantes;
         const idavolta::Escrita saida = idavolta::reescrever(QString::fromUtf8(entrada));
-        const QStringList erros = idavolta::esquemaProc().erros(saida.xml.toUtf8());
+        const QStringList erros = esquema.erros(saida.xml.toUtf8());
         const QStringList origem = idavolta::elementos(QString::fromUtf8(entrada));
         const QStringList escrito = idavolta::elementos(saida.xml);
         if (indice < 0)
-            testsupport::guardaArtefato(u"nfe-idavolta/"_s + rotulo(arquivo) + u".xml"_s, saida.xml.toUtf8());
+            testsupport::guardaArtefato(u"nfe-idavolta/"_s + rotulo(amostra) + u".xml"_s, saida.xml.toUtf8());
         if (erros.isEmpty() && origem == escrito)
             continue;
         ++diferentes;
-        testsupport::guardaArtefato(u"invalid/nfe-idavolta/"_s + rotulo(arquivo) + u'-' + QString::number(indice) +
+        testsupport::guardaArtefato(u"invalid/nfe-idavolta/"_s + rotulo(amostra) + u'-' + QString::number(indice) +
                                         u".xml"_s,
                                     saida.xml.toUtf8());
         ADD_FAILURE() << qual.toStdString() << "\n  esquema: " << erros.join(u"; "_s).toStdString() << '\n'
                       << idavolta::diferencas(origem, escrito).toStdString();
     }
-    std::cout << arquivo.toStdString() << ": " << opcionais.size() - 1 << " elementos opcionais, " << variantes - 1
+    std::cout << rotulo(amostra).toStdString() << ": " << opcionais.size() - 1 << " elementos opcionais, " << variantes - 1
               << " variantes válidas (" << recusadas << " recusadas pelo esquema), " << diferentes << " diferentes\n";
     RecordProperty("variantes", variantes - 1);
     RecordProperty("diferentes", diferentes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Amostras, NFeVariantesIdaEVolta, testing::ValuesIn(idavolta::amostras()),
-                         [](const testing::TestParamInfo<QString> &info) { return rotulo(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Amostras, NFeVariantesIdaEVolta, testing::ValuesIn(amostras()),
+                         [](const testing::TestParamInfo<Amostra> &info) { return rotulo(info.param).toStdString(); });
 
 } // namespace
