@@ -33,7 +33,7 @@ void TNFeW::gerarEmit()
 
 void TNFeW::gerarEnderEmit()
 {
-    // The issuer is always in Brazil.
+    // The issuer of a document built here is in Brazil; a document read keeps its country as read.
     TEndereco e = NFe.Emit.EnderEmit;
     if (!lido())
         e.cPais = 1058;

@@ -233,6 +233,7 @@ TEST(NFeIdaEVoltaCasos, DocumentBuiltHere_GetsTheWritersDefaults)
     escritor.GerarXml();
     const QString xml = escritor.Gerador.ArquivoFormatoXML;
     testsupport::guardaArtefato(u"nfe-idavolta/feita-aqui.xml"_s, xml.toUtf8());
+    EXPECT_EQ(idavolta::esquemaProc().erros(xml.toUtf8()), QStringList());
     EXPECT_EQ(xml.count(u"SEM GTIN"_s), 6);
     EXPECT_EQ(xml.count(u"<PIS>"_s), 3);
     EXPECT_TRUE(trecho(xml, u"enderEmit"_s).contains(u"<cPais>1058</cPais><xPais>BRASIL</xPais>"_s));
