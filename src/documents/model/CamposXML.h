@@ -155,13 +155,21 @@ template <class G>
 using TCamposXML = std::vector<TCampoXML<G>>;
 
 // Writes the fields of the table present in `versao`, in order, for one group whose tag the
-// caller opened.
+// caller opened. For a document read (gerador.ElementosLidos set) a field's condition gives way to
+// what the document had: the field is offered to the writer, which puts it out when it was there;
+// of two declarations of one tag (one per condition) only the first is offered.
 template <class G>
 void wCampos(TGerador &gerador, const TCamposXML<G> &campos, const G &grupo, double versao)
 {
+    const bool lido = gerador.ElementosLidos != nullptr;
+    QStringList oferecidos;
     for (const TCampoXML<G> &c : campos) {
-        if (!c.naVersao(versao) || (c.opcoes.se && !c.opcoes.se(grupo)))
+        if (!c.naVersao(versao))
             continue;
+        if (lido ? oferecidos.contains(c.TAG) : (c.opcoes.se && !c.opcoes.se(grupo)))
+            continue;
+        if (lido)
+            oferecidos << c.TAG;
         ValorCampo valor = c.valor(grupo);
         if (c.opcoes.escrita)
             valor = c.opcoes.escrita(valor.texto());

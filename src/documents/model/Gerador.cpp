@@ -102,6 +102,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     const bool fechando = TAG.startsWith(u'/');
     const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
     gtNivel(ID);
+    atualizarCaminho(fechando ? TAG.mid(1) : TAG, fechando);
     if (!LayoutArquivoTXT.isEmpty()) {
         // The first attribute of the tag text fills the TXT field of the same name.
         const qsizetype igual = texto.indexOf(u"=\""_s) >= 0 ? texto.indexOf(u"=\""_s) : texto.indexOf(u"= \""_s);
@@ -126,6 +127,41 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         addStringArquivoXML(u'<' + texto + u'>');
     if (Identar && !fechando)
         ++FNivelIdentacao;
+}
+
+void TGerador::atualizarCaminho(const QString &TAG, bool fechando)
+{
+    if (fechando) {
+        if (m_caminho.size() > 1)
+            m_caminho.removeLast();
+        return;
+    }
+    // The name ends at the first attribute; a self-closing group is closed at once.
+    const bool autoFechado = TAG.endsWith(u'/');
+    const QString nome = TAG.section(u' ', 0, 0).remove(u'/');
+    const QString caminho = contarCaminho(nome);
+    if (!autoFechado)
+        m_caminho.append(TNivelCaminho{caminho, {}});
+}
+
+QString TGerador::contarCaminho(const QString &nome)
+{
+    TNivelCaminho &pai = m_caminho.last();
+    // The root is always the first of its name: a writer used for one document after another
+    // starts each at the same path.
+    const int posicao = m_caminho.size() == 1 ? 1 : ++pai.filhos[nome];
+    return TElementosLidos::Caminho(pai.caminho, nome, posicao);
+}
+
+QString TGerador::ProximoCaminho(const QString &tag) const
+{
+    const TNivelCaminho &pai = m_caminho.last();
+    return TElementosLidos::Caminho(pai.caminho, tag, m_caminho.size() == 1 ? 1 : pai.filhos.value(tag) + 1);
+}
+
+bool TGerador::Presente(const QString &tag) const
+{
+    return !ElementosLidos || ElementosLidos->Contem(ProximoCaminho(tag));
 }
 
 void TGerador::atualizarTagNivel(const QString &texto, bool fechando)
@@ -164,6 +200,12 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
 {
     if (ocorrencias < 0)
         return;
+    if (ElementosLidos) {
+        // A document read keeps what it had and lacked: its elements, and only those.
+        if (!ElementosLidos->Contem(contarCaminho(TrimFiscal(TAG))))
+            return;
+        ocorrencias = 1;
+    }
     const QString id = TrimFiscal(ID);
     const QString atributo = TrimFiscal(Atributo);
     const QString tag = Prefixo + TrimFiscal(TAG);

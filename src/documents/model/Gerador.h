@@ -2,9 +2,12 @@
 // to its XML text, checks presence and sizes, and records each problem as an alert line.
 #pragma once
 
+#include "documents/model/ElementosLidos.h"
 #include "documents/model/Tipos.h"
 #include "documents/model/ValorCampo.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +49,9 @@ public:
     // (FIgnorarTagNivel) or move the indentation one level back (FIgnorarTagIdentacao).
     QString FIgnorarTagNivel;
     QString FIgnorarTagIdentacao;
+    // Set while a document read from outside is written back (not owned): a field goes out only
+    // when the document had it, and then even when empty or zero, whatever its occurrence says.
+    const TElementosLidos *ElementosLidos = nullptr;
 
     // TAG is the inside of the tag (name and attributes); "/name" closes the group.
     void wGrupo(const QString &TAG, const QString &ID = QString(), bool Identar = true);
@@ -72,6 +78,14 @@ public:
     void gtCampo(const QString &Tag, const QString &ConteudoProcessado);
     void gtAjustarRegistros(const QString &ID);
 
+    // Whether the document read had the next element named `tag` under the open groups (true when
+    // no document read is being written).
+    bool Presente(const QString &tag) const;
+    // The path of the next element named `tag` under the open groups, as TElementosLidos names it.
+    QString ProximoCaminho(const QString &tag) const;
+    // Back at the root, for the next document (after one whose writing stopped half-way too).
+    void ReiniciarCaminho() { m_caminho = {TNivelCaminho{}}; }
+
     // The path of open groups shown as %TAGNIVEL% in alerts.
     const QString &TagNivel() const { return FTagNivel; }
     int NivelIdentacao() const { return FNivelIdentacao; }
@@ -91,8 +105,17 @@ private:
     void escreverCampo(const QString &TAG, const QString &atributo, const QString &conteudo,
                        bool vazio, int ocorrencias, bool ParseTextoXML);
 
+    // The open groups as element paths, each with how many children of each name it has had.
+    struct TNivelCaminho {
+        QString caminho;
+        QHash<QString, int> filhos;
+    };
+    void atualizarCaminho(const QString &TAG, bool fechando);
+    QString contarCaminho(const QString &nome);
+
     QString FTagNivel;
     int FNivelIdentacao = 0;
+    QList<TNivelCaminho> m_caminho{TNivelCaminho{}};
 };
 
 } // namespace docfiscal

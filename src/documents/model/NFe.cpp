@@ -41,6 +41,7 @@ void TNFe::Assign(const TNFe &Source)
     infRespTec = Source.infRespTec;
     // The agribusiness group belongs to the document as much as the others: a copy carries it too.
     agropecuario = Source.agropecuario;
+    ElementosLidos = Source.ElementosLidos;
 }
 
 QString TveicProd::CombDescricao() const

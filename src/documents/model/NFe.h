@@ -2,6 +2,7 @@
 // readers, written by TNFeW. It validates and formats nothing; the writer applies the layout.
 #pragma once
 
+#include "documents/model/ElementosLidos.h"
 #include "documents/model/NFeGrupos.h"
 #include "documents/model/ProcNFe.h"
 #include "documents/model/Signature.h"
@@ -37,6 +38,11 @@ public:
     TProcNFe procNFe;
     TinfRespTec infRespTec;
     Tagropecuario agropecuario;
+    // The elements of the document as the reader found it: written back, exactly these are put
+    // out, with their values as read (an empty one empty, a zero as zero), its key kept and no
+    // default of the writer's added. Empty for a document built here; clearing it makes the
+    // writer treat a read document as one of its own.
+    TElementosLidos ElementosLidos;
 
     // Copies the whole document; the two documents share nothing afterwards.
     void Assign(const TNFe &Source);

@@ -16,6 +16,7 @@ TNFeR::TNFeR(TNFe &AOwner) : NFe(AOwner) {}
 bool TNFeR::LerXml()
 {
     Leitor.Grupo = Leitor.Arquivo;
+    NFe.ElementosLidos = TElementosLidos::DoTexto(Leitor.Arquivo);
     m_aspas = Leitor.Arquivo.contains(u"versao=\""_s) ? QLatin1Char('"') : QLatin1Char('\'');
     lerInfNFe();
     lerIde();

@@ -143,6 +143,7 @@ void TNFeR::lerProtNFe()
     if (!grupo(1, u"protNFe"_s))
         return;
     TProcNFe &proc = NFe.procNFe;
+    proc.Id = Leitor.rAtributo(u"Id="_s);
     proc.tpAmb = codigo(StrToTipoAmbiente, u"tpAmb"_s);
     proc.verAplic = texto(u"verAplic"_s);
     proc.chNFe = texto(u"chNFe"_s);

@@ -71,19 +71,25 @@ bool TNFeW::GerarXml()
     Usar_tcDe4 = versaoMinima(ve310);
     FormatoValor4ou2 = Usar_tcDe4 ? tcDe4 : tcDe2;
     FormatoValor10ou4 = NFe.infNFe.Versao >= 2 ? tcDe10 : tcDe4;
-    gerarChave();
+    // A document read keeps what it had and lacked; the defaults below are for documents built here.
+    Gerador.ElementosLidos = lido() ? &NFe.ElementosLidos : nullptr;
+    Gerador.ReiniciarCaminho();
+    if (lido())
+        conferirChaveLida();
+    else
+        gerarChave();
     // The TXT form of the layout is not loaded here: nothing asks the writer for it yet.
     Gerador.LayoutArquivoTXT.clear();
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
-    const bool comProtocolo = !NFe.procNFe.nProt.isEmpty();
+    const bool comProtocolo = opcional(u"nfeProc"_s, !NFe.procNFe.nProt.isEmpty());
     if (comProtocolo)
         Gerador.wGrupo(u"nfeProc versao=\""_s + Versao + u"\" xmlns=\""_s + kNamespaceNFe + u'"');
     Gerador.wGrupo(u"NFe xmlns=\""_s + kNamespaceNFe + u'"');
     Gerador.wGrupo(u"infNFe versao=\""_s + Versao + u"\" Id=\""_s + NFe.infNFe.ID + u'"');
     gerarInfNFe();
     Gerador.wGrupo(u"/infNFe"_s);
-    if (!NFe.infNFeSupl.qrCode.isEmpty())
+    if (opcional(u"infNFeSupl"_s, !NFe.infNFeSupl.qrCode.isEmpty()))
         gerarInfNFeSupl();
     gerarSignature();
     Gerador.wGrupo(u"/NFe"_s);
@@ -92,6 +98,7 @@ bool TNFeW::GerarXml()
         Gerador.wGrupo(u"/nfeProc"_s);
     }
     Gerador.gtAjustarRegistros(NFe.infNFe.ID);
+    Gerador.ElementosLidos = nullptr;
     return Gerador.ListaDeAlertas.isEmpty();
 }
 
@@ -109,18 +116,44 @@ void TNFeW::gerarChave()
         NFe.Ide.cNF = codigo;
 }
 
+// The key of a document read is part of what was signed and authorised: it is kept as read. One
+// that its own fields would not give is reported, field by field, and still kept.
+void TNFeW::conferirChaveLida()
+{
+    ChaveNFe = NFe.infNFe.ID.mid(3);
+    const TIde &ide = NFe.Ide;
+    const QString emitente = NFe.Avulsa.CNPJ.isEmpty() ? NFe.Emit.CNPJCPF : NFe.Avulsa.CNPJ;
+    const QString campos = MontarChaveAcesso(ide.cUF, ide.dEmi, emitente, ide.modelo, ide.serie, ide.nNF,
+                                             TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cNF > 0 ? ide.cNF : -2)
+                               .left(43) +
+                           QString::number(ide.cDV);
+    static const struct {
+        int inicio, tamanho;
+        const char16_t *campo;
+    } kPartes[] = {{0, 2, u"cUF"},  {2, 4, u"dhEmi"}, {6, 14, u"CNPJ/CPF"}, {20, 2, u"mod"},  {22, 3, u"serie"},
+                   {25, 9, u"nNF"}, {34, 1, u"tpEmis"}, {35, 8, u"cNF"},     {43, 1, u"cDV"}};
+    QStringList diferentes;
+    for (const auto &parte : kPartes)
+        if (ChaveNFe.mid(parte.inicio, parte.tamanho) != campos.mid(parte.inicio, parte.tamanho))
+            diferentes << QString::fromUtf16(parte.campo);
+    if (!diferentes.isEmpty())
+        Gerador.wAlerta(u"A03"_s, u"Id"_s, u"Chave de acesso"_s,
+                        u"A chave de acesso lida não confere com os campos da nota ("_s + diferentes.join(u", "_s) +
+                            u"); a chave lida foi mantida"_s);
+}
+
 void TNFeW::gerarInfNFe()
 {
     gerarIde();
     gerarEmit();
-    if (!NFe.Avulsa.CNPJ.trimmed().isEmpty())
+    if (opcional(u"avulsa"_s, !NFe.Avulsa.CNPJ.trimmed().isEmpty()))
         gerarAvulsa();
-    if (!NFe.Dest.CNPJCPF.isEmpty() || !NFe.Dest.idEstrangeiro.isEmpty() || NFe.Dest.EnderDest.UF == u"EX" ||
-        NFe.Ide.modelo != 65)
+    if (opcional(u"dest"_s, !NFe.Dest.CNPJCPF.isEmpty() || !NFe.Dest.idEstrangeiro.isEmpty() ||
+                                NFe.Dest.EnderDest.UF == u"EX" || NFe.Ide.modelo != 65))
         gerarDest();
-    if (!NFe.Retirada.xLgr.trimmed().isEmpty())
+    if (opcional(u"retirada"_s, !NFe.Retirada.xLgr.trimmed().isEmpty()))
         gerarLocal(NFe.Retirada, true);
-    if (!NFe.Entrega.xLgr.trimmed().isEmpty())
+    if (opcional(u"entrega"_s, !NFe.Entrega.xLgr.trimmed().isEmpty()))
         gerarLocal(NFe.Entrega, false);
     gerarAutXML();
     gerarDet();
@@ -147,8 +180,9 @@ void TNFeW::gerarIde()
     Gerador.wCampo(tcInt, u"B02"_s, u"cUF"_s, 2, 2, 1, ide.cUF, u"Código IBGE da UF"_s);
     if (!ValidarCodigoUF(ide.cUF))
         alertaInvalido(u"B02"_s, u"cUF"_s, u"Código IBGE da UF"_s);
-    Gerador.wCampo(tcStr, u"B03"_s, u"cNF"_s, 8, 8, 1, IntToStrZero(NFe.infNFe.ID.mid(38, 8).toLongLong(), 8),
-                   u"Código do Documento Fiscal"_s);
+    // A document read writes its own code, which may not be the one its key carries.
+    const qint64 cNF = lido() ? qMax(ide.cNF, 0) : NFe.infNFe.ID.mid(38, 8).toLongLong();
+    Gerador.wCampo(tcStr, u"B03"_s, u"cNF"_s, 8, 8, 1, IntToStrZero(cNF, 8), u"Código do Documento Fiscal"_s);
     Gerador.wCampo(tcStr, u"B04"_s, u"natOp"_s, 1, 60, 1, ide.natOp, u"Descrição da Natureza da Operação"_s);
     if (!versaoMinima(ve400))
         Gerador.wCampo(tcStr, u"B05"_s, u"indPag"_s, 1, 1, 1, IndicadorPagamentoToStr(ide.indPag),
@@ -188,7 +222,7 @@ void TNFeW::gerarIde()
     Gerador.wCampo(tcStr, u"B26"_s, u"procEmi"_s, 1, 1, 1, ProcessoEmissaoToStr(ide.procEmi),
                    u"Processo de emissão do DF-e"_s);
     Gerador.wCampo(tcStr, u"B27"_s, u"verProc"_s, 1, 20, 1, ide.verProc, u"Versão do processo de emissão"_s);
-    if (!EhDataNula(ide.dhCont.date()) || !ide.xJust.isEmpty()) {
+    if (opcional(u"dhCont"_s, !EhDataNula(ide.dhCont.date()) || !ide.xJust.isEmpty())) {
         if (versaoMinima(ve300))
             Gerador.wCampo(tcStr, u"B28"_s, u"dhCont"_s, 25, 25, 1, dataHoraUF(ide.dhCont),
                            u"Data e Hora da entrada em contingência"_s);
@@ -207,7 +241,7 @@ void TNFeW::gerarDatasIde()
     const TIde &ide = NFe.Ide;
     if (versaoMinima(ve300)) {
         Gerador.wCampo(tcStr, u"B09"_s, u"dhEmi"_s, 25, 25, 1, dataHoraUF(ide.dEmi), u"Data de emissão"_s);
-        if (NFe.Ide.modelo == 55 && !EhDataNula(ide.dSaiEnt.date()))
+        if (lido() || (NFe.Ide.modelo == 55 && !EhDataNula(ide.dSaiEnt.date())))
             Gerador.wCampo(tcStr, u"B10"_s, u"dhSaiEnt"_s, 25, 25, 0, dataHoraUF(ide.dSaiEnt),
                            u"Data de saída ou entrada da mercadoria/produto"_s);
         return;
@@ -298,6 +332,9 @@ void TNFeW::gerarRefNFP(const TRefNFP &ref)
 // what the list does not know is left as given (a code of 0) or empty.
 void TNFeW::NormalizarMunicipioUF(int &cMun, QString &xMun, QString &UF, int cPais) const
 {
+    // A document read keeps its places as written.
+    if (lido())
+        return;
     if (cPais != 1058) {
         cMun = 9999999;
         xMun = u"EXTERIOR"_s;

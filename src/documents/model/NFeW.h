@@ -122,6 +122,12 @@ private:
     void gerarInfRespTec();
 
     // Shared steps.
+    // A document read from outside, written back as it was read.
+    bool lido() const { return !NFe.ElementosLidos.Vazio(); }
+    // Whether the optional group `tag` goes out under the open groups: for a document read, when
+    // it had it; for one built here, when `proprio` (the writer's own rule) holds.
+    bool opcional(const QString &tag, bool proprio) const { return lido() ? Gerador.Presente(tag) : proprio; }
+    void conferirChaveLida();
     bool versaoMinima(TpcnVersaoDF v) const { return m_versao >= v; }
     // The fields of a group's table that this layout has.
     template <class G>

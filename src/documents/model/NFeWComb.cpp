@@ -37,7 +37,7 @@ void TNFeW::gerarCombAtual(const TComb &comb)
     if (!UFValida(comb.UFcons))
         alertaInvalido(u"L120"_s, u"UFcons"_s, u"Sigla da UF de consumo"_s);
     gerarCIDE(comb.CIDE);
-    if (comb.encerrante.nBico > 0) {
+    if (opcional(u"encerrante"_s, comb.encerrante.nBico > 0)) {
         Gerador.wGrupo(u"encerrante"_s, u"LA11"_s);
         campos(CamposEncerrante(), comb.encerrante);
         Gerador.wGrupo(u"/encerrante"_s);
@@ -75,7 +75,7 @@ void TNFeW::gerarCombAntigo(const TComb &comb)
 
 void TNFeW::gerarCIDE(const TCIDE &cide)
 {
-    if (!(cide.qBCProd > 0 || cide.vAliqProd > 0 || cide.vCIDE > 0))
+    if (!opcional(u"CIDE"_s, cide.qBCProd > 0 || cide.vAliqProd > 0 || cide.vCIDE > 0))
         return;
     Gerador.wGrupo(u"CIDE"_s, u"L105"_s);
     campos(CamposCIDE(), cide);

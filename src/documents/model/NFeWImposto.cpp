@@ -36,15 +36,15 @@ void TNFeW::gerarImposto(TDetCollectionItem &item)
     } else {
         gerarICMS(item);
         gerarIPI(item);
-        if (imp.II.vBc > 0 || imp.II.vDespAdu > 0 || imp.II.vII > 0 || imp.II.vIOF > 0 ||
-            item.Prod.CFOP.startsWith(u'3'))
+        if (opcional(u"II"_s, imp.II.vBc > 0 || imp.II.vDespAdu > 0 || imp.II.vII > 0 || imp.II.vIOF > 0 ||
+                                  item.Prod.CFOP.startsWith(u'3')))
             gerarII(imp.II);
     }
     gerarPIS(imp.PIS);
     gerarPISST(imp.PISST);
     gerarCOFINS(imp.COFINS);
     gerarCOFINSST(imp.COFINSST);
-    if (imp.ICMSUFDest.pICMSInterPart > 0)
+    if (opcional(u"ICMSUFDest"_s, imp.ICMSUFDest.pICMSInterPart > 0))
         gerarICMSUFDest(imp.ICMSUFDest);
     Gerador.wGrupo(u"/imposto"_s);
 }
@@ -52,10 +52,10 @@ void TNFeW::gerarImposto(TDetCollectionItem &item)
 void TNFeW::gerarIPI(TDetCollectionItem &item)
 {
     TIPI &ipi = item.Imposto.IPI;
-    if (m_nfce)
-        return;
     const bool tributado = ipi.CST == ipi00 || ipi.CST == ipi49 || ipi.CST == ipi50 || ipi.CST == ipi99;
-    if (tributado && ipi.cEnq.isEmpty() && ipi.CST == ipi00 && zero({ipi.vBC, ipi.qUnid, ipi.vUnid, ipi.pIPI, ipi.vIPI}))
+    const bool vazio =
+        tributado && ipi.cEnq.isEmpty() && ipi.CST == ipi00 && zero({ipi.vBC, ipi.qUnid, ipi.vUnid, ipi.pIPI, ipi.vIPI});
+    if (!opcional(u"IPI"_s, !m_nfce && !vazio))
         return;
     Gerador.wGrupo(u"IPI"_s, u"O01"_s);
     // A note without a framing code is written and kept with the generic one.
@@ -86,8 +86,10 @@ void TNFeW::gerarII(const TII &ii)
 
 void TNFeW::gerarPIS(const TPIS &pis)
 {
+    // A document read has the group only when it had it: a group of zeros would be tax data made up.
     const bool mantem = (pis.CST >= pis04 && pis.CST <= pis09) || pis.CST == pis49 || pis.CST == pis99;
-    if (NFe.Ide.modelo != 55 && zero({pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd}) && !mantem)
+    if (!opcional(u"PIS"_s, NFe.Ide.modelo == 55 || !zero({pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd}) ||
+                                mantem))
         return;
     QString grupo, id;
     TGrupoPisCofins variante;
@@ -108,7 +110,8 @@ void TNFeW::gerarPIS(const TPIS &pis)
 void TNFeW::gerarCOFINS(const TCOFINS &c)
 {
     const bool mantem = (c.CST >= cof04 && c.CST <= cof09) || c.CST == cof49 || c.CST == cof99;
-    if (NFe.Ide.modelo != 55 && zero({c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd}) && !mantem)
+    if (!opcional(u"COFINS"_s, NFe.Ide.modelo == 55 || !zero({c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd}) ||
+                                   mantem))
         return;
     QString grupo, id;
     TGrupoPisCofins variante;
@@ -130,14 +133,14 @@ void TNFeW::gerarCOFINS(const TCOFINS &c)
 // Both forms filled: one alert and one group in the unit form, so that the XML stays valid.
 void TNFeW::gerarPISST(const TPISST &p)
 {
-    if (!(p.vBc > 0 || p.pPis > 0 || p.qBCProd > 0 || p.vAliqProd > 0 || p.vPIS > 0))
+    if (!opcional(u"PISST"_s, p.vBc > 0 || p.pPis > 0 || p.qBCProd > 0 || p.vAliqProd > 0 || p.vPIS > 0))
         return;
     const bool aliquota = p.pPis + p.vBc > 0;
     const bool unidade = p.vAliqProd + p.qBCProd > 0;
     if (aliquota && unidade)
         Gerador.wAlerta(u"R01"_s, u"PISST"_s, u"Grupo PIS outras operações"_s,
                         u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-    if (!aliquota && !unidade)
+    if (!aliquota && !unidade && !lido())
         return;
     Gerador.wGrupo(u"PISST"_s, u"R01"_s);
     campos(CamposPISST(), p);
@@ -146,14 +149,14 @@ void TNFeW::gerarPISST(const TPISST &p)
 
 void TNFeW::gerarCOFINSST(const TCOFINSST &c)
 {
-    if (!(c.vBC > 0 || c.pCOFINS > 0 || c.qBCProd > 0 || c.vAliqProd > 0 || c.vCOFINS > 0))
+    if (!opcional(u"COFINSST"_s, c.vBC > 0 || c.pCOFINS > 0 || c.qBCProd > 0 || c.vAliqProd > 0 || c.vCOFINS > 0))
         return;
     const bool aliquota = c.pCOFINS + c.vBC > 0;
     const bool unidade = c.vAliqProd + c.qBCProd > 0;
     if (aliquota && unidade)
         Gerador.wAlerta(u"T01"_s, u"COFINSST"_s, u"Grupo de COFINS Substituição Tributária"_s,
                         u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s);
-    if (!aliquota && !unidade)
+    if (!aliquota && !unidade && !lido())
         return;
     Gerador.wGrupo(u"COFINSST"_s, u"T01"_s);
     campos(CamposCOFINSST(), c);
@@ -162,7 +165,7 @@ void TNFeW::gerarCOFINSST(const TCOFINSST &c)
 
 void TNFeW::gerarISSQN(const TISSQN &s)
 {
-    if (!(s.vBC > 0 || s.vAliq > 0 || s.vISSQN > 0 || s.cMunFG >= 1 || !s.cListServ.isEmpty()))
+    if (!opcional(u"ISSQN"_s, s.vBC > 0 || s.vAliq > 0 || s.vISSQN > 0 || s.cMunFG >= 1 || !s.cListServ.isEmpty()))
         return;
     Gerador.wGrupo(u"ISSQN"_s, u"U01"_s);
     campos(CamposISSQN(), s);
@@ -188,7 +191,7 @@ void TNFeW::gerarImpostoDevol(const TDetCollectionItem &item)
 
 void TNFeW::gerarObsItem(const TDetCollectionItem &item)
 {
-    if (item.obsCont.xTexto.isEmpty() && item.obsFisco.xTexto.isEmpty())
+    if (!opcional(u"obsItem"_s, !item.obsCont.xTexto.isEmpty() || !item.obsFisco.xTexto.isEmpty()))
         return;
     Gerador.wGrupo(u"obsItem"_s, u"VA01"_s);
     struct Obs { const TobsItem &obs; bool fisco; const char *tag; const char *idGrupo; const char *idCampo; };

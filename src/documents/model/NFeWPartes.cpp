@@ -33,9 +33,10 @@ void TNFeW::gerarEmit()
 
 void TNFeW::gerarEnderEmit()
 {
-    // The issuer is always in Brazil.
+    // The issuer of a document built here is in Brazil; a document read keeps its country as read.
     TEndereco e = NFe.Emit.EnderEmit;
-    e.cPais = 1058;
+    if (!lido())
+        e.cPais = 1058;
     NormalizarMunicipioUF(e.cMun, e.xMun, e.UF, e.cPais);
     Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
     campos(CamposEnderEmit(), e);
@@ -54,11 +55,11 @@ void TNFeW::gerarDest()
     const TDest &d = NFe.Dest;
     Gerador.wGrupo(u"dest"_s, u"E01"_s);
     gerarDocumentoDest();
-    const QString nome = NFe.Ide.tpAmb != taProducao
+    const QString nome = NFe.Ide.tpAmb != taProducao && !lido()
                              ? u"NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s
                              : d.xNome;
     Gerador.wCampo(tcStr, u"E04"_s, u"xNome"_s, 2, 60, m_nfce ? 0 : 1, nome, u"Razão social ou Nome"_s);
-    if (!m_nfce || !d.EnderDest.xLgr.isEmpty())
+    if (opcional(u"enderDest"_s, !m_nfce || !d.EnderDest.xLgr.isEmpty()))
         gerarEnderDest();
     Gerador.IDNivel = u"E01"_s;
     gerarIEDest();
@@ -93,9 +94,10 @@ void TNFeW::gerarIEDest()
                        u"Indicador da IE do Destinatário"_s);
     else
         d.indIEDest = inContribuinte;
-    if (d.indIEDest == inIsento || (d.IE.isEmpty() && versaoMinima(ve300)))
+    // A document read has the registration exactly when it had it.
+    if (!lido() && (d.indIEDest == inIsento || (d.IE.isEmpty() && versaoMinima(ve300))))
         return;
-    if (m_nfce && !d.IE.isEmpty() && d.IE.trimmed().isEmpty())
+    if (!lido() && m_nfce && !d.IE.isEmpty() && d.IE.trimmed().isEmpty())
         return;
     Gerador.wCampo(tcStr, u"E17"_s, u"IE"_s, 0, 14, 1, inscricao(d.IE), u"Inscrição Estadual"_s);
 }
@@ -134,6 +136,8 @@ void TNFeW::gerarAutXML()
 void TNFeW::gerarAgropecuario()
 {
     const Tagropecuario &agro = NFe.agropecuario;
+    if (!opcional(u"agropecuario"_s, true))
+        return;
     if (!agro.defensivo.nReceituario.trimmed().isEmpty()) {
         Gerador.wGrupo(u"agropecuario"_s, u"ZF01"_s);
         Gerador.wGrupo(u"defensivo"_s, u"ZF02"_s);
@@ -188,13 +192,19 @@ QString TNFeW::protocolo() const
     QString recebimento = p.dhRecbto.toString(u"yyyy-MM-ddThh:mm:ss"_s);
     if (versaoMinima(ve310))
         recebimento = dataHoraUF(p.dhRecbto);
-    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt>"_s + ElementoTextoXML(u"tpAmb"_s, TipoAmbienteToStr(p.tpAmb)) +
-                  ElementoTextoXML(u"verAplic"_s, p.verAplic) + ElementoTextoXML(u"chNFe"_s, p.chNFe) +
-                  ElementoTextoXML(u"dhRecbto"_s, recebimento) + ElementoTextoXML(u"nProt"_s, p.nProt) +
-                  ElementoTextoXML(u"digVal"_s, p.digVal) + ElementoTextoXML(u"cStat"_s, QString::number(p.cStat)) +
-                  ElementoTextoXML(u"xMotivo"_s, p.xMotivo);
-    if (p.cMsg > 0 || !p.xMsg.isEmpty())
-        xml += ElementoTextoXML(u"cMsg"_s, QString::number(p.cMsg)) + ElementoTextoXML(u"xMsg"_s, p.xMsg);
+    // The protocol of a document read has the elements it had; one built here has them all.
+    const QString infProt = Gerador.ProximoCaminho(u"protNFe"_s) + u"/infProt/"_s;
+    const auto elemento = [&](const QString &tag, const QString &valor) {
+        return lido() && !NFe.ElementosLidos.Contem(infProt + tag) ? QString() : ElementoTextoXML(tag, valor);
+    };
+    const QString id = p.Id.isEmpty() ? QString() : u" Id=\""_s + EscaparAtributoXML(p.Id) + u'"';
+    QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt"_s + id + u'>' +
+                  elemento(u"tpAmb"_s, TipoAmbienteToStr(p.tpAmb)) + elemento(u"verAplic"_s, p.verAplic) +
+                  elemento(u"chNFe"_s, p.chNFe) + elemento(u"dhRecbto"_s, recebimento) +
+                  elemento(u"nProt"_s, p.nProt) + elemento(u"digVal"_s, p.digVal) +
+                  elemento(u"cStat"_s, QString::number(p.cStat)) + elemento(u"xMotivo"_s, p.xMotivo);
+    if (lido() || p.cMsg > 0 || !p.xMsg.isEmpty())
+        xml += elemento(u"cMsg"_s, QString::number(p.cMsg)) + elemento(u"xMsg"_s, p.xMsg);
     return xml + u"</infProt></protNFe>"_s;
 }
 

@@ -28,7 +28,7 @@ void TNFeW::gerarDetItem(TDetCollectionItem &item)
     Gerador.wGrupo(u"det nItem=\""_s + QString::number(item.Prod.nItem) + u'"', u"H01"_s);
     gerarProd(item);
     gerarImposto(item);
-    if (item.pDevol > 0)
+    if (opcional(u"impostoDevol"_s, item.pDevol > 0))
         gerarImpostoDevol(item);
     Gerador.IDNivel = u"H01"_s;
     Gerador.wCampo(tcStr, u"V01"_s, u"infAdProd"_s, 1, 500, 0, item.infAdProd, u"Informações adicionais do Produto"_s);
@@ -47,11 +47,11 @@ void TNFeW::gerarProd(TDetCollectionItem &item)
     campos(CamposProdPedido(), prod);
     if (versaoMinima(ve400))
         gerarRastro(prod);
-    if (!prod.veicProd.chassi.trimmed().isEmpty())
+    if (opcional(u"veicProd"_s, !prod.veicProd.chassi.trimmed().isEmpty()))
         gerarVeicProd(prod.veicProd);
     gerarMed(prod);
     gerarArma(prod);
-    if (prod.comb.cProdANP > 0)
+    if (opcional(u"comb"_s, prod.comb.cProdANP > 0))
         gerarComb(prod.comb);
     campos(CamposProdRECOPI(), prod);
     Gerador.wGrupo(u"/prod"_s);
@@ -63,7 +63,7 @@ void TNFeW::gerarProdCodigos(TProd &prod)
     gerarGTIN(prod.cEAN, u"I03"_s, u"cEAN"_s, u"Código de Barra do Item"_s);
     campos(CamposProdCodigoBarra(), prod);
     // The first item of an NFC-e in homologation carries the fixed text the tax authority asks for.
-    const bool homologacaoNFCe = m_nfce && NFe.Ide.tpAmb == taHomologacao && prod.nItem == 1;
+    const bool homologacaoNFCe = m_nfce && NFe.Ide.tpAmb == taHomologacao && prod.nItem == 1 && !lido();
     Gerador.wCampo(tcStr, u"I04"_s, u"xProd"_s, 1, 120, 1,
                    homologacaoNFCe ? u"NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"_s : prod.xProd,
                    u"Descrição do Produto ou Serviço"_s);
@@ -83,7 +83,9 @@ void TNFeW::gerarProdValores(TProd &prod)
 
 void TNFeW::gerarGTIN(QString &gtin, const QString &id, const QString &tag, const QString &descricao)
 {
-    if (versaoMinima(ve400) && gtin.trimmed().isEmpty())
+    // "SEM GTIN" stands for a missing code in a document built here; a document read keeps its
+    // code, an empty one too.
+    if (versaoMinima(ve400) && gtin.trimmed().isEmpty() && !lido())
         gtin = kSemGtin;
     Gerador.wCampo(tcStr, id, tag, 0, 14, 1, gtin, descricao);
     if (!gtin.isEmpty() && gtin != kSemGtin && !fiscalutil::gtinValido(gtin))

@@ -44,7 +44,7 @@ void TNFeW::gerarDetExport(const TProd &prod)
         Gerador.wGrupo(u"detExport"_s, u"I50"_s);
         campos(CamposDetExport(), d);
         // The indirect export is there when it names its registration or the note it refers to.
-        if (!d.nRE.isEmpty() || !d.chNFe.isEmpty()) {
+        if (opcional(u"exportInd"_s, !d.nRE.isEmpty() || !d.chNFe.isEmpty())) {
             Gerador.wGrupo(u"exportInd"_s, u"I52"_s);
             campos(CamposExportInd(), d);
             Gerador.wGrupo(u"/exportInd"_s);

@@ -14,7 +14,7 @@ void TNFeW::gerarTotal()
     Gerador.wGrupo(u"total"_s, u"W01"_s);
     gerarICMSTot();
     const TISSQNtot &s = NFe.Total.ISSQNtot;
-    if (s.vServ > 0 || s.vBC > 0 || s.vISS > 0 || s.vPIS > 0 || s.vCOFINS > 0)
+    if (opcional(u"ISSQNtot"_s, s.vServ > 0 || s.vBC > 0 || s.vISS > 0 || s.vPIS > 0 || s.vCOFINS > 0))
         gerarISSQNtot();
     gerarRetTrib();
     Gerador.wGrupo(u"/total"_s);
@@ -32,7 +32,7 @@ void TNFeW::gerarISSQNtot()
     const TISSQNtot &s = NFe.Total.ISSQNtot;
     Gerador.wGrupo(u"ISSQNtot"_s, u"W17"_s);
     campos(CamposISSQNtot(), s);
-    if (versaoMinima(ve310) && s.cRegTrib != RTISSNenhum)
+    if (versaoMinima(ve310) && (s.cRegTrib != RTISSNenhum || lido()))
         Gerador.wCampo(tcStr, u"W22g"_s, u"cRegTrib"_s, 1, 1, 0, RegTribISSQNToStr(s.cRegTrib));
     Gerador.wGrupo(u"/ISSQNtot"_s);
 }
@@ -40,8 +40,8 @@ void TNFeW::gerarISSQNtot()
 void TNFeW::gerarRetTrib()
 {
     const TretTrib &r = NFe.Total.retTrib;
-    if (!(r.vRetPIS > 0 || r.vRetCOFINS > 0 || r.vRetCSLL > 0 || r.vBCIRRF > 0 || r.vIRRF > 0 ||
-          r.vBCRetPrev > 0 || r.vRetPrev > 0))
+    if (!opcional(u"retTrib"_s, r.vRetPIS > 0 || r.vRetCOFINS > 0 || r.vRetCSLL > 0 || r.vBCIRRF > 0 || r.vIRRF > 0 ||
+                                    r.vBCRetPrev > 0 || r.vRetPrev > 0))
         return;
     Gerador.wGrupo(u"retTrib"_s, u"W23"_s);
     campos(CamposRetTrib(), r);
@@ -54,7 +54,7 @@ void TNFeW::gerarTransp()
     Gerador.wGrupo(u"transp"_s, u"X01"_s);
     Gerador.wCampo(tcStr, u"X02"_s, u"modFrete"_s, 1, 1, 1, ModalidadeFreteToStr(t.modFrete));
     const TTransporta &tr = t.Transporta;
-    if (!(tr.CNPJCPF + tr.xNome + tr.IE + tr.xEnder + tr.xMun + tr.UF).trimmed().isEmpty()) {
+    if (opcional(u"transporta"_s, !(tr.CNPJCPF + tr.xNome + tr.IE + tr.xEnder + tr.xMun + tr.UF).trimmed().isEmpty())) {
         Gerador.wGrupo(u"transporta"_s, u"X03"_s);
         if (!tr.CNPJCPF.trimmed().isEmpty())
             Gerador.wCampoCNPJCPF(u"X04"_s, u"X05"_s, tr.CNPJCPF, true, true);
@@ -62,7 +62,8 @@ void TNFeW::gerarTransp()
         Gerador.wGrupo(u"/transporta"_s);
     }
     const TretTransp &r = t.retTransp;
-    if (r.vServ > 0 || r.vBCRet > 0 || r.pICMSRet > 0 || r.vICMSRet > 0 || !r.CFOP.trimmed().isEmpty() || r.cMunFG > 0) {
+    if (opcional(u"retTransp"_s, r.vServ > 0 || r.vBCRet > 0 || r.pICMSRet > 0 || r.vICMSRet > 0 ||
+                                     !r.CFOP.trimmed().isEmpty() || r.cMunFG > 0)) {
         Gerador.wGrupo(u"retTransp"_s, u"X11"_s);
         campos(CamposRetTransp(), r);
         // Written as text: the reader refuses a municipality that is no whole number.
@@ -72,7 +73,7 @@ void TNFeW::gerarTransp()
         Gerador.wGrupo(u"/retTransp"_s);
     }
     const TveicTransp &v = t.veicTransp;
-    if (!(v.placa + v.UF + v.RNTC).trimmed().isEmpty()) {
+    if (opcional(u"veicTransp"_s, !(v.placa + v.UF + v.RNTC).trimmed().isEmpty())) {
         Gerador.wGrupo(u"veicTransp"_s, u"X18"_s);
         campos(CamposVeicTransp(), v);
         Gerador.wGrupo(u"/veicTransp"_s);
@@ -107,12 +108,14 @@ void TNFeW::gerarVol()
 void TNFeW::gerarCobr()
 {
     const TCobr &c = NFe.Cobr;
+    if (!opcional(u"cobr"_s, true))
+        return;
     const bool fat = !c.Fat.nFat.trimmed().isEmpty() || c.Fat.vOrig > 0 || c.Fat.vDesc > 0 || c.Fat.vLiq > 0;
-    if (!fat && c.Dup.Count() == 0)
+    if (!lido() && !fat && c.Dup.Count() == 0)
         return;
     const bool v4 = versaoMinima(ve400);
     Gerador.wGrupo(u"cobr"_s, u"Y01"_s);
-    if (fat) {
+    if (opcional(u"fat"_s, fat)) {
         const int occ = Opcoes.CamposFatObrigatorios && v4 ? 1 : 0;
         Gerador.wGrupo(u"fat"_s, u"Y02"_s);
         Gerador.wCampo(tcStr, u"Y03"_s, u"nFat"_s, 1, 60, occ, c.Fat.nFat);
@@ -145,7 +148,7 @@ void TNFeW::gerarPag()
             Gerador.wGrupo(u"pag"_s, u"YA01"_s);
         }
         campos(CamposDetPag(), p);
-        if (p.tpIntegra != tiNaoInformado) {
+        if (opcional(u"card"_s, p.tpIntegra != tiNaoInformado)) {
             Gerador.wGrupo(u"card"_s, u"YA04"_s);
             campos(CamposCard(), p);
             Gerador.wGrupo(u"/card"_s);
@@ -165,7 +168,7 @@ void TNFeW::gerarPag()
 void TNFeW::gerarInfIntermed()
 {
     const TinfIntermed &i = NFe.infIntermed;
-    if ((i.CNPJ + i.idCadIntTran).trimmed().isEmpty())
+    if (!opcional(u"infIntermed"_s, !(i.CNPJ + i.idCadIntTran).trimmed().isEmpty()))
         return;
     Gerador.wGrupo(u"infIntermed"_s, u"YB01"_s);
     campos(CamposInfIntermed(), i);
@@ -175,8 +178,8 @@ void TNFeW::gerarInfIntermed()
 void TNFeW::gerarInfAdic()
 {
     const TInfAdic &a = NFe.InfAdic;
-    if (a.infAdFisco.trimmed().isEmpty() && a.infCpl.trimmed().isEmpty() && a.obsCont.Count() == 0 &&
-        a.obsFisco.Count() == 0 && a.procRef.Count() == 0)
+    if (!opcional(u"infAdic"_s, !a.infAdFisco.trimmed().isEmpty() || !a.infCpl.trimmed().isEmpty() ||
+                                    a.obsCont.Count() > 0 || a.obsFisco.Count() > 0 || a.procRef.Count() > 0))
         return;
     Gerador.wGrupo(u"infAdic"_s, u"Z01"_s);
     campos(CamposInfAdic(), a);
@@ -199,7 +202,7 @@ void TNFeW::gerarInfAdic()
         Gerador.wGrupo(u"procRef"_s, u"Z10"_s);
         Gerador.wCampo(tcStr, u"Z11"_s, u"nProc"_s, 1, 60, 1, p.nProc);
         Gerador.wCampo(tcStr, u"Z12"_s, u"indProc"_s, 1, 1, 1, IndicadorProcessoToStr(p.indProc));
-        if (p.tpAto != taNenhum)
+        if (p.tpAto != taNenhum || lido())
             Gerador.wCampo(tcStr, u"Z13"_s, u"tpAto"_s, 2, 2, 0, TpAtoToStr(p.tpAto));
         Gerador.wGrupo(u"/procRef"_s);
     }
@@ -213,7 +216,7 @@ void TNFeW::gerarExporta()
     const bool v310 = versaoMinima(ve310);
     const QString uf = v310 ? e.UFSaidaPais : e.UFembarq;
     const QString local = v310 ? e.xLocExporta : e.xLocEmbarq;
-    if ((uf + local).trimmed().isEmpty())
+    if (!opcional(u"exporta"_s, !(uf + local).trimmed().isEmpty()))
         return;
     Gerador.wGrupo(u"exporta"_s, u"ZA01"_s);
     campos(CamposExporta(), e);
@@ -223,7 +226,7 @@ void TNFeW::gerarExporta()
 void TNFeW::gerarCompra()
 {
     const TCompra &c = NFe.compra;
-    if ((c.xNEmp + c.xPed + c.xCont).trimmed().isEmpty())
+    if (!opcional(u"compra"_s, !(c.xNEmp + c.xPed + c.xCont).trimmed().isEmpty()))
         return;
     Gerador.wGrupo(u"compra"_s, u"ZB01"_s);
     campos(CamposCompra(), c);
@@ -233,7 +236,8 @@ void TNFeW::gerarCompra()
 void TNFeW::gerarCana()
 {
     const TCana &c = NFe.cana;
-    if (c.safra.trimmed().isEmpty() && c.ref.trimmed().isEmpty() && c.fordia.Count() == 0 && c.deduc.Count() == 0)
+    if (!opcional(u"cana"_s, !c.safra.trimmed().isEmpty() || !c.ref.trimmed().isEmpty() || c.fordia.Count() > 0 ||
+                                 c.deduc.Count() > 0))
         return;
     Gerador.wGrupo(u"cana"_s, u"ZC01"_s);
     campos(CamposCanaSafra(), c);
@@ -258,12 +262,16 @@ void TNFeW::gerarCana()
 void TNFeW::gerarInfRespTec()
 {
     const TinfRespTec &r = NFe.infRespTec;
-    if (r.CNPJ.isEmpty())
+    if (!opcional(u"infRespTec"_s, !r.CNPJ.isEmpty()))
         return;
     Gerador.wGrupo(u"infRespTec"_s, u"#081"_s);
     Gerador.wCampoCNPJ(u"#82"_s, r.CNPJ, 1058, true);
     campos(CamposInfRespTec(), r);
-    if (IdCSRT != 0 && !CSRT.isEmpty()) {
+    if (lido()) {
+        // The security code of a document read is part of what was signed: kept as read.
+        Gerador.wCampo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 0, r.idCSRT);
+        Gerador.wCampo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 0, r.hashCSRT);
+    } else if (IdCSRT != 0 && !CSRT.isEmpty()) {
         Gerador.wCampo(tcInt, u"#086"_s, u"idCSRT"_s, 2, 2, 1, IdCSRT);
         Gerador.wCampo(tcStr, u"#087"_s, u"hashCSRT"_s, 28, 28, 1, HashDoCSRT(CSRT, ChaveNFe));
     }

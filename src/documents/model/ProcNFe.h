@@ -17,6 +17,7 @@ public:
     QString PathNFe;
     QString PathRetConsReciNFe;
     QString PathRetConsSitNFe;
+    QString Id; // of infProt, as the authority wrote it
     TpcnTipoAmbiente tpAmb = taProducao;
     QString verAplic;
     QString chNFe;

@@ -166,4 +166,130 @@ QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
     return erros;
 }
 
+struct Validador::Dados {
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema{nullptr, xmlSchemaFree};
+    QString arquivo;
+};
+
+Validador::Validador(const QString &arquivoXsd) : m_dados(std::make_unique<Dados>())
+{
+    m_dados->arquivo = arquivoXsd;
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctx(
+        xmlSchemaNewParserCtxt(arquivoXsd.toLocal8Bit().constData()), xmlSchemaFreeParserCtxt);
+    m_dados->schema.reset(xmlSchemaParse(pctx.get()));
+}
+
+Validador::~Validador() = default;
+
+QStringList Validador::erros(const QByteArray &xml) const
+{
+    if (!m_dados->schema)
+        return {QStringLiteral("esquema ilegível: ") + m_dados->arquivo};
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(xml.constData(), int(xml.size()), "doc.xml", "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
+    if (!doc)
+        return {QStringLiteral("XML mal formado")};
+    QStringList erros;
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctx(
+        xmlSchemaNewValidCtxt(m_dados->schema.get()), xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidStructuredErrors(
+        vctx.get(), [](void *lista, xmlErrorPtr e) { static_cast<QStringList *>(lista)->append(QString::fromUtf8(e->message).trimmed()); },
+        &erros);
+    if (xmlSchemaValidateDoc(vctx.get(), doc.get()) != 0 && erros.isEmpty())
+        erros << QStringLiteral("documento inválido");
+    return erros;
+}
+
+namespace {
+
+bool ehXs(const xmlNode *no, const char *nome)
+{
+    return no->type == XML_ELEMENT_NODE && xmlStrcmp(no->name, BAD_CAST nome) == 0;
+}
+
+QString atributo(const xmlNode *no, const char *nome)
+{
+    xmlChar *v = xmlGetProp(no, BAD_CAST nome);
+    const QString texto = v ? QString::fromUtf8(reinterpret_cast<const char *>(v)) : QString();
+    xmlFree(v);
+    return texto;
+}
+
+// The declaration of the child element `nome` in a content model: through sequences, choices and
+// type derivations, never into another element's own declaration.
+const xmlNode *filhoDeclarado(const xmlNode *conteudo, const QString &nome)
+{
+    for (const xmlNode *no = conteudo->children; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE || ehXs(no, "annotation") || ehXs(no, "attribute"))
+            continue;
+        if (ehXs(no, "element")) {
+            if (atributo(no, "name") == nome)
+                return no;
+            continue;
+        }
+        if (const xmlNode *achado = filhoDeclarado(no, nome))
+            return achado;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+struct Declaracoes::Dados {
+    std::vector<Documento> docs;
+    QHash<QString, const xmlNode *> tipos;  // named complex types
+    QHash<QString, const xmlNode *> raizes; // global elements
+    mutable QHash<QString, const xmlNode *> lembradas;
+};
+
+Declaracoes::Declaracoes(const QStringList &arquivosXsd) : m_dados(std::make_unique<Dados>())
+{
+    for (const QString &arquivo : arquivosXsd) {
+        Documento d;
+        d.doc.reset(xmlReadFile(arquivo.toLocal8Bit().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOWARNING));
+        if (!d.doc)
+            continue;
+        for (const xmlNode *no = xmlDocGetRootElement(d.doc.get())->children; no; no = no->next) {
+            if (ehXs(no, "complexType"))
+                m_dados->tipos.insert(atributo(no, "name"), no);
+            else if (ehXs(no, "element"))
+                m_dados->raizes.insert(atributo(no, "name"), no);
+        }
+        m_dados->docs.push_back(std::move(d));
+    }
+}
+
+Declaracoes::~Declaracoes() = default;
+
+const xmlNode *Declaracoes::declaracao(const QStringList &caminho) const
+{
+    if (caminho.isEmpty())
+        return nullptr;
+    const QString chave = caminho.join(u'/');
+    const auto lembrada = m_dados->lembradas.constFind(chave);
+    if (lembrada != m_dados->lembradas.constEnd())
+        return *lembrada;
+    const xmlNode *decl = nullptr;
+    if (caminho.size() == 1) {
+        decl = m_dados->raizes.value(caminho.first());
+    } else if (const xmlNode *pai = declaracao(caminho.mid(0, caminho.size() - 1))) {
+        // The parent's content: its named type, else its own inline type.
+        const QString tipo = atributo(pai, "type").section(u':', -1);
+        const xmlNode *conteudo = m_dados->tipos.value(tipo);
+        for (const xmlNode *no = pai->children; !conteudo && no; no = no->next)
+            if (ehXs(no, "complexType"))
+                conteudo = no;
+        if (conteudo)
+            decl = filhoDeclarado(conteudo, caminho.last());
+    }
+    m_dados->lembradas.insert(chave, decl);
+    return decl;
+}
+
+bool Declaracoes::opcional(const QStringList &caminho) const
+{
+    const xmlNode *decl = declaracao(caminho);
+    return decl && atributo(decl, "minOccurs") == u"0";
+}
+
 } // namespace esquemas

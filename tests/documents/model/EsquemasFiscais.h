@@ -2,9 +2,15 @@
 // compare against what the tax authorities publish.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+struct _xmlNode;
 
 namespace esquemas {
 
@@ -23,5 +29,36 @@ QStringList padroes(const QString &subpasta, const QString &xpathElementos);
 // Validates an XML text against one schema file; the errors, empty when valid. The text is kept
 // under ARTIFACTS_DIR as "<schema's document>/<test>.xml", under "invalid/" when it has errors.
 QStringList validar(const QByteArray &xml, const QString &arquivoXsd);
+
+// One schema parsed once, for tests that validate many documents against it. Nothing is kept
+// under ARTIFACTS_DIR: the caller keeps what it wants.
+class Validador {
+public:
+    explicit Validador(const QString &arquivoXsd);
+    ~Validador();
+    // The validator's errors, empty when the text is valid.
+    QStringList erros(const QByteArray &xml) const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> m_dados;
+};
+
+// The element declarations of a set of .xsd files, followed from a root element through named and
+// inline complex types, to tell which elements of a document the schema lets out.
+class Declaracoes {
+public:
+    explicit Declaracoes(const QStringList &arquivosXsd);
+    ~Declaracoes();
+    // Whether the element at this path of local names from the document's root is declared with
+    // minOccurs="0". An element whose declaration is not found (one of another schema, such as the
+    // signature, or what lies under it) is not.
+    bool opcional(const QStringList &caminho) const;
+
+private:
+    const _xmlNode *declaracao(const QStringList &caminho) const;
+    struct Dados;
+    std::unique_ptr<Dados> m_dados;
+};
 
 } // namespace esquemas

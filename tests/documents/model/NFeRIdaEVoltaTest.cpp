@@ -91,7 +91,8 @@ TEST(NFeReaderRoundTrip, ReadWriteReadWriteGivesTheSameValidXml)
 }
 
 // A numeric code of zeros is read as the key builder's "keep zero" value, so the rewritten key
-// keeps the zeros instead of drawing a new code.
+// keeps the zeros instead of drawing a new code. (A document read keeps its key: the record of what
+// it had is dropped here so that the key is built again, as for a document made here.)
 TEST(NFeReaderRoundTrip, ZeroNumericCodeStaysZeroInTheRewrittenKey)
 {
     const TTimeZoneConf anterior = TimeZoneConfNFe();
@@ -99,6 +100,7 @@ TEST(NFeReaderRoundTrip, ZeroNumericCodeStaysZeroInTheRewrittenKey)
     const QString fonte = lerArquivo(esquemas::raizRepositorio() + u"/tests/data/nfe/reader/completa-v400.xml"_s)
                               .replace(u"<cNF>12345678</cNF>"_s, u"<cNF>00000000</cNF>"_s);
     auto doc = nfer::ler(fonte);
+    doc->ElementosLidos.Limpar();
     EXPECT_EQ(doc->Ide.cNF, -2);
     const Escrita e1 = escrever(*doc);
     EXPECT_TRUE(e1.xml.contains(u"<cNF>00000000</cNF>"_s));

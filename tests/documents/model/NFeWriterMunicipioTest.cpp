@@ -24,7 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The hand-made full 4.00 document (issuer in São Paulo, recipient and delivery place in Belo
-// Horizonte, pick-up place in São Paulo), read into a new model.
+// Horizonte, pick-up place in São Paulo), read into a new model as the data of a document built
+// here: the record of what the text had is dropped, so the writer's own rules apply.
 std::unique_ptr<TNFe> documento()
 {
     QFile f(esquemas::raizRepositorio() + u"/tests/data/nfe/reader/completa-v400.xml"_s);
@@ -33,6 +34,7 @@ std::unique_ptr<TNFe> documento()
     TNFeR leitor(*nfe);
     leitor.Leitor.Arquivo = QString::fromUtf8(f.readAll());
     leitor.LerXml();
+    nfe->ElementosLidos.Limpar();
     return nfe;
 }
 

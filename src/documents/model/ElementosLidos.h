@@ -1,0 +1,29 @@
+// TElementosLidos: which elements a fiscal XML document read from outside had, so that writing it
+// back puts out exactly those and nothing the writer would add to a document of its own.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace docfiscal {
+
+class TElementosLidos {
+public:
+    // Every element of `xml` by its path of local names from the root, a sibling's position in
+    // brackets from the second of its name on ("nfeProc/NFe/infNFe/det[2]/prod/cEAN"). An empty
+    // element counts as there. A text that is not well-formed XML gives an empty record.
+    static TElementosLidos DoTexto(const QString &xml);
+
+    // Empty: the document was built here, and the writer's own rules apply.
+    bool Vazio() const { return m_caminhos.isEmpty(); }
+    bool Contem(const QString &caminho) const { return m_caminhos.contains(caminho); }
+    void Limpar() { m_caminhos.clear(); }
+
+    // The path of a child: "pai/nome", or "pai/nome[n]" from the second sibling of that name on.
+    static QString Caminho(const QString &pai, const QString &nome, int posicao);
+
+private:
+    QSet<QString> m_caminhos;
+};
+
+} // namespace docfiscal
