@@ -1,6 +1,8 @@
 // An HTTP(S) server on 127.0.0.1 for tests: records every request and answers as the test says.
 #include "support/HttpTestServer.h"
 
+#include "support/OpenSslTestUtil.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -8,10 +10,7 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -39,20 +38,6 @@ QByteArray reasonPhrase(int status)
     case 503: return "Service Unavailable";
     default: return "Status";
     }
-}
-
-QByteArray bioToBytes(BIO *bio)
-{
-    char *data = nullptr;
-    const long size = BIO_get_mem_data(bio, &data);
-    return QByteArray(data, qsizetype(size));
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 // One accepted connection, plain or TLS, with a read buffer for parsing.
@@ -272,26 +257,11 @@ TestCertificate TestCertificate::create(const QString &commonName)
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(cn.constData()),
                                -1, -1, 0);
     X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (const auto &[nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
-                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
+    ossl::addExtension(cert, cert, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    ossl::addExtension(cert, cert, NID_basic_constraints, "critical,CA:TRUE");
     X509_sign(cert, key, EVP_sha256());
 
-    TestCertificate out;
-    BIO *certBio = BIO_new(BIO_s_mem());
-    BIO *keyBio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(certBio, cert);
-    PEM_write_bio_PrivateKey(keyBio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    out.certificatePem = bioToBytes(certBio);
-    out.keyPem = bioToBytes(keyBio);
-    BIO_free(certBio);
-    BIO_free(keyBio);
+    TestCertificate out{ossl::certificatePem(cert), ossl::privateKeyPem(key)};
     X509_free(cert);
     EVP_PKEY_free(key);
     return out;
@@ -300,29 +270,20 @@ TestCertificate TestCertificate::create(const QString &commonName)
 QString TestCertificate::writePem(const QString &dir, const QString &base) const
 {
     const QString certPath = QDir(dir).filePath(base + QStringLiteral(".crt"));
-    writeFile(certPath, certificatePem);
-    writeFile(QDir(dir).filePath(base + QStringLiteral(".key")), keyPem);
+    ossl::writeFile(certPath, certificatePem);
+    ossl::writeFile(QDir(dir).filePath(base + QStringLiteral(".key")), keyPem);
     return certPath;
 }
 
 QString TestCertificate::writePkcs12(const QString &dir, const QString &base, const QString &password) const
 {
-    BIO *certBio = BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size()));
-    BIO *keyBio = BIO_new_mem_buf(keyPem.constData(), int(keyPem.size()));
-    X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
-    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    const QByteArray pass = password.toUtf8();
-    PKCS12 *p12 = PKCS12_create(pass.constData(), "test", key, cert, nullptr, 0, 0, 0, 0, 0);
-    BIO *out = BIO_new(BIO_s_mem());
-    i2d_PKCS12_bio(out, p12);
-    const QString path = QDir(dir).filePath(base + QStringLiteral(".p12"));
-    writeFile(path, bioToBytes(out));
-    BIO_free(out);
-    PKCS12_free(p12);
+    X509 *cert = ossl::readCertificatePem(certificatePem);
+    EVP_PKEY *key = ossl::readPrivateKeyPem(keyPem);
+    const QByteArray bytes = ossl::pkcs12(key, cert, nullptr, password);
     EVP_PKEY_free(key);
     X509_free(cert);
-    BIO_free(keyBio);
-    BIO_free(certBio);
+    const QString path = QDir(dir).filePath(base + QStringLiteral(".p12"));
+    ossl::writeFile(path, bytes);
     return path;
 }
 
@@ -334,16 +295,7 @@ struct HttpTestServer::Tls {
 
 HttpTestServer::Tls::Tls(const TlsSettings &tls) : ctx(SSL_CTX_new(TLS_server_method()))
 {
-    BIO *certBio = BIO_new_mem_buf(tls.server.certificatePem.constData(), int(tls.server.certificatePem.size()));
-    BIO *keyBio = BIO_new_mem_buf(tls.server.keyPem.constData(), int(tls.server.keyPem.size()));
-    X509 *cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
-    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    const bool loaded = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    BIO_free(certBio);
-    BIO_free(keyBio);
-    if (!loaded) {
+    if (!ossl::useCertificate(ctx, tls.server.certificatePem, tls.server.keyPem)) {
         SSL_CTX_free(ctx);
         throw std::runtime_error("test server: cannot load its certificate");
     }

@@ -1,8 +1,9 @@
 // An SMTP server on 127.0.0.1 for tests (RFC 5321 with STARTTLS, AUTH PLAIN and LOGIN).
 #include "support/SmtpTestServer.h"
 
+#include "support/OpenSslTestUtil.h"
+
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 
 #include <stdexcept>
@@ -20,15 +21,7 @@ namespace {
 SSL_CTX *serverContext(const TestCertificate &certificate)
 {
     SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-    BIO *bio = BIO_new_mem_buf(certificate.certificatePem.constData(), int(certificate.certificatePem.size()));
-    X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    bio = BIO_new_mem_buf(certificate.keyPem.constData(), int(certificate.keyPem.size()));
-    EVP_PKEY *key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    const bool loaded = cert && key && SSL_CTX_use_certificate(ctx, cert) == 1 && SSL_CTX_use_PrivateKey(ctx, key) == 1;
-    X509_free(cert);
-    EVP_PKEY_free(key);
+    const bool loaded = ossl::useCertificate(ctx, certificate.certificatePem, certificate.keyPem);
     if (!loaded) {
         SSL_CTX_free(ctx);
         throw std::runtime_error("SMTP test server: cannot load its certificate");
