@@ -164,11 +164,21 @@ QString seconds(int ms)
 }
 
 // A server that refuses the client's certificate (or receives none) ends the handshake with an
-// alert; under TLS 1.3 the client sees it only when it reads, as a receive error.
-bool tlsRefused(const HttpError &error)
+// alert. Under TLS 1.3 the client has already finished its side by then and learns it only on
+// its next read or write: as the alert, as the connection reset or closed while the request goes
+// out. Without a certificate of our own, such an end can only be that refusal.
+bool tlsRefused(const HttpError &error, const QString &url, bool withoutCertificate)
 {
-    return error.kind() == HttpError::Kind::Tls || error.detail().contains(QLatin1String("alert")) ||
-           error.detail().contains(QLatin1String("certificate"), Qt::CaseInsensitive);
+    if (error.kind() == HttpError::Kind::Tls)
+        return true;
+    const bool afterHandshake =
+        error.code() == CURLE_SEND_ERROR || error.code() == CURLE_RECV_ERROR || error.code() == CURLE_GOT_NOTHING;
+    const QString why = error.detail();
+    if (why.contains(QLatin1String("CONNECT tunnel")))  // the proxy refused: no TLS was tried
+        return false;
+    return url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) && afterHandshake &&
+           (withoutCertificate || why.contains(QLatin1String("alert")) ||
+            why.contains(QLatin1String("reset by peer")) || why.contains(QLatin1String("certificate"), Qt::CaseInsensitive));
 }
 
 } // namespace
@@ -182,11 +192,14 @@ void SoapClient::fail(const HttpError &error, const QString &url)
                         QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2.")
                                 .arg(seconds(m_settings.timeOutMs), url) +
                             why);
-    if (tlsRefused(error))
+    const bool withoutCertificate = m_settings.pfxData.isEmpty() && m_settings.certificatePem.isEmpty();
+    if (tlsRefused(error, url, withoutCertificate))
         throw SoapError(SoapError::Kind::Tls,
                         QStringLiteral("A conexão segura (TLS) com %1 foi recusada: verifique o certificado "
                                        "digital e se o servidor aceita TLS 1.2 ou superior.")
                                 .arg(url) +
+                            (withoutCertificate ? QStringLiteral(" Nenhum certificado digital foi informado.")
+                                                : QString()) +
                             why);
     if (error.code() == CURLE_COULDNT_CONNECT)
         throw SoapError(SoapError::Kind::Connection,

@@ -2,6 +2,7 @@
 // time-out, an outdated server, lost answers, server errors, and what nothing may log.
 #include "SefazTestSupport.h"
 
+#include "platform/security/Certificate.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
 #include "support/TempDir.h"
@@ -38,6 +39,23 @@ TEST_F(SefazTransporte, StatusAnswers107WithItsFields)
     const auto pedido = sefaz.servidor().lastRequest();
     EXPECT_TRUE(pedido.clientCertificateSubject.contains(kCnpjEmitente)) << pedido.clientCertificateSubject.toStdString();
     EXPECT_TRUE(pedido.tlsVersion == "TLSv1.2" || pedido.tlsVersion == "TLSv1.3") << pedido.tlsVersion.toStdString();
+}
+
+// The certificate as the programs hold it once loaded: PEM of the certificate, its chain and the
+// key, handed to the TLS layer in memory.
+TEST_F(SefazTransporte, LoadedA1CertificateIsPresentedFromMemory)
+{
+    const security::Certificate a1 = security::Certificate::fromPkcs12(pfx, QString::fromLatin1(kSenhaA1));
+    cliente.settings().pfxData.clear();
+    cliente.settings().certificatePem = a1.certificatePem() + a1.chainPem();
+    cliente.settings().privateKeyPem = a1.privateKeyPem();
+    QStringList log;
+    cliente.setLogHook([&](const QString &line) { log.append(line); });
+    EXPECT_EQ(envia("NFeStatusServico4", kStatus, "status-certificado-pem", kRetStatus).campo("cStat"), "107");
+    const QString apresentado = sefaz.servidor().lastRequest().clientCertificateSubject;
+    EXPECT_TRUE(apresentado.endsWith("CN=" + a1.commonName())) << apresentado.toStdString();
+    EXPECT_FALSE(log.join('\n').contains("PRIVATE KEY"));
+    EXPECT_FALSE(log.join('\n').contains("CERTIFICATE"));
 }
 
 TEST_F(SefazTransporte, ParalysedServiceAnswers108Or109)

@@ -132,9 +132,13 @@ TEST(SoapClientSettings, ProxyHostPortAndCredentialsReachTheProxy)
     client.settings().timeOutMs = 5000;
     QStringList log;
     client.setLogHook([&](const QString &line) { log.append(line); });
-    EXPECT_THROW(client.send(QStringLiteral("https://sefaz.exemplo.gov.br/ws/NFeStatusServico4"),
-                             kNs + "/nfeStatusServicoNF", buildSoapEnvelope(kConsulta, kNs)),
-                 SoapError);
+    try {
+        client.send(QStringLiteral("https://sefaz.exemplo.gov.br/ws/NFeStatusServico4"), kNs + "/nfeStatusServicoNF",
+                    buildSoapEnvelope(kConsulta, kNs));
+        ADD_FAILURE() << "the proxy refused, yet an answer came";
+    } catch (const SoapError &e) {
+        EXPECT_EQ(e.kind(), SoapError::Kind::Connection) << e.what();
+    }
     ASSERT_FALSE(proxy.requests().isEmpty());
     const auto connect = proxy.requests().first();
     EXPECT_EQ(connect.method, "CONNECT");
