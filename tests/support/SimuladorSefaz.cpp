@@ -162,11 +162,19 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
     const QByteArray mensagem = net::extractSoapResult(request.body, {"nfeDadosMsg"});
     if (mensagem.isEmpty())
         return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Mensagem SOAP sem nfeDadosMsg.")));
-    const QString erro = servico.schema.isEmpty() ? QString() : sefaz::erroDeSchema(mensagem, servico.schema);
-    const QByteArray retorno = erro.isEmpty() ? servico.atende(mensagem) : servico.falhaSchema(erro);
-    HttpReply reply = respostaSoap(200, net::buildSoapEnvelope(retorno, namespaceServico(nome), servico.elementoResposta));
-    reply.dropConnection = m_estado->falha == Falha::PerderResposta;
-    return reply;
+    // Nothing may escape into the server's thread: a failure of the simulator itself is a fault.
+    try {
+        const QString erro = servico.schema.isEmpty() ? QString() : sefaz::erroDeSchema(mensagem, servico.schema);
+        if (!erro.isEmpty() && !servico.falhaSchema)
+            return respostaSoap(500, falhaSoap("soap12:Sender", erro));
+        const QByteArray retorno = erro.isEmpty() ? servico.atende(mensagem) : servico.falhaSchema(erro);
+        HttpReply reply =
+            respostaSoap(200, net::buildSoapEnvelope(retorno, namespaceServico(nome), servico.elementoResposta));
+        reply.dropConnection = m_estado->falha == Falha::PerderResposta;
+        return reply;
+    } catch (const std::exception &e) {
+        return respostaSoap(500, falhaSoap("soap12:Receiver", QString::fromUtf8(e.what())));
+    }
 }
 
 } // namespace testsupport

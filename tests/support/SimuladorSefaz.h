@@ -85,9 +85,16 @@ public:
     QString protocolo(const QString &chave) const;
     int requisicoesAtendidas() const;
 
-    // The environment and state it answers with.
+    // The environment, state and application version it answers with.
     QString tpAmb() const { return m_tpAmb; }
     QString cUF() const { return m_cUF; }
+    QString verAplic() const { return m_verAplic; }
+
+    // For the answers of services registered from outside (they run under the simulator's lock):
+    QString dataHora() const;  // now in the authority's zone, "2026-01-02T10:11:12-03:00"
+    QString novoProtocolo();   // 15 digits, never repeated
+    // The document with its element with Id signed by the authority's own certificate.
+    QByteArray assina(const QByteArray &documento) const;
 
 private:
     struct Estado;
@@ -107,11 +114,6 @@ private:
     QByteArray administraCsc(const QByteArray &mensagem);
     QByteArray protNFe(const QByteArray &nfe);
     QByteArray evento(const QByteArray &evento, const QString &cOrgaoLote);
-
-    // Shared pieces of the answers.
-    QString dataHora() const;      // now in the authority's zone, "2026-01-02T10:11:12-03:00"
-    QString novoProtocolo();        // 15 digits
-    QByteArray assina(const QByteArray &documento) const;  // signs the element with Id, with the authority's certificate
 
     QString m_tpAmb = QStringLiteral("2");
     QString m_cUF = QStringLiteral("35");

@@ -196,3 +196,21 @@ TEST_F(SefazTransporte, NoPasswordKeyOrCertificateReachesTheLog)
     EXPECT_FALSE(tudo.contains(QString::fromLatin1(pfx.toBase64().left(40))));
     EXPECT_FALSE(tudo.contains("PRIVATE KEY"));
 }
+
+// A later document component brings its own service: the table takes it beside the NF-e ones.
+TEST_F(SefazTransporte, ServiceAddedFromOutsideIsServed)
+{
+    SimuladorSefaz::Servico servico;
+    servico.nome = QStringLiteral("ServicoDeTeste4");
+    servico.operacao = QStringLiteral("servicoDeTeste");
+    servico.atende = [this](const QByteArray &mensagem) {
+        return "<retTeste><eco>" + testsupport::sefaz::valor(mensagem, "pedido").toUtf8() + "</eco><nProt>" +
+               sefaz.novoProtocolo().toUtf8() + "</nProt></retTeste>";
+    };
+    sefaz.registraServico(servico);
+    const Retorno ret = envia(servico.nome, "<teste><pedido>ola</pedido></teste>", "servico-externo", {});
+    EXPECT_EQ(ret.campo("eco"), "ola");
+    EXPECT_EQ(ret.campo("nProt").size(), 15);
+    EXPECT_EQ(sefaz.acao(servico.nome), SimuladorSefaz::namespaceServico(servico.nome) + "/servicoDeTeste");
+    EXPECT_EQ(envia("NFeStatusServico4", kStatus, "status-com-servico-externo", kRetStatus).campo("cStat"), "107");
+}
