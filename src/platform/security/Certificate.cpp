@@ -56,7 +56,7 @@ QByteArray toBytes(Write write)
 QString nameText(const X509_NAME *name)
 {
     // Most specific first, as the system store shows it; UTF-8 kept readable.
-    const unsigned long flags = (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) | XN_FLAG_SEP_CPLUS_SPC;
+    const unsigned long flags = (XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB & ~XN_FLAG_SEP_MASK) | XN_FLAG_SEP_CPLUS_SPC;
     return QString::fromUtf8(toBytes([&](BIO *bio) { X509_NAME_print_ex(bio, name, 0, flags); }));
 }
 

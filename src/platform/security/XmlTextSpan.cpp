@@ -11,23 +11,23 @@ namespace {
 struct Tag {
     enum Kind { Start, End, Empty, Other } kind = Other;
     qsizetype begin = 0, end = 0;  // '<' and one past '>'
-    QByteArray localName;
-    QByteArray text;  // the whole tag, for its attributes
+    QByteArrayView localName;
+    QByteArrayView text;  // the whole tag, for its attributes
 };
 
-qsizetype skipPast(const QByteArray &xml, qsizetype from, const char *terminator)
+qsizetype skipPast(QByteArrayView xml, qsizetype from, QByteArrayView terminator)
 {
     const qsizetype at = xml.indexOf(terminator, from);
-    return at < 0 ? xml.size() : at + qsizetype(qstrlen(terminator));
+    return at < 0 ? xml.size() : at + terminator.size();
 }
 
 // The end of a start tag or DOCTYPE: '>' outside quotes (and outside an internal subset).
-qsizetype tagEnd(const QByteArray &xml, qsizetype from)
+qsizetype tagEnd(QByteArrayView xml, qsizetype from)
 {
     char quote = 0;
     int bracket = 0;
     for (qsizetype i = from; i < xml.size(); ++i) {
-        const char c = xml.at(i);
+        const char c = xml[i];
         if (quote) {
             quote = c == quote ? 0 : quote;
         } else if (c == '"' || c == '\'') {
@@ -43,34 +43,35 @@ qsizetype tagEnd(const QByteArray &xml, qsizetype from)
     return xml.size();
 }
 
-QByteArray localNameOf(const QByteArray &tag, qsizetype nameStart)
+QByteArrayView localNameOf(QByteArrayView tag, qsizetype nameStart)
 {
     qsizetype end = nameStart;
-    while (end < tag.size() && !QChar::isSpace(uchar(tag.at(end))) && tag.at(end) != '>' && tag.at(end) != '/')
+    while (end < tag.size() && !QChar::isSpace(uchar(tag[end])) && tag[end] != '>' && tag[end] != '/')
         ++end;
-    const QByteArray qualified = tag.mid(nameStart, end - nameStart);
-    return qualified.mid(qualified.indexOf(':') + 1);
+    const QByteArrayView qualified = tag.sliced(nameStart, end - nameStart);
+    return qualified.sliced(qualified.indexOf(':') + 1);
 }
 
 // The next markup at or after `from`; Other for comments, PIs, CDATA and DOCTYPE.
-bool nextTag(const QByteArray &xml, qsizetype from, Tag &tag)
+bool nextTag(QByteArrayView xml, qsizetype from, Tag &tag)
 {
     const qsizetype begin = xml.indexOf('<', from);
     if (begin < 0)
         return false;
     tag = Tag{};
     tag.begin = begin;
-    if (xml.mid(begin, 2) == "<?") {
+    const QByteArrayView rest = xml.sliced(begin);
+    if (rest.startsWith("<?")) {
         tag.end = skipPast(xml, begin, "?>");
-    } else if (xml.mid(begin, 4) == "<!--") {
+    } else if (rest.startsWith("<!--")) {
         tag.end = skipPast(xml, begin, "-->");
-    } else if (xml.mid(begin, 9) == "<![CDATA[") {
+    } else if (rest.startsWith("<![CDATA[")) {
         tag.end = skipPast(xml, begin, "]]>");
-    } else if (xml.mid(begin, 2) == "<!") {
+    } else if (rest.startsWith("<!")) {
         tag.end = tagEnd(xml, begin);
     } else {
         tag.end = tagEnd(xml, begin);
-        tag.text = xml.mid(begin, tag.end - begin);
+        tag.text = xml.sliced(begin, tag.end - begin);
         const bool closing = tag.text.startsWith("</");
         tag.kind = closing ? Tag::End : tag.text.endsWith("/>") ? Tag::Empty : Tag::Start;
         tag.localName = localNameOf(tag.text, closing ? 2 : 1);
@@ -78,10 +79,10 @@ bool nextTag(const QByteArray &xml, qsizetype from, Tag &tag)
     return true;
 }
 
-bool hasId(const QByteArray &tagText, const QString &id)
+bool hasId(QByteArrayView tagText, const QString &id)
 {
     static const QRegularExpression idAttribute(QStringLiteral("\\sId\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
-    const QRegularExpressionMatch match = idAttribute.match(QString::fromUtf8(tagText));
+    const QRegularExpressionMatch match = idAttribute.match(QString::fromUtf8(tagText.data(), tagText.size()));
     return match.hasMatch() && (match.captured(2) == id || match.captured(3) == id);
 }
 

@@ -1,6 +1,7 @@
-// XSD enumeration reader and schema validation for the fiscal tests, on libxml2.
+// XSD enumeration reader for the fiscal tests, on libxml2; schema validation is the programs' own.
 #include "EsquemasFiscais.h"
 
+#include "platform/security/SchemaValidator.h"
 #include "support/Artifacts.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 
 #include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -135,33 +135,11 @@ void guardar(const QByteArray &xml, const QString &arquivoXsd, bool valido)
     testsupport::guardaArtefato(pasta + u'/' + testsupport::nomeDoCaso() + QStringLiteral(".xml"), xml);
 }
 
-QStringList errosDeEsquema(const QByteArray &xml, const QString &arquivoXsd)
-{
-    static QStringList erros;
-    erros.clear();
-    auto coletar = [](void *, xmlErrorPtr e) { erros << QString::fromUtf8(e->message).trimmed(); };
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctx(
-        xmlSchemaNewParserCtxt(arquivoXsd.toLocal8Bit().constData()), xmlSchemaFreeParserCtxt);
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(pctx.get()), xmlSchemaFree);
-    if (!schema)
-        return {QStringLiteral("esquema ilegível: ") + arquivoXsd};
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(xml.constData(), int(xml.size()), "doc.xml", "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
-    if (!doc)
-        return {QStringLiteral("XML mal formado")};
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctx(xmlSchemaNewValidCtxt(schema.get()),
-                                                                               xmlSchemaFreeValidCtxt);
-    xmlSchemaSetValidStructuredErrors(vctx.get(), coletar, nullptr);
-    if (xmlSchemaValidateDoc(vctx.get(), doc.get()) != 0 && erros.isEmpty())
-        erros << QStringLiteral("documento inválido");
-    return erros;
-}
-
 } // namespace
 
 QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
 {
-    const QStringList erros = errosDeEsquema(xml, arquivoXsd);
+    const QStringList erros = security::schemaErrors(xml, arquivoXsd);
     guardar(xml, arquivoXsd, erros.isEmpty());
     return erros;
 }

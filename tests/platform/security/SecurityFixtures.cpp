@@ -74,11 +74,10 @@ Ferramenta executa(const QString &programa, const QStringList &argumentos)
     return resultado;
 }
 
-Ferramenta xmlsecVerifica(const QString &arquivo, const QString &ns, const QString &elemento)
+Ferramenta xmlsecVerifica(const QString &arquivo, const QString &elemento)
 {
-    return executa(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"),
-                                               ns + u':' + elemento, QStringLiteral("--trusted-pem"), arquivoCa(),
-                                               arquivo});
+    return executa(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), elemento,
+                                               QStringLiteral("--trusted-pem"), arquivoCa(), arquivo});
 }
 
 } // namespace fixtures

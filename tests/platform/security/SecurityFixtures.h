@@ -35,8 +35,7 @@ struct Ferramenta {
 };
 // Runs a program with arguments; `encontrada` false when it is not installed.
 Ferramenta executa(const QString &programa, const QStringList &argumentos);
-// `xmlsec1 --verify` of a file whose element `elemento` (namespace `ns`) is the signed one, with
-// the tests' CA as the trusted root.
-Ferramenta xmlsecVerifica(const QString &arquivo, const QString &ns, const QString &elemento);
+// `xmlsec1 --verify --id-attr:Id <elemento>` of a file, with the tests' CA as the trusted root.
+Ferramenta xmlsecVerifica(const QString &arquivo, const QString &elemento);
 
 } // namespace fixtures

@@ -17,13 +17,9 @@ namespace {
 using security::signXml;
 using security::verifyXmlSignature;
 
-const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-const QString kNsMDFe = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
-
 struct Documento {
     QString arquivo;
     QString elemento;  // the element with the Id that is signed
-    QString ns;
     QByteArray alvoDaAlteracao;  // a text inside that element to change one character of
 };
 
@@ -41,13 +37,13 @@ std::vector<Documento> documentos()
 {
     std::vector<Documento> out;
     for (const QString &f : fixtures::amostras(QStringLiteral("nfe"), QStringLiteral("*-nfe.xml")))
-        out.push_back({f, QStringLiteral("infNFe"), kNsNFe, "<natOp>"});
+        out.push_back({f, QStringLiteral("infNFe"), "<natOp>"});
     for (const QString &f : fixtures::amostras(QStringLiteral("nfe"), QStringLiteral("*-ped-inu.xml")))
-        out.push_back({f, QStringLiteral("infInut"), kNsNFe, "<xJust>"});
+        out.push_back({f, QStringLiteral("infInut"), "<xJust>"});
     for (const QString &f : fixtures::amostras(QStringLiteral("mdfe"), QStringLiteral("*-mdfe.xml")))
-        out.push_back({f, QStringLiteral("infMDFe"), kNsMDFe, "<xMunCarrega>"});
+        out.push_back({f, QStringLiteral("infMDFe"), "<xMunCarrega>"});
     for (const QString &f : fixtures::amostras(QStringLiteral("mdfe"), QStringLiteral("*-ped-eve.xml")))
-        out.push_back({f, QStringLiteral("infEvento"), kNsMDFe, "<dhEvento>"});
+        out.push_back({f, QStringLiteral("infEvento"), "<dhEvento>"});
     return out;
 }
 
@@ -92,7 +88,7 @@ TEST_P(SignedSample, XmlsecAndOurVerificationAcceptItAndOneChangedCharacterFails
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(assinado.xml);
     }
-    const fixtures::Ferramenta xmlsec = fixtures::xmlsecVerifica(arquivo, d.ns, d.elemento);
+    const fixtures::Ferramenta xmlsec = fixtures::xmlsecVerifica(arquivo, d.elemento);
     if (!xmlsec.encontrada)
         GTEST_SKIP() << "xmlsec1 is not installed";
     EXPECT_EQ(xmlsec.codigo, 0) << xmlsec.saida.toStdString();
@@ -107,7 +103,7 @@ TEST_P(SignedSample, XmlsecAndOurVerificationAcceptItAndOneChangedCharacterFails
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(mexido);
     }
-    EXPECT_NE(fixtures::xmlsecVerifica(arquivo, d.ns, d.elemento).codigo, 0);
+    EXPECT_NE(fixtures::xmlsecVerifica(arquivo, d.elemento).codigo, 0);
     const security::SignatureCheck falha = verifyXmlSignature(mexido, d.elemento);
     EXPECT_FALSE(falha.valid);
     EXPECT_TRUE(falha.message.contains(QStringLiteral("DigestValue"))) << falha.message.toStdString();
