@@ -43,6 +43,17 @@ struct SimuladorSefaz::Estado {
     QList<Contribuinte> cadastro;
     QMap<QString, QList<QPair<int, QString>>> cscs;  // CNPJ root -> active (id, code)
 
+    bool numeroInutilizado(const QString &cnpj, const QString &mod, int serie, qint64 numero) const
+    {
+        for (const QString &faixa : inutilizadas) {
+            const QStringList f = faixa.split(QLatin1Char('|'));
+            if (f.at(0) == cnpj && f.at(1) == mod && f.at(2).toInt() == serie && f.at(3).toLongLong() <= numero &&
+                numero <= f.at(4).toLongLong())
+                return true;
+        }
+        return false;
+    }
+
     void distribui(const QString &interessado, const QByteArray &xml, const QString &schema, const QString &chave = {})
     {
         distribuicao.append({qint64(distribuicao.size()) + 1, interessado, chave, xml, schema});

@@ -81,6 +81,9 @@ QByteArray SimuladorSefaz::protNFe(const QByteArray &nfe)
     const QString outraChave = m_estado->numeros.value(numeroDaChave(chave));
     if (const QString erro = erroDeAssinatura(nfe); !erro.isEmpty()) {
         cStat = QStringLiteral("297"), motivo = QStringLiteral("Rejeição: Assinatura difere do calculado");
+    } else if (m_estado->numeroInutilizado(chave.mid(6, 14), chave.mid(20, 2), chave.mid(22, 3).toInt(),
+                                           chave.mid(25, 9).toLongLong())) {
+        cStat = QStringLiteral("206"), motivo = QStringLiteral("Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ");
     } else if (anterior != m_estado->autorizadas.cend()) {
         cStat = QStringLiteral("204");
         motivo = QStringLiteral("Rejeição: Duplicidade de NF-e [nProt:%1][dhAut:%2]").arg(anterior->nProt, anterior->dhRecbto);

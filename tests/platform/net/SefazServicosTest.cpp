@@ -89,24 +89,31 @@ TEST_F(SefazServicos, CancellationEventIsRegisteredOnceThen573)
     }
 }
 
-TEST_F(SefazServicos, VoidingANumberRangeAnswers102SignedThen563)
+// The range holds the sample's number (47449): once voided, authorising it answers 206.
+TEST_F(SefazServicos, VoidingANumberRangeAnswers102SignedThen563AndTheNumberIsRefused)
 {
     // Id: "ID", state, year, CNPJ, model, series (3 digits), first and last number (9 digits each).
-    const QString id = QStringLiteral("ID3526") + kCnpjEmitente + "55001000000010000000012";
+    const QString id = QStringLiteral("ID3526") + kCnpjEmitente + "55001000047448000047450";
     const QByteArray pedido = assina(
         R"(<inutNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00"><infInut Id=")" + id.toUtf8() + R"(">)" +
         campo("tpAmb", "2") + campo("xServ", "INUTILIZAR") + campo("cUF", "35") + campo("ano", "26") +
-        campo("CNPJ", kCnpjEmitente) + campo("mod", "55") + campo("serie", "1") + campo("nNFIni", "10") +
-        campo("nNFFin", "12") + campo("xJust", "Numeracao pulada por falha no sistema emissor") + "</infInut></inutNFe>");
+        campo("CNPJ", kCnpjEmitente) + campo("mod", "55") + campo("serie", "1") + campo("nNFIni", "47448") +
+        campo("nNFFin", "47450") + campo("xJust", "Numeracao pulada por falha no sistema emissor") + "</infInut></inutNFe>");
     const QString schema = QStringLiteral("nfe-pl009/retInutNFe_v4.00.xsd");
     const Retorno ret = envia("NFeInutilizacao4", pedido, "inutilizacao-102", schema);
     EXPECT_EQ(ret.campo("cStat"), "102");
     EXPECT_EQ(ret.campo("xMotivo"), "Inutilização de número homologado");
-    EXPECT_EQ(ret.campo("nNFIni"), "10");
-    EXPECT_EQ(ret.campo("nNFFin"), "12");
+    EXPECT_EQ(ret.campo("nNFIni"), "47448");
+    EXPECT_EQ(ret.campo("nNFFin"), "47450");
+    EXPECT_EQ(atributo(ret.xml, "infInut", "Id"), "ID" + ret.campo("nProt"));
     EXPECT_TRUE(ret.xml.contains("<Signature"));
     EXPECT_EQ(erroDeAssinatura(ret.xml), QString());
     EXPECT_EQ(envia("NFeInutilizacao4", pedido, "inutilizacao-563", schema).campo("cStat"), "563");
+
+    const Retorno autorizacao = envia("NFeAutorizacao4", lote({nfeAssinada(kAmostra)}, true), "inutilizada-206",
+                                      "nfe-pl009/retEnviNFe_v4.00.xsd");
+    EXPECT_EQ(valor(elementos(autorizacao.xml, "protNFe").value(0), "cStat"), "206");
+    EXPECT_TRUE(sefaz.protocolo(kChave).isEmpty());
 }
 
 TEST_F(SefazServicos, TaxpayerQueryAnswersFromTheRegister)
