@@ -40,9 +40,9 @@ QByteArray gunzip(const QByteArray &dados)
 
 class SefazServicos : public SefazTest {
 protected:
-    QString autorizaAmostra()
+    QString autorizaAmostra(const QString &caso)
     {
-        const Retorno ret = envia("NFeAutorizacao4", lote({nfeAssinada(kAmostra)}, true), "servicos-autorizacao",
+        const Retorno ret = envia("NFeAutorizacao4", lote({nfeAssinada(kAmostra)}, true), caso,
                                   "nfe-pl009/retEnviNFe_v4.00.xsd");
         return valor(elementos(ret.xml, "protNFe").value(0), "nProt");
     }
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SefazServicos, CancellationEventIsRegisteredOnceThen573)
 {
-    const QString nProt = autorizaAmostra();
+    const QString nProt = autorizaAmostra("evento-autorizacao");
     const QString schema = QStringLiteral("nfe-pl009/retEnvEvento_v1.00.xsd");
     const struct {
         const char *caso;
@@ -167,7 +167,7 @@ TEST_F(SefazServicos, DistributionHandsTheAuthorisedDocumentToItsRecipient)
     EXPECT_EQ(envia("NFeDistribuicaoDFe", pedido("<distNSU><ultNSU>000000000000000</ultNSU></distNSU>"), "dist-137", schema)
                   .campo("cStat"),
               "137");
-    autorizaAmostra();
+    autorizaAmostra("dist-autorizacao");
     const struct {
         const char *caso;
         QByteArray consulta;
