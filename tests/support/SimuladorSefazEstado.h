@@ -16,6 +16,7 @@ namespace testsupport {
 struct Autorizacao {
     QString chave, nProt, dhRecbto, digVal;
     QByteArray protNFe;  // signed, as sent in the answer
+    bool cancelada = false;
 };
 
 struct DocumentoDistribuido {
@@ -38,6 +39,7 @@ struct SimuladorSefaz::Estado {
     QMap<QString, QString> numeros;                // CNPJ+model+series+number -> access key
     QMap<QString, QList<QByteArray>> recibos;      // receipt -> protNFe of its batch
     QMap<QString, QString> eventos;                // key|type|sequence -> protocol
+    QMap<QString, QList<QByteArray>> procEventos;  // access key -> procEventoNFe of its registered events
     QSet<QString> inutilizadas;                    // CNPJ|model|series|first|last
     QList<DocumentoDistribuido> distribuicao;      // in NSU order
     QList<Contribuinte> cadastro;

@@ -157,17 +157,23 @@ QByteArray SimuladorSefaz::retAutorizacao(const QByteArray &mensagem)
                     campo("xMotivo", motivo) + campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) + protocolos);
 }
 
+// The protocol of the key with the events registered for it; a cancelled NF-e answers 101.
 QByteArray SimuladorSefaz::consultaProtocolo(const QByteArray &mensagem)
 {
     const QString chave = valor(mensagem, QStringLiteral("chNFe"));
     const auto autorizada = m_estado->autorizadas.constFind(chave);
-    const bool achou = autorizada != m_estado->autorizadas.cend();
+    QString cStat = QStringLiteral("217"), motivo = QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ");
+    QByteArray protocolos;
+    if (autorizada != m_estado->autorizadas.cend()) {
+        cStat = autorizada->cancelada ? QStringLiteral("101") : QStringLiteral("100");
+        motivo = autorizada->cancelada ? QStringLiteral("Cancelamento de NF-e homologado")
+                                       : QStringLiteral("Autorizado o uso da NF-e");
+        protocolos = autorizada->protNFe + m_estado->procEventos.value(chave).join();
+    }
     return raiz("retConsSitNFe", "4.00",
-                campo("tpAmb", m_tpAmb) + campo("verAplic", m_verAplic) + campo("cStat", achou ? "100" : "217") +
-                    campo("xMotivo", achou ? QStringLiteral("Autorizado o uso da NF-e")
-                                           : QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ")) +
-                    campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) + campo("chNFe", chave) +
-                    (achou ? autorizada->protNFe : QByteArray()));
+                campo("tpAmb", m_tpAmb) + campo("verAplic", m_verAplic) + campo("cStat", cStat) +
+                    campo("xMotivo", motivo) + campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) +
+                    campo("chNFe", chave) + protocolos);
 }
 
 } // namespace testsupport

@@ -108,6 +108,8 @@ QByteArray SimuladorSefaz::evento(const QByteArray &pedido, const QString &cOrga
                            : QStringLiteral("Evento registrado, mas não vinculado a NF-e");
         nProt = novoProtocolo();
         m_estado->eventos.insert(idEvento, nProt);
+        if (vinculado && tpEvento == QLatin1String("110111"))
+            m_estado->autorizadas[chave].cancelada = true;
     }
     const QString cOrgao = valor(pedido, QStringLiteral("cOrgao"));
     const QByteArray inf = (nProt.isEmpty() ? QByteArray("<infEvento>") : "<infEvento Id=\"ID" + nProt.toUtf8() + "\">") +
@@ -119,7 +121,11 @@ QByteArray SimuladorSefaz::evento(const QByteArray &pedido, const QString &cOrga
                            campoOpcional("nSeqEvento", nSeq) + campo("dhRegEvento", dataHora()) +
                            campoOpcional("nProt", nProt) + "</infEvento>";
     const QByteArray ret = raiz("retEvento", "1.00", inf);
-    return nProt.isEmpty() ? ret : assina(ret);
+    if (nProt.isEmpty())
+        return ret;
+    const QByteArray assinado = assina(ret);
+    m_estado->procEventos[chave].append(raiz("procEventoNFe", "1.00", pedido + assinado));
+    return assinado;
 }
 
 QByteArray SimuladorSefaz::recepcaoEvento(const QByteArray &mensagem)

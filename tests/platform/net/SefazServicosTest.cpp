@@ -87,6 +87,17 @@ TEST_F(SefazServicos, CancellationEventIsRegisteredOnceThen573)
         EXPECT_EQ(valor(retEvento, "chNFe"), c.chave);
         EXPECT_EQ(retEvento.contains("<Signature"), !valor(retEvento, "nProt").isEmpty());
     }
+    // The protocol query now tells the NF-e is cancelled and carries the registered event.
+    const Retorno consulta = envia("NFeConsultaProtocolo4",
+                                   R"(<consSitNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ>)" +
+                                       campo("chNFe", kChave) + "</consSitNFe>",
+                                   "evento-consulta-101", "nfe-pl009/retConsSitNFe_v4.00.xsd");
+    EXPECT_EQ(consulta.campo("cStat"), "101");
+    EXPECT_EQ(consulta.campo("xMotivo"), "Cancelamento de NF-e homologado");
+    const QList<QByteArray> procEventos = elementos(consulta.xml, "procEventoNFe");
+    ASSERT_EQ(procEventos.size(), 1);
+    EXPECT_EQ(valor(procEventos.first(), "tpEvento"), "110111");
+    EXPECT_EQ(erroDeAssinatura(elementos(procEventos.first(), "evento").value(0)), QString());
 }
 
 // The range holds the sample's number (47449): once voided, authorising it answers 206.
