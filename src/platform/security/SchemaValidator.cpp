@@ -21,14 +21,13 @@ namespace {
 
 using SchemaPtr = std::shared_ptr<xmlSchema>;
 
-void collect(void *errors, const xmlError *error)
+// libxml2's own words, with the line of the document (or schema) they are about.
+void collectError(void *errors, xmlErrorPtr error)
 {
     if (error && error->message)
         static_cast<QStringList *>(errors)->append(
             QStringLiteral("%1 (linha %2)").arg(QString::fromUtf8(error->message).trimmed()).arg(error->line));
 }
-
-void collectError(void *errors, xmlErrorPtr error) { collect(errors, error); }
 
 // Schemas reach their includes and imports through files of their folder only.
 void refuseNetwork()
