@@ -307,6 +307,10 @@ HttpTestServer::Tls::Tls(const TlsSettings &tls) : ctx(SSL_CTX_new(TLS_server_me
     if (!tls.trustedClientCaFile.isEmpty()) {
         SSL_CTX_load_verify_locations(ctx, QFile::encodeName(tls.trustedClientCaFile).constData(), nullptr);
         SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        // A client that reconnects resumes its session; with client certificates verified,
+        // OpenSSL refuses that resumption ("internal error") unless the sessions have a context.
+        static const unsigned char context[] = "rida-test-server";
+        SSL_CTX_set_session_id_context(ctx, context, sizeof context - 1);
     }
 }
 
@@ -391,6 +395,8 @@ void HttpTestServer::serve(int fd)
             request.tlsVersion = version;
             const HttpReply reply = replyFor(request);
             if (reply.delayMs > 0 && m_listener.waitStopped(std::chrono::milliseconds(reply.delayMs)))
+                break;
+            if (reply.dropConnection)
                 break;
             const bool head = request.method == "HEAD";
             if (!connection.write(serialize(reply, head)) || sameName(request.header("Connection"), "close"))

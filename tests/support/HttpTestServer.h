@@ -39,6 +39,8 @@ struct HttpReply {
     // announced by Content-Length or, when `streamedUnannounced`, ended by closing the connection.
     qint64 streamedSize = -1;
     bool streamedUnannounced = false;
+    // Closes the connection instead of answering (an answer lost on the way back).
+    bool dropConnection = false;
 
     static HttpReply json(int status, const QByteArray &body);
     static HttpReply text(int status, const QByteArray &body);

@@ -12,9 +12,9 @@ void ensureCurlGlobalInit()
     (void)global;
 }
 
-void setTlsPolicy(CURL *curl, CurlStrings &keep, bool verifyPeer, const QString &caFile)
+void setTlsPolicy(CURL *curl, CurlStrings &keep, bool verifyPeer, const QString &caFile, bool tls13Minimum)
 {
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(tls13Minimum ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, verifyPeer ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verifyPeer ? 2L : 0L);
     if (!caFile.isEmpty())

@@ -25,8 +25,9 @@ private:
     QList<QByteArray> m_keep;
 };
 
-// TLS 1.2 at least (older protocols are broken and no peer of this system needs them), the
-// peer verified unless the caller turns it off, and an extra trusted CA file when given.
-void setTlsPolicy(CURL *curl, CurlStrings &keep, bool verifyPeer, const QString &caFile);
+// TLS 1.2 at least (older protocols are broken and no peer of this system needs them; a caller
+// may ask for 1.3), the peer verified unless the caller turns it off, and an extra trusted CA
+// file when given.
+void setTlsPolicy(CURL *curl, CurlStrings &keep, bool verifyPeer, const QString &caFile, bool tls13Minimum = false);
 
 } // namespace net

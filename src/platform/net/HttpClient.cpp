@@ -127,7 +127,7 @@ HttpError::Kind errorKind(CURLcode code)
     }
 }
 
-QString errorText(HttpError::Kind kind, const QString &url, const char *detail)
+QString errorText(HttpError::Kind kind, const QString &url, const QString &detail)
 {
     QString text;
     switch (kind) {
@@ -145,7 +145,7 @@ QString errorText(HttpError::Kind kind, const QString &url, const char *detail)
         text = QStringLiteral("Falha na requisição a %1.");
         break;
     }
-    return text.arg(url) + QStringLiteral("\r\n") + QString::fromUtf8(detail);
+    return text.arg(url) + QStringLiteral("\r\n") + detail;
 }
 
 bool sameName(const QByteArray &a, const QByteArray &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -341,9 +341,15 @@ void setConnection(Transfer &t, const Options &o)
     }
 }
 
+void setBlob(CURL *curl, CURLoption option, const QByteArray &data)
+{
+    curl_blob blob{const_cast<char *>(data.constData()), size_t(data.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(curl, option, &blob);
+}
+
 void setTls(Transfer &t, const Options &o)
 {
-    setTlsPolicy(t.curl, t.str, o.verifyPeer, o.caFile);
+    setTlsPolicy(t.curl, t.str, o.verifyPeer, o.caFile, o.tlsMinimum == TlsMinimum::Tls13);
     const ClientCertificate &c = o.certificate;
     if (c.format == ClientCertificate::Format::None)
         return;
@@ -351,10 +357,15 @@ void setTls(Transfer &t, const Options &o)
         if (!file.isEmpty() && !QFileInfo(file).isReadable())
             throw HttpError(HttpError::Kind::Tls,
                             QStringLiteral("Arquivo do certificado não encontrado: %1").arg(file));
-    curl_easy_setopt(t.curl, CURLOPT_SSLCERT, t.str(c.certificateFile));
+    if (c.certificateFile.isEmpty())
+        setBlob(t.curl, CURLOPT_SSLCERT_BLOB, c.certificateData);
+    else
+        curl_easy_setopt(t.curl, CURLOPT_SSLCERT, t.str(c.certificateFile));
     curl_easy_setopt(t.curl, CURLOPT_SSLCERTTYPE, c.format == ClientCertificate::Format::Pkcs12 ? "P12" : "PEM");
     if (!c.keyFile.isEmpty())
         curl_easy_setopt(t.curl, CURLOPT_SSLKEY, t.str(c.keyFile));
+    else if (!c.keyData.isEmpty())
+        setBlob(t.curl, CURLOPT_SSLKEY_BLOB, c.keyData);
     if (!c.password.isEmpty())
         curl_easy_setopt(t.curl, CURLOPT_KEYPASSWD, t.str(c.password));
 }
@@ -453,10 +464,11 @@ Response HttpClient::perform(const Request &request, BodySink &sink)
     }
     if (code != CURLE_OK) {
         const HttpError::Kind kind = errorKind(code);
-        const QString text = errorText(kind, request.url, detail[0] ? detail : curl_easy_strerror(code));
+        const QString why = QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(code));
+        const QString text = errorText(kind, request.url, why);
         if (m_log)
             m_log(QString::fromUtf8(maskSecrets(text.toUtf8(), m_secrets)));
-        throw HttpError(kind, text);
+        throw HttpError(kind, text, int(code), why);
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -28,11 +28,20 @@ using FormFields = QList<QPair<QString, QString>>;
 class HttpError : public base::Error {
 public:
     enum class Kind { Connection, Timeout, Tls, TooLarge, Other };
-    HttpError(Kind kind, const QString &message) : base::Error(message), m_kind(kind) {}
+    HttpError(Kind kind, const QString &message, int code = 0, const QString &detail = {})
+        : base::Error(message), m_kind(kind), m_code(code), m_detail(detail)
+    {
+    }
     Kind kind() const { return m_kind; }
+    // libcurl's own code of the failure (0 when it did not come from libcurl) and its text:
+    // callers that tell the user more than the kind (a refused certificate) read them.
+    int code() const { return m_code; }
+    QString detail() const { return m_detail; }
 
 private:
     Kind m_kind;
+    int m_code;
+    QString m_detail;
 };
 
 // One part of a multipart/form-data body: either in-memory data or a file read at send time.
@@ -91,7 +100,14 @@ struct ClientCertificate {
     QString certificateFile;  // PEM certificate, or the PKCS#12 file
     QString keyFile;          // PEM private key; empty when it is inside certificateFile
     QString password;         // key or PKCS#12 password
+    // In memory instead of files (a certificate loaded from the secret store never touches the
+    // disk): used when certificateFile is empty; keyData likewise for keyFile.
+    QByteArray certificateData = {};
+    QByteArray keyData = {};
 };
+
+// The oldest TLS protocol a connection accepts.
+enum class TlsMinimum { Tls12, Tls13 };
 
 struct Options {
     int connectTimeoutMs = 30000;
@@ -105,6 +121,7 @@ struct Options {
     QString caFile;         // extra trusted CA (PEM); empty: the system's store
     bool verifyPeer = true;
     bool followRedirects = false;
+    TlsMinimum tlsMinimum = TlsMinimum::Tls12;
 };
 
 // application/x-www-form-urlencoded text of the fields ("a=1&b=x+y").

@@ -2,12 +2,12 @@
 #include "platform/net/HttpClient.h"
 #include "support/Artifacts.h"
 #include "support/HttpTestServer.h"
+#include "support/SimuladorSefazXml.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 using namespace net;
 using testsupport::HttpReply;
@@ -239,24 +239,7 @@ TEST(HttpClient, ProxyReceivesTheAbsoluteAddress)
     EXPECT_EQ(seen.header("Proxy-Authorization"), "Basic " + QByteArray("px:pw").toBase64());
 }
 
-namespace {
-
-QByteArray gzip(const QByteArray &data)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(data.size()))), '\0');
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef *>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
-} // namespace
+using testsupport::gzip;
 
 TEST(HttpClient, CompressedAnswerIsDecodedWhenTheEncodingWasOffered)
 {

@@ -1,0 +1,128 @@
+// The local tax authority of the tests: an HTTPS server on 127.0.0.1 that requires a client
+// certificate of the tests' own CA and answers the NF-e 4.00 web services as the authority does.
+#pragma once
+
+#include "support/HttpTestServer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace testsupport {
+
+// A taxpayer of the register that the taxpayer query answers from.
+struct Contribuinte {
+    QString uf = QStringLiteral("SP");
+    QString ie;
+    QString cnpj;  // or cpf
+    QString cpf;
+    QString xNome;
+    QString xFant;
+    QString cSit = QStringLiteral("1");        // 1 enabled, 0 not enabled
+    QString indCredNFe = QStringLiteral("1");  // 0 not, 1 yes, 2 some, 3 ...
+    QString indCredCTe = QStringLiteral("4");
+    QString cnae;
+    QString xLgr, nro, xBairro, cMun, xMun, cep;
+};
+
+class SimuladorSefaz {
+public:
+    // What a request's message is answered with: the `ret…` document that goes inside the
+    // answer element. Runs under the simulator's lock.
+    using Atendimento = std::function<QByteArray(const QByteArray &mensagem)>;
+
+    struct Servico {
+        QString nome;      // "NFeStatusServico4": served at /ws/<nome>, namespace …/wsdl/<nome>
+        QString operacao;  // "nfeStatusServicoNF": the SOAP action is <namespace>/<operacao>
+        QString schema;    // request schema under the schemas folder; empty when none is published
+        QByteArray elementoResposta = "nfeResultMsg";
+        Atendimento atende;
+        // The answer to a request that fails its schema, given the validator's text.
+        std::function<QByteArray(const QString &erro)> falhaSchema;
+    };
+
+    // How the next requests go wrong, until told otherwise.
+    enum class Falha {
+        Nenhuma,
+        Travar,          // never answers: the client's time-out ends the exchange
+        PerderResposta,  // processes the request (authorises) and closes the connection unanswered
+        ErroServidor,    // HTTP 503 with a page of the web server, not SOAP
+        FalhaSoap,       // HTTP 500 with a SOAP 1.2 Fault
+        Paralisado108,   // the status service answers 108 (paralysed for a short time)
+        Paralisado109,   // the status service answers 109 (paralysed, no forecast)
+    };
+
+    // Starts serving at once: state 35 (SP), homologation environment, the NF-e services.
+    SimuladorSefaz();
+    ~SimuladorSefaz();
+    SimuladorSefaz(const SimuladorSefaz &) = delete;
+    SimuladorSefaz &operator=(const SimuladorSefaz &) = delete;
+
+    static QString namespaceServico(const QString &servico);  // http://www.portalfiscal.inf.br/nfe/wsdl/<servico>
+    QString url(const QString &servico) const;                 // https://127.0.0.1:<port>/ws/<servico>
+    // The SOAP action of a registered service; empty when unknown.
+    QString acao(const QString &servico) const;
+    // The trusted CA of the server's certificate, for the clients (PEM file in a folder of the simulator).
+    QString caFile() const { return m_caFile; }
+    HttpTestServer &servidor() { return *m_server; }
+
+    // Adds or replaces a service; the later document components bring theirs this way.
+    void registraServico(const Servico &servico);
+
+    void setFalha(Falha falha);
+    // While on, a receipt query answers 105 (batch still in processing).
+    void setLoteEmProcessamento(bool emProcessamento);
+    void adicionaContribuinte(const Contribuinte &contribuinte);
+    // A document the distribution service hands to `interessado` (CNPJ or CPF), under the next NSU.
+    void adicionaDocumentoDistribuicao(const QString &interessado, const QByteArray &xml, const QString &schema);
+
+    // What it keeps: the protocol of an authorised key (empty when none) and whether it is authorised.
+    QString protocolo(const QString &chave) const;
+    int requisicoesAtendidas() const;
+
+    // The environment, state and application version it answers with.
+    QString tpAmb() const { return m_tpAmb; }
+    QString cUF() const { return m_cUF; }
+    QString verAplic() const { return m_verAplic; }
+
+    // For the answers of services registered from outside (they run under the simulator's lock):
+    QString dataHora() const;  // now in the authority's zone, "2026-01-02T10:11:12-03:00"
+    QString novoProtocolo();   // 15 digits, never repeated
+    // The document with its element with Id signed by the authority's own certificate.
+    QByteArray assina(const QByteArray &documento) const;
+
+private:
+    struct Estado;
+    HttpReply responde(const RecordedRequest &request);
+    void registraServicosNFe();
+    void registraServicosConsulta();
+
+    // Answers of the NF-e services (SimuladorSefazNFe.cpp, SimuladorSefazServicos.cpp).
+    QByteArray statusServico(const QByteArray &mensagem);
+    QByteArray autorizacao(const QByteArray &mensagem);
+    QByteArray retAutorizacao(const QByteArray &mensagem);
+    QByteArray consultaProtocolo(const QByteArray &mensagem);
+    QByteArray recepcaoEvento(const QByteArray &mensagem);
+    QByteArray inutilizacao(const QByteArray &mensagem);
+    QByteArray distribuicao(const QByteArray &mensagem);
+    QByteArray consultaCadastro(const QByteArray &mensagem);
+    QByteArray administraCsc(const QByteArray &mensagem);
+    QByteArray protNFe(const QByteArray &nfe);
+    QByteArray evento(const QByteArray &evento, const QString &cOrgaoLote);
+
+    QString m_tpAmb = QStringLiteral("2");
+    QString m_cUF = QStringLiteral("35");
+    QString m_verAplic = QStringLiteral("SIMULADOR_NFE_4.00");
+    QString m_caFile;
+    std::unique_ptr<Estado> m_estado;
+    mutable std::mutex m_mutex;  // guards m_estado and the services
+    QMap<QString, Servico> m_servicos;
+    std::unique_ptr<HttpTestServer> m_server;  // last: its threads use everything above
+};
+
+} // namespace testsupport

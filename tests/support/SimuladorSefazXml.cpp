@@ -1,0 +1,87 @@
+// Reading requests and writing answers for the tax-authority simulator.
+#include "support/SimuladorSefazXml.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
+namespace testsupport::sefaz {
+
+QString valor(const QByteArray &xml, const QString &elemento)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == elemento)
+            return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    return {};
+}
+
+QString atributo(const QByteArray &xml, const QString &elemento, const QString &nome)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == elemento)
+            return reader.attributes().value(nome).toString();
+    return {};
+}
+
+QList<QByteArray> elementos(const QByteArray &xml, const QByteArray &nome)
+{
+    QList<QByteArray> out;
+    const QString texto = QString::fromLatin1(xml);  // one character per byte: offsets are byte offsets
+    const QRegularExpression abre(QStringLiteral("<((?:[\\w.-]+:)?)%1(?=[\\s/>])").arg(QString::fromLatin1(nome)));
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = abre.match(texto, from);
+        if (!m.hasMatch())
+            return out;
+        const QByteArray fecha = "</" + m.captured(1).toLatin1() + nome + '>';
+        const qsizetype fim = xml.indexOf(fecha, m.capturedEnd());
+        if (fim < 0)
+            return out;
+        QByteArray elemento = xml.mid(m.capturedStart(), fim + fecha.size() - m.capturedStart());
+        const qsizetype fimTag = elemento.indexOf('>');
+        if (m.captured(1).isEmpty() && !elemento.left(fimTag).contains("xmlns="))
+            elemento.insert(1 + nome.size(), QByteArray(" xmlns=\"") + kNamespaceNFe + '"');
+        out.append(elemento);
+        from = fim + fecha.size();
+    }
+}
+
+QByteArray campo(const char *nome, const QString &valor)
+{
+    return QByteArray("<") + nome + '>' + valor.toHtmlEscaped().toUtf8() + "</" + nome + '>';
+}
+
+QByteArray campoOpcional(const char *nome, const QString &valor)
+{
+    return valor.isEmpty() ? QByteArray() : campo(nome, valor);
+}
+
+QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo)
+{
+    return QByteArray("<") + nome + " xmlns=\"" + kNamespaceNFe + "\" versao=\"" + versao + "\">" + conteudo + "</" +
+           nome + '>';
+}
+
+} // namespace testsupport::sefaz
+
+namespace testsupport {
+
+QByteArray gzip(const QByteArray &dados)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // +16: gzip wrapper
+    QByteArray out(int(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace testsupport

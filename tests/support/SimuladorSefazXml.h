@@ -1,0 +1,41 @@
+// What the tax-authority simulator needs to read requests and write answers: fields by local
+// name, elements cut out byte for byte (their signatures must still verify), escaping, gzip,
+// and the schema, signature and signing calls of the security layer.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace testsupport::sefaz {
+
+inline constexpr char kNamespaceNFe[] = "http://www.portalfiscal.inf.br/nfe";
+
+// The text of the first element with that local name; empty when there is none.
+QString valor(const QByteArray &xml, const QString &elemento);
+// An attribute of the first element with that local name; empty when there is none.
+QString atributo(const QByteArray &xml, const QString &elemento, const QString &nome);
+// Each element with that local name, in order, as the bytes it was sent with; an element that
+// inherited the NF-e namespace gets its declaration, so that it stands as a document alone.
+QList<QByteArray> elementos(const QByteArray &xml, const QByteArray &nome);
+
+// "<nome>valor</nome>" with the value escaped; campoOpcional writes nothing for an empty value.
+QByteArray campo(const char *nome, const QString &valor);
+QByteArray campoOpcional(const char *nome, const QString &valor);
+// A root element of the NF-e namespace with its layout version around `conteudo`.
+QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo);
+
+// Empty when the document is valid against the schema (a file under the schemas folder),
+// otherwise the validator's text.
+QString erroDeSchema(const QByteArray &xml, const QString &schema);
+// Empty when the signature of the document (of its element with Id) verifies, otherwise why not.
+QString erroDeAssinatura(const QByteArray &documento);
+// The document with its element with Id signed by the PKCS#12 certificate.
+QByteArray assinaDocumento(const QByteArray &documento, const QByteArray &pfx, const QString &senha);
+
+} // namespace testsupport::sefaz
+
+namespace testsupport {
+// The bytes compressed in the gzip format (the distribution's docZip, compressed HTTP answers).
+QByteArray gzip(const QByteArray &dados);
+} // namespace testsupport
