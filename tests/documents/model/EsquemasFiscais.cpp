@@ -144,38 +144,9 @@ QStringList validar(const QByteArray &xml, const QString &arquivoXsd)
     return erros;
 }
 
-struct Validador::Dados {
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema{nullptr, xmlSchemaFree};
-    QString arquivo;
-};
-
-Validador::Validador(const QString &arquivoXsd) : m_dados(std::make_unique<Dados>())
-{
-    m_dados->arquivo = arquivoXsd;
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctx(
-        xmlSchemaNewParserCtxt(arquivoXsd.toLocal8Bit().constData()), xmlSchemaFreeParserCtxt);
-    m_dados->schema.reset(xmlSchemaParse(pctx.get()));
-}
-
-Validador::~Validador() = default;
-
 QStringList Validador::erros(const QByteArray &xml) const
 {
-    if (!m_dados->schema)
-        return {QStringLiteral("esquema ilegível: ") + m_dados->arquivo};
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(xml.constData(), int(xml.size()), "doc.xml", "UTF-8", XML_PARSE_NONET), xmlFreeDoc);
-    if (!doc)
-        return {QStringLiteral("XML mal formado")};
-    QStringList erros;
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctx(
-        xmlSchemaNewValidCtxt(m_dados->schema.get()), xmlSchemaFreeValidCtxt);
-    xmlSchemaSetValidStructuredErrors(
-        vctx.get(), [](void *lista, xmlErrorPtr e) { static_cast<QStringList *>(lista)->append(QString::fromUtf8(e->message).trimmed()); },
-        &erros);
-    if (xmlSchemaValidateDoc(vctx.get(), doc.get()) != 0 && erros.isEmpty())
-        erros << QStringLiteral("documento inválido");
-    return erros;
+    return security::schemaErrors(xml, m_arquivo);
 }
 
 namespace {

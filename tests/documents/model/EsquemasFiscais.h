@@ -30,18 +30,16 @@ QStringList padroes(const QString &subpasta, const QString &xpathElementos);
 // under ARTIFACTS_DIR as "<schema's document>/<test>.xml", under "invalid/" when it has errors.
 QStringList validar(const QByteArray &xml, const QString &arquivoXsd);
 
-// One schema parsed once, for tests that validate many documents against it. Nothing is kept
-// under ARTIFACTS_DIR: the caller keeps what it wants.
+// One schema file for tests that validate many documents against it (the programs' validator
+// parses it once per process). Nothing is kept under ARTIFACTS_DIR: the caller keeps what it wants.
 class Validador {
 public:
-    explicit Validador(const QString &arquivoXsd);
-    ~Validador();
+    explicit Validador(const QString &arquivoXsd) : m_arquivo(arquivoXsd) {}
     // The validator's errors, empty when the text is valid.
     QStringList erros(const QByteArray &xml) const;
 
 private:
-    struct Dados;
-    std::unique_ptr<Dados> m_dados;
+    QString m_arquivo;
 };
 
 // The element declarations of a set of .xsd files, followed from a root element through named and
