@@ -321,6 +321,12 @@ public:
     {
         return base::padRight(zeros(c.CodigoCedente, 5, QStringLiteral("Código do Beneficiário")), 20);
     }
+    // Cooperative (5), blank, account (12) and digit, blank: the station travels with the beneficiary.
+    QString contaCorrente240(const Cedente &c) const override
+    {
+        return zeros(c.Agencia, 5, QStringLiteral("Agência")) + u' ' + zeros(c.Conta, 12, QStringLiteral("Conta"))
+               + base::padRight(c.ContaDigito.trimmed(), 1) + u' ';
+    }
     QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.trimmed().left(8); }
 };
 
