@@ -64,8 +64,9 @@ public:
     virtual QString convenio240(const Cedente &c) const;
     virtual QString contaCorrente240(const Cedente &c) const;
     virtual QString nossoNumero240(const Titulo &t, const Cedente &c) const;
-    // Back from field 38-57 of segment T to the title's nosso número as the remittance had it.
-    virtual QString nossoNumeroDoRetorno240(const QString &campo) const;
+    // Back from field 38-57 of segment T to the title's own number: the digits the remittance's
+    // title carried, without the agreement, modality or check digits the bank put around them.
+    virtual QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &c) const;
     virtual int versaoArquivo240() const { return 103; }
     virtual int versaoLote240() const { return 60; }
 

@@ -125,7 +125,7 @@ public:
     {
         return zeros(t.Carteira, 3, QStringLiteral("Carteira")) + QString(5, u'0') + nossoNumero(t, c) + digitoNossoNumero(t, c);
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.mid(8, 11); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.mid(8, 11); }
     const Cnab400 *cnab400() const override
     {
         static const Bradesco400 layout;

@@ -130,7 +130,7 @@ public:
     {
         return carteira(t) + nossoNumero(t, c) + digitoNossoNumero(t, c) + QString(8, u' ');
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.mid(3, 8); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.mid(3, 8); }
     int versaoArquivo240() const override { return 40; }
     int versaoLote240() const override { return 30; }
     const Cnab400 *cnab400() const override

@@ -45,7 +45,7 @@ QString Banco::nossoNumero240(const Titulo &t, const Cedente &c) const
     return base::padRight(nossoNumero(t, c) + digitoNossoNumero(t, c), 20);
 }
 
-QString Banco::nossoNumeroDoRetorno240(const QString &campo) const
+QString Banco::nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const
 {
     return campo.trimmed();
 }
@@ -149,6 +149,12 @@ public:
         return nossoNumero(t, c) + zeros(c.Agencia, 4, QStringLiteral("Agência")) + zeros(c.Conta, 8, QStringLiteral("Conta"))
                + carteira;
     }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &c) const override
+    {
+        const QString conv = convenio(c);
+        const int total = conv.size() == 7 ? 17 : 11;
+        return campo.mid(conv.size(), total - conv.size());
+    }
     // Agreement (9), "0014" for collection, wallet (2), wallet variation (3), two blanks.
     QString convenio240(const Cedente &c) const override
     {
@@ -200,7 +206,7 @@ public:
     {
         return base::padRight(nossoNumero(t, c) + digitoNossoNumero(t, c), 20);
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.trimmed().left(8); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.trimmed().left(8); }
 };
 
 // ---- Santander: nosso número of 12 digits with a modulo-11 digit; beneficiary code of 7.
@@ -234,7 +240,7 @@ public:
     {
         return (nossoNumero(t, c) + digitoNossoNumero(t, c)).rightJustified(20, u'0').left(20);
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.trimmed().right(13).left(12); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.trimmed().right(13).left(12); }
 };
 
 // ---- Caixa (SIGCB): nosso número of 17 digits, modality and issuer first; beneficiary of 6 digits.
@@ -277,7 +283,7 @@ public:
                + zeros(c.CodigoCedente, 6, QStringLiteral("Código do Beneficiário")) + QString(8, u'0');
     }
     QString nossoNumero240(const Titulo &t, const Cedente &c) const override { return QStringLiteral("000") + nossoNumero(t, c); }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.trimmed().right(17); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.trimmed().right(15); }
 };
 
 // ---- Sicredi: nosso número year (2), "2", sequence (5) and digit; cooperative, station, beneficiary.
@@ -327,7 +333,7 @@ public:
         return zeros(c.Agencia, 5, QStringLiteral("Agência")) + u' ' + zeros(c.Conta, 12, QStringLiteral("Conta"))
                + base::padRight(c.ContaDigito.trimmed(), 1) + u' ';
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.trimmed().left(8); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.mid(3, 5); }
 };
 
 // ---- Sicoob: nosso número of 7 digits; its digit over cooperative, client and number, weights 3197.
@@ -370,7 +376,7 @@ public:
         return zeros(nossoNumero(t, c) + digitoNossoNumero(t, c), 10, QStringLiteral("Nosso Número")) + QStringLiteral("01")
                + modalidade(c) + u'4' + QString(5, u' ');
     }
-    QString nossoNumeroDoRetorno240(const QString &campo) const override { return campo.left(10).right(8).left(7); }
+    QString nossoNumeroDoRetorno240(const QString &campo, const Cedente &) const override { return campo.left(10).right(8).left(7); }
     int versaoArquivo240() const override { return 81; }
     int versaoLote240() const override { return 40; }
 };

@@ -168,7 +168,7 @@ void Retorno240::linha(const QString &linha, std::vector<Titulo> &titulos)
              {"29", T::toRetornoOcorrenciasDoSacado, "Ocorrências do pagador"},
              {"30", T::toRetornoAlteracaoDadosRejeitados, "Alteração de dados rejeitada"}},
             f.texto(16, 2));
-        t.NossoNumero = m_banco.nossoNumeroDoRetorno240(linha.mid(37, 20));
+        t.NossoNumero = m_banco.nossoNumeroDoRetorno240(linha.mid(37, 20), m_cedente);
         t.Carteira = f.texto(58, 1);
         t.NumeroDocumento = f.texto(59, 15);
         t.Vencimento = f.data(74, 8);

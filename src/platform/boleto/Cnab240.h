@@ -20,13 +20,14 @@ QStringList remessa240(const Banco &banco, const Cedente &cedente, const std::ve
 // and the U segment after it completes it.
 class Retorno240 {
 public:
-    explicit Retorno240(const Banco &banco) : m_banco(banco) {}
+    Retorno240(const Banco &banco, const Cedente &cedente) : m_banco(banco), m_cedente(cedente) {}
     void linha(const QString &linha, std::vector<Titulo> &titulos);
     QDate dataArquivo() const { return m_data; }
     int numeroArquivo() const { return m_numero; }
 
 private:
     const Banco &m_banco;
+    const Cedente &m_cedente;
     QDate m_data;
     int m_numero = 0;
 };

@@ -99,7 +99,8 @@ void Cobranca::lerRetorno(const QByteArray &conteudo)
         if (l.endsWith(u'\r'))
             l.chop(1);
     }
-    while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty())
+    // What follows the last line: its line end, and the end-of-file mark some bank programs add.
+    while (!linhas.isEmpty() && (linhas.last().isEmpty() || linhas.last() == QLatin1String("\x1A")))
         linhas.removeLast();
     if (linhas.isEmpty())
         throw base::Error(QStringLiteral("Arquivo de retorno vazio."));
@@ -118,7 +119,7 @@ void Cobranca::lerRetorno(const QByteArray &conteudo)
 
     std::vector<Titulo> titulos;
     if (tamanho == 240) {
-        Retorno240 leitor(b);
+        Retorno240 leitor(b, m_cedente);
         for (const QString &l : linhas)
             leitor.linha(l, titulos);
         DataArquivo = leitor.dataArquivo();

@@ -29,7 +29,7 @@ QStringList motivos(const QString &campo, int tamanho)
     QStringList out;
     for (qsizetype i = 0; i + tamanho <= campo.size(); i += tamanho) {
         const QString m = campo.mid(i, tamanho).trimmed();
-        if (!m.isEmpty() && m.toInt() != 0)
+        if (!m.isEmpty() && m != QString(m.size(), u'0'))
             out << m;
     }
     return out;
