@@ -64,11 +64,10 @@ public:
                                 "Font.Style=\"1\" HAlign=\"haCenter\" Text=\"[frxDBBoleto.&#34;BANCO&#34;]\"/>\n").arg(y);
         texto(206, y + 6, w - 206, 22, direita, tamanhoDireita, true, true);
     }
-    // The compensation slip from `y`, `w` wide: the fields FEBRABAN places, then the barcode.
-    double ficha(double y, double w)
+    // The compensation slip from `y`, `w` wide, rows `h` high: the fields FEBRABAN places, then the barcode.
+    double ficha(double y, double w, double h)
     {
         const double d = w - 150; // right column
-        const double h = 24;
         cabecalho(y, w, QStringLiteral("[frxDBBoleto.\"LINHA\"]"), 11);
         y += 30;
         caixa(0, y, d, h, QStringLiteral("Local de pagamento"), QStringLiteral("LOCAL_PAGAMENTO"));
@@ -149,13 +148,13 @@ QByteArray modelo(bool carne)
     if (carne) {
         // The carnê: a narrow stub at the left would crowd the line; the receipt is left out and
         // each slip keeps its full compensation part, three to a page, cut between them.
-        const double fim = m.ficha(0, largura);
+        const double fim = m.ficha(0, largura, 21);
         m.linhaTracejada(fim + 8, largura);
     } else {
         const double fim = m.recibo(0, largura);
         m.texto(0, fim + 4, largura, 12, QStringLiteral("Corte na linha pontilhada"), 6, false, true);
         m.linhaTracejada(fim + 18, largura);
-        m.ficha(fim + 40, largura);
+        m.ficha(fim + 40, largura, 24);
     }
     return m.documento(carne);
 }
