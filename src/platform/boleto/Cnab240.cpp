@@ -180,7 +180,7 @@ void Retorno240::linha(const QString &linha, std::vector<Titulo> &titulos)
         t.Sacado.NomeSacado = f.texto(149, 40);
         t.ValorDespesaCobranca = f.valor(199, 15);
         t.MotivoRejeicaoComando = motivos(linha.mid(213, 10));
-        titulos.push_back(t);
+        titulos.push_back(std::move(t));
         return;
     }
     if (segmento == QLatin1String("U") && !titulos.empty()) {

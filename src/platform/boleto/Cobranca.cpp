@@ -77,7 +77,11 @@ QString Cobranca::GerarRemessa(int numeroRemessa)
                              .arg(agora.date().toString(QStringLiteral("yyyyMMdd")))
                              .arg(numeroRemessa, 6, 10, QLatin1Char('0'));
     const QString caminho = QDir(DirArqRemessa).filePath(nome);
-    base::writeFileAtomically(caminho, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    QByteArray bytes;
+    bytes.reserve(linhas.size() * (linhas.first().size() + 2));
+    for (const QString &l : linhas)
+        bytes += l.toLatin1() + "\r\n";
+    base::writeFileAtomically(caminho, bytes);
     NumeroArquivo = numeroRemessa;
     return caminho;
 }
@@ -129,10 +133,11 @@ void Cobranca::lerRetorno(const QByteArray &conteudo)
         if (!layout)
             throw base::Error(QStringLiteral("Layout CNAB 400 não disponível para o banco %1.").arg(nomeTipoCobranca(m_banco.TipoCobranca)));
         layout->retornoHeader(linhas.first(), DataArquivo, NumeroArquivo);
+        titulos.reserve(size_t(linhas.size()));
         for (qsizetype i = 1; i < linhas.size(); ++i) {
             Titulo t;
             if (layout->retornoDetalhe(b, linhas[i], t))
-                titulos.push_back(t);
+                titulos.push_back(std::move(t));
         }
     }
     m_avisos.clear();
