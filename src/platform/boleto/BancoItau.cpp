@@ -31,7 +31,7 @@ public:
         linhas << h.linha();
         for (const Titulo &t : titulos) {
             Registro d(400);
-            d.num(1, 1, 1).num(2, 2, tipoInscricao(c.CNPJCPF)).num(4, 14, c.CNPJCPF, QStringLiteral("CNPJ do beneficiário"))
+            d.num(1, 1, 1).num(2, 2, tipoInscricao(c.CNPJCPF)).inscricao(4, 14, c.CNPJCPF, QStringLiteral("CNPJ do beneficiário"))
                 .num(18, 4, agencia(c)).num(22, 2, 0).num(24, 5, conta(c)).num(29, 1, dacConta(c)).num(34, 4, 0)
                 .alfa(38, 25, t.SeuNumero.isEmpty() ? t.NumeroDocumento : t.SeuNumero).num(63, 8, banco.nossoNumero(t, c))
                 .num(71, 13, 0).num(84, 3, carteira(t)).alfa(108, 1, QStringLiteral("I"))

@@ -85,7 +85,7 @@ void escreveTitulo400(Registro &d, const Titulo &t)
         .data(151, 6, t.DataDocumento).num(157, 2, t.Instrucao1, QStringLiteral("Instrução 1"))
         .num(159, 2, t.Instrucao2, QStringLiteral("Instrução 2")).valor(161, 13, t.ValorMoraJuros)
         .data(174, 6, t.DataDesconto).valor(180, 13, t.ValorDesconto).valor(193, 13, 0).valor(206, 13, t.ValorAbatimento)
-        .num(219, 2, tipoInscricao(t.Sacado.CNPJCPF)).num(221, 14, t.Sacado.CNPJCPF, QStringLiteral("CPF/CNPJ do pagador"));
+        .num(219, 2, tipoInscricao(t.Sacado.CNPJCPF)).inscricao(221, 14, t.Sacado.CNPJCPF, QStringLiteral("CPF/CNPJ do pagador"));
 }
 
 QString trailer400(qsizetype linhasAntes)

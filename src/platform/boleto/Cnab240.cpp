@@ -67,7 +67,7 @@ QString segmentoQ(const Banco &b, const Titulo &t, int seq)
         endereco += QStringLiteral(", ") + p.Numero.trimmed();
     if (!p.Complemento.trimmed().isEmpty())
         endereco += u' ' + p.Complemento.trimmed();
-    r.num(18, 1, tipoInscricao(p.CNPJCPF)).num(19, 15, p.CNPJCPF, QStringLiteral("CPF/CNPJ do pagador"))
+    r.num(18, 1, tipoInscricao(p.CNPJCPF)).inscricao(19, 15, p.CNPJCPF, QStringLiteral("CPF/CNPJ do pagador"))
         .alfa(34, 40, p.NomeSacado).alfa(74, 40, endereco).alfa(114, 15, p.Bairro)
         .num(129, 8, p.CEP, QStringLiteral("CEP do pagador")).alfa(137, 15, p.Cidade).alfa(152, 2, p.UF)
         .num(154, 1, 0).num(155, 15, 0).num(210, 3, 0).num(213, 20, 0);
@@ -94,12 +94,12 @@ QStringList remessa240(const Banco &b, const Cedente &cedente, const std::vector
         c.Carteira = titulos.front().Carteira;
     const int versaoArquivo = a.versaoArquivo > 0 ? a.versaoArquivo : b.versaoArquivo240();
     const int versaoLote = a.versaoLote > 0 ? a.versaoLote : b.versaoLote240();
-    const QString inscricao = base::onlyDigits(c.CNPJCPF);
+    const QString inscricao = c.CNPJCPF;
     const int tipo = c.TipoInscricao == TipoPessoa::pFisica ? 1 : 2;
     QStringList linhas;
 
     Registro h = inicio(b, 0, 0);
-    h.num(18, 1, tipo).num(19, 14, inscricao, QStringLiteral("CNPJ/CPF do beneficiário")).fixo(33, 20, b.convenio240(c))
+    h.num(18, 1, tipo).inscricao(19, 14, inscricao, QStringLiteral("CNPJ/CPF do beneficiário")).fixo(33, 20, b.convenio240(c))
         .fixo(53, 20, b.contaCorrente240(c)).alfa(73, 30, c.Nome).alfa(103, 30, b.nome()).num(143, 1, 1)
         .data(144, 8, a.geracao.date()).num(152, 6, a.geracao.time().toString(QStringLiteral("HHmmss")))
         .num(158, 6, a.numeroArquivo, QStringLiteral("Número do arquivo")).num(164, 3, versaoArquivo).num(167, 5, 0);
@@ -107,7 +107,7 @@ QStringList remessa240(const Banco &b, const Cedente &cedente, const std::vector
 
     Registro hl = inicio(b, 1, 1);
     hl.alfa(9, 1, QStringLiteral("R")).num(10, 2, 1).num(14, 3, versaoLote).num(18, 1, tipo)
-        .num(19, 15, inscricao, QStringLiteral("CNPJ/CPF do beneficiário")).fixo(34, 20, b.convenio240(c))
+        .inscricao(19, 15, inscricao, QStringLiteral("CNPJ/CPF do beneficiário")).fixo(34, 20, b.convenio240(c))
         .fixo(54, 20, b.contaCorrente240(c)).alfa(74, 30, c.Nome).num(184, 8, a.numeroArquivo, QStringLiteral("Número do arquivo"))
         .data(192, 8, a.geracao.date()).num(200, 8, 0);
     linhas << hl.linha();
@@ -176,7 +176,7 @@ void Retorno240::linha(const QString &linha, std::vector<Titulo> &titulos)
         t.Liquidacao.Banco = f.texto(97, 3);
         t.Liquidacao.Agencia = f.texto(100, 6);
         t.SeuNumero = f.texto(106, 25);
-        t.Sacado.CNPJCPF = base::onlyDigits(f.texto(134, 15));
+        t.Sacado.CNPJCPF = caracteresInscricao(f.texto(134, 15));
         t.Sacado.NomeSacado = f.texto(149, 40);
         t.ValorDespesaCobranca = f.valor(199, 15);
         t.MotivoRejeicaoComando = motivos(linha.mid(213, 10));

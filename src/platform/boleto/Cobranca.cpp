@@ -7,6 +7,7 @@
 #include "platform/boleto/Banco.h"
 #include "platform/boleto/Cnab240.h"
 #include "platform/boleto/Febraban.h"
+#include "platform/boleto/Registro.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +52,33 @@ QString Cobranca::MontarCampoCodigoCedente() const
     return bancoAtual().agenciaCodigoImpresso(m_cedente);
 }
 
+namespace {
+
+// What every bank refuses, checked before a line is written so the message names the title.
+void confereTitulo(const Titulo &t, size_t indice)
+{
+    const QString nome = t.NumeroDocumento.trimmed().isEmpty() ? QString::number(indice + 1) : t.NumeroDocumento.trimmed();
+    auto erro = [&nome](const QString &texto) { return base::Error(QStringLiteral("Título %1: %2").arg(nome, texto)); };
+    if (!t.Vencimento.isValid())
+        throw erro(QStringLiteral("data de vencimento não informada."));
+    if (t.ValorDocumento <= base::Currency(0))
+        throw erro(QStringLiteral("valor do documento deve ser maior que zero."));
+    if (t.Sacado.NomeSacado.trimmed().isEmpty())
+        throw erro(QStringLiteral("nome do pagador não informado."));
+    const qsizetype doc = caracteresInscricao(t.Sacado.CNPJCPF).size();
+    if (doc != 11 && doc != 14)
+        throw erro(QStringLiteral("CPF/CNPJ do pagador inválido: \"%1\".").arg(t.Sacado.CNPJCPF));
+}
+
+} // namespace
+
 QStringList Cobranca::linhasRemessa(int numeroRemessa, const QDateTime &geracao) const
 {
     const Banco &b = bancoAtual();
     if (m_titulos.empty())
         throw base::Error(QStringLiteral("Nenhum título na lista para gerar a remessa."));
+    for (size_t i = 0; i < m_titulos.size(); ++i)
+        confereTitulo(m_titulos[i], i);
     if (LayoutRemessa == boleto::LayoutRemessa::c400) {
         if (!b.cnab400())
             throw base::Error(QStringLiteral("Layout CNAB 400 não disponível para o banco %1: use o CNAB 240.")

@@ -3,6 +3,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Text.h"
+#include "platform/boleto/Registro.h"
 
 #include <QHash>
 
@@ -65,7 +66,7 @@ QString codigoEspecie400(const QString &especieDoc)
 
 int tipoInscricao(const QString &cnpjcpf)
 {
-    return base::onlyDigits(cnpjcpf).size() > 11 ? 2 : 1;
+    return caracteresInscricao(cnpjcpf).size() > 11 ? 2 : 1;
 }
 
 } // namespace boleto

@@ -25,7 +25,8 @@ QStringList motivos(const QString &campo, int tamanho = 2);
 QString codigoRemessa(TipoOcorrencia tipo, bool cnab400);
 // The CNAB 400 document kind code of the slip's kind ("DM" -> "01"); "99" (others) when unknown.
 QString codigoEspecie400(const QString &especieDoc);
-// The payer's kind of registration from its document: "1" CPF (11 digits) or "2" CNPJ (14).
+// The payer's kind of registration from its document: "1" CPF (11 digits) or "2" CNPJ (14
+// characters, letters allowed).
 int tipoInscricao(const QString &cnpjcpf);
 
 } // namespace boleto

@@ -85,6 +85,27 @@ Registro &Registro::num(int posicao, int tamanho, qint64 valor, const QString &c
     return *this;
 }
 
+QString caracteresInscricao(const QString &documento)
+{
+    QString out;
+    for (const QChar c : documento) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            out += c;
+        else if (c >= u'a' && c <= u'z')
+            out += c.toUpper();
+    }
+    return out;
+}
+
+Registro &Registro::inscricao(int posicao, int tamanho, const QString &documento, const QString &campo)
+{
+    const QString d = caracteresInscricao(documento);
+    if (d.size() > tamanho)
+        throw base::Error(QStringLiteral("Campo %1 excede %2 posições: %3").arg(campo).arg(tamanho).arg(documento));
+    put(posicao, tamanho, d.rightJustified(tamanho, u'0'));
+    return *this;
+}
+
 Registro &Registro::valor(int posicao, int tamanho, const base::Currency &v, int decimais)
 {
     qint64 raw = v.abs().round(decimais).raw();

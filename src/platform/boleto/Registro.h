@@ -20,6 +20,9 @@ public:
     // Digits right-aligned with zeros; base::Error naming `campo` when they do not fit.
     Registro &num(int posicao, int tamanho, const QString &digitos, const QString &campo = {});
     Registro &num(int posicao, int tamanho, qint64 valor, const QString &campo = {});
+    // A CPF or CNPJ: its digits and, for the CNPJ with letters, its upper-case letters, punctuation
+    // left out, right-aligned with zeros; base::Error naming `campo` when it does not fit.
+    Registro &inscricao(int posicao, int tamanho, const QString &documento, const QString &campo);
     // An amount with `decimais` implied decimals (no separator).
     Registro &valor(int posicao, int tamanho, const base::Currency &valor, int decimais = 2);
     // A date as "ddMMyyyy" or "ddMMyy" by the field's size; no date gives zeros.
@@ -31,6 +34,10 @@ private:
     void put(int posicao, int tamanho, const QString &texto);
     QString m_linha;
 };
+
+// The characters of a CPF or CNPJ that go into a file: digits and upper-case letters (a CNPJ may
+// carry letters in its first twelve places), punctuation and blanks left out.
+QString caracteresInscricao(const QString &documento);
 
 // Reading a line of a return file at the manual's positions (1-based).
 class Campos {

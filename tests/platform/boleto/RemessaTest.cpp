@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -203,6 +204,48 @@ TEST(GerarRemessa, WritesTheFileIntoTheRemittanceFolder)
 
     c.DirArqRemessa = dir.file(QStringLiteral("nao-existe"));
     EXPECT_THROW(c.GerarRemessa(43), base::Error);
+}
+
+TEST(Remessa, TitleMissingRequiredDataIsRefusedByName)
+{
+    const struct {
+        const char *nome;
+        std::function<void(boleto::Titulo &)> estraga;
+        const char *mensagem;
+    } casos[] = {
+        {"sem vencimento", [](boleto::Titulo &t) { t.Vencimento = QDate(); }, "Título 2: data de vencimento não informada."},
+        {"valor zero", [](boleto::Titulo &t) { t.ValorDocumento = 0; }, "Título 2: valor do documento deve ser maior que zero."},
+        {"sem pagador", [](boleto::Titulo &t) { t.Sacado.NomeSacado = QStringLiteral("  "); }, "Título 2: nome do pagador não informado."},
+        {"documento de 10 dígitos", [](boleto::Titulo &t) { t.Sacado.CNPJCPF = QStringLiteral("1234567890"); },
+         "Título 2: CPF/CNPJ do pagador inválido: \"1234567890\"."},
+        {"nosso número com letra", [](boleto::Titulo &t) { t.NossoNumero = QStringLiteral("7A"); }, "Nosso Número inválido: \"7A\""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        boleto::Cobranca c = comDoisTitulos(TipoCobranca::cobBradesco, "09", "75896452", "2");
+        c.ListadeBoletos()[1].NumeroDocumento = QStringLiteral("2");
+        caso.estraga(c.ListadeBoletos()[1]);
+        for (const auto layout : {boleto::LayoutRemessa::c240, boleto::LayoutRemessa::c400}) {
+            c.LayoutRemessa = layout;
+            try {
+                c.linhasRemessa(1, kGeracao);
+                ADD_FAILURE() << "no error";
+            } catch (const base::Error &e) {
+                EXPECT_EQ(e.message().toStdString(), caso.mensagem);
+            }
+        }
+    }
+}
+
+TEST(Remessa, CnpjWithLettersGoesAsItIs)
+{
+    boleto::Cobranca c = comDoisTitulos(TipoCobranca::cobBradesco, "09", "75896452", "2");
+    c.ListadeBoletos()[1].Sacado.CNPJCPF = QStringLiteral("12.abc.345/01de-35");
+    const QStringList l240 = c.linhasRemessa(1, kGeracao);
+    confere(l240[6], {{"tipo inscrição", 18, 1, "2"}, {"CNPJ", 19, 15, "012ABC34501DE35"}});
+    c.LayoutRemessa = boleto::LayoutRemessa::c400;
+    const QStringList l400 = c.linhasRemessa(1, kGeracao);
+    confere(l400[2], {{"tipo inscrição", 219, 2, "02"}, {"CNPJ", 221, 14, "12ABC34501DE35"}});
 }
 
 } // namespace
