@@ -8,7 +8,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Text.h"
 #include "platform/boleto/Banco.h"
-#include "platform/report/Engine.h"
+#include "platform/report/Report.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,13 +161,10 @@ QByteArray modelo(bool carne)
 
 } // namespace
 
-QString Cobranca::GerarPDF(const QString &caminho) const
+std::unique_ptr<report::Report> Cobranca::relatorio() const
 {
-    const QString destino = caminho.isEmpty() ? NomeArquivo : caminho;
-    if (destino.trimmed().isEmpty())
-        throw base::Error(QStringLiteral("Nome do arquivo PDF dos boletos não informado."));
     if (m_titulos.empty())
-        throw base::Error(QStringLiteral("Nenhum título na lista para gerar o PDF."));
+        throw base::Error(QStringLiteral("Nenhum título na lista para imprimir."));
     const Banco &b = bancoAtual();
     auto tabela = std::make_shared<report::Table>(kCampos);
     const QString numero = QStringLiteral("%1-%2").arg(b.numero(), 3, 10, QLatin1Char('0')).arg(b.digito());
@@ -187,11 +184,24 @@ QString Cobranca::GerarPDF(const QString &caminho) const
                             + QStringLiteral(" - ") + p.Cidade + u'/' + p.UF + QStringLiteral(" - CEP ") + p.CEP});
     }
     const bool carne = LayOut == LayoutBoleto::lCarne || LayOut == LayoutBoleto::lCarneA5;
-    report::Engine engine;
-    engine.loadFromText(modelo(carne), carne ? QStringLiteral("Carne.fr3") : QStringLiteral("Boleto.fr3"));
-    engine.setDataset(QStringLiteral("frxDBBoleto"), tabela);
-    engine.exportPdf(destino);
+    std::unique_ptr<report::Report> r = report::createReport();
+    r->loadFromText(modelo(carne), carne ? QStringLiteral("Carne.fr3") : QStringLiteral("Boleto.fr3"));
+    r->setDataset(QStringLiteral("frxDBBoleto"), tabela);
+    return r;
+}
+
+QString Cobranca::GerarPDF(const QString &caminho) const
+{
+    const QString destino = caminho.isEmpty() ? NomeArquivo : caminho;
+    if (destino.trimmed().isEmpty())
+        throw base::Error(QStringLiteral("Nome do arquivo PDF dos boletos não informado."));
+    relatorio()->exportPdf(destino);
     return QFileInfo(destino).absoluteFilePath();
+}
+
+void Cobranca::Imprimir(const QString &impressora, int copias) const
+{
+    relatorio()->print(impressora, copias);
 }
 
 void Cobranca::EnviarEmail(net::Mail &mail, const net::MailAddress &de, const QString &para, const QString &assunto,

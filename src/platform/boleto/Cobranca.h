@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+namespace report {
+class Report;
+}
 
 namespace boleto {
 
@@ -81,6 +86,8 @@ public:
 
     // The slips of the list as one PDF file (NomeArquivo when `caminho` is empty); its full name.
     QString GerarPDF(const QString &caminho = {}) const;
+    // Prints the slips on the named printer (the report engine's printers), without a dialog.
+    void Imprimir(const QString &impressora, int copias = 1) const;
     // Sends the slips' PDF through `mail`. `corpo` is plain text.
     void EnviarEmail(net::Mail &mail, const net::MailAddress &de, const QString &para, const QString &assunto,
                      const QString &corpo, const QList<net::MailAttachment> &anexos = {}, bool confirmacaoLeitura = false) const;
@@ -88,6 +95,9 @@ public:
     const Banco &bancoAtual() const;
 
 private:
+    // The slip layout over the list's titles, ready for any output.
+    std::unique_ptr<report::Report> relatorio() const;
+
     ConfiguracaoBanco m_banco;
     Cedente m_cedente;
     std::vector<Titulo> m_titulos;

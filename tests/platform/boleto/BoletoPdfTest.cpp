@@ -2,7 +2,9 @@
 // 2 of 5 barcode into the 44 digits, pdftotext shows the digitable line; and its mail over SMTP.
 #include "BoletoFixtures.h"
 
+#include "platform/base/Error.h"
 #include "support/Artifacts.h"
+#include "support/RecordingReport.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 
@@ -161,6 +163,33 @@ TEST(BoletoPdf, MailCarriesThePdf)
     const QStringList paginas = paginasTexto(f.fileName());
     ASSERT_EQ(paginas.size(), 2);
     EXPECT_TRUE(paginas[1].contains(c.MontarLinhaDigitavel(c.ListadeBoletos()[1])));
+}
+
+TEST(BoletoPdf, PrintingSendsTheSlipsToThePrinterNamed)
+{
+    testsupport::RecordingReports relatorios;
+    boleto::Cobranca c = cobrancaComTitulos(TipoCobranca::cobBancoDoBrasil, "17", 2);
+    c.Imprimir(QStringLiteral("Balcao"), 2);
+    const testsupport::ReportRecord &r = relatorios.last();
+    EXPECT_TRUE(r.actions.contains(QStringLiteral("print Balcao 2"))) << r.actions.join(u',').toStdString();
+    const report::Table *boletos = r.last().dataset(QStringLiteral("frxDBBoleto"));
+    ASSERT_TRUE(boletos);
+    ASSERT_EQ(boletos->rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const boleto::Titulo &t = c.ListadeBoletos()[size_t(i)];
+        EXPECT_EQ(boletos->value(i, QStringLiteral("CODIGO")).toString(), c.MontarCodigoBarras(t));
+        EXPECT_EQ(boletos->value(i, QStringLiteral("LINHA")).toString(), c.MontarLinhaDigitavel(t));
+        EXPECT_EQ(boletos->value(i, QStringLiteral("BANCO")).toString(), QStringLiteral("001-9"));
+    }
+    EXPECT_EQ(boletos->value(0, QStringLiteral("VALOR")).toString(), QStringLiteral("100,10"));
+
+    boleto::Cobranca vazia = cobrancaPara(TipoCobranca::cobBancoDoBrasil);
+    try {
+        vazia.Imprimir(QStringLiteral("Balcao"));
+        ADD_FAILURE() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nenhum título na lista para imprimir."));
+    }
 }
 
 } // namespace
