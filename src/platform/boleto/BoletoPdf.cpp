@@ -5,14 +5,13 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
-#include "platform/base/Paths.h"
-#include "platform/base/Text.h"
 #include "platform/boleto/Banco.h"
 #include "platform/report/Report.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace boleto {
 namespace {
@@ -213,15 +212,15 @@ void Cobranca::EnviarEmail(net::Mail &mail, const net::MailAddress &de, const QS
     m.subject = assunto;
     m.textBody = corpo;
     m.readConfirmation = confirmacaoLeitura;
-    QDir temporario(QDir::temp().filePath(QStringLiteral("boletos-%1").arg(QCoreApplication::applicationPid())));
-    temporario.mkpath(QStringLiteral("."));
+    // The PDF is made in a folder of its own that goes away with it once its bytes are attached.
+    QTemporaryDir temporario;
+    if (!temporario.isValid())
+        throw base::Error(QStringLiteral("Não foi possível criar a pasta temporária do PDF dos boletos."));
     const QString pdf = GerarPDF(temporario.filePath(QStringLiteral("Boleto.pdf")));
     QFile arquivo(pdf);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw base::Error(QStringLiteral("Não foi possível ler o PDF dos boletos: %1").arg(pdf));
     m.attachments << net::MailAttachment::bytes(QStringLiteral("Boleto.pdf"), arquivo.readAll());
-    arquivo.close();
-    QFile::remove(pdf);
     m.attachments << anexos;
     mail.send(m);
 }
