@@ -124,6 +124,9 @@ public:
         const QString conv = convenio(c);
         // 7 digits: agreement + 10-digit sequence (17); 6 or 4: agreement + sequence to 11.
         const int total = conv.size() == 7 ? 17 : 11;
+        const QString n = digitosNossoNumero(t);
+        if (n.size() == total && n.startsWith(conv))
+            return n;  // given whole, agreement included
         return conv + zeros(digitosNossoNumero(t), total - int(conv.size()), QStringLiteral("Nosso Número"));
     }
     // Modulo 11 with weights 9 down to 2 from the right: the remainder itself, X for 10.

@@ -47,7 +47,10 @@ int fatorVencimento(const QDate &vencimento)
 
 QString zeros(const QString &texto, int tamanho, const QString &campo)
 {
-    const QString d = base::onlyDigits(texto);
+    QString d = base::onlyDigits(texto);
+    // Zeros on the left are no part of the number: "009" is a two-digit wallet 09.
+    while (d.size() > tamanho && d.startsWith(u'0'))
+        d.remove(0, 1);
     if (d.size() > tamanho)
         throw base::Error(QStringLiteral("%1 excede %2 dígitos: %3").arg(campo).arg(tamanho).arg(texto));
     return d.rightJustified(tamanho, u'0');

@@ -31,7 +31,8 @@ QString linhaDigitavel(const QString &codigoBarras);
 // The line as printed: "AAAAA.AAAAA BBBBB.BBBBBB CCCCC.CCCCCC D EEEEEEEEEEEEEE".
 QString formatarLinhaDigitavel(const QString &linha);
 
-// Digits only, right-aligned in `tamanho` with zeros; base::Error naming `campo` when there are more.
+// Digits only, right-aligned in `tamanho` with zeros (zeros on the left beyond it dropped);
+// base::Error naming `campo` when the number has more digits.
 QString zeros(const QString &texto, int tamanho, const QString &campo);
 
 } // namespace boleto

@@ -63,6 +63,8 @@ Registro &Registro::num(int posicao, int tamanho, const QString &digitos, const 
         const QChar c = digitos.at(i);
         if (c < u'0' || c > u'9')
             continue;
+        if (escritos == tamanho && c == u'0')
+            continue;  // a zero on the left beyond the field
         if (escritos == tamanho)
             throw base::Error(QStringLiteral("Campo %1 excede %2 dígitos: %3")
                                   .arg(campo.isEmpty() ? QString::number(posicao) : campo).arg(tamanho).arg(digitos));

@@ -17,7 +17,8 @@ public:
     Registro &alfa(int posicao, int tamanho, const QString &texto);
     // A field a bank composes itself (digits and blanks at set places): as it is, padded or cut.
     Registro &fixo(int posicao, int tamanho, const QString &texto);
-    // Digits right-aligned with zeros; base::Error naming `campo` when they do not fit.
+    // Digits right-aligned with zeros; base::Error naming `campo` when they do not fit (zeros on
+    // the left beyond the field are dropped).
     Registro &num(int posicao, int tamanho, const QString &digitos, const QString &campo = {});
     Registro &num(int posicao, int tamanho, qint64 valor, const QString &campo = {});
     // A CPF or CNPJ: its digits and, for the CNPJ with letters, its upper-case letters, punctuation

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Bancos, DigitoNossoNumero, testing::Values(
     // Sicoob: cooperative 4327, client 0001234567, number 0000058, weights 3197 -> 0.
     DigitoCaso{"Sicoob", TipoCobranca::cobBancoSicoob, "58", "1", "0000058-0"},
     // Banco do Brasil with a 7-digit agreement: agreement + 10 digits, no check digit.
-    DigitoCaso{"BancoDoBrasilConvenio7", TipoCobranca::cobBancoDoBrasil, "1758", "17", "12345670000001758"}),
+    DigitoCaso{"BancoDoBrasilConvenio7", TipoCobranca::cobBancoDoBrasil, "1758", "17", "12345670000001758"},
+    DigitoCaso{"BancoDoBrasilConvenio7Inteiro", TipoCobranca::cobBancoDoBrasil, "12345670000001758", "17", "12345670000001758"}),
     [](const testing::TestParamInfo<DigitoCaso> &info) { return std::string(info.param.nome); });
 
 TEST(DigitoNossoNumero, BancoDoBrasilSixDigitAgreementUsesWeights9To2)
@@ -227,6 +228,9 @@ TEST(Cobranca, NossoNumeroThatIsNotANumberIsRefused)
     }
     EXPECT_THROW(c.MontarCodigoBarras(titulo("123456789012", QDate(2025, 3, 10), "10,00", "09")), base::Error)
         << "twelve digits do not fit Bradesco's eleven";
+    EXPECT_EQ(c.MontarCodigoBarras(titulo("000075896452", QDate(2025, 1, 15), "1234,56", "009")),
+              QStringLiteral("23799996200001234561172090007589645204030050"))
+        << "zeros on the left are no part of the number or the wallet";
 }
 
 } // namespace
