@@ -1,4 +1,4 @@
-// Barcode encoders: Code 128 and EAN-13 tables, QR codes from libqrencode.
+// Barcode encoders: Code 128, EAN-13 and Interleaved 2 of 5 tables, QR codes from libqrencode.
 #include "platform/report/Barcode.h"
 
 #include "platform/fiscalutil/Gtin.h"
@@ -134,6 +134,31 @@ std::shared_ptr<BarPattern> encodeEan13(const QString &text)
     put("101", false, false);
     m.insert(m.end(), 7, 0);
     return linear(std::move(m), full);
+}
+
+std::shared_ptr<BarPattern> encodeInterleaved2of5(const QString &text)
+{
+    // Each digit as five elements, 1 = wide.
+    static const char *const kItf[] = {"00110", "10001", "01001", "11000", "00101",
+                                       "10100", "01100", "00011", "10010", "01010"};
+    if (text.isEmpty() || text.size() % 2 != 0 || digitRun(text, 0) != text.size())
+        return nullptr;
+    constexpr int narrow = 1, wide = 3;
+    std::vector<quint8> m(10, 0);
+    m.insert(m.end(), {1, 0, 1, 0}); // start: narrow bar, space, bar, space
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        // The first digit of a pair is carried by the bars, the second by the spaces between them.
+        const char *bars = kItf[text.at(i).digitValue()];
+        const char *spaces = kItf[text.at(i + 1).digitValue()];
+        for (int k = 0; k < 5; ++k) {
+            m.insert(m.end(), size_t(bars[k] == '1' ? wide : narrow), 1);
+            m.insert(m.end(), size_t(spaces[k] == '1' ? wide : narrow), 0);
+        }
+    }
+    m.insert(m.end(), size_t(wide), 1); // stop: wide bar, narrow space, narrow bar
+    m.insert(m.end(), {0, 1});
+    m.insert(m.end(), 10, 0);
+    return linear(std::move(m), text);
 }
 
 std::shared_ptr<BarPattern> encodeQr(const QString &text)

@@ -28,10 +28,12 @@ void fillBarcode(PreparedItem &item, const ObjectDef &o, const QString &code)
     item.kind = PreparedItem::Kind::Bars;
     item.color = Qt::black;
     std::shared_ptr<BarPattern> bars;
-    if (o.barType == ObjectDef::BarType::QrCode)
-        bars = encodeQr(code);
-    else
-        bars = o.barType == ObjectDef::BarType::Ean13 ? encodeEan13(code) : encodeCode128(code);
+    switch (o.barType) {
+    case ObjectDef::BarType::QrCode: bars = encodeQr(code); break;
+    case ObjectDef::BarType::Ean13: bars = encodeEan13(code); break;
+    case ObjectDef::BarType::Interleaved2of5: bars = encodeInterleaved2of5(code); break;
+    case ObjectDef::BarType::Code128: bars = encodeCode128(code); break;
+    }
     if (!bars) { // a code the symbology cannot carry: its text is printed instead
         item.kind = PreparedItem::Kind::Text;
         item.text = code;

@@ -45,7 +45,7 @@ enum class StretchMode { None, ActualHeight, MaxHeight };
 struct ObjectDef {
     enum class Kind { Memo, Line, Shape, Picture, Barcode };
     enum class Shape { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, Diagonal1, Diagonal2 };
-    enum class BarType { Code128, Ean13, QrCode };
+    enum class BarType { Code128, Ean13, Interleaved2of5, QrCode };
 
     Kind kind = Kind::Memo;
     QString name;

@@ -264,6 +264,8 @@ bool readBarcode(ObjectDef &o, const Attrs &a, bool twoD)
         o.barType = ObjectDef::BarType::Code128;
     } else if (type == QLatin1String("bcCodeEAN13")) {
         o.barType = ObjectDef::BarType::Ean13;
+    } else if (type == QLatin1String("bcCode2_5_interleaved")) {
+        o.barType = ObjectDef::BarType::Interleaved2of5;
     } else {
         return false;
     }

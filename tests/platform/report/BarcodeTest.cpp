@@ -12,7 +12,7 @@ namespace {
 
 using reporttest::decodeBarcodes;
 
-enum class Symbology { Code128, Ean13, Qr };
+enum class Symbology { Code128, Ean13, Itf, Qr };
 
 struct BarcodeCase {
     const char *name;
@@ -28,6 +28,7 @@ std::shared_ptr<report::BarPattern> encode(Symbology s, const QString &text)
     switch (s) {
     case Symbology::Code128: return report::encodeCode128(text);
     case Symbology::Ean13: return report::encodeEan13(text);
+    case Symbology::Itf: return report::encodeInterleaved2of5(text);
     case Symbology::Qr: return report::encodeQr(text);
     }
     return nullptr;
@@ -66,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, BarcodeTest, testing::Values(
     BarcodeCase{"Code128Punctuation", Symbology::Code128, "a{|}~ Z/%", "a{|}~ Z/%"},
     BarcodeCase{"Ean13FromTwelveDigits", Symbology::Ean13, "789100010010", "7891000100103"},
     BarcodeCase{"Ean13WithCheckDigit", Symbology::Ean13, "7896004000015", "7896004000015"},
+    BarcodeCase{"Interleaved2of5", Symbology::Itf, "0123456789", "0123456789"},
+    BarcodeCase{"Interleaved2of5LeadingZeros", Symbology::Itf, "00987654321000", "00987654321000"},
     BarcodeCase{"QrCode", Symbology::Qr, "https://exemplo.com.br/estoque?item=42", "https://exemplo.com.br/estoque?item=42"}),
     [](const testing::TestParamInfo<BarcodeCase> &info) { return std::string(info.param.name); });
 
@@ -76,6 +79,9 @@ TEST(BarcodeEncoders, RefuseWhatTheSymbologyCannotCarry)
     EXPECT_FALSE(report::encodeEan13(QStringLiteral("123")));
     EXPECT_FALSE(report::encodeEan13(QStringLiteral("78910001001A")));
     EXPECT_FALSE(report::encodeEan13(QStringLiteral("7891000100104"))) << "wrong check digit";
+    EXPECT_FALSE(report::encodeInterleaved2of5(QStringLiteral("123"))) << "odd count";
+    EXPECT_FALSE(report::encodeInterleaved2of5(QStringLiteral("12A4")));
+    EXPECT_FALSE(report::encodeInterleaved2of5(QString()));
     EXPECT_FALSE(report::encodeQr(QString()));
 }
 
