@@ -23,11 +23,13 @@
 #include "registry/ui/VendedorForm.h"
 
 #include "core/Dados.h"
+#include "core/ui/SupervisorForm.h"
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/TabelaComandos.h"
 #include "support/Artifacts.h"
 #include "support/Modal.h"
@@ -184,6 +186,34 @@ TEST_F(JanelaGrupo, SearchBoxOfTheCodeTakesDigitsOnlyAndF2WithoutTheRightDoesNot
     testsupport::tecla(f, Qt::Key_F5);
     EXPECT_EQ(f.PageControl1->currentIndex(), 0);
     EXPECT_EQ(valor("select DESCRICAO from GRUPO where CODIGO=1").toString(), "DIVERSOS GERAIS") << "typed in upper case";
+}
+
+// Del on the seller list: the question box, then the supervisor's approval dialog, then the row goes.
+TEST_F(JanelaGrupo, SellerDelKey_AsksTheQuestionThenTheSupervisorDialogAndDeletes)
+{
+    executa("insert into VENDEDORES (CODIGO, NOME, EMPRESA, ATIVO) values (1, 'ANA', 1, 'S')");
+    executa("insert into VENDEDORES (CODIGO, NOME, EMPRESA, ATIVO) values (2, 'BRUNO', 1, 'S')");
+    direitoTela("MnVendedores", "SSSS");
+    dados->aMenu = "MnVendedores";
+    TfrmVendedor logica(*dados);
+    logica.FormCreate();
+    VendedorForm f(logica);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.windowTitle().endsWith(" - Vendedores"));
+    dialogos->expect(Kind::Confirmacao, true, "Tem certeza que deseja excluir esse registro?");
+    bool pediu = false;
+    testsupport::quandoModal<coreui::SupervisorForm>([&pediu](coreui::SupervisorForm *s) {
+        pediu = true;
+        s->cbUsuario->setFieldValue(2);
+        QTest::keyClicks(s->Edit2, "chefe");
+        QTest::mouseClick(s->BitBtn1, Qt::LeftButton);
+    });
+    f.DBGrid1->setFocus();
+    QTest::keyClick(f.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(pediu);
+    EXPECT_EQ(contaLinhas("select * from VENDEDORES"), 1);
+    EXPECT_EQ(contaLinhas("select * from VENDEDORES where CODIGO=1"), 0) << "the current row, the first by code";
 }
 
 // A screen opener whose showing fails, as a screen whose showing raises an error.

@@ -46,7 +46,14 @@ CadastroForm::CadastroForm(Cadastro &logica, const QVector<CampoEditor> &campos,
     sincroniza();
 }
 
-CadastroForm::~CadastroForm() = default;
+CadastroForm::~CadastroForm()
+{
+    // The list is a shared query: a row left half-typed when the window closes is not left in
+    // edit for the next screen that uses it.
+    db::Dataset &lista = m_logica.lista();
+    if (lista.state() == db::DatasetState::Edit || lista.state() == db::DatasetState::Insert)
+        lista.cancel();
+}
 
 QWidget *CadastroForm::montaLista(const Botoes &botoes)
 {
@@ -76,6 +83,7 @@ QWidget *CadastroForm::montaLista(const Botoes &botoes)
         colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura, c.checkBox, true, c.formato));
     DBGrid1->setColumns(colunas);
     DBGrid1->setReadOnly(true);
+    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: grey; selection-color: white; }"));
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
         executa([&] { m_logica.DBGrid1TitleClick(coluna); });
     });
@@ -157,6 +165,12 @@ QWidget *CadastroForm::montaEditor(const QVector<CampoEditor> &campos, const Bot
     layout->addStretch();
     layout->addLayout(linha);
     return pagina;
+}
+
+void CadastroForm::selecaoEmNegrito()
+{
+    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
+                                          "QTableView::item:selected { font-weight: bold; }"));
 }
 
 QWidget *CadastroForm::campo(const QString &rotulo) const

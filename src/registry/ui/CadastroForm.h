@@ -74,6 +74,9 @@ public:
     QPushButton *bbNovo, *bbAlterar, *btnImp, *btnSair = nullptr;
     QPushButton *btnGravar, *btnCancelar;
 
+    // The selected row of the list in bold black on silver (the default: white on grey).
+    void selecaoEmNegrito();
+
     // The editor control captioned `rotulo` (null when none).
     QWidget *campo(const QString &rotulo) const;
 

@@ -26,6 +26,7 @@ ContadorForm::ContadorForm(registry::TfrmContador &logica, QWidget *parent)
                    }(),
                    parent)
 {
+    selecaoEmNegrito();
 }
 
 void ContadorForm::executa(core::TDados &dados, ui::Telas &telas)

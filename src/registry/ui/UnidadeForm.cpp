@@ -17,6 +17,7 @@ UnidadeForm::UnidadeForm(registry::TfrmUnidade &logica, QWidget *parent)
                    }(),
                    parent)
 {
+    selecaoEmNegrito();
 }
 
 void UnidadeForm::executa(core::TDados &dados, ui::Telas &telas)

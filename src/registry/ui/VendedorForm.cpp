@@ -24,6 +24,7 @@ VendedorForm::VendedorForm(registry::TfrmVendedor &logica, QWidget *parent)
                    }(),
                    parent)
 {
+    selecaoEmNegrito();
     // The title carries the product's short name, as the main window's does.
     setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" - Vendedores"));
     // Asked every time, also of a supervisor.
