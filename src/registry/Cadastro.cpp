@@ -236,7 +236,8 @@ bool Cadastro::btnCancelarClick()
 
 void Cadastro::preparaRelatorio(report::Report &relatorio)
 {
-    relatorio.loadFromFile(QStringLiteral("Relatorio\\") + m_def.relatorio);
+    // Read from the program's Relatorio folder; the bare name also names the preview's PDF file.
+    relatorio.loadFromFile(m_def.relatorio);
     relatorio.setDataset(m_def.datasetRelatorio, report::fromDataset(m_lista));
     // The header reads the company the session works for.
     m_empresa.close();

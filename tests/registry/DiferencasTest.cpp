@@ -305,6 +305,7 @@ TEST_F(Icms, RateTypedAtSPToPI_IsWhatTheLookupReturns)
     EXPECT_FALSE(tela.somenteLeitura);
     tela.localiza("SP");
     tela.qryICMS.edit();
+    EXPECT_ANY_THROW(tela.qryICMS.fieldByName(TFrmICMS::colunaDe("PI")).setAsString("DOZE")) << "a rate that is no number";
     tela.qryICMS.fieldByName(TFrmICMS::colunaDe("PI")).setAsString("12,34");
     tela.qryICMS.post();
     EXPECT_EQ(dados->BuscaIcms("", "SP", "PI"), base::Currency::fromString("12.34"));
