@@ -17,6 +17,9 @@
 #include "platform/base/Currency.h"
 #include "support/Produto.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace registry;
 
 namespace registrytest {
@@ -71,6 +74,49 @@ TEST_P(Numeracao, NumberTakenByAnotherTerminalMeanwhile_RowIsStoredUnderTheNextO
 
 INSTANTIATE_TEST_SUITE_P(Telas, Numeracao, ::testing::ValuesIn(kNumeradas),
                          [](const ::testing::TestParamInfo<Numerada> &i) { return std::string(i.param.nome); });
+
+// Sixteen terminals storing new groups at the same time through the screen: every group is kept,
+// each under a number of its own.
+class Concorrencia : public RegistryTest {};
+
+TEST_F(Concorrencia, SixteenTerminalsStoringGroupsAtOnceLoseNone)
+{
+    constexpr int kTerminais = 16, kPorTerminal = 10;
+    std::vector<std::unique_ptr<core::TDados>> terminais;
+    std::vector<std::unique_ptr<TfrmGrupo>> telas;
+    for (int t = 0; t < kTerminais; ++t) {
+        terminais.push_back(outroTerminal());
+        terminais.back()->idEmpresa = 1;
+        telas.push_back(std::make_unique<TfrmGrupo>(*terminais.back()));
+        telas.back()->bbNovoVisivel = true;
+        telas.back()->FormShow();
+    }
+    std::atomic<int> recusas{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kTerminais; ++t)
+        threads.emplace_back([&, t] {
+            TfrmGrupo &tela = *telas[size_t(t)];
+            for (int i = 0; i < kPorTerminal; ++i) {
+                if (!tela.bbNovoClick()) {
+                    ++recusas;
+                    continue;
+                }
+                tela.lista().fieldByName("DESCRICAO").setAsString(QStringLiteral("GRUPO %1-%2").arg(t).arg(i));
+                try {
+                    if (!tela.btnGravarClick())
+                        ++recusas;
+                } catch (const std::exception &) {
+                    ++recusas;
+                }
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(recusas.load(), 0);
+    dados->Conexao.commit();
+    EXPECT_EQ(contaLinhas("select * from GRUPO where DESCRICAO starting with 'GRUPO '"), kTerminais * kPorTerminal);
+    EXPECT_EQ(valor("select count(distinct CODIGO) from GRUPO").toInt(), kTerminais * kPorTerminal + 1);
+}
 
 class Diferencas : public RegistryTest {};
 
