@@ -140,6 +140,8 @@ public:
     int empresa() const;
     // The grid title of column `c` as it shows now (">>" marks the chosen one).
     QString titulo(int c) const;
+    // The field focused when the editor opens.
+    virtual QString focoEditor() const { return QStringLiteral("Nome"); }
 
 protected:
     // A screen's own defaults of a new row (after the key and before focus).
@@ -153,8 +155,6 @@ protected:
     virtual bool podeExcluir(db::Dataset &) { return true; }
     // The filter clause of column `c` for the search text `t` (not empty).
     virtual db::Clause filtro(int c, const QString &t) const;
-    // The field focused when the editor opens.
-    virtual QString focoEditor() const { return QStringLiteral("Nome"); }
 
     bool editando() const;
     QString conector() const { return m_def.porEmpresa ? QStringLiteral(" and ") : QStringLiteral(" where "); }

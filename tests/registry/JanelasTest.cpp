@@ -131,6 +131,10 @@ TEST_P(Janelas, ListAndEditor_TitlesKeysAndScreenshots)
     testsupport::tecla(f, Qt::Key_F2);
     EXPECT_EQ(f.PageControl1->currentIndex(), 1);
     EXPECT_EQ(f.btnGravar->text(), QString::fromUtf8(GetParam().gravar));
+    const bool codigoDigitado = a.logica->focoEditor() != QLatin1String("Nome");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), codigoDigitado ? QStringLiteral("CODIGO") : a.logica->definicao().campoNome)
+        << "the editor opens on the field to type first";
     testsupport::screenshot(&f, QStringLiteral("registry-%1-cadastro").arg(GetParam().nome));
     if (!a.logica->definicao().perguntaAoCancelar.isEmpty())
         dialogos->expectQuestion(true, a.logica->definicao().perguntaAoCancelar);

@@ -227,9 +227,24 @@ void CadastroForm::sincroniza()
             edit->setReadOnly(fixo);
         m_links.at(i)->showValue();
     }
-    if (QWidget *alvo = l.foco == QLatin1String("edtLoc") ? edtLoc : campo(l.foco))
+    if (QWidget *alvo = controleDoFoco(l.foco))
         alvo->setFocus();
     m_sincronizando = false;
+}
+
+QWidget *CadastroForm::controleDoFoco(const QString &foco) const
+{
+    if (foco == QLatin1String("edtLoc"))
+        return edtLoc;
+    if (QWidget *c = campo(foco))
+        return c;
+    // "Nome" is the name field of the screen, whatever its caption ("Descrição" on price tables).
+    if (foco == QLatin1String("Nome")) {
+        for (int i = 0; i < m_campos.size(); ++i)
+            if (m_campos.at(i).campo == m_logica.definicao().campoNome)
+                return m_controles.at(i);
+    }
+    return nullptr;
 }
 
 void CadastroForm::novo()

@@ -92,6 +92,7 @@ private:
     // Runs a handler; an error reaches the user as its text. Then shows the logic's state.
     void executa(const std::function<void()> &handler);
     void sincroniza();
+    QWidget *controleDoFoco(const QString &foco) const;
     void novo();
     void alterar();
     void gravar();

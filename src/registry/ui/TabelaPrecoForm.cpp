@@ -8,7 +8,7 @@ namespace registryui {
 TabelaPrecoForm::TabelaPrecoForm(registry::TfrmTabelaPreco &logica, QWidget *parent)
     : CadastroForm(logica,
                    {{QStringLiteral("CODIGO"), QStringLiteral("Código"), CampoEditor::Tipo::Texto, 0, false, true},
-                    {QStringLiteral("DESCRICAO"), QStringLiteral("Nome"), CampoEditor::Tipo::Texto, 50},
+                    {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), CampoEditor::Tipo::Texto, 50},
                     {QStringLiteral("ATIVO"), QStringLiteral("Ativo"), CampoEditor::Tipo::Check},
                     {QStringLiteral("ACRESCIMO"), QStringLiteral("Taxa de Acréscimo"), CampoEditor::Tipo::Numero}},
                    {},
