@@ -12,6 +12,7 @@
 #include "core/ui/UsuariosForm.h"
 
 #include "platform/ui/Edits.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/LookupCombo.h"
 #include "support/Modal.h"
@@ -289,6 +290,10 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnTabelasCampos", ui::Abertura::Comando, ""},        {"MnTroca", ui::Abertura::Comando, ""},
         {"MnWhatsApp", ui::Abertura::Comando, ""},             {"MnAjustaMenu", ui::Abertura::Comando, ""},
         {"MnTeinamentos", ui::Abertura::Comando, ""},
+        {"MnGrupo", ui::Abertura::Modal, "MnGrupo"},           {"MnUnidades", ui::Abertura::Modal, "MnUnidades"},
+        {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
+        {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
+        {"MnContador", ui::Abertura::Modal, "MnContador"},     {"MnTabelaICMS", ui::Abertura::Modal, "MnTabelaICMS"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -302,6 +307,31 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
     outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {});
     EXPECT_THROW(outra.registra("MnBackup", ui::Abertura::Modal, {}, [](ui::Telas &) {}), std::logic_error)
         << "two libraries claiming one item";
+}
+
+// The master-data entries of the menu are enabled and each opens its screen modally, its key
+// stored first so that the screen reads its rights under it.
+TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
+{
+    PrincipalForm &f = abre();
+    const std::pair<const char *, const char *> itens[] = {
+        {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
+        {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
+        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}};
+    for (const auto &[item, titulo] : itens) {
+        SCOPED_TRACE(item);
+        QAction *a = f.acao(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        QString visto;
+        testsupport::quandoModal<ui::Form>([&visto](ui::Form *tela) {
+            visto = tela->windowTitle();
+            tela->close();
+        });
+        a->trigger();
+        EXPECT_EQ(visto, QString::fromUtf8(titulo));
+        EXPECT_EQ(dados->aMenu, QString::fromLatin1(item));
+    }
 }
 
 // Embedded screens fill the host, one per class: a second opening brings back the first.

@@ -8,6 +8,7 @@
 #include "core/ui/AtualizaForm.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
+#include "registry/ui/ComandosRegistry.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/EsmaecerFundo.h"
@@ -43,6 +44,7 @@ void PrincipalForm::instalaJanelas()
 void PrincipalForm::registraComandos()
 {
     coreui::registraComandos(m_comandos, m_logica.dados());
+    registryui::registraComandos(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 

@@ -1,0 +1,25 @@
+// The brand screen (TfrmMarca, "Marcas"): code, name and the active flag.
+#pragma once
+
+#include "registry/ui/CadastroForm.h"
+#include "platform/ui/Telas.h"
+
+namespace core {
+class TDados;
+}
+namespace registry {
+class TfrmMarca;
+}
+
+namespace registryui {
+
+class MarcaForm : public CadastroForm {
+    Q_OBJECT
+public:
+    explicit MarcaForm(registry::TfrmMarca &logica, QWidget *parent = nullptr);
+
+    // The menu command: the screen, modal, released when it closes (also when showing it fails).
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+};
+
+} // namespace registryui
