@@ -52,6 +52,7 @@ QByteArray TDFeSSL::Enviar(const QByteArray &envelope, const QString &URL, const
     s.proxyUser = ProxyUser;
     s.proxyPass = ProxyPass;
     s.timeOutMs = TimeOut;
+    s.caFile = ArquivoCA;
     const security::Certificate &certificado = Certificado();
     s.certificatePem = certificado.certificatePem() + certificado.chainPem();
     s.privateKeyPem = certificado.privateKeyPem();

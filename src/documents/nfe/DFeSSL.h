@@ -32,6 +32,8 @@ public:
     int TimeOut = 5000;
     bool TimeOutPorThread = false;
     TSSLType SSLType = LT_TLSv1_2;
+    // The trusted CA of the authorities' servers (PEM); empty: the system's store.
+    QString ArquivoCA;
     TSSLCryptLib SSLCryptLib = cryNone;
     TSSLHttpLib SSLHttpLib = httpNone;
     TSSLXmlSignLib SSLXmlSignLib = xsNone;

@@ -274,9 +274,9 @@ TEST_F(EndpointLookup, BuiltInTable_EveryStateAndServiceResolves)
     EXPECT_EQ(acao, u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote"_s);
 }
 
-class Componente : public EndpointLookup {};
+class EndpointLookupBase : public EndpointLookup {};
 
-TEST_F(Componente, Gravar_BareNameGoesToPathSalvarAndUtf8TextIsKept)
+TEST_F(EndpointLookupBase, Gravar_BareNameGoesToPathSalvarAndUtf8TextIsKept)
 {
     TDAZuNFe c;
     const QString utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>ção <-><-></a>"_s;
@@ -299,7 +299,7 @@ TEST_F(Componente, Gravar_BareNameGoesToPathSalvarAndUtf8TextIsKept)
     EXPECT_EQ(h.readAll(), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>é</a>"_s.toUtf8());
 }
 
-TEST_F(Componente, Gravar_ErrorsGoThroughTheLog)
+TEST_F(EndpointLookupBase, Gravar_ErrorsGoThroughTheLog)
 {
     TDAZuNFe c;
     EXPECT_EQ(mensagemDe([&] { c.Gravar(u""_s, u"<a/>"_s); }), u"Erro ao salvar.\nNome de arquivo não informado"_s);
@@ -322,7 +322,7 @@ QString parteTexto(const QByteArray &mime, const QByteArray &tipo)
     return QString::fromUtf8(QByteArray::fromBase64(mime.mid(corpo, fim - corpo).replace("\r\n", "")));
 }
 
-TEST_F(Componente, EnviarEmail_ThroughTheLocalSmtpServer)
+TEST_F(EndpointLookupBase, EnviarEmail_ThroughTheLocalSmtpServer)
 {
     testsupport::SmtpTestServer servidor;
     net::Mail mail;
@@ -359,7 +359,7 @@ TEST_F(Componente, EnviarEmail_ThroughTheLocalSmtpServer)
     testsupport::guardaArtefato(u"nfe/email-nfe.eml"_s, m.data);
 }
 
-TEST_F(Componente, EnviarEmail_WithoutMailComponent)
+TEST_F(EndpointLookupBase, EnviarEmail_WithoutMailComponent)
 {
     TDAZuNFe c;
     EXPECT_EQ(mensagemDe([&] { c.EnviarEmail(u"a@b.c"_s, u"x"_s, {}); }), u"Componente DAZuMail não associado"_s);
