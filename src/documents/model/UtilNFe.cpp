@@ -310,6 +310,32 @@ bool GTINValido(const QString &gtin)
     return fiscalutil::gtinValido(gtin);
 }
 
+bool PrefixoGTINValido(const QString &gtin)
+{
+    if (!ValidarNumeros(gtin))
+        return false;
+    QString base;
+    switch (gtin.size()) {
+    case 8:
+    case 13: base = gtin; break;
+    case 12: base = u'0' + gtin; break;
+    case 14: base = gtin.mid(1); break;
+    default: return false;
+    }
+    const int prefixo = base.left(3).toInt();
+    // Prefixes GS1 assigned to its member organisations (first, last), and 977-979 for ISSN and ISBN.
+    static constexpr int kFaixas[][2] = {
+        {0, 19},    {30, 39},   {60, 139},  {300, 379}, {380, 380}, {383, 383}, {385, 385}, {387, 387},
+        {389, 389}, {400, 440}, {450, 459}, {460, 469}, {470, 471}, {474, 482}, {484, 489}, {490, 509},
+        {520, 521}, {528, 531}, {535, 535}, {539, 549}, {560, 560}, {569, 579}, {590, 590}, {594, 594},
+        {599, 601}, {603, 604}, {608, 609}, {611, 611}, {613, 613}, {615, 616}, {618, 629}, {640, 649},
+        {690, 709}, {729, 746}, {750, 750}, {754, 755}, {759, 771}, {773, 773}, {775, 775}, {777, 780},
+        {784, 784}, {786, 786}, {789, 790}, {800, 850}, {858, 860}, {865, 865}, {867, 880}, {883, 885},
+        {888, 888}, {890, 890}, {893, 893}, {896, 896}, {899, 919}, {930, 951}, {955, 955}, {958, 958},
+        {977, 979}};
+    return std::ranges::any_of(kFaixas, [prefixo](const auto &f) { return prefixo >= f[0] && prefixo <= f[1]; });
+}
+
 bool SuframaValido(const QString &suframa)
 {
     if (SomenteNumeros(suframa).size() < 9 || !ValidarNumeros(suframa.left(9)))

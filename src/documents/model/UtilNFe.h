@@ -51,6 +51,11 @@ inline bool CPFValido(const QString &cpf) { return ValidarCPF(cpf); }
 bool CNPJCPFValido(const QString &documento);
 bool IEValida(const QString &ie, const QString &uf);
 bool GTINValido(const QString &gtin);
+// The GS1 prefix of a GTIN-8, -12, -13 or -14 (the three digits after a GTIN-14's indicator, and
+// before that the zero that makes a GTIN-12 thirteen digits long) is one GS1 gave to a member
+// organisation, or the ISSN/ISBN ranges; restricted-circulation, coupon and unassigned prefixes
+// are refused, as is a text that is no such GTIN.
+bool PrefixoGTINValido(const QString &gtin);
 // SUFRAMA registration: at least 9 digits, the ninth the check digit of weights 9..2 over the first eight.
 bool SuframaValido(const QString &suframa);
 // An item of the national service list written as x*100 + yy (1401 for 14.01).

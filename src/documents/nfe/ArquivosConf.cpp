@@ -6,6 +6,7 @@
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Text.h"
+#include "documents/model/Conversao.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -137,7 +138,7 @@ QString TArquivosConf::GetPath(const QString &APath, const QString &ALiteral, co
     return pasta;
 }
 
-QString TArquivosConf::GetPathDownload(const QString &xNome, const QString &CNPJ, const QString &IE, const QDate &Data)
+QString TArquivosConf::pastaDownload(const QString &xNome)
 {
     if (DownloadDFe.PathDownload.isEmpty())
         DownloadDFe.PathDownload = PathSalvar();
@@ -149,7 +150,22 @@ QString TArquivosConf::GetPathDownload(const QString &xNome, const QString &CNPJ
                 nome += c;
         pasta = comSeparador(pasta) + nome;
     }
-    return GetPath(pasta, u"Down"_s, CNPJ, IE, Data);
+    return pasta;
+}
+
+QString TArquivosConf::GetPathDownload(const QString &xNome, const QString &CNPJ, const QString &IE, const QDate &Data)
+{
+    return GetPath(pastaDownload(xNome), u"Down"_s, CNPJ, IE, Data);
+}
+
+QString TArquivosConf::GetPathDownloadEvento(docfiscal::TpcnTpEvento tipoEvento, const QString &xNome,
+                                             const QString &CNPJ, const QString &IE, const QDate &Data)
+{
+    QString pasta = GetPath(pastaDownload(xNome), u"Evento"_s, CNPJ, IE, Data);
+    if (AdicionarLiteral)
+        pasta += u'/' + docfiscal::TpEventoToStr(tipoEvento);
+    criarPasta(pasta);
+    return pasta;
 }
 
 void TArquivosConf::Assign(const TArquivosConf &o)

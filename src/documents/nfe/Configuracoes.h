@@ -176,6 +176,9 @@ public:
                             const QString &IE = {}, const QDate &Data = {}, const QString &ModeloDescr = {});
     QString GetPathDownload(const QString &xNome = {}, const QString &CNPJ = {}, const QString &IE = {},
                             const QDate &Data = {});
+    // The download folder's "Evento" folder, with the event's code below it when AdicionarLiteral is set.
+    QString GetPathDownloadEvento(docfiscal::TpcnTpEvento tipoEvento, const QString &xNome = {}, const QString &CNPJ = {},
+                                  const QString &IE = {}, const QDate &Data = {});
 
     // The defaults (program folder + "Docs"/"Schemas"/ResourceName + ".ini") fill an empty value
     // on first read; the two folders always end with a separator.
@@ -204,6 +207,7 @@ protected:
     virtual QString PastaSchemasPadrao() const;
 
 private:
+    QString pastaDownload(const QString &xNome);
     mutable QString m_pathSalvar, m_pathSchemas, m_iniServicos;
     bool m_porMes = false;
     bool m_porDia = false;

@@ -160,6 +160,15 @@ TEST(DocUtils, FieldChecks)
     EXPECT_FALSE(CNPJCPFValido(u"111.444.777-36"_s));
     EXPECT_TRUE(GTINValido(u"7891000315507"_s));
     EXPECT_FALSE(GTINValido(u"7891000315508"_s));
+    // GS1 prefixes: 789/790 Brazil, 400-440 Germany, 978 ISBN; 200-299 restricted, 990-999 coupons.
+    EXPECT_TRUE(PrefixoGTINValido(u"7891000315507"_s));
+    EXPECT_TRUE(PrefixoGTINValido(u"4006381333931"_s));
+    EXPECT_TRUE(PrefixoGTINValido(u"9788535902778"_s));
+    EXPECT_TRUE(PrefixoGTINValido(u"17891000315504"_s));
+    EXPECT_TRUE(PrefixoGTINValido(u"012345678905"_s));
+    EXPECT_FALSE(PrefixoGTINValido(u"2001234567895"_s));
+    EXPECT_FALSE(PrefixoGTINValido(u"9912345678904"_s));
+    EXPECT_FALSE(PrefixoGTINValido(u"SEM GTIN"_s));
     // SUFRAMA: the ninth digit is 11 - (sum of weights 9..2 over the first eight) mod 11.
     EXPECT_TRUE(SuframaValido(u"200106023"_s));
     EXPECT_FALSE(SuframaValido(u"200106024"_s));

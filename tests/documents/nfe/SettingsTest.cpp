@@ -304,3 +304,56 @@ TEST_F(Settings, LerParams_MissingFileRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Settings, Assign_CopiesEveryGroupAndPushesToTheSSLObject)
+{
+    TConfiguracoesNFe origem;
+    preencheSegredos(origem);
+    origem.WebServices().SetUF(u"mg"_s);
+    origem.WebServices().SetTimeOut(12000);
+    origem.Geral().SetSSLLib(libOpenSSL);
+    origem.Geral().SetModeloDF(docfiscal::moNFCe);
+    origem.Arquivos().PathNFe = u"/x"_s;
+    origem.Arquivos().SetSepararPorDia(true);
+    TDAZuNFe componente;
+    componente.Configuracoes().Assign(origem);
+    const TConfiguracoesNFe &c = componente.Configuracoes();
+    EXPECT_EQ(c.WebServices().UFCodigo(), 31);
+    EXPECT_EQ(c.Geral().CSC(), u"CSCSECRETO0123456789"_s);
+    EXPECT_EQ(c.Geral().ModeloDF(), docfiscal::moNFCe);
+    EXPECT_EQ(c.Geral().SSLLib(), libOpenSSL);
+    EXPECT_EQ(c.Arquivos().PathNFe, u"/x"_s);
+    EXPECT_TRUE(c.Arquivos().SepararPorMes());
+    EXPECT_EQ(c.RespTec().IdCSRT, 7);
+    EXPECT_EQ(componente.SSL().TimeOut, 12000);
+    EXPECT_EQ(componente.SSL().Senha, u"SenhaCert#1"_s);
+    EXPECT_EQ(componente.SSL().ProxyPass, u"SenhaProxy#2"_s);
+    EXPECT_EQ(componente.GetNomeModeloDFe(), u"NFCe"_s);
+}
+
+TEST_F(Settings, GetPathDownload_ByNameAndEvent)
+{
+    TConfiguracoesNFe c;
+    TArquivosConf &a = c.Arquivos();
+    a.DownloadDFe.SepararPorNome = true;
+    a.AdicionarLiteral = true;
+    EXPECT_EQ(a.GetPathDownload(u"Loja Ç & Cia"_s), a.PathSalvar() + u"LojaÇCia/Down"_s);
+    EXPECT_EQ(a.GetPathDownloadEvento(docfiscal::teCCe, u"Loja"_s), a.PathSalvar() + u"Loja/Evento/110110"_s);
+    EXPECT_TRUE(QDir(a.PathSalvar() + u"Loja/Evento/110110"_s).exists());
+}
+
+TEST_F(Settings, EndpointTableInWindows1252IsRead)
+{
+    const QString arquivo = pasta.file(u"DAZuNFeServicos.ini"_s);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; Servi\xe7os de teste\r\n[NFe_SP_H]\r\nNfeStatusServico_4.00=https://sp.teste/status\r\n");
+    f.close();
+    TDAZuNFe c;
+    c.Configuracoes().WebServices().LerParams();
+    EXPECT_TRUE(c.Configuracoes().WebServices().Params.startsWith(u"; Serviços de teste"_s));
+}
+
+} // namespace
