@@ -31,6 +31,19 @@ void criarPasta(const QString &pasta)
 
 } // namespace
 
+QString OrdenacaoPathDescricao(TTagOrdenacaoPath item)
+{
+    switch (item) {
+    case opCNPJ: return u"CNPJ"_s;
+    case opModelo: return u"Modelo"_s;
+    case opData: return u"Data"_s;
+    case opLiteral: return u"Literal"_s;
+    case opIE: return u"IE"_s;
+    case opNenhum: break;
+    }
+    return u"(nenhum)"_s;
+}
+
 QString TArquivosConf::PathSalvar() const
 {
     if (m_pathSalvar.trimmed().isEmpty())

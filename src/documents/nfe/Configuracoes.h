@@ -159,6 +159,9 @@ private:
     QByteArray m_dadosPfx;
 };
 
+// The name a folder-order item is shown under: "(nenhum)", "CNPJ", "Modelo", "Data", "Literal", "IE".
+QString OrdenacaoPathDescricao(TTagOrdenacaoPath item);
+
 struct TDownloadConf {
     QString PathDownload;
     bool SepararPorNome = false;

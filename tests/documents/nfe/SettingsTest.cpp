@@ -163,6 +163,15 @@ TEST_F(Settings, GetPath_CnpjThenMonthAndOrderKept)
     EXPECT_EQ(a.GetPath({}, {}, u"12.ABC.345/01DE-35"_s, {}, QDate(2024, 3, 15)), base + u"12ABC34501DE35/2024/03"_s);
 }
 
+TEST_F(Settings, GetPath_FolderOrderNames)
+{
+    EXPECT_EQ(OrdenacaoPathDescricao(opNenhum), u"(nenhum)"_s);
+    EXPECT_EQ(OrdenacaoPathDescricao(opCNPJ), u"CNPJ"_s);
+    EXPECT_EQ(OrdenacaoPathDescricao(opModelo), u"Modelo"_s);
+    EXPECT_EQ(OrdenacaoPathDescricao(opData), u"Data"_s);
+    EXPECT_EQ(OrdenacaoPathDescricao(opLiteral), u"Literal"_s);
+}
+
 TEST_F(Settings, GetPathNFe_ModelFolder)
 {
     TConfiguracoesNFe c;
