@@ -3,11 +3,16 @@
 
 #include "documents/model/FuncoesFiscais.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Endereco.h"
+#include "platform/fiscalutil/Gtin.h"
+#include "platform/fiscalutil/InscricaoEstadual.h"
 #include "platform/fiscalutil/Municipio.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
@@ -92,10 +97,15 @@ QString MontarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &
         codigo = GerarCodigoAleatorioDFe(numero, 8);
     else if (codigo < -1)
         codigo = 0;
-    QString chave = zeros(cUF, 2) + dataEmissao.toString(u"yyMM"_s) +
-                    fiscalutil::documentoSemPontuacao(CNPJCPF).rightJustified(14, u'0', true) + zeros(modelo, 2) + zeros(serie, 3) +
-                    zeros(numero, 9) + zeros(tpEmis, 1);
-    chave += digitoSite == -1 ? zeros(codigo, 8) : zeros(digitoSite, 1) + zeros(codigo, 7);
+    const QString emitente = fiscalutil::documentoSemPontuacao(CNPJCPF);
+    const auto cabe = [](qint64 valor, qint64 maximo) { return valor >= 0 && valor <= maximo; };
+    const bool comSite = digitoSite != -1;
+    if (emitente.size() > 14 || !cabe(cUF, 99) || !cabe(modelo, 99) || !cabe(serie, 999) || !cabe(numero, 999999999) ||
+        !cabe(tpEmis, 9) || (comSite && !cabe(digitoSite, 9)) || !cabe(codigo, comSite ? 9999999 : 99999999))
+        return {};
+    QString chave = zeros(cUF, 2) + dataEmissao.toString(u"yyMM"_s) + emitente.rightJustified(14, u'0') +
+                    zeros(modelo, 2) + zeros(serie, 3) + zeros(numero, 9) + zeros(tpEmis, 1);
+    chave += comSite ? zeros(digitoSite, 1) + zeros(codigo, 7) : zeros(codigo, 8);
     return chave + QString::number(digitoModulo11(chave, 9));
 }
 
@@ -248,6 +258,194 @@ int CodigoIBGEPorMunicipio(const QString &cidade, const QString &UF, const QStri
 {
     Q_UNUSED(pasta);
     return fiscalutil::codigoMunicipioPorNome(cidade, UF);
+}
+
+QString FormatarChaveEmGrupos(const QString &chave)
+{
+    QStringList grupos;
+    for (qsizetype i = 0; i < chave.size(); i += 4)
+        grupos << chave.mid(i, 4);
+    return grupos.join(u' ');
+}
+
+int UFChaveAcesso(const QString &chave)
+{
+    return SomenteNumeros(chave).left(2).toInt();
+}
+
+QString ModeloChaveAcesso(const QString &chave)
+{
+    return chave.mid(20, 2);
+}
+
+int CodigoChaveAcesso(const QString &chave)
+{
+    const QString d = ChaveAcessoSemFormatacao(chave);
+    const QString modelo = d.mid(20, 2);
+    if (modelo == u"59")
+        return d.mid(37, 6).toInt();
+    if (modelo == u"62" || modelo == u"66" || modelo == u"99")
+        return d.mid(36, 7).toInt();
+    return d.mid(35, 8).toInt();
+}
+
+int DigitoChaveAcesso(const QString &chave)
+{
+    const QString d = ChaveAcessoSemFormatacao(chave);
+    return d.isEmpty() ? 0 : qMax(0, d.back().digitValue());
+}
+
+bool CNPJCPFValido(const QString &documento)
+{
+    return fiscalutil::documentoSemPontuacao(documento).size() == 11 ? ValidarCPF(documento) : ValidarCNPJ(documento);
+}
+
+bool IEValida(const QString &ie, const QString &uf)
+{
+    return fiscalutil::ieValida(ie, uf);
+}
+
+bool GTINValido(const QString &gtin)
+{
+    return fiscalutil::gtinValido(gtin);
+}
+
+bool PrefixoGTINValido(const QString &gtin)
+{
+    if (!ValidarNumeros(gtin))
+        return false;
+    QString base;
+    switch (gtin.size()) {
+    case 8:
+    case 13: base = gtin; break;
+    case 12: base = u'0' + gtin; break;
+    case 14: base = gtin.mid(1); break;
+    default: return false;
+    }
+    const int prefixo = base.left(3).toInt();
+    // Prefixes GS1 assigned to its member organisations (first, last), and 977-979 for ISSN and ISBN.
+    static constexpr int kFaixas[][2] = {
+        {0, 19},    {30, 39},   {60, 139},  {300, 379}, {380, 380}, {383, 383}, {385, 385}, {387, 387},
+        {389, 389}, {400, 440}, {450, 459}, {460, 469}, {470, 471}, {474, 482}, {484, 489}, {490, 509},
+        {520, 521}, {528, 531}, {535, 535}, {539, 549}, {560, 560}, {569, 579}, {590, 590}, {594, 594},
+        {599, 601}, {603, 604}, {608, 609}, {611, 611}, {613, 613}, {615, 616}, {618, 629}, {640, 649},
+        {690, 709}, {729, 746}, {750, 750}, {754, 755}, {759, 771}, {773, 773}, {775, 775}, {777, 780},
+        {784, 784}, {786, 786}, {789, 790}, {800, 850}, {858, 860}, {865, 865}, {867, 880}, {883, 885},
+        {888, 888}, {890, 890}, {893, 893}, {896, 896}, {899, 919}, {930, 951}, {955, 955}, {958, 958},
+        {977, 979}};
+    return std::ranges::any_of(kFaixas, [prefixo](const auto &f) { return prefixo >= f[0] && prefixo <= f[1]; });
+}
+
+bool SuframaValido(const QString &suframa)
+{
+    if (SomenteNumeros(suframa).size() < 9 || !ValidarNumeros(suframa.left(9)))
+        return false;
+    int soma = 0;
+    for (int i = 0; i < 8; ++i)
+        soma += suframa.at(i).digitValue() * (9 - i);
+    const int digito = 11 - soma % 11;
+    return (digito > 9 ? 0 : digito) == suframa.at(8).digitValue();
+}
+
+bool ItemListaServicoValido(int item)
+{
+    // The national service list, runs of items x.yy as x*100+yy (first, last).
+    static constexpr int kFaixas[][2] = {
+        {101, 108},   {201, 201},   {302, 305},   {401, 423},   {501, 509},   {601, 605},   {701, 713},
+        {716, 722},   {801, 802},   {901, 903},   {1001, 1010}, {1101, 1104}, {1201, 1217}, {1302, 1305},
+        {1401, 1413}, {1501, 1518}, {1601, 1601}, {1701, 1706}, {1708, 1724}, {1801, 1801}, {1901, 1901},
+        {2001, 2003}, {2101, 2101}, {2201, 2201}, {2301, 2301}, {2401, 2401}, {2501, 2504}, {2601, 2601},
+        {2701, 2701}, {2801, 2801}, {2901, 2901}, {3001, 3001}, {3101, 3101}, {3201, 3201}, {3301, 3301},
+        {3401, 3401}, {3501, 3501}, {3601, 3601}, {3701, 3701}, {3801, 3801}, {3901, 3901}, {4001, 4001}};
+    return std::ranges::any_of(kFaixas, [item](const auto &f) { return item >= f[0] && item <= f[1]; });
+}
+
+bool XMLContemAssinatura(const QString &xml)
+{
+    return xml.contains(u"<signature"_s, Qt::CaseInsensitive);
+}
+
+QString SignatureElement(const QString &URI, bool AddX509Data, const QString &IdSignature,
+                         const QString &IdSignatureValue, TDFeSSLDigestAlg digest)
+{
+    const QString dsig = u"http://www.w3.org/2000/09/xmldsig#"_s;
+    const QString c14n = u"http://www.w3.org/TR/2001/REC-xml-c14n-20010315"_s;
+    QString metodo = dsig + u"rsa-sha1"_s, resumo = dsig + u"sha1"_s;
+    if (digest == dgstSHA256) {
+        metodo = u"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256"_s;
+        resumo = u"http://www.w3.org/2001/04/xmlenc#sha256"_s;
+    } else if (digest == dgstSHA512) {
+        metodo = u"http://www.w3.org/2001/04/xmldsig-more#rsa-sha512"_s;
+        resumo = u"http://www.w3.org/2001/04/xmlenc#sha512"_s;
+    }
+    const auto vazio = [](const QString &tag, const QString &algoritmo) {
+        return u'<' + tag + u" Algorithm=\""_s + algoritmo + u"\" />"_s;
+    };
+    return u"<Signature xmlns=\""_s + dsig + u'"' + IdSignature + u"><SignedInfo>"_s +
+           vazio(u"CanonicalizationMethod"_s, c14n) + vazio(u"SignatureMethod"_s, metodo) + u"<Reference URI=\""_s +
+           (URI.isEmpty() ? QString() : u'#' + URI) + u"\"><Transforms>"_s +
+           vazio(u"Transform"_s, dsig + u"enveloped-signature"_s) + vazio(u"Transform"_s, c14n) + u"</Transforms>"_s +
+           vazio(u"DigestMethod"_s, resumo) + u"<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue"_s +
+           IdSignatureValue + u"></SignatureValue><KeyInfo>"_s +
+           (AddX509Data ? u"<X509Data><X509Certificate></X509Certificate></X509Data>"_s : QString()) +
+           u"</KeyInfo></Signature>"_s;
+}
+
+QString EncontrarURI(const QString &xml, const QString &docElement, const QString &IdAttr)
+{
+    const QString atributo = IdAttr.isEmpty() ? u"Id"_s : IdAttr;
+    qsizetype inicio = 0;
+    if (!docElement.isEmpty()) {
+        inicio = xml.indexOf(u'<' + docElement);
+        if (inicio < 0)
+            return {};
+    }
+    const qsizetype pos = xml.indexOf(atributo + u'=', inicio);
+    if (pos < 0)
+        return {};
+    const qsizetype abre = xml.indexOf(u'"', pos + 2);
+    if (abre < 0)
+        throw base::Error(u"Não encontrei inicio do URI: aspas inicial"_s);
+    const qsizetype fecha = xml.indexOf(u'"', abre + 1);
+    if (fecha < 0)
+        throw base::Error(u"Não encontrei inicio do URI: aspas final"_s);
+    return xml.mid(abre + 1, fecha - abre - 1);
+}
+
+QString ExtrairElementoComNamespace(const QString &xml, const QString &elemento, const QString &namespaceURI)
+{
+    QString declaracao;
+    if (const qsizetype i = xml.indexOf(u"<?"_s), f = xml.indexOf(u"?>"_s); i >= 0 && f > i)
+        declaracao = xml.mid(i, f - i + 2);
+    const QString fim = u"</"_s + elemento + u'>';
+    QString resultado;
+    const QString comNamespace = u'<' + elemento + u" xmlns"_s;
+    if (const qsizetype i = xml.indexOf(comNamespace), f = xml.indexOf(fim, i); i >= 0 && f > i) {
+        resultado = xml.mid(i, f + fim.size() - i);
+    } else {
+        const QRegularExpression abertura(u"<"_s + QRegularExpression::escape(elemento) + u"(\\s[^>]*)?>"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = abertura.match(xml);
+        const qsizetype f2 = m.hasMatch() ? xml.indexOf(fim, m.capturedEnd(), Qt::CaseInsensitive) : -1;
+        const QString conteudo = f2 >= 0 ? xml.mid(m.capturedEnd(), f2 - m.capturedEnd()) : QString();
+        if (!conteudo.isEmpty())
+            resultado = u'<' + elemento + u" xmlns=\""_s + namespaceURI + u"\">"_s + conteudo + fim;
+    }
+    return resultado.isEmpty() ? resultado : declaracao + resultado;
+}
+
+QString FormatarNumeroComPontos(const QString &numero)
+{
+    const QString n = numero.trimmed().rightJustified(9, u'0');
+    return n.left(3) + u'.' + n.mid(3, 3) + u'.' + n.mid(6);
+}
+
+QString CompletarZerosEsquerda3(bool completar, const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    if (completar && ValidarNumeros(c) && c.size() < 3)
+        return c.rightJustified(3, u'0');
+    return c;
 }
 
 } // namespace docfiscal
