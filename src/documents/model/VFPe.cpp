@@ -73,7 +73,7 @@ bool TVFPeW::GerarXml()
     Gerador.wGrupo(u"Parametros"_s);
     TParametro parametro(Gerador);
     gerarParametros(parametro);
-    Gerador.wGrupo(u"/Parametros"_s);
+    // The parameters' group, opened here, is closed by the method's end.
     metodoEnvelope.AdicionarParametros = true;
     metodoEnvelope.FinalizarMetodo();
     return Gerador.ListaDeAlertas.isEmpty();
