@@ -42,8 +42,8 @@ public:
     // One emission date-time seen as a date and a time: setting one keeps the other.
     QDate dEmi() const { return m_emissao.date(); }
     QTime hEmi() const { return m_emissao.time(); }
-    void setDEmi(const QDate &data) { m_emissao = QDateTime(data, m_emissao.time()); }
-    void setHEmi(const QTime &hora) { m_emissao = QDateTime(m_emissao.date(), hora); }
+    void setDEmi(const QDate &data) { m_emissao = QDateTime(data, hEmi().isValid() ? hEmi() : QTime(0, 0)); }
+    void setHEmi(const QTime &hora) { m_emissao = QDateTime(dEmi(), hora.isValid() ? hora : QTime(0, 0)); }
     const QDateTime &Emissao() const { return m_emissao; }
     void setEmissao(const QDateTime &emissao) { m_emissao = emissao; }
 

@@ -372,3 +372,41 @@ TEST(CFeW, ObservacaoDoItemEComplementoComEspacos)
     EXPECT_TRUE(xml.contains(u"<infAdic><infCpl>Mesa  12</infCpl></infAdic>"_s));
     EXPECT_EQ(esquemas::validar(xml.toUtf8(), esquema(true)), QStringList());
 }
+
+TEST(CFeW, ListaDeServicosConferidaSoComAOpcao)
+{
+    struct Caso {
+        const char *cListServ;
+        bool validar;
+        bool alerta;
+    } casos[] = {{"00101", true, false}, {"01.01", true, true}, {"04099", true, true}, {"00714", true, true},
+                 {"01.01", false, false}, {"", true, false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cListServ) + (c.validar ? " com" : " sem"));
+        TCFe cfe;
+        cfetestes::preencherAplicacao(cfe);
+        cfe::TISSQN &s = cfe.Det[0].Imposto.ISSQN;
+        s.cNatOp = 1;
+        s.cMunFG = 3550308;
+        s.cListServ = QString::fromLatin1(c.cListServ);
+        TCFeW w(cfe);
+        w.Opcoes.ValidarListaServicos = c.validar;
+        w.GerarXml(true);
+        EXPECT_EQ(contem(w.Gerador.ListaDeAlertas, u"ID:U07/cListServ(Lista Prestação de Serviços) - Conteúdo inválido"_s),
+                  c.alerta)
+            << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    }
+}
+
+TEST(CFeW, DataEHoraDaEmissaoUmValorSo)
+{
+    TCFe cfe;
+    cfetestes::preencherCompleto(cfe);
+    cfe.ide.setEmissao({});
+    cfe.ide.setDEmi(QDate(2024, 2, 29));
+    EXPECT_EQ(cfe.ide.hEmi(), QTime(0, 0));
+    cfe.ide.setHEmi(QTime(8, 5, 9));
+    EXPECT_EQ(cfe.ide.dEmi(), QDate(2024, 2, 29));
+    const QString xml = gerar(cfe, false);
+    EXPECT_TRUE(xml.contains(u"<dEmi>20240229</dEmi><hEmi>080509</hEmi>"_s)) << xml.toStdString();
+}
