@@ -259,3 +259,17 @@ TEST(CFeR, SemTotalNenhumItemELido)
     ler(cfe, u"<CFe><infCFe versao=\"0.08\"><det nItem=\"1\"><prod><cProd>A</cProd></prod></det></infCFe></CFe>"_s);
     EXPECT_EQ(cfe.Det.Count(), 0);
 }
+
+TEST(CFeR, FormaDaAplicacaoLidaEmModeloNovo_EscritaDeNovoIgual)
+{
+    TCFe origem;
+    preencherRico(origem, "0.09");
+    origem.signature.Clear(); // the point of sale never signs
+    const QString aplicacao = gerar(origem, true);
+    TCFe lido;
+    // What the form does not carry and the point of sale knows: the layout and the tax regime.
+    lido.infCFe.versao = moeda("0.09");
+    lido.Emit.cRegTrib = RTRegimeNormal;
+    ler(lido, aplicacao);
+    EXPECT_EQ(gerar(lido, true), aplicacao);
+}

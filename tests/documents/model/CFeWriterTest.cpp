@@ -410,3 +410,21 @@ TEST(CFeW, DataEHoraDaEmissaoUmValorSo)
     const QString xml = gerar(cfe, false);
     EXPECT_TRUE(xml.contains(u"<dEmi>20240229</dEmi><hEmi>080509</hEmi>"_s)) << xml.toStdString();
 }
+
+TEST(CFeW, ObservacoesDoFisco_OnzeEntradasECampoForaDoTamanho)
+{
+    TCFe cfe;
+    cfetestes::preencherCompleto(cfe, "0.08");
+    for (int i = 0; i < 11; ++i) {
+        cfe::TobsFiscoCollectionItem &o = *cfe.obsFisco.New();
+        o.xCampo = i == 0 ? u"um campo de nome longo demais"_s : i == 1 ? u"  "_s : u"c%1"_s.arg(i);
+        o.xTexto = u"t"_s;
+    }
+    QStringList alertas;
+    const QString xml = gerar(cfe, false, &alertas);
+    EXPECT_EQ(xml.count(u"<obsFisco "_s), 11);
+    EXPECT_TRUE(contem(alertas, u"ID:ZA01/obsFisco(Observações de interesse do Fisco) - Número de ocorrências maior "
+                                u"que o máximo permitido - Máximo 10."_s));
+    EXPECT_TRUE(contem(alertas, u"ID:ZA02/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."_s));
+    EXPECT_TRUE(contem(alertas, u"ID:ZA02/xCampo(Identificação do Campo) - Nenhum valor informado."_s));
+}
