@@ -1,0 +1,372 @@
+// The CF-e reader: the frame, the parties, the items with their taxes, totals, payments, notes and
+// the signature values.
+#include "documents/model/CFeR.h"
+
+#include "documents/model/CFeCodigos.h"
+#include "documents/model/CamposXML.h"
+#include "documents/model/Conversao.h"
+#include "documents/model/FuncoesFiscais.h"
+#include "documents/model/ValorCampo.h"
+#include "platform/base/Error.h"
+
+namespace docfiscal {
+
+using namespace Qt::StringLiterals;
+using base::Currency;
+
+namespace {
+
+// A version attribute: its value rounded to four places, or `atual` when it is empty or no number.
+Currency versaoLida(const QString &texto, const Currency &atual)
+{
+    QString canonico;
+    if (!NumeroDeTexto(texto.trimmed(), canonico))
+        return atual;
+    return Currency::fromString(ArredondarDecimal(canonico, 4));
+}
+
+template <typename E>
+E codigo(E (*conversor)(bool &, const QString &), const QString &texto)
+{
+    bool ok = false;
+    return conversor(ok, texto);
+}
+
+} // namespace
+
+bool TCFeR::grupo(int nivel, const QString &tag, int item)
+{
+    return !Leitor.rExtrai(nivel, tag, QString(), item).isEmpty();
+}
+
+QString TCFeR::texto(const QString &tag) { return LerTexto(Leitor, tag); }
+int TCFeR::inteiro(const QString &tag) { return LerInteiro(Leitor, tag); }
+Currency TCFeR::moeda(const QString &tag) { return LerMoeda(Leitor, tag); }
+double TCFeR::real(const QString &tag) { return LerReal(Leitor, tag); }
+
+bool TCFeR::versaoDesde(const char *versao) const
+{
+    return CFe.infCFe.versao >= Currency::fromString(QString::fromLatin1(versao));
+}
+
+bool TCFeR::LerXml()
+{
+    const QString &doc = Leitor.Arquivo;
+    m_aspas = doc.contains(u"versao='"_s) ? u'\'' : u'"';
+    // A device's document stands on its own; the application's form completes what the model holds.
+    if (doc.contains(u"<nserieSAT>"_s))
+        CFe.Clear();
+    Leitor.Grupo = doc;
+    lerInfCFe();
+    lerIde();
+    lerEmit();
+    lerDest();
+    lerEntrega();
+    lerItens();
+    lerTotal();
+    lerPgto();
+    lerInfAdic();
+    if (versaoDesde("0.08"))
+        lerObsFisco(1, CFe.obsFisco, nullptr);
+    lerSignature();
+    return true;
+}
+
+void TCFeR::lerInfCFe()
+{
+    if (!grupo(1, u"infCFe"_s))
+        return;
+    cfe::TInfCFe &inf = CFe.infCFe;
+    // The model keeps the bare key; the prefix belongs to the document's identifier only.
+    inf.ID = Leitor.rAtributo(u"Id="_s).toUpper().remove(u"CFE"_s);
+    inf.versao = versaoLida(Leitor.rAtributo(u"versao="_s), inf.versao);
+    bool ok = false;
+    const int sb = Leitor.rAtributo(u"versaoSB="_s).trimmed().toInt(&ok);
+    if (ok)
+        inf.versaoSB = sb;
+    inf.versaoDadosEnt = versaoLida(Leitor.rAtributo(u"versaoDadosEnt="_s), inf.versaoDadosEnt);
+}
+
+void TCFeR::lerIde()
+{
+    if (!grupo(1, u"ide"_s))
+        return;
+    cfe::Tide &ide = CFe.ide;
+    ide.cUF = inteiro(u"cUF"_s);
+    ide.cNF = inteiro(u"cNF"_s);
+    if (!texto(u"mod"_s).isEmpty())
+        ide.modelo = inteiro(u"mod"_s);
+    ide.nserieSAT = inteiro(u"nserieSAT"_s);
+    ide.nCFe = inteiro(u"nCFe"_s);
+    ide.setDEmi(Leitor.rCampo(tcDatCFe, u"dEmi"_s).toDate());
+    ide.setHEmi(Leitor.rCampo(tcHorCFe, u"hEmi"_s).toTime());
+    ide.cDV = inteiro(u"cDV"_s);
+    ide.tpAmb = codigo(StrToTipoAmbiente, texto(u"tpAmb"_s));
+    ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
+    ide.signAC = texto(u"signAC"_s);
+    ide.assinaturaQRCODE = texto(u"assinaturaQRCODE"_s);
+    ide.numeroCaixa = inteiro(u"numeroCaixa"_s);
+}
+
+void TCFeR::lerEmit()
+{
+    if (!grupo(1, u"emit"_s))
+        return;
+    cfe::TEmit &emitente = CFe.Emit;
+    // The application form leaves the emitter's names out: what the model holds stays.
+    const auto seLido = [](QString &destino, const QString &lido) {
+        if (!lido.trimmed().isEmpty())
+            destino = lido;
+    };
+    seLido(emitente.CNPJ, Leitor.rCampoCNPJCPF());
+    seLido(emitente.xNome, texto(u"xNome"_s));
+    seLido(emitente.xFant, texto(u"xFant"_s));
+    seLido(emitente.IE, texto(u"IE"_s));
+    seLido(emitente.IM, texto(u"IM"_s));
+    if (const QString s = texto(u"cRegTrib"_s); !s.isEmpty())
+        emitente.cRegTrib = codigo(StrToRegTrib, s);
+    if (const QString s = texto(u"cRegTribISSQN"_s); !s.isEmpty())
+        emitente.cRegTribISSQN = codigo(StrToRegTribISSQN, s);
+    if (const QString s = texto(u"indRatISSQN"_s); !s.isEmpty())
+        emitente.indRatISSQN = codigo(StrToIndRatISSQN, s);
+    if (grupo(2, u"enderEmit"_s)) {
+        cfe::TenderEmit &e = emitente.EnderEmit;
+        e.xLgr = texto(u"xLgr"_s);
+        e.nro = texto(u"nro"_s);
+        e.xCpl = texto(u"xCpl"_s);
+        e.xBairro = texto(u"xBairro"_s);
+        e.xMun = texto(u"xMun"_s);
+        e.CEP = inteiro(u"CEP"_s);
+    }
+}
+
+void TCFeR::lerDest()
+{
+    if (!grupo(1, u"dest"_s))
+        return;
+    CFe.Dest.CNPJCPF = Leitor.rCampoCNPJCPF();
+    CFe.Dest.xNome = texto(u"xNome"_s);
+}
+
+void TCFeR::lerEntrega()
+{
+    if (!grupo(1, u"entrega"_s))
+        return;
+    cfe::TEntrega &e = CFe.Entrega;
+    e.xLgr = texto(u"xLgr"_s);
+    e.nro = texto(u"nro"_s);
+    e.xCpl = texto(u"xCpl"_s);
+    e.xBairro = texto(u"xBairro"_s);
+    e.xMun = texto(u"xMun"_s);
+    e.UF = texto(u"UF"_s);
+}
+
+void TCFeR::lerItens()
+{
+    const QString documento = Leitor.Arquivo;
+    // Items lie between the first item and the totals; a text without totals has no items.
+    const QString abre = u"<det nItem="_s;
+    const QString fecha = u"</det>"_s;
+    const qsizetype inicio = documento.indexOf(abre);
+    const qsizetype total = documento.indexOf(u"<total"_s);
+    if (inicio < 0 || total < 0 || total < inicio)
+        return;
+    const QString trecho = documento.mid(inicio, total - inicio);
+    // Items are cut one after the other by position, so that a long document costs one pass.
+    for (qsizetype p = trecho.indexOf(abre); p >= 0; p = trecho.indexOf(abre, p)) {
+        const qsizetype f = trecho.indexOf(fecha, p);
+        const qsizetype fim = f < 0 ? trecho.size() : f + fecha.size();
+        const QString item = trecho.mid(p, fim - p);
+        // Every lookup of this item stays inside it.
+        Leitor.Arquivo = u"Item "_s + item;
+        const qsizetype a = abre.size() + 1;
+        const QString numero = item.mid(a, item.indexOf(m_aspas, a) - a);
+        try {
+            lerItem(numero);
+        } catch (...) {
+            Leitor.Arquivo = documento;
+            Leitor.Grupo = documento;
+            throw;
+        }
+        p = fim;
+    }
+    Leitor.Arquivo = documento;
+    Leitor.Grupo = documento;
+}
+
+void TCFeR::lerItem(const QString &numero)
+{
+    bool ok = false;
+    const int nItem = numero.trimmed().toInt(&ok);
+    if (!ok)
+        throw base::Error(u"O número do item (nItem) não é um número inteiro: \"%1\""_s.arg(numero));
+    Leitor.rExtrai(1, u"det nItem="_s + m_aspas + numero + m_aspas, u"det"_s);
+    cfe::TDetCollectionItem &item = *CFe.Det.New();
+    item.nItem = nItem;
+    item.infAdProd = texto(u"infAdProd"_s);
+    if (grupo(2, u"prod"_s))
+        lerProd(item.Prod);
+    if (grupo(2, u"imposto"_s))
+        lerImposto(item.Imposto);
+}
+
+void TCFeR::lerProd(cfe::TProd &p)
+{
+    p.cProd = texto(u"cProd"_s);
+    p.cEAN = texto(u"cEAN"_s);
+    p.xProd = texto(u"xProd"_s);
+    p.NCM = texto(u"NCM"_s);
+    if (versaoDesde("0.08"))
+        p.CEST = texto(u"CEST"_s);
+    p.CFOP = LerBruto(Leitor, u"CFOP"_s);
+    p.uCom = texto(u"uCom"_s);
+    p.qCom = real(u"qCom"_s);
+    p.vUnCom = real(u"vUnCom"_s);
+    p.vProd = moeda(u"vProd"_s);
+    p.indRegra = codigo(StrToIndRegra, texto(u"indRegra"_s));
+    p.vDesc = moeda(u"vDesc"_s);
+    p.vOutro = moeda(u"vOutro"_s);
+    p.vItem = moeda(u"vItem"_s);
+    p.vRatDesc = moeda(u"vRatDesc"_s);
+    p.vRatAcr = moeda(u"vRatAcr"_s);
+    p.EhCombustivel = p.indRegra == irTruncamento;
+    p.cANP = Leitor.rCampo(tcInt64, u"cANP"_s).toLongLong();
+    for (int i = 1; grupo(3, u"obsFiscoDet"_s, i); ++i) {
+        cfe::TobsFiscoDetCollectionItem &obs = *p.obsFiscoDet.New();
+        obs.xCampoDet = ReverterFiltroTextoXML(Leitor.rAtributo(u"xCampoDet="_s));
+        obs.xTextoDet = texto(u"xTextoDet"_s);
+    }
+}
+
+void TCFeR::lerImposto(cfe::TImposto &imp)
+{
+    imp.vItem12741 = moeda(u"vItem12741"_s);
+    if (grupo(3, u"ICMS"_s)) {
+        imp.ICMS.orig = codigo(StrToOrigemMercadoria, texto(u"Orig"_s));
+        imp.ICMS.CST = codigo(StrToCSTIcmsCFe, texto(u"CST"_s));
+        imp.ICMS.CSOSN = codigo(StrToCSOSNIcms, QString::number(inteiro(u"CSOSN"_s)));
+        imp.ICMS.pICMS = moeda(u"pICMS"_s);
+        imp.ICMS.vICMS = moeda(u"vICMS"_s);
+    }
+    if (grupo(3, u"PIS"_s)) {
+        imp.PIS.CST = codigo(StrToCSTPis, texto(u"CST"_s));
+        imp.PIS.vBC = moeda(u"vBC"_s);
+        imp.PIS.pPIS = moeda(u"pPIS"_s);
+        imp.PIS.vPIS = moeda(u"vPIS"_s);
+        imp.PIS.qBCProd = moeda(u"qBCProd"_s);
+        imp.PIS.vAliqProd = moeda(u"vAliqProd"_s);
+    }
+    if (grupo(3, u"PISST"_s)) {
+        imp.PISST.vBc = moeda(u"vBC"_s);
+        imp.PISST.pPis = moeda(u"pPIS"_s);
+        imp.PISST.qBCProd = moeda(u"qBCProd"_s);
+        imp.PISST.vAliqProd = moeda(u"vAliqProd"_s);
+        imp.PISST.vPIS = moeda(u"vPIS"_s);
+    }
+    if (grupo(3, u"COFINS"_s)) {
+        imp.COFINS.CST = codigo(StrToCSTCofins, texto(u"CST"_s));
+        imp.COFINS.vBC = moeda(u"vBC"_s);
+        imp.COFINS.pCOFINS = moeda(u"pCOFINS"_s);
+        imp.COFINS.qBCProd = moeda(u"qBCProd"_s);
+        imp.COFINS.vAliqProd = moeda(u"vAliqProd"_s);
+        imp.COFINS.vCOFINS = moeda(u"vCOFINS"_s);
+    }
+    if (grupo(3, u"COFINSST"_s)) {
+        imp.COFINSST.vBC = moeda(u"vBC"_s);
+        imp.COFINSST.pCOFINS = moeda(u"pCOFINS"_s);
+        imp.COFINSST.qBCProd = moeda(u"qBCProd"_s);
+        imp.COFINSST.vAliqProd = moeda(u"vAliqProd"_s);
+        imp.COFINSST.vCOFINS = moeda(u"vCOFINS"_s);
+    }
+    if (grupo(3, u"ISSQN"_s)) {
+        cfe::TISSQN &s = imp.ISSQN;
+        s.vDeducISSQN = moeda(u"vDeducISSQN"_s);
+        s.vBC = moeda(u"vBC"_s);
+        s.vAliq = moeda(u"vAliq"_s);
+        s.vISSQN = moeda(u"vISSQN"_s);
+        s.cMunFG = inteiro(u"cMunFG"_s);
+        s.cListServ = texto(u"cListServ"_s);
+        s.cServTribMun = texto(u"cServTribMun"_s);
+        s.cNatOp = inteiro(u"cNatOp"_s);
+        s.indIncFisc = codigo(StrToIndIncentivo, QString::number(inteiro(u"indIncFisc"_s)));
+    }
+}
+
+void TCFeR::lerTotal()
+{
+    if (!grupo(1, u"total"_s))
+        return;
+    cfe::TTotal &t = CFe.Total;
+    t.vCFe = moeda(u"vCFe"_s);
+    t.vCFeLei12741 = moeda(u"vCFeLei12741"_s);
+    if (grupo(2, u"ICMSTot"_s)) {
+        t.ICMSTot.vICMS = moeda(u"vICMS"_s);
+        t.ICMSTot.vProd = moeda(u"vProd"_s);
+        t.ICMSTot.vDesc = moeda(u"vDesc"_s);
+        t.ICMSTot.vPIS = moeda(u"vPIS"_s);
+        t.ICMSTot.vCOFINS = moeda(u"vCOFINS"_s);
+        t.ICMSTot.vPISST = moeda(u"vPISST"_s);
+        t.ICMSTot.vCOFINSST = moeda(u"vCOFINSST"_s);
+        t.ICMSTot.vOutro = moeda(u"vOutro"_s);
+    }
+    if (grupo(2, u"ISSQNtot"_s)) {
+        t.ISSQNtot.vBC = moeda(u"vBC"_s);
+        t.ISSQNtot.vISS = moeda(u"vISS"_s);
+        t.ISSQNtot.vPIS = moeda(u"vPIS"_s);
+        t.ISSQNtot.vCOFINS = moeda(u"vCOFINS"_s);
+        t.ISSQNtot.vPISST = moeda(u"vPISST"_s);
+        t.ISSQNtot.vCOFINSST = moeda(u"vCOFINSST"_s);
+    }
+    if (grupo(2, u"DescAcrEntr"_s)) {
+        t.DescAcrEntr.vDescSubtot = moeda(u"vDescSubtot"_s);
+        t.DescAcrEntr.vAcresSubtot = moeda(u"vAcresSubtot"_s);
+    }
+}
+
+void TCFeR::lerPgto()
+{
+    if (!grupo(1, u"pgto"_s))
+        return;
+    CFe.Pagto.vTroco = moeda(u"vTroco"_s);
+    for (int i = 1; grupo(2, u"MP"_s, i); ++i) {
+        cfe::TMPCollectionItem &mp = *CFe.Pagto.New();
+        mp.cMP = codigo(StrToCodigoMP, texto(u"cMP"_s));
+        mp.vMP = moeda(u"vMP"_s);
+        mp.cAdmC = inteiro(u"cAdmC"_s);
+        if (versaoDesde("0.09"))
+            mp.cAut = texto(u"cAut"_s);
+    }
+}
+
+void TCFeR::lerInfAdic()
+{
+    if (!grupo(1, u"infAdic"_s))
+        return;
+    CFe.InfAdic.infCpl = texto(u"infCpl"_s);
+    // Up to 0.07 the fiscal notes lie inside infAdic; the document-level list mirrors them.
+    if (!versaoDesde("0.08"))
+        lerObsFisco(2, CFe.InfAdic.obsFisco, &CFe.obsFisco);
+}
+
+void TCFeR::lerObsFisco(int nivel, cfe::TobsFiscoCollection &lista, cfe::TobsFiscoCollection *copia)
+{
+    for (int i = 1; grupo(nivel, u"obsFisco"_s, i); ++i) {
+        cfe::TobsFiscoCollectionItem &obs = *lista.New();
+        obs.xCampo = ReverterFiltroTextoXML(Leitor.rAtributo(u"xCampo="_s));
+        obs.xTexto = texto(u"xTexto"_s);
+        if (copia)
+            *copia->New() = obs;
+    }
+}
+
+void TCFeR::lerSignature()
+{
+    Leitor.Grupo = Leitor.Arquivo;
+    TSignature &s = CFe.signature;
+    s.URI = Leitor.rAtributo(u"URI="_s, u"Reference"_s);
+    s.DigestValue = texto(u"DigestValue"_s);
+    s.SignatureValue = texto(u"SignatureValue"_s);
+    s.X509Certificate = texto(u"X509Certificate"_s);
+}
+
+} // namespace docfiscal

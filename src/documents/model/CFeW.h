@@ -1,0 +1,75 @@
+// TCFeW: writes a TCFe as the XML of a CF-e, either the application form that the point of sale
+// hands to the SAT/MF-e device or the full document. Problems become alerts of the field writer;
+// the document is always written in full.
+#pragma once
+
+#include "documents/model/CFe.h"
+#include "documents/model/Gerador.h"
+
+namespace docfiscal {
+
+// The CF-e writer's own options (not the field writer's).
+class TCFeWOpcoes {
+public:
+    // A street number of one or two digits is written with three.
+    bool AjustarTagNro = true;
+    bool GerarTagIPIparaNaoTributado = true;
+    bool GerarTXTSimultaneamente = false;
+    bool NormatizarMunicipios = false;
+    TpcnTagAssinatura GerarTagAssinatura = taSomenteSeAssinada;
+    QString PathArquivoMunicipios;
+    bool ValidarInscricoes = false;
+    bool ValidarListaServicos = false;
+};
+
+class TCFeW {
+public:
+    explicit TCFeW(TCFe &cfe);
+
+    TGerador Gerador;
+    TCFe &CFe;
+    TCFeWOpcoes Opcoes;
+    bool ApenasTagsAplicacao = false;
+
+    // True when no alert was raised; the XML (no declaration) is in Gerador.ArquivoFormatoXML.
+    // Each item's indRegra is set from its fuel flag on the way.
+    bool GerarXml(bool apenasTagsAplicacao);
+    // The digits of infCFe.ID followed by "-cfe.xml".
+    QString ObterNomeArquivo() const;
+
+private:
+    bool completo() const { return !ApenasTagsAplicacao; }
+    // Whether versaoDadosEnt is at least `versao` ("0.08").
+    bool desde(const char *versao) const;
+    void gerarInfCFe();
+    void gerarIde();
+    void gerarEmit();
+    void gerarEnderEmit();
+    void gerarDest();
+    void gerarEntrega();
+    void gerarDet();
+    void gerarProd(cfe::TDetCollectionItem &det);
+    void gerarObsFiscoDet(const cfe::TProd &prod);
+    void gerarImposto(const cfe::TDetCollectionItem &det);
+    void gerarICMS(const cfe::TICMS &icms);
+    void gerarICMSNormal(const cfe::TICMS &icms);
+    void gerarICMSSimples(const cfe::TICMS &icms);
+    void gerarOrigCST(const cfe::TICMS &icms, bool simples);
+    void gerarAliquotaICMS(const cfe::TICMS &icms);
+    void gerarPIS(const cfe::TPIS &pis);
+    void gerarPISST(const cfe::TPISST &st);
+    void gerarCOFINS(const cfe::TCOFINS &cofins);
+    void gerarCOFINSST(const cfe::TCOFINSST &st);
+    void gerarISSQN(const cfe::TISSQN &issqn);
+    void gerarTotal();
+    void gerarICMSTot();
+    void gerarISSQNtot();
+    void gerarPgto();
+    void gerarInfAdic();
+    void gerarObsFisco(const cfe::TobsFiscoCollection &lista, const QString &idLista, const QString &idItem,
+                       const QString &idTexto);
+    void gerarSignature();
+    QString nroAjustado(const QString &nro) const;
+};
+
+} // namespace docfiscal
