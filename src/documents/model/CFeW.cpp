@@ -42,7 +42,7 @@ QString TCFeW::ObterNomeArquivo() const
 
 QString TCFeW::nroAjustado(const QString &nro) const
 {
-    return CompletarZerosEsquerdaCFe(Opcoes.AjustarTagNro, nro);
+    return CompletarZerosEsquerda3(Opcoes.AjustarTagNro, nro);
 }
 
 bool TCFeW::GerarXml(bool apenasTagsAplicacao)

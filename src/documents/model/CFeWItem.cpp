@@ -331,7 +331,7 @@ void TCFeW::gerarISSQN(const cfe::TISSQN &issqn)
     if (Opcoes.ValidarListaServicos && !issqn.cListServ.trimmed().isEmpty()) {
         bool numero = false;
         const int item = issqn.cListServ.trimmed().toInt(&numero);
-        if (!ItemListaServicoCFe(numero ? item : 0))
+        if (!ItemListaServicoValido(numero ? item : 0))
             Gerador.wAlerta(u"U07"_s, u"cListServ"_s, u"Lista Prestação de Serviços"_s, u"Conteúdo inválido"_s);
     }
     Gerador.wCampo(tcStr, u"U08"_s, u"cServTribMun"_s, 20, 20, 0, issqn.cServTribMun,
