@@ -164,34 +164,14 @@ void TCFeR::lerEntrega()
 void TCFeR::lerItens()
 {
     const QString documento = Leitor.Arquivo;
-    // Items lie between the first item and the totals; a text without totals has no items.
-    const QString abre = u"<det nItem="_s;
-    const QString fecha = u"</det>"_s;
-    const qsizetype inicio = documento.indexOf(abre);
-    const qsizetype total = documento.indexOf(u"<total"_s);
-    if (inicio < 0 || total < 0 || total < inicio)
-        return;
-    const QString trecho = documento.mid(inicio, total - inicio);
-    // Items are cut one after the other by position, so that a long document costs one pass.
-    for (qsizetype p = trecho.indexOf(abre); p >= 0; p = trecho.indexOf(abre, p)) {
-        const qsizetype f = trecho.indexOf(fecha, p);
-        const qsizetype fim = f < 0 ? trecho.size() : f + fecha.size();
-        const QString item = trecho.mid(p, fim - p);
-        // Every lookup of this item stays inside it.
-        Leitor.Arquivo = u"Item "_s + item;
-        const qsizetype a = abre.size() + 1;
-        const QString numero = item.mid(a, item.indexOf(m_aspas, a) - a);
-        try {
-            lerItem(numero);
-        } catch (...) {
-            Leitor.Arquivo = documento;
-            Leitor.Grupo = documento;
-            throw;
-        }
-        p = fim;
+    try {
+        Leitor.ParaCadaItem(m_aspas, false, [this](const QString &numero) { lerItem(numero); });
+    } catch (...) {
+        // The CF-e reader goes on with the document after a bad item.
+        Leitor.Arquivo = documento;
+        Leitor.Grupo = documento;
+        throw;
     }
-    Leitor.Arquivo = documento;
-    Leitor.Grupo = documento;
 }
 
 void TCFeR::lerItem(const QString &numero)

@@ -342,4 +342,30 @@ void TLeitor::GroupRestore(bool ARemoveLast)
         FGroup.removeLast();
 }
 
+void TLeitor::ParaCadaItem(QChar aspas, bool semQuebras, const std::function<void(const QString &numero)> &ler)
+{
+    const QString documento = Arquivo;
+    const QString abre = u"<det nItem="_s;
+    const QString fecha = u"</det>"_s;
+    const qsizetype inicio = documento.indexOf(abre);
+    const qsizetype total = documento.indexOf(u"<total"_s);
+    if (inicio < 0 || total < 0 || total < inicio)
+        return;
+    QString trecho = documento.mid(inicio, total - inicio);
+    if (semQuebras)
+        trecho.remove(u"\r\n"_s);
+    // Items are cut one after the other by position, so that a long document costs one pass.
+    for (qsizetype p = trecho.indexOf(abre); p >= 0; p = trecho.indexOf(abre, p)) {
+        const qsizetype f = trecho.indexOf(fecha, p);
+        const qsizetype fim = f < 0 ? trecho.size() : f + fecha.size();
+        const QString item = trecho.mid(p, fim - p);
+        Arquivo = u"Item "_s + item;
+        const qsizetype a = abre.size() + 1;
+        ler(item.mid(a, item.indexOf(aspas, a) - a));
+        p = fim;
+    }
+    Arquivo = documento;
+    Grupo = documento;
+}
+
 } // namespace docfiscal

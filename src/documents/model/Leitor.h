@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 
 class QTextStream;
 
@@ -38,6 +39,14 @@ public:
     QString rCampoCNPJCPF(const QString &TAGparada = QString());
     // Attribute value in Grupo, searched from Tag's position when Tag comes after its first match.
     QString rAtributo(const QString &Atributo, const QString &Tag = QString());
+
+    // Calls `ler` with the number of each <det nItem=...> item of the document, in order, while
+    // Arquivo holds only that item's text, so that every lookup stays inside it; Arquivo and Grupo
+    // are the whole document again afterwards. When `ler` throws, Arquivo keeps the failing item's
+    // text (the reader's error shows where it stopped). Items lie between the first
+    // item and the totals: a text without totals has none. `aspas` is the quote the document uses;
+    // `semQuebras` drops the line ends a loaded file got.
+    void ParaCadaItem(QChar aspas, bool semQuebras, const std::function<void(const QString &numero)> &ler);
 
     // Loads a file: by its byte-order mark, else as UTF-8; every line followed by CR LF. Throws
     // base::Error when the file cannot be read or is not valid in its encoding.

@@ -11,30 +11,7 @@ using namespace Qt::StringLiterals;
 void TNFeR::lerItens()
 {
     NFe.Det.Clear();
-    const QString documento = Leitor.Arquivo;
-    // Items lie between the first item and the totals; a text without totals has no items.
-    const qsizetype inicio = documento.indexOf(u"<det nItem="_s);
-    const qsizetype total = documento.indexOf(u"<total"_s);
-    if (inicio < 0 || total < 0 || total < inicio)
-        return;
-    QString trecho = documento.mid(inicio, total - inicio);
-    trecho.remove(u"\r\n"_s);
-    const QString abre = u"<det nItem="_s;
-    const QString fecha = u"</det>"_s;
-    // Items are cut one after the other by position, so that a long document costs one pass.
-    for (qsizetype p = trecho.indexOf(abre); p >= 0; p = trecho.indexOf(abre, p)) {
-        const qsizetype f = trecho.indexOf(fecha, p);
-        const qsizetype fim = f < 0 ? trecho.size() : f + fecha.size();
-        const QString item = trecho.mid(p, fim - p);
-        // Every lookup of this item stays inside it.
-        Leitor.Arquivo = u"Item "_s + item;
-        const qsizetype a = abre.size() + 1;
-        const QString numero = item.mid(a, item.indexOf(m_aspas, a) - a);
-        lerItem(numero);
-        p = fim;
-    }
-    Leitor.Arquivo = documento;
-    Leitor.Grupo = documento;
+    Leitor.ParaCadaItem(m_aspas, true, [this](const QString &numero) { lerItem(numero); });
 }
 
 void TNFeR::lerItem(const QString &numero)
