@@ -4,14 +4,13 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
-#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Text.h"
+#include "platform/devices/ArquivoLog.h"
 #include "platform/devices/SatBiblioteca.h"
 #include "platform/net/LogMask.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
@@ -123,13 +122,8 @@ QString Sat::executa(const QString &metodo, QList<SatParametro> parametros, bool
 
 void Sat::log(const QString &linha, const QList<QByteArray> &segredos) const
 {
-    if (ArqLOG.trimmed().isEmpty())
-        return;
-    const QFileInfo arquivo(ArqLOG);
-    QString nome = arquivo.fileName();
-    nome.replace(u'\'', QStringLiteral("''"));
-    const base::Log registro(arquivo.absolutePath(), u'\'' + nome + u'\'', QStringLiteral("dd/mm/yyyy hh:nn:ss' - '"));
-    registro.write(QString::fromUtf8(net::maskSecrets(linha.toUtf8(), segredos)));
+    if (!ArqLOG.trimmed().isEmpty())
+        gravaLog(ArqLOG, QString::fromUtf8(net::maskSecrets(linha.toUtf8(), segredos)));
 }
 
 QByteArray Sat::textoDoDispositivo(const QByteArray &xmlUtf8) const

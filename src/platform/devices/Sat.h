@@ -22,7 +22,9 @@ enum class SatRegTribISSQN {
 };
 enum class SatIndRatISSQN { irSim, irNao };
 
-// The sale data the program supplies for every CF-e (the driver's `Config`).
+// The sale data the program supplies for every CF-e (the driver's `Config`): the identification
+// and issuer fields that preparing a CF-e copies into the document model, and the code page the
+// device is spoken to in (EhUTF8, PaginaDeCodigo), which the driver applies itself.
 struct SatConfig {
     int ide_numeroCaixa = 0;
     QString ide_CNPJ; // the software house's
@@ -107,8 +109,9 @@ public:
     QString TrocarCodigoDeAtivacao(int opcao, const QByteArray &novoCodigo);
 
     const SatResposta &Resposta() const { return m_resposta; }
-    // The CF-e the device returned in Base64, decoded: the bytes the CF-e model reads. (The
-    // model is not part of this library; the caller hands these bytes to its reader.)
+    // The CF-e the device returned in Base64, decoded (UTF-8 XML, the device's signature kept).
+    // Reading it into the CF-e document model is the caller's step: the model and its reader
+    // live with the fiscal documents, above this library, and take these bytes unchanged.
     const QByteArray &CFeRetornado() const { return m_cfe; }
     const QByteArray &CFeCanceladoRetornado() const { return m_cfeCancelado; }
     // The file the last issued or cancelled CF-e was written to; empty when none.

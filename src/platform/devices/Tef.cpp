@@ -4,12 +4,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
-#include "platform/base/Log.h"
 #include "platform/base/Paths.h"
+#include "platform/devices/ArquivoLog.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 namespace devices {
@@ -113,6 +112,28 @@ void Tef::Inicializar(TefGerenciador gerenciador)
         m_gerenciador = TefGerenciador::gpNenhum;
         throw base::Error(QStringLiteral("Gerenciador TEF %1 não está ativo.").arg(nome));
     }
+    recuperaPendentes();
+}
+
+QString Tef::arquivoBackup(int id) const
+{
+    return base::pathJoin(PastaBackup, QStringLiteral("pendente-%1.tef").arg(id));
+}
+
+void Tef::recuperaPendentes()
+{
+    if (PastaBackup.trimmed().isEmpty())
+        return;
+    const QDir pasta(PastaBackup);
+    for (const QString &nome : pasta.entryList({QStringLiteral("pendente-*.tef")}, QDir::Files, QDir::Name)) {
+        QFile f(pasta.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const TefResposta r = TefResposta::de(TefArquivo::interpretar(f.readAll()));
+        log(QStringLiteral("Transação pendente de outra execução: %1 NSU: %2").arg(r.header, r.nsu));
+        m_pendentes.append(r);
+    }
+    CancelarTransacoesPendentes();
 }
 
 int Tef::novoId()
@@ -129,12 +150,7 @@ void Tef::log(const QString &linha) const
 {
     if (eventos.GravarLog)
         eventos.GravarLog(linha);
-    if (ArqLOG.trimmed().isEmpty())
-        return;
-    const QFileInfo arquivo(ArqLOG);
-    QString nome = arquivo.fileName();
-    nome.replace(u'\'', QStringLiteral("''"));
-    base::Log(arquivo.absolutePath(), u'\'' + nome + u'\'', QStringLiteral("dd/mm/yyyy hh:nn:ss' - '")).write(linha);
+    gravaLog(ArqLOG, linha);
 }
 
 void Tef::mensagem(TefOperacaoMensagem operacao, const QString &texto)
@@ -248,6 +264,10 @@ bool Tef::transacao(const QString &header, base::Currency valor, const QString &
                                                                                  : resposta.mensagemOperador);
         return false;
     }
+    if (!PastaBackup.trimmed().isEmpty()) {
+        QDir().mkpath(PastaBackup);
+        base::writeFileAtomically(arquivoBackup(resposta.id), arquivo->conteudo());
+    }
     m_pendentes.append(resposta);
     if (!resposta.mensagemOperador.isEmpty())
         mensagem(TefOperacaoMensagem::opmExibirMsgOperador, resposta.mensagemOperador);
@@ -298,6 +318,8 @@ void Tef::confirma(const TefResposta &r, bool confirmar)
     if (!envia(header, requisicao, novoId()))
         throw base::Error(QStringLiteral("Gerenciador TEF não respondeu à %1 da transação NSU %2.")
                               .arg(confirmar ? QStringLiteral("confirmação") : QStringLiteral("não confirmação"), r.nsu));
+    if (!PastaBackup.trimmed().isEmpty())
+        QFile::remove(arquivoBackup(r.id));
 }
 
 bool Tef::ImprimirTransacoesPendentes()

@@ -93,9 +93,13 @@ public:
     int TempoMaximoResposta = 0;       // seconds for the answer; 0: until the operator stops
     QString PastaRequisicao;           // empty: the manager's standard folder
     QString PastaResposta;
+    // Approved transactions are kept here until confirmed or sent back, so that a program that
+    // stopped in between sends them back unconfirmed when it starts; empty: kept in memory only.
+    QString PastaBackup;
     TefEventos eventos;
 
-    // Selects the manager and checks that it answers; managers that need a maker's library
+    // Selects the manager and checks that it answers, then sends back unconfirmed the
+    // transactions a previous run left pending in PastaBackup; managers that need a maker's library
     // that does not exist on Linux, and a manager that is not running, raise a message.
     void Inicializar(TefGerenciador gerenciador);
     TefGerenciador Gerenciador() const { return m_gerenciador; }
@@ -123,6 +127,8 @@ private:
     bool imprime(const TefResposta &resposta);
     void mensagem(TefOperacaoMensagem operacao, const QString &texto);
     void log(const QString &linha) const;
+    QString arquivoBackup(int id) const;
+    void recuperaPendentes();
     int novoId();
 
     TefGerenciador m_gerenciador = TefGerenciador::gpNenhum;

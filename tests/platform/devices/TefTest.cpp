@@ -8,6 +8,9 @@
 #include "support/SimuladorTef.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using base::Currency;
@@ -156,6 +159,13 @@ TEST_F(TefTest, CreditApproved_ReceiptPrintedThenConfirmed)
     EXPECT_EQ(cnf.value(QStringLiteral("010-000")), QStringLiteral("REDECARD"));
     EXPECT_EQ(cnf.value(QStringLiteral("027-000")), QStringLiteral("FIN-1001"));
     EXPECT_TRUE(tef.RespostasPendentes().isEmpty());
+
+    QFile log(tef.ArqLOG);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray linhas = log.readAll();
+    testsupport::guardaArtefato(QStringLiteral("tef/tef.log"), linhas);
+    EXPECT_TRUE(linhas.contains("Requisição CRT ID: "));
+    EXPECT_TRUE(linhas.contains("Requisição CNF ID: "));
 }
 
 TEST_F(TefTest, DebitThenUnsetIndex_OnlyTheDebitCarriesThePaymentKind)
@@ -293,6 +303,41 @@ TEST(TefArquivoTest, ReadsTheManagersLines)
     EXPECT_EQ(b.conteudo(), QByteArray("000-000 = CRT\r\n003-000 = 1050\r\n029-001 = A\xC7\xC3O\r\n999-999 = 0\r\n"));
     devices::TefArquivo::interpretar(b.conteudo(), &completo);
     EXPECT_TRUE(completo);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TefTest, PendingLeftByAStoppedRun_SentBackUnconfirmedAtStart)
+{
+    tef.PastaBackup = pasta.file(QStringLiteral("backup"));
+    inicializa();
+    ASSERT_TRUE(tef.CRT(Currency(42), QStringLiteral("01")));
+    EXPECT_EQ(QDir(tef.PastaBackup).entryList(QDir::Files).size(), 1);
+
+    // The program stops here; the next run finds the transaction and undoes it.
+    Tef proximo;
+    proximo.PastaRequisicao = tef.PastaRequisicao;
+    proximo.PastaResposta = tef.PastaResposta;
+    proximo.PastaBackup = tef.PastaBackup;
+    proximo.eventos = tef.eventos;
+    eventos.clear();
+    proximo.Inicializar(TefGerenciador::gpPayGo);
+    EXPECT_EQ(simulador.headers(), (QStringList{QStringLiteral("ATV"), QStringLiteral("CRT"), QStringLiteral("ATV"), QStringLiteral("NCN")}));
+    EXPECT_EQ(requisicao(QStringLiteral("NCN")).value(QStringLiteral("012-000")), QStringLiteral("1001"));
+    EXPECT_EQ(eventos, (QStringList{QStringLiteral("opmOK: Cancelada a Transação TEF\nRede: REDECARD\nNSU: 1001\nValor: 42,00")}));
+    EXPECT_TRUE(QDir(tef.PastaBackup).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(proximo.RespostasPendentes().isEmpty());
+}
+
+TEST_F(TefTest, ConfirmedTransaction_LeavesNoBackup)
+{
+    tef.PastaBackup = pasta.file(QStringLiteral("backup"));
+    inicializa();
+    ASSERT_TRUE(tef.CRT(Currency(42), QStringLiteral("01")));
+    ASSERT_TRUE(tef.ImprimirTransacoesPendentes());
+    EXPECT_TRUE(QDir(tef.PastaBackup).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
