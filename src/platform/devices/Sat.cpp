@@ -88,9 +88,10 @@ QByteArray Sat::codigoDeAtivacao() const
 QString Sat::executa(const QString &metodo, QList<SatParametro> parametros, bool comCodigo)
 {
     Inicializar();
-    int sessao = base::Clock::randomInt(1, 999999);
-    if (sessao == m_sessao) // the device refuses a session number it has just seen
-        sessao = sessao % 999999 + 1;
+    // Six digits, and never the previous call's: the device refuses a session number it has just seen.
+    int sessao = base::Clock::randomInt(100000, 999999);
+    if (sessao == m_sessao)
+        sessao = sessao == 999999 ? 100000 : sessao + 1;
     m_sessao = sessao;
     QList<QByteArray> segredos;
     if (comCodigo) {

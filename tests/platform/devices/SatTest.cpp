@@ -102,6 +102,12 @@ TEST_F(SatTest, ConsultarSAT_AnswersInOperation)
     EXPECT_EQ(sat.Resposta().codigoDeErro, 0);
     EXPECT_EQ(sat.Resposta().mensagemRetorno, QStringLiteral("SAT em operação"));
     EXPECT_EQ(sat.Resposta().numeroSessao, sat.numeroSessao());
+    // Six-digit session numbers, a new one for each call.
+    EXPECT_GE(sat.numeroSessao(), 100000);
+    EXPECT_LE(sat.numeroSessao(), 999999);
+    const int anterior = sat.numeroSessao();
+    sat.ConsultarSAT();
+    EXPECT_NE(sat.numeroSessao(), anterior);
 }
 
 TEST_F(SatTest, EnviarDadosVenda_IssuesCFeWithKeyNumberAndDate)
