@@ -192,7 +192,7 @@ bool Tef::envia(const QString &header, TefArquivo requisicao, int id)
     return false;
 }
 
-std::optional<TefArquivo> Tef::aguardaArquivo(const QString &nome, int id, int segundos)
+std::optional<TefArquivo> Tef::aguardaArquivo(const QString &nome, int id, int segundos, bool *interrompido)
 {
     const QString caminho = QDir(PastaResposta).filePath(nome);
     const QDateTime limite = base::Clock::now().addSecs(segundos);
@@ -219,6 +219,8 @@ std::optional<TefArquivo> Tef::aguardaArquivo(const QString &nome, int id, int s
             eventos.AguardaResp(nome, restantes, interromper);
         anterior = restantes;
         if (interromper) {
+            if (interrompido)
+                *interrompido = true;
             log(QStringLiteral("Espera de %1 interrompida pelo operador").arg(nome));
             return std::nullopt;
         }
@@ -248,11 +250,16 @@ bool Tef::transacao(const QString &header, base::Currency valor, const QString &
     }
     if (eventos.BloqueiaMouseTeclado)
         eventos.BloqueiaMouseTeclado(true);
-    const std::optional<TefArquivo> arquivo = aguardaArquivo(kRequisicao, id, TempoMaximoResposta);
+    bool interrompido = false;
+    const std::optional<TefArquivo> arquivo = aguardaArquivo(kRequisicao, id, TempoMaximoResposta, &interrompido);
     if (eventos.BloqueiaMouseTeclado)
         eventos.BloqueiaMouseTeclado(false);
     if (!arquivo) {
-        mensagem(TefOperacaoMensagem::opmOK, QStringLiteral("Tempo de espera esgotado aguardando a resposta do gerenciador TEF."));
+        // An answer that comes later has this request's id and is never taken for another's;
+        // left unconfirmed, the manager undoes it.
+        mensagem(TefOperacaoMensagem::opmOK, interrompido
+                     ? QStringLiteral("Espera pela resposta do gerenciador TEF interrompida pelo operador.")
+                     : QStringLiteral("Tempo de espera esgotado aguardando a resposta do gerenciador TEF."));
         return false;
     }
     TefResposta resposta = TefResposta::de(*arquivo);

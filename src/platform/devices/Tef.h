@@ -122,7 +122,9 @@ public:
 private:
     bool transacao(const QString &header, base::Currency valor, const QString &indiceECF, const QString &documento);
     bool envia(const QString &header, TefArquivo requisicao, int id);
-    std::optional<TefArquivo> aguardaArquivo(const QString &arquivo, int id, int segundos);
+    // The file once the manager wrote it whole for request `id`; nothing when the time ran out
+    // or the operator stopped waiting (`interrompido` says which).
+    std::optional<TefArquivo> aguardaArquivo(const QString &arquivo, int id, int segundos, bool *interrompido = nullptr);
     void confirma(const TefResposta &resposta, bool confirmar);
     bool imprime(const TefResposta &resposta);
     void mensagem(TefOperacaoMensagem operacao, const QString &texto);

@@ -53,7 +53,8 @@ protected:
             eventos << QStringLiteral("%1: %2").arg(QLatin1String(nome(op)), texto);
             return 1;
         };
-        e.AguardaResp = [this](const QString &arquivo, int segundos, bool &) {
+        e.AguardaResp = [this](const QString &arquivo, int segundos, bool &interromper) {
+            interromper = arquivo == arquivoQueInterrompe;
             if (arquivo == arquivoQueAvanca) {
                 esperas << QStringLiteral("%1 %2").arg(arquivo).arg(segundos);
                 relogio.advance(1000);
@@ -114,6 +115,7 @@ protected:
     // The clock stands still (no wait ever runs out) except while waiting for this file, where
     // each look at the folder is one second.
     QString arquivoQueAvanca;
+    QString arquivoQueInterrompe; // the operator stops waiting for this file at once
     bool falhaImpressao = false;
 };
 
@@ -229,6 +231,20 @@ TEST_F(TefTest, NoAnswer_TimesOutWithTheWaitShown)
     EXPECT_EQ(eventos.last(), QStringLiteral("opmOK: Tempo de espera esgotado aguardando a resposta do gerenciador TEF."));
     EXPECT_TRUE(eventos.contains(QStringLiteral("BloqueiaMouseTeclado = NAO")));
     EXPECT_TRUE(tef.RespostasPendentes().isEmpty());
+}
+
+TEST_F(TefTest, OperatorStopsWaiting_NothingPendingAndTheLateAnswerIgnored)
+{
+    inicializa();
+    simulador.roteiro({Roteiro::SemResposta});
+    arquivoQueInterrompe = QStringLiteral("IntPos.001");
+    EXPECT_FALSE(tef.CRT(Currency(10), QStringLiteral("01")));
+    EXPECT_EQ(eventos.last(), QStringLiteral("opmOK: Espera pela resposta do gerenciador TEF interrompida pelo operador."));
+    EXPECT_TRUE(tef.RespostasPendentes().isEmpty());
+
+    arquivoQueInterrompe.clear();
+    ASSERT_TRUE(tef.CRT(Currency(11), QStringLiteral("01")));
+    EXPECT_EQ(tef.RespostasPendentes().first().valor, Currency(11));
 }
 
 TEST_F(TefTest, Administrative_VoucherPrintedAsManagementReport)
