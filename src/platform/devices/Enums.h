@@ -47,4 +47,15 @@ enum class LoadFileModel {
 };
 enum class LoadFileSaleKind { tpvPeso, tpvUnidade, tpvEAN13 };
 
+// How the SAT driver reaches the device ("satNenhum" ... as the terminal settings store them).
+enum class SatModelo { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
+
+// The TEF managers, in the order the terminal settings store them (TEF_GERENCIADOR).
+enum class TefGerenciador {
+    gpNenhum, gpTefDial, gpTefDisc, gpHiperTef, gpCliSiTef, gpTefGpu, gpVeSPague, gpBanese,
+    gpTefAuttar, gpGoodCard, gpFoxWin, gpCliDTEF, gpPetrocard, gpCrediShop, gpTicketCar,
+    gpConvCard, gpCappta, gpPayGo, gpPayGoWeb, gpCliSiTefModular, gpTefDirecao,
+    gpTefDialScopeGetcard, gpTefElgin,
+};
+
 } // namespace devices
