@@ -39,7 +39,9 @@ QVariant data(TDAZuTipoCampoXml tipo, const QString &texto)
         return comHora ? QVariant(QDateTime()) : QVariant(QDate());
     switch (tipo) {
     case xcDat: return dataPeloLeitor(tcDat, texto.left(10));
-    case xcDatHor: return dataPeloLeitor(tcDatHor, texto);
+    case xcDatHor: // a date without its time is that day at midnight
+        return texto.size() <= 10 ? QDateTime(dataPeloLeitor(tcDat, texto).toDate(), QTime(0, 0))
+                                  : dataPeloLeitor(tcDatHor, texto);
     case xcDatCFe: return dataPeloLeitor(tcDatCFe, texto.left(8));
     case xcDatHorCFe: return dataPeloLeitor(tcDatHorCFe, texto);
     case xcDatVcto: return dataPeloLeitor(tcDatVcto, texto.left(10));

@@ -223,7 +223,7 @@ TEST(XmlWriterBase, LerConteudoNo_ByType)
 {
     TDAZuXmlDocument d;
     d.CarregarDeTexto("<r xmlns:p=\"urn:x\"><p:i> -15 </p:i><d>1.234,56</d><dh>2024-03-01T10:20:30-03:00</dh>"
-                      "<h>07:08:09</h><b>TRUE</b><z>abc</z><v>0000-00-00</v><cnpj><CPF>123</CPF><CNPJ> </CNPJ></cnpj></r>");
+                      "<h>07:08:09</h><so>2024-03-02</so><b>TRUE</b><z>abc</z><v>0000-00-00</v><cnpj><CPF>123</CPF><CNPJ> </CNPJ></cnpj></r>");
     TDAZuXmlNode *r = d.Root();
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"i"_s), xcInt).toInt(), -15);
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"i"_s), xcInt64).toLongLong(), -15);
@@ -231,6 +231,7 @@ TEST(XmlWriterBase, LerConteudoNo_ByType)
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"dh"_s), xcDatHor).toDateTime(),
               QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"dh"_s), xcDat).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"so"_s), xcDatHor).toDateTime(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"h"_s), xcHor).toTime(), QTime(7, 8, 9));
     EXPECT_TRUE(LerConteudoNo(FilhoPorNome(r, u"b"_s), xcBoolStr).toBool());
     EXPECT_EQ(LerConteudoNo(FilhoPorNome(r, u"z"_s), xcInt).toInt(), 0);

@@ -253,3 +253,25 @@ TEST(Distribution, HeaderOnlyPrefixesAndMissingRoot)
     ASSERT_EQ(r.docZip.Count(), 1);
     EXPECT_EQ(r.docZip[0].resDFe.chDFe, kChave);
 }
+
+TEST(Distribution, RequestOfTheOtherDocumentKinds)
+{
+    // MDF-e: no message group and no cUFAutor; its own key group and tag.
+    TDistDFeInt mdfe(u"1.00"_s, u"xmlns=\"http://www.portalfiscal.inf.br/mdfe\""_s, u""_s, u"consChMDFe"_s,
+                     u"chMDFe"_s, false);
+    mdfe.cUFAutor = 35;
+    mdfe.CNPJCPF = u"34128745000152"_s;
+    mdfe.Chave = u"35180834128745000152580010000000011000000010"_s;
+    mdfe.GerarXML();
+    EXPECT_EQ(mdfe.Gerador.ArquivoFormatoXML,
+              u"<distDFeInt xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"1.00\"><tpAmb>1</tpAmb>"
+              u"<CNPJ>34128745000152</CNPJ><consChMDFe><chMDFe>35180834128745000152580010000000011000000010</chMDFe>"
+              u"</consChMDFe></distDFeInt>"_s);
+    TDistDFeInt cte(u"1.00"_s, u"xmlns=\"http://www.portalfiscal.inf.br/cte\""_s, u"cteDadosMsg"_s, u"consChCTe"_s,
+                    u"chCTe"_s, true);
+    cte.cUFAutor = 43;
+    cte.CNPJCPF = u"34128745000152"_s;
+    ASSERT_TRUE(cte.GerarXML());
+    EXPECT_TRUE(cte.Gerador.ArquivoFormatoXML.startsWith(u"<cteDadosMsg><distDFeInt xmlns=\"http://www.portalfiscal.inf.br/cte\""_s));
+    EXPECT_TRUE(cte.Gerador.ArquivoFormatoXML.contains(u"<cUFAutor>43</cUFAutor>"_s));
+}

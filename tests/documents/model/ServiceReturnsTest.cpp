@@ -261,3 +261,16 @@ TEST(ServiceReturns, RetAdmCSC_ReadsCodesInOrder)
     r.XmlRetorno = u"não é XML"_s;
     EXPECT_FALSE(r.LerXml());
 }
+
+TEST(ServiceReturns, RetConsReci_OtherDocumentKindsByTheirTag)
+{
+    TRetConsReciDFe r(u"CTe"_s);
+    r.Leitor.Arquivo = u"<retConsReciCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\"><cStat>104</cStat>"
+                       u"<protCTe versao=\"3.00\"><infProt Id=\"CTe123\"><chCTe>43180834128745000152570010000000011000000010"
+                       u"</chCTe><nProt>143180000000001</nProt><cStat>100</cStat></infProt></protCTe>"
+                       u"<protNFe><infProt><chNFe>x</chNFe></infProt></protNFe></retConsReciCTe>"_s;
+    ASSERT_TRUE(r.LerXML());
+    ASSERT_EQ(r.ProtDFe.Count(), 1);
+    EXPECT_EQ(r.ProtDFe[0].chDFe, u"43180834128745000152570010000000011000000010"_s);
+    EXPECT_EQ(r.ProtDFe[0].nProt, u"143180000000001"_s);
+}
