@@ -158,6 +158,7 @@ TEST(ProcDFe, ProtocolQueryAnswerTakesInfProtOrInfCanc)
         ASSERT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
         EXPECT_TRUE(proc.XML_prot.contains(u"<infProt Id=\"ID"_s + c.protocolo + u"\">"_s)) << proc.XML_prot.toStdString();
         EXPECT_TRUE(proc.XML_prot.contains(u"<chNFe>"_s + chave + u"</chNFe>"_s));
+        conferir(proc.Gerador.ArquivoFormatoXML, fonte, u"situacao-"_s + c.situacao + u'-' + arquivo);
     }
 }
 

@@ -234,6 +234,8 @@ TEST(ServiceReturns, AdmCSC_RequestsInTheManualsLayout)
                             u"<indOp>3</indOp><raizCNPJ>34128745</raizCNPJ><dadosCsc><idCsc>000002</idCsc>"
                             u"<codigoCsc>A1B2&lt;&amp;&gt;C3D4E5F6G7</codigoCsc></dadosCsc></admCscNFCe>"_s);
 
+    testsupport::guardaArtefato(u"csc/"_s + testsupport::nomeDoCaso() + u"-revogacao.xml"_s, revoga.Xml().toUtf8());
+
     base::ClockOverride relogio(QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7)));
     EXPECT_EQ(revoga.ObterNomeArquivo(), u"20240301090807-ped-csc.xml"_s);
 }
