@@ -6,6 +6,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 
+#include <QRegularExpression>
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,13 @@ bool TAdmCSCNFCe::GerarXml()
         AdicionarFilho(dados, AddCampo(xcStr, u"AP08"_s, u"codigoCsc"_s, 0, 36, 1, codigoCsc, {}, false));
     }
     return ListaDeAlertas.isEmpty();
+}
+
+QString OcultarCSC(const QString &xml)
+{
+    static const QRegularExpression codigo(u"(<([A-Za-z0-9_]+:)?codigoCsc(\\s[^>]*)?>)[^<]*(</)"_s);
+    QString s = xml;
+    return s.replace(codigo, u"\\1********\\4"_s);
 }
 
 QString TAdmCSCNFCe::ObterNomeArquivo() const

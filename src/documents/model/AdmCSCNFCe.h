@@ -28,6 +28,10 @@ public:
     QString ObterNomeArquivo() const override;
 };
 
+// The request or answer text with the content of every codigoCsc blanked: the form in which these
+// messages may be logged or kept on disk, since the code is the issuer's secret.
+QString OcultarCSC(const QString &xml);
+
 class TRetdadosCscCollectionItem {
 public:
     int idCsc = 0;

@@ -236,6 +236,11 @@ TEST(ServiceReturns, AdmCSC_RequestsInTheManualsLayout)
 
     testsupport::guardaArtefato(u"csc/"_s + testsupport::nomeDoCaso() + u"-revogacao.xml"_s, revoga.Xml().toUtf8());
 
+    // What may be logged or kept on disk carries no secret.
+    EXPECT_EQ(OcultarCSC(revoga.Xml()), revoga.Xml().replace(u"A1B2&lt;&amp;&gt;C3D4E5F6G7"_s, u"********"_s));
+    EXPECT_EQ(OcultarCSC(u"<r><n:codigoCsc a=\"1\">SEGREDO</n:codigoCsc><codigoCsc>OUTRO</codigoCsc></r>"_s),
+              u"<r><n:codigoCsc a=\"1\">********</n:codigoCsc><codigoCsc>********</codigoCsc></r>"_s);
+
     base::ClockOverride relogio(QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7)));
     EXPECT_EQ(revoga.ObterNomeArquivo(), u"20240301090807-ped-csc.xml"_s);
 }
