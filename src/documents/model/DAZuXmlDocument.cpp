@@ -1,0 +1,191 @@
+// The libxml2 document tree of the newer XML layer.
+#include "documents/model/DAZuXmlDocument.h"
+
+#include "platform/base/Error.h"
+#include "platform/security/XmlParse.h"
+
+#include <libxml/xmlsave.h>
+
+namespace docfiscal {
+
+namespace {
+
+const xmlChar *x(const QByteArray &b)
+{
+    return reinterpret_cast<const xmlChar *>(b.constData());
+}
+
+QString texto(const xmlChar *s)
+{
+    return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
+}
+
+// The element as UTF-8 text: no declaration, no indentation, no empty-element tags.
+QByteArray salvar(xmlNode *no)
+{
+    if (!no)
+        return {};
+    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY);
+    xmlSaveTree(ctx, no);
+    xmlSaveClose(ctx);
+    const QByteArray out(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return out;
+}
+
+} // namespace
+
+TDAZuXmlDocument::TDAZuXmlDocument()
+{
+    Clear();
+}
+
+TDAZuXmlDocument::~TDAZuXmlDocument()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+void TDAZuXmlDocument::Clear()
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+    m_doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+}
+
+void TDAZuXmlDocument::CarregarDeTexto(const QByteArray &xml)
+{
+    QString erro;
+    security::XmlDocPtr novo = security::parseXml(xml, &erro);
+    if (!novo)
+        throw base::Error(erro);
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+    m_doc = novo.release();
+}
+
+TDAZuXmlNode *TDAZuXmlDocument::CriarElemento(const QString &nome, const QString &ns, const QString &prefixo)
+{
+    const QByteArray n = nome.toUtf8();
+    xmlNode *no = xmlNewDocNode(m_doc, nullptr, x(n), nullptr);
+    if (!ns.isEmpty()) {
+        const QByteArray uri = ns.toUtf8();
+        const QByteArray pre = prefixo.toUtf8();
+        xmlNs *declarado = xmlNewNs(no, x(uri), prefixo.isEmpty() ? nullptr : x(pre));
+        xmlSetNs(no, declarado);
+    }
+    return no;
+}
+
+TDAZuXmlNode *TDAZuXmlDocument::Root() const
+{
+    return xmlDocGetRootElement(m_doc);
+}
+
+void TDAZuXmlDocument::SetRoot(TDAZuXmlNode *elemento)
+{
+    xmlNode *antigo = xmlDocSetRootElement(m_doc, elemento);
+    if (antigo && antigo != elemento)
+        xmlFreeNode(antigo);
+}
+
+QByteArray TDAZuXmlDocument::Xml() const
+{
+    return salvar(Root());
+}
+
+QString NomeLocal(const TDAZuXmlNode *no)
+{
+    return no ? texto(no->name) : QString();
+}
+
+TDAZuXmlNode *FilhoPorNome(const TDAZuXmlNode *pai, const QString &nomeLocal)
+{
+    if (!pai)
+        return nullptr;
+    const QByteArray n = nomeLocal.toUtf8();
+    for (xmlNode *c = pai->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, x(n)))
+            return c;
+    return nullptr;
+}
+
+QList<TDAZuXmlNode *> FilhosPorNome(const TDAZuXmlNode *pai, const QString &nomeLocal)
+{
+    QList<TDAZuXmlNode *> out;
+    if (!pai)
+        return out;
+    const QByteArray n = nomeLocal.toUtf8();
+    for (xmlNode *c = pai->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, x(n)))
+            out.append(c);
+    return out;
+}
+
+TDAZuXmlNode *DescendentePorNome(const TDAZuXmlNode *no, const QString &nomeLocal)
+{
+    if (!no)
+        return nullptr;
+    const QByteArray n = nomeLocal.toUtf8();
+    if (no->type == XML_ELEMENT_NODE && xmlStrEqual(no->name, x(n)))
+        return const_cast<TDAZuXmlNode *>(no);
+    for (xmlNode *c = no->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            if (TDAZuXmlNode *achado = DescendentePorNome(c, nomeLocal))
+                return achado;
+    return nullptr;
+}
+
+TDAZuXmlNode *AdicionarFilho(TDAZuXmlNode *pai, TDAZuXmlNode *filho)
+{
+    if (pai && filho)
+        xmlAddChild(pai, filho);
+    return filho;
+}
+
+QString ConteudoNo(const TDAZuXmlNode *no)
+{
+    if (!no)
+        return {};
+    xmlChar *c = xmlNodeGetContent(no);
+    const QString s = texto(c);
+    xmlFree(c);
+    return s;
+}
+
+QString AtributoNo(const TDAZuXmlNode *no, const QString &nome)
+{
+    if (!no || no->type != XML_ELEMENT_NODE)
+        return {};
+    const QByteArray n = nome.toUtf8();
+    for (xmlAttr *a = no->properties; a; a = a->next)
+        if (xmlStrEqual(a->name, x(n))) {
+            xmlChar *v = xmlNodeListGetString(no->doc, a->children, 1);
+            const QString s = texto(v);
+            xmlFree(v);
+            return s;
+        }
+    return {};
+}
+
+void SetAtributo(TDAZuXmlNode *no, const QString &nome, const QString &valor)
+{
+    if (no)
+        xmlSetProp(no, x(nome.toUtf8()), x(valor.toUtf8()));
+}
+
+QByteArray XmlDoNo(const TDAZuXmlNode *no)
+{
+    if (!no)
+        return {};
+    // Copied into a document of its own so that the namespaces declared above it come along.
+    xmlDoc *copia = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+    xmlDocSetRootElement(copia, xmlDocCopyNode(const_cast<xmlNode *>(no), copia, 1));
+    xmlReconciliateNs(copia, xmlDocGetRootElement(copia));
+    const QByteArray out = salvar(xmlDocGetRootElement(copia));
+    xmlFreeDoc(copia);
+    return out;
+}
+
+} // namespace docfiscal
