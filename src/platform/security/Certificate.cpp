@@ -16,6 +16,7 @@
 #include <openssl/provider.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace security {
@@ -27,12 +28,22 @@ constexpr char kOidCnpj[] = "2.16.76.1.3.3";
 
 // PFX files exported by Windows are often sealed with RC2 or 3DES, which OpenSSL 3 keeps in its
 // legacy provider; without it such a file would look damaged.
+// They are given back when the program ends, so that the legacy provider's own library context
+// does not outlive them.
 void loadProviders()
 {
     static std::once_flag once;
+    static OSSL_PROVIDER *legacy = nullptr;
+    static OSSL_PROVIDER *standard = nullptr;
     std::call_once(once, [] {
-        OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
-        OSSL_PROVIDER_try_load(nullptr, "default", 1);
+        legacy = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+        standard = OSSL_PROVIDER_try_load(nullptr, "default", 1);
+        std::atexit([] {
+            if (legacy)
+                OSSL_PROVIDER_unload(legacy);
+            if (standard)
+                OSSL_PROVIDER_unload(standard);
+        });
     });
 }
 
