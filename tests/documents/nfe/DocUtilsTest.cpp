@@ -242,7 +242,9 @@ TEST(DocUtils, SignatureElement_DocumentSignedOnTheTemplateVerifiesWithXmlsec)
                         SignatureElement(id, true) + u"</NFe>"_s;
     const QByteArray assinado = security::signXml(xml.toUtf8(), u"infNFe"_s, certificado).xml;
     EXPECT_TRUE(security::verifyXmlSignature(assinado, u"infNFe"_s).valid);
-    testsupport::guardaArtefato(u"nfe/assinado-no-modelo.xml"_s, assinado);
+    // A bare frame that carries the signature, not a whole NF-e: kept with the documents the
+    // schema refuses.
+    testsupport::guardaArtefato(u"invalid/nfe/assinado-no-modelo.xml"_s, assinado);
 
     const QString xmlsec = QStandardPaths::findExecutable(u"xmlsec1"_s);
     if (xmlsec.isEmpty())
