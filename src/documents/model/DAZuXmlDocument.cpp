@@ -43,14 +43,29 @@ TDAZuXmlDocument::TDAZuXmlDocument()
 
 TDAZuXmlDocument::~TDAZuXmlDocument()
 {
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    liberar();
+}
+
+// Frees the document with the elements made for it that never reached its tree. They are all
+// found before any is freed: an element placed under another unplaced one goes with its parent.
+void TDAZuXmlDocument::liberar()
+{
+    if (!m_doc)
+        return;
+    std::vector<xmlNode *> soltos;
+    for (xmlNode *no : m_criados)
+        if (!no->parent)
+            soltos.push_back(no);
+    for (xmlNode *no : soltos)
+        xmlFreeNode(no);
+    m_criados.clear();
+    xmlFreeDoc(m_doc);
+    m_doc = nullptr;
 }
 
 void TDAZuXmlDocument::Clear()
 {
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    liberar();
     m_doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
 }
 
@@ -60,8 +75,7 @@ void TDAZuXmlDocument::CarregarDeTexto(const QByteArray &xml)
     security::XmlDocPtr novo = security::parseXml(xml, &erro);
     if (!novo)
         throw base::Error(erro);
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    liberar();
     m_doc = novo.release();
 }
 
@@ -75,6 +89,7 @@ TDAZuXmlNode *TDAZuXmlDocument::CriarElemento(const QString &nome, const QString
         xmlNs *declarado = xmlNewNs(no, x(uri), prefixo.isEmpty() ? nullptr : x(pre));
         xmlSetNs(no, declarado);
     }
+    m_criados.push_back(no);
     return no;
 }
 
@@ -86,8 +101,16 @@ TDAZuXmlNode *TDAZuXmlDocument::Root() const
 void TDAZuXmlDocument::SetRoot(TDAZuXmlNode *elemento)
 {
     xmlNode *antigo = xmlDocSetRootElement(m_doc, elemento);
-    if (antigo && antigo != elemento)
+    if (antigo && antigo != elemento) {
+        // Freed here with its subtree: none of it may be freed again by liberar().
+        std::erase_if(m_criados, [antigo](xmlNode *no) {
+            for (xmlNode *p = no; p; p = p->parent)
+                if (p == antigo)
+                    return true;
+            return false;
+        });
         xmlFreeNode(antigo);
+    }
 }
 
 QByteArray TDAZuXmlDocument::Xml() const

@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <vector>
+
 namespace docfiscal {
 
 using TDAZuXmlNode = xmlNode;
@@ -27,7 +29,9 @@ public:
     void Clear();
 
     // A new element of this document, not attached to any parent. A non-empty namespace is
-    // declared on it with the given prefix (empty: the default namespace).
+    // declared on it with the given prefix (empty: the default namespace). The document frees it
+    // with itself if it is never placed in the tree (a writer may make a field its caller drops):
+    // callers never free it.
     TDAZuXmlNode *CriarElemento(const QString &nome, const QString &ns = {}, const QString &prefixo = {});
     TDAZuXmlNode *Root() const;
     void SetRoot(TDAZuXmlNode *elemento);
@@ -39,7 +43,10 @@ public:
     xmlDoc *doc() const { return m_doc; }
 
 private:
+    void liberar();
+
     xmlDoc *m_doc = nullptr;
+    std::vector<xmlNode *> m_criados; // every element CriarElemento made in m_doc
 };
 
 // The element's local name (without prefix).

@@ -22,11 +22,14 @@ public:
     {
         if (!no)
             return {};
+        // The writer leaves the element for its caller to place: a copy that belongs to no
+        // document is placed in a fresh one (the old document frees the original).
+        TDAZuXmlNode *solto = xmlDocCopyNode(no, nullptr, 1);
         Document.Clear();
         TDAZuXmlNode *raiz = Document.CriarElemento(u"r"_s);
         Document.SetRoot(raiz);
-        // A node made by the previous document is re-created in the fresh one.
-        AdicionarFilho(raiz, xmlDocCopyNode(no, Document.doc(), 1));
+        xmlSetTreeDoc(solto, Document.doc());
+        AdicionarFilho(raiz, solto);
         const QString xml = QString::fromUtf8(Document.Xml());
         return xml.mid(3, xml.size() - 7);
     }
