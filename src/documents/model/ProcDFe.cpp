@@ -4,41 +4,15 @@
 #include "documents/model/Conversao.h"
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/FusoHorario.h"
+#include "documents/model/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Error.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString lerArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// The text between the first `inicio` and the next `fim` after it; empty when either is missing.
-QString entre(const QString &texto, const QString &inicio, const QString &fim)
-{
-    const qsizetype a = texto.indexOf(inicio);
-    if (a < 0)
-        return {};
-    const qsizetype b = texto.indexOf(fim, a + inicio.size());
-    return b < 0 ? QString() : texto.mid(a + inicio.size(), b - a - inicio.size());
-}
-
-// <tag>content</tag> with the content as the first such element of `fonte` has it.
-QString copiado(const QString &fonte, const QString &tag)
-{
-    return u'<' + tag + u'>' + entre(fonte, u'<' + tag + u'>', u"</"_s + tag + u'>') + u"</"_s + tag + u'>';
-}
-
-} // namespace
 
 TProcDFe::TProcDFe(const QString &versao, const QString &atributoNamespace, const QString &tagGrupo,
                    const QString &tagDocumento)
@@ -89,7 +63,7 @@ bool TProcDFe::GerarXML()
         alerta(m_tag, u"Elemento do documento"_s, u"Conteúdo inválido"_s);
     if (!Gerador.ListaDeAlertas.isEmpty())
         return false;
-    const QString corpo = entre(XML_DFe, abertura, fechamento);
+    const QString corpo = TextoEntre(XML_DFe, abertura, fechamento);
     Gerador.wTexto(u'<' + m_grupo + u' ' + m_namespace + u" versao=\""_s + m_versao + u"\">"_s + abertura + corpo +
                    fechamento + XML_prot + u"</"_s + m_grupo + u'>');
     return true;
@@ -102,8 +76,8 @@ void TProcDFe::reunirPartes()
         alerta(m_tag, u"Arquivo do documento"_s, u"Arquivo não encontrado"_s);
         return;
     }
-    const QString documento = lerArquivo(PathDFe);
-    chDFe = entre(documento, u"Id=\""_s + m_tag, u"\""_s);
+    const QString documento = LerTextoUtf8(PathDFe);
+    chDFe = TextoEntre(documento, u"Id=\""_s + m_tag, u"\""_s);
     if (chDFe.trimmed().isEmpty()) {
         alerta(u"Id"_s, u"Numero da chave da DFe"_s, u"Nenhum valor informado"_s);
         return;
@@ -149,7 +123,7 @@ QString TProcDFe::protocoloDoRecibo()
     }
     TDAZuXmlDocument recibo;
     try {
-        recibo.CarregarDeTexto(lerArquivo(PathRetConsReciDFe).toUtf8());
+        recibo.CarregarDeTexto(LerTextoUtf8(PathRetConsReciDFe).toUtf8());
     } catch (const base::Error &e) {
         alerta(u"retConsReci"_s + m_tag, u"Arquivo do recibo"_s, e.message());
         return {};
@@ -174,23 +148,23 @@ QString TProcDFe::protocoloDaSituacao()
         alerta(u"retConsSit"_s + m_tag, u"Arquivo da situação"_s, u"Arquivo não encontrado"_s);
         return {};
     }
-    const QString texto = lerArquivo(PathRetConsSitDFe);
-    const QString situacao = entre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed();
+    const QString texto = LerTextoUtf8(PathRetConsSitDFe);
+    const QString situacao = TextoEntre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed();
     const bool cancelada = situacao == u"101" || situacao == u"151" || situacao == u"155";
-    const QString parte = cancelada ? entre(texto, u"<infCanc"_s, u"</infCanc>"_s)
-                                    : entre(texto, u"<infProt"_s, u"</infProt>"_s);
-    const QString numero = entre(parte, u"<nProt>"_s, u"</nProt>"_s);
+    const QString parte = cancelada ? TextoEntre(texto, u"<infCanc"_s, u"</infCanc>"_s)
+                                    : TextoEntre(texto, u"<infProt"_s, u"</infProt>"_s);
+    const QString numero = TextoEntre(parte, u"<nProt>"_s, u"</nProt>"_s);
     if (numero.trimmed().isEmpty()) {
         alerta(u"prot"_s + m_tag, u"Protocolo do documento na situação"_s, u"Nenhum valor informado"_s);
         return {};
     }
     QString xml = u"<prot"_s + m_tag + u" versao=\""_s + m_versao + u"\"><infProt Id=\"ID"_s + numero + u"\">"_s +
-                  copiado(texto, u"tpAmb"_s) + copiado(texto, u"verAplic"_s) + copiado(texto, u"ch"_s + m_tag) +
-                  copiado(parte, u"dhRecbto"_s) + copiado(parte, u"nProt"_s);
+                  ElementoCopiado(texto, u"tpAmb"_s) + ElementoCopiado(texto, u"verAplic"_s) + ElementoCopiado(texto, u"ch"_s + m_tag) +
+                  ElementoCopiado(parte, u"dhRecbto"_s) + ElementoCopiado(parte, u"nProt"_s);
     for (const QString &tag : {u"digVal"_s, u"cStat"_s, u"xMotivo"_s})
-        xml += copiado(texto, tag);
-    if (!entre(texto, u"<xMsg>"_s, u"</xMsg>"_s).trimmed().isEmpty())
-        xml += copiado(texto, u"cMsg"_s) + copiado(texto, u"xMsg"_s);
+        xml += ElementoCopiado(texto, tag);
+    if (!TextoEntre(texto, u"<xMsg>"_s, u"</xMsg>"_s).trimmed().isEmpty())
+        xml += ElementoCopiado(texto, u"cMsg"_s) + ElementoCopiado(texto, u"xMsg"_s);
     return xml + u"</infProt></prot"_s + m_tag + u'>';
 }
 

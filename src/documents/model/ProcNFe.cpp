@@ -5,9 +5,9 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/FusoHorario.h"
 #include "documents/model/Leitor.h"
+#include "documents/model/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace docfiscal {
@@ -17,34 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNamespaceNFe = u"http://www.portalfiscal.inf.br/nfe"_s;
-
-QString lerTexto(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
-// The text between the first `inicio` and the next `fim` after it; empty when either is missing.
-QString entre(const QString &texto, const QString &inicio, const QString &fim)
-{
-    const qsizetype a = texto.indexOf(inicio);
-    if (a < 0)
-        return QString();
-    const qsizetype b = texto.indexOf(fim, a + inicio.size());
-    return b < 0 ? QString() : texto.mid(a + inicio.size(), b - a - inicio.size());
-}
-
-// <tag>content</tag> with the content copied from the first such element of `fonte`.
-QString elementoCopiado(const QString &fonte, const QString &tag)
-{
-    const QString abre = u'<' + tag + u'>';
-    const QString fecha = u"</"_s + tag + u'>';
-    return abre + entre(fonte, abre, fecha) + fecha;
-}
-
-
 
 } // namespace
 
@@ -105,10 +77,10 @@ QString TProcNFe::lerArquivoNFe()
 {
     QString texto;
     if (QFileInfo::exists(PathNFe))
-        texto = lerTexto(PathNFe);
+        texto = LerTextoUtf8(PathNFe);
     else
         Gerador.wAlerta(u"XR04"_s, u"NFE"_s, u"NFE"_s, u"Arquivo não encontrado"_s);
-    chNFe = entre(texto, u"Id=\"NFe"_s, u"\""_s);
+    chNFe = TextoEntre(texto, u"Id=\"NFe"_s, u"\""_s);
     if (chNFe.trimmed().isEmpty())
         Gerador.wAlerta(u"XR01"_s, u"ID/NFE"_s, u"Numero da chave da NFe"_s, u"Nenhum valor informado"_s);
     return texto;
@@ -147,20 +119,20 @@ void TProcNFe::protocoloDaSituacao()
         Gerador.wAlerta(u"XR06"_s, u"SITUAÇÃO"_s, u"SITUAÇÃO"_s, u"Arquivo não encontrado"_s);
         return;
     }
-    const QString texto = lerTexto(PathRetConsSitNFe);
-    const int situacao = entre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed().toInt();
+    const QString texto = LerTextoUtf8(PathRetConsSitNFe);
+    const int situacao = TextoEntre(texto, u"<cStat>"_s, u"</cStat>"_s).trimmed().toInt();
     const bool cancelada = situacao == 101 || situacao == 151 || situacao == 155;
-    const QString parte = cancelada ? entre(texto, u"<infCanc"_s, u"</infCanc>"_s)
-                                    : entre(texto, u"<infProt"_s, u"</infProt>"_s);
-    const QString protocolo = entre(parte, u"<nProt>"_s, u"</nProt>"_s);
+    const QString parte = cancelada ? TextoEntre(texto, u"<infCanc"_s, u"</infCanc>"_s)
+                                    : TextoEntre(texto, u"<infProt"_s, u"</infProt>"_s);
+    const QString protocolo = TextoEntre(parte, u"<nProt>"_s, u"</nProt>"_s);
     QString xml = u"<protNFe versao=\""_s + Versao + u"\"><infProt Id=\"ID"_s + protocolo + u"\">"_s;
     for (const QString &tag : {u"tpAmb"_s, u"verAplic"_s, u"chNFe"_s})
-        xml += elementoCopiado(texto, tag);
-    xml += elementoCopiado(parte, u"dhRecbto"_s) + elementoCopiado(parte, u"nProt"_s);
+        xml += ElementoCopiado(texto, tag);
+    xml += ElementoCopiado(parte, u"dhRecbto"_s) + ElementoCopiado(parte, u"nProt"_s);
     for (const QString &tag : {u"digVal"_s, u"cStat"_s, u"xMotivo"_s})
-        xml += elementoCopiado(texto, tag);
-    if (!entre(texto, u"<xMsg>"_s, u"</xMsg>"_s).trimmed().isEmpty())
-        xml += elementoCopiado(texto, u"cMsg"_s) + elementoCopiado(texto, u"xMsg"_s);
+        xml += ElementoCopiado(texto, tag);
+    if (!TextoEntre(texto, u"<xMsg>"_s, u"</xMsg>"_s).trimmed().isEmpty())
+        xml += ElementoCopiado(texto, u"cMsg"_s) + ElementoCopiado(texto, u"xMsg"_s);
     XML_prot = xml + u"</infProt></protNFe>"_s;
 }
 
