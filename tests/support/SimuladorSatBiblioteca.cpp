@@ -1,4 +1,4 @@
-// A SAT device in a shared library with the functions of the device specification (cdecl): it
+// A SAT device in a shared library with the published functions of the SAT device library (cdecl): it
 // checks the activation code and the application's signature, checks the sale data's layout,
 // issues CF-e with their 44-digit keys, cancels the last one, and can be told to fail. Tests drive
 // it through the SimuladorSat_* functions (tests/support/SimuladorSat.h).

@@ -13,7 +13,7 @@ namespace {
 using Texto = const char *;
 
 // The argument kinds of a call, one letter each ('i' int, 's' text), as the functions of the
-// device specification combine them.
+// SAT device library's published functions combine them.
 QByteArray assinatura(const SatChamada &chamada)
 {
     QByteArray s;

@@ -9,7 +9,7 @@
 namespace devices {
 
 struct SatParametro {
-    QString nome;   // the parameter's name in the device specification ("codigoDeAtivacao")
+    QString nome;   // the parameter's name in the SAT device library's interface ("codigoDeAtivacao")
     QVariant valor; // int or QByteArray, in the order of the function's arguments
     bool secreto = false; // never written to a log
 };

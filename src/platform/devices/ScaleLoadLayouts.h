@@ -10,7 +10,7 @@ namespace devices {
 enum class LoadField {
     Zeros,        // filled with "0"
     Blanks,       // filled with blanks
-    Constant,     // the spec's text
+    Constant,     // the field's fixed text, as the layout gives it
     Department,   // sector code
     SectorName,   // sector description
     Kind,         // sale kind, by the file's kind codes
