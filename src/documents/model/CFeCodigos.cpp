@@ -1,15 +1,9 @@
-// Codes and field checks of the CF-e beyond the shared tables.
+// Codes of the CF-e beyond the shared tables.
 #include "documents/model/CFeCodigos.h"
 
 #include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
-
-#include <array>
-#include <utility>
 
 namespace docfiscal {
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
