@@ -150,7 +150,10 @@ void TDetEvento::SetxCondUso(const QString &valor)
 
 int TInfEvento::cOrgao() const
 {
-    return m_cOrgao != 0 ? m_cOrgao : UFChaveAcesso(chNFe);
+    if (m_cOrgao != 0)
+        return m_cOrgao;
+    const QString uf = chNFe.left(2);
+    return ValidarNumeros(uf) ? uf.toInt() : 0;
 }
 
 QString TInfEvento::DescEvento() const
@@ -220,7 +223,8 @@ void gerarInfEvento(TEventoNFe &w, TDAZuXmlNode *evento, TInfEvento &inf)
     }
 
     Campo(w, no, xcStr, u"HP12"_s, u"chNFe"_s, 44, 44, 1, inf.chNFe, u"Chave do DFe"_s);
-    if (!ChaveAcessoValida(inf.chNFe))
+    // The key goes as it is written: one with separators is refused by the authority too.
+    if (inf.chNFe.size() != 44 || !ChaveAcessoValida(inf.chNFe))
         w.AddAlerta(u"HP12"_s, u"chNFe"_s, {}, u"Chave de NF-e inválida"_s);
     Campo(w, no, xcStr, u"HP13"_s, u"dhEvento"_s, 1, 50, 1, escrita::DataHoraComFusoCodigoUF(inf.dhEvento, cOrgao));
     Campo(w, no, xcInt, u"HP14"_s, u"tpEvento"_s, 6, 6, 1, inf.TipoEvento());

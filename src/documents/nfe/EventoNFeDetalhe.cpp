@@ -136,7 +136,8 @@ void insucessoEntrega(TEventoNFe &w, TDAZuXmlNode *det, const TDetEvento &d)
         Campo(w, det, xcStr, u"P33"_s, u"xJustMotivo"_s, 25, 250, 0, d.xJustMotivo);
     Campo(w, det, xcDe6, u"P34"_s, u"latGPS"_s, 1, 10, 0, d.latGPS);
     Campo(w, det, xcDe6, u"P35"_s, u"longGPS"_s, 1, 11, 0, d.longGPS);
-    Campo(w, det, xcStr, u"P36"_s, u"hashTentativaEntrega"_s, 20, 20, 1, d.hashTentativaEntrega);
+    // 20 bytes of SHA-1 in Base64: 28 characters, as the delivery proof's hash.
+    Campo(w, det, xcStr, u"P36"_s, u"hashTentativaEntrega"_s, 28, 28, 1, d.hashTentativaEntrega);
     Campo(w, det, xcStr, u"P37"_s, u"dhHashTentativaEntrega"_s, 25, 25, 0,
           DataHoraComFusoUF(d.dhHashTentativaEntrega, d.UF));
 }
