@@ -85,8 +85,12 @@ bool TRetConsSitNFe::LerXml()
                 lerProtocolo(inf, protNFe);
         }
         retCancNFe.cStat = 0;
-        // Only the root's own infCanc: a cancellation event carries its own.
-        if (const TDAZuXmlNode *canc = FilhoPorNome(raiz, u"infCanc"_s); canc && cancelada(cStat))
+        // The root's own infCanc, or the one of its retCancNFe (where the 4.00 answer puts it); never
+        // one deeper down, such as a cancellation event's.
+        const TDAZuXmlNode *canc = FilhoPorNome(raiz, u"infCanc"_s);
+        if (!canc)
+            canc = FilhoPorNome(FilhoPorNome(raiz, u"retCancNFe"_s), u"infCanc"_s);
+        if (canc && cancelada(cStat))
             lerCancelamento(canc, retCancNFe);
 
         procEventoNFe = std::make_unique<TRetEventoNFeCollection>();

@@ -168,6 +168,58 @@ QStringList errosDetalhe(const QString &xml, const QString &esquema)
     return security::schemaErrors(detEvento(xml), kPastaEsquemas + esquema);
 }
 
+QString relogio(const QDateTime &d)
+{
+    return d.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+}
+
+#define CAMPO(x) EXPECT_EQ(esperado.x, lido.x) << #x
+#define DATA(x) EXPECT_EQ(relogio(esperado.x), relogio(lido.x)) << #x
+
+void comparaEventos(const nfe::TInfEvento &esperado, const nfe::TInfEvento &lido)
+{
+    CAMPO(id); CAMPO(tpAmb); CAMPO(chNFe); CAMPO(tpEvento); CAMPO(nSeqEvento); CAMPO(cOrgao()); DATA(dhEvento);
+    EXPECT_EQ(SomenteNumeros(esperado.CNPJ), lido.CNPJ);
+    const nfe::TDetEvento &e = esperado.detEvento;
+    const nfe::TDetEvento &l = lido.detEvento;
+    EXPECT_EQ(l.descEvento, esperado.DescEvento());
+#define DET(x) EXPECT_EQ(e.x, l.x) << #x
+#define DETDATA(x) EXPECT_EQ(relogio(e.x), relogio(l.x)) << #x
+    DET(xCorrecao); DET(nProt); DET(xJust); DET(cOrgaoAutor); DET(verAplic); DET(IE);
+    DET(vNF); DET(vICMS); DET(vST); DET(idPedidoCancelado); DET(chNFeRef); DET(nDoc); DET(xNome); DET(latGPS);
+    DET(longGPS); DET(hashComprovante); DET(nProtEvento); DET(nTentativa); DET(tpMotivo); DET(hashTentativaEntrega);
+    DET(dest.UF); DET(dest.CNPJCPF); DET(dest.idEstrangeiro); DET(dest.IE);
+    DETDATA(dhEmi); DETDATA(dhEntrega); DETDATA(dhHashComprovante); DETDATA(dhTentativaEntrega);
+    DETDATA(dhHashTentativaEntrega);
+    if (esperado.tpEvento == teEPECNFe) {
+        DET(tpNF);
+    }
+    // The interested actor writes a fixed condition of its own, not the detail's.
+    if (esperado.tpEvento != teAtorInteressadoNFe) {
+        DET(xCondUso());
+    } else {
+        DET(tpAutor); DET(tpAutorizacao);
+    }
+    ASSERT_EQ(e.itemPedido.Count(), l.itemPedido.Count());
+    for (int i = 0; i < e.itemPedido.Count(); ++i) {
+        EXPECT_EQ(e.itemPedido[i].numItem, l.itemPedido[i].numItem);
+        EXPECT_EQ(e.itemPedido[i].qtdeItem, l.itemPedido[i].qtdeItem);
+    }
+    ASSERT_EQ(e.autXML.Count(), l.autXML.Count());
+    for (int i = 0; i < e.autXML.Count(); ++i)
+        EXPECT_EQ(e.autXML[i].CNPJCPF, l.autXML[i].CNPJCPF);
+    ASSERT_EQ(e.detPag.Count(), l.detPag.Count());
+    for (int i = 0; i < e.detPag.Count(); ++i) {
+        const nfe::TdetPagCollectionItem &a = e.detPag[i];
+        const nfe::TdetPagCollectionItem &b = l.detPag[i];
+        EXPECT_EQ(a.indPag, b.indPag);
+        EXPECT_EQ(a.tPag, b.tPag);
+        EXPECT_EQ(a.vPag, b.vPag);
+        EXPECT_EQ(a.dPag.date(), b.dPag.date());
+        EXPECT_EQ(a.tBand, b.tBand);
+    }
+}
+
 QString dado(const QString &nome)
 {
     QFile f(qEnvironmentVariable("RIDA_SOURCE_DIR") + u"/tests/data/nfe-eventos/"_s + nome);

@@ -37,4 +37,16 @@ QStringList errosDetalhe(const QString &xml, const QString &esquema);
 // A file of tests/data/nfe-eventos as text.
 QString dado(const QString &nome);
 
+// The keys of the answers under tests/data/nfe-eventos.
+inline const QString kChave1 = QStringLiteral("35260178393592000146550010000012341271828180");
+inline const QString kChave2 = QStringLiteral("35260178393592000146550010000012351271828188");
+inline const QString kChave3 = QStringLiteral("35260178393592000146550010000012361271828185");
+inline const QString kChave4 = QStringLiteral("35260178393592000146550010000012371271828182");
+
+// A date-time as its wall-clock text, whatever zone it was read in.
+QString relogio(const QDateTime &d);
+// Every field of two events that the message carries, with the field's name on a difference
+// (the state of a delivery failure only sets the zone of its date-times).
+void comparaEventos(const nfe::TInfEvento &esperado, const nfe::TInfEvento &lido);
+
 } // namespace eventostestes
