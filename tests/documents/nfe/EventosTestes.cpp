@@ -40,7 +40,8 @@ void preencheDetalhe(nfe::TInfEvento &evento)
         break;
     case teCancelamento:
     case teManifDestOperNaoRealizada:
-        d.nProt = u"135260000000001"_s;
+        if (evento.tpEvento == teCancelamento)
+            d.nProt = u"135260000000001"_s;
         d.xJust = u"Pedido cancelado pelo cliente antes da entrega"_s;
         break;
     case teEPECNFe:
