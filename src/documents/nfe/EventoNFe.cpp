@@ -97,9 +97,7 @@ bool ehManifestacao(TpcnTpEvento tipo)
 // recipient's manifestations, which the recipient (a company) signs.
 QString documentoAutor(const TInfEvento &evento)
 {
-    QString doc = fiscalutil::documentoSemPontuacao(TrimFiscal(evento.CNPJ));
-    if (!fiscalutil::cnpjAlfanumerico(doc))
-        doc = SomenteNumeros(doc);
+    QString doc = escrita::DocumentoLimpo(evento.CNPJ);
     if (doc.isEmpty())
         doc = CNPJCPFChaveAcesso(evento.chNFe);
     const int serie = SerieChaveAcesso(evento.chNFe);
@@ -115,6 +113,26 @@ const QString &escrita::NamespaceNFe()
 {
     static const QString ns = u"http://www.portalfiscal.inf.br/nfe"_s;
     return ns;
+}
+
+QString escrita::DocumentoLimpo(const QString &documento)
+{
+    const QString doc = fiscalutil::documentoSemPontuacao(TrimFiscal(documento));
+    return fiscalutil::cnpjAlfanumerico(doc) ? doc : SomenteNumeros(doc);
+}
+
+void escrita::CampoCNPJouCPF(TEventoNFe &w, TDAZuXmlNode *pai, const QString &documento, const QString &IDCNPJ,
+                             const QString &IDCPF)
+{
+    if (documento.size() == 14) {
+        Campo(w, pai, xcStr, IDCNPJ, u"CNPJ"_s, 14, 14, 1, documento, u"CNPJ(MF)"_s);
+        if (!ValidarCNPJ(documento))
+            w.AddAlerta(IDCNPJ, u"CNPJ"_s, u"CNPJ(MF)"_s, u"Conteúdo inválido"_s);
+    } else {
+        Campo(w, pai, xcStr, IDCPF, u"CPF"_s, 11, 11, 1, documento, u"CPF"_s);
+        if (!ValidarCPF(documento))
+            w.AddAlerta(IDCPF, u"CPF"_s, u"CPF"_s, u"Conteúdo inválido"_s);
+    }
 }
 
 QString escrita::DataHoraComFusoUF(const QDateTime &dataHora, const QString &UF)
@@ -211,16 +229,7 @@ void gerarInfEvento(TEventoNFe &w, TDAZuXmlNode *evento, TInfEvento &inf)
     Campo(w, no, xcInt, u"HP08"_s, u"cOrgao"_s, 1, 2, 1, cOrgao);
     Campo(w, no, xcStr, u"HP09"_s, u"tpAmb"_s, 1, 1, 1, TipoAmbienteToStr(inf.tpAmb), u"Identificação do Ambiente"_s);
 
-    const QString doc = documentoAutor(inf);
-    if (doc.size() == 14) {
-        Campo(w, no, xcStr, u"HP10"_s, u"CNPJ"_s, 14, 14, 1, doc, u"CNPJ(MF)"_s);
-        if (!ValidarCNPJ(doc))
-            w.AddAlerta(u"HP10"_s, u"CNPJ"_s, u"CNPJ(MF)"_s, u"Conteúdo inválido"_s);
-    } else {
-        Campo(w, no, xcStr, u"HP11"_s, u"CPF"_s, 11, 11, 1, doc, u"CPF"_s);
-        if (!ValidarCPF(doc))
-            w.AddAlerta(u"HP11"_s, u"CPF"_s, u"CPF"_s, u"Conteúdo inválido"_s);
-    }
+    escrita::CampoCNPJouCPF(w, no, documentoAutor(inf), u"HP10"_s, u"HP11"_s);
 
     Campo(w, no, xcStr, u"HP12"_s, u"chNFe"_s, 44, 44, 1, inf.chNFe, u"Chave do DFe"_s);
     // The key goes as it is written: one with separators is refused by the authority too.

@@ -29,21 +29,6 @@ void autor(TEventoNFe &w, TDAZuXmlNode *det, const TDetEvento &d, const QString 
     Campo(w, det, xcStr, u"HP22"_s, u"verAplic"_s, 1, 20, 1, d.verAplic);
 }
 
-// The recipient's CNPJ or CPF by its number of digits, with the document check.
-void documentoDestinatario(TEventoNFe &w, TDAZuXmlNode *dest, const TDestinatario &d)
-{
-    const QString doc = SomenteNumeros(d.CNPJCPF);
-    if (doc.size() == 14) {
-        Campo(w, dest, xcStr, u"HP28"_s, u"CNPJ"_s, 14, 14, 1, doc, u"CNPJ(MF)"_s);
-        if (!ValidarCNPJ(doc))
-            w.AddAlerta(u"HP28"_s, u"CNPJ"_s, u"CNPJ(MF)"_s, u"Conteúdo inválido"_s);
-    } else {
-        Campo(w, dest, xcStr, u"HP29"_s, u"CPF"_s, 11, 11, 1, doc, u"CPF"_s);
-        if (!ValidarCPF(doc))
-            w.AddAlerta(u"HP29"_s, u"CPF"_s, u"CPF"_s, u"Conteúdo inválido"_s);
-    }
-}
-
 bool estrangeiro(const TDestinatario &d)
 {
     return !d.idEstrangeiro.isEmpty() || d.UF == u"EX";
@@ -75,7 +60,7 @@ void epec(TEventoNFe &w, TDAZuXmlNode *det, const TInfEvento &evento)
     if (estrangeiro(d.dest))
         Campo(w, dest, xcStr, u"HP30"_s, u"idEstrangeiro"_s, 5, 20, 1, d.dest.idEstrangeiro);
     else
-        documentoDestinatario(w, dest, d.dest);
+        CampoCNPJouCPF(w, dest, DocumentoLimpo(d.dest.CNPJCPF), u"HP28"_s, u"HP29"_s);
     if (!nfe) {
         valoresEPEC(w, det, d, false);
         return;

@@ -16,6 +16,12 @@ inline docfiscal::TDAZuXmlNode *Campo(TEventoNFe &w, docfiscal::TDAZuXmlNode *pa
     return docfiscal::AdicionarFilho(pai, w.AddCampo(tipo, ID, TAG, min, max, ocorrencias, valor, descricao));
 }
 
+// The CNPJ or CPF without punctuation: digits, and the letters of an alphanumeric CNPJ.
+QString DocumentoLimpo(const QString &documento);
+// A document of 14 characters as CNPJ, any other as CPF, with its check ("Conteúdo inválido").
+void CampoCNPJouCPF(TEventoNFe &w, docfiscal::TDAZuXmlNode *pai, const QString &documento, const QString &IDCNPJ,
+                    const QString &IDCPF);
+
 // "YYYY-MM-DDThh:nn:ss" and the UTC offset of the state `UF`; empty for an empty date-time.
 QString DataHoraComFusoUF(const QDateTime &dataHora, const QString &UF);
 // The same for a state given by its IBGE code.

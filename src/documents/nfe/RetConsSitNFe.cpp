@@ -11,12 +11,6 @@ using namespace docfiscal;
 
 namespace {
 
-TpcnTipoAmbiente ambiente(const TDAZuXmlNode *pai)
-{
-    bool ok = false;
-    return StrToTipoAmbiente(ok, LerTexto(pai, u"tpAmb"_s));
-}
-
 bool autorizada(int cStat)
 {
     return cStat == 100 || cStat == 101 || cStat == 104 || cStat == 150 || cStat == 151 || cStat == 155;
@@ -44,7 +38,7 @@ void lerProtocolo(const TDAZuXmlNode *inf, TProcDFe &prot)
 
 void lerCancelamento(const TDAZuXmlNode *inf, TRetCancNFe &canc)
 {
-    canc.tpAmb = ambiente(inf);
+    canc.tpAmb = LerTipoAmbiente(inf);
     canc.verAplic = LerTexto(inf, u"verAplic"_s);
     canc.cStat = LerInteiro(inf, u"cStat"_s);
     canc.xMotivo = LerTexto(inf, u"xMotivo"_s);
@@ -70,7 +64,7 @@ bool TRetConsSitNFe::LerXml()
     try {
         versao = LerConteudoAtributo(raiz, u"versao"_s);
         verAplic = LerTexto(raiz, u"verAplic"_s);
-        tpAmb = ambiente(raiz);
+        tpAmb = LerTipoAmbiente(raiz);
         cUF = LerInteiro(raiz, u"cUF"_s);
         nRec = LerTexto(raiz, u"nRec"_s);
         cStat = LerInteiro(raiz, u"cStat"_s);

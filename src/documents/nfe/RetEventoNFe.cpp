@@ -10,13 +10,13 @@ namespace nfe {
 using namespace Qt::StringLiterals;
 using namespace docfiscal;
 
-namespace {
-
-TpcnTipoAmbiente ambiente(const TDAZuXmlNode *pai)
+TpcnTipoAmbiente LerTipoAmbiente(const TDAZuXmlNode *pai)
 {
     bool ok = false;
     return StrToTipoAmbiente(ok, LerTexto(pai, u"tpAmb"_s));
 }
+
+namespace {
 
 TpcnTpEvento tipoEvento(const TDAZuXmlNode *pai)
 {
@@ -128,7 +128,7 @@ void lerEvento(const TDAZuXmlNode *inf, TInfEvento &evento)
 {
     evento.id = LerConteudoAtributo(inf, u"Id"_s);
     evento.SetcOrgao(LerInteiro(inf, u"cOrgao"_s));
-    evento.tpAmb = ambiente(inf);
+    evento.tpAmb = LerTipoAmbiente(inf);
     evento.CNPJ = LerCNPJCPF(inf);
     evento.chNFe = LerTexto(inf, u"chNFe"_s);
     evento.dhEvento = LerDataHora(inf, u"dhEvento"_s);
@@ -143,7 +143,7 @@ void lerResposta(const TDAZuXmlNode *inf, TRetInfEvento &r)
 {
     r.XML = QString::fromUtf8(XmlDoNo(inf));
     r.Id = LerConteudoAtributo(inf, u"Id"_s);
-    r.tpAmb = ambiente(inf);
+    r.tpAmb = LerTipoAmbiente(inf);
     r.verAplic = LerTexto(inf, u"verAplic"_s);
     r.cOrgao = LerInteiro(inf, u"cOrgao"_s);
     r.cStat = LerInteiro(inf, u"cStat"_s);
@@ -186,7 +186,7 @@ bool TRetEventoNFe::LerXml()
         if (comEvento || nome == u"retEnvEvento") {
             versao = LerConteudoAtributo(raiz, u"versao"_s);
             idLote = LerConteudoNo(FilhoPorNome(raiz, u"idLote"_s), xcInt64).toLongLong();
-            tpAmb = ambiente(raiz);
+            tpAmb = LerTipoAmbiente(raiz);
             verAplic = LerTexto(raiz, u"verAplic"_s);
             cOrgao = LerInteiro(raiz, u"cOrgao"_s);
             cStat = LerInteiro(raiz, u"cStat"_s);

@@ -3,6 +3,7 @@
 // authorised-event file (procEventoNFe).
 #pragma once
 
+#include "documents/model/DAZuXmlDocument.h"
 #include "documents/model/RetEvento.h"
 #include "documents/model/Signature.h"
 #include "documents/nfe/EventoNFe.h"
@@ -36,5 +37,8 @@ public:
     // never throws.
     bool LerXml();
 };
+
+// The code of the node's tpAmb child; an unknown code gives production, the converter's first value.
+docfiscal::TpcnTipoAmbiente LerTipoAmbiente(const docfiscal::TDAZuXmlNode *pai);
 
 } // namespace nfe
