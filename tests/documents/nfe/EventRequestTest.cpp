@@ -280,6 +280,10 @@ TEST(EventRequest, TwentyOneEventsAreAllWrittenWithOneAlert)
         preencheEvento(e, teCCe);
         e.nSeqEvento = i;
     }
+    lote.Evento.Delete(20);
+    EXPECT_TRUE(lote.GerarXml()) << lote.ListaDeAlertas.join(u'\n').toStdString(); // twenty are allowed
+    preencheEvento(lote.Evento.New()->InfEvento, teCCe);
+    lote.Evento[20].InfEvento.nSeqEvento = 21;
     EXPECT_FALSE(lote.GerarXml());
     ASSERT_EQ(lote.ListaDeAlertas.size(), 1) << lote.ListaDeAlertas.join(u'\n').toStdString();
     EXPECT_TRUE(lote.ListaDeAlertas[0].contains(u"Número de ocorrências maior que o máximo permitido - Máximo 20"_s));
