@@ -183,7 +183,8 @@ public:
     // correction letter. Throws base::Error when the text is neither ini text nor an existing file.
     bool LerFromIni(const QString &AIniString, bool CCe = false);
     // Appends the event read from an event file, batch message or authorised-event file; nothing is
-    // appended when the text cannot be read.
+    // appended when the text cannot be read. A file that cannot be opened or is not UTF-8 throws
+    // base::Error with the message to show.
     bool LerXML(const QString &CaminhoArquivo);
     bool LerXMLFromString(const QString &AXML);
 
