@@ -7,6 +7,7 @@
 #include "core/CamposDataset.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
+#include "platform/report/Engine.h"
 #include "platform/report/Report.h"
 #include "support/Artifacts.h"
 
@@ -170,6 +171,40 @@ TEST_F(EtiquetasFast, Templates_OneForEachModel_NamedWithoutBlanks)
     for (int i = 0; i < modelos.size(); ++i) {
         SCOPED_TRACE(modelos[i].toStdString());
         EXPECT_TRUE(QFile::exists(QDir(RIDA_RELATORIO_DIR).filePath(registry::TfrmEtiquetasFast::modeloArquivo(i))));
+    }
+}
+
+TEST_F(EtiquetasFast, Templates_RollModelsOneLabelPerPageOfTheNamedSize_SheetsHoldSeveral)
+{
+    copiaModelos();
+    registry::TfrmEtiquetasFast t(*dados);
+    t.rgTipoBusca = registry::TfrmEtiquetasFast::Codigo;
+    t.BuscaProdutos(QStringLiteral("12"));
+    dialogos->expect(Kind::Input, QStringLiteral("3"));
+    t.adicionaProduto();
+    // Roll labels: width × height as the model's name gives them.
+    const struct {
+        int modelo;
+        double largura, altura;
+    } rolos[] = {{3, 20, 40}, {4, 22, 33}, {5, 30, 50}, {6, 70, 50}, {7, 105, 12}, {8, 115, 35}, {9, 74, 42}, {10, 105, 60}};
+    for (const auto &r : rolos) {
+        SCOPED_TRACE(r.modelo);
+        t.cbModeloEtq = r.modelo;
+        std::unique_ptr<report::Report> rel = t.preparaRelatorio(false);
+        auto *engine = dynamic_cast<report::Engine *>(rel.get());
+        ASSERT_NE(engine, nullptr);
+        const auto paginas = engine->prepared()->pages;
+        ASSERT_EQ(paginas.size(), 3u);
+        EXPECT_DOUBLE_EQ(paginas[0].widthMm, r.largura);
+        EXPECT_DOUBLE_EQ(paginas[0].heightMm, r.altura);
+        EXPECT_TRUE(std::any_of(paginas[0].items.begin(), paginas[0].items.end(),
+                                [](const report::PreparedItem &i) { return i.kind == report::PreparedItem::Kind::Bars; }));
+    }
+    for (int folha : {0, 1, 2, 11, 12, 13, 14}) {
+        SCOPED_TRACE(folha);
+        t.cbModeloEtq = folha;
+        std::unique_ptr<report::Report> rel = t.preparaRelatorio(false);
+        EXPECT_EQ(rel->pageCount(), 1); // three labels on one sheet
     }
 }
 

@@ -5,11 +5,14 @@
 #include "registry/Etiquetas.h"
 #include "registry/EtiquetasFast.h"
 #include "registry/ui/EtiquetasFastForm.h"
+#include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EtiquetasForm.h"
 
 #include "core/CamposDataset.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/TabelaComandos.h"
+#include "platform/ui/Telas.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
@@ -103,6 +106,34 @@ TEST_F(JanelasEtiquetas, TemplateWindow_ControlsFollowPositionIni_EscAsks)
     EXPECT_EQ(f.rgTipoBusca->checkedId(), 1);
     dialogos->expectQuestion(true, QStringLiteral("Deseja Sair?"));
     f.close();
+}
+
+TEST_F(JanelasEtiquetas, MenuCommands_OpenBothScreensModally)
+{
+    ui::TabelaComandos tabela;
+    registryui::registraComandos(tabela, *dados);
+    for (const char *item : {"MnImpressaoEtiquetas", "MnEtiquetaFast"}) {
+        SCOPED_TRACE(item);
+        const ui::Comando *c = tabela.busca(QString::fromLatin1(item));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->abertura, ui::Abertura::Modal);
+        EXPECT_EQ(c->chave, QString::fromLatin1(item));
+    }
+    bool aberta = false;
+    testsupport::quandoModal<registryui::EtiquetasForm>([&](registryui::EtiquetasForm *f) {
+        aberta = true;
+        testsupport::tecla(*f, Qt::Key_Escape);
+    });
+    tabela.busca(QStringLiteral("MnImpressaoEtiquetas"))->abre(ui::telas());
+    EXPECT_TRUE(aberta);
+    aberta = false;
+    testsupport::quandoModal<registryui::EtiquetasFastForm>([&](registryui::EtiquetasFastForm *f) {
+        aberta = true;
+        dialogos->expectQuestion(true, QStringLiteral("Deseja Sair?"));
+        testsupport::tecla(*f, Qt::Key_Escape);
+    });
+    tabela.busca(QStringLiteral("MnEtiquetaFast"))->abre(ui::telas());
+    EXPECT_TRUE(aberta);
 }
 
 } // namespace registrytest

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace registryui {
@@ -70,6 +71,7 @@ EtiquetasFastForm::EtiquetasFastForm(registry::TfrmEtiquetasFast &logica, QWidge
 
     edtBusca = new QLineEdit(this);
     edtBusca->installEventFilter(this);
+    edtQtdeEtq->installEventFilter(this);
     gridBusca = new ui::Grid(this);
     gridBusca->setDatasetModel(new ui::DatasetModel(*m_busca, this));
     gridBusca->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Cód."), 70},
@@ -189,6 +191,8 @@ void EtiquetasFastForm::reject()
 
 bool EtiquetasFastForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edtBusca && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, edtBusca, &QLineEdit::selectAll); // entering the box selects its text
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == edtBusca) {
@@ -207,6 +211,9 @@ bool EtiquetasFastForm::eventFilter(QObject *watched, QEvent *event)
                 return true;
         } else if (watched == gridBusca && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             adiciona();
+            return true;
+        } else if (watched == edtQtdeEtq && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            btnImprimir->setFocus();
             return true;
         }
     }

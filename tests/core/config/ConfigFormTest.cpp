@@ -5,10 +5,13 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "core/ui/ConfigEtiquetasPage.h"
+#include "core/ui/ComandosCore.h"
 #include "core/ui/ConfigForm.h"
 
 #include "platform/security/SecretStore.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/TabelaComandos.h"
+#include "platform/ui/Telas.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
@@ -119,6 +122,26 @@ TEST_F(JanelaConfig, LabelTab_NewShowsTheConfigurationPage_SaveReturnsToTheList)
     EXPECT_EQ(f.etiquetas->paginas->currentIndex(), 0);
     EXPECT_EQ(f.etiquetas->gradeEtiquetas->model()->rowCount(), 1);
     testsupport::screenshot(&f, QStringLiteral("core-config-etiquetas-lista"));
+}
+
+TEST_F(JanelaConfig, MenuCommand_OpensTheScreenModallyUnderItsKey)
+{
+    ui::TabelaComandos tabela;
+    coreui::registraComandos(tabela, *dados);
+    const ui::Comando *c = tabela.busca(QStringLiteral("MnConfigFiscais"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->abertura, ui::Abertura::Modal);
+    EXPECT_EQ(c->chave, QStringLiteral("MnConfigFiscais"));
+    bool aberta = false;
+    testsupport::quandoModal<coreui::ConfigForm>([&](coreui::ConfigForm *f) {
+        aberta = true;
+        EXPECT_EQ(f->tabs->currentIndex(), 0);
+        testsupport::screenshot(f, QStringLiteral("core-config-pelo-menu"));
+        dialogos->expectQuestion(true, QStringLiteral("Tem Certeza de que deseja sair da tela?"));
+        testsupport::tecla(*f, Qt::Key_Escape);
+    });
+    c->abre(ui::telas());
+    EXPECT_TRUE(aberta);
 }
 
 } // namespace configtest
