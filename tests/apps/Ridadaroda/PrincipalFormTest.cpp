@@ -296,6 +296,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
         {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
         {"MnContador", ui::Abertura::Modal, "MnContador"},     {"MnTabelaICMS", ui::Abertura::Modal, "MnTabelaICMS"},
+        {"MnConfigFiscais", ui::Abertura::Modal, "MnConfigFiscais"},
+        {"MnImpressaoEtiquetas", ui::Abertura::Modal, "MnImpressaoEtiquetas"},
+        {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
