@@ -173,6 +173,15 @@ void EtiquetasForm::showEvent(QShowEvent *event)
     edtLoc->setFocus();
 }
 
+bool EtiquetasForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        m_logica.dados().vForm = this;
+        m_logica.dados().GetComponentes();
+    }
+    return ui::Form::event(event);
+}
+
 void EtiquetasForm::acao(const std::function<void()> &f)
 {
     ui::trata(f);
