@@ -10,6 +10,7 @@
 #include "core/Sessao.h"
 #include "core/TerminalServico.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -23,6 +24,11 @@ class OperacaoCancelada : public std::exception {
 public:
     const char *what() const noexcept override { return "operação cancelada"; }
 };
+
+// The columns of VENDAS_PARAMETROS holding passwords the programs must use again (e-mail, the
+// certificate's, the consumer receipt's CSC, the proxy's): stored protected (SecretStore.h);
+// readers take them through security::readSecret.
+inline constexpr const char *kSegredosParametros[] = {"EMAILSENHA", "SENHACERTIFICADO", "TOKEN", "PROXY_SENHA"};
 
 // The session fields (Sessao) are members of the data module, as the screens expect.
 class TDados : public ConexaoDados, public DatasetsDados, public core::Sessao {
@@ -185,13 +191,13 @@ private:
     void novaEmpresa(db::Dataset &d);
     void novosParametros(db::Dataset &d);
     void novaPessoa(db::Dataset &d);
-    void protegeSenhaEmail(db::Dataset &d);
+    void protegeSegredos(db::Dataset &d);
     int empresaAtual();
     void numera(db::Dataset &ds, const QString &tabela);
     void numeraInsercao(db::Query &ds, const QString &tabela);
     void comitaApos(std::initializer_list<db::Query *> datasets, bool tambemExclusao = false);
     void preencheNomes(const QStringList &leitura, const QString &atualizacao);
-    QString m_emailSenhaLida; // EMAILSENHA as the current edit of qryConfig found it
+    QHash<QString, QString> m_segredosLidos; // the secrets as the current edit of qryConfig found them
     core::Numeracao m_numeracao{Conexao};
     core::Consultas m_consultas{Conexao};
     core::Direitos m_direitos{Conexao, *this, qryTelas, qryUsuarios, qryPermissoesBotao};

@@ -66,8 +66,11 @@ void TDados::ligaEventosSessao()
     qryEmpresa.beforePost = [](db::Dataset &d) { campo(d, "ID_UF").setValue(campo(d, "VIRTUAL_ID_UF").value()); };
 
     qryConfig.onNewRecord = [this](db::Dataset &d) { novosParametros(d); };
-    qryConfig.beforeEdit = [this](db::Dataset &d) { m_emailSenhaLida = campo(d, "EMAILSENHA").asString(); };
-    qryConfig.beforePost = [this](db::Dataset &d) { protegeSenhaEmail(d); };
+    qryConfig.beforeEdit = [this](db::Dataset &d) {
+        for (const char *c : kSegredosParametros)
+            m_segredosLidos[QString::fromLatin1(c)] = campo(d, c).asString();
+    };
+    qryConfig.beforePost = [this](db::Dataset &d) { protegeSegredos(d); };
     qryConfig.beforeDelete = [this](db::Dataset &) { Conexao.commit(); };
     qryConfig.fieldEvents(QStringLiteral("CODIGO_ATIVACAO")).onValidate = [](db::Field &campo) {
         if (campo.asString().trimmed().size() < 8)
@@ -91,17 +94,20 @@ void TDados::ligaEventosSessao()
     comitaApos({&qryPermissoes, &qryTelas}, true);
 }
 
-void TDados::protegeSenhaEmail(db::Dataset &d)
+void TDados::protegeSegredos(db::Dataset &d)
 {
-    // A password is stored encrypted (SecretStore.h): a typed one (changed since the edit began) as
+    // A secret is stored encrypted (SecretStore.h): a typed one (changed since the edit began) as
     // typed, one an older program left scrambled or in clear text once it is read back; a value
-    // already encrypted is stored as it is.
-    db::Field &senha = campo(d, "EMAILSENHA");
-    const QString valor = senha.asString();
-    const bool mudou = d.state() == db::DatasetState::Insert || valor != m_emailSenhaLida;
-    if (!valor.isEmpty() && !security::isProtectedSecret(valor))
-        senha.setAsString(security::protectSecret(mudou ? valor : security::readSecret(valor)));
-    m_emailSenhaLida = senha.asString();
+    // already encrypted is stored as it is, so a post that did not touch it keeps it unchanged.
+    for (const char *c : kSegredosParametros) {
+        const QString nome = QString::fromLatin1(c);
+        db::Field &segredo = campo(d, c);
+        const QString valor = segredo.asString();
+        const bool mudou = d.state() == db::DatasetState::Insert || valor != m_segredosLidos.value(nome);
+        if (!valor.isEmpty() && !security::isProtectedSecret(valor))
+            segredo.setAsString(security::protectSecret(mudou ? valor : security::readSecret(valor)));
+        m_segredosLidos[nome] = segredo.asString();
+    }
 }
 
 void TDados::novaEmpresa(db::Dataset &d)

@@ -245,7 +245,8 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
     const std::pair<const char *, const char *> itens[] = {
         {"MnGrupo", "frmGrupo"},           {"MnUnidades", "frmUnidade"},       {"MnMarca", "frmMarca"},
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
-        {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"}};
+        {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
+        {"MnEtiquetaFast", "frmEtiquetasFast"}};
     EXPECT_EQ(tabela.tamanho(), std::size(itens)) << "the service list has no menu item";
     for (const auto &[item, janela] : itens) {
         SCOPED_TRACE(item);
@@ -254,6 +255,8 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         EXPECT_EQ(c->abertura, ui::Abertura::Modal);
         EXPECT_EQ(c->chave, QString::fromLatin1(item));
         dados->aMenu = c->chave;
+        if (c->chave == QLatin1String("MnEtiquetaFast"))
+            dialogos->expectQuestion(true, QStringLiteral("Deseja Sair?")); // that screen asks before closing
         QString vista;
         testsupport::quandoModal<QWidget>([&vista](QWidget *w) {
             vista = w->objectName();

@@ -5,6 +5,7 @@
 #include "core/Execute.h"
 #include "core/ui/AtualizaForm.h"
 #include "core/ui/BackupForm.h"
+#include "core/ui/ConfigForm.h"
 #include "core/ui/CorrecoesForm.h"
 #include "core/ui/PermissoesForm.h"
 #include "core/ui/ScriptForm.h"
@@ -35,6 +36,8 @@ void registraComandos(ui::TabelaComandos &tabela, TDados &dados)
                     [&dados](Telas &t) { ScriptForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnAtualiza"), Abertura::Modal, QStringLiteral("MnAtualiza"),
                     [&dados](Telas &t) { AtualizaForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnConfigFiscais"), Abertura::Modal, QStringLiteral("MnConfigFiscais"),
+                    [&dados](Telas &t) { ConfigForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnListaCorrecoes"), Abertura::Modal, {}, [&dados](Telas &t) {
         // The terminal row records the company in use also when the notes could not be shown.
         try {

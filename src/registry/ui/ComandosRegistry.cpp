@@ -4,6 +4,8 @@
 
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
+#include "registry/ui/EtiquetasFastForm.h"
+#include "registry/ui/EtiquetasForm.h"
 #include "registry/ui/GrupoForm.h"
 #include "registry/ui/ICMSForm.h"
 #include "registry/ui/MarcaForm.h"
@@ -32,6 +34,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EntregadorForm>(tabela, dados, "MnEntregador");
     registraModal<ContadorForm>(tabela, dados, "MnContador");
     registraModal<ICMSForm>(tabela, dados, "MnTabelaICMS");
+    registraModal<EtiquetasForm>(tabela, dados, "MnImpressaoEtiquetas");
+    registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
 }
 
 } // namespace registryui

@@ -235,6 +235,8 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_TRUE(f.acao("MnAjustaMenu")->isEnabled());
     EXPECT_TRUE(f.acao("Comandos1")->isEnabled()) << "a sub-menu with a command of this release";
     EXPECT_FALSE(f.acao("MnProdutos")->isEnabled()) << "no screen yet: shown disabled";
+    for (const char *item : {"MnConfigFiscais", "MnImpressaoEtiquetas", "MnEtiquetaFast"})
+        EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
     EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
     EXPECT_TRUE(f.botao("Sair")->isEnabled());
     EXPECT_FALSE(f.botao("Produtos")->isEnabled());
@@ -294,6 +296,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
         {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
         {"MnContador", ui::Abertura::Modal, "MnContador"},     {"MnTabelaICMS", ui::Abertura::Modal, "MnTabelaICMS"},
+        {"MnConfigFiscais", ui::Abertura::Modal, "MnConfigFiscais"},
+        {"MnImpressaoEtiquetas", ui::Abertura::Modal, "MnImpressaoEtiquetas"},
+        {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
