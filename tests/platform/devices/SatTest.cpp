@@ -309,9 +309,10 @@ TEST_F(SatTest, OtherFunctions_ChangeTheDevicesState)
     sat.DesbloquearSAT();
     EXPECT_EQ(sat.Resposta().codigoDeRetorno, 17000);
 
-    sat.ConfigurarInterfaceDeRede();
+    const QByteArray rede = "<config><tipoInter>ETHE</tipoInter><tipoLan>DHCP</tipoLan><proxy>0</proxy></config>";
+    sat.ConfigurarInterfaceDeRede(rede);
     EXPECT_EQ(sat.Resposta().codigoDeRetorno, 12000);
-    EXPECT_EQ(sat.xmlRede(), QByteArray("<config><tipoInter>ETHE</tipoInter><tipoLan>DHCP</tipoLan><proxy>0</proxy></config>"));
+    EXPECT_EQ(simulador.ultimaConfiguracaoDeRede(), rede);
 
     sat.EnviarDadosVenda(vendaValida());
     ASSERT_EQ(sat.Resposta().codigoDeRetorno, 6000);
