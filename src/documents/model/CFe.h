@@ -285,4 +285,7 @@ public:
     bool LoadFromIni(const QString &IniArquivoOuString);
 };
 
+// A batch of whole CF-e, as the SAT driver reads a device's batch: New appends and returns one.
+using TLoteCFeCollection = TListaNFe<TCFe>;
+
 } // namespace docfiscal

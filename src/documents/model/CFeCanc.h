@@ -115,4 +115,7 @@ public:
     bool SaveToFile(const QString &CaminhoArquivo);
 };
 
+// A batch of whole cancellations: New appends and returns one.
+using TLoteCFeCancCollection = TListaNFe<TCFeCanc>;
+
 } // namespace docfiscal

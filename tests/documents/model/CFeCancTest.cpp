@@ -226,3 +226,16 @@ TEST(CFeCanc, ArquivoComONomeDaChave_GravadoELidoComOsMesmosBytes)
     EXPECT_EQ(lido.NomeArquivo, caminho);
     EXPECT_EQ(lido.ide.nCFe, 2);
 }
+
+TEST(CFeCanc, Lotes_CadaItemUmDocumentoInteiro)
+{
+    TLoteCFeCancCollection lote;
+    preencherCompleto(*lote.New());
+    lote.New()->infCFe.chCanc = u"CFe1"_s;
+    ASSERT_EQ(lote.Count(), 2);
+    EXPECT_EQ(lote[0].ide.nCFe, 2);
+    EXPECT_EQ(lote[1].infCFe.chCanc, u"CFe1"_s);
+    TLoteCFeCollection vendas;
+    cfetestes::preencherCompleto(*vendas.New());
+    EXPECT_EQ(vendas[0].ide.nserieSAT, 900001231);
+}
