@@ -5,7 +5,7 @@
 
 namespace docfiscal {
 
-QString SatCFe::EnviarDadosVenda()
+QString CFeSat::EnviarDadosVenda()
 {
     const QString resposta = m_sat.EnviarDadosVenda(CFe.GerarXML(true));
     if (m_sat.Resposta().codigoDeRetorno == 6000)
@@ -13,7 +13,7 @@ QString SatCFe::EnviarDadosVenda()
     return resposta;
 }
 
-QString SatCFe::CancelarUltimaVenda()
+QString CFeSat::CancelarUltimaVenda()
 {
     CFeCanc.PreencherDaVenda(CFe);
     const QByteArray dados = CFeCanc.GerarXML(true);
@@ -23,7 +23,7 @@ QString SatCFe::CancelarUltimaVenda()
     return resposta;
 }
 
-QString SatCFe::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
+QString CFeSat::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
 {
     if (dadosConfiguracao.isEmpty())
         return m_sat.ConfigurarInterfaceDeRede(Rede.AsXMLString());

@@ -15,9 +15,9 @@ class Sat;
 
 namespace docfiscal {
 
-class SatCFe {
+class CFeSat {
 public:
-    explicit SatCFe(devices::Sat &sat) : m_sat(sat) {}
+    explicit CFeSat(devices::Sat &sat) : m_sat(sat) {}
 
     TCFe CFe;
     TCFeCanc CFeCanc;

@@ -221,8 +221,9 @@ QString Sat::ConsultarNumeroSessao(int numeroSessao)
 
 QString Sat::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
 {
-    return executa(QStringLiteral("ConfigurarInterfaceDeRede"),
-                   {texto("dadosConfiguracao", textoDoDispositivo(dadosConfiguracao))});
+    // Sent as written: the configuration declares UTF-8 and carries credentials (Wi-Fi pass phrase,
+    // PPPoE and proxy passwords) that a change of code page would alter and that no log may hold.
+    return executa(QStringLiteral("ConfigurarInterfaceDeRede"), {texto("dadosConfiguracao", dadosConfiguracao, true)});
 }
 
 QString Sat::AssociarAssinatura(const QString &cnpjValue, const QByteArray &assinaturaCNPJs)

@@ -4,6 +4,7 @@
 #include "documents/model/CFeCanc.h"
 #include "documents/model/CFeCancW.h"
 #include "CFeTestes.h"
+#include "EsquemasFiscais.h"
 
 #include "../../support/Artifacts.h"
 #include "../../support/TempDir.h"
@@ -23,6 +24,13 @@ namespace {
 const QString kChave = u"35170611222333000181590009000012310000011234"_s;
 const QString kChaveCanc = u"35170611222333000181590009000012320000022341"_s;
 const QString kSignAC = QString(344, u'A');
+
+// The layout tables of the cancellation read as schemas (the published ones are not shipped).
+QString esquema(bool aplicacao)
+{
+    return esquemas::raizRepositorio() + (aplicacao ? u"/tests/data/cfe/CFeCancAplicacao_derivado.xsd"_s
+                                                     : u"/tests/data/cfe/CFeCancCompleto_derivado.xsd"_s);
+}
 
 void preencherPedido(TCFeCanc &canc)
 {
@@ -80,6 +88,7 @@ TEST(CFeCanc, FormaDaAplicacao_ExatamenteOQueODispositivoRecebe)
     // Without signature values and notes, the request holds nothing more.
     TCFeCanc pedido;
     preencherPedido(pedido);
+    EXPECT_EQ(esquemas::validar(pedido.GerarXML(true), esquema(true)), QStringList());
     EXPECT_EQ(QString::fromUtf8(pedido.GerarXML(true)),
               uR"(<?xml version="1.0" encoding="UTF-8"?><CFeCanc><infCFe chCanc="CFe)"_s + kChave +
                   uR"("><ide><CNPJ>16716114000172</CNPJ><signAC>)"_s + kSignAC +
@@ -110,6 +119,7 @@ TEST(CFeCanc, FormaCompleta_LidaEEscritaDeNovoIgual)
     preencherCompleto(canc);
     const QByteArray xml = canc.GerarXML(false);
     EXPECT_TRUE(canc.XMLSemAlertas()) << canc.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_EQ(esquemas::validar(xml, esquema(false)), QStringList());
     EXPECT_TRUE(xml.contains(QStringLiteral(R"(<infCFe versao="0.08" Id="CFe%1" chCanc="CFe%2"><dEmi>20170612</dEmi><hEmi>144001</hEmi><ide><cUF>35</cUF><cNF>002341</cNF><mod>59</mod><nserieSAT>900001231</nserieSAT><nCFe>000002</nCFe><dEmi>20170612</dEmi><hEmi>143005</hEmi><cDV>1</cDV><CNPJ>16716114000172</CNPJ>)")
                                  .arg(kChaveCanc, kChave)
                                  .toUtf8()))

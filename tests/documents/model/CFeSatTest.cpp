@@ -31,9 +31,9 @@ QByteArray lerArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class CFeSat : public testing::Test {
+class CFeNoSat : public testing::Test {
 protected:
-    CFeSat() : simulador(kCodigo, kSignAC, "11222333000181"), documentos(sat)
+    CFeNoSat() : simulador(kCodigo, kSignAC, "11222333000181"), documentos(sat)
     {
         sat.Modelo = devices::SatModelo::satDinamico_cdecl;
         sat.NomeDLL = testsupport::SimuladorSat::biblioteca();
@@ -55,12 +55,12 @@ protected:
     testsupport::TempDir pasta;
     testsupport::SimuladorSat simulador;
     devices::Sat sat;
-    SatCFe documentos;
+    CFeSat documentos;
 };
 
 } // namespace
 
-TEST_F(CFeSat, Venda_CFeDoDispositivoLidoNoModeloEGuardadoByteAByte)
+TEST_F(CFeNoSat, Venda_CFeDoDispositivoLidoNoModeloEGuardadoByteAByte)
 {
     prepararVenda(documentos.CFe);
     documentos.EnviarDadosVenda();
@@ -98,7 +98,7 @@ TEST_F(CFeSat, Venda_CFeDoDispositivoLidoNoModeloEGuardadoByteAByte)
     EXPECT_FALSE(security::verifyXmlSignature(regenerado.GerarXML(false), u"infCFe"_s).valid);
 }
 
-TEST_F(CFeSat, Cancelamento_PedidoDoModeloECFeCanceladoLido)
+TEST_F(CFeNoSat, Cancelamento_PedidoDoModeloECFeCanceladoLido)
 {
     prepararVenda(documentos.CFe);
     documentos.CFe.Dest.CNPJCPF = u"11144477735"_s;
@@ -132,7 +132,7 @@ TEST_F(CFeSat, Cancelamento_PedidoDoModeloECFeCanceladoLido)
     EXPECT_TRUE(assinatura.valid) << assinatura.message.toStdString();
 }
 
-TEST_F(CFeSat, CancelamentoDoXMLGuardado_OutraSessaoDoPrograma)
+TEST_F(CFeNoSat, CancelamentoDoXMLGuardado_OutraSessaoDoPrograma)
 {
     prepararVenda(documentos.CFe);
     documentos.EnviarDadosVenda();
@@ -140,14 +140,14 @@ TEST_F(CFeSat, CancelamentoDoXMLGuardado_OutraSessaoDoPrograma)
     const QByteArray guardado = documentos.CFe.XMLOriginal;
 
     // What the management screen does: the receipt's stored XML loaded into a fresh driver's CF-e.
-    SatCFe outro(sat);
+    CFeSat outro(sat);
     outro.CFe.SetXMLString(guardado);
     outro.CancelarUltimaVenda();
     ASSERT_EQ(sat.Resposta().codigoDeRetorno, 7000) << sat.Resposta().textoCompleto.toStdString();
     EXPECT_EQ(outro.CFeCanc.infCFe.chCanc, u"CFe"_s + documentos.CFe.infCFe.ID);
 }
 
-TEST_F(CFeSat, CancelamentoComOutroComprador_RecusaChegaAoChamador)
+TEST_F(CFeNoSat, CancelamentoComOutroComprador_RecusaChegaAoChamador)
 {
     prepararVenda(documentos.CFe);
     documentos.CFe.Dest.CNPJCPF = u"11144477735"_s;
@@ -162,7 +162,7 @@ TEST_F(CFeSat, CancelamentoComOutroComprador_RecusaChegaAoChamador)
     EXPECT_TRUE(documentos.CFeCanc.infCFe.ID.isEmpty());
 }
 
-TEST_F(CFeSat, VendaComAlertas_AlertasLocaisERecusaDoDispositivo)
+TEST_F(CFeNoSat, VendaComAlertas_AlertasLocaisERecusaDoDispositivo)
 {
     prepararVenda(documentos.CFe);
     documentos.CFe.ide.numeroCaixa = 1000;
@@ -177,7 +177,7 @@ TEST_F(CFeSat, VendaComAlertas_AlertasLocaisERecusaDoDispositivo)
     EXPECT_EQ(documentos.CFe.Det.Count(), 1);
 }
 
-TEST_F(CFeSat, Rede_ODispositivoRecebeOXMLDoModelo)
+TEST_F(CFeNoSat, Rede_ODispositivoRecebeOXMLDoModelo)
 {
     TRede &rede = documentos.Rede;
     rede.tipoInter = infWIFI;

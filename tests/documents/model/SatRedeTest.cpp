@@ -1,6 +1,7 @@
 // The SAT network settings: exactly the elements each interface, addressing and proxy choice
 // writes, codes read in any letter case, credentials kept as given through writing and reading.
 #include "documents/model/Rede.h"
+#include "EsquemasFiscais.h"
 
 #include "../../support/Artifacts.h"
 #include "../../support/TempDir.h"
@@ -83,6 +84,7 @@ TEST(SatRede, CadaEscolha_SoOsElementosDela)
         rede.proxy_senha = u"senha do proxy"_s;
         const QByteArray xml = rede.AsXMLString();
         EXPECT_EQ(elementos(xml), c.esperado) << xml.toStdString();
+        EXPECT_EQ(esquemas::validar(xml, esquemas::raizRepositorio() + u"/tests/data/cfe/SatRede_derivado.xsd"_s), QStringList());
         TRedeW w(rede);
         EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
 
@@ -121,6 +123,7 @@ TEST(SatRede, Credenciais_VoltamComoForamDadas)
         rede.proxy_senha = frase;
         const QByteArray xml = rede.AsXMLString();
         EXPECT_TRUE(xml.contains("<codigo>" + frase.toHtmlEscaped().toUtf8() + "</codigo>")) << xml.toStdString();
+        EXPECT_EQ(esquemas::validar(xml, esquemas::raizRepositorio() + u"/tests/data/cfe/SatRede_derivado.xsd"_s), QStringList());
 
         TRede lida;
         lida.SetXMLString(xml);
