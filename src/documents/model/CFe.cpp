@@ -49,13 +49,16 @@ QByteArray TCFe::AsXMLString()
 
 void TCFe::SetXMLString(const QByteArray &AValue)
 {
-    TCFeR leitor(*this);
+    // Read into a copy: a text that fails half-way (an impossible date, a broken item number)
+    // leaves the sale as it was instead of half cleared.
+    TCFe lido(*this);
+    TCFeR leitor(lido);
     leitor.Leitor.Arquivo = TextoXMLParaLeitura(AValue);
-    // A full document clears the model first; the alerts of what was sent stay for the caller.
-    const QStringList alertas = ListaDeAlertas;
     leitor.LerXml();
-    ListaDeAlertas = alertas;
-    XMLOriginal = AValue;
+    // A full document clears the model first; the alerts of what was sent stay for the caller.
+    lido.ListaDeAlertas = ListaDeAlertas;
+    lido.XMLOriginal = AValue;
+    *this = std::move(lido);
 }
 
 bool TCFe::LoadFromFile(const QString &CaminhoArquivo)

@@ -73,10 +73,13 @@ QByteArray TCFeCanc::AsXMLString()
 
 void TCFeCanc::SetXMLString(const QByteArray &AValue)
 {
-    TCFeCancR leitor(*this);
+    // Read into a copy: a text that fails half-way leaves the model as it was.
+    TCFeCanc lido(*this);
+    TCFeCancR leitor(lido);
     leitor.Leitor.Arquivo = TextoXMLParaLeitura(AValue);
     leitor.LerXml();
-    XMLOriginal = AValue;
+    lido.XMLOriginal = AValue;
+    *this = std::move(lido);
 }
 
 bool TCFeCanc::LoadFromFile(const QString &CaminhoArquivo)

@@ -249,3 +249,16 @@ TEST(CFeCanc, Lotes_CadaItemUmDocumentoInteiro)
     cfetestes::preencherCompleto(*vendas.New());
     EXPECT_EQ(vendas[0].ide.nserieSAT, 900001231);
 }
+
+TEST(CFeCanc, SetXMLStringQueFalhaNoMeio_ModeloFicaComoEstava)
+{
+    TCFeCanc canc;
+    preencherCompleto(canc);
+    const QByteArray antes = canc.GerarXML(false);
+    QByteArray xml = antes;
+    xml.replace("<hEmi>143005</hEmi>", "<hEmi>256199</hEmi>");
+    EXPECT_THROW(canc.SetXMLString(xml), base::Error);
+    EXPECT_EQ(canc.XMLOriginal, antes);
+    EXPECT_EQ(canc.ide.nCFe, 2);
+    EXPECT_EQ(canc.Total.vCFe, moeda("25"));
+}

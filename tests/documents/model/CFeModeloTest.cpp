@@ -317,3 +317,17 @@ TEST(CFeModelo, GravarSemNadaParaGravar_FalhaEDeixaOArquivoAntigo)
     EXPECT_THROW(GravarArquivoXML(caminho, QByteArray()), base::Error);
     EXPECT_EQ(lerArquivo(caminho), QByteArray("<CFe>antigo</CFe>"));
 }
+
+TEST(CFeModelo, SetXMLStringQueFalhaNoMeio_ModeloFicaComoEstava)
+{
+    TCFe cfe;
+    cfetestes::preencherCompleto(cfe);
+    const QByteArray antes = cfe.GerarXML(false);
+    QByteArray xml = antes;
+    xml.replace("<dEmi>20170612</dEmi>", "<dEmi>20171340</dEmi>"); // no 13th month
+    EXPECT_THROW(cfe.SetXMLString(xml), base::Error);
+    EXPECT_EQ(cfe.XMLOriginal, antes);
+    EXPECT_EQ(cfe.Det.Count(), 1);
+    EXPECT_EQ(cfe.ide.nserieSAT, 900001231);
+    EXPECT_EQ(cfe.ide.dEmi(), QDate(2017, 6, 12));
+}
