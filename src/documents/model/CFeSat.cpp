@@ -1,6 +1,8 @@
 // The CF-e documents through the SAT/MF-e driver.
 #include "documents/model/CFeSat.h"
 
+#include "documents/model/FuncoesFiscais.h"
+#include "platform/base/Error.h"
 #include "platform/devices/Sat.h"
 
 namespace docfiscal {
@@ -15,6 +17,10 @@ QString CFeSat::EnviarDadosVenda()
 
 QString CFeSat::CancelarUltimaVenda()
 {
+    // Without the issued CF-e's key there is nothing the device could cancel: said here, before
+    // a request goes out with an empty key.
+    if (SomenteNumeros(CFe.infCFe.ID).size() != 44)
+        throw base::Error(QStringLiteral("O CF-e a cancelar não tem a chave de acesso de 44 dígitos."));
     CFeCanc.PreencherDaVenda(CFe);
     const QByteArray dados = CFeCanc.GerarXML(true);
     const QString resposta = m_sat.CancelarUltimaVenda(CFeCanc.infCFe.chCanc, dados);

@@ -29,7 +29,7 @@ public:
     QString EnviarDadosVenda();
     // Cancels the CF-e held in CFe (issued or loaded from its stored XML): CFeCanc is filled from
     // it and its application form sent. On 07000 the device's cancellation is read into CFeCanc
-    // and kept byte for byte.
+    // and kept byte for byte. A CF-e without its 44-digit key raises base::Error; nothing is sent.
     QString CancelarUltimaVenda();
     // Sends Rede as the configuration XML; with `dadosConfiguracao` given, that XML is read into
     // Rede and sent as it is.

@@ -6,6 +6,7 @@
 #include "documents/model/CFeW.h"
 #include "CFeTestes.h"
 
+#include "platform/base/Error.h"
 #include "platform/devices/Sat.h"
 #include "platform/security/XmlSignature.h"
 #include "support/Artifacts.h"
@@ -160,6 +161,18 @@ TEST_F(CFeNoSat, CancelamentoComOutroComprador_RecusaChegaAoChamador)
     // Nothing came back: the cancellation holds the request that was sent.
     EXPECT_TRUE(documentos.CFeCanc.XMLOriginal.contains("<CPF>52998224725</CPF>"));
     EXPECT_TRUE(documentos.CFeCanc.infCFe.ID.isEmpty());
+}
+
+TEST_F(CFeNoSat, CancelamentoSemCFeEmitido_MensagemENadaEnviado)
+{
+    prepararVenda(documentos.CFe);
+    try {
+        documentos.CancelarUltimaVenda();
+        FAIL() << "enviou";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), u"O CF-e a cancelar não tem a chave de acesso de 44 dígitos."_s);
+    }
+    EXPECT_EQ(sat.numeroSessao(), 0);
 }
 
 TEST_F(CFeNoSat, VendaComAlertas_AlertasLocaisERecusaDoDispositivo)
