@@ -1,6 +1,8 @@
 // Steering the SAT device simulator library from the tests.
 #include "support/SimuladorSat.h"
 
+#include "support/TestCertificateAuthority.h"
+
 #include <stdexcept>
 
 namespace testsupport {
@@ -26,6 +28,14 @@ SimuladorSat::SimuladorSat(const QByteArray &codigoAtivacao, const QByteArray &s
     funcao<void (*)(const char *, const char *, const char *)>(m_biblioteca, "SimuladorSat_Reiniciar")(
         codigoAtivacao.constData(), signAC.isEmpty() ? nullptr : signAC.constData(),
         cnpjEmitente.isEmpty() ? nullptr : cnpjEmitente.constData());
+    // The device signs every CF-e with its own key, certified by the tests' authority.
+    A1Options opcoes;
+    opcoes.commonName = QStringLiteral("SAT SIMULADO 900004019");
+    const QByteArray senha = "sat";
+    const QByteArray pkcs12 = TestCertificateAuthority::instance().issueA1(opcoes, QString::fromLatin1(senha));
+    if (!funcao<int (*)(const char *, int, const char *)>(m_biblioteca, "SimuladorSat_DefinirCertificado")(
+            pkcs12.constData(), int(pkcs12.size()), senha.constData()))
+        throw std::runtime_error("simulador de SAT sem certificado");
 }
 
 SimuladorSat::~SimuladorSat()
@@ -46,6 +56,11 @@ void SimuladorSat::falharCom(const QByteArray &resposta)
 void SimuladorSat::defineDataHora(const QByteArray &yyyyMMddHHmmss)
 {
     funcao<void (*)(const char *)>(m_biblioteca, "SimuladorSat_DefinirDataHora")(yyyyMMddHHmmss.constData());
+}
+
+QByteArray SimuladorSat::ultimaConfiguracaoDeRede()
+{
+    return QByteArray(funcao<const char *(*)()>(m_biblioteca, "SimuladorSat_UltimaConfiguracaoDeRede")());
 }
 
 } // namespace testsupport

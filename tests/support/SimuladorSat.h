@@ -23,6 +23,8 @@ public:
     // empty text.
     void falharCom(const QByteArray &resposta);
     void defineDataHora(const QByteArray &yyyyMMddHHmmss);
+    // The network configuration XML the device last accepted, in UTF-8 as it understood it.
+    QByteArray ultimaConfiguracaoDeRede();
 
 private:
     QLibrary m_biblioteca;

@@ -13,6 +13,12 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -35,6 +41,9 @@ struct Estado {
     QByteArray ultimoCFe;
     QString ultimoCpfCnpj;
     QString ultimoTotal;
+    QString ultimoEmitente; // CNPJ and IE of the last sale's issuer
+    QString ultimaIE;
+    QByteArray ultimaRede; // the last network configuration accepted, as received
     QStringList log;
 };
 
@@ -182,20 +191,90 @@ QString chaveDoCFe(const QString &cnpj, int numero, const QString &cNF)
     return base + QString::number(digitoModulo11(base));
 }
 
-void escreveAssinatura(QXmlStreamWriter &w, const QString &chave, const QByteArray &conteudo)
+// The device's key and certificate (set by the tests from their certificate authority).
+struct Certificado {
+    EVP_PKEY *chave = nullptr;
+    X509 *certificado = nullptr;
+    ~Certificado() { limpa(); }
+    void limpa()
+    {
+        EVP_PKEY_free(chave);
+        X509_free(certificado);
+        chave = nullptr;
+        certificado = nullptr;
+    }
+};
+Certificado g_certificado;
+
+constexpr const char *kDsig = "http://www.w3.org/2000/09/xmldsig#";
+
+// Inclusive canonical XML 1.0 of one element that inherits no namespace (the CF-e's infCFe).
+QByteArray canonico(const QByteArray &elemento)
 {
-    const QByteArray digest = QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toBase64();
-    w.writeStartElement(QStringLiteral("Signature"));
-    w.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/09/xmldsig#"));
-    w.writeStartElement(QStringLiteral("SignedInfo"));
-    w.writeStartElement(QStringLiteral("Reference"));
-    w.writeAttribute(QStringLiteral("URI"), u'#' + chave);
-    w.writeTextElement(QStringLiteral("DigestValue"), QString::fromLatin1(digest));
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeTextElement(QStringLiteral("SignatureValue"),
-                       QString::fromLatin1(QCryptographicHash::hash(digest + chave.toLatin1(), QCryptographicHash::Sha512).toBase64()));
-    w.writeEndElement();
+    xmlDoc *doc = xmlReadMemory(elemento.constData(), int(elemento.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return {};
+    xmlChar *saida = nullptr;
+    const int n = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida);
+    QByteArray c = n >= 0 ? QByteArray(reinterpret_cast<const char *>(saida), n) : QByteArray();
+    xmlFree(saida);
+    xmlFreeDoc(doc);
+    return c;
+}
+
+QByteArray assinaRsaSha256(const QByteArray &dados)
+{
+    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    size_t tamanho = 0;
+    QByteArray assinatura;
+    if (EVP_DigestSignInit(ctx, nullptr, EVP_sha256(), nullptr, g_certificado.chave) == 1 &&
+        EVP_DigestSign(ctx, nullptr, &tamanho, reinterpret_cast<const unsigned char *>(dados.constData()), dados.size()) == 1) {
+        assinatura.resize(qsizetype(tamanho));
+        if (EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(assinatura.data()), &tamanho,
+                           reinterpret_cast<const unsigned char *>(dados.constData()), dados.size()) == 1)
+            assinatura.resize(qsizetype(tamanho));
+        else
+            assinatura.clear();
+    }
+    EVP_MD_CTX_free(ctx);
+    return assinatura;
+}
+
+QByteArray certificadoBase64()
+{
+    unsigned char *der = nullptr;
+    const int n = i2d_X509(g_certificado.certificado, &der);
+    QByteArray b = n > 0 ? QByteArray(reinterpret_cast<const char *>(der), n).toBase64() : QByteArray();
+    OPENSSL_free(der);
+    return b;
+}
+
+// The document with the enveloped signature of its infCFe (the element with Id `id`) after it, as
+// the device signs: canonical XML 1.0, SHA-256 digest, RSA-SHA256 with the device's key and its
+// certificate in KeyInfo. Without a certificate set the block carries a digest and no real signature.
+QByteArray assina(const QByteArray &documento, const QString &id)
+{
+    const qsizetype inicio = documento.indexOf("<infCFe");
+    const qsizetype fim = documento.indexOf("</infCFe>") + 9;
+    const QByteArray digest =
+        QCryptographicHash::hash(canonico(documento.mid(inicio, fim - inicio)), QCryptographicHash::Sha256).toBase64();
+    const QByteArray signedInfo =
+        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"></CanonicalizationMethod>"
+        "<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"></SignatureMethod>"
+        "<Reference URI=\"#" + id.toLatin1() + "\"><Transforms>"
+        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"></Transform>"
+        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"></Transform></Transforms>"
+        "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"></DigestMethod>"
+        "<DigestValue>" + digest + "</DigestValue></Reference>";
+    // SignedInfo is signed in its canonical form, where it carries the namespace of Signature.
+    const QByteArray valor = g_certificado.chave
+        ? assinaRsaSha256("<SignedInfo xmlns=\"" + QByteArray(kDsig) + "\">" + signedInfo + "</SignedInfo>").toBase64()
+        : QCryptographicHash::hash(digest + id.toLatin1(), QCryptographicHash::Sha512).toBase64();
+    const QByteArray bloco = "<Signature xmlns=\"" + QByteArray(kDsig) + "\"><SignedInfo>" + signedInfo +
+                             "</SignedInfo><SignatureValue>" + valor + "</SignatureValue><KeyInfo><X509Data><X509Certificate>" +
+                             certificadoBase64() + "</X509Certificate></X509Data></KeyInfo></Signature>";
+    QByteArray assinado = documento;
+    return assinado.insert(fim, bloco);
 }
 
 QString decimal(double valor)
@@ -211,7 +290,6 @@ QByteArray emiteCFe(const QByteArray &dados, const Venda &v, const QString &chav
     QXmlStreamReader r(dados);
     const QString qrcode = QString::fromLatin1(QCryptographicHash::hash(chave.toLatin1(), QCryptographicHash::Sha256).toBase64()).leftJustified(344, u'A');
     const QString vCFe = decimal(v.totalItens);
-    QByteArray infCFe;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -247,16 +325,79 @@ QByteArray emiteCFe(const QByteArray &dados, const Venda &v, const QString &chav
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("pgto"))
                 w.writeTextElement(QStringLiteral("vTroco"), decimal(std::max(0.0, v.totalPago - v.totalItens)));
-            if (r.name() == QLatin1String("infCFe"))
-                infCFe = saida;
             w.writeEndElement();
-            if (r.name() == QLatin1String("infCFe"))
-                escreveAssinatura(w, QStringLiteral("CFe") + chave, infCFe);
         } else if (r.isCharacters() && !r.isWhitespace()) {
             w.writeCharacters(r.text().toString());
         }
     }
-    return saida;
+    return assina(saida, QStringLiteral("CFe") + chave);
+}
+
+// The layout rules of the cancellation request this simulator checks (07007 answers).
+QString rejeicaoDoCancelamento(const Venda &p)
+{
+    static const QRegularExpression caixa(QStringLiteral("^\\d{3}$"));
+    if (!p.erro.isEmpty())
+        return QStringLiteral("1999|Rejeição: Erro não identificado");
+    if (!cnpjValido(p.campos.value(QStringLiteral("ide/CNPJ"))))
+        return QStringLiteral("1001|Rejeição: CNPJ da Software House inválido");
+    const QByteArray sign = p.campos.value(QStringLiteral("ide/signAC")).toLatin1();
+    if (sign.isEmpty() || (!g_estado.signAC.isEmpty() && sign != g_estado.signAC))
+        return QStringLiteral("1002|Rejeição: Assinatura do Aplicativo Comercial não confere com o registro do SAT");
+    if (!p.campos.value(QStringLiteral("ide/numeroCaixa")).contains(caixa))
+        return QStringLiteral("1003|Rejeição: Número do caixa inválido");
+    const QString comprador = p.campos.value(QStringLiteral("dest/CPF"), p.campos.value(QStringLiteral("dest/CNPJ")));
+    if (!comprador.isEmpty() && comprador != g_estado.ultimoCpfCnpj)
+        return QStringLiteral("1238|Rejeição: CPF/CNPJ do destinatário diferente do CF-e a ser cancelado");
+    return {};
+}
+
+// The cancellation CF-e: the request's identification completed by the device, the issuer and
+// buyer of the cancelled sale, its total, and the signature.
+QByteArray emiteCancelamento(const Venda &p, const QString &chaveCanc, int numero, const QString &cNF)
+{
+    const QString dia = g_estado.agora.toString(QStringLiteral("yyyyMMdd"));
+    const QString hora = g_estado.agora.toString(QStringLiteral("HHmmss"));
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.writeStartElement(QStringLiteral("CFeCanc"));
+    w.writeStartElement(QStringLiteral("infCFe"));
+    w.writeAttribute(QStringLiteral("versao"), QStringLiteral("0.09"));
+    w.writeAttribute(QStringLiteral("Id"), QStringLiteral("CFe") + chaveCanc);
+    w.writeAttribute(QStringLiteral("chCanc"), g_estado.ultimaChave);
+    w.writeTextElement(QStringLiteral("dEmi"), dia);
+    w.writeTextElement(QStringLiteral("hEmi"), hora);
+    w.writeStartElement(QStringLiteral("ide"));
+    w.writeTextElement(QStringLiteral("cUF"), QString::number(g_estado.cUF));
+    w.writeTextElement(QStringLiteral("cNF"), cNF);
+    w.writeTextElement(QStringLiteral("mod"), QStringLiteral("59"));
+    w.writeTextElement(QStringLiteral("nserieSAT"), g_estado.serie);
+    w.writeTextElement(QStringLiteral("nCFe"), QStringLiteral("%1").arg(numero, 6, 10, QChar(u'0')));
+    w.writeTextElement(QStringLiteral("dEmi"), dia);
+    w.writeTextElement(QStringLiteral("hEmi"), hora);
+    w.writeTextElement(QStringLiteral("cDV"), chaveCanc.right(1));
+    w.writeTextElement(QStringLiteral("CNPJ"), p.campos.value(QStringLiteral("ide/CNPJ")));
+    w.writeTextElement(QStringLiteral("signAC"), p.campos.value(QStringLiteral("ide/signAC")));
+    w.writeTextElement(QStringLiteral("assinaturaQRCODE"),
+                       QString::fromLatin1(QCryptographicHash::hash(chaveCanc.toLatin1(), QCryptographicHash::Sha256).toBase64())
+                           .leftJustified(441, u'A'));
+    w.writeTextElement(QStringLiteral("numeroCaixa"), p.campos.value(QStringLiteral("ide/numeroCaixa")));
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("emit"));
+    w.writeTextElement(QStringLiteral("CNPJ"), g_estado.ultimoEmitente);
+    w.writeTextElement(QStringLiteral("IE"), g_estado.ultimaIE);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("dest"));
+    if (!g_estado.ultimoCpfCnpj.isEmpty())
+        w.writeTextElement(g_estado.ultimoCpfCnpj.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"),
+                           g_estado.ultimoCpfCnpj);
+    w.writeEndElement();
+    w.writeStartElement(QStringLiteral("total"));
+    w.writeTextElement(QStringLiteral("vCFe"), g_estado.ultimoTotal);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    return assina(xml, QStringLiteral("CFe") + chaveCanc);
 }
 
 QString proximoCNF()
@@ -292,6 +433,21 @@ SAT_EXPORT void SimuladorSat_Reiniciar(const char *codigoAtivacao, const char *s
     g_estado.codigoAtivacao = codigoAtivacao;
     g_estado.signAC = signAC ? QByteArray(signAC) : QByteArray();
     g_estado.cnpjEmitente = cnpjEmitente ? QByteArray(cnpjEmitente) : QByteArray();
+}
+
+SAT_EXPORT int SimuladorSat_DefinirCertificado(const char *pkcs12, int tamanho, const char *senha)
+{
+    std::lock_guard lock(g_mutex);
+    g_certificado.limpa();
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(pkcs12);
+    PKCS12 *p12 = d2i_PKCS12(nullptr, &p, tamanho);
+    if (!p12)
+        return 0;
+    STACK_OF(X509) *cadeia = nullptr;
+    const int ok = PKCS12_parse(p12, senha, &g_certificado.chave, &g_certificado.certificado, &cadeia);
+    sk_X509_pop_free(cadeia, X509_free);
+    PKCS12_free(p12);
+    return ok;
 }
 
 SAT_EXPORT void SimuladorSat_FalharCom(const char *respostaSemSessao)
@@ -345,6 +501,8 @@ SAT_EXPORT const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAt
     g_estado.ultimoCFe = cfe;
     g_estado.ultimoTotal = decimal(v.totalItens);
     g_estado.ultimoCpfCnpj = v.campos.value(QStringLiteral("dest/CPF"), v.campos.value(QStringLiteral("dest/CNPJ")));
+    g_estado.ultimoEmitente = v.campos.value(QStringLiteral("emit/CNPJ"));
+    g_estado.ultimaIE = v.campos.value(QStringLiteral("emit/IE"));
     return responde(numeroSessao, respostaComCFe(6000, QStringLiteral("Emitido com sucesso + conteúdo notas."), cfe, chave,
                                                  g_estado.ultimoTotal, g_estado.ultimoCpfCnpj));
 }
@@ -356,8 +514,10 @@ SAT_EXPORT const char *CancelarUltimaVenda(int numeroSessao, const char *codigoD
         return r;
     if (g_estado.ultimaChave.isEmpty() || QString::fromLatin1(chave) != g_estado.ultimaChave)
         return responde(numeroSessao, QStringLiteral("07007|1412|Rejeição: CF-e não é o último emitido pelo SAT|||"));
-    QXmlStreamReader r(emUtf8(dadosCancelamento));
+    const QByteArray dados = emUtf8(dadosCancelamento);
+    const Venda pedido = leVenda(dados);
     QString chCanc;
+    QXmlStreamReader r(dados);
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("infCFe"))
@@ -365,31 +525,13 @@ SAT_EXPORT const char *CancelarUltimaVenda(int numeroSessao, const char *codigoD
     }
     if (r.hasError() || chCanc != g_estado.ultimaChave)
         return responde(numeroSessao, QStringLiteral("07007|1999|Rejeição: Erro não identificado|||"));
+    const QString rejeicao = rejeicaoDoCancelamento(pedido);
+    if (!rejeicao.isEmpty())
+        return responde(numeroSessao, QStringLiteral("07007|%1|||").arg(rejeicao));
     const int numero = g_estado.ultimoNumero + 1;
     const QString cNF = proximoCNF();
     const QString chaveCanc = chaveDoCFe(g_estado.ultimaChave.mid(9, 14), numero, cNF);
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.writeStartElement(QStringLiteral("CFeCanc"));
-    w.writeStartElement(QStringLiteral("infCFe"));
-    w.writeAttribute(QStringLiteral("Id"), QStringLiteral("CFe") + chaveCanc);
-    w.writeAttribute(QStringLiteral("chCanc"), g_estado.ultimaChave);
-    w.writeAttribute(QStringLiteral("versao"), QStringLiteral("0.09"));
-    w.writeTextElement(QStringLiteral("dEmi"), g_estado.agora.toString(QStringLiteral("yyyyMMdd")));
-    w.writeTextElement(QStringLiteral("hEmi"), g_estado.agora.toString(QStringLiteral("HHmmss")));
-    w.writeStartElement(QStringLiteral("ide"));
-    w.writeTextElement(QStringLiteral("cUF"), QString::number(g_estado.cUF));
-    w.writeTextElement(QStringLiteral("cNF"), cNF);
-    w.writeTextElement(QStringLiteral("mod"), QStringLiteral("59"));
-    w.writeTextElement(QStringLiteral("nserieSAT"), g_estado.serie);
-    w.writeTextElement(QStringLiteral("nCFe"), QStringLiteral("%1").arg(numero, 6, 10, QChar(u'0')));
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("total"));
-    w.writeTextElement(QStringLiteral("vCFe"), g_estado.ultimoTotal);
-    w.writeEndElement();
-    w.writeEndElement();
-    escreveAssinatura(w, QStringLiteral("CFe") + chaveCanc, xml);
-    w.writeEndElement();
+    const QByteArray xml = emiteCancelamento(pedido, chaveCanc, numero, cNF);
     g_estado.ultimoNumero = numero;
     g_estado.ultimaChave.clear(); // a sale is cancelled once
     return responde(numeroSessao, respostaComCFe(7000, QStringLiteral("Cupom cancelado com sucesso + conteúdo CF-eSAT cancelado."),
@@ -433,9 +575,22 @@ SAT_EXPORT const char *ConsultarNumeroSessao(int numeroSessao, const char *codig
     return responde(numeroSessao, QStringLiteral("11003|Sessão não existe||"));
 }
 
-SAT_EXPORT const char *ConfigurarInterfaceDeRede(int numeroSessao, const char *codigoDeAtivacao, const char *)
+SAT_EXPORT const char *ConfigurarInterfaceDeRede(int numeroSessao, const char *codigoDeAtivacao, const char *dadosConfiguracao)
 {
+    {
+        std::lock_guard lock(g_mutex);
+        if (const char *r = recusa(numeroSessao, 12000, codigoDeAtivacao))
+            return r;
+        g_estado.ultimaRede = emUtf8(dadosConfiguracao);
+    }
     return simples(numeroSessao, codigoDeAtivacao, 12000, QStringLiteral("Rede Configurada com Sucesso"));
+}
+
+SAT_EXPORT const char *SimuladorSat_UltimaConfiguracaoDeRede()
+{
+    std::lock_guard lock(g_mutex);
+    g_resposta = g_estado.ultimaRede.toStdString();
+    return g_resposta.c_str();
 }
 
 SAT_EXPORT const char *AssociarAssinatura(int numeroSessao, const char *codigoDeAtivacao, const char *, const char *assinaturaCNPJs)

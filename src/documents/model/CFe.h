@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace docfiscal {
 
@@ -48,6 +49,15 @@ public:
     void setEmissao(const QDateTime &emissao) { m_emissao = emissao; }
 
     void Clear() { *this = Tide(); }
+    // The part that changes with every sale; the device, the layout and the point of sale stay.
+    void ClearSessao()
+    {
+        cNF = 0;
+        nCFe = 0;
+        m_emissao = {};
+        cDV = 0;
+        assinaturaQRCODE.clear();
+    }
 
 private:
     QDateTime m_emissao;
@@ -241,12 +251,41 @@ public:
     cfe::TInfAdic InfAdic;
     cfe::TobsFiscoCollection obsFisco;
     TSignature signature;
-    // The stored XML text (as generated or as given); empty until then.
+    // The XML of record: the text last generated (UTF-8 with its declaration) or given, byte for
+    // byte; empty until then and after Clear or ClearSessao.
     QByteArray XMLOriginal;
     bool AjustarTagNro = true;
+    // The alerts of the last GerarXML (sizes, missing values); empty when the writer found none.
+    // Reading an XML leaves them: they tell what the application sent.
+    QStringList ListaDeAlertas;
 
     // Everything back to its state after construction, the options aside.
     void Clear();
+    // Ready for the next sale: the device, the layout, the point of sale and the issuer stay
+    // (infCFe, cUF, modelo, nserieSAT, tpAmb, CNPJ, signAC, numeroCaixa, Emit).
+    void ClearSessao();
+
+    // Writes the model (the application form the device receives, or the full document) from the
+    // current fields, keeps it in XMLOriginal and returns it; the writer's alerts go to
+    // ListaDeAlertas. A sale that raised alerts is still written: the caller decides.
+    QByteArray GerarXML(bool ApenasTagsAplicacao);
+    bool XMLSemAlertas() const { return ListaDeAlertas.isEmpty(); }
+    // The XML of record, or the full document generated now when there is none.
+    QByteArray AsXMLString();
+    // Reads a CF-e (a device's answer, a stored file's text) into the model and keeps the text,
+    // unchanged, as the XML of record. A full document replaces the model; the application form
+    // is read on top of it. Throws base::Error for a text that cannot be read.
+    void SetXMLString(const QByteArray &AValue);
+    bool LoadFromFile(const QString &CaminhoArquivo);
+    // Writes AsXMLString to the file; throws base::Error when it cannot.
+    bool SaveToFile(const QString &CaminhoArquivo);
+    // Fills the model from INI text or an INI file without clearing it first (lists are appended
+    // to). False, with the model cleared, when a value cannot be read; base::Error when the
+    // argument is neither INI text nor an existing file.
+    bool LoadFromIni(const QString &IniArquivoOuString);
 };
+
+// A batch of whole CF-e, as the SAT driver reads a device's batch: New appends and returns one.
+using TLoteCFeCollection = TListaNFe<TCFe>;
 
 } // namespace docfiscal

@@ -67,8 +67,8 @@ bool TCFeR::LerXml()
     lerPgto();
     lerInfAdic();
     if (versaoDesde("0.08"))
-        lerObsFisco(1, CFe.obsFisco, nullptr);
-    lerSignature();
+        LerObsFiscoCFe(Leitor, 1, CFe.obsFisco, nullptr);
+    LerAssinaturaCFe(Leitor, CFe.signature);
     return true;
 }
 
@@ -325,28 +325,27 @@ void TCFeR::lerInfAdic()
     CFe.InfAdic.infCpl = texto(u"infCpl"_s);
     // Up to 0.07 the fiscal notes lie inside infAdic; the document-level list mirrors them.
     if (!versaoDesde("0.08"))
-        lerObsFisco(2, CFe.InfAdic.obsFisco, &CFe.obsFisco);
+        LerObsFiscoCFe(Leitor, 2, CFe.InfAdic.obsFisco, &CFe.obsFisco);
 }
 
-void TCFeR::lerObsFisco(int nivel, cfe::TobsFiscoCollection &lista, cfe::TobsFiscoCollection *copia)
+void LerObsFiscoCFe(TLeitor &leitor, int nivel, cfe::TobsFiscoCollection &lista, cfe::TobsFiscoCollection *copia)
 {
-    for (int i = 1; grupo(nivel, u"obsFisco"_s, i); ++i) {
+    for (int i = 1; !leitor.rExtrai(nivel, u"obsFisco"_s, QString(), i).isEmpty(); ++i) {
         cfe::TobsFiscoCollectionItem &obs = *lista.New();
-        obs.xCampo = ReverterFiltroTextoXML(Leitor.rAtributo(u"xCampo="_s));
-        obs.xTexto = texto(u"xTexto"_s);
+        obs.xCampo = ReverterFiltroTextoXML(leitor.rAtributo(u"xCampo="_s));
+        obs.xTexto = LerTexto(leitor, u"xTexto"_s);
         if (copia)
             *copia->New() = obs;
     }
 }
 
-void TCFeR::lerSignature()
+void LerAssinaturaCFe(TLeitor &leitor, TSignature &s)
 {
-    Leitor.Grupo = Leitor.Arquivo;
-    TSignature &s = CFe.signature;
-    s.URI = Leitor.rAtributo(u"URI="_s, u"Reference"_s);
-    s.DigestValue = texto(u"DigestValue"_s);
-    s.SignatureValue = texto(u"SignatureValue"_s);
-    s.X509Certificate = texto(u"X509Certificate"_s);
+    leitor.Grupo = leitor.Arquivo;
+    s.URI = leitor.rAtributo(u"URI="_s, u"Reference"_s);
+    s.DigestValue = LerTexto(leitor, u"DigestValue"_s);
+    s.SignatureValue = LerTexto(leitor, u"SignatureValue"_s);
+    s.X509Certificate = LerTexto(leitor, u"X509Certificate"_s);
 }
 
 } // namespace docfiscal

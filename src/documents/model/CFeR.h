@@ -7,6 +7,12 @@
 
 namespace docfiscal {
 
+// The signature values of a CF-e or its cancellation, searched in the whole text of `leitor`.
+void LerAssinaturaCFe(TLeitor &leitor, TSignature &assinatura);
+// Every obsFisco group at `nivel` of the current extraction, appended to `lista` (and to `copia`).
+void LerObsFiscoCFe(TLeitor &leitor, int nivel, cfe::TobsFiscoCollection &lista,
+                    cfe::TobsFiscoCollection *copia = nullptr);
+
 class TCFeR {
 public:
     explicit TCFeR(TCFe &cfe) : CFe(cfe) {}
@@ -39,8 +45,6 @@ private:
     void lerTotal();
     void lerPgto();
     void lerInfAdic();
-    void lerObsFisco(int nivel, cfe::TobsFiscoCollection &lista, cfe::TobsFiscoCollection *copia);
-    void lerSignature();
 
     QChar m_aspas = u'"';
 };

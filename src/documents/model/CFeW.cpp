@@ -64,9 +64,9 @@ bool TCFeW::GerarXml(bool apenasTagsAplicacao)
     gerarPgto();
     gerarInfAdic();
     if (desde("0.08") && completo())
-        gerarObsFisco(CFe.obsFisco, u"ZA01"_s, u"ZA02"_s, u"ZA03"_s);
+        GerarObsFiscoCFe(Gerador, CFe.obsFisco, u"ZA01"_s, u"ZA02"_s, u"ZA02"_s, u"ZA03"_s);
     Gerador.wGrupo(u"/infCFe"_s);
-    gerarSignature();
+    GerarAssinaturaCFe(Gerador, CFe.signature, Opcoes.GerarTagAssinatura, CFe.infCFe.ID);
     Gerador.wGrupo(u"/CFe"_s);
     return Gerador.ListaDeAlertas.isEmpty();
 }
@@ -279,42 +279,40 @@ void TCFeW::gerarInfAdic()
     }
     Gerador.Opcoes.RetirarEspacos = retirarEspacos;
     if (!desde("0.08") && completo())
-        gerarObsFisco(info.obsFisco, u"Z03"_s, u"Z04"_s, u"Z05"_s);
+        GerarObsFiscoCFe(Gerador, info.obsFisco, u"Z03"_s, u"Z04"_s, u"Z04"_s, u"Z05"_s);
     Gerador.wGrupo(u"/infAdic"_s);
 }
 
-void TCFeW::gerarObsFisco(const cfe::TobsFiscoCollection &lista, const QString &idLista, const QString &idItem,
-                          const QString &idTexto)
+void GerarObsFiscoCFe(TGerador &gerador, const cfe::TobsFiscoCollection &lista, const QString &idLista,
+                      const QString &idAlerta, const QString &idGrupo, const QString &idTexto)
 {
-    const QString descricao = u"Observações de interesse do Fisco"_s;
     if (lista.Count() > 10)
-        Gerador.wAlerta(idLista, u"obsFisco"_s, descricao, kMaximo + u"10"_s);
+        gerador.wAlerta(idLista, u"obsFisco"_s, u"Observações de interesse do Fisco"_s, kMaximo + u"10"_s);
     for (int i = 0; i < lista.Count(); ++i) {
         const QString campo = lista[i].xCampo.trimmed();
         if (campo.size() > 20)
-            Gerador.wAlerta(idItem, u"xCampo"_s, u"Identificação do Campo"_s, u"Tamanho maior que o máximo permitido"_s);
+            gerador.wAlerta(idAlerta, u"xCampo"_s, u"Identificação do Campo"_s, u"Tamanho maior que o máximo permitido"_s);
         else if (campo.isEmpty())
-            Gerador.wAlerta(idItem, u"xCampo"_s, u"Identificação do Campo"_s, u"Nenhum valor informado"_s);
-        Gerador.wGrupo(u"obsFisco xCampo=\""_s + EscaparAtributoXML(campo) + u'"', idItem);
-        Gerador.wCampo(tcStr, idTexto, u"xTexto"_s, 1, 60, 1, lista[i].xTexto, u"Conteúdo do Campo"_s);
-        Gerador.wGrupo(u"/obsFisco"_s);
+            gerador.wAlerta(idAlerta, u"xCampo"_s, u"Identificação do Campo"_s, u"Nenhum valor informado"_s);
+        gerador.wGrupo(u"obsFisco xCampo=\""_s + EscaparAtributoXML(campo) + u'"', idGrupo);
+        gerador.wCampo(tcStr, idTexto, u"xTexto"_s, 1, 60, 1, lista[i].xTexto, u"Conteúdo do Campo"_s);
+        gerador.wGrupo(u"/obsFisco"_s);
     }
 }
 
-void TCFeW::gerarSignature()
+void GerarAssinaturaCFe(TGerador &gerador, TSignature &s, TpcnTagAssinatura quando, const QString &ID)
 {
-    TSignature &s = CFe.signature;
     const bool todos = !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
     const bool nenhum = s.DigestValue.isEmpty() && s.SignatureValue.isEmpty() && s.X509Certificate.isEmpty();
-    const TpcnTagAssinatura quando = Opcoes.GerarTagAssinatura;
     if (quando == taNunca || (quando == taSomenteSeAssinada && !todos) ||
         (quando == taSomenteParaNaoAssinada && !nenhum))
         return;
-    // The reference points at the document's identifier, prefix included.
-    s.URI = u"#CFe"_s + SomenteNumeros(CFe.infCFe.ID);
-    s.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
+    // The reference points at the document's identifier, prefix included: the bare digits would
+    // reference no element.
+    s.URI = u"#CFe"_s + SomenteNumeros(ID);
+    s.Gerador.Opcoes.IdentarXML = gerador.Opcoes.IdentarXML;
     s.GerarXML();
-    Gerador.wTexto(s.Gerador.ArquivoFormatoXML);
+    gerador.wTexto(s.Gerador.ArquivoFormatoXML);
 }
 
 } // namespace docfiscal

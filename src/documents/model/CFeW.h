@@ -22,6 +22,15 @@ public:
     bool ValidarListaServicos = false;
 };
 
+// The notes to the tax authority of a CF-e or its cancellation: at most ten (an alert with
+// `idLista` beyond), each an obsFisco group (level ID `idGrupo`) whose xCampo is checked with
+// alerts of ID `idAlerta`, holding its xTexto (`idTexto`).
+void GerarObsFiscoCFe(TGerador &gerador, const cfe::TobsFiscoCollection &lista, const QString &idLista,
+                      const QString &idAlerta, const QString &idGrupo, const QString &idTexto);
+// The signature block of a CF-e or its cancellation, when `quando` says so for the values it
+// holds; its reference is the document's identifier ("#CFe" and the key's digits).
+void GerarAssinaturaCFe(TGerador &gerador, TSignature &assinatura, TpcnTagAssinatura quando, const QString &ID);
+
 class TCFeW {
 public:
     explicit TCFeW(TCFe &cfe);
@@ -66,9 +75,6 @@ private:
     void gerarISSQNtot();
     void gerarPgto();
     void gerarInfAdic();
-    void gerarObsFisco(const cfe::TobsFiscoCollection &lista, const QString &idLista, const QString &idItem,
-                       const QString &idTexto);
-    void gerarSignature();
     QString nroAjustado(const QString &nro) const;
 };
 

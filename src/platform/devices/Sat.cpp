@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 
 namespace devices {
 
@@ -220,39 +219,11 @@ QString Sat::ConsultarNumeroSessao(int numeroSessao)
     return executa(QStringLiteral("ConsultarNumeroSessao"), {inteiro("cNumeroDeSessao", numeroSessao)});
 }
 
-QByteArray Sat::xmlRede() const
+QString Sat::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
 {
-    QByteArray xml;
-    QXmlStreamWriter w(&xml);
-    w.writeStartElement(QStringLiteral("config"));
-    w.writeTextElement(QStringLiteral("tipoInter"), Rede.tipoInter);
-    if (Rede.tipoInter == QLatin1String("WIFI")) {
-        w.writeTextElement(QStringLiteral("SSID"), Rede.SSID);
-        w.writeTextElement(QStringLiteral("seg"), Rede.seg);
-        w.writeTextElement(QStringLiteral("codigo"), Rede.codigo);
-    }
-    w.writeTextElement(QStringLiteral("tipoLan"), Rede.tipoLan);
-    if (Rede.tipoLan == QLatin1String("IPFIX")) {
-        w.writeTextElement(QStringLiteral("lanIP"), Rede.lanIP);
-        w.writeTextElement(QStringLiteral("lanMask"), Rede.lanMask);
-        w.writeTextElement(QStringLiteral("lanGW"), Rede.lanGW);
-        w.writeTextElement(QStringLiteral("lanDNS1"), Rede.lanDNS1);
-        w.writeTextElement(QStringLiteral("lanDNS2"), Rede.lanDNS2);
-    }
-    w.writeTextElement(QStringLiteral("proxy"), QString::number(Rede.proxy));
-    if (Rede.proxy != 0) {
-        w.writeTextElement(QStringLiteral("proxy_ip"), Rede.proxy_ip);
-        w.writeTextElement(QStringLiteral("proxy_porta"), QString::number(Rede.proxy_porta));
-        w.writeTextElement(QStringLiteral("proxy_user"), Rede.proxy_user);
-        w.writeTextElement(QStringLiteral("proxy_senha"), Rede.proxy_senha);
-    }
-    w.writeEndElement();
-    return xml;
-}
-
-QString Sat::ConfigurarInterfaceDeRede()
-{
-    return executa(QStringLiteral("ConfigurarInterfaceDeRede"), {texto("dadosConfiguracao", xmlRede())});
+    // Sent as written: the configuration declares UTF-8 and carries credentials (Wi-Fi pass phrase,
+    // PPPoE and proxy passwords) that a change of code page would alter and that no log may hold.
+    return executa(QStringLiteral("ConfigurarInterfaceDeRede"), {texto("dadosConfiguracao", dadosConfiguracao, true)});
 }
 
 QString Sat::AssociarAssinatura(const QString &cnpjValue, const QByteArray &assinaturaCNPJs)

@@ -41,20 +41,6 @@ struct SatConfig {
     QString ArqSchema;
 };
 
-// The device's network ("ConfigurarInterfaceDeRede"): Ethernet, DHCP, no proxy unless set.
-struct SatRede {
-    QString tipoInter = QStringLiteral("ETHE");
-    QString SSID;
-    QString seg = QStringLiteral("NONE");
-    QString codigo;
-    QString tipoLan = QStringLiteral("DHCP");
-    QString lanIP, lanMask, lanGW, lanDNS1, lanDNS2;
-    int proxy = 0;
-    QString proxy_ip;
-    int proxy_porta = 0;
-    QString proxy_user, proxy_senha;
-};
-
 class Sat {
 public:
     Sat();
@@ -67,7 +53,6 @@ public:
     QString NomeDLL;
     QString ArqLOG;               // the driver's log file; empty: no log
     SatConfig Config;
-    SatRede Rede;
     IntegradorConfig ConfigIntegrador; // folders of the MF-e integrator (mfe_Integrador_XML)
     QString PastaCFeVenda;        // issued CF-e files; empty: not kept
     QString PastaCFeCancelamento; // cancellation files; empty: not kept
@@ -99,7 +84,9 @@ public:
     QString TesteFimAFim(const QByteArray &dadosVenda);
     QString ConsultarStatusOperacional();
     QString ConsultarNumeroSessao(int numeroSessao);
-    QString ConfigurarInterfaceDeRede();
+    // `dadosConfiguracao`: the network settings as the device's configuration XML (root config),
+    // written by the caller's network model.
+    QString ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao);
     QString AssociarAssinatura(const QString &cnpjValue, const QByteArray &assinaturaCNPJs);
     QString AtualizarSoftwareSAT();
     QString ExtrairLogs();
@@ -109,18 +96,15 @@ public:
     QString TrocarCodigoDeAtivacao(int opcao, const QByteArray &novoCodigo);
 
     const SatResposta &Resposta() const { return m_resposta; }
-    // The CF-e the device returned in Base64, decoded (UTF-8 XML, the device's signature kept).
-    // Reading it into the CF-e document model is the caller's step: the model and its reader
-    // live with the fiscal documents, above this library, and take these bytes unchanged.
+    // The CF-e the device returned in Base64, decoded (UTF-8 XML, the device's signature kept),
+    // byte for byte what the device signed; the CF-e document model reads it (the fiscal documents
+    // library, above this one, holds the model and the glue).
     const QByteArray &CFeRetornado() const { return m_cfe; }
     const QByteArray &CFeCanceladoRetornado() const { return m_cfeCancelado; }
     // The file the last issued or cancelled CF-e was written to; empty when none.
     const QString &ArquivoCFe() const { return m_arquivoCFe; }
     // The session number of the last call.
     int numeroSessao() const { return m_sessao; }
-
-    // The network settings as the device's XML.
-    QByteArray xmlRede() const;
 
 private:
     QString executa(const QString &metodo, QList<SatParametro> parametros, bool comCodigo = true);

@@ -287,6 +287,9 @@ TEST_F(SatTest, Log_NeverHoldsTheActivationCodeOrTheSignature)
 {
     sat.ConsultarSAT();
     sat.EnviarDadosVenda(vendaValida());
+    // A short configuration would fit a log line whole; its pass phrase must not.
+    sat.ConfigurarInterfaceDeRede("<config><tipoInter>WIFI</tipoInter><codigo>Frase-Wifi-9</codigo></config>");
+    ASSERT_EQ(sat.Resposta().codigoDeRetorno, 12000);
     sat.TrocarCodigoDeAtivacao(1, "Novo-Codigo-77");
     ASSERT_EQ(sat.Resposta().codigoDeRetorno, 18000);
     sat.AssociarAssinatura(QStringLiteral("11.222.333/0001-81"), kSignAC);
@@ -296,7 +299,9 @@ TEST_F(SatTest, Log_NeverHoldsTheActivationCodeOrTheSignature)
     testsupport::guardaArtefato(QStringLiteral("sat/DAZULOG.TXT"), texto);
     EXPECT_TRUE(texto.contains("ConsultarSAT"));
     EXPECT_TRUE(texto.contains("06000"));
-    for (const QByteArray &segredo : {kCodigo, QByteArray("Novo-Codigo-77"), kSignAC, kSignAC.left(40), kSignAC.toBase64().left(40)})
+    EXPECT_TRUE(texto.contains("ConfigurarInterfaceDeRede"));
+    for (const QByteArray &segredo : {kCodigo, QByteArray("Novo-Codigo-77"), kSignAC, kSignAC.left(40), kSignAC.toBase64().left(40),
+                                      QByteArray("Frase-Wifi-9")})
         EXPECT_FALSE(texto.contains(segredo)) << segredo.left(20).constData();
 }
 
@@ -309,9 +314,10 @@ TEST_F(SatTest, OtherFunctions_ChangeTheDevicesState)
     sat.DesbloquearSAT();
     EXPECT_EQ(sat.Resposta().codigoDeRetorno, 17000);
 
-    sat.ConfigurarInterfaceDeRede();
+    const QByteArray rede = "<config><tipoInter>ETHE</tipoInter><tipoLan>DHCP</tipoLan><proxy>0</proxy></config>";
+    sat.ConfigurarInterfaceDeRede(rede);
     EXPECT_EQ(sat.Resposta().codigoDeRetorno, 12000);
-    EXPECT_EQ(sat.xmlRede(), QByteArray("<config><tipoInter>ETHE</tipoInter><tipoLan>DHCP</tipoLan><proxy>0</proxy></config>"));
+    EXPECT_EQ(simulador.ultimaConfiguracaoDeRede(), rede);
 
     sat.EnviarDadosVenda(vendaValida());
     ASSERT_EQ(sat.Resposta().codigoDeRetorno, 6000);
