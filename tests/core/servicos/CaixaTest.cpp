@@ -76,13 +76,14 @@ TEST_F(CaixaTest, CashRowThatIsNoTransfer_NoMirror)
 
 TEST_F(CaixaTest, Transferencia_MirrorFailing_NeitherRowStays)
 {
-    // A company whose incoming-transfer entry does not fit the column makes the mirror's insert
-    // fail; the outgoing row must go with it.
-    executa(QStringLiteral("update empresa set id_plano_transferencia_c = null"));
+    // A rule of the database that refuses the mirror row (and only it) makes its insert fail;
+    // the outgoing row must go with it.
     executa(QStringLiteral("alter table caixa add constraint ck_teste_espelho check (bloqueado is distinct from 'S')"));
     EXPECT_ANY_THROW(postaCaixa(1, 2, QStringLiteral("100"), 1));
     auto outro = outroTerminal();
     EXPECT_EQ(testsupport::escalar(outro->Conexao, QStringLiteral("select count(*) from caixa")).toInt(), 0);
+    outro.reset();
+    executa(QStringLiteral("alter table caixa drop constraint ck_teste_espelho"));
 }
 
 TEST_F(CaixaTest, InsereCaixa_RolledBackBeforeAnyCommit_LeavesNoRow)
@@ -165,6 +166,8 @@ TEST_F(CaixaTest, EstornaFinanceiro_FailingStep_LeavesTheSaleWhole)
     EXPECT_EQ(le(QStringLiteral("select count(*) from caixa")).toInt(), 1);
     EXPECT_EQ(le(QStringLiteral("select cancelada from cbr_remessa")).toString(), QStringLiteral("N"));
     EXPECT_TRUE(QFile::exists(arq));
+    executa(QStringLiteral("drop trigger t_teste"));
+    executa(QStringLiteral("drop exception e_teste"));
 }
 
 TEST_F(CaixaTest, SmallReversals)
