@@ -55,6 +55,9 @@ CREATE TABLE CRECEBER (
 );
 CREATE INDEX IDX_CRECEBER_VENDA ON CRECEBER (FK_VENDA);
 CREATE INDEX IDX_CRECEBER_CLIENTE ON CRECEBER (FKCLIENTE);
+-- Slip numbers (NBOLETO) come from here, never below the first-number rule, so that terminals
+-- numbering at the same moment never share one.
+CREATE SEQUENCE GEN_CRECEBER_NBOLETO;
 
 -- Settlements of receivables (FKKEMPRESA is spelled with a double K by every program).
 CREATE TABLE CRRECEBIMENTO (

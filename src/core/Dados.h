@@ -18,6 +18,8 @@
 
 namespace core {
 
+class TdmForte;
+
 // Ends an operation without a message (a limit the user meets by trying, like the sixth field
 // of a label layout); screens ignore it.
 class OperacaoCancelada : public std::exception {
@@ -180,6 +182,43 @@ public:
                            const QString &Pessoa, const QString &Empresa, const QString &Origem);
     // --- end of prices, lookups, checks and outbox ---
 
+    // --- Cash book, reversals and bank-slip numbering (DadosCaixa.cpp, DadosBoletoNumeracao.cpp). ---
+    // One CAIXA row; no commit: it becomes final with the caller's next commit.
+    void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO, const QString &TIPO_MOVIMENTO,
+                     const QString &FPG, const QString &DOC, const QString &HISTORICO, const QString &TRANSFERENCIA,
+                     const QString &ECARTAO, const base::Currency &ENTRADA);
+    void LimpaCaixa(int Codigo);
+    // Removes what a sale posted to the money tables and cancels the remittance of each of its
+    // receivables, in one transaction.
+    void EstornaFinanceiro(int Codigo);
+    void estornaserial(int idSerial);
+    void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);
+    void limpaFlagCR(int Codigo);
+    void limpaFlagCP(int Codigo);
+    // The next slip number; two terminals never get the same one.
+    int RetornoNumeroBoleto();
+    void UpdateTipoBoleto(int Codigo);
+    void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
+    // --- end of cash book ---
+
+    // --- Issuing a bank slip through the slip data module (DadosBoleto.cpp). Errors are shown in
+    // a box titled "Boleto" (GerarBoleto returns its error in sErro). ---
+    static QString SoNumero(const QString &fField);
+    void ZerarListaBoleto(TdmForte &dm);
+    void CarregarParametrosBoleto(TdmForte &dm);
+    // False for an unknown customer or an error; CodBarras is the slip's bar code.
+    bool IncluiBoleto(TdmForte &dm, int iCodCliente, const QDate &dtVencimento, const QString &NumDocumento,
+                      const base::Currency &rValor, const base::Currency &rVlrJuros, const base::Currency &rVlrDesconto,
+                      const base::Currency &rVlrAbatimento, const base::Currency &rPercMulta, const QString &dtJuros,
+                      const QString &dtDesconto, const QString &dtAbatimento, const QString &dtProtesto,
+                      const QString &sInstrucao01, const QString &sInstrucao02, const QDate &dtEmissao, QString &CodBarras);
+    // False with the bank's message when it refused a slip (rejections, an error code or status).
+    bool RegistraBoleto(TdmForte &dm);
+    void GerarBoleto(TdmForte &dm, QString &sPath, QString &sErro, bool bImprimir);
+    void GravarNoGerenciadorBoleto(TdmForte &dm, const QString &sOrigem, const QString &sPath, int iCodCReceber,
+                                   int iCodNFeFatura, const QString &CodigoBarras);
+    // --- end of bank slips ---
+
 private:
     void ligaEventos();
     void ligaEventosSessao();
@@ -188,6 +227,10 @@ private:
     void ligaEtiquetas();
     void ligaSituacoes();
     void ligaXmlDetail();
+    void ligaCaixa();
+    void insereEspelhoTransferencia(db::Dataset &origem);
+    void cancelaRemessa(const QString &Arquivo);
+    void gravaRetornoRegistro(TdmForte &dm);
     void novaEmpresa(db::Dataset &d);
     void novosParametros(db::Dataset &d);
     void novaPessoa(db::Dataset &d);

@@ -58,6 +58,7 @@ void TDados::ligaEventos()
     ligaEventosSessao();
     ligaEventosCadastros();
     ligaEventosDocumentos();
+    ligaCaixa();
 }
 
 void TDados::ligaEventosSessao()

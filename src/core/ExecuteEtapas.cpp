@@ -207,6 +207,11 @@ void TfrmExecute::Etapa2Sequencias()
     };
     passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] { executa(scriptSequencias()); });
     passo(QStringLiteral("GEN_LOG_MASTER_ID, GEN_LOG_DETALHE_ID"), [&] { executa(scriptSequenciasLog()); });
+    passo(QStringLiteral("GEN_CRECEBER_NBOLETO"), [&] {
+        executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_CRECEBER_NBOLETO')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE SEQUENCE GEN_CRECEBER_NBOLETO';\nEND^\nSET TERM ; ^\n"));
+    });
 }
 
 bool TfrmExecute::empresaTemLinha()

@@ -3,7 +3,9 @@
 #include "apps/Ridadaroda/Principal.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "core/DMEstoque.h"
+#include "core/DMImpressao.h"
 #include "core/Dados.h"
+#include "core/DmForte.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -31,11 +33,17 @@ const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 // whole run. Those whose subsystems have not landed yet keep their place here as comments.
 struct ModulosDeDados {
     std::unique_ptr<TDados> dados;
+    std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<TDMEstoque> estoque;
+    std::unique_ptr<TdmForte> forte;
     ~ModulosDeDados()
     {
+        dmForte = nullptr;
+        forte.reset();
         DMEstoque = nullptr;
         estoque.reset();
+        DMImpressao = nullptr;
+        impressao.reset();
         Dados = nullptr;
     }
 };
@@ -49,7 +57,8 @@ void criaModulosDeDados(ModulosDeDados &m)
     // TDadosWeb     (web-app database of quotes and orders)
     // TDMRotinas    (CNPJ lookup of the registrations)
     // TdtmCBR       (bank-slip remittance and return)
-    // TDMImpressao  (receipt-printer service)
+    m.impressao = std::make_unique<TDMImpressao>(*m.dados);
+    DMImpressao = m.impressao.get();
     // TdmNFe        (NF-e and NFC-e issuing)
     // TDMSat        (SAT and MF-e issuing)
     // TDmMDFe       (MDF-e issuing)
@@ -57,7 +66,8 @@ void criaModulosDeDados(ModulosDeDados &m)
     // TdmPDV        (second set of sale queries)
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
     DMEstoque = m.estoque.get();
-    // TdmForte      (bank-slip component holder)
+    m.forte = std::make_unique<TdmForte>();
+    dmForte = m.forte.get();
 }
 
 // The main window: its creation runs the schema upgrade before anything else and registers this

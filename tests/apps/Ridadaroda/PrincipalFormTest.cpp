@@ -18,7 +18,10 @@
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
+#include "platform/base/Clock.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -291,7 +294,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnListaCorrecoes", ui::Abertura::Modal, ""},         {"MnAjustaCampos", ui::Abertura::Comando, "MnAjustaCampos"},
         {"MnTabelasCampos", ui::Abertura::Comando, ""},        {"MnTroca", ui::Abertura::Comando, ""},
         {"MnWhatsApp", ui::Abertura::Comando, ""},             {"MnAjustaMenu", ui::Abertura::Comando, ""},
-        {"MnTeinamentos", ui::Abertura::Comando, ""},
+        {"MnTeinamentos", ui::Abertura::Comando, ""},          {"MnEnviarSped", ui::Abertura::Modal, "MnEnviarSped"},
         {"MnGrupo", ui::Abertura::Modal, "MnGrupo"},           {"MnUnidades", ui::Abertura::Modal, "MnUnidades"},
         {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
         {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
@@ -337,6 +340,26 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
         EXPECT_EQ(visto, QString::fromUtf8(titulo));
         EXPECT_EQ(dados->aMenu, QString::fromLatin1(item));
     }
+}
+
+// "Enviar Sped" opens the e-mail dialog filled for the company's accountant, its key stored first.
+TEST_F(Janela, EnviarSped_OpensTheMailDialogFilledForTheAccountant)
+{
+    PrincipalForm &f = abre();
+    QAction *a = f.acao(QStringLiteral("MnEnviarSped"));
+    ASSERT_NE(a, nullptr);
+    QString titulo, assunto;
+    testsupport::quandoModal<ui::Form>([&](ui::Form *tela) {
+        titulo = tela->windowTitle();
+        for (QLineEdit *e : tela->findChildren<QLineEdit *>())
+            if (e->text().startsWith(QStringLiteral("SPED GERADO EM ")))
+                assunto = e->text();
+        tela->close();
+    });
+    a->trigger();
+    EXPECT_EQ(titulo, QStringLiteral("Enviar Email"));
+    EXPECT_EQ(assunto, QStringLiteral("SPED GERADO EM ") + base::Clock::today().toString(QStringLiteral("MMyyyy")));
+    EXPECT_EQ(dados->aMenu, QStringLiteral("MnEnviarSped"));
 }
 
 // Embedded screens fill the host, one per class: a second opening brings back the first.

@@ -5,7 +5,9 @@
 #include "apps/Ridadaroda/Principal.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
+#include "core/FrmEmail.h"
 #include "core/ui/AtualizaForm.h"
+#include "core/ui/EmailForm.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
 #include "registry/ui/ComandosRegistry.h"
@@ -60,6 +62,11 @@ void PrincipalForm::registraComandosShell()
     m_comandos.registra(QStringLiteral("MnAjustaMenu"), Abertura::Comando, {}, [this](ui::Telas &) { m_logica.MnAjustaMenuClick(); });
     m_comandos.registra(QStringLiteral("MnTeinamentos"), Abertura::Comando, {},
                         [this](ui::Telas &) { m_logica.timers.MnTeinamentosClick(); });
+    m_comandos.registra(QStringLiteral("MnEnviarSped"), Abertura::Modal, QStringLiteral("MnEnviarSped"), [this](ui::Telas &t) {
+        TFrmEmail email(m_logica.dados());
+        PreparaEnvioSped(m_logica.dados(), email);
+        EmailForm::executa(email, t);
+    });
 }
 
 void PrincipalForm::executaComando(const QString &nome)
