@@ -245,7 +245,7 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
     const std::pair<const char *, const char *> itens[] = {
         {"MnGrupo", "frmGrupo"},           {"MnUnidades", "frmUnidade"},       {"MnMarca", "frmMarca"},
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
-        {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"}};
+        {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnAjustaPreco", "FrmAjustaPreco"}};
     EXPECT_EQ(tabela.tamanho(), std::size(itens)) << "the service list has no menu item";
     for (const auto &[item, janela] : itens) {
         SCOPED_TRACE(item);

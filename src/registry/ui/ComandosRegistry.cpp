@@ -2,6 +2,7 @@
 // The service list has no menu item.
 #include "registry/ui/ComandosRegistry.h"
 
+#include "registry/ui/AjustaPrecoForm.h"
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
 #include "registry/ui/GrupoForm.h"
@@ -32,6 +33,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EntregadorForm>(tabela, dados, "MnEntregador");
     registraModal<ContadorForm>(tabela, dados, "MnContador");
     registraModal<ICMSForm>(tabela, dados, "MnTabelaICMS");
+    registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
 }
 
 } // namespace registryui
