@@ -33,7 +33,6 @@ public:
     // Set by the caller before showing: 1 puts the focus on "Preço Compra".
     int Tag = 0;
     bool estoqueInicialSomenteLeitura = false;
-    bool estoqueAtualSomenteLeitura = false;
     bool gradeComposicaoHabilitados = true;
     bool dataCadastroVisivel = true;
 

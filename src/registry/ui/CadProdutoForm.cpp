@@ -79,6 +79,9 @@ CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent
     // Leaving these fields fills others (the stock, the reference).
     for (const char *f : {"REFERENCIA", "ESTOQUE_INICIAL"})
         controle(QString::fromLatin1(f))->installEventFilter(this);
+    // The code lists open as soon as they are entered.
+    for (const char *f : {"CSOSN", "CSOSN_EXTERNO", "CSTE", "CSTS", "CSTIPI"})
+        controle(QString::fromLatin1(f))->installEventFilter(this);
     resize(980, 760);
 }
 
@@ -410,6 +413,13 @@ void CadProdutoForm::abreCadastroAuxiliar(const QString &campo)
 
 bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // Reached by Tab or Enter; the focus coming back from the list itself does not reopen it.
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
+        auto *lista = qobject_cast<ui::LookupCombo *>(watched);
+        if (lista && (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason))
+            lista->showPopup();
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == controle(QStringLiteral("ESTOQUE_INICIAL")) || watched == controle(QStringLiteral("REFERENCIA"))) {
             const bool estoque = watched == controle(QStringLiteral("ESTOQUE_INICIAL"));

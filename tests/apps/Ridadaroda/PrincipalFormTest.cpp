@@ -294,6 +294,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
         {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
         {"MnContador", ui::Abertura::Modal, "MnContador"},     {"MnTabelaICMS", ui::Abertura::Modal, "MnTabelaICMS"},
+        {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -317,7 +318,7 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
     const std::pair<const char *, const char *> itens[] = {
         {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
         {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
-        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}};
+        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"}};
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         QAction *a = f.acao(QString::fromLatin1(item));
