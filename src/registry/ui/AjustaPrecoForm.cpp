@@ -87,7 +87,7 @@ AjustaPrecoForm::AjustaPrecoForm(registry::TFrmAjustaPreco &logica, QWidget *par
     raiz->addWidget(aviso);
     raiz->addWidget(GroupBox1);
     raiz->addWidget(DBGrid1, 1);
-    resize(1040, 600);
+    resize(1100, 600);
 }
 
 AjustaPrecoForm::~AjustaPrecoForm()

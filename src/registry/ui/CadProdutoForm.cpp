@@ -18,6 +18,7 @@
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -225,7 +226,7 @@ QWidget *CadProdutoForm::impostos()
     ui::DatasetModel *csosn = modelo(m_logica.qryCSOSN);
     ui::DatasetModel *pisCofins = modelo(m_logica.qryCstPisCofins);
     grupo(QString(), 0, 0,
-          {{"NCM", lookup(QStringLiteral("NCM"), modelo(m_logica.qryNCM), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+          {{"NCM", edit(QStringLiteral("NCM"), 8)},
            {"CEST", edit(QStringLiteral("CEST"), 7)},
            {"Origem", edit(QStringLiteral("ORIGEM"), 1)},
            {"Cód. Benefício Fiscal", edit(QStringLiteral("COD_BENEFICIO"), 10)}});
@@ -318,6 +319,18 @@ void CadProdutoForm::showEvent(QShowEvent *event)
     m_mostrado = true;
     executa([this] { m_logica.FormShow(); });
     PageControl1->setCurrentIndex(Impostos);
+    // The NCM is typed or taken from the codes of the tax-burden table, offered as it is typed.
+    QStringList ncms;
+    db::Dataset &ncm = m_logica.qryNCM;
+    for (int r = 0; ncm.active() && r < ncm.recordCount(); ++r)
+        ncms << ncm.value(r, 0).toString() + QStringLiteral(" - ") + ncm.value(r, 1).toString();
+    auto *sugestoes = new QCompleter(ncms, this);
+    sugestoes->setCaseSensitivity(Qt::CaseInsensitive);
+    auto *campoNcm = static_cast<QLineEdit *>(controle(QStringLiteral("NCM")));
+    campoNcm->setCompleter(sugestoes);
+    // The chosen line carries the description: the field keeps the code.
+    connect(sugestoes, QOverload<const QString &>::of(&QCompleter::activated), this,
+            [campoNcm](const QString &linha) { campoNcm->setText(linha.left(8)); });
 }
 
 void CadProdutoForm::mostraAbas()

@@ -36,7 +36,7 @@ QVector<ColunaCardex> documento(const char *codigo, const char *titulo)
 {
     return {{codigo, titulo, 60, false},          {"NUMERO", "Número", 60, false},  {"VENDA", "Venda", 60, false},
             {"DATA_EMISSAO", "Dt. Emissão", 80, false}, {"HORA_EMISSAO", "Hrs. Emissão", 70, false},
-            {"CLIENTE", "Cliente", 160, false},   {"QTD", "Qtde", 60, false},       {"PRECO", "Valor", 80, true},
+            {"CLIENTE", "Cliente", 140, false},   {"QTD", "Qtde", 60, false},       {"PRECO", "Valor", 80, true},
             {"TOTAL", "Total", 80, true}};
 }
 
@@ -82,8 +82,8 @@ CardexForm::CardexForm(registry::TFrmCardex &logica, QWidget *parent) : ui::Form
     }
 
     auto *meio = new QHBoxLayout;
-    meio->addWidget(caixa(QStringLiteral("ENTRADAS"), grdCompras, this), 1);
-    meio->addWidget(caixa(QStringLiteral("SAIDAS"), saidas, this), 1);
+    meio->addWidget(caixa(QStringLiteral("ENTRADAS"), grdCompras, this), 2);
+    meio->addWidget(caixa(QStringLiteral("SAIDAS"), saidas, this), 3);
     auto *raiz = new QVBoxLayout(this);
     raiz->addWidget(lblTitulo);
     raiz->addLayout(meio, 1);
