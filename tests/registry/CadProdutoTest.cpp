@@ -366,6 +366,27 @@ TEST_F(CadProduto, FinalCode_IsTakenAgainWhenAnotherTerminalUsedTheShownOne)
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from PRODUTO_GRADE where FK_PRODUTO = 13")), 1);
 }
 
+TEST_F(CadProduto, RefusedWrite_ShowsTheDatabaseTextAndLeavesNothingBehind)
+{
+    dados->vCodProduto = 5;
+    TFrmCadProduto &t = novo(QStringLiteral("PRODUTO SEM GRUPO"));
+    f("ESTOQUE_INICIAL").setAsCurrency(Currency(5));
+    f("GRUPO").clear(); // the table refuses a product without a group
+    dialogos->expectError(QStringLiteral("GRUPO"));
+    EXPECT_FALSE(t.btnSalvarClick());
+    EXPECT_FALSE(t.fechar);
+    EXPECT_EQ(t.qryProdutos.state(), db::DatasetState::Insert) << "everything typed is still there";
+    EXPECT_EQ(f("DESCRICAO").asString(), "PRODUTO SEM GRUPO");
+    EXPECT_EQ(dados->vCodProduto, 5);
+    dados->Conexao.commit();
+    EXPECT_EQ(produtos(), 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("select * from ACERTA_ESTOQUE")), 0) << "the stock entry went with the refused row";
+
+    f("GRUPO").setAsInteger(1);
+    EXPECT_TRUE(t.btnSalvarClick());
+    EXPECT_EQ(contaLinhas(QStringLiteral("select * from ACERTA_ESTOQUE")), 1);
+}
+
 TEST_F(CadProduto, Opening_ForPurchasePriceFocusAndTabsFromTheFlags)
 {
     produto(70, QStringLiteral("KIT CHURRASCO"), {{"COMPOSICAO", "S"}, {"COMBUSTIVEL", "N"}, {"GRADE", "S"}, {"USA_TAB_PRECO", "N"}});

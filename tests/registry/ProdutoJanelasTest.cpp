@@ -12,6 +12,7 @@
 #include "registry/ui/CadProdutoForm.h"
 #include "registry/ui/CardexForm.h"
 #include "registry/ui/ComandosRegistry.h"
+#include "registry/ui/GrupoForm.h"
 #include "registry/ui/SeletoresForm.h"
 
 #include "core/CamposDataset.h"
@@ -23,6 +24,7 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -204,6 +206,25 @@ TEST_F(ProdutoJanelas, CadProduto_NewProductFromTheListWithItsInitialStock)
     EXPECT_EQ(valor(QStringLiteral("select DESCRICAO from PRODUTO where CODIGO = :C"), {{"C", dados->vCodProduto}}).toString(), "VASSOURA");
     EXPECT_EQ(dinheiro(valor(QStringLiteral("select QTD_A from ACERTA_ESTOQUE where FKPRODUTO = :C"), {{"C", dados->vCodProduto}})),
               Currency(5));
+}
+
+TEST_F(ProdutoJanelas, CadProduto_F2InTheGroupTakesTheRowChosenThere)
+{
+    executa(QStringLiteral("insert into GRUPO (EMPRESA, CODIGO, DESCRICAO, ATIVO) values (1, 2, 'LIMPEZA', 'S')"));
+    TFrmCadProduto logica(*dados);
+    logica.abre(15);
+    CadProdutoForm f(logica);
+    mostra(f);
+    f.controle("GRUPO")->setFocus();
+    testsupport::quandoModal<GrupoForm>([this](GrupoForm *g) {
+        EXPECT_TRUE(dados->qryGrupo.locate(QStringLiteral("CODIGO"), 2));
+        g->close();
+    });
+    testsupport::tecla(f, Qt::Key_F2);
+    EXPECT_EQ(core::campo(logica.qryProdutos, "GRUPO").asInteger(), 2);
+    EXPECT_EQ(static_cast<QComboBox *>(f.controle("GRUPO"))->currentText(), "LIMPEZA");
+    EXPECT_EQ(QApplication::focusWidget(), f.controle("UNIDADE"));
+    EXPECT_TRUE(f.controle("GRUPO")->isEnabled());
 }
 
 TEST_F(ProdutoJanelas, Cardex_TotalsAndF5)
