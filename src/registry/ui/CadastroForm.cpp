@@ -272,20 +272,23 @@ void CadastroForm::cancelar()
     executa([this] { m_logica.btnCancelarClick(); });
 }
 
+bool teclaNaBusca(Cadastro &logica, QKeyEvent *tecla)
+{
+    db::Dataset &lista = logica.lista();
+    if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) {
+        if (lista.active())
+            tecla->key() == Qt::Key_Up ? lista.prior() : lista.next();
+        return true;
+    }
+    const QString texto = tecla->text();
+    // The code column takes digits only.
+    return !texto.isEmpty() && texto.at(0).isPrint() && !logica.edtLocKeyPress(texto.at(0));
+}
+
 bool CadastroForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtLoc && event->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(event);
-        db::Dataset &lista = m_logica.lista();
-        if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) {
-            if (lista.active())
-                tecla->key() == Qt::Key_Up ? lista.prior() : lista.next();
-            return true;
-        }
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint() && !m_logica.edtLocKeyPress(texto.at(0)))
-            return true; // the code column takes digits only
-    }
+    if (watched == edtLoc && event->type() == QEvent::KeyPress && teclaNaBusca(m_logica, static_cast<QKeyEvent *>(event)))
+        return true;
     return ui::Form::eventFilter(watched, event);
 }
 

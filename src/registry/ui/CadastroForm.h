@@ -58,6 +58,10 @@ struct Botoes {
     QString dica;          // a hint under the search box
 };
 
+// A key pressed in the search box of a list of the pattern: Up and Down move the list's current
+// row, and while the search column is a code only digits are typed. True when the key was taken.
+bool teclaNaBusca(registry::Cadastro &logica, QKeyEvent *tecla);
+
 class CadastroForm : public ui::Form {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // The service list has no menu item.
 #include "registry/ui/ComandosRegistry.h"
 
+#include "registry/ui/AjustaPrecoForm.h"
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
 #include "registry/ui/EtiquetasFastForm.h"
@@ -36,6 +37,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<ICMSForm>(tabela, dados, "MnTabelaICMS");
     registraModal<EtiquetasForm>(tabela, dados, "MnImpressaoEtiquetas");
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
+    registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
 }
 
 } // namespace registryui

@@ -302,6 +302,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnConfigFiscais", ui::Abertura::Modal, "MnConfigFiscais"},
         {"MnImpressaoEtiquetas", ui::Abertura::Modal, "MnImpressaoEtiquetas"},
         {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
+        {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -325,7 +326,7 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
     const std::pair<const char *, const char *> itens[] = {
         {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
         {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
-        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}};
+        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"}};
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         QAction *a = f.acao(QString::fromLatin1(item));

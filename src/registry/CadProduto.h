@@ -1,0 +1,107 @@
+// TFrmCadProduto: the product registration screen ("Cadastro de Produtos") over one product row:
+// how callers open it, the defaults of a new product, the checks of the save in their order and
+// what a write leaves around the row (final code, "SEM GTIN", reference, price history, the
+// initial-stock entry, the removal of variants).
+#pragma once
+
+#include "platform/base/Currency.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+
+namespace core {
+class TDados;
+}
+
+namespace registry {
+
+class TFrmCadProduto {
+public:
+    explicit TFrmCadProduto(core::TDados &dados);
+    ~TFrmCadProduto();
+    TFrmCadProduto(const TFrmCadProduto &) = delete;
+    TFrmCadProduto &operator=(const TFrmCadProduto &) = delete;
+
+    core::TDados &dados() const { return m_dados; }
+
+    // The product row joined to its group's description (GRUPO_SL); one parameter, the code.
+    db::Query qryProdutos;
+    // Lookups the fields offer: CSOSN codes, PIS/COFINS and IPI situations, the 8-character NCM
+    // codes of the tax-burden table, the companies (the row's company shown by name).
+    db::Query qryCSOSN, qryCstPisCofins, qryCstIpi, qryNCM, qryEmpresas;
+
+    // Set by the caller before showing: 1 puts the focus on "Preço Compra".
+    int Tag = 0;
+    bool estoqueInicialSomenteLeitura = false;
+    bool gradeComposicaoHabilitados = true;
+    bool dataCadastroVisivel = true;
+
+    // "NOVO" or "ALTERAR" while a write runs, empty otherwise.
+    QString vOperacao;
+    // The sale price of the last write (of the showing, before any): what the price history
+    // records as the previous price.
+    base::Currency rUltimoPreco;
+    // The field the last handler wants focused (a column name), empty for none.
+    QString foco;
+    // The screen is to close (a save went through, Esc was confirmed).
+    bool fechar = false;
+
+    // Opening protocol: a new product (its defaults run) or an existing one in edit.
+    void novo();
+    // The defaults the product list's F2 and the sale screen's product button add to a new row.
+    void completaNovoDaLista();
+    void abre(int codigo);
+
+    // Showing: the lookups, the registration date, the reference price and the first focus.
+    void FormShow();
+    QString dataCadastro() const;
+    // Which tabs show, from the row's flags.
+    bool abaComposicao();
+    bool abaGrade();
+    bool abaCombustivel();
+    bool abaTabPreco();
+
+    // Leaving "Estoque Inicial" on a new product; leaving "Referência".
+    void EstoqueInicialExit();
+    void ReferenciaExit();
+
+    // "F5 | Salvar": the checks in order, then the write. True when the row was written (or
+    // nothing was being edited) and the screen closes.
+    bool btnSalvarClick();
+    // Esc: asks; true when the user confirmed and the screen closes.
+    bool btnSairClick();
+    // The screen closes: an unsaved edit is dropped and TDados::vCodProduto becomes 0.
+    void FormClose();
+
+    // Writes the row with its before- and after-write steps and commits; raises the database's
+    // error, leaving the row in its edit state.
+    void gravaProduto();
+
+    // A situation of ICMS inside the state: origin digit 0 to 8 and one of the twelve codes.
+    static bool cstIcmsValido(const QString &cst);
+    // The situations that need a CEST.
+    static bool exigeCest(const QString &cst);
+
+private:
+    void novaLinha(db::Dataset &d);
+    bool editando() const;
+    int codigo();
+    int codigoGravado();
+    QString texto(const char *campo);
+    bool confereCodigoBarras();
+    bool confereDescricao();
+    bool confereGradeEstoque();
+    bool confereCombustivel();
+    bool confereReferencia();
+    bool confereGradeDesmarcada();
+    bool confereCampos();
+    void antesDeGravar();
+    void depoisDeGravar();
+    void apagaGradeDoProvisorio(int provisorio);
+
+    core::TDados &m_dados;
+    // The user agreed that clearing "Grade" deletes the variant rows (asked at the save).
+    bool m_excluiGrade = false;
+};
+
+} // namespace registry

@@ -1,0 +1,474 @@
+// The product registration window: controls bound to the product row; its slots flush what is
+// typed, call one handler of the logic and show the result.
+#include "registry/ui/CadProdutoForm.h"
+
+#include "registry/CadProduto.h"
+#include "registry/ui/GrupoForm.h"
+#include "registry/ui/MarcaForm.h"
+#include "registry/ui/UnidadeForm.h"
+
+#include "core/Dados.h"
+
+#include "platform/base/Error.h"
+#include "platform/db/Dataset.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/Edits.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QCompleter>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace registryui {
+
+namespace {
+
+const char *const kTipos[] = {"00-MERCADORIA PARA REVENDA", "01-MATÉRIA PRIMA ", "02-EMBALAGEM", "03-PRODUTO EM PROCESSO",
+                              "04-PRODUTO ACABADO", "05-SUBPRODUTO", "06-PRODUTO INTERMEDIÁRIO", "07-MATERIAL DE USO/CONSUMO",
+                              "08-ATIVO IMOBILIZADO", "09-SERVIÇOS", "10-OUTROS INSUMOS", "99-OUTROS"};
+
+enum Aba { Impostos, Promocao, Adicionais, Balanca, Combustivel };
+
+} // namespace
+
+CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+{
+    setObjectName(QStringLiteral("FrmCadProduto"));
+    setWindowTitle(QStringLiteral("Cadastro de Produtos"));
+    m_fonte = std::make_unique<ui::DataSource>(logica.qryProdutos);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->addTab(impostos(), QStringLiteral("Impostos"));
+    PageControl1->addTab(promocao(), QStringLiteral("Promoção"));
+    PageControl1->addTab(adicionais(), QStringLiteral("Adicionais"));
+    PageControl1->addTab(balanca(), QStringLiteral("Balança"));
+    PageControl1->addTab(combustivel(), QStringLiteral("Combustivel"));
+
+    btnSalvar = new QPushButton(QStringLiteral("F5 | Salvar"), this);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnSair = new QPushButton(QStringLiteral("ESC | Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { sair(); });
+    lblCadastro = new QLabel(this);
+    lblRodape = new QLabel(QStringLiteral("* As opções Grade e Composição estarão disponíveis somente na edição desse item."), this);
+
+    auto *meio = new QHBoxLayout;
+    meio->addWidget(precosEEstoque());
+    meio->addWidget(parametros());
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(lblCadastro);
+    botoes->addStretch();
+    botoes->addWidget(btnSalvar);
+    botoes->addWidget(btnSair);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(cabecalho());
+    raiz->addLayout(meio);
+    raiz->addWidget(PageControl1, 1);
+    raiz->addWidget(lblRodape);
+    raiz->addLayout(botoes);
+    // Leaving these fields fills others (the stock, the reference).
+    for (const char *f : {"REFERENCIA", "ESTOQUE_INICIAL"})
+        controle(QString::fromLatin1(f))->installEventFilter(this);
+    // The code lists open as soon as they are entered.
+    for (const char *f : {"CSOSN", "CSOSN_EXTERNO", "CSTE", "CSTS", "CSTIPI"})
+        controle(QString::fromLatin1(f))->installEventFilter(this);
+    resize(980, 760);
+}
+
+CadProdutoForm::~CadProdutoForm() = default;
+
+ui::DatasetModel *CadProdutoForm::modelo(db::Query &q)
+{
+    m_fontesListas.push_back(std::make_unique<ui::DataSource>(q));
+    return new ui::DatasetModel(*m_fontesListas.back(), this);
+}
+
+QWidget *CadProdutoForm::edit(const QString &campo, int maximo, bool maiusculo)
+{
+    auto *e = new ui::Edit(this);
+    e->setObjectName(campo);
+    e->setUpperCase(maiusculo);
+    if (maximo > 0)
+        e->setMaxLength(maximo);
+    m_links.append(ui::bindField(*m_fonte, campo, e));
+    m_controles.insert(campo, e);
+    return e;
+}
+
+QWidget *CadProdutoForm::check(const QString &campo, const QString &rotulo)
+{
+    auto *c = new ui::CheckBox(rotulo, this);
+    c->setObjectName(campo);
+    m_links.append(ui::bindField(*m_fonte, campo, c));
+    m_controles.insert(campo, c);
+    // The flags decide which tabs show, at once.
+    connect(c, &QCheckBox::clicked, this, [this, campo] {
+        for (ui::FieldLink *l : m_links)
+            if (l->fieldName() == campo)
+                l->updateRecord();
+        mostraAbas();
+    });
+    return c;
+}
+
+QWidget *CadProdutoForm::lookup(const QString &campo, ui::DatasetModel *lista, const QString &chave, const QString &mostra)
+{
+    auto *c = new ui::LookupCombo(this);
+    c->setObjectName(campo);
+    c->setListSource(lista, chave, mostra);
+    m_links.append(ui::bindField(*m_fonte, campo, c));
+    m_controles.insert(campo, c);
+    return c;
+}
+
+void CadProdutoForm::linha(QFormLayout *form, const QString &rotulo, QWidget *controle) { form->addRow(rotulo, controle); }
+
+QWidget *CadProdutoForm::cabecalho()
+{
+    core::TDados &d = m_logica.dados();
+    auto *caixa = new QWidget(this);
+    auto *grade = new QGridLayout(caixa);
+    auto *codigo = edit(QStringLiteral("CODIGO"));
+    static_cast<QLineEdit *>(codigo)->setReadOnly(true);
+    auto *tipo = new ui::ComboBox(this);
+    tipo->setObjectName(QStringLiteral("TIPO"));
+    for (const char *t : kTipos)
+        tipo->addItem(QString::fromUtf8(t));
+    m_links.append(ui::bindField(*m_fonte, QStringLiteral("TIPO"), tipo));
+    m_controles.insert(QStringLiteral("TIPO"), tipo);
+    auto *empresa = lookup(QStringLiteral("EMPRESA"), modelo(m_logica.qryEmpresas), QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
+    empresa->setEnabled(false);
+    const struct {
+        const char *rotulo;
+        QWidget *controle;
+    } campos[] = {
+        {"Código", codigo},
+        {"Selecione empresa", empresa},
+        {"Descrição", edit(QStringLiteral("DESCRICAO"), 100)},
+        {"Tipo de Produto", tipo},
+        {"Código de Barras", edit(QStringLiteral("CODBARRA"), 13)},
+        {"Cód. Barras (Caixa)", edit(QStringLiteral("COD_BARRA_ATACADO"), 13)},
+        {"Referência", edit(QStringLiteral("REFERENCIA"), 30)},
+        {"Localização", edit(QStringLiteral("LOCALIZACAO"), 40)},
+        {"F2 | Grupo", lookup(QStringLiteral("GRUPO"), modelo(d.qryGrupo), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"))},
+        {"F2 | Marca", lookup(QStringLiteral("FK_MARCA"), modelo(d.qryMarca), QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"))},
+        {"F2 | Unidade", lookup(QStringLiteral("UNIDADE"), modelo(d.qryUnidade), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+    };
+    int i = 0;
+    for (const auto &c : campos) {
+        grade->addWidget(new QLabel(QString::fromUtf8(c.rotulo), caixa), (i / 3) * 2, i % 3);
+        grade->addWidget(c.controle, (i / 3) * 2 + 1, i % 3);
+        ++i;
+    }
+    return caixa;
+}
+
+QWidget *CadProdutoForm::precosEEstoque()
+{
+    auto *caixa = new QGroupBox(this);
+    auto *form = new QFormLayout(caixa);
+    linha(form, QStringLiteral("Preço Compra"), edit(QStringLiteral("PR_CUSTO")));
+    linha(form, QStringLiteral("% Custos"), edit(QStringLiteral("PERC_CUSTO")));
+    linha(form, QStringLiteral("Preço Custo"), edit(QStringLiteral("PR_CUSTO2")));
+    linha(form, QStringLiteral("% Lucro"), edit(QStringLiteral("MARGEM")));
+    linha(form, QStringLiteral("Preço Venda"), edit(QStringLiteral("PR_VENDA")));
+    linha(form, QStringLiteral("Qtd.Atacado"), edit(QStringLiteral("QTD_ATACADO")));
+    linha(form, QStringLiteral("Pr.Atacado"), edit(QStringLiteral("PRECO_ATACADO")));
+    linha(form, QStringLiteral("Comissão %"), edit(QStringLiteral("COMISSAO")));
+    linha(form, QStringLiteral("Desconto %"), edit(QStringLiteral("DESCONTO")));
+    linha(form, QStringLiteral("Estoque Atual"), edit(QStringLiteral("QTD_ATUAL")));
+    linha(form, QStringLiteral("Estoque Minímo"), edit(QStringLiteral("QTD_MIN")));
+    linha(form, QStringLiteral("Estoque Inicial"), edit(QStringLiteral("ESTOQUE_INICIAL")));
+    linha(form, QStringLiteral("Peso (KG)"), edit(QStringLiteral("PESO")));
+    return caixa;
+}
+
+QWidget *CadProdutoForm::parametros()
+{
+    auto *caixa = new QGroupBox(QStringLiteral("Parâmetros"), this);
+    auto *grade = new QGridLayout(caixa);
+    const std::pair<const char *, const char *> flags[] = {
+        {"ATIVO", "Ativo"},           {"PAGA_COMISSAO", "Paga Comissão"}, {"EFISCAL", "É Fiscal"},
+        {"PRECO_VARIAVEL", "Preço Variavel"}, {"COMPOSICAO", "Composição"}, {"SERVICO", "Serviço"},
+        {"COMBUSTIVEL", "Combustível"}, {"GRADE", "Grade"},               {"RESTAUTANTE", "Mostrar no App"},
+        {"USA_TAB_PRECO", "Usar Tab. Preço"}, {"USA_IMEI", "Usa IMEI"},  {"CONTROLA_ESTOQUE_GRADE", "Contr. Est. Grade"}};
+    int i = 0;
+    for (const auto &[campo, rotulo] : flags) {
+        grade->addWidget(check(QString::fromLatin1(campo), QString::fromUtf8(rotulo)), i / 2, i % 2);
+        ++i;
+    }
+    return caixa;
+}
+
+QWidget *CadProdutoForm::impostos()
+{
+    auto *pagina = new QWidget(this);
+    auto *grade = new QGridLayout(pagina);
+    const auto grupo = [&](const QString &titulo, int linhaGrade, int coluna,
+                           std::initializer_list<std::pair<const char *, QWidget *>> campos) {
+        auto *caixa = new QGroupBox(titulo, pagina);
+        auto *form = new QFormLayout(caixa);
+        for (const auto &[rotulo, controle] : campos)
+            linha(form, QString::fromUtf8(rotulo), controle);
+        grade->addWidget(caixa, linhaGrade, coluna);
+    };
+    ui::DatasetModel *csosn = modelo(m_logica.qryCSOSN);
+    ui::DatasetModel *pisCofins = modelo(m_logica.qryCstPisCofins);
+    grupo(QString(), 0, 0,
+          {{"NCM", edit(QStringLiteral("NCM"), 8)},
+           {"CEST", edit(QStringLiteral("CEST"), 7)},
+           {"Origem", edit(QStringLiteral("ORIGEM"), 1)},
+           {"Cód. Benefício Fiscal", edit(QStringLiteral("COD_BENEFICIO"), 10)}});
+    grupo(QStringLiteral("ICMS Interno"), 0, 1,
+          {{"CST", edit(QStringLiteral("CSTICMS"), 3)},
+           {"CSOSN", lookup(QStringLiteral("CSOSN"), csosn, QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+           {"CFOP", edit(QStringLiteral("CFOP"), 4)},
+           {"Alíq. %", edit(QStringLiteral("ALIQ_ICM"))}});
+    grupo(QStringLiteral("ICMS Externo"), 0, 2,
+          {{"CFOP", edit(QStringLiteral("CFOP_EXTERNO"), 4)},
+           {" CST", edit(QStringLiteral("CST_EXTERNO"), 3)},
+           {"CSOSN", lookup(QStringLiteral("CSOSN_EXTERNO"), csosn, QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+           {"Alíq. %", edit(QStringLiteral("ALIQ_ICMS_EXTERNO"))}});
+    grupo(QStringLiteral("PIS / COFINS"), 1, 0,
+          {{"CST Entrada", lookup(QStringLiteral("CSTE"), pisCofins, QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+           {"CST Saída", lookup(QStringLiteral("CSTS"), pisCofins, QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+           {"Aliq. Pis %", edit(QStringLiteral("ALIQ_PIS"))},
+           {"Aliq. Cofins %", edit(QStringLiteral("ALIQ_COF"))}});
+    grupo(QStringLiteral("IPI"), 1, 1,
+          {{"CST", lookup(QStringLiteral("CSTIPI"), modelo(m_logica.qryCstIpi), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"))},
+           {"Alíquota", edit(QStringLiteral("ALIQ_IPI"))}});
+    grupo(QString(), 1, 2,
+          {{"% FCP", edit(QStringLiteral("FCP"))}, {"% MVA", edit(QStringLiteral("MVA"))},
+           {"% Base Reduzida", edit(QStringLiteral("REDUCAO_BASE"))}});
+    return pagina;
+}
+
+QWidget *CadProdutoForm::promocao()
+{
+    auto *pagina = new QWidget(this);
+    auto *form = new QFormLayout(pagina);
+    linha(form, QStringLiteral("Preço Venda Varejo:"), edit(QStringLiteral("PRECO_PROMO_VAREJO")));
+    linha(form, QStringLiteral("Preço Venda Atacado:"), edit(QStringLiteral("PRECO_PROMO_ATACADO")));
+    linha(form, QStringLiteral("Data de ìncio:"), edit(QStringLiteral("INICIO_PROMOCAO")));
+    linha(form, QStringLiteral("Data do Fim:"), edit(QStringLiteral("FIM_PROMOCAO")));
+    return pagina;
+}
+
+QWidget *CadProdutoForm::adicionais()
+{
+    auto *pagina = new QWidget(this);
+    linha(new QFormLayout(pagina), QStringLiteral("Aplicação"), edit(QStringLiteral("APLICACAO"), 50));
+    return pagina;
+}
+
+QWidget *CadProdutoForm::balanca()
+{
+    auto *pagina = new QWidget(this);
+    auto *raiz = new QVBoxLayout(pagina);
+    auto *leitura = new QGroupBox(QStringLiteral("Somente quando quer ler etiquetas no PDV"), pagina);
+    linha(new QFormLayout(leitura), QStringLiteral("Cód. Balança com Préfixo"), edit(QStringLiteral("PREFIXO_BALANCA"), 7));
+    auto *pesado = new QGroupBox(QStringLiteral("Somente para Balança no PDV"), pagina);
+    auto *caixaPesado = check(QStringLiteral("PRODUTO_PESADO"), QStringLiteral("Produto Pesado"));
+    (new QVBoxLayout(pesado))->addWidget(caixaPesado);
+    // A weighed product is not read from labels: its scale code goes.
+    connect(static_cast<QCheckBox *>(caixaPesado), &QCheckBox::clicked, this, [this] {
+        executa([this] {
+            db::Dataset &d = m_logica.qryProdutos;
+            if (d.state() == db::DatasetState::Browse)
+                d.edit();
+            d.fieldByName(QStringLiteral("PREFIXO_BALANCA")).clear();
+        });
+    });
+    raiz->addWidget(leitura);
+    raiz->addWidget(pesado);
+    raiz->addWidget(new QLabel(QStringLiteral("Preencha os dados do produto conforme exemplo da etiqueta ao lado, lembre de fazer as "
+                                              "configurações do modelo da etiqueta."),
+                               pagina));
+    raiz->addStretch();
+    return pagina;
+}
+
+QWidget *CadProdutoForm::combustivel()
+{
+    auto *pagina = new QWidget(this);
+    auto *form = new QFormLayout(pagina);
+    linha(form, QStringLiteral("ANP"), edit(QStringLiteral("ANP"), 20));
+    linha(form, QStringLiteral("GLP %"), edit(QStringLiteral("GLP")));
+    linha(form, QStringLiteral("GNn %"), edit(QStringLiteral("GNN")));
+    linha(form, QStringLiteral("GNi %"), edit(QStringLiteral("GNI")));
+    linha(form, QStringLiteral("Peso (Und)"), edit(QStringLiteral("PESO_LIQ")));
+    return pagina;
+}
+
+void CadProdutoForm::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    executa([this] { m_logica.FormShow(); });
+    PageControl1->setCurrentIndex(Impostos);
+    // The NCM is typed or taken from the codes of the tax-burden table, offered as it is typed.
+    QStringList ncms;
+    db::Dataset &ncm = m_logica.qryNCM;
+    for (int r = 0; ncm.active() && r < ncm.recordCount(); ++r)
+        ncms << ncm.value(r, 0).toString() + QStringLiteral(" - ") + ncm.value(r, 1).toString();
+    auto *sugestoes = new QCompleter(ncms, this);
+    sugestoes->setCaseSensitivity(Qt::CaseInsensitive);
+    auto *campoNcm = static_cast<QLineEdit *>(controle(QStringLiteral("NCM")));
+    campoNcm->setCompleter(sugestoes);
+    // The chosen line carries the description: the field keeps the code.
+    connect(sugestoes, QOverload<const QString &>::of(&QCompleter::activated), this,
+            [campoNcm](const QString &linha) { campoNcm->setText(linha.left(8)); });
+}
+
+void CadProdutoForm::mostraAbas()
+{
+    PageControl1->setTabVisible(Combustivel, m_logica.abaCombustivel());
+}
+
+void CadProdutoForm::executa(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
+    sincroniza();
+}
+
+void CadProdutoForm::sincroniza()
+{
+    for (ui::FieldLink *l : m_links)
+        l->showValue();
+    const bool novo = m_logica.qryProdutos.state() == db::DatasetState::Insert;
+    for (const char *c : {"ESTOQUE_INICIAL", "QTD_ATUAL"}) {
+        const bool fixo = QLatin1String(c) == QLatin1String("QTD_ATUAL") || m_logica.estoqueInicialSomenteLeitura;
+        static_cast<QLineEdit *>(controle(QString::fromLatin1(c)))->setReadOnly(fixo);
+    }
+    for (const char *c : {"GRADE", "COMPOSICAO"})
+        controle(QString::fromLatin1(c))->setEnabled(m_logica.gradeComposicaoHabilitados);
+    lblRodape->setVisible(!m_logica.gradeComposicaoHabilitados);
+    lblCadastro->setVisible(m_logica.dataCadastroVisivel && !novo);
+    lblCadastro->setText(QStringLiteral("Este produto foi cadastrado em ") + m_logica.dataCadastro());
+    mostraAbas();
+    if (QWidget *alvo = controle(m_logica.foco))
+        alvo->setFocus();
+    m_logica.foco.clear();
+}
+
+void CadProdutoForm::gravar()
+{
+    executa([this] {
+        // What is being typed reaches its field before the checks read it.
+        for (ui::FieldLink *l : m_links)
+            l->updateRecord();
+        m_logica.btnSalvarClick();
+    });
+    if (m_logica.fechar)
+        accept();
+}
+
+void CadProdutoForm::sair()
+{
+    executa([this] { m_logica.btnSairClick(); });
+    if (m_logica.fechar)
+        reject();
+}
+
+void CadProdutoForm::done(int r)
+{
+    m_logica.FormClose();
+    ui::Form::done(r);
+}
+
+void CadProdutoForm::abreCadastroAuxiliar(const QString &campo)
+{
+    core::TDados &d = m_logica.dados();
+    QWidget *botao = controle(campo);
+    botao->setEnabled(false);
+    db::Query *lista = &d.qryGrupo;
+    QString proximo = QStringLiteral("UNIDADE");
+    if (campo == QLatin1String("GRUPO")) {
+        GrupoForm::executa(d);
+    } else if (campo == QLatin1String("FK_MARCA")) {
+        MarcaForm::executa(d);
+        lista = &d.qryMarca;
+        proximo = QStringLiteral("FK_MARCA");
+    } else {
+        UnidadeForm::executa(d);
+        lista = &d.qryUnidade;
+        proximo = QStringLiteral("PR_CUSTO");
+    }
+    botao->setEnabled(true);
+    executa([&] {
+        // The row current in that screen's list is the choice; its list then shows every row again.
+        const QVariant escolhido = lista->active() && !lista->isEmpty() ? lista->fieldByName(QStringLiteral("CODIGO")).value() : QVariant();
+        lista->close();
+        lista->open();
+        const db::DatasetState estado = m_logica.qryProdutos.state();
+        if ((estado == db::DatasetState::Edit || estado == db::DatasetState::Insert) && escolhido.isValid())
+            m_logica.qryProdutos.fieldByName(campo).setValue(escolhido);
+        m_logica.foco = proximo;
+    });
+}
+
+bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Reached by Tab or Enter; the focus coming back from the list itself does not reopen it.
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
+        auto *lista = qobject_cast<ui::LookupCombo *>(watched);
+        if (lista && (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason))
+            lista->showPopup();
+    }
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == controle(QStringLiteral("ESTOQUE_INICIAL")) || watched == controle(QStringLiteral("REFERENCIA"))) {
+            const bool estoque = watched == controle(QStringLiteral("ESTOQUE_INICIAL"));
+            for (ui::FieldLink *l : m_links)
+                l->updateRecord();
+            executa([&] { estoque ? m_logica.EstoqueInicialExit() : m_logica.ReferenciaExit(); });
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+bool CadProdutoForm::formKeyDown(QKeyEvent *event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_F5) {
+        gravar();
+        return true;
+    }
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        sair();
+        return true;
+    }
+    if (mods == Qt::NoModifier && event->key() == Qt::Key_F2) {
+        for (const char *c : {"GRUPO", "FK_MARCA", "UNIDADE"})
+            if (focusWidget() == controle(QString::fromLatin1(c))) {
+                abreCadastroAuxiliar(QString::fromLatin1(c));
+                return true;
+            }
+    }
+    return ui::Form::formKeyDown(event);
+}
+
+void CadProdutoForm::mostra(registry::TFrmCadProduto &logica, ui::Telas &telas)
+{
+    CadProdutoForm form(logica, telas.dono());
+    telas.modal(form);
+}
+
+} // namespace registryui

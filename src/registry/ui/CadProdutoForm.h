@@ -1,0 +1,85 @@
+// The product registration window (TFrmCadProduto, "Cadastro de Produtos"): the header fields,
+// the prices, the stock, the flags under "Parâmetros" and the tabs of tax, promotion, extra,
+// scale and fuel data, bound to the one product row of the logic.
+#pragma once
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
+
+#include <QMap>
+#include <QVector>
+
+#include <memory>
+
+namespace db {
+class Query;
+}
+namespace registry {
+class TFrmCadProduto;
+}
+namespace ui {
+class DataSource;
+class DatasetModel;
+class FieldLink;
+} // namespace ui
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QFormLayout;
+
+namespace registryui {
+
+class CadProdutoForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent = nullptr);
+    ~CadProdutoForm() override;
+
+    QTabWidget *PageControl1;
+    QPushButton *btnSalvar, *btnSair;
+    QLabel *lblCadastro, *lblRodape;
+
+    // The control bound to column `campo` (null when none).
+    QWidget *controle(const QString &campo) const { return m_controles.value(campo); }
+
+    // Shows the screen modally over the caller, with the logic already opened on its product
+    // (new or existing); TDados::vCodProduto afterwards says what was saved.
+    static void mostra(registry::TFrmCadProduto &logica, ui::Telas &telas = ui::telas());
+
+protected:
+    bool formKeyDown(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int r) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *cabecalho();
+    QWidget *precosEEstoque();
+    QWidget *parametros();
+    QWidget *impostos();
+    QWidget *promocao();
+    QWidget *adicionais();
+    QWidget *balanca();
+    QWidget *combustivel();
+    // A control bound to `campo`: an edit, a check box, a lookup over `lista`.
+    QWidget *edit(const QString &campo, int maximo = 0, bool maiusculo = true);
+    QWidget *check(const QString &campo, const QString &rotulo);
+    QWidget *lookup(const QString &campo, ui::DatasetModel *lista, const QString &chave, const QString &mostra);
+    ui::DatasetModel *modelo(db::Query &q);
+    void linha(QFormLayout *form, const QString &rotulo, QWidget *controle);
+    void executa(const std::function<void()> &handler);
+    void sincroniza();
+    void gravar();
+    void sair();
+    void abreCadastroAuxiliar(const QString &campo);
+    void mostraAbas();
+
+    registry::TFrmCadProduto &m_logica;
+    std::unique_ptr<ui::DataSource> m_fonte;
+    std::vector<std::unique_ptr<ui::DataSource>> m_fontesListas;
+    QMap<QString, QWidget *> m_controles;
+    QVector<ui::FieldLink *> m_links;
+    bool m_mostrado = false;
+};
+
+} // namespace registryui
