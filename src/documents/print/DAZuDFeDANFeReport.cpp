@@ -2,6 +2,7 @@
 #include "documents/print/DAZuDFeDANFeReport.h"
 
 #include "documents/model/NFe.h"
+#include "documents/print/EventoNFeRL.h"
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/report/Engine.h"
@@ -40,6 +41,16 @@ QString TDAZuDFeDANFeReport::ImprimirPDF(const docfiscal::TNFe &nfe)
 void TDAZuDFeDANFeReport::ImprimirPDF(const docfiscal::TNFe &nfe, QIODevice &destino)
 {
     gravarPDF(*Paginas(nfe), destino);
+}
+
+void TDAZuDFeDANFeReport::ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe)
+{
+    enviar(PaginasEvento(*this, eventos, nfe), NomePDFEvento(eventos));
+}
+
+QString TDAZuDFeDANFeReport::ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe)
+{
+    return gravarPDF(*PaginasEvento(*this, eventos, nfe), NomePDFEvento(eventos));
 }
 
 bool TDAZuDFeDANFeReport::Cancelada(const docfiscal::TNFe &nfe) const
@@ -138,6 +149,18 @@ QStringList ImprimirDocumentosPDF(TDAZuDFeDANFeReport *danfe, const QList<const 
     for (const docfiscal::TNFe *nfe : notas)
         arquivos << danfe->ImprimirPDF(*nfe);
     return arquivos;
+}
+
+void ImprimirEvento(TDAZuDFeDANFeReport *danfe, const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe)
+{
+    exigeDANFE(danfe);
+    danfe->ImprimirEVENTO(eventos, nfe);
+}
+
+QString ImprimirEventoPDF(TDAZuDFeDANFeReport *danfe, const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe)
+{
+    exigeDANFE(danfe);
+    return danfe->ImprimirEVENTOPDF(eventos, nfe);
 }
 
 } // namespace docprint

@@ -16,6 +16,9 @@
 namespace docfiscal {
 class TNFe;
 }
+namespace nfe {
+class TEventoNFe;
+}
 
 namespace docprint {
 
@@ -86,6 +89,11 @@ public:
 
     // The pages of the document, as the layout draws them.
     virtual std::shared_ptr<const report::PreparedReport> Paginas(const docfiscal::TNFe &nfe) = 0;
+    // The events of the batch (one page each); `nfe`, when given, adds its issuer and recipient.
+    virtual void ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
+    // The events' PDF in PathPDF (default: the first event's Id digits + "-procEventoNFe.pdf").
+    virtual QString ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
+
     // Whether the document prints with the cancelled mark: NFeCancelada, or a protocol of cancellation.
     bool Cancelada(const docfiscal::TNFe &nfe) const;
 };
@@ -98,5 +106,8 @@ QString ChaveNFe(const docfiscal::TNFe &nfe);
 // The document list's printing: raises "Componente DANFE não associado." without a layout.
 void ImprimirDocumentos(TDAZuDFeDANFeReport *danfe, const QList<const docfiscal::TNFe *> &notas);
 QStringList ImprimirDocumentosPDF(TDAZuDFeDANFeReport *danfe, const QList<const docfiscal::TNFe *> &notas);
+// The component's event printing: the same refusal without a layout.
+void ImprimirEvento(TDAZuDFeDANFeReport *danfe, const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
+QString ImprimirEventoPDF(TDAZuDFeDANFeReport *danfe, const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
 
 } // namespace docprint

@@ -1,6 +1,9 @@
 // The NFC-e DANFE on the receipt printer: header, items, totals, payments, key, consumer, QR code.
 #include "documents/print/DAZuNFeDANFeESCPOS.h"
 
+#include "documents/nfe/EventoNFe.h"
+#include "documents/model/UtilNFe.h"
+#include "documents/print/Formatos.h"
 #include "documents/print/TextoBobina.h"
 #include "documents/print/TextosNFCe.h"
 #include "platform/base/Error.h"
@@ -40,6 +43,38 @@ void TDAZuNFeDANFeESCPOS::ImprimirPDF(const TNFe &, QIODevice &)
 std::shared_ptr<const report::PreparedReport> TDAZuNFeDANFeESCPOS::Paginas(const TNFe &)
 {
     throw base::Error(MensagemPDFNaoSuportado());
+}
+
+void TDAZuNFeDANFeESCPOS::ImprimirEVENTO(const nfe::TEventoNFe &eventos, const TNFe *)
+{
+    bobina::impressora(PosPrinter).Imprimir(TextoEvento(eventos), true, std::max(NumCopias, 1));
+}
+
+QString TDAZuNFeDANFeESCPOS::ImprimirEVENTOPDF(const nfe::TEventoNFe &, const TNFe *)
+{
+    throw base::Error(MensagemPDFNaoSuportado());
+}
+
+QString TDAZuNFeDANFeESCPOS::TextoEvento(const nfe::TEventoNFe &eventos) const
+{
+    using namespace bobina;
+    QStringList l{QStringLiteral("</zera>")};
+    for (int i = 0; i < eventos.Evento.Count(); ++i) {
+        const nfe::TInfEvento &e = eventos.Evento[i].InfEvento;
+        const TRetInfEvento &r = eventos.Evento[i].RetInfEvento;
+        l << centro(negrito(nfe::TInfEvento::DescricaoTipoEvento(e.tpEvento)))
+          << centro(condensado(FormatarChaveEmGrupos(e.chNFe))) << QStringLiteral("</linha_simples>")
+          << par(QStringLiteral("Data e hora do evento"), dataHora(e.dhEvento), bobina::colunas(PosPrinter))
+          << par(QStringLiteral("Sequência"), QString::number(e.nSeqEvento), bobina::colunas(PosPrinter))
+          << par(QStringLiteral("Protocolo"), r.nProt, bobina::colunas(PosPrinter))
+          << par(QStringLiteral("Registro"), dataHora(r.dhRegEvento), bobina::colunas(PosPrinter));
+        const QString texto = e.tpEvento == teCCe ? e.detEvento.xCorrecao : e.detEvento.xJust;
+        if (!texto.isEmpty())
+            l << QStringLiteral("</linha_simples>") << condensado(texto);
+        l << QStringLiteral("</linha_simples>");
+    }
+    l << QString(std::max(EspacoFinal, 0), u'\n') + QStringLiteral("</corte>");
+    return l.join(u'\n');
 }
 
 QString TDAZuNFeDANFeESCPOS::Texto(const TNFe &nfe) const

@@ -23,9 +23,13 @@ public:
     QString ImprimirPDF(const docfiscal::TNFe &nfe) override;
     void ImprimirPDF(const docfiscal::TNFe &nfe, QIODevice &destino) override;
     std::shared_ptr<const report::PreparedReport> Paginas(const docfiscal::TNFe &nfe) override;
+    // The events on the roll: kind, key, registration and the correction or justification.
+    void ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr) override;
+    QString ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr) override;
 
     // The receipt in the tag language, as Imprimir sends it.
     QString Texto(const docfiscal::TNFe &nfe) const;
+    QString TextoEvento(const nfe::TEventoNFe &eventos) const;
 
 private:
     QStringList cabecalho(const docfiscal::TNFe &nfe) const;

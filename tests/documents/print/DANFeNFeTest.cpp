@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Marcas, DANFeMarcas,
     ::testing::Values(
         CasoMarca{"Normal", [](TNFe &, TDAZuNFeDANFeRL &) {}, {},
-                  {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("CONTINGÊNCIA"), QStringLiteral("CANCELADA")}},
+                  {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("CONTINGÊNCIA"), QStringLiteral("CANCELADA"),
+                   QStringLiteral("CÁLCULO DO ISSQN")}},
         CasoMarca{"Homologacao", [](TNFe &n, TDAZuNFeDANFeRL &) { n.Ide.tpAmb = taHomologacao; },
                   {QStringLiteral("SEM VALOR FISCAL"), QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO")},
                   {QStringLiteral("CANCELADA")}},
@@ -147,7 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {QStringLiteral("DANFE EM CONTINGÊNCIA"), QStringLiteral("SERVIDOR DA SEFAZ FORA DO AR")},
                   {QStringLiteral("SEM VALOR FISCAL")}},
         CasoMarca{"Cancelada", [](TNFe &, TDAZuNFeDANFeRL &d) { d.NFeCancelada = true; },
-                  {QStringLiteral("NF-e CANCELADA")}, {QStringLiteral("SEM VALOR FISCAL")}}),
+                  {QStringLiteral("NF-e CANCELADA")}, {QStringLiteral("SEM VALOR FISCAL")}},
+        CasoMarca{"CanceladaPeloProtocolo", [](TNFe &n, TDAZuNFeDANFeRL &) { n.procNFe.cStat = 101; },
+                  {QStringLiteral("NF-e CANCELADA")}, {}},
+        CasoMarca{"ComServicos",
+                  [](TNFe &n, TDAZuNFeDANFeRL &) {
+                      n.Emit.IM = QStringLiteral("4455667");
+                      n.Total.ISSQNtot.vServ = Currency::fromString(QStringLiteral("150.00"));
+                      n.Total.ISSQNtot.vBC = Currency::fromString(QStringLiteral("150.00"));
+                      n.Total.ISSQNtot.vISS = Currency::fromString(QStringLiteral("7.50"));
+                  },
+                  {QStringLiteral("CÁLCULO DO ISSQN"), QStringLiteral("4455667"), QStringLiteral("7,50")},
+                  {QStringLiteral("CANCELADA")}}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(DANFeNFe, PdfNameIsTheKeyOrTheDocumentName)
