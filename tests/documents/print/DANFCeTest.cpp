@@ -104,22 +104,10 @@ TEST(DANFCeGrafico, MarksAndTheEstablishmentsCopy)
 
 class DANFeBobinaESCPOS : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        impressora.setModelo(devices::PosPrinterModel::ppEscPosEpson);
-        impressora.setPorta(pasta.file(QStringLiteral("bobina.prn")));
-        impressora.Ativar();
-        danfe.PosPrinter = &impressora;
-    }
-    QByteArray capturado()
-    {
-        QFile f(pasta.file(QStringLiteral("bobina.prn")));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }
+    void SetUp() override { danfe.PosPrinter = &bobina.impressora; }
 
+    BobinaCapturada bobina;
     testsupport::TempDir pasta;
-    devices::PosPrinter impressora;
     TDAZuNFeDANFeESCPOS danfe;
 };
 
@@ -127,9 +115,9 @@ TEST_F(DANFeBobinaESCPOS, PrinterReceivesTheSameTextsAndTheQrCode)
 {
     const TNFe nfe = nfceDeTeste();
     danfe.Imprimir(nfe);
-    const QByteArray bytes = capturado();
+    const QByteArray bytes = bobina.bytes();
     testsupport::guardaArtefato(QStringLiteral("print/nfce-escpos.prn"), bytes);
-    const QString texto = devices::decodeFromPrinter(bytes, impressora.PaginaDeCodigo());
+    const QString texto = bobina.texto();
     for (const QString &t : textosEsperados())
         EXPECT_TRUE(texto.contains(t)) << t.toStdString();
     EXPECT_TRUE(texto.contains(FormatarChaveEmGrupos(ChaveNFe(nfe))));
@@ -158,7 +146,7 @@ TEST_F(DANFeBobinaESCPOS, CopiesAreRepeatedAndTheCancelledMarkPrinted)
     danfe.NumCopias = 2;
     danfe.NFeCancelada = true;
     danfe.Imprimir(nfe);
-    const QString texto = devices::decodeFromPrinter(capturado(), impressora.PaginaDeCodigo());
+    const QString texto = bobina.texto();
     EXPECT_EQ(texto.count(QStringLiteral("REFRIGERANTE COLA 2L")), 2);
     EXPECT_EQ(texto.count(QStringLiteral("NFC-e CANCELADA")), 2);
 }

@@ -97,20 +97,14 @@ TEST(ExtratoCFe, CancellationExtractShowsTheCancelledSaleAndTheCancellation)
 TEST(ExtratoCFe, ReceiptPrinterGetsTheSameTextsQrAndKeyHalves)
 {
     const TCFe cfe = venda();
-    testsupport::TempDir pasta;
-    devices::PosPrinter impressora;
-    impressora.setModelo(devices::PosPrinterModel::ppEscPosEpson);
-    impressora.setPorta(pasta.file(QStringLiteral("sat.prn")));
-    impressora.Ativar();
+    BobinaCapturada bobina;
     TDAZuSATExtratoESCPOS extrato;
-    extrato.PosPrinter = &impressora;
+    extrato.PosPrinter = &bobina.impressora;
     extrato.ImprimirExtrato(cfe);
     extrato.ImprimirExtratoCancelamento(cfe, cancelamento());
-    QFile f(pasta.file(QStringLiteral("sat.prn")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = bobina.bytes();
     testsupport::guardaArtefato(QStringLiteral("print/cfe-escpos.prn"), bytes);
-    const QString texto = devices::decodeFromPrinter(bytes, impressora.PaginaDeCodigo());
+    const QString texto = bobina.texto();
     for (const char *t : {"Extrato No. 000001", "CUPOM FISCAL ELETRÔNICO - SAT", "CPF/CNPJ do Consumidor: 123.456.789-09",
                           "ARROZ TIPO 1 5KG", "SAT No. 900.001.231", "DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;

@@ -3,6 +3,7 @@
 
 #include "documents/model/NFeR.h"
 #include "documents/model/UtilNFe.h"
+#include "platform/devices/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,25 @@ TNFe nfceDeTeste()
     nfe.procNFe.cStat = 100;
     nfe.procNFe.chNFe = chave;
     return nfe;
+}
+
+BobinaCapturada::BobinaCapturada()
+{
+    impressora.setModelo(devices::PosPrinterModel::ppEscPosEpson);
+    impressora.setPorta(m_pasta.file(QStringLiteral("bobina.prn")));
+    impressora.Ativar();
+}
+
+QByteArray BobinaCapturada::bytes() const
+{
+    QFile f(m_pasta.file(QStringLiteral("bobina.prn")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "a impressora não recebeu nada";
+    return f.readAll();
+}
+
+QString BobinaCapturada::texto() const
+{
+    return devices::decodeFromPrinter(bytes(), impressora.PaginaDeCodigo());
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "documents/model/NFe.h"
+#include "platform/devices/PosPrinter.h"
+#include "support/TempDir.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,19 @@ QStringList amostrasNFe();
 docfiscal::TNFe lerNFe(const QString &arquivo);
 // An authorised NFC-e of three items, two payments and change, with infNFeSupl.
 docfiscal::TNFe nfceDeTeste();
+
+// An ESC/POS receipt printer, active, whose port is a file: what it receives is kept there.
+class BobinaCapturada {
+public:
+    BobinaCapturada();
+    devices::PosPrinter impressora;
+    QByteArray bytes() const;
+    // The bytes decoded in the printer's code page.
+    QString texto() const;
+
+private:
+    testsupport::TempDir m_pasta;
+};
 
 // The text of the PDF in drawing order (pdftotext -raw), all whitespace removed, for finding
 // texts that the layout wraps over several lines.
