@@ -151,8 +151,10 @@ void TDAZuNFeDANFCeFortes::identificacao(Fluxo &f, const TNFe &nfe) const
                            u'\n' + nfce::protocolo(nfe);
     const auto qr = report::encodeQr(nfe.infNFeSupl.qrCode);
     const Fonte ft = fonte(6.5 * e);
-    const double ladoQr = std::min(f.largura() * (ImprimeQRCodeLateral ? 0.42 : 0.6), 45.0);
-    if (ImprimeQRCodeLateral && qr) {
+    // Beside the texts the code would be too small to read on a 58 mm roll: there it goes below them.
+    const bool lateral = ImprimeQRCodeLateral && f.largura() >= 60;
+    const double ladoQr = std::min(f.largura() * (lateral ? 0.42 : 0.6), 45.0);
+    if (lateral && qr) {
         Desenho &d = f.desenho();
         const double larguraTexto = f.largura() - ladoQr - 1.5;
         const double altura = std::max(ladoQr, d.alturaTexto(textos, larguraTexto, ft));

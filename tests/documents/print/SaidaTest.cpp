@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 
 using namespace docfiscal;
 using namespace docprint;
@@ -113,6 +114,32 @@ TEST(SaidaDANFe, ItemOptionsEanAndDiscountColumn)
         EXPECT_EQ(texto.contains(QStringLiteral("7891000315507")), c.temEan);
         EXPECT_EQ(texto.contains(QStringLiteral("VALORDESC.")), c.temColuna);
         EXPECT_EQ(texto.contains(QStringLiteral("1,23")), c.temColuna);
+    }
+}
+
+TEST(SaidaDANFe, LogoAndSystemLineArePrintedWhenSet)
+{
+    const TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476121675985748-nfe.xml"));
+    testsupport::TempDir pasta;
+    QImage logo(120, 80, QImage::Format_RGB32);
+    logo.fill(QColor(20, 80, 160));
+    ASSERT_TRUE(logo.save(pasta.file(QStringLiteral("logo.png"))));
+    struct Caso {
+        const char *logo;
+        int imagens;
+    } casos[] = {{"logo.png", 1}, {"nao-existe.png", 0}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.logo);
+        TDAZuNFeDANFeRL danfe;
+        danfe.PathPDF = pasta.path();
+        danfe.Logo = pasta.file(QString::fromLatin1(c.logo));
+        danfe.Sistema = QStringLiteral("SOFTWARE DA LOJA | (11) 4002-8922 (11) 4002-8923");
+        danfe.Site = QStringLiteral("www.softwaredaloja.com.br");
+        const QString pdf = danfe.ImprimirPDF(nfe);
+        EXPECT_EQ(reporttest::pdfImageCount(pdf), c.imagens);
+        const QString texto = textoCorrido(pdf);
+        EXPECT_TRUE(texto.contains(semEspacos(danfe.Sistema))) << texto.right(200).toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("www.softwaredaloja.com.br")));
     }
 }
 
