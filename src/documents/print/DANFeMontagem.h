@@ -29,6 +29,11 @@ private:
     double cabecalhoItens(double y);
     double issqn(double y);
     double dadosAdicionais(double y, double altura);
+    // A sheet of its own for the complementary information that the first one had no room for.
+    void continuacaoAdicionais(int folha, int folhas, const QString &texto);
+    // The complementary information cut at word boundaries: what fits the first sheet's box, then
+    // what fits each continuation sheet.
+    QStringList dividirAdicionais(double topoContinuacao) const;
     void marcas(double topo, double base);
     void rodape();
     double titulo(double y, const QString &texto);
@@ -51,6 +56,7 @@ private:
     // Helpers.
     double x(double mmRetrato) const { return m_x0 + mmRetrato * m_k; }
     double w(double mmRetrato) const { return mmRetrato * m_k; }
+    double larguraAdicionais() const { return w(200 * 2 / 3.0) - 1.2; }
     QString textoAdicional() const;
     bool temISSQN() const;
 
@@ -62,6 +68,7 @@ private:
     double m_x0 = 5, m_largura = 200, m_k = 1;
     double m_base = 292; // the lowest line the blocks may use
     double m_alturaAdicionais = 25;
+    QStringList m_adicionais; // the complementary information, first sheet and continuations
     std::vector<Coluna> m_colunas;
     bool m_simples = false;
     bool m_colunaDesconto = false;

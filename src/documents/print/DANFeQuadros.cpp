@@ -261,6 +261,17 @@ double DANFeMontagem::transporte(double y)
     return y + kLinha;
 }
 
+void DANFeMontagem::continuacaoAdicionais(int folha, int folhas, const QString &texto)
+{
+    m_d.novaPagina(m_larguraPagina, m_alturaPagina);
+    const double y = titulo(cabecalho(m_cfg.MargemSuperior, folha, folhas),
+                            QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)"));
+    m_d.campo(QRectF(x(0), y, w(200 * 2 / 3.0), m_base - 4 - y), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), texto,
+              kEsquerda, fonte(6));
+    m_d.campo(QRectF(x(200 * 2 / 3.0), y, w(200 / 3.0), m_base - 4 - y), QStringLiteral("RESERVADO AO FISCO"), {});
+    rodape();
+}
+
 bool DANFeMontagem::temISSQN() const
 {
     return !m_nfe.Total.ISSQNtot.vServ.isZero() || !m_nfe.Total.ISSQNtot.vISS.isZero();
@@ -301,8 +312,8 @@ double DANFeMontagem::dadosAdicionais(double y, double altura)
 {
     y = titulo(y, QStringLiteral("DADOS ADICIONAIS"));
     const double h = altura - 3.2;
-    m_d.campo(QRectF(x(0), y, w(200 * 2 / 3.0), h), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), textoAdicional(),
-              kEsquerda, fonte(6));
+    m_d.campo(QRectF(x(0), y, w(200 * 2 / 3.0), h), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
+              m_adicionais.value(0), kEsquerda, fonte(6));
     m_d.campo(QRectF(x(200 * 2 / 3.0), y, w(200 / 3.0), h), QStringLiteral("RESERVADO AO FISCO"), {});
     return y + h;
 }

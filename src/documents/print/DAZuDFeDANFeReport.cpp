@@ -71,8 +71,11 @@ void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice 
         throw base::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(temporario, arquivo.errorString()));
     const QByteArray bytes = arquivo.readAll();
     arquivo.close();
+    // "Emptied first": what the stream held before must not trail the new document.
     if (auto *buffer = qobject_cast<QBuffer *>(&destino))
         buffer->buffer().clear();
+    else if (auto *saida = qobject_cast<QFileDevice *>(&destino))
+        saida->resize(0);
     if (!destino.isOpen())
         destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
     destino.seek(0);

@@ -21,6 +21,8 @@ namespace {
 constexpr double kAlturaLinha = 7;   // a row of labelled fields
 constexpr double kAlturaTitulo = 3.2; // a block's title
 const Fonte kFonteItem = fonte(5.5);
+constexpr double kMolduraAdicionais = 6.5;
+constexpr double kAlturaMaximaAdicionais = 70;
 
 } // namespace
 
@@ -40,8 +42,9 @@ DANFeMontagem::DANFeMontagem(Desenho &d, const TNFe &nfe, const TDAZuNFeDANFeRL 
             m_colunaDesconto = m_colunaDesconto || !nfe.Det[i].Prod.vDesc.isZero();
     }
     montarColunas();
-    const double larguraTexto = w(200 * 2 / 3.0) - 1.2;
-    m_alturaAdicionais = std::clamp(m_d.alturaTexto(textoAdicional(), larguraTexto, fonte(6)) + 4.5, 22.0, 80.0);
+    // Title, caption and padding around the text of the additional-data block.
+    m_alturaAdicionais = std::clamp(m_d.alturaTexto(textoAdicional(), larguraAdicionais(), fonte(6)) + kMolduraAdicionais,
+                                    22.0, kAlturaMaximaAdicionais);
 }
 
 void DANFeMontagem::desenhar()
@@ -57,9 +60,11 @@ void DANFeMontagem::desenhar()
     const double fimPrimeira = m_base - 4 - m_alturaAdicionais - (temISSQN() ? kAlturaTitulo + kAlturaLinha : 0);
     const double topoOutras = medida.cabecalhoItens(medida.cabecalho(m_cfg.MargemSuperior, 1, 1));
     const std::vector<int> inicio = paginarItens(fimPrimeira - y, m_base - 4 - topoOutras);
-    const int folhas = int(inicio.size()) - 1;
+    m_adicionais = dividirAdicionais(medida.cabecalho(m_cfg.MargemSuperior, 1, 1));
+    const int folhasItens = int(inicio.size()) - 1;
+    const int folhas = folhasItens + int(m_adicionais.size()) - 1;
 
-    for (int folha = 1; folha <= folhas; ++folha) {
+    for (int folha = 1; folha <= folhasItens; ++folha) {
         m_d.novaPagina(m_larguraPagina, m_alturaPagina);
         double topo = folha == 1 ? canhoto(m_cfg.MargemSuperior) : m_cfg.MargemSuperior;
         topo = cabecalho(topo, folha, folhas);
@@ -78,6 +83,29 @@ void DANFeMontagem::desenhar()
         }
         rodape();
     }
+    for (int i = 1; i < m_adicionais.size(); ++i)
+        continuacaoAdicionais(folhasItens + i, folhas, m_adicionais[i]);
+}
+
+QStringList DANFeMontagem::dividirAdicionais(double topoContinuacao) const
+{
+    const QStringList palavras = textoAdicional().split(u' ');
+    QStringList partes;
+    double altura = kAlturaMaximaAdicionais - kMolduraAdicionais;
+    int inicio = 0;
+    while (inicio < palavras.size() || partes.isEmpty()) {
+        // The most words that fit, found by halving; at least one, so that the text always advances.
+        int cabem = 1, naoCabem = int(palavras.size()) - inicio + 1;
+        while (naoCabem - cabem > 1) {
+            const int meio = (cabem + naoCabem) / 2;
+            const QString parte = palavras.mid(inicio, meio).join(u' ');
+            (m_d.alturaTexto(parte, larguraAdicionais(), fonte(6)) <= altura ? cabem : naoCabem) = meio;
+        }
+        partes << palavras.mid(inicio, cabem).join(u' ');
+        inicio += cabem;
+        altura = m_base - 4 - topoContinuacao - kMolduraAdicionais;
+    }
+    return partes;
 }
 
 std::vector<int> DANFeMontagem::paginarItens(double livrePrimeira, double livreOutras) const

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace docfiscal;
@@ -82,6 +84,30 @@ TEST(DANFeNFe, FortyOneItemsContinueOnTheSecondSheet)
     EXPECT_TRUE(paginas[1].contains(FormatarChaveEmGrupos(ChaveNFe(nfe))));
     EXPECT_TRUE(textoCorrido(pdf, 2).contains(semEspacos(nfe.Det[40].Prod.xProd)));
     EXPECT_FALSE(textoCorrido(pdf, 1).contains(semEspacos(nfe.Det[40].Prod.cProd) + semEspacos(nfe.Det[40].Prod.xProd)));
+}
+
+TEST(DANFeNFe, LongComplementaryInformationContinuesOnASheetOfItsOwn)
+{
+    TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476121675985748-nfe.xml"));
+    QStringList palavras;
+    for (int i = 1; i <= 900; ++i)
+        palavras << QStringLiteral("obs%1").arg(i, 4, 10, QLatin1Char('0'));
+    nfe.InfAdic.infCpl = palavras.join(u' ');
+    nfe.InfAdic.infAdFisco.clear();
+    testsupport::TempDir pasta;
+    TDAZuNFeDANFeRL danfe;
+    danfe.PathPDF = pasta.path();
+    const QString pdf = danfe.ImprimirPDF(nfe);
+    testsupport::guardaArquivoArtefato(QStringLiteral("print/danfe-informacoes-longas.pdf"), pdf);
+    const int folhas = paginasDoPdf(pdf);
+    ASSERT_GE(folhas, 2);
+    const QStringList paginas = reporttest::pdfPages(pdf);
+    EXPECT_TRUE(paginas.last().contains(QStringLiteral("DADOS ADICIONAIS (CONTINUAÇÃO)")));
+    EXPECT_TRUE(paginas.last().contains(QStringLiteral("FOLHA %1/%1").arg(folhas)));
+    // Every word once, none lost at the cut and none repeated.
+    const QString corrido = textoCorrido(pdf);
+    for (const QString &p : palavras)
+        ASSERT_EQ(ocorrencias(corrido, p), 1) << p.toStdString();
 }
 
 TEST(DANFeNFe, LandscapeTurnsThePageAndKeepsTheBlocks)
@@ -173,6 +199,26 @@ TEST(DANFeNFe, PdfNameIsTheKeyOrTheDocumentName)
     danfe.NomeDocumento = QStringLiteral("NFe Numero 47612 Serie 1");
     EXPECT_EQ(danfe.ImprimirPDF(nfe), pasta.path() + QStringLiteral("/PDF/NFe/NFe Numero 47612 Serie 1.pdf"));
     EXPECT_TRUE(QFileInfo::exists(danfe.ArquivoPDF));
+}
+
+TEST(DANFeNFe, PdfIntoAStreamReplacesWhatItHeld)
+{
+    const TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476121675985748-nfe.xml"));
+    TDAZuNFeDANFeRL danfe;
+    QByteArray bytes("conteudo anterior que deve sumir");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    buffer.seek(buffer.size());
+    danfe.ImprimirPDF(nfe, buffer);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_FALSE(bytes.contains("conteudo anterior"));
+    testsupport::TempDir pasta;
+    testsupport::guardaArtefato(QStringLiteral("print/danfe-stream.pdf"), bytes);
+    QFile copia(pasta.file(QStringLiteral("stream.pdf")));
+    ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+    copia.write(bytes);
+    copia.close();
+    EXPECT_TRUE(reporttest::pdfPages(copia.fileName()).join(u'\n').contains(FormatarChaveEmGrupos(ChaveNFe(nfe))));
 }
 
 TEST(DANFeNFe, WithoutLayoutThePrintIsRefused)
