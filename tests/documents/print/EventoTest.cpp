@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace docfiscal;
 using namespace docprint;
@@ -78,6 +79,27 @@ TEST(EventoNFe, CorrectionLetterAndCancellationPrintOnePageEachWithTheirTexts)
         EXPECT_TRUE(cancelamento.contains(semEspacos(t))) << t.toStdString();
     EXPECT_FALSE(cancelamento.contains(QStringLiteral("CONDIÇÕESDEUSO")));
     EXPECT_TRUE(reporttest::decodeBarcodes(pngDaPagina(pdf, 2, 300)).contains(ChaveNFe(nota)));
+}
+
+TEST(EventoNFe, EventReadBackFromItsBatchXmlPrintsTheSameTexts)
+{
+    const TNFe nota = lerNFe(kAmostra);
+    nfe::TEventoNFe lote;
+    lote.idLote = 1;
+    evento(lote, nota, teCCe, 1);
+    ASSERT_TRUE(lote.GerarXml()) << lote.XmlEnvio.toStdString();
+    nfe::TEventoNFe lido;
+    ASSERT_TRUE(lido.LerXMLFromString(lote.XmlEnvio));
+    ASSERT_EQ(lido.Evento.Count(), 1);
+    testsupport::TempDir pasta;
+    TDAZuNFeDANFeRL danfe;
+    danfe.PathPDF = pasta.path();
+    const QString pdf = danfe.ImprimirEVENTOPDF(lido);
+    EXPECT_EQ(QFileInfo(pdf).fileName(), lote.Evento[0].InfEvento.id.mid(2) + QStringLiteral("-procEventoNFe.pdf"));
+    const QString texto = textoCorrido(pdf);
+    for (const QString &t : {QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"), QStringLiteral("O peso bruto correto"),
+                             FormatarChaveEmGrupos(ChaveNFe(nota)), QStringLiteral("20/08/2018 09:15:00")})
+        EXPECT_TRUE(texto.contains(semEspacos(t))) << t.toStdString();
 }
 
 TEST(EventoNFe, HomologationEventIsMarkedAndWithoutLayoutRefused)
