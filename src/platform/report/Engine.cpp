@@ -93,6 +93,41 @@ PrinterHandler setPrinterHandler(PrinterHandler handler)
     return std::exchange(printerHandler(), std::move(handler));
 }
 
+bool previewInstalled()
+{
+    return bool(previewHandler());
+}
+
+bool printersInstalled()
+{
+    return bool(printerHandler());
+}
+
+void showPreparedPreview(std::shared_ptr<const PreparedReport> pages)
+{
+    if (!previewHandler())
+        throw base::Error(QStringLiteral("A visualização de relatórios não está disponível neste programa."));
+    previewHandler()(std::move(pages));
+}
+
+namespace {
+
+std::unique_ptr<Printer> openNamedPrinter(const QString &printerName)
+{
+    if (printerName.trimmed().isEmpty())
+        throw base::Error(QStringLiteral("Nenhuma impressora configurada."));
+    if (!printerHandler())
+        throw base::Error(QStringLiteral("A impressão de relatórios não está disponível neste programa."));
+    return printerHandler()(printerName);
+}
+
+} // namespace
+
+void printPrepared(const PreparedReport &pages, const QString &printerName, int copies)
+{
+    openNamedPrinter(printerName)->print(pages, std::max(copies, 1));
+}
+
 QString templatePath(const QString &fileName)
 {
     QString name = fileName.trimmed();
@@ -254,9 +289,7 @@ void Engine::showPreview()
 {
     auto pages = prepared();
     tellNotice();
-    if (!previewHandler())
-        throw base::Error(QStringLiteral("A visualização de relatórios não está disponível neste programa."));
-    previewHandler()(pages);
+    showPreparedPreview(pages);
 }
 
 void Engine::exportPdf(const QString &path)
@@ -275,12 +308,8 @@ void Engine::exportSpreadsheet(const QString &path)
 
 void Engine::print(const QString &printerName, int copies)
 {
-    if (printerName.trimmed().isEmpty())
-        throw base::Error(QStringLiteral("Nenhuma impressora configurada."));
-    if (!printerHandler())
-        throw base::Error(QStringLiteral("A impressão de relatórios não está disponível neste programa."));
     // The printer is looked up before the report is laid out: an unknown name fails at once.
-    const std::unique_ptr<Printer> printer = printerHandler()(printerName);
+    const std::unique_ptr<Printer> printer = openNamedPrinter(printerName);
     auto pages = prepared();
     tellNotice();
     printer->print(*pages, std::max(copies, 1));

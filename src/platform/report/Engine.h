@@ -29,6 +29,16 @@ public:
 using PrinterHandler = std::function<std::unique_ptr<Printer>(const QString &printerName)>;
 PrinterHandler setPrinterHandler(PrinterHandler handler);
 
+// Pages drawn by code rather than from a template (the printed fiscal documents) reach the same
+// preview and printers. Whether the program installed them (a program without Qt Print Support,
+// or a test, has none):
+bool previewInstalled();
+bool printersInstalled();
+// The preview of the pages; base::Error when the program installed none.
+void showPreparedPreview(std::shared_ptr<const PreparedReport> pages);
+// The pages on the named printer; base::Error for an empty name, an unknown printer or none installed.
+void printPrepared(const PreparedReport &pages, const QString &printerName, int copies = 1);
+
 class Engine final : public Report {
 public:
     bool loadFromFile(const QString &fileName) override;
