@@ -4,7 +4,10 @@
 #include "ContagemArquivo.h"
 #include "sped/ArtefatoSPED.h"
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
+#include "sped/icms-ipi/LeiauteFiscal.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 namespace testsped {
 
@@ -21,7 +24,19 @@ struct Gerador {
         sped.SetOnError([this](const QString &m) { erros << m; });
         periodo(inicio, ativ);
     }
-    ~Gerador() { guardaSPED(QStringLiteral("fiscal"), dir.file("sped.txt")); }
+    // Every file a test leaves agrees with its own counts and with the layout of its header.
+    ~Gerador()
+    {
+        confere(leArquivo(dir.file("sped.txt")));
+        guardaSPED(QStringLiteral("fiscal"), dir.file("sped.txt"));
+    }
+    static void confere(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        EXPECT_EQ(confereArquivo(bytes), QStringList());
+        EXPECT_EQ(ConfereLeiauteFiscal(linhas(bytes)), QStringList());
+    }
     // The company header as the back office fills it, for a month starting at `inicio`.
     void periodo(QDate inicio, TDAZuIndAtiv ativ = atOutros)
     {
