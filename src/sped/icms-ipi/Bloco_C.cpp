@@ -5,6 +5,8 @@
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Conversores.h"
 
+#include <QStringBuilder>
+
 namespace spedfiscal {
 
 TBloco_C::TBloco_C() : TBlocoFiscal(QStringLiteral("C"))
@@ -80,12 +82,12 @@ TDAZuVersaoLeiauteSPEDFiscal TBloco_C::versao() const
 
 QString TBloco_C::Decimais(const base::Currency &valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', QStringLiteral("#0.") + QString(decimais, u'0'));
+    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
 }
 
 QString TBloco_C::Decimais(double valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', QStringLiteral("#0.") + QString(decimais, u'0'));
+    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
 }
 
 void TBloco_C::WriteRegistroC001()
@@ -154,9 +156,9 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
     if (r.COD_MOD == u"55" && r.COD_SIT != sdDoctoNumInutilizada && r.CHV_NFE.trimmed().isEmpty()) {
         const QString recuo(9, u' ');
         Check(false,
-              QStringLiteral("(C-C100) Nota: %s\r\n") + recuo + QStringLiteral("Série: %s\r\n") + recuo
-                  + QStringLiteral("Emitida no dia: %s\r\n") + recuo + QStringLiteral("Modelo: %s\r\n") + recuo
-                  + QStringLiteral("ChaveNF: %s\r\n"),
+              QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n") % recuo
+                  % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
+                  % QStringLiteral("ChaveNF: %s\r\n"),
               {r.NUM_DOC, r.SER, base::formatDateTime(QStringLiteral("dd/mm/yyyy"), r.DT_DOC), r.COD_MOD, r.CHV_NFE});
     }
     // The caller's register is never changed: the blank fields exist only in the line.
@@ -166,14 +168,14 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
         return so ? Delimitador() : LFill(v, 0, 2, nulo);
     };
     const auto data = [&](const QDate &d) { return so ? Delimitador() : LFill(d); };
-    QString linha = Reg("C100") + LFill(int(r.IND_OPER)) + LFill(int(r.IND_EMIT))
-        + (so ? Delimitador() : LFill(r.COD_PART)) + LFill(r.COD_MOD) + LFill(CodSitEFDToText(r.COD_SIT))
-        + LFill(r.SER) + LFill(r.NUM_DOC) + LFill(r.CHV_NFE) + data(r.DT_DOC) + data(r.DT_E_S) + valor(r.VL_DOC)
-        + (so ? Delimitador() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) + valor(r.VL_DESC)
-        + valor(r.VL_ABAT_NT) + valor(r.VL_MERC) + (so ? Delimitador() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
-        + valor(r.VL_FRT) + valor(r.VL_SEG) + valor(r.VL_OUT_DA) + valor(r.VL_BC_ICMS) + valor(r.VL_ICMS)
-        + valor(r.VL_BC_ICMS_ST, nfce) + valor(r.VL_ICMS_ST, nfce) + valor(r.VL_IPI, nfce) + valor(r.VL_PIS, true)
-        + valor(r.VL_COFINS, true) + valor(r.VL_PIS_ST, true) + valor(r.VL_COFINS_ST, true);
+    QString linha = Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
+        % (so ? Delimitador() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
+        % LFill(r.SER) % LFill(r.NUM_DOC) % LFill(r.CHV_NFE) % data(r.DT_DOC) % data(r.DT_E_S) % valor(r.VL_DOC)
+        % (so ? Delimitador() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
+        % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Delimitador() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
+        % valor(r.VL_FRT) % valor(r.VL_SEG) % valor(r.VL_OUT_DA) % valor(r.VL_BC_ICMS) % valor(r.VL_ICMS)
+        % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
+        % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);
     Add(linha);
     // The document details (C101 to C165) come here, before the items.
     WriteRegistroC170(r);
