@@ -247,9 +247,17 @@ int plainDecimals(const QStringList &sections, const Section &s)
 const ParsedMask &parsedMask(const QString &mask)
 {
     thread_local QHash<QString, ParsedMask> cache;
+    // The same mask object comes again and again (a writer's mask in force): no hashing for it.
+    // `last` is set at every return, so no insert or clear can leave it pointing at a freed entry.
+    thread_local QString lastMask;
+    thread_local const ParsedMask *last = nullptr;
+    if (last && mask.isSharedWith(lastMask) && mask.constData() == lastMask.constData()
+        && mask.size() == lastMask.size())
+        return *last;
+    lastMask = mask;
     const auto found = cache.constFind(mask);
     if (found != cache.constEnd())
-        return *found;
+        return *(last = &*found);
     if (cache.size() >= 256) // masks built from data must not grow it without bound
         cache.clear();
     ParsedMask p;
@@ -259,7 +267,7 @@ const ParsedMask &parsedMask(const QString &mask)
     p.hasNegative = sections.size() > 1 && !sections.at(1).isEmpty();
     p.hasZero = sections.size() > 2 && !sections.at(2).isEmpty();
     p.plainDecimals = plainDecimals(sections, p.sections.at(0));
-    return *cache.insert(mask, p);
+    return *(last = &*cache.insert(mask, p));
 }
 
 QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &fs)
