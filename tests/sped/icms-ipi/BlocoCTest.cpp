@@ -296,3 +296,26 @@ TEST(SpedBlocoC, NextGenerationStartsEmptyAndKeepsTheCallbacks)
     ASSERT_EQ(doRegistro(linhas, "C100").size(), 1);
     EXPECT_EQ(campo(doRegistro(linhas, "C100")[0], 8), "1502");
 }
+
+// A callback that raises stops the generation: the caller gets the exception, no file takes the
+// final name and the registers are emptied for the next generation.
+TEST(SpedBlocoC, CallbackThatRaisesStopsTheGeneration)
+{
+    Gerador g;
+    nfeDeVenda(g.sped.Bloco_C(), 1501);
+    nfeDeVenda(g.sped.Bloco_C(), 1502);
+    g.sped.ChecksBloco_C().OnCheckRegistroC100 = [](TRegistroC100 &r, bool &) {
+        if (r.NUM_DOC == u"1502")
+            throw EDAZuSPEDFiscalException(QStringLiteral("Documento recusado pelo chamador"));
+    };
+    try {
+        g.sped.SaveFileTXT();
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "Documento recusado pelo chamador");
+    }
+    EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt")));
+    EXPECT_FALSE(g.sped.Inicializado());
+    EXPECT_EQ(g.sped.Bloco_C().RegistroC001().RegistroC100.Count(), 0);
+    EXPECT_EQ(g.sped.Bloco_C().RegistroC100Count(), 0);
+}
