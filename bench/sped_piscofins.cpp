@@ -3,22 +3,17 @@
 // must stay flat as the file grows (each pass frees what it wrote).
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
 
+#include "MedidasBench.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
 using namespace spedpiscofins;
-
-long picoMemoriaKb()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-}
+using benchsupport::picoMemoriaKb;
 
 void documento(TBloco_C &c, int n)
 {

@@ -1,10 +1,13 @@
 // pt-BR FormatFloat masks and number parsing on exact decimal digits (dates are in FormatDate.cpp).
 #include "platform/base/Format.h"
 
+#include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace base {
 
@@ -190,6 +193,7 @@ QString applySection(const Section &s, const Decimal &value, const FormatSetting
         --shownFraction;
 
     QString out;
+    out.reserve(digits.size() + (digits.size() / 3) + s.tokens.size() + 2);
     if (value.negative)
         out += u'-';
     int integerIndex = 0;
@@ -219,29 +223,163 @@ QString applySection(const Section &s, const Decimal &value, const FormatSetting
     return out;
 }
 
+// A mask split into its sections and parsed. The text writers format millions of fields with a
+// handful of masks, so each mask is parsed once per thread and kept.
+struct ParsedMask {
+    QList<Section> sections;
+    bool hasNegative = false;
+    bool hasZero = false;
+    // For a plain mask ("0", "#0", "#0.00", "0.000000": one section, one required integer digit,
+    // every decimal required, nothing else) its number of decimals; otherwise -1.
+    int plainDecimals = -1;
+};
+
+int plainDecimals(const QStringList &sections, const Section &s)
+{
+    if (sections.size() != 1 || s.grouping || s.integerRequired != 1 || s.fractionRequired != s.fractionSlots)
+        return -1;
+    for (const Token &t : s.tokens)
+        if (t.kind == Token::Literal)
+            return -1;
+    return s.fractionSlots;
+}
+
+const ParsedMask &parsedMask(const QString &mask)
+{
+    thread_local QHash<QString, ParsedMask> cache;
+    // The same mask object comes again and again (a writer's mask in force): no hashing for it.
+    // `last` is set at every return, so no insert or clear can leave it pointing at a freed entry.
+    thread_local QString lastMask;
+    thread_local const ParsedMask *last = nullptr;
+    if (last && mask.isSharedWith(lastMask) && mask.constData() == lastMask.constData()
+        && mask.size() == lastMask.size())
+        return *last;
+    lastMask = mask;
+    const auto found = cache.constFind(mask);
+    if (found != cache.constEnd())
+        return *(last = &*found);
+    if (cache.size() >= 256) // masks built from data must not grow it without bound
+        cache.clear();
+    ParsedMask p;
+    const QStringList sections = splitSections(mask);
+    for (const QString &section : sections)
+        p.sections.append(parseSection(section));
+    p.hasNegative = sections.size() > 1 && !sections.at(1).isEmpty();
+    p.hasZero = sections.size() > 2 && !sections.at(2).isEmpty();
+    p.plainDecimals = plainDecimals(sections, p.sections.at(0));
+    return *(last = &*cache.insert(mask, p));
+}
+
 QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &fs)
 {
-    const QStringList sections = splitSections(mask);
-    const bool hasNegative = sections.size() > 1 && !sections.at(1).isEmpty();
-    const bool hasZero = sections.size() > 2 && !sections.at(2).isEmpty();
-
-    const bool useNegative = value.negative && hasNegative;
-    Section s = parseSection(sections.at(useNegative ? 1 : 0));
-    Decimal shown = value.rounded(s.fractionSlots);
+    const ParsedMask &p = parsedMask(mask);
+    const bool useNegative = value.negative && p.hasNegative;
+    const Section *s = &p.sections.at(useNegative ? 1 : 0);
+    Decimal shown = value.rounded(s->fractionSlots);
     if (useNegative)
         shown.negative = false; // the negative section writes its own sign, if any
     if (shown.isZero()) {
         // A value that rounds to zero is zero: no "-0,00", and the zero section when there is one.
-        if (hasZero) {
-            s = parseSection(sections.at(2));
-            shown = Decimal().rounded(s.fractionSlots);
+        if (p.hasZero) {
+            s = &p.sections.at(2);
+            shown = Decimal().rounded(s->fractionSlots);
         } else if (useNegative) {
-            s = parseSection(sections.at(0));
-            shown = Decimal().rounded(s.fractionSlots);
+            s = &p.sections.at(0);
+            shown = Decimal().rounded(s->fractionSlots);
         }
         shown.negative = false;
     }
-    return applySection(s, shown, fs);
+    return applySection(*s, shown, fs);
+}
+
+// `value` rounded half away from zero to `decimals` decimals, with at least one integer digit.
+QString plainCurrency(const Currency &value, int decimals, const FormatSettings &fs)
+{
+    static constexpr uint64_t pow10[] = {1, 10, 100, 1000, 10000};
+    const bool negative = value.raw() < 0;
+    // Unsigned, so that the most negative value has an absolute value too.
+    const uint64_t abs = negative ? uint64_t(0) - uint64_t(value.raw()) : uint64_t(value.raw());
+    const int kept = std::min(decimals, Currency::kDecimals);
+    const uint64_t scale = pow10[Currency::kDecimals - kept];
+    uint64_t units = abs / scale;
+    if ((abs % scale) * 2 >= scale)
+        ++units;
+    const uint64_t whole = units / pow10[kept];
+    const uint64_t fraction = units % pow10[kept];
+    char buffer[64];
+    char *p = buffer;
+    if (negative && units != 0)
+        *p++ = '-';
+    p = std::to_chars(p, buffer + 24, whole).ptr;
+    if (decimals > 0) {
+        *p++ = char(fs.decimalSeparator.unicode());
+        char digits[8];
+        const char *end = std::to_chars(digits, digits + sizeof digits, fraction).ptr;
+        for (qsizetype pad = kept - (end - digits); pad > 0; --pad)
+            *p++ = '0';
+        for (const char *d = digits; d < end; ++d)
+            *p++ = *d;
+        for (int extra = decimals - kept; extra > 0; --extra)
+            *p++ = '0';
+    }
+    return QString::fromLatin1(buffer, p - buffer);
+}
+
+// "-"? whole "," decimals from the run [kept, end) whose first `wholeDigits` are the whole part.
+QString plainFrom(const char *kept, const char *end, qsizetype wholeDigits, bool negative, const FormatSettings &fs)
+{
+    char out[72];
+    char *o = out;
+    const bool zero = std::all_of(kept, end, [](char c) { return c == '0'; });
+    if (negative && !zero)
+        *o++ = '-';
+    o = std::copy(kept, kept + wholeDigits, o);
+    if (end > kept + wholeDigits) {
+        *o++ = char(fs.decimalSeparator.unicode());
+        o = std::copy(kept + wholeDigits, end, o);
+    }
+    return QString::fromLatin1(out, o - out);
+}
+
+// The shortest digits that read back as `value`, rounded half away from zero to `decimals`
+// decimals; a null text when the value does not fit the buffer (the general path takes it).
+QString plainDouble(double value, int decimals, const FormatSettings &fs)
+{
+    char digits[64];
+    const auto res = std::to_chars(digits, digits + 40, value, std::chars_format::fixed);
+    if (res.ec != std::errc())
+        return {};
+    const char *begin = digits;
+    const char *end = res.ptr;
+    const bool negative = *begin == '-';
+    if (negative)
+        ++begin;
+    const char *point = std::find(begin, end, '.');
+    // Whole digits (without leading zeros) and the decimals kept, as one run of digits.
+    char kept[64];
+    char *k = kept;
+    const char *w = begin;
+    while (w < point - 1 && *w == '0')
+        ++w;
+    k = std::copy(w, point, k);
+    const qsizetype wholeDigits = k - kept;
+    const char *f = point < end ? point + 1 : end;
+    for (int i = 0; i < decimals; ++i)
+        *k++ = f + i < end ? f[i] : '0';
+    if (f + decimals < end && f[decimals] >= '5') {
+        char *c = k - 1;
+        for (; c >= kept && *c == '9'; --c)
+            *c = '0';
+        if (c >= kept) {
+            ++*c;
+        } else {
+            std::memmove(kept + 1, kept, size_t(k - kept));
+            kept[0] = '1';
+            ++k;
+            return plainFrom(kept, k, wholeDigits + 1, negative, fs);
+        }
+    }
+    return plainFrom(kept, k, wholeDigits, negative, fs);
 }
 
 // The general form an empty mask gives: shortest digits, the settings' decimal point.
@@ -266,12 +404,29 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &fs)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // A plain mask rounds the shortest digits of the value in a buffer of characters: the same
+    // digits as the general path below, without its text arithmetic.
+    if (!mask.isEmpty() && fs.decimalSeparator.unicode() < 0x80) {
+        const int decimals = parsedMask(mask).plainDecimals;
+        if (decimals >= 0 && decimals <= 18) {
+            const QString plain = plainDouble(value, decimals, fs);
+            if (!plain.isNull())
+                return plain;
+        }
+    }
     const Decimal d = fromDouble(value);
     return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
 }
 
 QString formatFloat(const QString &mask, const Currency &value, const FormatSettings &fs)
 {
+    // Money under a plain mask is formatted straight from its raw value: the same digits as the
+    // general path below, without its text arithmetic.
+    if (!mask.isEmpty() && fs.decimalSeparator.unicode() < 0x80) {
+        const int decimals = parsedMask(mask).plainDecimals;
+        if (decimals >= 0 && decimals <= 18)
+            return plainCurrency(value, decimals, fs);
+    }
     const Decimal d = fromCurrency(value);
     return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
 }

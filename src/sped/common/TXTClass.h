@@ -118,6 +118,8 @@ protected:
     // A fill's message about its value; reported at once here, subclasses may hold it until
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
+    // The mask of exactly `decimais` decimals ("0.000").
+    static QString mascaraDecimais(int decimais);
 
 private:
     QString textoLatin1(const QString &value);
@@ -125,7 +127,6 @@ private:
     QString numero(const QString &comMascara, const QString &implicito, bool zero, int Size, bool Nulo,
                    QChar Caracter, const QString &Mascara, int Decimal);
     const QString &mascara(const QString &Mascara) const;
-    static QString mascaraDecimais(int decimais);
 
     int m_linhasBuffer = 0;
     std::shared_ptr<TXTArquivo> m_arquivo;

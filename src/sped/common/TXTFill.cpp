@@ -108,7 +108,16 @@ const QString &TDAZuTXTClass::mascara(const QString &Mascara) const
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
 {
-    return decimais <= 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimais, u'0');
+    // Built once: the fills ask for these masks for every number of every line.
+    static const QStringList prontas = [] {
+        QStringList m{QStringLiteral("0")};
+        for (int d = 1; d <= 8; ++d)
+            m << QStringLiteral("0.") + QString(d, u'0');
+        return m;
+    }();
+    if (decimais < prontas.size())
+        return prontas.at(decimais <= 0 ? 0 : decimais);
+    return QStringLiteral("0.") + QString(decimais, u'0');
 }
 
 // `comMascara` is the value by the mask in force, `implicito` by exactly Decimal decimals with a
@@ -131,6 +140,8 @@ QString TDAZuTXTClass::numero(const QString &comMascara, const QString &implicit
 
 QString TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QChar Caracter, const QString &Mascara)
 {
+    if (Nulo && Value == 0) // nothing to format: spares the formatting of the many empty optional fields
+        return m_delimitador;
     const QString &m = mascara(Mascara);
     const bool usaMascara = !m.isEmpty() && m != u"#";
     return numero(usaMascara ? base::formatFloat(m, Value, m_format) : QString(),
@@ -141,6 +152,8 @@ QString TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QCh
 QString TDAZuTXTClass::LFill(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
                              const QString &Mascara)
 {
+    if (Nulo && Value.isZero())
+        return m_delimitador;
     const QString &m = mascara(Mascara);
     const bool usaMascara = !m.isEmpty() && m != u"#";
     return numero(usaMascara ? base::formatFloat(m, Value, m_format) : QString(),
@@ -156,9 +169,15 @@ QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
         return m_delimitador;
     // The SPED mask is built directly: the general formatter consults the time zone per call,
     // which costs a file look-up on every line of a file of a million lines.
-    if (Mask == u"ddmmyyyy")
-        return m_delimitador + QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
-                                   .arg(Value.month(), 2, 10, QLatin1Char('0')).arg(Value.year(), 4, 10, QLatin1Char('0'));
+    if (Mask == u"ddmmyyyy") {
+        const int d = Value.day(), m = Value.month(), y = Value.year();
+        if (y < 0 || y > 9999)
+            return m_delimitador + QStringLiteral("%1%2%3").arg(d, 2, 10, QLatin1Char('0'))
+                                       .arg(m, 2, 10, QLatin1Char('0')).arg(y, 4, 10, QLatin1Char('0'));
+        const char texto[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
+                               char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
+        return m_delimitador + QString::fromLatin1(texto, 8);
+    }
     return m_delimitador + base::formatDateTime(Mask, Value);
 }
 

@@ -5,6 +5,7 @@
 #include "sped/common/ComponenteSPED.h"
 #include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
+#include "sped/icms-ipi/Bloco_C.h"
 #include "sped/icms-ipi/Bloco_H.h"
 
 namespace spedfiscal {
@@ -33,6 +34,9 @@ public:
     TBloco_H &Bloco_H() { return m_blocoH; }
     TBloco_K &Bloco_K() { return m_blocoK; }
     TBloco_1 &Bloco_1() { return m_bloco1; }
+    // The line and document callbacks of block C, kept from one generation to the next.
+    TEventsBloco_C &EventsBloco_C() { return m_blocoC.EventsBloco_C(); }
+    TChecksBloco_C &ChecksBloco_C() { return m_blocoC.ChecksBloco_C(); }
 
     void WriteBloco_0() { writeBloco(0, true); }
     void WriteBloco_B() { writeBloco(1, true); }

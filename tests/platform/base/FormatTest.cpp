@@ -56,6 +56,12 @@ const FloatCase kFloatCases[] = {
     {"'#;0'0", 7, "#;07"},              // quoted text keeps placeholders and ';' literal
     {"", 1234.5, "1234,5"},
     {"0", 1e20, "100000000000000000000"},
+    // Plain masks (one required integer digit, every decimal required), as the text files use them.
+    {"#0.00", 2.675, "2,68"},             // the shortest digits of the value are rounded
+    {"#0.00", -0.004, "0,00"},
+    {"#0.00", 9.995, "10,00"},
+    {"0.000000", 1.5, "1,500000"},
+    {"#0", 0.5, "1"},
 };
 
 } // namespace
@@ -79,6 +85,9 @@ TEST(Format, FormatFloatCurrencyKeepsEveryDigitAtTheLimits)
     EXPECT_EQ(base::formatFloat("#,##0.0000", max), "922.337.203.685.477,5807");
     EXPECT_EQ(base::formatFloat("#,##0.0000", min), "-922.337.203.685.477,5808");
     EXPECT_EQ(base::formatFloat("0.00", Currency::fromString("99999999999,9999")), "100000000000,00");
+    EXPECT_EQ(base::formatFloat("0.0000", max), "922337203685477,5807");
+    EXPECT_EQ(base::formatFloat("#0.00", min), "-922337203685477,58");
+    EXPECT_EQ(base::formatFloat("#0.000000", min), "-922337203685477,580800");
 }
 
 TEST(Format, FormatFloatHonoursOtherSettingsAndNonFiniteValues)

@@ -9,57 +9,6 @@ using namespace testsped;
 
 namespace {
 
-void preencheBloco0(TBloco_0 &b)
-{
-    b.Registro0001New()->IND_MOV = imComDados;
-    TRegistro0005 *r5 = b.Registro0005New();
-    r5->FANTASIA = "LOJA TESTE";
-    r5->CEP = "01310100";
-    r5->ENDERECO = "AV PAULISTA";
-    r5->NUM = "1000";
-    r5->BAIRRO = "BELA VISTA";
-    r5->FONE = "1133334444";
-    r5->EMAIL = "loja@teste.com.br";
-    TRegistro0100 *c = b.Registro0100New();
-    c->NOME = "CONTADOR";
-    c->CPF = "52998224725";
-    c->CRC = "1SP123456";
-    c->CEP = "01310100";
-    c->ENDERECO = "RUA A";
-    c->NUM = "10";
-    c->BAIRRO = "CENTRO";
-    c->COD_MUN = 3550308;
-    TRegistro0150 *p = b.Registro0150New();
-    p->COD_PART = "C1";
-    p->NOME = "CLIENTE UM";
-    p->COD_PAIS = "01058";
-    p->CNPJ = "33000167000101";
-    p->IE = "ISENTO";
-    p->COD_MUN = 3304557;
-    p->ENDERECO = "RUA B";
-    p->NUM = "20";
-    p->BAIRRO = "CENTRO";
-    TRegistro0175 *alt = b.Registro0175New();
-    alt->DT_ALT = QDate(2024, 1, 15);
-    alt->NR_CAMPO = "3";
-    alt->CONT_ANT = "NOME ANTIGO";
-    TRegistro0190 *u = b.Registro0190New();
-    u->UNID = "UN";
-    u->DESCR = "UNIDADE";
-    TRegistro0200 *i = b.Registro0200New();
-    i->COD_ITEM = "P1";
-    i->DESCR_ITEM = "PRODUTO UM";
-    i->COD_BARRA = "7891234567895";
-    i->UNID_INV = "UN";
-    i->COD_NCM = "22030000";
-    i->ALIQ_ICMS = 18.0;
-    i->CEST = "0300700";
-    TRegistro0220 *f = b.Registro0220New();
-    f->UNID_CONV = "CX";
-    f->FAT_CONV = 12;
-    f->COD_BARRA = "17891234567892";
-}
-
 void preencheBlocoH(TBloco_H &h)
 {
     h.RegistroH001New()->IND_MOV = imComDados;
@@ -150,7 +99,7 @@ const char *const kCompleto = R"(|0000|019|0|01012024|31012024|EMPRESA TESTE LTD
 TEST(SpedComp, SmallCompleteFileMatchesTheHandCheckedText)
 {
     Gerador g;
-    preencheBloco0(g.sped.Bloco_0());
+    cadastrosDaEmpresa(g.sped.Bloco_0());
     preencheBlocoH(g.sped.Bloco_H());
     const QByteArray bytes = g.salva();
     const QStringList obtidas = QString::fromLatin1(bytes).split("\r\n");

@@ -4,7 +4,10 @@
 #include "ContagemArquivo.h"
 #include "sped/ArtefatoSPED.h"
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
+#include "sped/icms-ipi/LeiauteFiscal.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 namespace testsped {
 
@@ -21,7 +24,19 @@ struct Gerador {
         sped.SetOnError([this](const QString &m) { erros << m; });
         periodo(inicio, ativ);
     }
-    ~Gerador() { guardaSPED(QStringLiteral("fiscal"), dir.file("sped.txt")); }
+    // Every file a test leaves agrees with its own counts and with the layout of its header.
+    ~Gerador()
+    {
+        confere(leArquivo(dir.file("sped.txt")));
+        guardaSPED(QStringLiteral("fiscal"), dir.file("sped.txt"));
+    }
+    static void confere(const QByteArray &bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        EXPECT_EQ(confereArquivo(bytes), QStringList());
+        EXPECT_EQ(ConfereLeiauteFiscal(linhas(bytes)), QStringList());
+    }
     // The company header as the back office fills it, for a month starting at `inicio`.
     void periodo(QDate inicio, TDAZuIndAtiv ativ = atOutros)
     {
@@ -49,6 +64,59 @@ struct Gerador {
         return out;
     }
 };
+
+// Block 0 as the back office fills it: company complement, accountant, one customer with a
+// change of name, the unit and one item with its box conversion.
+inline void cadastrosDaEmpresa(TBloco_0 &b)
+{
+    b.Registro0001New()->IND_MOV = imComDados;
+    TRegistro0005 *r5 = b.Registro0005New();
+    r5->FANTASIA = "LOJA TESTE";
+    r5->CEP = "01310100";
+    r5->ENDERECO = "AV PAULISTA";
+    r5->NUM = "1000";
+    r5->BAIRRO = "BELA VISTA";
+    r5->FONE = "1133334444";
+    r5->EMAIL = "loja@teste.com.br";
+    TRegistro0100 *c = b.Registro0100New();
+    c->NOME = "CONTADOR";
+    c->CPF = "52998224725";
+    c->CRC = "1SP123456";
+    c->CEP = "01310100";
+    c->ENDERECO = "RUA A";
+    c->NUM = "10";
+    c->BAIRRO = "CENTRO";
+    c->COD_MUN = 3550308;
+    TRegistro0150 *p = b.Registro0150New();
+    p->COD_PART = "C1";
+    p->NOME = "CLIENTE UM";
+    p->COD_PAIS = "01058";
+    p->CNPJ = "33000167000101";
+    p->IE = "ISENTO";
+    p->COD_MUN = 3304557;
+    p->ENDERECO = "RUA B";
+    p->NUM = "20";
+    p->BAIRRO = "CENTRO";
+    TRegistro0175 *alt = b.Registro0175New();
+    alt->DT_ALT = QDate(2024, 1, 15);
+    alt->NR_CAMPO = "3";
+    alt->CONT_ANT = "NOME ANTIGO";
+    TRegistro0190 *u = b.Registro0190New();
+    u->UNID = "UN";
+    u->DESCR = "UNIDADE";
+    TRegistro0200 *i = b.Registro0200New();
+    i->COD_ITEM = "P1";
+    i->DESCR_ITEM = "PRODUTO UM";
+    i->COD_BARRA = "7891234567895";
+    i->UNID_INV = "UN";
+    i->COD_NCM = "22030000";
+    i->ALIQ_ICMS = 18.0;
+    i->CEST = "0300700";
+    TRegistro0220 *f = b.Registro0220New();
+    f->UNID_CONV = "CX";
+    f->FAT_CONV = 12;
+    f->COD_BARRA = "17891234567892";
+}
 
 inline QByteArray crlf(const char *texto)
 {

@@ -1,0 +1,170 @@
+// A SPED Fiscal month of goods documents (five items and two C190 lines each) filled and written
+// through the component in passes of 1,000 documents, held against a plain buffered write of the
+// same lines: the ratios of time and of peak memory, and the peak at a tenth of the month against
+// the peak at its end (flat when each pass frees what it wrote). Each side runs in a process of its
+// own, so that one's peak memory never counts for the other.
+#include "sped/icms-ipi/DAZuSPEDFiscal.h"
+
+#include "MedidasBench.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace spedfiscal;
+using benchsupport::picoMemoriaKb;
+using benchsupport::segundosCpu;
+
+struct Medida {
+    double segundos = 0;
+    double segundosCpu = 0;
+    long picoKb = 0;
+    long picoKb10pct = 0;
+};
+
+// Runs `f` in a child process and brings back what it measured.
+Medida emProcessoProprio(const std::function<Medida()> &f)
+{
+    int canal[2];
+    if (pipe(canal) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(canal[0]);
+        const Medida m = f();
+        const ssize_t escritos = write(canal[1], &m, sizeof m);
+        _exit(escritos == ssize_t(sizeof m) ? 0 : 1);
+    }
+    close(canal[1]);
+    Medida m;
+    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m))
+        m = {};
+    close(canal[0]);
+    waitpid(pid, nullptr, 0);
+    return m;
+}
+
+base::Currency centavos(qint64 c)
+{
+    return base::Currency::fromRaw(c * 100);
+}
+
+void documento(TBloco_C &c, int n)
+{
+    TRegistroC100 *d = c.RegistroC100New();
+    d->IND_OPER = tpSaidaPrestacao;
+    d->COD_PART = QString::number(n % 500);
+    d->COD_MOD = "55";
+    d->SER = "1";
+    d->NUM_DOC = QString::number(n);
+    d->CHV_NFE = QStringLiteral("3524011122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'));
+    d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
+    d->VL_DOC = d->VL_MERC = centavos(15 * 2743);
+    d->IND_PGTO = tpPrazo;
+    d->IND_FRT = tfSemCobrancaFrete;
+    d->VL_BC_ICMS = centavos(9 * 2743);
+    d->VL_ICMS = centavos(9 * 2743 * 18 / 100);
+    for (int i = 1; i <= 5; ++i) {
+        TRegistroC170 *item = c.RegistroC170New();
+        item->NUM_ITEM = QString::number(i);
+        item->COD_ITEM = QString::number(n % 3000 + i);
+        item->QTD = 1.5 * i;
+        item->UNID = "UN";
+        item->VL_ITEM = centavos(i * 2743);
+        item->CST_ICMS = i % 2 ? "000" : "060";
+        item->CFOP = i % 2 ? "5102" : "5405";
+        item->IND_APUR = iaNenhum;
+        item->CST_PIS = item->CST_COFINS = "01";
+        item->VL_BC_PIS = item->VL_BC_COFINS = item->VL_ITEM;
+        item->ALIQ_PIS_PERC = base::Currency::fromRaw(16500);
+        item->ALIQ_COFINS_PERC = base::Currency::fromRaw(76000);
+    }
+    for (const char *cst : {"000", "060"}) {
+        TRegistroC190 *r = c.RegistroC190New();
+        r->CST_ICMS = cst;
+        r->CFOP = cst[1] == '0' ? "5102" : "5405";
+        r->VL_OPR = centavos(9 * 2743);
+    }
+}
+
+Medida geraPeloComponente(const QString &arquivo, int total)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu = segundosCpu();
+    TDAZuSPEDFiscal sped;
+    sped.SetArquivo(arquivo);
+    sped.SetDT_INI(QDate(2024, 3, 1));
+    sped.SetDT_FIN(QDate(2024, 3, 31));
+    sped.Bloco_0().Registro0000().COD_VER = vlVersao118;
+    sped.IniciaGeracao();
+    sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
+    Medida m;
+    for (int n = 1; n <= total; ++n) {
+        documento(sped.Bloco_C(), n);
+        if (n % 1000 == 0)
+            sped.WriteBloco_C(false);
+        if (n == total / 10)
+            m.picoKb10pct = picoMemoriaKb();
+    }
+    sped.SaveFileTXT();
+    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.segundosCpu = segundosCpu() - cpu;
+    m.picoKb = picoMemoriaKb();
+    return m;
+}
+
+// The same lines through a plain buffered stream, read back one at a time from the file.
+Medida escritaSimples(const QString &origem, const QString &destino)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu = segundosCpu();
+    std::ifstream in(origem.toStdString(), std::ios::binary);
+    std::ofstream out(destino.toStdString(), std::ios::binary);
+    std::string linha;
+    while (std::getline(in, linha))
+        out << linha << '\n';
+    out.flush();
+    Medida m;
+    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.segundosCpu = segundosCpu() - cpu;
+    m.picoKb = picoMemoriaKb();
+    return m;
+}
+
+void BM_SpedFiscal_BlocoCEmPassadas(benchmark::State &state)
+{
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("sped.txt");
+        const Medida componente = emProcessoProprio([&] { return geraPeloComponente(arquivo, total); });
+        const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
+        state.SetIterationTime(componente.segundos);
+        state.counters["pico_kb"] = double(componente.picoKb);
+        state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
+        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
+        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
+        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
+        state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
+        state.counters["documentos_s"] = componente.segundos > 0 ? total / componente.segundos : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SpedFiscal_BlocoCEmPassadas)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

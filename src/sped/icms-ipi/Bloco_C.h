@@ -1,0 +1,138 @@
+// Block C of the EFD ICMS/IPI file: the goods documents with their items and totals, written in
+// one pass or in several, each pass writing the documents added since the last one and freeing them.
+#pragma once
+
+#include "sped/icms-ipi/BlocoFiscal.h"
+#include "sped/icms-ipi/Bloco_CRegistros.h"
+
+#include <functional>
+#include <memory>
+
+namespace spedfiscal {
+
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
+// The line callbacks of block C. Before and After run once around the list of one parent (also an
+// empty one) and may return a line of their own; On receives each register line and may change or
+// empty it. Every line that reaches the file is counted under its own register.
+struct TEventsBloco_C {
+    TWriteRegistroEvent OnBeforeWriteRegistroC111, OnBeforeWriteRegistroC120, OnBeforeWriteRegistroC170,
+        OnBeforeWriteRegistroC470, OnBeforeWriteRegistroC465, OnBeforeWriteRegistroC510;
+    TWriteRegistroEvent OnWriteRegistroC111, OnWriteRegistroC120, OnWriteRegistroC170, OnWriteRegistroC470,
+        OnWriteRegistroC465, OnWriteRegistroC510;
+    TWriteRegistroEvent OnAfterWriteRegistroC111, OnAfterWriteRegistroC120, OnAfterWriteRegistroC170,
+        OnAfterWriteRegistroC470, OnAfterWriteRegistroC465, OnAfterWriteRegistroC510;
+    TWriteRegistroEvent OnWriteRegistroC460;
+};
+
+// Asked once per document before it is written; setting AAbortar leaves that document out of the
+// file (the flag starts false for every document).
+using TCheckRegistroC100Event = std::function<void(TRegistroC100 &ARegistro, bool &AAbortar)>;
+
+struct TChecksBloco_C {
+    TCheckRegistroC100Event OnCheckRegistroC100;
+};
+
+#define SPED_CONTAGEM_C(N) \
+    int RegistroC##N##Count() const { return Contagem(QStringLiteral("C" #N)); }
+
+class TBloco_C : public TBlocoFiscal {
+public:
+    TBloco_C();
+    ~TBloco_C() override;
+
+    TRegistroC001 &RegistroC001() { return *m_c001; }
+    TRegistroX990 &RegistroC990() { return m_c990; }
+    TOpenBlocos &Abertura() override { return *m_c001; }
+    TRegistroX990 &Fechamento() override { return m_c990; }
+    void AlocaRegistros() override;
+    void DescartaRegistros() override;
+
+    // The callbacks stay from one generation to the next; the registers do not.
+    TEventsBloco_C &EventsBloco_C() { return m_eventos; }
+    TChecksBloco_C &ChecksBloco_C() { return m_checks; }
+
+    TRegistroC001 *RegistroC001New() { return m_c001.get(); }
+    TRegistroC100 *RegistroC100New() { return m_c001->RegistroC100.New(); }
+    // Registers of the last document, of its last item, of its last C190 or of its last C195;
+    // without the parent (or grandparent), the message naming the missing register.
+    TRegistroC170 *RegistroC170New();
+    TRegistroC171 *RegistroC171New();
+    TRegistroC172 *RegistroC172New();
+    TRegistroC173 *RegistroC173New();
+    TRegistroC174 *RegistroC174New();
+    TRegistroC175 *RegistroC175New();
+    TRegistroC176 *RegistroC176New();
+    TRegistroC177 *RegistroC177New();
+    TRegistroC178 *RegistroC178New();
+    TRegistroC179 *RegistroC179New();
+    TRegistroC180 *RegistroC180New();
+    TRegistroC181 *RegistroC181New();
+    TRegistroC185 *RegistroC185New();
+    TRegistroC186 *RegistroC186New();
+    TRegistroC190 *RegistroC190New();
+    TRegistroC191 *RegistroC191New();
+    TRegistroC195 *RegistroC195New();
+    TRegistroC197 *RegistroC197New();
+
+    // Lines of each register type written in the current generation, over every pass.
+    SPED_CONTAGEM_C(100) SPED_CONTAGEM_C(101) SPED_CONTAGEM_C(110) SPED_CONTAGEM_C(105) SPED_CONTAGEM_C(112)
+    SPED_CONTAGEM_C(113) SPED_CONTAGEM_C(114) SPED_CONTAGEM_C(115) SPED_CONTAGEM_C(116) SPED_CONTAGEM_C(111)
+    SPED_CONTAGEM_C(120) SPED_CONTAGEM_C(130) SPED_CONTAGEM_C(140) SPED_CONTAGEM_C(141) SPED_CONTAGEM_C(160)
+    SPED_CONTAGEM_C(165) SPED_CONTAGEM_C(170) SPED_CONTAGEM_C(171) SPED_CONTAGEM_C(172) SPED_CONTAGEM_C(173)
+    SPED_CONTAGEM_C(174) SPED_CONTAGEM_C(175) SPED_CONTAGEM_C(176) SPED_CONTAGEM_C(177) SPED_CONTAGEM_C(178)
+    SPED_CONTAGEM_C(179) SPED_CONTAGEM_C(180) SPED_CONTAGEM_C(181) SPED_CONTAGEM_C(185) SPED_CONTAGEM_C(186)
+    SPED_CONTAGEM_C(190) SPED_CONTAGEM_C(191) SPED_CONTAGEM_C(195) SPED_CONTAGEM_C(197) SPED_CONTAGEM_C(300)
+    SPED_CONTAGEM_C(310) SPED_CONTAGEM_C(320) SPED_CONTAGEM_C(321) SPED_CONTAGEM_C(330) SPED_CONTAGEM_C(350)
+    SPED_CONTAGEM_C(370) SPED_CONTAGEM_C(380) SPED_CONTAGEM_C(390) SPED_CONTAGEM_C(400) SPED_CONTAGEM_C(405)
+    SPED_CONTAGEM_C(410) SPED_CONTAGEM_C(420) SPED_CONTAGEM_C(425) SPED_CONTAGEM_C(430) SPED_CONTAGEM_C(460)
+    SPED_CONTAGEM_C(465) SPED_CONTAGEM_C(470) SPED_CONTAGEM_C(480) SPED_CONTAGEM_C(490) SPED_CONTAGEM_C(495)
+    SPED_CONTAGEM_C(500) SPED_CONTAGEM_C(510) SPED_CONTAGEM_C(590) SPED_CONTAGEM_C(591) SPED_CONTAGEM_C(595)
+    SPED_CONTAGEM_C(597) SPED_CONTAGEM_C(600) SPED_CONTAGEM_C(601) SPED_CONTAGEM_C(610) SPED_CONTAGEM_C(690)
+    SPED_CONTAGEM_C(700) SPED_CONTAGEM_C(790) SPED_CONTAGEM_C(791) SPED_CONTAGEM_C(800) SPED_CONTAGEM_C(810)
+    SPED_CONTAGEM_C(850) SPED_CONTAGEM_C(855) SPED_CONTAGEM_C(857) SPED_CONTAGEM_C(860) SPED_CONTAGEM_C(870)
+    SPED_CONTAGEM_C(890) SPED_CONTAGEM_C(895) SPED_CONTAGEM_C(897)
+
+    // The C001 line in the first pass, then the documents added since the previous pass.
+    void WriteRegistroC001();
+    void WriteRegistroC990() { WriteFechamento(); }
+    // The items of one document with their children; a descendant may replace the item lines.
+    virtual void WriteRegistroC170(const TRegistroC100 &documento);
+
+protected:
+    void WriteRegistros() override;
+    QStringList OrdemRegistros() const override;
+
+private:
+    TRegistroC100 *ultimoC100(const char *filho);
+    TRegistroC170 *ultimoC170(const char *filho);
+    void writeC100();
+    void writeDocumento(const TRegistroC100 &r);
+    void writeC171a181(const TRegistroC100 &documento, const TRegistroC170 &item);
+    void writeC176(const TRegistroC176 &r);
+    void writeC177(const TRegistroC170 &item);
+    void confereEntrada(const TRegistroC100 &documento, bool temRegistros, const char *registro);
+    void writeC180(const TRegistroC100 &documento, const TRegistroC170 &item);
+    void writeC181(const TRegistroC100 &documento, const TRegistroC170 &item);
+    void writeC185(const TRegistroC100 &documento);
+    void writeC186(const TRegistroC100 &documento);
+    void writeC190(const TRegistroC100 &documento);
+    void writeC195(const TRegistroC100 &documento);
+    // Register 0000's layout version and UF, as the writers read them at the moment of writing.
+    TDAZuVersaoLeiauteSPEDFiscal versao() const;
+    bool desdeVersao013() const { return versao() >= vlVersao112; }
+    // Money with exactly `decimais` decimals whatever the mask: the layout's own count.
+    QString Decimais(const base::Currency &valor, int decimais, bool nulo = false);
+    QString Decimais(double valor, int decimais, bool nulo = false);
+
+    std::unique_ptr<TRegistroC001> m_c001;
+    TRegistroX990 m_c990;
+    TEventsBloco_C m_eventos;
+    TChecksBloco_C m_checks;
+};
+
+#undef SPED_CONTAGEM_C
+
+} // namespace spedfiscal

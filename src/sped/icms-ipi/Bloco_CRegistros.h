@@ -1,0 +1,209 @@
+// The registers of block C of the EFD ICMS/IPI file: the goods documents (C100) with their items
+// (C170 to C181) and their totals and adjustments (C185 to C197).
+#pragma once
+
+#include "platform/base/Currency.h"
+#include "sped/common/OpenBlocos.h"
+#include "sped/common/RegistroList.h"
+#include "sped/icms-ipi/Enums.h"
+
+#include <QDate>
+#include <QVariant>
+
+namespace spedfiscal {
+
+// Built on the shared SPED framework (blocks, records, field fills): its names are this
+// library's own vocabulary.
+using namespace sped;
+
+// Money is the exact four-decimal amount; quantities and unit values are reals; a QVariant field
+// is an optional number (null: empty field).
+
+struct TRegistroC171 {
+    QString NUM_TANQUE;
+    double QTDE = 0;
+};
+
+struct TRegistroC172 {
+    base::Currency VL_BC_ISSQN, ALIQ_ISSQN, VL_ISSQN;
+};
+
+struct TRegistroC173 {
+    QString LOTE_MED;
+    double QTD_ITEM = 0;
+    QDate DT_FAB, DT_VAL;
+    TDAZuTipoBaseMedicamento IND_MED = bmCalcTabeladoSugerido;
+    TDAZuTipoProduto TP_PROD = tpSimilar;
+    base::Currency VL_TAB_MAX;
+};
+
+struct TRegistroC174 {
+    TDAZuTipoArmaFogo IND_ARM = tafPermitido;
+    QString NUM_ARM, DESCR_COMPL;
+};
+
+struct TRegistroC175 {
+    TDAZuIndVeicOper IND_VEIC_OPER = tovVendaPConcess;
+    QString CNPJ, UF, CHASSI_VEIC;
+};
+
+struct TRegistroC176 {
+    QString COD_MOD_ULT_E, NUM_DOC_ULT_E, SER_ULT_E;
+    QDate DT_ULT_E;
+    QString COD_PART_ULT_E;
+    double QUANT_ULT_E = 0, VL_UNIT_ULT_E = 0, VL_UNIT_BC_ST = 0;
+    // From 2017 on.
+    QString CHAVE_NFE_ULT_E, NUM_ITEM_ULT_E;
+    base::Currency VL_UNIT_BC_ICMS_ULT_E, ALIQ_ICMS_ULT_E, VL_UNIT_LIMITE_BC_ICMS_ULT_E, VL_UNIT_ICMS_ULT_E,
+        ALIQ_ST_ULT_E, VL_UNIT_RES;
+    QString COD_RESP_RET;
+    TDAZuMotivoRessarcimento COD_MOT_RES = 0;
+    QString CHAVE_NFE_RET, COD_PART_NFE_RET, SER_NFE_RET, NUM_NFE_RET, ITEM_NFE_RET, COD_DA, NUM_DA;
+    // From 2017 and layout 013 on.
+    base::Currency VL_UNIT_RES_FCP_ST;
+};
+
+struct TRegistroC177 {
+    QString COD_INF_ITEM;          // layout 013 on
+    QString COD_SELO_IPI;          // before layout 013
+    base::Currency QT_SELO_IPI;    // before layout 013
+};
+
+struct TRegistroC178 {
+    QString CL_ENQ;
+    base::Currency VL_UNID;
+    double QUANT_PAD = 0;
+};
+
+struct TRegistroC179 {
+    base::Currency BC_ST_ORIG_DEST, ICMS_ST_REP, ICMS_ST_COMPL, BC_RET, ICMS_RET;
+};
+
+struct TRegistroC180 {
+    QString COD_RESP_RET;
+    double QUANT_CONV = 0;
+    QString UNID;
+    double VL_UNIT_CONV = 0, VL_UNIT_ICMS_OP_CONV = 0, VL_UNIT_BC_ICMS_ST_CONV = 0, VL_UNIT_ICMS_ST_CONV = 0,
+           VL_UNIT_FCP_ST_CONV = 0;
+    QString COD_DA, NUM_DA;
+};
+
+struct TRegistroC181 {
+    QString COD_MOT_REST_COMPL;
+    double QUANT_CONV = 0;
+    QString UNID, COD_MOD_SAIDA, SERIE_SAIDA, ECF_FAB_SAIDA, NUM_DOC_SAIDA, CHV_DFE_SAIDA;
+    QDate DT_DOC_SAIDA;
+    QString NUM_ITEM_SAIDA;
+    double VL_UNIT_CONV_SAIDA = 0;
+    QVariant VL_UNIT_ICMS_OP_ESTOQUE_CONV_SAIDA, VL_UNIT_ICMS_ST_ESTOQUE_CONV_SAIDA,
+        VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV_SAIDA, VL_UNIT_ICMS_NA_OPERACAO_CONV_SAIDA, VL_UNIT_ICMS_OP_CONV_SAIDA,
+        VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
+};
+
+struct TRegistroC170 {
+    QString NUM_ITEM, COD_ITEM, DESCR_COMPL;
+    double QTD = 0;
+    QString UNID;
+    base::Currency VL_ITEM, VL_DESC;
+    TDAZuIndMovFisica IND_MOV = mfSim;
+    QString CST_ICMS, CFOP, COD_NAT;
+    base::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_BC_ICMS_ST, ALIQ_ST, VL_ICMS_ST;
+    TDAZuApuracaoIPI IND_APUR = iaMensal;
+    QString CST_IPI, COD_ENQ;
+    base::Currency VL_BC_IPI, ALIQ_IPI, VL_IPI;
+    QString CST_PIS;
+    base::Currency VL_BC_PIS, ALIQ_PIS_PERC;
+    double QUANT_BC_PIS = 0, ALIQ_PIS_R = 0;
+    base::Currency VL_PIS;
+    QString CST_COFINS;
+    base::Currency VL_BC_COFINS, ALIQ_COFINS_PERC;
+    double QUANT_BC_COFINS = 0, ALIQ_COFINS_R = 0;
+    base::Currency VL_COFINS;
+    QString COD_CTA;
+    base::Currency VL_ABAT_NT; // layout 013 on
+
+    TRegistroList<TRegistroC171> RegistroC171;
+    TRegistroList<TRegistroC172> RegistroC172;
+    TRegistroList<TRegistroC173> RegistroC173;
+    TRegistroList<TRegistroC174> RegistroC174;
+    TRegistroList<TRegistroC175> RegistroC175;
+    TRegistroList<TRegistroC176> RegistroC176;
+    TRegistroList<TRegistroC177> RegistroC177;
+    TRegistroList<TRegistroC178> RegistroC178;
+    TRegistroList<TRegistroC179> RegistroC179;
+    TRegistroList<TRegistroC180> RegistroC180;
+    TRegistroList<TRegistroC181> RegistroC181;
+};
+
+// The optional unit values of C185 (and, for the outgoing item, of C181): null is an empty field.
+struct TRegistroC185 {
+    QString NUM_ITEM, COD_ITEM, CST_ICMS, CFOP, COD_MOT_REST_COMPL;
+    double QUANT_CONV = 0;
+    QString UNID;
+    double VL_UNIT_CONV = 0;
+    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+        VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
+        VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
+};
+
+struct TRegistroC186 {
+    QString NUM_ITEM, COD_ITEM, CST_ICMS, CFOP, COD_MOT_REST_COMPL;
+    double QUANT_CONV = 0;
+    QString UNID, COD_MOD_ENTRADA, SERIE_ENTRADA, NUM_DOC_ENTRADA, CHV_DFE_ENTRADA;
+    QDate DT_DOC_ENTRADA;
+    QString NUM_ITEM_ENTRADA;
+    double VL_UNIT_CONV_ENTRADA = 0, VL_UNIT_ICMS_OP_CONV_ENTRADA = 0, VL_UNIT_BC_ICMS_ST_CONV_ENTRADA = 0,
+           VL_UNIT_ICMS_ST_CONV_ENTRADA = 0, VL_UNIT_FCP_ST_CONV_ENTRADA = 0;
+};
+
+struct TRegistroC191 {
+    base::Currency VL_FCP_OP, VL_FCP_ST, VL_FCP_RET;
+};
+
+struct TRegistroC190 {
+    QString CST_ICMS, CFOP;
+    base::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_RED_BC, VL_IPI;
+    QString COD_OBS;
+    TRegistroList<TRegistroC191> RegistroC191;
+};
+
+struct TRegistroC197 {
+    QString COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
+    base::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_OUTROS;
+};
+
+struct TRegistroC195 {
+    QString COD_OBS, TXT_COMPL;
+    TRegistroList<TRegistroC197> RegistroC197;
+};
+
+// A goods document: NF-e (55), NFC-e (65) and the other models of the layout. The document-level
+// details (C101 to C165) take their place before the items.
+struct TRegistroC100 {
+    TDAZuIndOper IND_OPER = tpEntradaAquisicao;
+    TDAZuIndEmit IND_EMIT = edEmissaoPropria;
+    QString COD_PART, COD_MOD;
+    TDAZuCodSit COD_SIT = sdRegular;
+    QString SER, NUM_DOC, CHV_NFE;
+    QDate DT_DOC, DT_E_S;
+    base::Currency VL_DOC;
+    TDAZuIndPgto IND_PGTO = tpVista;
+    base::Currency VL_DESC, VL_ABAT_NT, VL_MERC;
+    TDAZuIndFrt IND_FRT = tfPorContaEmitente;
+    base::Currency VL_FRT, VL_SEG, VL_OUT_DA, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI, VL_PIS,
+        VL_COFINS, VL_PIS_ST, VL_COFINS_ST;
+
+    TRegistroList<TRegistroC170> RegistroC170;
+    TRegistroList<TRegistroC185> RegistroC185;
+    TRegistroList<TRegistroC186> RegistroC186;
+    TRegistroList<TRegistroC190> RegistroC190;
+    TRegistroList<TRegistroC195> RegistroC195;
+};
+
+// The opening of block C owns the document groups; the consumer, utility and CF-e groups (C300
+// to C860) take their place after the C100 list.
+struct TRegistroC001 : TOpenBlocos {
+    TRegistroList<TRegistroC100> RegistroC100;
+};
+
+} // namespace spedfiscal

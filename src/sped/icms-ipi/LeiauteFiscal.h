@@ -1,0 +1,109 @@
+// The shape of the EFD ICMS/IPI registers in the published layout: how many fields each line
+// carries (REG included) for the file's layout version and period, and which fields are dates.
+// A file is checked against it line by line; blocks not in the table yet are added with their writers.
+#pragma once
+
+#include <QDate>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace spedfiscal {
+
+// What in register 0000 decides the shape of the other lines.
+struct CabecalhoLeiaute {
+    QString COD_VER;     // "001" ... "019"; three digits compare as text
+    QDate DT_INI, DT_FIN;
+    QString IND_PERFIL;
+};
+
+struct FormaRegistroFiscal {
+    int campos = 0;       // fields with REG itself; 0: not in the table
+    QList<int> datas;     // numbers of the date fields (ddmmyyyy or empty), REG being 1
+};
+
+namespace leiautefiscal {
+
+inline const QMap<QString, FormaRegistroFiscal> &fixos()
+{
+    static const QMap<QString, FormaRegistroFiscal> m = [] {
+        QMap<QString, FormaRegistroFiscal> r{
+            // Block 0
+            {"0000", {15, {4, 5}}}, {"0002", {2, {}}}, {"0005", {10, {}}}, {"0015", {3, {}}},
+            {"0100", {14, {}}},     {"0150", {13, {}}}, {"0175", {4, {2}}}, {"0190", {3, {}}},
+            {"0205", {5, {3, 4}}},  {"0206", {2, {}}}, {"0210", {4, {}}},  {"0221", {3, {}}},
+            {"0300", {7, {}}},      {"0305", {4, {}}}, {"0400", {3, {}}},  {"0450", {3, {}}},
+            {"0460", {3, {}}},      {"0500", {7, {2}}}, {"0600", {4, {2}}},
+            // Block C: documents, items, totals and adjustments
+            {"C100", {29, {10, 11}}}, {"C171", {3, {}}},  {"C172", {4, {}}},  {"C173", {8, {4, 5}}},
+            {"C174", {4, {}}},        {"C175", {5, {}}},  {"C178", {4, {}}},  {"C179", {6, {}}},
+            {"C180", {11, {}}},       {"C181", {21, {10}}}, {"C185", {18, {}}}, {"C186", {19, {13}}},
+            {"C190", {12, {}}},       {"C191", {4, {}}},  {"C195", {3, {}}},  {"C197", {8, {}}},
+            // Block H
+            {"H011", {2, {}}}, {"H020", {4, {}}}, {"H030", {5, {}}},
+            // Block 9
+            {"9900", {3, {}}}, {"9990", {2, {}}}, {"9999", {2, {}}},
+        };
+        for (const char *bloco : {"0", "B", "C", "D", "E", "G", "H", "K", "1", "9"}) {
+            r.insert(QString::fromLatin1(bloco) + "001", {2, {}});
+            if (QString::fromLatin1(bloco) != u"9")
+                r.insert(QString::fromLatin1(bloco) + "990", {2, {}});
+        }
+        return r;
+    }();
+    return m;
+}
+
+} // namespace leiautefiscal
+
+// The shape of `reg` in a file with header `c`; campos 0 when the register is not in the table.
+inline FormaRegistroFiscal FormaLeiauteFiscal(const QString &reg, const CabecalhoLeiaute &c)
+{
+    const bool v013 = c.COD_VER >= u"013";
+    if (reg == u"0200") // CEST from 2017
+        return {c.DT_INI >= QDate(2017, 1, 1) ? 13 : 12, {}};
+    if (reg == u"0220") // COD_BARRA from layout 016
+        return {c.COD_VER >= u"016" ? 4 : 3, {}};
+    if (reg == u"H005") { // MOT_INV: profile D before layout 005; from it, for periods ending from July 2012
+        const bool quatro = c.COD_VER < u"005" ? c.IND_PERFIL == u"D" : c.DT_FIN >= QDate(2012, 7, 1);
+        return {quatro ? 4 : 3, {2}};
+    }
+    if (reg == u"H010") // VL_ITEM_IR from 2015
+        return {c.DT_INI >= QDate(2015, 1, 1) ? 11 : 10, {}};
+    if (reg == u"C170") // VL_ABAT_NT from layout 013
+        return {v013 ? 38 : 37, {}};
+    if (reg == u"C176") // the restitution group from 2017, VL_UNIT_RES_FCP_ST from layout 013
+        return {c.DT_INI < QDate(2017, 1, 1) ? 9 : (v013 ? 27 : 26), {5}};
+    if (reg == u"C177") // COD_INF_ITEM from layout 013, the IPI seal before
+        return {v013 ? 2 : 3, {}};
+    return leiautefiscal::fixos().value(reg);
+}
+
+// Empty when every line |REG|...| has the shape of its register in the layout of the file's
+// header (the 0000 line, read first).
+inline QStringList ConfereLeiauteFiscal(const QStringList &linhas)
+{
+    static const QRegularExpression data(QStringLiteral("^(|(0[1-9]|[12][0-9]|3[01])(0[1-9]|1[0-2])(19|20)[0-9]{2})$"));
+    QStringList problemas;
+    CabecalhoLeiaute cabecalho;
+    for (const QString &l : linhas) {
+        const QStringList campos = l.mid(1, l.size() - 2).split(u'|');
+        if (campos.value(0) == u"0000")
+            cabecalho = {campos.value(1), QDate::fromString(campos.value(3), QStringLiteral("ddMMyyyy")),
+                         QDate::fromString(campos.value(4), QStringLiteral("ddMMyyyy")), campos.value(13)};
+        const FormaRegistroFiscal forma = FormaLeiauteFiscal(campos.value(0), cabecalho);
+        if (forma.campos == 0) {
+            problemas << QStringLiteral("registro fora do leiaute: ") + l;
+            continue;
+        }
+        if (campos.size() != forma.campos)
+            problemas << QStringLiteral("%1 com %2 campos, o leiaute %3 tem %4: %5")
+                             .arg(campos[0]).arg(campos.size()).arg(cabecalho.COD_VER).arg(forma.campos).arg(l);
+        for (int n : forma.datas)
+            if (!data.match(campos.value(n - 1)).hasMatch())
+                problemas << QStringLiteral("%1 campo %2 não é data: %3").arg(campos[0]).arg(n).arg(l);
+    }
+    return problemas;
+}
+
+} // namespace spedfiscal
