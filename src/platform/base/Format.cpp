@@ -1,7 +1,12 @@
 // pt-BR FormatFloat masks and number parsing on exact decimal digits (dates are in FormatDate.cpp).
 #include "platform/base/Format.h"
 
+#include <QHash>
 #include <QList>
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 #include <charconv>
 #include <cmath>
@@ -16,62 +21,83 @@ const FormatSettings &FormatSettings::ptBR()
 
 namespace {
 
-// An absolute decimal value as digit text: integer digits without leading zeros ("" for zero)
-// and every fraction digit, so masks round the value the user sees and not a binary neighbour.
+// An absolute decimal value as ASCII digits: the integer digits without leading zeros (none for
+// zero) followed by every fraction digit, so masks round the value the user sees and not a binary
+// neighbour. Kept in a fixed buffer: formatting a field allocates nothing but its result.
 struct Decimal {
-    QString whole;
-    QString fraction;
+    static constexpr int kCapacidade = 420; // the longest fixed form of a double, and a carry
+    std::array<char, kCapacidade> digits{};
+    int whole = 0;
+    int fraction = 0;
     bool negative = false;
+
+    char fractionAt(int i) const { return digits[size_t(whole + i)]; }
+
+    // Zero with `decimals` fraction digits.
+    static Decimal zeros(int decimals)
+    {
+        Decimal d;
+        d.fraction = std::clamp(decimals, 0, kCapacidade);
+        std::fill(d.digits.begin(), d.digits.begin() + d.fraction, '0');
+        return d;
+    }
 
     bool isZero() const
     {
-        auto allZero = [](const QString &s) {
-            for (QChar ch : s)
-                if (ch != u'0')
-                    return false;
-            return true;
-        };
-        return allZero(whole) && allZero(fraction);
+        for (int i = 0; i < whole + fraction; ++i)
+            if (digits[size_t(i)] != '0')
+                return false;
+        return true;
     }
 
     // Half away from zero to `decimals` fraction digits (the sign stays apart, so this is symmetric).
     Decimal rounded(int decimals) const
     {
         Decimal out = *this;
-        if (out.fraction.size() <= decimals) {
-            out.fraction = out.fraction.leftJustified(decimals, u'0');
+        decimals = std::clamp(decimals, 0, std::max(0, kCapacidade - whole - 2));
+        if (out.fraction <= decimals) {
+            std::fill(out.digits.begin() + whole + out.fraction, out.digits.begin() + whole + decimals, '0');
+            out.fraction = decimals;
             return out;
         }
-        const bool up = out.fraction.at(decimals) >= u'5';
-        out.fraction.truncate(decimals);
+        const bool up = out.fractionAt(decimals) >= '5';
+        out.fraction = decimals;
         if (!up)
             return out;
-        QString digits = out.whole + out.fraction;
-        int i = int(digits.size()) - 1;
-        for (; i >= 0 && digits.at(i) == u'9'; --i)
-            digits[i] = u'0';
-        if (i >= 0)
-            digits[i] = QChar(digits.at(i).unicode() + 1);
-        else
-            digits.prepend(u'1');
-        out.whole = digits.left(digits.size() - decimals);
-        out.fraction = digits.right(decimals);
+        int i = out.whole + out.fraction - 1;
+        for (; i >= 0 && out.digits[size_t(i)] == '9'; --i)
+            out.digits[size_t(i)] = '0';
+        if (i >= 0) {
+            ++out.digits[size_t(i)];
+        } else {
+            std::copy_backward(out.digits.begin(), out.digits.begin() + out.whole + out.fraction,
+                               out.digits.begin() + out.whole + out.fraction + 1);
+            out.digits[0] = '1';
+            ++out.whole;
+        }
         return out;
     }
 };
 
-Decimal fromPlainText(QString text)
+// Digits as "123.45" (optionally signed); leading zeros of the integer part are dropped.
+Decimal fromPlainText(const char *text, const char *end)
 {
     Decimal d;
-    if (text.startsWith(u'-')) {
+    if (text < end && *text == '-') {
         d.negative = true;
-        text.remove(0, 1);
+        ++text;
     }
-    const qsizetype point = text.indexOf(u'.');
-    d.whole = point < 0 ? text : text.left(point);
-    d.fraction = point < 0 ? QString() : text.mid(point + 1);
-    while (d.whole.startsWith(u'0'))
-        d.whole.remove(0, 1);
+    while (text < end && *text == '0')
+        ++text;
+    bool afterPoint = false;
+    for (; text < end && d.whole + d.fraction < Decimal::kCapacidade - 1; ++text) {
+        if (*text == '.') {
+            afterPoint = true;
+            continue;
+        }
+        d.digits[size_t(d.whole + d.fraction)] = *text;
+        ++(afterPoint ? d.fraction : d.whole);
+    }
     return d;
 }
 
@@ -81,20 +107,30 @@ Decimal fromCurrency(const Currency &value)
     d.negative = value.raw() < 0;
     // Unsigned, so that the most negative value has an absolute value too.
     const uint64_t abs = d.negative ? uint64_t(0) - uint64_t(value.raw()) : uint64_t(value.raw());
-    if (abs >= uint64_t(Currency::kScale))
-        d.whole = QString::number(abs / uint64_t(Currency::kScale));
-    d.fraction = QString::number(abs % uint64_t(Currency::kScale)).rightJustified(Currency::kDecimals, u'0');
+    char buffer[24];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, abs);
+    const int n = int(res.ptr - buffer);
+    const int inteiros = n > Currency::kDecimals ? n - Currency::kDecimals : 0;
+    std::copy(buffer, buffer + inteiros, d.digits.begin());
+    d.whole = inteiros;
+    // The four fraction digits, with the zeros a small value lacks in front.
+    const int faltam = Currency::kDecimals - (n - inteiros);
+    std::fill(d.digits.begin() + inteiros, d.digits.begin() + inteiros + faltam, '0');
+    std::copy(buffer + inteiros, res.ptr, d.digits.begin() + inteiros + faltam);
+    d.fraction = Currency::kDecimals;
     return d;
 }
 
 // The shortest decimal text that reads back as the same double, as Currency::fromDouble does.
 Decimal fromDouble(double value)
 {
-    char buffer[400];
+    char buffer[Decimal::kCapacidade];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (res.ec != std::errc())
-        return fromPlainText(QString::number(value, 'f', 0));
-    return fromPlainText(QString::fromLatin1(buffer, int(res.ptr - buffer)));
+    if (res.ec != std::errc()) {
+        const QByteArray texto = QString::number(value, 'f', 0).toLatin1();
+        return fromPlainText(texto.constData(), texto.constData() + texto.size());
+    }
+    return fromPlainText(buffer, res.ptr);
 }
 
 // One section of a mask, split into placeholders, the decimal point and literal text.
@@ -167,29 +203,63 @@ Section parseSection(const QString &mask)
     return s;
 }
 
+// A mask split into its sections once; positive, negative (when given) and zero (when given).
+struct Mask {
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+Mask parseMask(const QString &text)
+{
+    const QStringList sections = splitSections(text);
+    Mask m{parseSection(sections.at(0)), {}, {}};
+    if (sections.size() > 1 && !sections.at(1).isEmpty())
+        m.negative = parseSection(sections.at(1));
+    if (sections.size() > 2 && !sections.at(2).isEmpty())
+        m.zero = parseSection(sections.at(2));
+    return m;
+}
+
+// Programs format with a handful of masks, millions of times: each is parsed once per thread.
+const Mask &cachedMask(const QString &text)
+{
+    thread_local QHash<QString, Mask> cache;
+    auto it = cache.constFind(text);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 256) // a program building masks on the fly must not grow without end
+            cache.clear();
+        it = cache.insert(text, parseMask(text));
+    }
+    return *it;
+}
+
 // Writes the integer digits whose positions (counted from the right, 0-based) are in [from, to].
-void putIntegerDigits(QString &out, const QString &digits, qsizetype from, qsizetype to,
+void putIntegerDigits(QString &out, const char *digits, int count, qsizetype from, qsizetype to,
                       const Section &s, const FormatSettings &fs)
 {
     for (qsizetype pos = to; pos >= from; --pos) {
-        if (pos >= digits.size())
+        if (pos >= count)
             continue;
-        out += digits.at(digits.size() - 1 - pos);
+        out += QLatin1Char(digits[count - 1 - pos]);
         if (s.grouping && pos > 0 && pos % 3 == 0)
             out += fs.thousandSeparator;
     }
 }
 
-QString applySection(const Section &s, const Decimal &value, const FormatSettings &fs)
+void applySection(QString &out, const Section &s, const Decimal &value, const FormatSettings &fs)
 {
-    QString digits = value.whole;
-    if (digits.size() < s.integerRequired)
-        digits = digits.rightJustified(s.integerRequired, u'0');
-    qsizetype shownFraction = value.fraction.size();
-    while (shownFraction > s.fractionRequired && value.fraction.at(shownFraction - 1) == u'0')
+    // The integer digits, with the zeros the mask requires in front.
+    std::array<char, Decimal::kCapacidade + 64> digitos;
+    const int zeros = std::max(0, std::min(s.integerRequired, 64) - value.whole);
+    std::fill(digitos.begin(), digitos.begin() + zeros, '0');
+    std::copy(value.digits.begin(), value.digits.begin() + value.whole, digitos.begin() + zeros);
+    const int count = zeros + value.whole;
+    int shownFraction = value.fraction;
+    while (shownFraction > s.fractionRequired && value.fractionAt(shownFraction - 1) == '0')
         --shownFraction;
 
-    QString out;
+    out.reserve(out.size() + count + shownFraction + 8);
     if (value.negative)
         out += u'-';
     int integerIndex = 0;
@@ -201,79 +271,101 @@ QString applySection(const Section &s, const Decimal &value, const FormatSetting
         } else if (t.kind == Token::Point) {
             // Without integer placeholders (".00") the integer digits still appear before the point.
             if (s.integerSlots == 0)
-                putIntegerDigits(out, digits, 0, digits.size(), s, fs);
+                putIntegerDigits(out, digitos.data(), count, 0, count, s, fs);
             if (shownFraction > 0)
                 out += fs.decimalSeparator;
             afterPoint = true;
         } else if (afterPoint) {
             if (fractionIndex < shownFraction)
-                out += value.fraction.at(fractionIndex);
+                out += QLatin1Char(value.fractionAt(fractionIndex));
             ++fractionIndex;
         } else {
             const qsizetype pos = s.integerSlots - 1 - integerIndex;
             // The first placeholder takes every digit the mask has no room for.
-            putIntegerDigits(out, digits, pos, integerIndex == 0 ? digits.size() : pos, s, fs);
+            putIntegerDigits(out, digitos.data(), count, pos, integerIndex == 0 ? count : pos, s, fs);
             ++integerIndex;
         }
     }
-    return out;
 }
 
-QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &fs)
+void formatDecimal(QString &out, const QString &maskText, const Decimal &value, const FormatSettings &fs)
 {
-    const QStringList sections = splitSections(mask);
-    const bool hasNegative = sections.size() > 1 && !sections.at(1).isEmpty();
-    const bool hasZero = sections.size() > 2 && !sections.at(2).isEmpty();
-
-    const bool useNegative = value.negative && hasNegative;
-    Section s = parseSection(sections.at(useNegative ? 1 : 0));
-    Decimal shown = value.rounded(s.fractionSlots);
+    const Mask &mask = cachedMask(maskText);
+    const bool useNegative = value.negative && mask.negative;
+    const Section *s = useNegative ? &*mask.negative : &mask.positive;
+    Decimal shown = value.rounded(s->fractionSlots);
     if (useNegative)
         shown.negative = false; // the negative section writes its own sign, if any
     if (shown.isZero()) {
         // A value that rounds to zero is zero: no "-0,00", and the zero section when there is one.
-        if (hasZero) {
-            s = parseSection(sections.at(2));
-            shown = Decimal().rounded(s.fractionSlots);
+        if (mask.zero) {
+            s = &*mask.zero;
+            shown = Decimal::zeros(s->fractionSlots);
         } else if (useNegative) {
-            s = parseSection(sections.at(0));
-            shown = Decimal().rounded(s.fractionSlots);
+            s = &mask.positive;
+            shown = Decimal::zeros(s->fractionSlots);
         }
         shown.negative = false;
     }
-    return applySection(s, shown, fs);
+    applySection(out, *s, shown, fs);
 }
 
 // The general form an empty mask gives: shortest digits, the settings' decimal point.
-QString generalForm(const Decimal &value, const FormatSettings &fs)
+void generalForm(QString &out, const Decimal &value, const FormatSettings &fs)
 {
-    QString fraction = value.fraction;
-    while (fraction.endsWith(u'0'))
-        fraction.chop(1);
-    QString out = value.whole.isEmpty() ? QStringLiteral("0") : value.whole;
-    if (!fraction.isEmpty())
-        out += fs.decimalSeparator + fraction;
+    int fraction = value.fraction;
+    while (fraction > 0 && value.fractionAt(fraction - 1) == '0')
+        --fraction;
+    out.reserve(out.size() + value.whole + fraction + 3);
     if (value.negative && !value.isZero())
-        out.prepend(u'-');
-    return out;
+        out += u'-';
+    if (value.whole == 0)
+        out += u'0';
+    for (int i = 0; i < value.whole; ++i)
+        out += QLatin1Char(value.digits[size_t(i)]);
+    if (fraction > 0)
+        out += fs.decimalSeparator;
+    for (int i = 0; i < fraction; ++i)
+        out += QLatin1Char(value.fractionAt(i));
+}
+
+void formatTo(QString &out, const QString &mask, const Decimal &d, const FormatSettings &fs)
+{
+    if (mask.isEmpty())
+        generalForm(out, d, fs);
+    else
+        formatDecimal(out, mask, d, fs);
 }
 
 } // namespace
 
-QString formatFloat(const QString &mask, double value, const FormatSettings &fs)
+void appendFormatFloat(QString &out, const QString &mask, double value, const FormatSettings &fs)
 {
     if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    const Decimal d = fromDouble(value);
-    return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
+        out += QLatin1StringView("NAN");
+    else if (std::isinf(value))
+        out += value < 0 ? QLatin1StringView("-INF") : QLatin1StringView("INF");
+    else
+        formatTo(out, mask, fromDouble(value), fs);
+}
+
+void appendFormatFloat(QString &out, const QString &mask, const Currency &value, const FormatSettings &fs)
+{
+    formatTo(out, mask, fromCurrency(value), fs);
+}
+
+QString formatFloat(const QString &mask, double value, const FormatSettings &fs)
+{
+    QString out;
+    appendFormatFloat(out, mask, value, fs);
+    return out;
 }
 
 QString formatFloat(const QString &mask, const Currency &value, const FormatSettings &fs)
 {
-    const Decimal d = fromCurrency(value);
-    return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
+    QString out;
+    appendFormatFloat(out, mask, value, fs);
+    return out;
 }
 
 QString formatMoney(const Currency &value, const FormatSettings &fs)
