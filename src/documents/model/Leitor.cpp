@@ -30,8 +30,13 @@ QString trimDireita(QStringView s)
 QString maiusculo(const QString &texto)
 {
     QString out = texto;
-    for (QChar &c : out)
-        c = c.toUpper();
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(char16_t(u - 32));
+        else if (u >= 0x80)
+            c = c.toUpper();
+    }
     return out;
 }
 
@@ -178,6 +183,33 @@ qsizetype TLeitor::pularItens(int nivel, const QString &fonte, QStringView T, in
     return inicio;
 }
 
+bool TLeitor::podeConter(int nivel, const QString &fonte, QStringView nome)
+{
+    NomesAbertos &indice = FNomesAbertos[nivel];
+    if (indice.fonte.constData() != fonte.constData() || indice.fonte.size() != fonte.size()) {
+        indice.fonte = fonte;
+        indice.nomes.clear();
+        const QStringView texto(indice.fonte);
+        const qsizetype n = texto.size();
+        for (qsizetype p = texto.indexOf(u'<'); p >= 0; p = texto.indexOf(u'<', p + 1)) {
+            qsizetype fim = p + 1, doisPontos = -1;
+            while (fim < n) {
+                const char16_t c = texto.at(fim).unicode();
+                if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
+                    break;
+                if (c == u':' && doisPontos < 0)
+                    doisPontos = fim;
+                ++fim;
+            }
+            if (fim > p + 1)
+                indice.nomes.insert(texto.mid(p + 1, fim - p - 1));
+            if (doisPontos > p + 1)
+                indice.nomes.insert(texto.mid(p + 1, doisPontos - p - 1));
+        }
+    }
+    return indice.nomes.contains(nome);
+}
+
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
 {
     if (nivel < 1 || nivel >= kNiveis)
@@ -187,6 +219,12 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     FNivel[0] = Arquivo;
     const QString fonte = FNivel[nivel - 1];
     Grupo.clear();
+    // The element's name is what comes before its attributes ("det nItem=\"1\"").
+    qsizetype fimNome = 0;
+    while (fimNome < S.size() && S.at(fimNome).unicode() > 0x20 && S.at(fimNome) != u'>' && S.at(fimNome) != u'/')
+        ++fimNome;
+    if (!podeConter(nivel - 1, fonte, S.left(fimNome)))
+        return {};
     const Chave fecha(u"</", T, u'>');
     const Chave fechaComPrefixo(u"</", T, u':');
 

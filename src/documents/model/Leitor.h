@@ -5,6 +5,7 @@
 #include "documents/model/Tipos.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -86,8 +87,17 @@ private:
     // The trimmed text of element `tag` (upper case) in Grupo, empty when it is not there.
     QString textoDoCampo(QStringView tag, const QString &TAGparada);
 
+    // The names of the elements that open in a level's text (a name with a prefix also under the
+    // part before its ':'): a group whose name is not there is known absent without a search.
+    struct NomesAbertos {
+        QString fonte; // shares the text's buffer: same buffer, same text
+        QSet<QStringView> nomes;
+    };
+    bool podeConter(int nivel, const QString &fonte, QStringView nome);
+
     QString FGrupoBase;
     QString FGrupoMaiusculo;
+    std::array<NomesAbertos, kNiveis> FNomesAbertos;
     QHash<QStringView, Marcas> FMarcas; // names viewed in FGrupoMaiusculo
     std::array<QString, kNiveis> FNivel;
     std::array<Salto, kNiveis> FSaltos;
