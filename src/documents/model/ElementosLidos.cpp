@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 #include <libxml/parser.h>
 
@@ -23,19 +24,38 @@ namespace {
 struct Coleta {
     struct Nivel {
         QString caminho;
-        QHash<QString, int> filhos; // how many children of each name so far
+        // How many children of each name so far; names are the parser's own interned strings,
+        // so one pointer is one name.
+        QVarLengthArray<std::pair<const xmlChar *, int>, 8> filhos;
+        int proxima(const xmlChar *nome)
+        {
+            for (auto &[n, quantos] : filhos)
+                if (n == nome)
+                    return ++quantos;
+            filhos.append({nome, 1});
+            return 1;
+        }
     };
     QSet<QString> *caminhos = nullptr;
     QList<Nivel> pilha{Nivel{}};
+    QHash<const xmlChar *, QString> nomes;
     bool erro = false;
 
-    static void abre(void *ctx, const xmlChar *nome, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
+    const QString &nome(const xmlChar *local)
+    {
+        auto it = nomes.find(local);
+        if (it == nomes.end())
+            it = nomes.insert(local, QString::fromUtf8(reinterpret_cast<const char *>(local)));
+        return *it;
+    }
+
+    static void abre(void *ctx, const xmlChar *local, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
                      const xmlChar **)
     {
         auto *c = static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
-        const QString local = QString::fromUtf8(reinterpret_cast<const char *>(nome));
         Nivel &pai = c->pilha.last();
-        QString caminho = TElementosLidos::Caminho(pai.caminho, local, ++pai.filhos[local]);
+        const int posicao = pai.proxima(local);
+        QString caminho = TElementosLidos::Caminho(pai.caminho, c->nome(local), posicao);
         c->caminhos->insert(caminho);
         c->pilha.append(Nivel{std::move(caminho), {}});
     }
