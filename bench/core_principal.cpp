@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 
@@ -137,6 +139,34 @@ void BM_PartidaAteLogin(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PartidaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The floor of the start: a bare Qt Widgets program showing a main window and a login window
+// of the same sizes as the back office's.
+void BM_ReferenciaJanelasQt(benchmark::State &state)
+{
+    QSize tamanhoPrincipal, tamanhoLogin;
+    {
+        loja();
+        Partida p;
+        tamanhoPrincipal = p.janela->size();
+        TfrmAcesso acesso(p.dados);
+        AcessoForm form(acesso);
+        tamanhoLogin = form.sizeHint();
+    }
+    for (auto _ : state) {
+        QMainWindow janela;
+        janela.setWindowTitle(QStringLiteral("Principal"));
+        janela.resize(tamanhoPrincipal);
+        janela.show();
+        QDialog login(&janela);
+        login.resize(tamanhoLogin);
+        login.show();
+        QApplication::processEvents();
+        if (!login.isVisible())
+            state.SkipWithError("the window did not show");
+    }
+}
+BENCHMARK(BM_ReferenciaJanelasQt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Confirming the login (password check included) up to the main window with the user's menu.
 void BM_LoginAteJanela(benchmark::State &state)

@@ -1,10 +1,12 @@
-// Writing a 500-item NF-e with TNFeW and reading it back with TNFeR: documents per second each way.
+// Writing NF-e of 50 and 500 items with TNFeW and reading them back with TNFeR, each beside
+// libxml2 doing the same work in the same process: building and serialising the tree, parsing it.
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 using namespace docfiscal;
 
@@ -71,10 +73,19 @@ void preencher(TNFe &nfe, int itens)
     nfe.pag.New()->vPag = Currency(100);
 }
 
-void BM_EscreverNFe500(benchmark::State &state)
+QString documento(int itens)
 {
     TNFe nfe;
-    preencher(nfe, 500);
+    preencher(nfe, itens);
+    TNFeW w(nfe);
+    w.GerarXml();
+    return w.Gerador.ArquivoFormatoXML;
+}
+
+void BM_EscreverNFe(benchmark::State &state)
+{
+    TNFe nfe;
+    preencher(nfe, int(state.range(0)));
     TNFeW w(nfe);
     for (auto _ : state) {
         w.GerarXml();
@@ -82,20 +93,51 @@ void BM_EscreverNFe500(benchmark::State &state)
     }
     state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bytes"] = double(w.Gerador.ArquivoFormatoXML.toUtf8().size());
-    // The written file, for comparing with a plain parse (xmllint --noout /tmp/nfe_500_itens.xml).
-    QFile f(u"/tmp/nfe_500_itens.xml"_s);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(w.Gerador.ArquivoFormatoXML.toUtf8());
 }
-BENCHMARK(BM_EscreverNFe500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscreverNFe)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_LerNFe500(benchmark::State &state)
+// The writing reference: libxml2 building the same tree node by node (the elements, attributes
+// and texts of the written document, taken once from a parse) and serialising it.
+void copiaNo(xmlNodePtr origem, xmlDocPtr doc, xmlNodePtr pai)
 {
-    TNFe origem;
-    preencher(origem, 500);
-    TNFeW w(origem);
-    w.GerarXml();
-    const QString xml = w.Gerador.ArquivoFormatoXML;
+    for (xmlNodePtr n = origem; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE) {
+            xmlAddChild(pai, xmlNewDocText(doc, n->content));
+        } else if (n->type == XML_ELEMENT_NODE) {
+            xmlNodePtr novo = xmlNewDocNode(doc, nullptr, n->name, nullptr);
+            for (xmlAttrPtr a = n->properties; a; a = a->next)
+                xmlNewProp(novo, a->name, a->children ? a->children->content : BAD_CAST "");
+            if (pai)
+                xmlAddChild(pai, novo);
+            else
+                xmlDocSetRootElement(doc, novo);
+            copiaNo(n->children, doc, novo);
+        }
+    }
+}
+
+void BM_EscreverReferencia_libxml2(benchmark::State &state)
+{
+    const QByteArray bytes = documento(int(state.range(0))).toUtf8();
+    xmlDocPtr modelo = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    for (auto _ : state) {
+        xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+        copiaNo(xmlDocGetRootElement(modelo), doc, nullptr);
+        xmlChar *saida = nullptr;
+        int tamanho = 0;
+        xmlDocDumpMemoryEnc(doc, &saida, &tamanho, "UTF-8");
+        benchmark::DoNotOptimize(tamanho);
+        xmlFree(saida);
+        xmlFreeDoc(doc);
+    }
+    xmlFreeDoc(modelo);
+    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EscreverReferencia_libxml2)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_LerNFe(benchmark::State &state)
+{
+    const QString xml = documento(int(state.range(0)));
     for (auto _ : state) {
         TNFe nfe;
         TNFeR r(nfe);
@@ -105,7 +147,22 @@ void BM_LerNFe500(benchmark::State &state)
     }
     state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LerNFe500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LerNFe)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The reading reference: libxml2 parsing the same text into a tree in the same process (from the
+// text the reader gets, so its conversion to UTF-8 is counted too).
+void BM_LerReferencia_libxml2(benchmark::State &state)
+{
+    const QString xml = documento(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray bytes = xml.toUtf8();
+        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+        benchmark::DoNotOptimize(doc);
+        xmlFreeDoc(doc);
+    }
+    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LerReferencia_libxml2)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

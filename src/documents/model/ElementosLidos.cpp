@@ -3,7 +3,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QXmlStreamReader>
+#include <QVarLengthArray>
+
+#include <libxml/parser.h>
 
 namespace docfiscal {
 
@@ -15,29 +17,84 @@ QString TElementosLidos::Caminho(const QString &pai, const QString &nome, int po
     return caminho;
 }
 
-TElementosLidos TElementosLidos::DoTexto(const QString &xml)
-{
+namespace {
+
+// One pass of libxml2's streaming parser over the text: each element's path is made from its
+// parent's as it opens. A fault anywhere stops the parse and clears the record.
+struct Coleta {
     struct Nivel {
         QString caminho;
-        QHash<QString, int> filhos; // how many children of each name so far
-    };
-    TElementosLidos lidos;
-    QList<Nivel> pilha{Nivel{}};
-    QXmlStreamReader leitor(xml);
-    while (!leitor.atEnd()) {
-        const QXmlStreamReader::TokenType token = leitor.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QString nome = leitor.name().toString();
-            Nivel &pai = pilha.last();
-            const QString caminho = Caminho(pai.caminho, nome, ++pai.filhos[nome]);
-            lidos.m_caminhos.insert(caminho);
-            pilha.append(Nivel{caminho, {}});
-        } else if (token == QXmlStreamReader::EndElement) {
-            pilha.removeLast();
+        // How many children of each name so far; names are the parser's own interned strings,
+        // so one pointer is one name.
+        QVarLengthArray<std::pair<const xmlChar *, int>, 8> filhos;
+        int proxima(const xmlChar *nome)
+        {
+            for (auto &[n, quantos] : filhos)
+                if (n == nome)
+                    return ++quantos;
+            filhos.append({nome, 1});
+            return 1;
         }
+    };
+    QSet<QString> *caminhos = nullptr;
+    QList<Nivel> pilha{Nivel{}};
+    QHash<const xmlChar *, QString> nomes;
+    bool erro = false;
+
+    const QString &nome(const xmlChar *local)
+    {
+        auto it = nomes.find(local);
+        if (it == nomes.end())
+            it = nomes.insert(local, QString::fromUtf8(reinterpret_cast<const char *>(local)));
+        return *it;
     }
+
+    static void abre(void *ctx, const xmlChar *local, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
+                     const xmlChar **)
+    {
+        auto *c = static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+        Nivel &pai = c->pilha.last();
+        const int posicao = pai.proxima(local);
+        QString caminho = TElementosLidos::Caminho(pai.caminho, c->nome(local), posicao);
+        c->caminhos->insert(caminho);
+        c->pilha.append(Nivel{std::move(caminho), {}});
+    }
+    static void fecha(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        auto *c = static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+        c->pilha.removeLast();
+    }
+    static void falha(void *ctx, const char *, ...)
+    {
+        static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private)->erro = true;
+    }
+};
+
+} // namespace
+
+TElementosLidos TElementosLidos::DoTexto(const QString &xml)
+{
+    TElementosLidos lidos;
+    const QByteArray bytes = xml.toUtf8();
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = &Coleta::abre;
+    sax.endElementNs = &Coleta::fecha;
+    sax.error = &Coleta::falha;
+    sax.fatalError = &Coleta::falha;
+    Coleta coleta;
+    coleta.caminhos = &lidos.m_caminhos;
+    xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+    if (!ctx)
+        return lidos;
+    ctx->_private = &coleta;
+    // Nothing from outside the text: no network, no entity expansion, no DTD loading.
+    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    const int resultado = xmlParseChunk(ctx, bytes.constData(), int(bytes.size()), 1);
+    const bool bemFormado = resultado == 0 && ctx->wellFormed && !coleta.erro;
+    xmlFreeParserCtxt(ctx);
     // A record of half a document would leave out what the text had after the fault.
-    if (leitor.hasError())
+    if (!bemFormado)
         lidos.Limpar();
     return lidos;
 }

@@ -83,14 +83,19 @@ char32_t decodificarReferencia(QStringView nome)
 
 } // namespace
 
-QString TrimFiscal(QStringView texto)
+QStringView TrimFiscalView(QStringView texto)
 {
     qsizetype ini = 0, fim = texto.size();
     while (ini < fim && texto.at(ini).unicode() <= 0x20)
         ++ini;
     while (fim > ini && texto.at(fim - 1).unicode() <= 0x20)
         --fim;
-    return texto.mid(ini, fim - ini).toString();
+    return texto.mid(ini, fim - ini);
+}
+
+QString TrimFiscal(QStringView texto)
+{
+    return TrimFiscalView(texto).toString();
 }
 
 QString SomenteNumeros(QStringView texto)

@@ -49,6 +49,8 @@ int RetornarPosEx(const QString &SubStr, const QString &S, int offset = 1);
 
 // Surrounding blanks as the layouts count them: every character up to the space.
 QString TrimFiscal(QStringView texto);
+// The same, as a view of the text (no copy).
+QStringView TrimFiscalView(QStringView texto);
 // The digits of the text, in order.
 QString SomenteNumeros(QStringView texto);
 

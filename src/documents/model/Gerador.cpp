@@ -8,6 +8,8 @@
 
 #include <QSaveFile>
 
+#include <charconv>
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;
@@ -18,13 +20,61 @@ namespace {
 // with a closing bar; empty items are skipped.
 bool comecaComItem(const QString &lista, const QString &texto)
 {
-    if (lista.isEmpty())
-        return false;
-    const QStringList itens = lista.split(u'|');
-    for (qsizetype i = 0; i + 1 < itens.size(); ++i)
-        if (!itens.at(i).isEmpty() && texto.startsWith(itens.at(i)))
+    // Walked in place: the lists are asked about at every tag of every document.
+    qsizetype inicio = 0;
+    for (qsizetype barra = lista.indexOf(u'|'); barra >= 0; barra = lista.indexOf(u'|', inicio)) {
+        const QStringView item = QStringView(lista).mid(inicio, barra - inicio);
+        if (!item.isEmpty() && texto.startsWith(item))
             return true;
+        inicio = barra + 1;
+    }
     return false;
+}
+
+uint64_t potencia10(int n)
+{
+    uint64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// A fixed-point value with `casas` places (half away from zero) straight from its integer, as
+// its text would give it: "-12.50" with the decimal character given, no "-0.00", without places
+// when `suprimirInteiro` and the value is whole. `alerta`: non-zero digits beyond those places.
+QString decimalDeMoeda(const base::Currency &valor, int casas, QChar decimal, bool suprimirInteiro, bool &alerta)
+{
+    const int escala = base::Currency::kDecimals;
+    const bool negativo = valor.raw() < 0;
+    uint64_t abs = negativo ? uint64_t(0) - uint64_t(valor.raw()) : uint64_t(valor.raw());
+    const bool inteiro = abs % uint64_t(base::Currency::kScale) == 0;
+    alerta = casas < escala && abs % potencia10(escala - casas) != 0;
+    const int mostradas = suprimirInteiro && inteiro ? 0 : casas;
+    int guardadas = escala; // places that abs holds
+    if (mostradas < escala) {
+        const uint64_t corte = potencia10(escala - mostradas);
+        abs = abs / corte + (abs % corte >= corte / 2 ? 1 : 0);
+        guardadas = mostradas;
+    }
+    char digitos[24];
+    const int n = int(std::to_chars(digitos, digitos + sizeof digitos, abs).ptr - digitos);
+    const int inteiros = n > guardadas ? n - guardadas : 0;
+    QString out;
+    out.reserve(n + mostradas + 3);
+    if (negativo && abs != 0)
+        out += u'-';
+    if (inteiros == 0)
+        out += u'0';
+    out += QLatin1StringView(digitos, inteiros);
+    if (mostradas > 0) {
+        out += decimal;
+        for (int i = n - inteiros; i < guardadas; ++i) // the zeros a small value lacks in front
+            out += u'0';
+        out += QLatin1StringView(digitos + inteiros, n - inteiros);
+        for (int i = guardadas; i < mostradas; ++i) // places beyond the four it holds
+            out += u'0';
+    }
+    return out;
 }
 
 // Zeros after a leading minus sign, so that a negative number stays a number.
@@ -318,6 +368,14 @@ QString TGerador::formatarDecimal(int casas, const ValorCampo &valor, int ocorre
     if (!Opcoes.SuprimirDecimais) {
         ++tamMin;
         ++tamMax;
+    }
+    if (valor.tipo() == ValorCampo::Tipo::Moeda) {
+        bool alerta = false;
+        const QString s = decimalDeMoeda(valor.moeda(), casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais, alerta);
+        if (alerta)
+            wAlerta(ID, TAG, Descricao, u"Numero máximo de casas decimais permitidas "_s + QString::number(casas));
+        vazio = valor.moeda().isZero() && ocorrencias == 0;
+        return preencherZeros(s, tamMin);
     }
     QString canonico;
     QString s;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 namespace docfiscal {
 
@@ -29,8 +30,13 @@ QString trimDireita(QStringView s)
 QString maiusculo(const QString &texto)
 {
     QString out = texto;
-    for (QChar &c : out)
-        c = c.toUpper();
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(char16_t(u - 32));
+        else if (u >= 0x80)
+            c = c.toUpper();
+    }
     return out;
 }
 
@@ -134,9 +140,29 @@ QVariant dataDeTexto(TpcnTipoCampo tipo, const QString &tag, const QString &text
 
 } // namespace
 
-qsizetype TLeitor::pularItens(int nivel, const QString &fonte, const QString &T, int item)
+namespace {
+
+// A search key such as "</det>" built on the stack: group cuts are the reader's most frequent
+// operation, and most of their keys are short.
+class Chave {
+public:
+    Chave(QStringView antes, QStringView nome, QChar depois)
+    {
+        m_texto.append(antes.utf16(), antes.size());
+        m_texto.append(nome.utf16(), nome.size());
+        m_texto.append(depois.unicode());
+    }
+    QStringView view() const { return QStringView(m_texto.constData(), m_texto.size()); }
+
+private:
+    QVarLengthArray<char16_t, 48> m_texto;
+};
+
+} // namespace
+
+qsizetype TLeitor::pularItens(int nivel, const QString &fonte, QStringView T, int item)
 {
-    const QString fecha = u"</"_s + T + u'>';
+    const Chave fecha(u"</", T, u'>');
     Salto &salto = FSaltos[nivel];
     qsizetype inicio = 0;
     int pulados = 0;
@@ -146,46 +172,83 @@ qsizetype TLeitor::pularItens(int nivel, const QString &fonte, const QString &T,
         pulados = salto.pulados;
     }
     for (; pulados < item - 1; ++pulados) {
-        const qsizetype p = fonte.indexOf(fecha, inicio);
-        inicio = p < 0 ? inicio + T.size() + 2 : p + fecha.size();
+        const qsizetype p = fonte.indexOf(fecha.view(), inicio);
+        inicio = p < 0 ? inicio + T.size() + 2 : p + fecha.view().size();
     }
-    salto = {fonte, T, pulados, inicio};
+    if (!mesmaFonte || salto.tagFim != T)
+        salto.tagFim = T.toString();
+    salto.fonte = fonte;
+    salto.pulados = pulados;
+    salto.posicao = inicio;
     return inicio;
+}
+
+bool TLeitor::podeConter(int nivel, const QString &fonte, QStringView nome)
+{
+    NomesAbertos &indice = FNomesAbertos[nivel];
+    if (indice.fonte.constData() != fonte.constData() || indice.fonte.size() != fonte.size()) {
+        indice.fonte = fonte;
+        indice.nomes.clear();
+        const QStringView texto(indice.fonte);
+        const qsizetype n = texto.size();
+        for (qsizetype p = texto.indexOf(u'<'); p >= 0; p = texto.indexOf(u'<', p + 1)) {
+            qsizetype fim = p + 1, doisPontos = -1;
+            while (fim < n) {
+                const char16_t c = texto.at(fim).unicode();
+                if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
+                    break;
+                if (c == u':' && doisPontos < 0)
+                    doisPontos = fim;
+                ++fim;
+            }
+            if (fim > p + 1)
+                indice.nomes.insert(texto.mid(p + 1, fim - p - 1));
+            if (doisPontos > p + 1)
+                indice.nomes.insert(texto.mid(p + 1, doisPontos - p - 1));
+        }
+    }
+    return indice.nomes.contains(nome);
 }
 
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
 {
     if (nivel < 1 || nivel >= kNiveis)
         throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
-    const QString S = TrimFiscal(TagInicio);
-    const QString T = TrimFiscal(TagFim).isEmpty() ? S : TrimFiscal(TagFim);
+    const QStringView S = TrimFiscalView(TagInicio);
+    const QStringView T = TrimFiscalView(TagFim).isEmpty() ? S : TrimFiscalView(TagFim);
     FNivel[0] = Arquivo;
     const QString fonte = FNivel[nivel - 1];
     Grupo.clear();
-    const QString fecha = u"</"_s + T + u'>';
-    const QString fechaComPrefixo = u"</"_s + T + u':';
+    // The element's name is what comes before its attributes ("det nItem=\"1\"").
+    qsizetype fimNome = 0;
+    while (fimNome < S.size() && S.at(fimNome).unicode() > 0x20 && S.at(fimNome) != u'>' && S.at(fimNome) != u'/')
+        ++fimNome;
+    if (!podeConter(nivel - 1, fonte, S.left(fimNome)))
+        return {};
+    const Chave fecha(u"</", T, u'>');
+    const Chave fechaComPrefixo(u"</", T, u':');
 
     const qsizetype inicio = pularItens(nivel, fonte, T, item);
     if (inicio >= fonte.size())
         return {};
 
     // The start tag is looked for only up to the first closing tag that follows.
-    qsizetype p = fonte.indexOf(fecha, inicio);
+    qsizetype p = fonte.indexOf(fecha.view(), inicio);
     if (p < 0)
-        p = fonte.indexOf(fechaComPrefixo, inicio);
+        p = fonte.indexOf(fechaComPrefixo.view(), inicio);
     const qsizetype tamanho = p < 0 ? T.size() + 3 : p - inicio + T.size() + 4;
     const QStringView mantido = QStringView(fonte).mid(inicio, qMin(tamanho, fonte.size() - inicio));
-    qsizetype a = mantido.indexOf(QString(u'<' + S + u'>'));
+    qsizetype a = mantido.indexOf(Chave(u"<", S, u'>').view());
     if (a < 0)
-        a = mantido.indexOf(QString(u'<' + S + u' '));
+        a = mantido.indexOf(Chave(u"<", S, u' ').view());
     if (a < 0)
-        a = mantido.indexOf(QString(u'<' + S + u':'));
+        a = mantido.indexOf(Chave(u"<", S, u':').view());
     if (a < 0)
         return {};
     const QStringView resto = mantido.mid(a);
-    qsizetype f = resto.indexOf(fecha);
+    qsizetype f = resto.indexOf(fecha.view());
     if (f < 0)
-        f = resto.indexOf(fechaComPrefixo);
+        f = resto.indexOf(fechaComPrefixo.view());
     qsizetype fim = resto.size();
     if (f >= 0) {
         const qsizetype gt = resto.indexOf(u'>', f);
@@ -199,39 +262,70 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 
 const QString &TLeitor::grupoMaiusculo()
 {
-    if (FGrupoBase.constData() != Grupo.constData() || FGrupoBase.size() != Grupo.size()) {
-        FGrupoBase = Grupo;
-        FGrupoMaiusculo = maiusculo(Grupo);
+    if (FGrupoBase.constData() == Grupo.constData() && FGrupoBase.size() == Grupo.size())
+        return FGrupoMaiusculo;
+    FGrupoBase = Grupo;
+    FGrupoMaiusculo = maiusculo(Grupo);
+    FMarcas.clear();
+    // The same occurrences a text search for "<NAME>" and "</NAME>" finds first: a '<', an
+    // optional '/', a run of name characters and a '>' right after it.
+    const QStringView texto(FGrupoMaiusculo);
+    const qsizetype n = texto.size();
+    for (qsizetype p = texto.indexOf(u'<'); p >= 0; p = texto.indexOf(u'<', p + 1)) {
+        const bool fecha = p + 1 < n && texto.at(p + 1) == u'/';
+        const qsizetype ini = p + (fecha ? 2 : 1);
+        qsizetype fim = ini;
+        while (fim < n) {
+            const char16_t c = texto.at(fim).unicode();
+            if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
+                break;
+            ++fim;
+        }
+        if (fim == ini || fim >= n || texto.at(fim) != u'>')
+            continue;
+        Marcas &m = FMarcas[texto.mid(ini, fim - ini)];
+        qsizetype &pos = fecha ? m.fecha : m.abre;
+        if (pos < 0)
+            pos = p;
     }
     return FGrupoMaiusculo;
 }
 
-QString TLeitor::textoDoCampo(const QString &tag, const QString &TAGparada)
+TLeitor::Marcas TLeitor::marcas(QStringView nomeMaiusculo)
 {
-    const QString &busca = grupoMaiusculo();
-    const QString fecha = u"</"_s + tag + u'>';
-    const qsizetype inicio = busca.indexOf(u'<' + tag + u'>');
+    grupoMaiusculo();
+    return FMarcas.value(nomeMaiusculo);
+}
+
+QString TLeitor::textoDoCampo(QStringView tag, const QString &TAGparada)
+{
+    const Marcas doCampo = marcas(tag);
+    const qsizetype inicio = doCampo.abre;
     const QString parada = maiusculo(TrimFiscal(TAGparada));
-    qsizetype marca = parada.isEmpty() ? busca.indexOf(fecha) : busca.indexOf(u'<' + parada + u'>');
+    qsizetype marca = parada.isEmpty() ? doCampo.fecha : marcas(parada).abre;
     if (!parada.isEmpty() && marca < 0)
         marca = inicio;
     if (marca < inicio || marca < 0) // missing, or the stop tag comes first
         return {};
     // Without a plain opening (an element with attributes) the value starts after the last '>'.
     const qsizetype ini = inicio >= 0 ? inicio + tag.size() + 2 : Grupo.lastIndexOf(u'>', marca) + 1;
-    const qsizetype fim = busca.indexOf(fecha);
+    const qsizetype fim = doCampo.fecha;
     return fim > ini ? TrimFiscal(QStringView(Grupo).mid(ini, fim - ini)) : QString();
 }
 
 QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
-    const QString tag = maiusculo(TrimFiscal(TAG));
+    // The name upper-cased without a heap copy: most reads are of short names.
+    QVarLengthArray<char16_t, 64> nome;
+    for (const QChar c : TrimFiscalView(TAG))
+        nome.append(c.toUpper().unicode());
+    const QStringView tag(nome.constData(), nome.size());
     const QString texto = textoDoCampo(tag, TAGparada);
     switch (Tipo) {
     case tcStr: return ReverterFiltroTextoXML(texto);
     case tcEsp: return texto;
     case tcInt:
-    case tcInt64: return inteiroDeTexto(Tipo, tag, texto);
+    case tcInt64: return inteiroDeTexto(Tipo, tag.toString(), texto);
     case tcDe2: return decimalDeTexto(texto, 2, FloatIsIntString);
     case tcDe3: return decimalDeTexto(texto, 3, FloatIsIntString);
     case tcDe4: return decimalDeTexto(texto, 4, FloatIsIntString);
@@ -240,7 +334,7 @@ QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &
     case tcDe7: return decimalDeTexto(texto, 7, FloatIsIntString);
     case tcDe8: return decimalDeTexto(texto, 8, FloatIsIntString);
     case tcDe10: return decimalDeTexto(texto, 10, FloatIsIntString);
-    default: return dataDeTexto(Tipo, tag, texto);
+    default: return dataDeTexto(Tipo, tag.toString(), texto);
     }
 }
 

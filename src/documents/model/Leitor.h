@@ -4,8 +4,11 @@
 
 #include "documents/model/Tipos.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <array>
@@ -68,16 +71,34 @@ private:
         qsizetype posicao = 0;
     };
 
-    // Grupo with every character upper-cased on its own (same length, same positions), so that
-    // element searches ignore letter case at the speed of plain searches.
+    // Where an element name first opens as "<NAME>" and first closes as "</NAME>" in Grupo
+    // (positions of the '<'), -1 when it does not.
+    struct Marcas {
+        qsizetype abre = -1;
+        qsizetype fecha = -1;
+    };
+    // Grupo with every character upper-cased on its own (same length, same positions), and the
+    // marks of every element name in it, made in one pass when Grupo changes: a field lookup is
+    // then one hash lookup, and an absent optional field costs no search of the text.
     const QString &grupoMaiusculo();
+    Marcas marcas(QStringView nomeMaiusculo);
     // Where the item-th group can start: after the closing tags of the items before it.
-    qsizetype pularItens(int nivel, const QString &fonte, const QString &T, int item);
+    qsizetype pularItens(int nivel, const QString &fonte, QStringView T, int item);
     // The trimmed text of element `tag` (upper case) in Grupo, empty when it is not there.
-    QString textoDoCampo(const QString &tag, const QString &TAGparada);
+    QString textoDoCampo(QStringView tag, const QString &TAGparada);
+
+    // The names of the elements that open in a level's text (a name with a prefix also under the
+    // part before its ':'): a group whose name is not there is known absent without a search.
+    struct NomesAbertos {
+        QString fonte; // shares the text's buffer: same buffer, same text
+        QSet<QStringView> nomes;
+    };
+    bool podeConter(int nivel, const QString &fonte, QStringView nome);
 
     QString FGrupoBase;
     QString FGrupoMaiusculo;
+    std::array<NomesAbertos, kNiveis> FNomesAbertos;
+    QHash<QStringView, Marcas> FMarcas; // names viewed in FGrupoMaiusculo
     std::array<QString, kNiveis> FNivel;
     std::array<Salto, kNiveis> FSaltos;
     QStringList FGroup;

@@ -49,6 +49,8 @@ public:
     // The value as a date-time; throws base::Error when it is none. Empty or null: the null date.
     QDateTime dataHora() const;
     bool logico() const;
+    // The fixed-point value when the field was given one (tipo() == Tipo::Moeda).
+    const base::Currency &moeda() const { return m_moeda; }
 
 private:
     Tipo m_tipo = Tipo::Nulo;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/model/CFe.h"
+#include "documents/model/CFeCanc.h"
 #include "documents/print/DAZuDFeDANFeReport.h"
 
 namespace devices {
@@ -25,10 +26,24 @@ public:
     // PDF of the extract in PathPDF: "AD" + key + ".pdf", or NomeDocumento.
     virtual QString ImprimirExtratoPDF(const docfiscal::TCFe &cfe) = 0;
     virtual QString ImprimirExtratoCancelamentoPDF(const docfiscal::TCFe &venda, const docfiscal::TCFe &cancelamento) = 0;
+    // The same from the cancellation as the device returned it.
+    void ImprimirExtratoCancelamento(const docfiscal::TCFe &venda, const docfiscal::TCFeCanc &cancelamento)
+    {
+        ImprimirExtratoCancelamento(venda, DadosDoCancelamento(cancelamento));
+    }
+    QString ImprimirExtratoCancelamentoPDF(const docfiscal::TCFe &venda, const docfiscal::TCFeCanc &cancelamento)
+    {
+        return ImprimirExtratoCancelamentoPDF(venda, DadosDoCancelamento(cancelamento));
+    }
+    // What the extract shows of a cancellation (key, date-time, device number, total, consumer,
+    // QR signature), in the sale's model that the layouts draw.
+    static docfiscal::TCFe DadosDoCancelamento(const docfiscal::TCFeCanc &cancelamento);
 };
 
 class TDAZuSATExtratoESCPOS : public TDAZuSATExtratoClass {
 public:
+    using TDAZuSATExtratoClass::ImprimirExtratoCancelamento;
+    using TDAZuSATExtratoClass::ImprimirExtratoCancelamentoPDF;
     devices::PosPrinter *PosPrinter = nullptr; // not owned; configured and activated by the caller
     int EspacoFinal = 5;
 
@@ -49,6 +64,8 @@ private:
 
 class TDAZuSATExtratoFortes : public TDAZuSATExtratoClass {
 public:
+    using TDAZuSATExtratoClass::ImprimirExtratoCancelamento;
+    using TDAZuSATExtratoClass::ImprimirExtratoCancelamentoPDF;
     // The design: margins of 2 mm, 4 mm at the bottom, end space 50.
     TDAZuSATExtratoFortes();
 

@@ -17,6 +17,18 @@ TDAZuSATExtratoClass::TDAZuSATExtratoClass()
     ImprimeDescAcrescItem = idaiNunca;
 }
 
+TCFe TDAZuSATExtratoClass::DadosDoCancelamento(const TCFeCanc &cancelamento)
+{
+    TCFe c;
+    c.infCFe.ID = cancelamento.infCFe.ID;
+    c.ide.setEmissao(cancelamento.ide.Emissao().isValid() ? cancelamento.ide.Emissao() : cancelamento.infCFe.Emissao());
+    c.ide.nserieSAT = cancelamento.ide.nserieSAT;
+    c.ide.assinaturaQRCODE = cancelamento.ide.assinaturaQRCODE;
+    c.Total.vCFe = cancelamento.Total.vCFe;
+    c.Dest.CNPJCPF = cancelamento.Dest.CNPJCPF;
+    return c;
+}
+
 QStringList TDAZuSATExtratoESCPOS::cabecalho(const TCFe &c, bool cancelamento) const
 {
     QStringList l{QStringLiteral("</zera>"), centro(negrito(cfe::emitente(c)))};

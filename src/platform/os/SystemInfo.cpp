@@ -68,6 +68,13 @@ QString stampedVersion() { return QString::fromLatin1(kStamp + kStampMarkerLengt
 
 QString fileVersion(const QString &executablePath)
 {
+    // The running program knows its own stamp: reading it back from the file would map and scan
+    // the whole executable (tens of megabytes with debugging information) on every start.
+    if (QCoreApplication::instance()) {
+        const QString propria = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        if (!propria.isEmpty() && QFileInfo(executablePath).canonicalFilePath() == propria)
+            return executableVersion();
+    }
     QFile file(executablePath);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return QStringLiteral("1.0.0");
@@ -88,7 +95,11 @@ QString fileVersion(const QString &executablePath)
     return QStringLiteral("1.0.0");
 }
 
-QString executableVersion() { return fileVersion(QCoreApplication::applicationFilePath()); }
+QString executableVersion()
+{
+    const QString version = normalisedVersion(QByteArray(kStamp + kStampMarkerLength));
+    return version.isEmpty() ? QStringLiteral("1.0.0") : version;
+}
 
 QDateTime fileModified(const QString &path)
 {

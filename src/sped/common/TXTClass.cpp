@@ -17,18 +17,19 @@ public:
 
     void grava(const QStringList &linhas, const std::function<void(const QString &)> &aviso)
     {
-        QByteArray bytes;
-        bytes.reserve(linhas.size() * 64);
+        m_bytes.clear();
         for (const QString &linha : linhas) {
             ++m_linhas;
-            const QString simples = base::toPlainText(linha, base::PlainCharset::Latin1);
-            if (simples != linha)
+            if (!acrescentaLatin1(linha)) {
+                const QString simples = base::toPlainText(linha, base::PlainCharset::Latin1);
                 aviso(QStringLiteral("Linha %1 do arquivo: há caracteres que o ISO-8859-1 não representa, gravados "
                                      "como \"%2\": %3")
                           .arg(m_linhas).arg(simples, linha));
-            bytes += simples.toLatin1();
-            bytes += "\r\n";
+                m_bytes += simples.toLatin1();
+            }
+            m_bytes += "\r\n";
         }
+        const QByteArray &bytes = m_bytes;
         QFile file(m_nome);
         const auto modo = m_iniciado ? QIODevice::WriteOnly | QIODevice::Append
                                      : QIODevice::WriteOnly | QIODevice::Truncate;
@@ -39,9 +40,28 @@ public:
     }
 
 private:
+    // Appends the line as ISO-8859-1 when every character is one the validator reads as text (no
+    // control code); false, with nothing appended, otherwise.
+    bool acrescentaLatin1(const QString &linha)
+    {
+        const qsizetype inicio = m_bytes.size();
+        m_bytes.resize(inicio + linha.size());
+        char *destino = m_bytes.data() + inicio;
+        for (const QChar ch : linha) {
+            const char16_t c = ch.unicode();
+            if (c < 0x20 || c == 0x7F || c > 0xFF || (c >= 0x80 && c < 0xA0)) {
+                m_bytes.truncate(inicio);
+                return false;
+            }
+            *destino++ = char(c);
+        }
+        return true;
+    }
+
     QString m_nome;
     bool m_iniciado = false;
     int m_linhas = 0;
+    QByteArray m_bytes; // kept between writes: a large file reuses one buffer
 };
 
 TDAZuTXTClass::TDAZuTXTClass() : m_arquivo(std::make_shared<TXTArquivo>(QString())) {}
@@ -72,14 +92,17 @@ void TDAZuTXTClass::CompartilhaArquivo(const TDAZuTXTClass &outro)
 int TDAZuTXTClass::Add(const QString &AString, bool AddDelimiter)
 {
     LinhaMontada(AString);
-    QString linha = m_trimString ? AString.trimmed() : AString;
-    if (linha.isEmpty())
+    const QStringView texto = m_trimString ? QStringView(AString).trimmed() : QStringView(AString);
+    if (texto.isEmpty())
         return -1;
+    QString linha;
+    linha.reserve(texto.size() + m_delimitador.size());
+    linha += texto;
     if (AddDelimiter)
         linha += m_delimitador;
-    m_conteudo.append(linha);
+    m_conteudo.append(std::move(linha));
     const int index = int(m_conteudo.size()) - 1;
-    LinhaAdicionada(linha);
+    LinhaAdicionada(m_conteudo.last());
     if (m_linhasBuffer > 0 && m_conteudo.size() >= m_linhasBuffer)
         WriteBuffer();
     return index;

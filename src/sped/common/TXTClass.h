@@ -119,13 +119,15 @@ protected:
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
     // The mask of exactly `decimais` decimals ("0.000").
-    static QString mascaraDecimais(int decimais);
+    static const QString &mascaraDecimais(int decimais);
 
 private:
     QString textoLatin1(const QString &value);
-    QString preencheTexto(QString value, int size, QChar caracter);
-    QString numero(const QString &comMascara, const QString &implicito, bool zero, int Size, bool Nulo,
-                   QChar Caracter, const QString &Mascara, int Decimal);
+    QString preencheTexto(const QString &value, int size, QChar caracter);
+    template <typename Valor>
+    QString numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
+                   const QString &Mascara);
+    QString comDelimitador(const QString &valor) const;
     const QString &mascara(const QString &Mascara) const;
 
     int m_linhasBuffer = 0;

@@ -3,6 +3,9 @@
 
 #include "platform/base/Encoding.h"
 
+#include <array>
+#include <charconv>
+
 namespace sped {
 
 namespace {
@@ -46,16 +49,20 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
     return simples;
 }
 
-QString TDAZuTXTClass::preencheTexto(QString value, int size, QChar caracter)
+QString TDAZuTXTClass::preencheTexto(const QString &value, int size, QChar caracter)
 {
     if (value.isEmpty())
         return m_delimitador;
     if (size > 0 && value.size() > size)
         AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi gravado sem corte.")
                        .arg(value).arg(size));
-    else if (size > 0)
-        value = value.rightJustified(size, caracter);
-    return m_delimitador + value;
+    QString out;
+    out.reserve(m_delimitador.size() + qMax<qsizetype>(value.size(), size));
+    out += m_delimitador;
+    for (qsizetype i = value.size(); i < size; ++i)
+        out += caracter;
+    out += value;
+    return out;
 }
 
 QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
@@ -98,7 +105,17 @@ QString TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
 {
     if (Nulo && Value == 0)
         return m_delimitador;
-    return preencheTexto(QString::number(Value), Size, Caracter);
+    char digitos[24];
+    const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
+    if (Size > 0 && n > Size) // reported by the text fill
+        return preencheTexto(QString::fromLatin1(digitos, n), Size, Caracter);
+    QString out;
+    out.reserve(m_delimitador.size() + qMax<qsizetype>(n, Size));
+    out += m_delimitador;
+    for (qsizetype i = n; i < Size; ++i)
+        out += Caracter;
+    out += QLatin1StringView(digitos, n);
+    return out;
 }
 
 const QString &TDAZuTXTClass::mascara(const QString &Mascara) const
@@ -106,31 +123,48 @@ const QString &TDAZuTXTClass::mascara(const QString &Mascara) const
     return Mascara.isEmpty() ? m_curMascara : Mascara;
 }
 
-QString TDAZuTXTClass::mascaraDecimais(int decimais)
+const QString &TDAZuTXTClass::mascaraDecimais(int decimais)
 {
-    // Built once: the fills ask for these masks for every number of every line.
-    static const QStringList prontas = [] {
-        QStringList m{QStringLiteral("0")};
-        for (int d = 1; d <= 8; ++d)
-            m << QStringLiteral("0.") + QString(d, u'0');
+    static const std::array<QString, 11> mascaras = [] {
+        std::array<QString, 11> m;
+        m[0] = QStringLiteral("0");
+        for (int i = 1; i < int(m.size()); ++i)
+            m[size_t(i)] = QStringLiteral("0.") + QString(i, u'0');
         return m;
     }();
-    if (decimais < prontas.size())
-        return prontas.at(decimais <= 0 ? 0 : decimais);
-    return QStringLiteral("0.") + QString(decimais, u'0');
+    if (decimais >= 0 && decimais < int(mascaras.size()))
+        return mascaras[size_t(decimais)];
+    thread_local QString outra;
+    outra = decimais <= 0 ? mascaras[0] : QStringLiteral("0.") + QString(decimais, u'0');
+    return outra;
 }
 
-// `comMascara` is the value by the mask in force, `implicito` by exactly Decimal decimals with a
-// comma; both were formatted from the exact value, so nothing is rounded twice.
-QString TDAZuTXTClass::numero(const QString &comMascara, const QString &implicito, bool zero, int Size,
-                              bool Nulo, QChar Caracter, const QString &Mascara, int Decimal)
+QString TDAZuTXTClass::comDelimitador(const QString &valor) const
+{
+    QString out;
+    out.reserve(m_delimitador.size() + valor.size());
+    out += m_delimitador;
+    out += valor;
+    return out;
+}
+
+// With a mask in force the value is formatted by it; otherwise by exactly Decimal decimals with
+// a comma, the comma then dropped (implied decimals). Both straight from the exact value.
+template <typename Valor>
+QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
+                              const QString &Mascara)
 {
     if (Nulo && zero)
         return m_delimitador;
     const QString &m = mascara(Mascara);
-    if (!m.isEmpty() && m != u"#")
-        return m_delimitador + comMascara;
-    QString digitos = implicito;
+    if (!m.isEmpty() && m != u"#") {
+        QString out;
+        out.reserve(m_delimitador.size() + 24);
+        out += m_delimitador;
+        base::appendFormatFloat(out, m, Value, m_format);
+        return out;
+    }
+    QString digitos = base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula());
     if (Decimal > 0)
         digitos.remove(digitos.size() - Decimal - 1, 1);
     if (Nulo)
@@ -140,25 +174,13 @@ QString TDAZuTXTClass::numero(const QString &comMascara, const QString &implicit
 
 QString TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QChar Caracter, const QString &Mascara)
 {
-    if (Nulo && Value == 0) // nothing to format: spares the formatting of the many empty optional fields
-        return m_delimitador;
-    const QString &m = mascara(Mascara);
-    const bool usaMascara = !m.isEmpty() && m != u"#";
-    return numero(usaMascara ? base::formatFloat(m, Value, m_format) : QString(),
-                  usaMascara ? QString() : base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()),
-                  Value == 0, Size, Nulo, Caracter, Mascara, Decimal);
+    return numero(Value, Value == 0, Size, Decimal, Nulo, Caracter, Mascara);
 }
 
 QString TDAZuTXTClass::LFill(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
                              const QString &Mascara)
 {
-    if (Nulo && Value.isZero())
-        return m_delimitador;
-    const QString &m = mascara(Mascara);
-    const bool usaMascara = !m.isEmpty() && m != u"#";
-    return numero(usaMascara ? base::formatFloat(m, Value, m_format) : QString(),
-                  usaMascara ? QString() : base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()),
-                  Value.isZero(), Size, Nulo, Caracter, Mascara, Decimal);
+    return numero(Value, Value.isZero(), Size, Decimal, Nulo, Caracter, Mascara);
 }
 
 QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
@@ -169,23 +191,33 @@ QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
         return m_delimitador;
     // The SPED mask is built directly: the general formatter consults the time zone per call,
     // which costs a file look-up on every line of a file of a million lines.
-    if (Mask == u"ddmmyyyy") {
-        const int d = Value.day(), m = Value.month(), y = Value.year();
-        if (y < 0 || y > 9999)
-            return m_delimitador + QStringLiteral("%1%2%3").arg(d, 2, 10, QLatin1Char('0'))
-                                       .arg(m, 2, 10, QLatin1Char('0')).arg(y, 4, 10, QLatin1Char('0'));
-        const char texto[8] = {char('0' + d / 10), char('0' + d % 10), char('0' + m / 10), char('0' + m % 10),
-                               char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10)};
-        return m_delimitador + QString::fromLatin1(texto, 8);
+    int ano = 0, mes = 0, dia = 0;
+    Value.getDate(&ano, &mes, &dia);
+    if (Mask == u"ddmmyyyy" && ano >= 0 && ano <= 9999) {
+        const char data[8] = {char('0' + dia / 10), char('0' + dia % 10), char('0' + mes / 10), char('0' + mes % 10),
+                              char('0' + ano / 1000), char('0' + ano / 100 % 10), char('0' + ano / 10 % 10),
+                              char('0' + ano % 10)};
+        QString out;
+        out.reserve(m_delimitador.size() + 8);
+        out += m_delimitador;
+        out += QLatin1StringView(data, 8);
+        return out;
     }
-    return m_delimitador + base::formatDateTime(Mask, Value);
+    if (Mask == u"ddmmyyyy")
+        return m_delimitador + QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
+                                   .arg(Value.month(), 2, 10, QLatin1Char('0')).arg(Value.year(), 4, 10, QLatin1Char('0'));
+    return comDelimitador(base::formatDateTime(Mask, Value));
 }
 
 QString TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
 {
     if (Nulo && Value == 0)
         return m_delimitador;
-    return m_delimitador + base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula());
+    QString out;
+    out.reserve(m_delimitador.size() + 24);
+    out += m_delimitador;
+    base::appendFormatFloat(out, mascaraDecimais(Decimal), Value, decimalComVirgula());
+    return out;
 }
 
 QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
@@ -195,7 +227,7 @@ QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
     if (Value.metaType() == QMetaType::fromType<base::Currency>())
-        return m_delimitador + base::formatFloat(mascaraDecimais(Decimal), Value.value<base::Currency>(), decimalComVirgula());
+        return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value.value<base::Currency>(), decimalComVirgula()));
     return DFill(Value.toDouble(), Decimal, false);
 }
 

@@ -310,3 +310,33 @@ TEST(FiscalXmlGerador, LayoutTXT_FillsRecordsFromGroupsAttributesAndFields)
 }
 
 } // namespace
+
+// A fixed-point value is written straight from its integer: for every place count, sign, size,
+// rounding tie and the suppression of whole values it must give the text, the alert and the
+// emptiness that the same value given as its decimal text gives.
+TEST(FiscalXmlGerador, wCampo_FixedPointValuesWriteAsTheirDecimalText)
+{
+    const TpcnTipoCampo tipos[] = {tcDe1, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe7, tcDe8, tcDe10};
+    const qint64 brutos[] = {0, 1, 5, 49, 50, 51, 99, 125, 5000, 9999, 10000, 15000, 123456, 999950, 1234567891,
+                             -1, -50, -5000, -15000, -999950, 922337203685477580LL, -922337203685477580LL};
+    for (const bool suprimir : {false, true}) {
+        for (const TpcnTipoCampo tipo : tipos) {
+            for (const qint64 bruto : brutos) {
+                for (const int ocorrencias : {0, 1}) {
+                    const base::Currency valor = base::Currency::fromRaw(bruto);
+                    SCOPED_TRACE(QStringLiteral("%1 tipo %2 suprimir %3 ocorrências %4")
+                                     .arg(valor.toString()).arg(int(tipo)).arg(suprimir).arg(ocorrencias).toStdString());
+                    TGerador moeda, texto;
+                    for (TGerador *g : {&moeda, &texto}) {
+                        g->Opcoes.SuprimirDecimais = suprimir;
+                        g->Opcoes.DecimalChar = u',';
+                    }
+                    moeda.wCampo(tipo, u"X01"_s, u"campo"_s, 1, 15, ocorrencias, ValorCampo(valor));
+                    texto.wCampo(tipo, u"X01"_s, u"campo"_s, 1, 15, ocorrencias, ValorCampo(valor.toString()));
+                    EXPECT_EQ(moeda.ArquivoFormatoXML, texto.ArquivoFormatoXML);
+                    EXPECT_EQ(moeda.ListaDeAlertas, texto.ListaDeAlertas);
+                }
+            }
+        }
+    }
+}

@@ -94,6 +94,37 @@ TEST(ExtratoCFe, CancellationExtractShowsTheCancelledSaleAndTheCancellation)
                                canc.ide.assinaturaQRCODE));
 }
 
+// The cancellation as the device returns it (the cancellation model, not a sale carrying its
+// fields) prints the same extract.
+TEST(ExtratoCFe, CancellationModelPrintsTheSameExtract)
+{
+    const TCFe cfe = venda();
+    const TCFe comoVenda = cancelamento();
+    TCFeCanc canc;
+    canc.PreencherDaVenda(cfe);
+    canc.infCFe.ID = comoVenda.infCFe.ID;
+    canc.ide.setEmissao(comoVenda.ide.Emissao());
+    canc.ide.nserieSAT = comoVenda.ide.nserieSAT;
+    canc.ide.assinaturaQRCODE = comoVenda.ide.assinaturaQRCODE;
+    canc.Total.vCFe = comoVenda.Total.vCFe;
+    TDAZuSATExtratoFortes extrato;
+    testsupport::TempDir pasta;
+    extrato.PathPDF = pasta.path();
+    const QString pdf = extrato.ImprimirExtratoCancelamentoPDF(cfe, canc);
+    EXPECT_EQ(pdf, pasta.path() + QStringLiteral("/ADC") + canc.infCFe.ID + QStringLiteral(".pdf"));
+    EXPECT_TRUE(textoCorrido(pdf).contains(semEspacos(QStringLiteral("12/06/2017 - 14:41:30"))));
+    const QStringList lidos = reporttest::decodeBarcodes(pngDaPagina(pdf, 1, 300));
+    EXPECT_TRUE(lidos.contains(canc.infCFe.ID + QStringLiteral("|20170612144130|25.00|12345678909|") +
+                               canc.ide.assinaturaQRCODE))
+        << lidos.join(u'\n').toStdString();
+
+    BobinaCapturada bobina;
+    TDAZuSATExtratoESCPOS rolo;
+    rolo.PosPrinter = &bobina.impressora;
+    rolo.ImprimirExtratoCancelamento(cfe, canc);
+    EXPECT_TRUE(bobina.bytes().contains((canc.infCFe.ID + QStringLiteral("|20170612144130|25.00|12345678909|")).toLatin1()));
+}
+
 TEST(ExtratoCFe, ReceiptPrinterGetsTheSameTextsQrAndKeyHalves)
 {
     const TCFe cfe = venda();

@@ -261,6 +261,24 @@ TEST(SpedTxt, CharacterOutsideTheCodePageIsReportedAndReplaced)
     EXPECT_TRUE(w.erros.at(0).startsWith("Linha 1 do arquivo:"));
 }
 
+// A C1 code or a tab in a line added whole is replaced by its plain form (the quote the code page
+// puts there, a blank); the lines around it go out as they are and the report names the right line.
+TEST(SpedTxt, ControlCodesInWholeLinesAreReplacedAndTheirLinesNamed)
+{
+    testsupport::TempDir dir;
+    Escritor w;
+    w.SetNomeArquivo(dir.file("x.txt"));
+    w.Add(QString::fromUtf8("|0005|ação"));
+    w.Add(QStringLiteral("|0150|B\u0093C")); // the position of a typographic quote in the Windows code page
+    w.Add(QStringLiteral("|0190|D\tE"));
+    w.Add(QStringLiteral("|0990|4"));
+    w.WriteBuffer();
+    EXPECT_EQ(conteudo(dir.file("x.txt")).toStdString(), std::string("|0005|a\xE7\xE3o|\r\n|0150|B\"C|\r\n|0190|D E|\r\n|0990|4|\r\n"));
+    ASSERT_EQ(w.erros.size(), 2);
+    EXPECT_TRUE(w.erros.at(0).startsWith("Linha 2 do arquivo:"));
+    EXPECT_TRUE(w.erros.at(1).startsWith("Linha 3 do arquivo:"));
+}
+
 // Text typed in a word processor: the quotes, dashes, euro sign and ellipsis that exist only in the
 // Windows code page are written in their plain form, each changed field reported once.
 TEST(SpedTxt, TypographicCharactersAreWrittenPlainAndReported)
