@@ -30,6 +30,7 @@ Ambiente &ambiente()
     a->banco = std::make_unique<testsupport::TestDatabase>();
     db::Connection &c = a->banco->connection();
     benchsupport::aplicaEsquema(c);
+    c.execSQL(QStringLiteral("delete from PESSOA")); // the template's final consumer takes code 1 again below
     static const char *const kNomes[] = {"ANA", "BRUNO", "CARLA", "DIEGO", "EDUARDA", "FABIO", "GABRIELA", "HEITOR"};
     for (int i = 1; i <= kPessoas; ++i) {
         c.execSQL(QStringLiteral("insert into PESSOA (CODIGO, EMPRESA, TIPO, CNPJ, RAZAO, FANTASIA, CLI, FUN, FORN, ADM, FAB, TRAN, "

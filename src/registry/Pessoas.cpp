@@ -29,14 +29,14 @@ Definicao definicaoPessoas()
     d.menu = QStringLiteral("MnPessoas");
     d.tabela = QStringLiteral("PESSOA");
     d.modelo = QStringLiteral("select * from PESSOA where CODIGO>0 /*where*/  ");
-    d.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Busca::Codigo, 5},
+    d.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Busca::Codigo, 7},
                  {QStringLiteral("RAZAO"), QStringLiteral("Nome/Razão"), Busca::Parte, 25},
                  {QStringLiteral("FANTASIA"), QStringLiteral("Apelido/Fantasia"), Busca::Parte, 21},
-                 {QStringLiteral("CNPJ"), QStringLiteral("CPF/CNPJ"), Busca::Inicio, 10},
+                 {QStringLiteral("CNPJ"), QStringLiteral("CPF/CNPJ"), Busca::Inicio, 13},
                  {QStringLiteral("IE"), QStringLiteral("RG/IE"), Busca::Inicio, 10},
                  {QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), Busca::Parte, 25},
                  {QStringLiteral("MUNICIPIO"), QStringLiteral("Cidade"), Busca::Parte, 19},
-                 {QStringLiteral("UF"), QStringLiteral("UF"), Busca::Inicio, 2},
+                 {QStringLiteral("UF"), QStringLiteral("UF"), Busca::Inicio, 4},
                  {QStringLiteral("TIPO_RECEBIMENTO"), QStringLiteral("Recebimento"), Busca::Inicio, 10}};
     d.campoNome = QStringLiteral("RAZAO");
     d.relatorio = QStringLiteral("RelPessoas.fr3");

@@ -10,9 +10,22 @@
 
 namespace registry {
 
-TDMRotinas::TDMRotinas() : configuracao(net::leConfiguracaoConsultas())
+TDMRotinas::TDMRotinas()
 {
     m_http.options().timeoutMs = 30000;
+    try {
+        configuracao = net::leConfiguracaoConsultas();
+    } catch (const base::Error &e) {
+        m_falhaConfiguracao = e.message();
+    }
+}
+
+bool TDMRotinas::configuracaoLida()
+{
+    if (m_falhaConfiguracao.isEmpty())
+        return true;
+    ui::dialogs().error(m_falhaConfiguracao);
+    return false;
 }
 
 TDMRotinas::TDMRotinas(net::ConfiguracaoConsultas c) : configuracao(std::move(c))
@@ -22,6 +35,8 @@ TDMRotinas::TDMRotinas(net::ConfiguracaoConsultas c) : configuracao(std::move(c)
 
 bool TDMRotinas::BuscaCNPJ(const QString &cnpj)
 {
+    if (!configuracaoLida())
+        return false;
     try {
         net::BuscaCNPJ(m_http, configuracao.urlCnpj, cnpj, Pessoa);
         return true;
@@ -35,6 +50,8 @@ bool TDMRotinas::BuscaCNPJ(const QString &cnpj)
 
 std::optional<QList<net::EnderecoCep>> TDMRotinas::BuscaCEP(net::WebServiceCep servico, const QString &cep)
 {
+    if (!configuracaoLida())
+        return std::nullopt;
     net::ConsultaCep consulta(m_http);
     consulta.webService = servico;
     consulta.url = servico == net::WebServiceCep::ViaCep ? configuracao.urlViaCep : configuracao.urlRepublicaVirtual;

@@ -32,7 +32,9 @@ enum class DestinoCep {
 
 class TDMRotinas {
 public:
-    // The services' addresses and the postal-code key from the computer's settings.
+    // The services' addresses and the postal-code key from the computer's settings. Settings
+    // that cannot be read (a damaged key file) do not keep a screen from opening: the lookups
+    // then say why they cannot run.
     TDMRotinas();
     explicit TDMRotinas(net::ConfiguracaoConsultas configuracao);
 
@@ -58,7 +60,10 @@ public:
     static void copiaEndereco(const net::EnderecoCep &endereco, db::Dataset &linha, DestinoCep destino, core::TDados &dados);
 
 private:
+    bool configuracaoLida();
+
     net::HttpClient m_http;
+    QString m_falhaConfiguracao;
 };
 
 // What the people dialogs share on a PESSOA row being edited.

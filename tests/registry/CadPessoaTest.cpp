@@ -430,5 +430,27 @@ INSTANTIATE_TEST_SUITE_P(Cidades, CepRapido,
                          ::testing::Values(CasoCidade{"SameSpelling", "SAO PAULO", 9999}, CasoCidade{"SpelledDifferently_Zero", "S. PAULO", 0}),
                          [](const auto &info) { return std::string(info.param.nome); });
 
+// The carrier dialog's row: the city goes to CIDADE and COD_CIDADE, no complement, and the code is
+// the local table's whatever code the service gave.
+TEST_F(CadPessoa, PostalCode_CarrierRowTakesCityAndTheLocalTablesCode)
+{
+    simulador.endereco("88010400", {"Rua", "Felipe Schmidt", "sala 3", "Centro", "Florianópolis", "SC", "4299999"});
+    TDMRotinas rotinas(this->rotinas);
+    const auto enderecos = rotinas.BuscaCEP(net::WebServiceCep::ViaCep, "88010-400");
+    ASSERT_TRUE(enderecos && enderecos->size() == 1);
+    db::Query t(dados->Conexao);
+    t.setSql("select * from TRANSPORTADORA where CODIGO=-1");
+    t.setUpdateTable("TRANSPORTADORA");
+    t.open();
+    t.append();
+    TDMRotinas::copiaEndereco(enderecos->first(), t, DestinoCep::Transportadora, *dados);
+    EXPECT_EQ(t.fieldByName("ENDERECO").asString(), "RUA FELIPE SCHMIDT");
+    EXPECT_EQ(t.fieldByName("BAIRRO").asString(), "CENTRO");
+    EXPECT_EQ(t.fieldByName("CIDADE").asString(), QStringLiteral("FLORIANÓPOLIS"));
+    EXPECT_EQ(t.fieldByName("UF").asString(), "SC");
+    EXPECT_EQ(t.fieldByName("COD_CIDADE").asInteger(), 4205407);
+    t.cancel();
+}
+
 } // namespace
 } // namespace registrytest

@@ -16,13 +16,18 @@
 #include "registry/ui/PessoasForm.h"
 
 #include "core/Dados.h"
+#include "platform/report/Engine.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/TabelaComandos.h"
+#include "support/Artifacts.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -191,6 +196,57 @@ TEST_F(JanelasPessoas, QuickCustomerAndBirthdayList_Screenshots)
     EXPECT_EQ(form.DBGrid1->model()->rowCount(), 4);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Relação Aniversariantes"));
     testsupport::screenshot(&form, "registry-aniversariantes");
+}
+
+// Read back from the PDF the repository's templates make.
+QString textoDoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(JanelasPessoas, PrintedLists_PeopleWithTheirParameterLine_AndBirthdays)
+{
+    QDir(pasta.path()).mkpath("Relatorio");
+    for (const char *nome : {"RelPessoas.fr3", "RelAniversariante.fr3"})
+        ASSERT_TRUE(QFile::copy(QDir(RIDA_RELATORIO_DIR).filePath(nome), QDir(pasta.path()).filePath(QStringLiteral("Relatorio/") + nome)));
+    TfrmPessoas lista(*dados);
+    lista.FormCreate();
+    lista.FormShow();
+    lista.aguardaBusca();
+    lista.DBGrid1TitleClick(1);
+    lista.edtLocChange("ANA");
+    lista.aguardaBusca();
+    report::Engine relatorio;
+    lista.preparaRelatorioPessoas(relatorio);
+    EXPECT_TRUE(relatorio.templateFound()) << relatorio.notice().toStdString();
+    const QString pdf = QDir(pasta.path()).filePath("pessoas.pdf");
+    relatorio.exportPdf(pdf);
+    testsupport::guardaArquivoArtefato("registry/pessoas.pdf", pdf);
+    const QString texto = textoDoPdf(pdf);
+    for (const char *esperado : {"LISTAGEM DE PESSOAS", "TIPO:Clientes | SITUAÇÃO:Ativos | FILTRO:ANA | ORDENADO: Nome/Razão", "ANA PAULA",
+                                 "MERCADINHO BOA VISTA"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains("BRUNO COSTA"));
+
+    TFrmAniversariante aniversarios(*dados);
+    aniversarios.informarPeriodo = true;
+    aniversarios.dataInicial = "11/05/2026";
+    aniversarios.dataFinal = "12/05/2026";
+    aniversarios.btnFiltrarClick();
+    report::Engine lista2;
+    aniversarios.preparaRelatorio(lista2);
+    EXPECT_TRUE(lista2.templateFound()) << lista2.notice().toStdString();
+    const QString pdf2 = QDir(pasta.path()).filePath("aniversariantes.pdf");
+    lista2.exportPdf(pdf2);
+    testsupport::guardaArquivoArtefato("registry/aniversariantes.pdf", pdf2);
+    const QString texto2 = textoDoPdf(pdf2);
+    for (const char *esperado : {"RELAÇÃO DE ANIVERSARIANTES", "ANA PAULA", "BRUNO COSTA", "11/05/1981"})
+        EXPECT_TRUE(texto2.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto2.toStdString();
+    EXPECT_FALSE(texto2.contains("CARLA DIAS"));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ ConsClienteForm::ConsClienteForm(registry::TfrmConsCliente &logica, QWidget *par
     const QStringList campos = registry::TfrmConsCliente::campos();
     const QStringList titulos = registry::TfrmConsCliente::titulos();
     for (int i = 0; i < campos.size(); ++i)
-        colunas.append(ui::GridColumn(campos.at(i), titulos.at(i), i == 1 || i == 2 ? 220 : 100));
+        colunas.append(ui::GridColumn(campos.at(i), titulos.at(i), i == 1 || i == 2 ? 220 : 120));
     DBGrid1->setColumns(colunas);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: grey; selection-color: white; }"

@@ -73,7 +73,7 @@ PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
     DBGrid1->setDatasetModel(m_modelo);
     QVector<ui::GridColumn> colunas;
     for (const registry::ColunaLista &c : m_logica->definicao().colunas)
-        colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura * 9));
+        colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura * 10)); // shares of a 1000-point width
     DBGrid1->setColumns(colunas);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
@@ -156,7 +156,7 @@ void PessoasForm::editor(bool novo)
     if (!abrir)
         return;
     try {
-        CadPessoaForm::executa(m_dados);
+        CadPessoaForm::executa(m_dados, this);
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
     }

@@ -105,7 +105,7 @@ TEST(ConsultaCep, BothServicesGiveTheSameAddress)
         EXPECT_EQ(lista.first().bairro, "Centro");
         EXPECT_EQ(lista.first().municipio, QStringLiteral("Florianópolis"));
         EXPECT_EQ(lista.first().uf, "SC");
-        EXPECT_EQ(lista.first().ibge, "4205407") << QStringLiteral("República Virtual's from the national list");
+        EXPECT_EQ(lista.first().ibge, "4205407") << "República Virtual's from the national list";
         EXPECT_TRUE(c.buscarPorCep("88000-000").isEmpty()) << "unknown CEP";
     }
     net::ConsultaCep c(http);
