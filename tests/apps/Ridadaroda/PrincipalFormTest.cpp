@@ -294,6 +294,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnMarca", ui::Abertura::Modal, "MnMarca"},           {"MnTabelaPreco", ui::Abertura::Modal, "MnTabelaPreco"},
         {"MnVendedores", ui::Abertura::Modal, "MnVendedores"}, {"MnEntregador", ui::Abertura::Modal, "MnEntregador"},
         {"MnContador", ui::Abertura::Modal, "MnContador"},     {"MnTabelaICMS", ui::Abertura::Modal, "MnTabelaICMS"},
+        {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -332,6 +333,39 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
         EXPECT_EQ(visto, QString::fromUtf8(titulo));
         EXPECT_EQ(dados->aMenu, QString::fromLatin1(item));
     }
+}
+
+// People: the menu item "Contatos" and the "Pessoas" button embed the same list under the key
+// MnPessoas; "Lista Aniversariantes" opens the birthday list modally.
+TEST_F(Janela, PeopleEntries_MenuAndButtonEmbedOneListAndTheBirthdayListOpens)
+{
+    PrincipalForm &f = abre();
+    QAction *contatos = f.acao("MnContatos");
+    ASSERT_NE(contatos, nullptr);
+    ASSERT_TRUE(contatos->isEnabled());
+    contatos->trigger();
+    EXPECT_EQ(dados->aMenu, "MnPessoas");
+    const QList<ui::Form *> abertas = f.pnl_formularios->findChildren<ui::Form *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(abertas.size(), 1);
+    ui::Form *lista = abertas.first();
+    EXPECT_EQ(lista->objectName(), "frmPessoas");
+    EXPECT_EQ(lista->windowTitle(), "Contatos");
+    QToolButton *pessoas = f.botao("Pessoas");
+    ASSERT_NE(pessoas, nullptr);
+    pessoas->click();
+    EXPECT_EQ(f.pnl_formularios->findChildren<ui::Form *>(QString(), Qt::FindDirectChildrenOnly), abertas) << "the same list";
+    EXPECT_TRUE(lista->isVisible());
+    testsupport::screenshot(&f, "principal_pessoas");
+    QAction *aniversarios = f.acao("MnListaAniver");
+    ASSERT_NE(aniversarios, nullptr);
+    QString visto;
+    testsupport::quandoModal<ui::Form>([&visto](ui::Form *tela) {
+        visto = tela->windowTitle();
+        testsupport::screenshot(tela, "principal_aniversariantes");
+        tela->close();
+    });
+    aniversarios->trigger();
+    EXPECT_EQ(visto, QStringLiteral("Relação Aniversariantes"));
 }
 
 // Embedded screens fill the host, one per class: a second opening brings back the first.
