@@ -218,6 +218,7 @@ QWidget *CadPessoaForm::foto()
     m_foto->setObjectName(QStringLiteral("DBImage1"));
     m_foto->setMinimumSize(320, 320);
     m_linkFoto = ui::bindField(*m_fonte, QStringLiteral("FOTO"), m_foto);
+    m_foto->installEventFilter(this); // a click on the picture chooses one
     auto *limpar = new QPushButton(QStringLiteral("Limpar Imagem"), pagina);
     limpar->setObjectName(QStringLiteral("BitBtn1"));
     connect(limpar, &QPushButton::clicked, this, [this] { executaHandler([this] { m_logica.BitBtn1Click(); }); });
@@ -308,6 +309,15 @@ void CadPessoaForm::gravar()
     executaHandler([this, &fecha] { fecha = m_logica.cxGravarClick(); });
     if (fecha)
         done(QDialog::Accepted);
+}
+
+bool CadPessoaForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_foto && event->type() == QEvent::MouseButtonRelease) {
+        escolheFoto();
+        return true;
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void CadPessoaForm::reject()

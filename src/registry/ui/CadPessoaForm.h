@@ -46,6 +46,7 @@ protected:
     bool formKeyDown(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *dadosBasicos();

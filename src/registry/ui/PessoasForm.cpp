@@ -30,6 +30,7 @@ PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPessoas"));
     setWindowTitle(QStringLiteral("Contatos"));
+    setEnterAsTab(true);
     m_logica->FormCreate();
     m_logica->aprovaSupervisor = [this] {
         return coreui::SupervisorForm::pedeSupervisor(m_dados, QStringLiteral("Exclusão de pessoa"), false, this);
