@@ -119,7 +119,7 @@ public:
     void edtLocChange(const QString &texto);
     // True when `c` may be typed into the search box.
     bool edtLocKeyPress(QChar c) const;
-    void localiza();
+    virtual void localiza();
     bool bbNovoClick();
     bool bbAlterarClick();
     // True when the row was stored (or nothing was being edited); false keeps the editor.

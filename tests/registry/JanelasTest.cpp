@@ -246,8 +246,12 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         {"MnGrupo", "frmGrupo"},           {"MnUnidades", "frmUnidade"},       {"MnMarca", "frmMarca"},
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
         {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
-        {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}};
-    EXPECT_EQ(tabela.tamanho(), std::size(itens)) << "the service list has no menu item";
+        {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"}};
+    // The people list is the one embedded command (checked with its window elsewhere).
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 1) << "the service list has no menu item";
+    ASSERT_NE(tabela.busca("MnContatos"), nullptr);
+    EXPECT_EQ(tabela.busca("MnContatos")->abertura, ui::Abertura::Embutida);
+    EXPECT_EQ(tabela.busca("MnContatos")->chave, "MnPessoas");
     for (const auto &[item, janela] : itens) {
         SCOPED_TRACE(item);
         const ui::Comando *c = tabela.busca(QString::fromLatin1(item));

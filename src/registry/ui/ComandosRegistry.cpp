@@ -1,8 +1,12 @@
-// Which screen each master-data menu item opens: all modally, each under its item's own key.
-// The service list has no menu item.
+// Which screen each master-data menu item opens, each under its item's own key: modally, except the
+// people list, embedded; the service list has no menu item.
 #include "registry/ui/ComandosRegistry.h"
 
+#include "core/Dados.h"
+
 #include "registry/ui/AjustaPrecoForm.h"
+#include "registry/ui/AniversarianteForm.h"
+#include "registry/ui/ConsultasPessoasForm.h"
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
 #include "registry/ui/EtiquetasFastForm.h"
@@ -10,6 +14,7 @@
 #include "registry/ui/GrupoForm.h"
 #include "registry/ui/ICMSForm.h"
 #include "registry/ui/MarcaForm.h"
+#include "registry/ui/PessoasForm.h"
 #include "registry/ui/TabelaPrecoForm.h"
 #include "registry/ui/UnidadeForm.h"
 #include "registry/ui/VendedorForm.h"
@@ -38,6 +43,17 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EtiquetasForm>(tabela, dados, "MnImpressaoEtiquetas");
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
     registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
+    // People: the list embedded (menu "Contatos" and the "Pessoas" button) under the key
+    // MnPessoas; the birthday list modal.
+    tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),
+                    [&dados](ui::Telas &t) { PessoasForm::executa(dados, t); });
+    registraModal<AniversarianteForm>(tabela, dados, "MnListaAniver");
+    // The customer picker of the data module's ConsultaCliente, on the program's data module.
+    if (!core::TDados::SeletorCliente)
+        core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {
+            if (core::Dados)
+                ConsClienteForm::executa(*core::Dados, codigo, razao, fantasia);
+        };
 }
 
 } // namespace registryui

@@ -303,6 +303,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnImpressaoEtiquetas", ui::Abertura::Modal, "MnImpressaoEtiquetas"},
         {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
         {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
+        {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -361,6 +362,39 @@ TEST_F(Janela, EnviarSped_OpensTheMailDialogFilledForTheAccountant)
     EXPECT_EQ(titulo, QStringLiteral("Enviar Email"));
     EXPECT_EQ(assunto, QStringLiteral("SPED GERADO EM ") + base::Clock::today().toString(QStringLiteral("MMyyyy")));
     EXPECT_EQ(dados->aMenu, QStringLiteral("MnEnviarSped"));
+}
+
+// People: the menu item "Contatos" and the "Pessoas" button embed the same list under the key
+// MnPessoas; "Lista Aniversariantes" opens the birthday list modally.
+TEST_F(Janela, PeopleEntries_MenuAndButtonEmbedOneListAndTheBirthdayListOpens)
+{
+    PrincipalForm &f = abre();
+    QAction *contatos = f.acao("MnContatos");
+    ASSERT_NE(contatos, nullptr);
+    ASSERT_TRUE(contatos->isEnabled());
+    contatos->trigger();
+    EXPECT_EQ(dados->aMenu, "MnPessoas");
+    const QList<ui::Form *> abertas = f.pnl_formularios->findChildren<ui::Form *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(abertas.size(), 1);
+    ui::Form *lista = abertas.first();
+    EXPECT_EQ(lista->objectName(), "frmPessoas");
+    EXPECT_EQ(lista->windowTitle(), "Contatos");
+    QToolButton *pessoas = f.botao("Pessoas");
+    ASSERT_NE(pessoas, nullptr);
+    pessoas->click();
+    EXPECT_EQ(f.pnl_formularios->findChildren<ui::Form *>(QString(), Qt::FindDirectChildrenOnly), abertas) << "the same list";
+    EXPECT_TRUE(lista->isVisible());
+    testsupport::screenshot(&f, "principal_pessoas");
+    QAction *aniversarios = f.acao("MnListaAniver");
+    ASSERT_NE(aniversarios, nullptr);
+    QString visto;
+    testsupport::quandoModal<ui::Form>([&visto](ui::Form *tela) {
+        visto = tela->windowTitle();
+        testsupport::screenshot(tela, "principal_aniversariantes");
+        tela->close();
+    });
+    aniversarios->trigger();
+    EXPECT_EQ(visto, QStringLiteral("Relação Aniversariantes"));
 }
 
 // Embedded screens fill the host, one per class: a second opening brings back the first.

@@ -1,0 +1,51 @@
+// The birthday list window (TFrmAniversariante, "Relação Aniversariantes").
+#pragma once
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Telas.h"
+
+#include <memory>
+
+namespace core {
+class TDados;
+}
+namespace registry {
+class TFrmAniversariante;
+}
+namespace ui {
+class DataSource;
+class Edit;
+class Grid;
+} // namespace ui
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace registryui {
+
+class AniversarianteForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit AniversarianteForm(registry::TFrmAniversariante &logica, QWidget *parent = nullptr);
+    ~AniversarianteForm() override;
+
+    // The menu command: modal, released when it closes.
+    static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+
+    QCheckBox *chkPeriodo;
+    ui::Edit *edtInicio, *edtFim;
+    QComboBox *cbOrdem;
+    QPushButton *btnFiltrar, *btnImp;
+    ui::Grid *DBGrid1;
+
+protected:
+    bool formKeyDown(QKeyEvent *event) override;
+
+private:
+    void executaHandler(const std::function<void()> &handler);
+
+    registry::TFrmAniversariante &m_logica;
+    std::unique_ptr<ui::DataSource> m_fonte;
+};
+
+} // namespace registryui
