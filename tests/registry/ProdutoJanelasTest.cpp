@@ -217,13 +217,19 @@ TEST_F(ProdutoJanelas, CadProduto_F2InTheGroupTakesTheRowChosenThere)
     mostra(f);
     f.controle("GRUPO")->setFocus();
     testsupport::quandoModal<GrupoForm>([this](GrupoForm *g) {
+        // The user moves to the row in the group screen's list; the list moves the shared query.
         EXPECT_TRUE(dados->qryGrupo.locate(QStringLiteral("CODIGO"), 2));
+        const int linha = dados->qryGrupo.recNo() - 1;
+        g->DBGrid1->setFocus();
+        g->DBGrid1->setCurrentIndex(g->DBGrid1->model()->index(linha, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(core::campo(dados->qryGrupo, "CODIGO").asInteger(), 2);
         g->close();
     });
     testsupport::tecla(f, Qt::Key_F2);
     EXPECT_EQ(core::campo(logica.qryProdutos, "GRUPO").asInteger(), 2);
     EXPECT_EQ(static_cast<QComboBox *>(f.controle("GRUPO"))->currentText(), "LIMPEZA");
-    EXPECT_EQ(QApplication::focusWidget(), f.controle("UNIDADE"));
+    EXPECT_EQ(f.focusWidget(), f.controle("UNIDADE")) << "the next field (the window itself may not be active again offscreen)";
     EXPECT_TRUE(f.controle("GRUPO")->isEnabled());
 }
 
