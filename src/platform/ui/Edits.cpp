@@ -51,6 +51,22 @@ void Edit::setEditMask(const QString &maskText)
         setFieldValue(value);
 }
 
+int Edit::fimDoDigitado() const
+{
+    const qsizetype vaga = displayText().indexOf(m_mask.blank());
+    return vaga < 0 ? int(displayText().size()) : int(vaga);
+}
+
+void Edit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_mask.isEmpty() || hasSelectedText())
+        return;
+    const int fim = fimDoDigitado();
+    if (cursorPosition() > fim)
+        setCursorPosition(fim);
+}
+
 QVariant Edit::fieldValue() const
 {
     return m_mask.isEmpty() ? text() : m_mask.storedValue(displayText());

@@ -33,8 +33,16 @@ signals:
     // The user changed the text (not a setFieldValue()).
     void edited();
 
+protected:
+    // A click past what was typed in a masked edit puts the cursor where typing continues: at the
+    // mask's end nothing can be typed, and a user clicking into an empty CPF field would type
+    // into nothing.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void upperCaseTyped();
+    // The first empty place of the mask, where typing continues (the end when it is full).
+    int fimDoDigitado() const;
 
     bool m_upper = false;
     EditMask m_mask;

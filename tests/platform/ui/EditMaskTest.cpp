@@ -64,6 +64,24 @@ TEST(EditMaskTest, CpfMask_WithoutLiterals_StoresDigitsOnly)
     EXPECT_EQ(edit.fieldValue().toString(), QStringLiteral("12345678909"));
 }
 
+// A click anywhere past what was typed (the usual click into an empty field) types from where
+// the value ends; a click inside the typed part keeps its place.
+TEST(EditMaskTest, ClickPastTheTypedPart_TypesWhereTheValueEnds)
+{
+    ui::Edit edit;
+    edit.setEditMask(QStringLiteral("###.###.###-##;1;"));
+    edit.resize(300, 30);
+    edit.show();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(280, 15));
+    QTest::keyClicks(&edit, QStringLiteral("123456"));
+    EXPECT_EQ(edit.displayText(), QStringLiteral("123.456.___-__"));
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(280, 15));
+    QTest::keyClicks(&edit, QStringLiteral("78909"));
+    EXPECT_EQ(edit.fieldValue().toString(), QStringLiteral("123.456.789-09"));
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(2, 15));
+    EXPECT_EQ(edit.cursorPosition(), 0);
+}
+
 TEST(EditMaskTest, NothingTyped_StoresEmpty)
 {
     for (const MaskCase &c : kCases) {
