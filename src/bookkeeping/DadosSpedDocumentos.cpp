@@ -45,6 +45,36 @@ QVariantMap documento(db::Query &q, const char *numero, const char *emissao)
             {QStringLiteral("IND_FRT"), 9}};
 }
 
+// The item columns an NF-e and an NFC-e item share; `vlDesc` is the column of the item discount.
+QVariantMap itemFiscal(db::Query &i, const char *vlDesc, const QString &cstPis, const QString &cstCofins)
+{
+    return {{QStringLiteral("DESCRICAO"), texto(i, "DESCRICAO", 120)},
+            {QStringLiteral("QTD"), dinheiro(i, "QTD")},
+            {QStringLiteral("VL_ITEM"), dinheiro(i, "TOTAL")},
+            {QStringLiteral("VL_DESC"), dinheiro(i, vlDesc)},
+            {QStringLiteral("CST_ICMS"), texto(i, "CST", 3)},
+            {QStringLiteral("CFOP"), texto(i, "CFOP", 4)},
+            {QStringLiteral("VL_BC_ICMS"), dinheiro(i, "BASE_ICMS")},
+            {QStringLiteral("ALIQ_ICM"), dinheiro(i, "ALIQ_ICMS")},
+            {QStringLiteral("VL_ICMS"), dinheiro(i, "VALOR_ICMS")},
+            {QStringLiteral("CST_PIS"), cstPis},
+            {QStringLiteral("CST_COFINS"), cstCofins},
+            {QStringLiteral("VL_BC_PIS"), dinheiro(i, "BASE_PIS_ICMS")},
+            {QStringLiteral("ALIQ_PIS_PERC"), dinheiro(i, "ALIQ_PIS_ICMS")},
+            {QStringLiteral("VL_PIS"), dinheiro(i, "VALOR_PIS_ICMS")},
+            {QStringLiteral("VL_BC_COFINS"), dinheiro(i, "BASE_COFINS_ICMS")},
+            {QStringLiteral("ALIQ_COFINS_PERC"), dinheiro(i, "ALIQ_COFINS_ICMS")},
+            {QStringLiteral("VL_COFINS"), dinheiro(i, "VALOR_COFINS_ICMS")}};
+}
+
+// The staged PIS and COFINS situations of an entry item: a translated PIS situation replaces both.
+std::pair<QString, QString> situacoesPisCofins(db::Query &i, const char *cofins)
+{
+    const QString pis = texto(i, "CST_PIS", 3);
+    const QString traduzido = TDadosSped::TraduzCstPis(pis);
+    return {traduzido, traduzido != pis ? traduzido : texto(i, cofins, 3)};
+}
+
 QString situacaoNFe(const QString &situacao)
 {
     if (situacao == u"3")
@@ -140,8 +170,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa)
             : Currency();
         const Currency vlSt = valor(i, "VL_ST");
         const Currency icmsSt = vlSt > Currency() ? vlSt : (temSt ? baseItemSt * totalSt / baseSt : Currency());
-        const QString cstPis = TraduzCstPis(texto(i, "CST_PIS", 3));
-        const bool traduzido = cstPis != texto(i, "CST_PIS", 3);
+        const auto [cstPis, cstCofins] = situacoesPisCofins(i, "CST_COF");
         insereItem({{QStringLiteral("DESCRICAO"), texto(i, "DESCRICAO", 120)},
                     {QStringLiteral("QTD"), dinheiro(i, "QTD")},
                     {QStringLiteral("VL_ITEM"), dinheiro(i, "VL_ITEM")},
@@ -159,7 +188,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa)
                     {QStringLiteral("ALIQ_IPI"), dinheiro(i, "ALIQ_IPI")},
                     {QStringLiteral("VL_IPI"), dinheiro(i, "VL_IPI")},
                     {QStringLiteral("CST_PIS"), cstPis},
-                    {QStringLiteral("CST_COFINS"), traduzido ? cstPis : texto(i, "CST_COF", 3)},
+                    {QStringLiteral("CST_COFINS"), cstCofins},
                     {QStringLiteral("VL_BC_PIS"), dinheiro(i, "BASE_PIS")},
                     {QStringLiteral("ALIQ_PIS_PERC"), dinheiro(i, "ALIQ_PIS")},
                     {QStringLiteral("VL_PIS"), dinheiro(i, "VL_PIS")},
@@ -231,38 +260,21 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada)
     i.setReadOnly(true);
     sql::abre(i, sql::kItensNFe, {{QStringLiteral("documento"), q.fieldByName(QStringLiteral("CODIGO")).value()}});
     for (i.first(); !i.eof(); i.next()) {
-        QString cstPis = QStringLiteral("49"), cstCofins = QStringLiteral("49");
-        if (entrada) {
-            cstPis = TraduzCstPis(texto(i, "CST_PIS", 3));
-            cstCofins = cstPis != texto(i, "CST_PIS", 3) ? cstPis : texto(i, "CST_COFINS", 3);
-        }
-        insereItem({{QStringLiteral("DESCRICAO"), texto(i, "DESCRICAO", 120)},
-                    {QStringLiteral("QTD"), dinheiro(i, "QTD")},
-                    {QStringLiteral("VL_ITEM"), dinheiro(i, "TOTAL")},
-                    {QStringLiteral("VL_DESC"), dinheiro(i, "DESCONTO")},
-                    {QStringLiteral("CST_ICMS"), texto(i, "CST", 3)},
-                    {QStringLiteral("CFOP"), texto(i, "CFOP", 4)},
-                    {QStringLiteral("VL_BC_ICMS"), dinheiro(i, "BASE_ICMS")},
-                    {QStringLiteral("ALIQ_ICM"), dinheiro(i, "ALIQ_ICMS")},
-                    {QStringLiteral("VL_ICMS"), dinheiro(i, "VALOR_ICMS")},
-                    {QStringLiteral("VL_BC_ICMS_ST"), dinheiro(i, "BASE_ICMS_ST")},
-                    {QStringLiteral("ALIQ_ST"), dinheiro(i, "ALIQ_ICMS_ST")},
-                    {QStringLiteral("VL_ICMS_ST"), dinheiro(i, "VALOR_ICMS_ST")},
-                    {QStringLiteral("CST_IPI"), texto(i, "CST_IPI", 3)},
-                    {QStringLiteral("VL_BC_IPI"), dinheiro(i, "BASE_IPI")},
-                    {QStringLiteral("ALIQ_IPI"), dinheiro(i, "ALIQ_IPI")},
-                    {QStringLiteral("VL_IPI"), dinheiro(i, "VALOR_IPI")},
-                    {QStringLiteral("CST_PIS"), cstPis},
-                    {QStringLiteral("CST_COFINS"), cstCofins},
-                    {QStringLiteral("VL_BC_PIS"), dinheiro(i, "BASE_PIS_ICMS")},
-                    {QStringLiteral("ALIQ_PIS_PERC"), dinheiro(i, "ALIQ_PIS_ICMS")},
-                    {QStringLiteral("VL_PIS"), dinheiro(i, "VALOR_PIS_ICMS")},
-                    {QStringLiteral("VL_BC_COFINS"), dinheiro(i, "BASE_COFINS_ICMS")},
-                    {QStringLiteral("ALIQ_COFINS_PERC"), dinheiro(i, "ALIQ_COFINS_ICMS")},
-                    {QStringLiteral("VL_COFINS"), dinheiro(i, "VALOR_COFINS_ICMS")},
-                    {QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") + valor(i, "VALOR_IPI") + valor(i, "SEGURO")
-                                                        + valor(i, "DESPESAS") + valor(i, "FRETE")
-                                                        + valor(i, "VALOR_ICMS_ST") - valor(i, "DESCONTO"))}},
+        // Exit NF-e: always 49 (other outgoing operations), whatever the item carries.
+        const auto [cstPis, cstCofins] = entrada ? situacoesPisCofins(i, "CST_COFINS")
+                                                 : std::pair{QStringLiteral("49"), QStringLiteral("49")};
+        QVariantMap item = itemFiscal(i, "DESCONTO", cstPis, cstCofins);
+        item.insert(QVariantMap{{QStringLiteral("VL_BC_ICMS_ST"), dinheiro(i, "BASE_ICMS_ST")},
+                     {QStringLiteral("ALIQ_ST"), dinheiro(i, "ALIQ_ICMS_ST")},
+                     {QStringLiteral("VL_ICMS_ST"), dinheiro(i, "VALOR_ICMS_ST")},
+                     {QStringLiteral("CST_IPI"), texto(i, "CST_IPI", 3)},
+                     {QStringLiteral("VL_BC_IPI"), dinheiro(i, "BASE_IPI")},
+                     {QStringLiteral("ALIQ_IPI"), dinheiro(i, "ALIQ_IPI")},
+                     {QStringLiteral("VL_IPI"), dinheiro(i, "VALOR_IPI")},
+                     {QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") + valor(i, "VALOR_IPI") + valor(i, "SEGURO")
+                                                         + valor(i, "DESPESAS") + valor(i, "FRETE")
+                                                         + valor(i, "VALOR_ICMS_ST") - valor(i, "DESCONTO"))}});
+        insereItem(item,
                    doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                    garanteUnidade(texto(i, entrada ? "UNIDADE_PRODUTO" : "UNIDADE", 10), empresa), empresa);
     }
@@ -301,32 +313,13 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
 
         sql::abre(i, sql::kItensNFCe, {{QStringLiteral("documento"), q.fieldByName(QStringLiteral("CODIGO")).value()}});
         for (i.first(); !i.eof(); i.next()) {
-            const QString cstPis = TraduzCstPis(texto(i, "CST_PIS", 3));
-            insereItem({{QStringLiteral("DESCRICAO"), texto(i, "DESCRICAO", 120)},
-                        {QStringLiteral("QTD"), dinheiro(i, "QTD")},
-                        {QStringLiteral("VL_ITEM"), dinheiro(i, "TOTAL")},
-                        {QStringLiteral("VL_DESC"), dinheiro(i, "VDESCONTO")},
-                        {QStringLiteral("CST_ICMS"), texto(i, "CST", 3)},
-                        {QStringLiteral("CFOP"), texto(i, "CFOP", 4)},
-                        {QStringLiteral("VL_BC_ICMS"), dinheiro(i, "BASE_ICMS")},
-                        {QStringLiteral("ALIQ_ICM"), dinheiro(i, "ALIQ_ICMS")},
-                        {QStringLiteral("VL_ICMS"), dinheiro(i, "VALOR_ICMS")},
-                        {QStringLiteral("VL_BC_ICMS_ST"), dinheiro(Currency())},
-                        {QStringLiteral("ALIQ_ST"), dinheiro(Currency())},
-                        {QStringLiteral("VL_ICMS_ST"), dinheiro(Currency())},
-                        {QStringLiteral("CST_IPI"), QStringLiteral("99")},
-                        {QStringLiteral("VL_BC_IPI"), dinheiro(Currency())},
-                        {QStringLiteral("ALIQ_IPI"), dinheiro(Currency())},
-                        {QStringLiteral("VL_IPI"), dinheiro(Currency())},
-                        {QStringLiteral("CST_PIS"), cstPis},
-                        {QStringLiteral("CST_COFINS"), cstPis != texto(i, "CST_PIS", 3) ? cstPis : texto(i, "CST_COFINS", 3)},
-                        {QStringLiteral("VL_BC_PIS"), dinheiro(i, "BASE_PIS_ICMS")},
-                        {QStringLiteral("ALIQ_PIS_PERC"), dinheiro(i, "ALIQ_PIS_ICMS")},
-                        {QStringLiteral("VL_PIS"), dinheiro(i, "VALOR_PIS_ICMS")},
-                        {QStringLiteral("VL_BC_COFINS"), dinheiro(i, "BASE_COFINS_ICMS")},
-                        {QStringLiteral("ALIQ_COFINS_PERC"), dinheiro(i, "ALIQ_COFINS_ICMS")},
-                        {QStringLiteral("VL_COFINS"), dinheiro(i, "VALOR_COFINS_ICMS")},
-                        {QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") - valor(i, "VDESCONTO"))}},
+            const auto [cstPis, cstCofins] = situacoesPisCofins(i, "CST_COFINS");
+            QVariantMap item = itemFiscal(i, "VDESCONTO", cstPis, cstCofins);
+            for (const char *zero : {"VL_BC_ICMS_ST", "ALIQ_ST", "VL_ICMS_ST", "VL_BC_IPI", "ALIQ_IPI", "VL_IPI"})
+                item.insert(QLatin1String(zero), dinheiro(Currency()));
+            item.insert(QStringLiteral("CST_IPI"), QStringLiteral("99"));
+            item.insert(QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") - valor(i, "VDESCONTO")));
+            insereItem(item,
                        doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                        garanteUnidade(texto(i, "UNIDADE", 10), Empresa), Empresa);
         }

@@ -16,8 +16,7 @@ protected:
     {
         DatabaseTest::SetUpTestSuite();
         db::Connection &c = connection();
-        empresa(c, 1, 4106902);
-        empresa(c, 2, 3550308);
+        duasEmpresas(c);
         pessoa(c, 10, "12.345.678/0001-95", "123.456.789", 3550308, "RUA A");
         pessoa(c, 11, "123.456.789-09", "ISENTO", 0, {}); // no municipality, no street
         pessoa(c, 12, "98.765.432/0001-10", "987654321", 4106902, "RUA B");

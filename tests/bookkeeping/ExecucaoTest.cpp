@@ -22,8 +22,7 @@ protected:
     {
         DatabaseTest::SetUpTestSuite();
         db::Connection &c = connection();
-        empresa(c, 1, 4106902);
-        empresa(c, 2, 3550308);
+        duasEmpresas(c);
         pessoa(c, 10, "12.345.678/0001-95", "123456789", 3550308, "RUA A");
         pessoa(c, 20, "11.222.333/0001-81", "111222333", 3550308, "RUA C");
         produto(c, 100, "UN");

@@ -56,6 +56,12 @@ void empresa(db::Connection &c, int codigo, int cidade)
                                           {"FANTASIA", QStringLiteral("LOJA %1").arg(codigo)}, {"ID_CIDADE", cidade}});
 }
 
+void duasEmpresas(db::Connection &c)
+{
+    empresa(c, 1, 4106902);
+    empresa(c, 2, 3550308);
+}
+
 void pessoa(db::Connection &c, int codigo, const QString &documento, const QString &ie, int municipio,
             const QString &endereco, const QString &adm)
 {

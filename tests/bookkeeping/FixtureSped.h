@@ -16,6 +16,8 @@ namespace bookkeepingtest {
 void insere(db::Connection &c, const QString &tabela, const QVariantMap &campos);
 
 void empresa(db::Connection &c, int codigo, int cidade);
+// Company 1 in Curitiba (4106902) and company 2 in São Paulo (3550308).
+void duasEmpresas(db::Connection &c);
 // A person: `documento` as typed (with its mask), `municipio` 0 for none.
 void pessoa(db::Connection &c, int codigo, const QString &documento, const QString &ie, int municipio,
             const QString &endereco, const QString &adm = QStringLiteral("N"));

@@ -17,8 +17,7 @@ protected:
     {
         DatabaseTest::SetUpTestSuite();
         db::Connection &c = connection();
-        empresa(c, 1, 4106902);
-        empresa(c, 2, 3550308);
+        duasEmpresas(c);
         pessoa(c, 10, "12.345.678/0001-95", "123456789", 3550308, "RUA A");
         configSped(c, 1, {{"COD_REGIME_TRIBUTARIO", "N"}});
         produto(c, 200, "UN", 10.33, 18, "000", "102");
@@ -111,8 +110,7 @@ protected:
     {
         DatabaseTest::SetUpTestSuite();
         db::Connection &c = connection();
-        empresa(c, 1, 4106902);
-        empresa(c, 2, 3550308);
+        duasEmpresas(c);
         pessoa(c, 30, "01.027.058/0001-91", "", 3550308, "AV CARTOES", "S");
         pessoa(c, 31, "10.440.482/0001-54", "", 3550308, "AV PIX", "S");
         configSped(c, 1, {{"IND_CART", "S"}, {"CONFIG_1601", "A"}, {"ADM_PADRAO_CARTAO_DEB", 30},
