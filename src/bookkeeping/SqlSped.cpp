@@ -1,6 +1,8 @@
 // The statements of the SPED staging: which rows of the shop's documents each import reads.
 #include "bookkeeping/SqlSped.h"
 
+#include <limits>
+
 namespace bookkeeping::sql {
 
 QString semMascara(const QString &texto)

@@ -150,7 +150,7 @@ protected:
     QStringList totais()
     {
         return linhas(connection(), "select cod_part_ip, cast(tot_vs as varchar(20)), cast(tot_iss as varchar(20)),"
-                                    " fk_sped from sped_1601 order by fk_sped, cod_part_ip");
+                                    " fk_sped from sped_1601 order by fk_sped, cod_part_ip, tot_vs");
     }
     void gera(const QString &tipo)
     {
