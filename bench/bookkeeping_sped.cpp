@@ -74,7 +74,7 @@ begin
       insert into nfe_detalhe (codigo, fknfe, item, id_produto, cfop, cst, unidade, qtd, total, base_icms, aliq_icms,
         valor_icms, cst_pis, cst_cofins) values (:i * 10 + :j + 100000, :i + 2500, :j, mod(:i * 3 + :j, 2000) + 1,
         '1202', '000', 'UN', 1, 10, 10, 18, 1.8, '01', '01');
-      insert into nfce_detalhe (codigo, fkvenda, item, id_produto, cfop, cst, unidade, qtd, total, vdesconto,
+      insert into nfce_detalhe (codigo, fkvenda, item, id_produto, cfop, cst, unidade, qtd, valor_item, vdesconto,
         base_icms, aliq_icms, valor_icms, cst_pis, cst_cofins) values (:i * 10 + :j, :i, :j, mod(:i * 11 + :j, 2000) + 1,
         '5102', '000', 'UN', 1, 10, 0, 10, 18, 1.8, '01', '01');
       j = j + 1;
@@ -150,7 +150,7 @@ const char *const kCopiaSimples[] = {
     " d.aliq_icms, d.valor_icms, d.cst_pis, d.cst_cofins from nfe_detalhe d join produto p on p.codigo = d.id_produto",
     "insert into sped_c170 (codigo, fk_c100, fk_produto, descricao, qtd, vl_item, vl_desc, vl_opr, ind_mov, cfop,"
     " cst_icms, vl_bc_icms, aliq_icm, vl_icms, cst_pis, cst_cofins) select d.codigo + 2000000, d.fkvenda + 20000,"
-    " d.id_produto, p.descricao, d.qtd, d.total, d.vdesconto, d.total - d.vdesconto, '0', d.cfop, d.cst, d.base_icms,"
+    " d.id_produto, p.descricao, d.qtd, d.total, d.vdesconto, d.total, '0', d.cfop, d.cst, d.base_icms,"
     " d.aliq_icms, d.valor_icms, d.cst_pis, d.cst_cofins from nfce_detalhe d join produto p on p.codigo = d.id_produto",
 };
 

@@ -318,7 +318,9 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
             for (const char *zero : {"VL_BC_ICMS_ST", "ALIQ_ST", "VL_ICMS_ST", "VL_BC_IPI", "ALIQ_IPI", "VL_IPI"})
                 item.insert(QLatin1String(zero), dinheiro(Currency()));
             item.insert(QStringLiteral("CST_IPI"), QStringLiteral("99"));
-            item.insert(QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") - valor(i, "VDESCONTO")));
+            // The table keeps an NFC-e item's TOTAL net of its discount (VALOR_ITEM - VDESCONTO +
+            // OUTROS): taking the discount off again would leave the summaries below the receipt.
+            item.insert(QStringLiteral("VL_OPR"), dinheiro(i, "TOTAL"));
             insereItem(item,
                        doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                        garanteUnidade(texto(i, "UNIDADE", 10), Empresa), Empresa);

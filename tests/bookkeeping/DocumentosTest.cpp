@@ -79,13 +79,13 @@ protected:
 
         // NFC-e transmitted and cancelled, and a CF-e of the same table.
         nfce(c, {{"CODIGO", 1}, {"NUMERO", 900}, {"TOTAL", 28}, {"SUBTOTAL", 30}, {"DESCONTO", 2}});
-        itemNFCe(c, {{"CODIGO", 1}, {"FKVENDA", 1}, {"ID_PRODUTO", 103}, {"UNIDADE", "PC"}, {"TOTAL", 30},
+        itemNFCe(c, {{"CODIGO", 1}, {"FKVENDA", 1}, {"ID_PRODUTO", 103}, {"UNIDADE", "PC"}, {"VALOR_ITEM", 30},
                      {"VDESCONTO", 2}, {"BASE_ICMS", 28}, {"ALIQ_ICMS", 18}, {"VALOR_ICMS", 5.04}, {"CST_PIS", "01"},
                      {"CST_COFINS", "01"}});
         nfce(c, {{"CODIGO", 2}, {"NUMERO", 901}, {"SITUACAO", "C"}, {"TOTAL", 12}});
-        itemNFCe(c, {{"CODIGO", 2}, {"FKVENDA", 2}, {"ID_PRODUTO", 100}, {"TOTAL", 12}});
+        itemNFCe(c, {{"CODIGO", 2}, {"FKVENDA", 2}, {"ID_PRODUTO", 100}, {"VALOR_ITEM", 12}});
         nfce(c, {{"CODIGO", 3}, {"NUMERO", 77}, {"MODELO", "59"}, {"TOTAL", 9}});
-        itemNFCe(c, {{"CODIGO", 3}, {"FKVENDA", 3}, {"ID_PRODUTO", 100}, {"TOTAL", 9}});
+        itemNFCe(c, {{"CODIGO", 3}, {"FKVENDA", 3}, {"ID_PRODUTO", 100}, {"VALOR_ITEM", 9}});
         c.commit();
 
         sessao.nometerminal = QStringLiteral("CAIXA-01");
@@ -159,7 +159,8 @@ TEST_F(DocumentosSped, C170_SituacaoPisCofinsTraduzidaEValorDaOperacao)
                      " cast(i.vl_icms_st as varchar(20)), i.cst_ipi, u.unidade from sped_c170 i"
                      " join sped_c100 c on c.codigo = i.fk_c100 left join sped_unidade u on u.codigo = i.fk_unidade"
                      " order by c.num_doc, i.fk_produto"),
-              QStringList({"77|100|50|50|9.00|0.00|99|UN",
+              QStringList({// an empty PIS situation is staged empty
+                           "77|100|||9.00|0.00|99|UN",
                            // share 200 x 12 / 300 = 8,00; ST 120 x 18 / 120
                            "123|100|50|50|208.00|18.00|49|UN",
                            "123|101|50|56|110.00|0.00|49|CX",
@@ -171,8 +172,9 @@ TEST_F(DocumentosSped, C170_SituacaoPisCofinsTraduzidaEValorDaOperacao)
                            "500|101|49|49|80.00|0.00||CX",
                            // entry NF-e: the product's unit, not the item's
                            "504|102|72|72|40.00|0.00||KG",
+                           // the item total is already net of its discount (30,00 - 2,00)
                            "900|103|50|50|28.00|0.00|99|PC",
-                           "901|100|50|50|12.00|0.00|99|UN"}));
+                           "901|100|||12.00|0.00|99|UN"}));
 }
 
 TEST_F(DocumentosSped, TraduzCstPis_Tabela)

@@ -9,6 +9,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <ostream>
+
+// Readable failures: the rows as text, not as the bytes of their characters.
+inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
+
 namespace bookkeepingtest {
 
 // Inserts one row: the table's defaults (the NOT NULL columns a screen would fill) overridden by
