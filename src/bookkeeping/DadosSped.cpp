@@ -86,9 +86,10 @@ QVariant TDadosSped::configuracao(int empresa, const QString &coluna)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
-bool TDadosSped::Apaga1601()
+bool TDadosSped::Apaga1601() { return apaga1601(empresaDaExecucao()); }
+
+bool TDadosSped::apaga1601(int empresa)
 {
-    const int empresa = empresaDaExecucao();
     return configuracao(empresa, QStringLiteral("IND_CART")).toString() == u"S"
         && configuracao(empresa, QStringLiteral("CONFIG_1601")).toString() != u"M";
 }
@@ -98,12 +99,13 @@ void TDadosSped::ApagaRegistro()
     for (const char *tabela : {"SPED_PRODUTOS", "SPED_PARTICIPANTES", "SPED_UNIDADE", "SPED_H005", "SPED_H010",
                                "SPED_C190", "SPED_C170", "SPED_C100"})
         m_conexao.execSQL(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
-    if (Apaga1601()) {
-        // Another company's hand-typed totals are that company's own data: they stay.
-        m_conexao.execSQL(sql::kApaga1601, {{QStringLiteral("empresa"), empresaDaExecucao()}});
-    }
+    const int empresa = empresaDaExecucao();
+    // Another company's hand-typed totals are that company's own data: they stay.
+    if (apaga1601(empresa))
+        m_conexao.execSQL(sql::kApaga1601, {{QStringLiteral("empresa"), empresa}});
     esqueceEstagio();
     m_chaves.clear();
+    m_cidades.clear(); // a company's municipality may have been corrected since the last run
 }
 
 void TDadosSped::esqueceEstagio()

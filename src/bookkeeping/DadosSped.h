@@ -82,6 +82,7 @@ public:
 private:
     // The run's company (SPED.FK_EMPRESA of CodSped); raises when the run row is missing.
     int empresaDaExecucao();
+    bool apaga1601(int empresa);
     QVariant configuracao(int empresa, const QString &coluna);
 
     // What this run has staged, read back from the tables when the run or company changes.
