@@ -219,6 +219,18 @@ CREATE TABLE SPED_1601 (
   CONSTRAINT PK_SPED_1601 PRIMARY KEY (CODIGO)
 );
 
+-- The claim of a running SPED generation (one row, ID 1): the staging tables are shared by every
+-- computer, so a second generation stops with a message while ANEXO (the holder's attachment) lives.
+CREATE TABLE SPED_GERACAO (
+  ID INTEGER NOT NULL,
+  ANEXO BIGINT,
+  COMPUTADOR VARCHAR(60),
+  FK_USUARIO INTEGER,
+  FK_EMPRESA INTEGER,
+  INICIO TIMESTAMP,
+  CONSTRAINT PK_SPED_GERACAO PRIMARY KEY (ID)
+);
+
 -- Fiscal inventory report, one row per product.
 CREATE TABLE INVENTARIO (
   FK_PRODUTO INTEGER NOT NULL,

@@ -2,6 +2,7 @@
 // main window and the kept windows, then the message loop.
 #include "apps/Ridadaroda/Principal.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
+#include "bookkeeping/DadosSped.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
@@ -34,6 +35,7 @@ const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 struct ModulosDeDados {
     std::unique_ptr<TDados> dados;
     std::unique_ptr<TDMImpressao> impressao;
+    std::unique_ptr<bookkeeping::TDadosSped> sped;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     ~ModulosDeDados()
@@ -44,6 +46,8 @@ struct ModulosDeDados {
         estoque.reset();
         DMImpressao = nullptr;
         impressao.reset();
+        bookkeeping::DadosSped = nullptr;
+        sped.reset();
         Dados = nullptr;
     }
 };
@@ -53,7 +57,8 @@ void criaModulosDeDados(ModulosDeDados &m)
     m.dados = std::make_unique<TDados>();
     Dados = m.dados.get();
     m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
-    // TDadosSped    (fiscal files and reports)
+    m.sped = std::make_unique<bookkeeping::TDadosSped>(m.dados->Conexao, m.dados->sessao());
+    bookkeeping::DadosSped = m.sped.get();
     // TDadosWeb     (web-app database of quotes and orders)
     // TDMRotinas    (CNPJ lookup of the registrations)
     // TdtmCBR       (bank-slip remittance and return)

@@ -1,0 +1,196 @@
+// The statements of the SPED staging: which rows of the shop's documents each import reads.
+#include "bookkeeping/SqlSped.h"
+
+#include <limits>
+
+namespace bookkeeping::sql {
+
+QString semMascara(const QString &texto)
+{
+    QString saida;
+    saida.reserve(texto.size());
+    for (const QChar c : texto)
+        if (!QStringView(u" (),-./").contains(c))
+            saida += c;
+    return saida;
+}
+
+void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
+{
+    q.close();
+    q.setSql(sql);
+    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
+        q.paramByName(it.key()).setValue(it.value());
+    q.open();
+}
+
+ProdutoSped produtoDe(db::Query &q)
+{
+    ProdutoSped p;
+    p.codigo = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    p.descricao = q.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    p.barra = q.fieldByName(QStringLiteral("CODBARRA")).asString();
+    p.unidade = q.fieldByName(QStringLiteral("UNIDADE")).asString();
+    p.tipo = q.fieldByName(QStringLiteral("TIPO")).asString();
+    p.ncm = q.fieldByName(QStringLiteral("NCM")).asString();
+    return p;
+}
+
+base::Error compraSemFornecedor(db::Query &q)
+{
+    return base::Error(QStringLiteral("A compra %1 (nota %2) está sem fornecedor cadastrado.\n"
+                                      "Informe o fornecedor da compra e gere o SPED novamente.")
+                           .arg(q.fieldByName(QStringLiteral("ID")).asString(),
+                                q.fieldByName(QStringLiteral("NR_NOTA")).asString().trimmed()));
+}
+
+int numeroNota(db::Query &q)
+{
+    const QString texto = q.fieldByName(QStringLiteral("NR_NOTA")).asString().trimmed();
+    bool ok = !texto.isEmpty();
+    for (const QChar c : texto)
+        ok = ok && c.isDigit() && c.unicode() < 128;
+    const qlonglong numero = ok ? texto.toLongLong(&ok) : 0;
+    if (!ok || numero > std::numeric_limits<int>::max())
+        throw base::Error(QStringLiteral("A compra %1 tem o número de nota \"%2\", que não é um número inteiro.\n"
+                                         "Corrija o número da nota e gere o SPED novamente.")
+                              .arg(q.fieldByName(QStringLiteral("ID")).asString(), texto));
+    return int(numero);
+}
+
+// Keeps the hand-typed (manual mode) totals of the other companies' runs.
+const QString kApaga1601 = QStringLiteral(
+    "delete from sped_1601 s where not exists (select 1 from sped r join sped_config c on c.fk_empresa = r.fk_empresa"
+    " where r.codigo = s.fk_sped and r.fk_empresa <> :empresa and c.ind_cart = 'S' and c.config_1601 = 'M')");
+
+const QString kFornecedores = QStringLiteral(
+    "select c.id, c.nr_nota, p.codigo as pessoa from compra c left join pessoa p on p.codigo = c.fornecedor"
+    " where c.empresa = :empresa and c.dtentrada between :dtini and :dtfim and c.status = 'F'"
+    " and c.modelo in ('01', '1B', '04', '55', '65') order by c.id");
+
+const QString kClientesNFe = QStringLiteral(
+    "select distinct id_cliente from nfe_master where fkempresa = :empresa and data_emissao between :dtini and :dtfim"
+    " and situacao = '2' and id_cliente is not null order by 1");
+
+const QString kUnidadesCompras = QStringLiteral(
+    "select distinct u.codigo, u.descricao from compra c join compra_itens i on i.fk_compra = c.id"
+    " join produto p on p.codigo = i.fk_produto join unidade u on u.codigo = p.unidade"
+    " where c.empresa = :empresa and c.dtentrada between :dtini and :dtfim and c.status = 'F' order by 1");
+
+namespace {
+const QString kComprasDoPeriodo = QStringLiteral(
+    "select i.fk_produto as produto from compra c join compra_itens i on i.fk_compra = c.id"
+    " where c.empresa = :empresa and c.dtentrada between :dtini and :dtfim and c.status = 'F'");
+const QString kProdutoDe = QStringLiteral(
+    "select distinct p.codigo, p.descricao, p.codbarra, p.unidade, p.tipo, p.ncm from (%1) x"
+    " join produto p on p.codigo = x.produto order by p.codigo");
+} // namespace
+
+const QString kProdutosFiscal = kProdutoDe.arg(kComprasDoPeriodo);
+
+const QString kProdutosContribuicoes = kProdutoDe.arg(
+    kComprasDoPeriodo
+    + QStringLiteral(
+        " union all select d.id_produto from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
+        " where n.data_emissao between :dtini and :dtfim and n.situacao = '2' and n.id_emitente = :empresa"
+        " union all select d.id_produto from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
+        " where n.data_emissao between :dtini and :dtfim and n.situacao = 'T' and n.id_emitente = :empresa"));
+
+const QString kCompras = QStringLiteral(
+    "select c.id, c.nr_nota, p.codigo as pessoa, c.modelo, c.status, c.serie, c.chave, c.dtemissao, c.dtentrada,"
+    " c.total, c.desconto, c.subtotal, c.seguro, c.despesas, c.frete, c.base_icm, c.total_icm, c.base_st, c.total_st,"
+    " c.total_ipi, c.total_pis, c.total_cof from compra c left join pessoa p on p.codigo = c.fornecedor"
+    " where c.empresa = :empresa and c.dtentrada between :dtini and :dtfim and c.status in ('F', 'C')"
+    " and c.modelo in ('01', '1B', '04', '55', '65') order by c.nr_nota, c.id");
+
+const QString kItensCompra = QStringLiteral(
+    "select i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
+    " i.base_icms, i.aliq_icms, i.vl_icms, i.base_st, i.aliq_st, i.vl_st, i.cst_ipi, i.base_ipi, i.aliq_ipi, i.vl_ipi,"
+    " i.cst_pis, i.cst_cof, i.base_pis, i.aliq_pis, i.vl_pis, i.base_cof, i.aliq_cof, i.vl_cof, i.seguro,"
+    " i.despesa, i.frete1, p.descricao from compra_itens i left join produto p on p.codigo = i.fk_produto"
+    " where i.fk_compra = :documento order by i.item, i.id");
+
+namespace {
+const QString kNFe = QStringLiteral(
+    "select n.codigo, n.id_cliente, n.situacao, n.serie, n.numero, n.chave, n.data_emissao, n.total, n.desconto,"
+    " n.subtotal, n.seguro, n.despesas, n.frete, n.baseicms, n.totalicms, n.base_st, n.total_st, n.total_ipi,"
+    " n.totalicmspis, n.totalicmscofins from nfe_master n join cfop f on f.codigo = n.cfop"
+    " where n.data_emissao between :dtini and :dtfim and %1 order by n.numero, n.codigo");
+} // namespace
+
+const QString kNFeEntrada =
+    kNFe.arg(QStringLiteral("n.id_emitente = :empresa and n.situacao in ('2', '3', '6') and f.tipo = 'E'"));
+const QString kNFeSaida =
+    kNFe.arg(QStringLiteral("n.fkempresa = :empresa and n.situacao in ('2', '3', '5', '6') and f.tipo = 'S'"));
+
+const QString kItensNFe = QStringLiteral(
+    "select d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
+    " d.base_icms, d.aliq_icms, d.valor_icms, d.base_icms_st, d.aliq_icms_st, d.valor_icms_st, d.cst_ipi, d.base_ipi,"
+    " d.aliq_ipi, d.valor_ipi, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms,"
+    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, p.descricao"
+    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe = :documento"
+    " order by d.item, d.codigo");
+
+const QString kNFCe = QStringLiteral(
+    "select codigo, id_cliente, modelo, situacao, serie, numero, chave, data_emissao, total, desconto, subtotal,"
+    " baseicms, totalicms, totalicmspis, totalicmscofins from nfce_master where fkempresa = :empresa"
+    " and data_emissao between :dtini and :dtfim and situacao in ('T', 'C') order by codigo");
+
+const QString kItensNFCe = QStringLiteral(
+    "select d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
+    " d.valor_icms, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms, d.base_cofins_icms,"
+    " d.aliq_cofins_icms, d.valor_cofins_icms, p.descricao from nfce_detalhe d"
+    " left join produto p on p.codigo = d.id_produto where d.fkvenda = :documento order by d.item, d.codigo");
+
+const QString kResumoC190 = QStringLiteral(
+    "select i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm, sum(i.vl_opr) as vl_opr, sum(i.vl_bc_icms) as vl_bc_icms,"
+    " sum(i.vl_icms) as vl_icms, sum(i.vl_bc_icms_st) as vl_bc_icms_st, sum(i.vl_icms_st) as vl_icms_st,"
+    " sum(i.vl_ipi) as vl_ipi from sped_c100 c join sped_c170 i on i.fk_c100 = c.codigo"
+    " where c.fk_sped = :sped and c.cod_sit not in ('02', '03', '04') and c.cod_mod in ('55', '65')"
+    " group by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm order by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm");
+
+// Fiscal stock of the company before the date (the date itself not counted), one row per product
+// with a positive balance.
+const QString kInventario = QStringLiteral(
+    "select p.codigo, p.descricao, p.codbarra, p.unidade, p.tipo, p.ncm, p.pr_custo, p.csticms, p.csosn, p.aliq_icm,"
+    " sum(m.entra) - sum(m.sai) as saldo, (sum(m.entra) - sum(m.sai)) * p.pr_custo as vl_total from ("
+    " select i.fk_produto as produto, cast(i.qtd as numeric(18,6)) as entra, cast(0 as numeric(18,6)) as sai"
+    " from compra c join compra_itens i on i.fk_compra = c.id where c.empresa = :empresa and c.dtentrada < :data"
+    " and c.status = 'F' and c.ehfiscal = 'S'"
+    " union all select d.id_produto, cast(0 as numeric(18,6)), cast(d.qtd as numeric(18,6))"
+    " from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo where n.fkempresa = :empresa"
+    " and n.data_emissao < :data and n.situacao = 'T'"
+    " union all select d.id_produto, cast(0 as numeric(18,6)), cast(d.qtd as numeric(18,6))"
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.fkempresa = :empresa"
+    " and n.data_emissao < :data and n.situacao = '2' and n.movimento = 'S'"
+    " union all select d.id_produto, cast(d.qtd as numeric(18,6)), cast(0 as numeric(18,6))"
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.fkempresa = :empresa"
+    " and n.data_emissao < :data and n.situacao = '2' and n.movimento = 'E'"
+    ") m join produto p on p.codigo = m.produto"
+    " group by p.codigo, p.descricao, p.codbarra, p.unidade, p.tipo, p.ncm, p.pr_custo, p.csticms, p.csosn, p.aliq_icm"
+    " having sum(m.entra) - sum(m.sai) > 0 order by p.descricao, p.codigo");
+
+// Payments through TEF, per payment institution registered with the network's CNPJ; a payment
+// whose network matches no person has no institution and is left out.
+const QString k1601Tef = QStringLiteral(
+    "select x.pessoa, sum(x.valor) as tot_vs from (select (select min(p.codigo) from pessoa p"
+    " where replace(replace(replace(p.cnpj, '.', ''), '-', ''), '/', '') = trim(f.redecnpj)) as pessoa, f.valor"
+    " from vendas_fpg f join vendas_master v on v.codigo = f.vendas_master where f.fez_tef = 'S'"
+    " and trim(coalesce(f.redecnpj, '')) <> '' and v.situacao = 'F' and v.fkempresa = :empresa"
+    " and v.data_emissao between :dtini and :dtfim) x where x.pessoa > 0 group by x.pessoa order by x.pessoa");
+
+// Card, instant-payment and voucher payments, per the company's default institution of the kind.
+const QString k1601Padrao = QStringLiteral(
+    "select x.pessoa, sum(x.valor) as tot_vs from (select case f.tipo when 'E' then c.adm_padrao_cartao_deb"
+    " when 'C' then c.adm_padrao_cartao_cre when 'I' then c.adm_padrao_pix when 'R' then c.adm_padrao_vale_ali end"
+    " as pessoa, f.valor from vendas_fpg f join vendas_master v on v.codigo = f.vendas_master"
+    " join sped_config c on c.fk_empresa = v.fkempresa where f.tipo in ('E', 'C', 'I', 'R') and v.situacao = 'F'"
+    " and v.fkempresa = :empresa and v.data_emissao between :dtini and :dtfim) x"
+    " where x.pessoa > 0 group by x.pessoa order by x.pessoa");
+
+// The hand-typed totals of the company (or of no run yet) belong to the current run.
+const QString k1601Manual = QStringLiteral(
+    "update sped_1601 set fk_sped = :sped where fk_sped is null or fk_sped = :sped"
+    " or fk_sped in (select codigo from sped where fk_empresa = :empresa)");
+
+} // namespace bookkeeping::sql
