@@ -359,3 +359,19 @@ TEST(SpedBloco1, EveryRegisterWithoutItsChainNamesItsParent)
         }
     }
 }
+
+// A finished file leaves the block as new for the next one.
+TEST(SpedBloco1, NextFileStartsFromAnEmptyBlock)
+{
+    Gerador g;
+    TBloco_1 &b = g.sped.Bloco_1();
+    b.Registro1001New()->IND_MOV = imComDados;
+    flagsTodasN(b)->IND_CART = "S";
+    b.Registro1601New()->TOT_VS = 1;
+    EXPECT_EQ(linhasDoRegistro(g.salva(), "1990"), QStringList{"|1990|4|"});
+    EXPECT_EQ(b.Registro1001().IND_MOV, imSemDados);
+    EXPECT_TRUE(b.Registro1001().Registro1601.IsEmpty());
+    g.periodo(QDate(2024, 2, 1));
+    EXPECT_EQ(linhasDoRegistro(g.salva(), "1990"), QStringList{"|1990|2|"});
+    EXPECT_EQ(g.erros, QStringList());
+}

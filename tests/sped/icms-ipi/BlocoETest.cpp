@@ -412,3 +412,18 @@ TEST(SpedBlocoE, ClosingCallbacksKeepTheCounts)
     EXPECT_EQ(linhasDoRegistro(bytes, "9900").filter("|E990|"), QStringList{"|9900|E990|1|"});
     EXPECT_EQ(linhasDoRegistro(bytes, "9900").filter("|E115|"), QStringList{"|9900|E115|1|"});
 }
+
+// A finished file leaves the block as new for the next one; the callbacks stay.
+TEST(SpedBlocoE, NextFileStartsFromAnEmptyBlock)
+{
+    Gerador g;
+    int chamadas = 0;
+    g.sped.EventsBloco_E().OnAfterWriteRegistroE990 = [&](QString &) { ++chamadas; };
+    apuracaoIcms(g.sped.Bloco_E(), QDate(2024, 1, 1));
+    EXPECT_EQ(linhasDoRegistro(g.salva(), "E990"), QStringList{"|E990|9|"});
+    EXPECT_EQ(g.sped.Bloco_E().RegistroE001().IND_MOV, imSemDados);
+    EXPECT_TRUE(g.sped.Bloco_E().RegistroE001().RegistroE100.IsEmpty());
+    g.periodo(QDate(2024, 2, 1));
+    EXPECT_EQ(linhasDoRegistro(g.salva(), "E990"), QStringList{"|E990|2|"});
+    EXPECT_EQ(chamadas, 2);
+}
