@@ -1,4 +1,4 @@
-// Blocks written here with their opening and closing lines only (B, D, E, G, K and 1): the
+// Blocks written here with their opening and closing lines only (B, D, G and K): the
 // back office fills none of their registers yet, and the file still needs their frame.
 #pragma once
 
@@ -13,9 +13,7 @@ using namespace sped;
 
 SPED_BLOCO_MOLDURA(TBlocoFiscal, B)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, D)
-SPED_BLOCO_MOLDURA(TBlocoFiscal, E)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, G)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, K)
-SPED_BLOCO_MOLDURA(TBlocoFiscal, 1)
 
 } // namespace spedfiscal

@@ -5,7 +5,9 @@
 #include "sped/common/ComponenteSPED.h"
 #include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
+#include "sped/icms-ipi/Bloco_1.h"
 #include "sped/icms-ipi/Bloco_C.h"
+#include "sped/icms-ipi/Bloco_E.h"
 #include "sped/icms-ipi/Bloco_H.h"
 
 namespace spedfiscal {
@@ -37,6 +39,8 @@ public:
     // The line and document callbacks of block C, kept from one generation to the next.
     TEventsBloco_C &EventsBloco_C() { return m_blocoC.EventsBloco_C(); }
     TChecksBloco_C &ChecksBloco_C() { return m_blocoC.ChecksBloco_C(); }
+    // The callbacks around E990, kept from one generation to the next.
+    TEventsBloco_E &EventsBloco_E() { return m_blocoE.EventsBloco_E(); }
 
     void WriteBloco_0() { writeBloco(0, true); }
     void WriteBloco_B() { writeBloco(1, true); }
