@@ -8,6 +8,8 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTemplate.h"
+#include "platform/report/DbSource.h"
+#include "platform/report/Report.h"
 
 #include <cmath>
 
@@ -50,8 +52,11 @@ bool aceitaNaBusca(QChar c)
 
 } // namespace
 
-TfrmFabricar::TfrmFabricar(core::TDados &dados) : qryFabricados(dados.Conexao), qryProdutos(dados.Conexao), m_dados(dados)
+TfrmFabricar::TfrmFabricar(core::TDados &dados)
+    : qryFabricados(dados.Conexao), qryProdutos(dados.Conexao), qryEmpresa(dados.Conexao), m_dados(dados)
 {
+    qryEmpresa.setSql(QStringLiteral("select * from EMPRESA where CODIGO = :id"));
+    qryEmpresa.setReadOnly(true);
     qryFabricados.setReadOnly(true);
     qryProdutos.setReadOnly(true);
 }
@@ -285,6 +290,24 @@ QString TfrmFabricar::parametroRelatorio() const
     if (!edtLoc.trimmed().isEmpty())
         p += QStringLiteral(" | FILTRO:") + edtLoc;
     return p;
+}
+
+void TfrmFabricar::preparaRelatorio(report::Report &relatorio)
+{
+    relatorio.loadFromFile(QStringLiteral("RelFabrica.fr3"));
+    qryEmpresa.close();
+    qryEmpresa.paramByName(QStringLiteral("id")).setAsInteger(m_dados.idEmpresa);
+    qryEmpresa.open();
+    relatorio.setDataset(QStringLiteral("frxDBEmpresa"), report::fromDataset(qryEmpresa));
+    relatorio.setDataset(QStringLiteral("frxDBFabricados"), report::fromDataset(qryFabricados));
+    relatorio.setVariable(QStringLiteral("PARAMETRO"), parametroRelatorio());
+}
+
+void TfrmFabricar::btnImpClick()
+{
+    std::unique_ptr<report::Report> relatorio = report::createReport();
+    preparaRelatorio(*relatorio);
+    relatorio->showPreview();
 }
 
 } // namespace registry

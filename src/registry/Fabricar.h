@@ -11,6 +11,9 @@
 namespace core {
 class TDados;
 }
+namespace report {
+class Report;
+}
 
 namespace registry {
 
@@ -32,6 +35,7 @@ public:
     // The runs of the period (every column of PRODUTO_FABRICADOS) and the producible products.
     db::Query qryFabricados;
     db::Query qryProdutos;
+    db::Query qryEmpresa; // the company of the print's header
 
     // Screen state.
     QDate data1, data2;
@@ -70,6 +74,11 @@ public:
 
     // The report variable PARAMETRO of the print.
     QString parametroRelatorio() const;
+    // Loads RelFabrica.fr3 with the company ("frxDBEmpresa"), the runs listed ("frxDBFabricados")
+    // and PARAMETRO.
+    void preparaRelatorio(report::Report &relatorio);
+    // F4: the print preview, whether or not the list has runs.
+    void btnImpClick();
 
 private:
     bool pesquisaPorParte();

@@ -7,6 +7,12 @@
 
 #include "core/Dados.h"
 #include "platform/base/Error.h"
+#include "platform/report/Engine.h"
+#include "support/Artifacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 using namespace registry;
 
@@ -174,6 +180,30 @@ TEST_F(Fabricar, List_PeriodSearchAndOrderChangeEachTime)
     EXPECT_TRUE(tela->edtLocKeyPress(QLatin1Char(',')));
     EXPECT_TRUE(tela->parametroRelatorio().startsWith(QStringLiteral("PERÍODO DE ")));
     EXPECT_TRUE(tela->parametroRelatorio().endsWith(QStringLiteral(" | FILTRO:2,5")));
+}
+
+// The print with the repository's template: the company, the period and filter, and the runs
+// listed, read back from the PDF.
+TEST_F(Fabricar, PrintedToPdf_CompanyPeriodAndRuns)
+{
+    tela->Grava({10, QStringLiteral("PAO CASEIRO"), 3, 0});
+    tela->Grava({13, QStringLiteral("BOLO DE FUBA"), 1.5, 0});
+    tela->localiza();
+    QDir(pasta.path()).mkpath(QStringLiteral("Relatorio"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RIDA_RELATORIO_DIR "/RelFabrica.fr3"), QDir(pasta.path()).filePath(QStringLiteral("Relatorio/RelFabrica.fr3"))));
+    report::Engine relatorio;
+    tela->preparaRelatorio(relatorio);
+    EXPECT_TRUE(relatorio.templateFound()) << relatorio.notice().toStdString();
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("fabricados.pdf"));
+    relatorio.exportPdf(pdf);
+    testsupport::guardaArquivoArtefato(QStringLiteral("registry/fabricados.pdf"), pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString &esperado : {QStringLiteral("PRODUTOS FABRICADOS"), QStringLiteral("MERCADINHO BOA VISTA"), tela->parametroRelatorio(),
+                                    QStringLiteral("DESCRIÇÃO"), QStringLiteral("PAO CASEIRO"), QStringLiteral("BOLO DE FUBA")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }
 
 } // namespace
