@@ -57,14 +57,46 @@ TfrmFabricar::TfrmFabricar(core::TDados &dados)
 {
     qryEmpresa.setSql(QStringLiteral("select * from EMPRESA where CODIGO = :id"));
     qryEmpresa.setReadOnly(true);
-    qryFabricados.setReadOnly(true);
     qryProdutos.setReadOnly(true);
+    ligaLista();
+}
+
+void TfrmFabricar::ligaLista()
+{
+    qryFabricados.onNewRecord = [this](db::Dataset &d) {
+        d.fieldByName(QStringLiteral("DATA")).setAsDate(base::Clock::today());
+        d.fieldByName(QStringLiteral("CODIGO")).setAsInteger(
+            m_dados.Numerador(QStringLiteral("PRODUTO_FABRICADOS"), QStringLiteral("CODIGO"), QStringLiteral("N"), {}, {}));
+    };
+    // A stored run is fixed: it can only be deleted.
+    qryFabricados.beforeEdit = [](db::Dataset &) { throw core::OperacaoCancelada(); };
+    qryFabricados.beforePost = [this](db::Dataset &d) {
+        Producao p;
+        p.produto = int(d.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger());
+        p.quantidade = d.fieldByName(QStringLiteral("QUANTIDADE")).asFloat();
+        p.numeroNFe = int(d.fieldByName(QStringLiteral("NUMERO_NFE")).asInteger());
+        p.descricao = d.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        if (p.descricao.isEmpty() && p.produto > 0)
+            p.descricao = descricaoProduto(p.produto);
+        const int codigo = Grava(p);
+        d.fieldByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        d.fieldByName(QStringLiteral("DESCRICAO")).setAsString(p.descricao);
+    };
+    qryFabricados.beforeDelete = [this](db::Dataset &d) { Exclui(int(d.fieldByName(QStringLiteral("CODIGO")).asInteger())); };
 }
 
 void TfrmFabricar::FormCreate()
 {
     vLetras.clear();
     vOrdem = QStringLiteral(" ASC");
+    m_dados.Habilitacoes(m_dados.aMenu, QStringLiteral("frmFabricar"));
+    db::Query &direitos = m_dados.qryPermissoesBotao;
+    bool editar = false;
+    if (direitos.active() && !direitos.isEmpty()) {
+        direitos.first();
+        editar = direitos.fieldByName(QStringLiteral("EDITAR")).asString() == QLatin1String("S");
+    }
+    somenteLeitura = !editar;
     const QDate hoje = base::Clock::today();
     data1 = QDate(hoje.year(), hoje.month(), 1);
     data2 = hoje;

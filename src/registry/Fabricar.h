@@ -28,12 +28,24 @@ struct Producao {
     int numeroNFe = 0;         // NUMERO_NFE; 0 or less: no NF-e
 };
 
+// The runs' list as the grid edits it: a new row is stored by TfrmFabricar::Grava when the grid
+// posts it and a deleted row is reversed by TfrmFabricar::Exclui, both in the dataset's
+// before-events; the dataset itself writes nothing.
+class ListaFabricados : public db::Query {
+public:
+    using db::Query::Query;
+
+protected:
+    void doPost(bool, const db::Row *, db::Row &) override {}
+    void doDelete(const db::Row &) override {}
+};
+
 class TfrmFabricar {
 public:
     explicit TfrmFabricar(core::TDados &dados);
 
     // The runs of the period (every column of PRODUTO_FABRICADOS) and the producible products.
-    db::Query qryFabricados;
+    ListaFabricados qryFabricados;
     db::Query qryProdutos;
     db::Query qryEmpresa; // the company of the print's header
 
@@ -44,6 +56,8 @@ public:
     QString edtLoc;
     QString vLetras;
     QString captionLocalizar = QStringLiteral("F5 | Localizar ");
+    // Without the edit right the grid is read-only: no run is added or deleted.
+    bool somenteLeitura = true;
 
     // Handlers.
     void FormCreate();
@@ -81,6 +95,7 @@ public:
     void btnImpClick();
 
 private:
+    void ligaLista();
     bool pesquisaPorParte();
     void filtraProdutos();
 

@@ -6,6 +6,7 @@
 #include "registry/Fabricar.h"
 
 #include "core/Dados.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
 #include "support/Artifacts.h"
@@ -180,6 +181,50 @@ TEST_F(Fabricar, List_PeriodSearchAndOrderChangeEachTime)
     EXPECT_TRUE(tela->edtLocKeyPress(QLatin1Char(',')));
     EXPECT_TRUE(tela->parametroRelatorio().startsWith(QStringLiteral("PERÍODO DE ")));
     EXPECT_TRUE(tela->parametroRelatorio().endsWith(QStringLiteral(" | FILTRO:2,5")));
+}
+
+// The grid's own insert and delete: a posted new row is a stored run, an edit of a stored run is
+// cancelled, a refused row stays in insert state for correction, a deleted row is reversed.
+TEST_F(Fabricar, GridRows_PostStoresEditIsCancelledDeleteReverses)
+{
+    tela->localiza();
+    db::Dataset &grade = tela->qryFabricados;
+    grade.append();
+    EXPECT_EQ(grade.fieldByName(QStringLiteral("DATA")).asDate(), base::Clock::today());
+    grade.fieldByName(QStringLiteral("FK_PRODUTO")).setAsInteger(10);
+    grade.fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(0);
+    try {
+        grade.post();
+        ADD_FAILURE() << "a run of 0 was stored";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), "Informe a quantidade do produto!");
+    }
+    EXPECT_EQ(grade.state(), db::DatasetState::Insert) << "the row stays for correction";
+    grade.fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(10);
+    grade.post();
+    const int run = int(grade.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    EXPECT_EQ(grade.fieldByName(QStringLiteral("DESCRICAO")).asString(), "PAO CASEIRO");
+    EXPECT_EQ(estoques(), (QStringList{"10.000000", "97.500000", "80.000000"}));
+    EXPECT_EQ(acertos(run).size(), 3);
+
+    EXPECT_THROW(grade.edit(), core::OperacaoCancelada);
+    EXPECT_EQ(grade.state(), db::DatasetState::Browse);
+
+    grade.deleteRecord();
+    EXPECT_EQ(estoques(), (QStringList{"0.000000", "100.000000", "100.000000"}));
+    EXPECT_EQ(isql(QStringLiteral("select count(*) from PRODUTO_FABRICADOS;")), QStringList{"0"});
+}
+
+TEST_F(Fabricar, EditRight_GridReadOnlyWithoutIt)
+{
+    for (const char *flags : {"SSSS", "SSNS"}) {
+        SCOPED_TRACE(flags);
+        direitoTela(QStringLiteral("MnFabricarProduto"), QString::fromLatin1(flags));
+        dados->aMenu = QStringLiteral("MnFabricarProduto");
+        TfrmFabricar outra(*dados);
+        outra.FormCreate();
+        EXPECT_EQ(outra.somenteLeitura, flags[2] != 'S');
+    }
 }
 
 // The print with the repository's template: the company, the period and filter, and the runs
