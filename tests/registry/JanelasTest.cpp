@@ -246,7 +246,8 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         {"MnGrupo", "frmGrupo"},           {"MnUnidades", "frmUnidade"},       {"MnMarca", "frmMarca"},
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
         {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
-        {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"}};
+        {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"},
+        {"MnBalanca", "frmBalanca"}};
     // The people list is the one embedded command (checked with its window elsewhere).
     EXPECT_EQ(tabela.tamanho(), std::size(itens) + 1) << "the service list has no menu item";
     ASSERT_NE(tabela.busca("MnContatos"), nullptr);

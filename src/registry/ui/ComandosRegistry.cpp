@@ -6,6 +6,7 @@
 
 #include "registry/ui/AjustaPrecoForm.h"
 #include "registry/ui/AniversarianteForm.h"
+#include "registry/ui/BalancaForm.h"
 #include "registry/ui/ConsultasPessoasForm.h"
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
@@ -43,6 +44,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EtiquetasForm>(tabela, dados, "MnImpressaoEtiquetas");
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
     registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
+    registraModal<BalancaForm>(tabela, dados, "MnBalanca");
     // People: the list embedded (menu "Contatos" and the "Pessoas" button) under the key
     // MnPessoas; the birthday list modal.
     tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),
