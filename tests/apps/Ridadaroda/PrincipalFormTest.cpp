@@ -304,6 +304,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
         {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
+        {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
