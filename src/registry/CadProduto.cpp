@@ -62,8 +62,9 @@ void copiaCodigo(db::Field &destino, const QVariant &valor)
 
 TFrmCadProduto::TFrmCadProduto(core::TDados &dados)
     : qryProdutos(dados.Conexao), qryCSOSN(dados.Conexao), qryCstPisCofins(dados.Conexao), qryCstIpi(dados.Conexao),
-      qryNCM(dados.Conexao), qryEmpresas(dados.Conexao), m_dados(dados)
+      qryNCM(dados.Conexao), qryEmpresas(dados.Conexao), qryComposicao(dados.Conexao), m_dados(dados)
 {
+    preparaComposicao();
     qryProdutos.setSql(QStringLiteral("select PRO.*, gr.descricao GRUPO_SL from PRODUTO PRO "
                                       "left join GRUPO gr on gr.codigo = PRO.grupo where PRO.CODIGO = :CODIGO"));
     qryProdutos.setUpdateTable(QStringLiteral("PRODUTO"));

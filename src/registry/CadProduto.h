@@ -7,7 +7,10 @@
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
 
+#include <QImage>
 #include <QString>
+
+class QJsonObject;
 
 namespace core {
 class TDados;
@@ -29,6 +32,10 @@ public:
     // Lookups the fields offer: CSOSN codes, PIS/COFINS and IPI situations, the 8-character NCM
     // codes of the tax-burden table, the companies (the row's company shown by name).
     db::Query qryCSOSN, qryCstPisCofins, qryCstIpi, qryNCM, qryEmpresas;
+    // The kit's components (PRODUTO_COMPOSICAO of the product), with each component's description
+    // as DESCRICAO_SL; one parameter, the kit's code. Each row is committed as it is written, and
+    // every change reprices the kit.
+    db::Query qryComposicao;
 
     // Set by the caller before showing: 1 puts the focus on "Preço Compra".
     int Tag = 0;
@@ -73,6 +80,39 @@ public:
     // The screen closes: an unsaved edit is dropped and TDados::vCodProduto becomes 0.
     void FormClose();
 
+    // The price fields recompute each other when the focus leaves them, in the order they are
+    // laid out: "Preço Compra", "% Custos", "Preço Custo", "% Lucro", "Preço Venda" (and the
+    // wholesale fields, which recompute the margin as "Preço Venda" does).
+    void PrecoCompraExit();
+    void PercCustoExit();
+    void PrecoCustoExit();
+    void MargemExit();
+    void PrecoVendaExit();
+
+    // Leaving "Código de Barras", "Cód. Barras (Caixa)" or "Cód. Balança com Préfixo" with the
+    // barcode blank gives the product its internal barcode.
+    void CodBarraExit();
+    void CodBarraAtacadoExit();
+    void CodBalancaExit();
+    // The internal EAN-13 of a product: "777", the code in at least nine digits, the check digit.
+    static QString codigoBarrasInterno(qint64 codigo);
+
+    // The lookup button beside the barcode: fills description, NCM, CEST, weight, price and
+    // picture from the EanPictures service, else from Cosmos.
+    void btnConsultaGtinClick();
+    // What the picture box shows.
+    QImage imagem;
+    // The folder of the products' pictures (imgProdutos), made when missing.
+    static QString pastaImagens();
+    // Downloads and stores the picture of barcode `gtin` from `endereco` (or shows the stored one);
+    // the stored file's path, empty when it failed.
+    QString baixaImagem(const QString &endereco, const QString &gtin, const QString &token);
+
+    // The composition tab: reads the kit's rows (when the product row is opened).
+    void abreComposicao();
+    // The sum of the components' totals, shown under the grid.
+    base::Currency totalComposicao();
+
     // Writes the row with its before- and after-write steps and commits; raises the database's
     // error, leaving the row in its edit state.
     void gravaProduto();
@@ -98,6 +138,19 @@ private:
     void antesDeGravar();
     void depoisDeGravar();
     void apagaGradeDoProvisorio(int provisorio);
+    base::Currency preco(const char *nome);
+    void calculaPrecoCusto();
+    void calculaPrecoVenda();
+    void preencheCodigoInterno(const char *coluna);
+    bool consultaEanPictures(const QString &gtin);
+    bool consultaCosmos(const QString &gtin);
+    void preencheCosmos(const QJsonObject &json, const QString &gtin, const QString &token);
+    QString tokenCosmos();
+    void poeEmEdicao();
+    void preparaComposicao();
+    void novoComponente(db::Dataset &d);
+    void componenteEscolhido();
+    void atualizaPrecoKit();
 
     core::TDados &m_dados;
     // The user agreed that clearing "Grade" deletes the variant rows (asked at the save).

@@ -32,6 +32,25 @@
 namespace registryui {
 
 namespace {
+// The fields whose leaving runs a handler of the screen, and the handler.
+using AoSair = void (registry::TFrmCadProduto::*)();
+const std::pair<const char *, AoSair> kAoSair[] = {
+    {"ESTOQUE_INICIAL", &registry::TFrmCadProduto::EstoqueInicialExit},
+    {"REFERENCIA", &registry::TFrmCadProduto::ReferenciaExit},
+    {"PR_CUSTO", &registry::TFrmCadProduto::PrecoCompraExit},
+    {"PERC_CUSTO", &registry::TFrmCadProduto::PercCustoExit},
+    {"PR_CUSTO2", &registry::TFrmCadProduto::PrecoCustoExit},
+    {"MARGEM", &registry::TFrmCadProduto::MargemExit},
+    {"PR_VENDA", &registry::TFrmCadProduto::PrecoVendaExit},
+    {"QTD_ATACADO", &registry::TFrmCadProduto::PrecoVendaExit},
+    {"PRECO_ATACADO", &registry::TFrmCadProduto::PrecoVendaExit},
+    {"CODBARRA", &registry::TFrmCadProduto::CodBarraExit},
+    {"COD_BARRA_ATACADO", &registry::TFrmCadProduto::CodBarraAtacadoExit},
+    {"PREFIXO_BALANCA", &registry::TFrmCadProduto::CodBalancaExit},
+};
+} // namespace
+
+namespace {
 
 const char *const kTipos[] = {"00-MERCADORIA PARA REVENDA", "01-MATÉRIA PRIMA ", "02-EMBALAGEM", "03-PRODUTO EM PROCESSO",
                               "04-PRODUTO ACABADO", "05-SUBPRODUTO", "06-PRODUTO INTERMEDIÁRIO", "07-MATERIAL DE USO/CONSUMO",
@@ -77,8 +96,8 @@ CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent
     raiz->addWidget(PageControl1, 1);
     raiz->addWidget(lblRodape);
     raiz->addLayout(botoes);
-    // Leaving these fields fills others (the stock, the reference).
-    for (const char *f : {"REFERENCIA", "ESTOQUE_INICIAL"})
+    // Leaving these fields fills others (the stock, the reference, the prices, the barcodes).
+    for (const auto &[f, handler] : kAoSair)
         controle(QString::fromLatin1(f))->installEventFilter(this);
     // The code lists open as soon as they are entered.
     for (const char *f : {"CSOSN", "CSOSN_EXTERNO", "CSTE", "CSTS", "CSTIPI"})
@@ -434,12 +453,13 @@ bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
             lista->showPopup();
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == controle(QStringLiteral("ESTOQUE_INICIAL")) || watched == controle(QStringLiteral("REFERENCIA"))) {
-            const bool estoque = watched == controle(QStringLiteral("ESTOQUE_INICIAL"));
-            for (ui::FieldLink *l : m_links)
-                l->updateRecord();
-            executa([&] { estoque ? m_logica.EstoqueInicialExit() : m_logica.ReferenciaExit(); });
-        }
+        for (const auto &[f, handler] : kAoSair)
+            if (watched == controle(QString::fromLatin1(f))) {
+                for (ui::FieldLink *l : m_links)
+                    l->updateRecord();
+                executa([&, h = handler] { (m_logica.*h)(); });
+                break;
+            }
     }
     return ui::Form::eventFilter(watched, event);
 }

@@ -1,0 +1,169 @@
+// The product list: the list template with the company, search and status clauses, duplicate,
+// and the delete that keeps every product with movements.
+#include "registry/Produtos.h"
+
+#include "core/CamposDataset.h"
+#include "core/Consultas.h"
+#include "core/Dados.h"
+
+#include "platform/base/Error.h"
+#include "platform/dialogs/Dialogs.h"
+
+namespace registry {
+
+using core::campo;
+
+namespace {
+
+const char kComMovimentos[] = "O produto possui movimentações e não pode ser excluído!\n";
+
+Definicao definicaoProdutos()
+{
+    Definicao d;
+    d.caption = QStringLiteral("Produtos");
+    d.componente = QStringLiteral("frmProdutos");
+    d.menu = QStringLiteral("MnProdutos");
+    d.tabela = QStringLiteral("PRODUTO");
+    d.porEmpresa = true;
+    d.modelo = QStringLiteral("select PRO.CODIGO, PRO.REFERENCIA, PRO.CODBARRA, PRO.DESCRICAO, PRO.PR_VENDA, PRO.QTD_ATUAL, "
+                              "PRO.QTD_FISCAL, PRO.LOCALIZACAO, PRO.DT_CADASTRO, GR.DESCRICAO GRUPO_SL, PES.RAZAO FORNECEDOR_SL "
+                              "from PRODUTO PRO left join GRUPO GR on GR.CODIGO = PRO.GRUPO "
+                              "left join PESSOA PES on PES.CODIGO = PRO.ULTFORN where PRO.CODIGO > 0 and PRO.EMPRESA = :id /*where*/");
+    d.colunas = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Busca::Codigo},
+                 {QStringLiteral("REFERENCIA"), QStringLiteral("Referência"), Busca::Parte},
+                 {QStringLiteral("CODBARRA"), QStringLiteral("Cód. Barras"), Busca::Inicio},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), Busca::Parte},
+                 {QStringLiteral("GRUPO_SL"), QStringLiteral("Grupo"), Busca::Inicio},
+                 {QStringLiteral("PR_VENDA"), QStringLiteral("Preço"), Busca::MaiorIgual, 120, QStringLiteral("#,##0.00")},
+                 {QStringLiteral("QTD_ATUAL"), QStringLiteral("Estoque"), Busca::MaiorIgual, 120, QStringLiteral("#,##0.000")},
+                 {QStringLiteral("QTD_FISCAL"), QStringLiteral("Qtd.Fiscal"), Busca::MaiorIgual, 120, QStringLiteral("#,##0.000")},
+                 {QStringLiteral("LOCALIZACAO"), QStringLiteral("Localização"), Busca::Parte}};
+    d.excluiComDel = true;
+    d.msgExclusaoRecusada = QString::fromUtf8(kComMovimentos);
+    return d;
+}
+
+// The column of the list's field in the statement (the joins make bare names ambiguous).
+QString expressao(const QString &campoLista)
+{
+    return campoLista == QLatin1String("GRUPO_SL") ? QStringLiteral("GR.DESCRICAO") : QStringLiteral("PRO.") + campoLista;
+}
+
+// The tables whose rows are a product's movements: a product in any of them stays.
+const char *const kMovimentos[] = {"select 1 from VENDAS_DETALHE where ID_PRODUTO = :P", "select 1 from COMPRA_ITENS where FK_PRODUTO = :P",
+                                   "select 1 from NFE_DETALHE where ID_PRODUTO = :P", "select 1 from NFCE_DETALHE where ID_PRODUTO = :P"};
+
+} // namespace
+
+TfrmProdutos::TfrmProdutos(core::TDados &dados) : Cadastro(dados, dados.qryProdutos, definicaoProdutos()) {}
+
+QStringList TfrmProdutos::camposPesquisa()
+{
+    return {QStringLiteral("CÓDIGO INTERNO"), QStringLiteral("REFERÊNCIA"),    QStringLiteral("CÓDIGO BARRAS"),
+            QStringLiteral("DESCRIÇÃO"),      QStringLiteral("GRUPO"),         QStringLiteral("PREÇO DE VENDA"),
+            QStringLiteral("ESTOQUE ATUAL"),  QStringLiteral("ESTOQUE FISCAL"), QStringLiteral("LOCALIZAÇÃO")};
+}
+
+void TfrmProdutos::FormCreate() { Cadastro::FormCreate(); }
+
+void TfrmProdutos::FormShow()
+{
+    pagina = Lista;
+    idx = 3;
+    vOrdem = QStringLiteral(" ASC");
+    localiza();
+}
+
+db::Clause TfrmProdutos::filtro(int c, const QString &t) const
+{
+    db::Clause clausula = Cadastro::filtro(c, t);
+    const QString campoLista = definicao().colunas.at(c).campo;
+    clausula.text.replace(QStringLiteral(" and ") + campoLista + QLatin1Char(' '), QStringLiteral(" and ") + expressao(campoLista) + QLatin1Char(' '));
+    return clausula;
+}
+
+void TfrmProdutos::localiza()
+{
+    const QString t = edtLoc.trimmed();
+    db::Clause clausula;
+    if (!t.isEmpty())
+        clausula = filtro(idx, t);
+    if (situacao != Todos)
+        clausula += db::Clause(QStringLiteral(" and PRO.ATIVO = :ativo"),
+                               {{QStringLiteral("ativo"), situacao == Ativos ? QStringLiteral("S") : QStringLiteral("N")}});
+    clausula += db::Clause(QStringLiteral(" order by ") + expressao(definicao().colunas.at(idx).campo) + QLatin1Char(' ')
+                           + vOrdem.trimmed());
+    db::applyTemplate(lista(), definicao().modelo, {{QStringLiteral("where"), clausula}});
+    lista().paramByName(QStringLiteral("id")).setAsInteger(empresa());
+    lista().open();
+    lista().first();
+}
+
+int TfrmProdutos::codigoAtual()
+{
+    return lista().active() && !lista().isEmpty() ? int(campo(lista(), "CODIGO").asInteger()) : 0;
+}
+
+void TfrmProdutos::atualiza()
+{
+    const int atual = codigoAtual();
+    localiza();
+    if (atual > 0)
+        lista().locate(QStringLiteral("CODIGO"), atual);
+}
+
+int TfrmProdutos::duplica()
+{
+    const int origem = codigoAtual();
+    if (origem <= 0)
+        return 0;
+    db::Connection &conexao = dados().Conexao;
+    int novo = 0;
+    try {
+        QStringList colunas;
+        core::consulta(conexao, QStringLiteral("select * from PRODUTO where CODIGO = :C"), {{QStringLiteral("C"), origem}},
+                       [&](db::Query &q) {
+                           for (int i = 0; i < q.fieldCount(); ++i)
+                               colunas << q.field(i).fieldName();
+                       });
+        // Every column is copied except the key, the prices, the stock and the codes that must
+        // stay unique to the original.
+        const QMap<QString, QString> trocas{{QStringLiteral("CODIGO"), QStringLiteral("cast(:NOVO as integer)")},
+                                            {QStringLiteral("PR_CUSTO"), QStringLiteral("0")},
+                                            {QStringLiteral("PR_VENDA"), QStringLiteral("0")},
+                                            {QStringLiteral("QTD_ATUAL"), QStringLiteral("0")},
+                                            {QStringLiteral("CODBARRA"), QStringLiteral("null")},
+                                            {QStringLiteral("REFERENCIA"), QStringLiteral("null")}};
+        QStringList valores;
+        for (const QString &c : colunas)
+            valores << trocas.value(c, c);
+        const QString sql = QStringLiteral("insert into PRODUTO (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") select ")
+                            + valores.join(QStringLiteral(", ")) + QStringLiteral(" from PRODUTO where CODIGO = :C");
+        novo = dados().InsereNumerado(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), [&](int chave) {
+            conexao.execSQL(sql, {{QStringLiteral("NOVO"), chave}, {QStringLiteral("C"), origem}});
+        });
+        conexao.commit();
+    } catch (const base::Error &e) {
+        conexao.rollback();
+        ui::dialogs().error(e.message());
+        return 0;
+    }
+    localiza();
+    lista().locate(QStringLiteral("CODIGO"), novo);
+    return novo;
+}
+
+bool TfrmProdutos::podeExcluir(db::Dataset &linha)
+{
+    // The schema has no constraint that would refuse it: the list itself keeps a product that
+    // has moved, so its history never points at nothing.
+    const QVariantMap produto{{QStringLiteral("P"), linha.fieldByName(QStringLiteral("CODIGO")).value()}};
+    for (const char *movimento : kMovimentos)
+        if (core::existe(dados().Conexao, QString::fromLatin1(movimento), produto)) {
+            ui::dialogs().error(QString::fromUtf8(kComMovimentos));
+            return false;
+        }
+    return true;
+}
+
+} // namespace registry
