@@ -5,6 +5,8 @@
 #include "sped/common/ComponenteSPED.h"
 #include "sped/pis-cofins/BlocosSemRegistros.h"
 #include "sped/pis-cofins/Bloco_0.h"
+#include "sped/pis-cofins/Bloco_1.h"
+#include "sped/pis-cofins/Bloco_A.h"
 #include "sped/pis-cofins/Bloco_C.h"
 
 #include <array>
