@@ -6,6 +6,7 @@
 #include "sped/common/OpenBlocos.h"
 #include "sped/common/RegistroList.h"
 #include "sped/pis-cofins/Enums.h"
+#include "sped/pis-cofins/RegistroProcesso.h"
 
 #include "platform/base/Currency.h"
 
@@ -168,10 +169,7 @@ struct TRegistroRetencao {
 struct TRegistro1300 : TRegistroRetencao {};
 struct TRegistro1700 : TRegistroRetencao {};
 
-struct TRegistro1809 {
-    QString NUM_PROC;
-    TDAZuOrigemProcesso IND_PROC = opJusticaFederal;
-};
+struct TRegistro1809 : TRegistroProcesso {};
 
 struct TRegistro1800 {
     QString INC_IMOB;

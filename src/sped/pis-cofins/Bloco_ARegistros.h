@@ -4,6 +4,7 @@
 
 #include "sped/common/RegistroList.h"
 #include "sped/pis-cofins/Enums.h"
+#include "sped/pis-cofins/RegistroProcesso.h"
 
 #include <QDate>
 #include <QVariant>
@@ -18,10 +19,7 @@ struct TRegistroA110 {
     QString COD_INF, TXT_COMPL;
 };
 
-struct TRegistroA111 {
-    QString NUM_PROC;
-    TDAZuOrigemProcesso IND_PROC = opJusticaFederal;
-};
+struct TRegistroA111 : TRegistroProcesso {};
 
 struct TRegistroA120 {
     QVariant VL_TOT_SERV, VL_BC_PIS, VL_PIS_IMP;

@@ -41,6 +41,24 @@ public:
     TRegistroC195 *RegistroC195New();
     TRegistroC198 *RegistroC198New();
     TRegistroC199 *RegistroC199New();
+    // Utility bills, their consolidations, CF-e and SAT summaries of the last establishment, and
+    // the children of its last such register.
+    TRegistroC500 *RegistroC500New();
+    TRegistroC501 *RegistroC501New();
+    TRegistroC505 *RegistroC505New();
+    TRegistroC509 *RegistroC509New();
+    TRegistroC600 *RegistroC600New();
+    TRegistroC601 *RegistroC601New();
+    TRegistroC605 *RegistroC605New();
+    TRegistroC609 *RegistroC609New();
+    TRegistroC800 *RegistroC800New();
+    TRegistroC810 *RegistroC810New();
+    TRegistroC820 *RegistroC820New();
+    TRegistroC830 *RegistroC830New();
+    TRegistroC860 *RegistroC860New();
+    TRegistroC870 *RegistroC870New();
+    TRegistroC880 *RegistroC880New();
+    TRegistroC890 *RegistroC890New();
 
     // Lines of each register type written in the current generation; the establishments written
     // so far are where the next pass starts.
@@ -117,6 +135,13 @@ private:
     void writeC191(const TRegistroC191 &r);
     void writeC195(const TRegistroC195 &r);
     void writeProcesso(const char *registro, const TRegistroProcesso &r);
+    bool comResumoSAT() const;
+    bool temDocumentos(const TRegistroC010 &r) const;
+    void writeServicos(TRegistroC010 &estabelecimento);
+    void writeC500(const TRegistroC500 &r);
+    void writeC600(const TRegistroC600 &r);
+    void writeC860(const TRegistroC860 &r);
+    QString aliquotaF4(const base::Currency &v);
 
     std::unique_ptr<TRegistroC001> m_c001;
     TRegistroX990 m_c990;

@@ -29,6 +29,9 @@ inline const QMap<QString, FormaRegistro> &leiaute()
             {"C120", {6, {}}},      {"C170", {37, {}}}, {"C175", {18, {}}}, {"C180", {8, {3, 4}}},
             {"C181", {11, {}}},     {"C185", {11, {}}}, {"C188", {3, {}}},  {"C190", {8, {3, 4}}},
             {"C191", {12, {}}},     {"C195", {12, {}}}, {"C198", {3, {}}},  {"C199", {6, {}}},
+            {"C500", {15, {8, 9}}}, {"C501", {8, {}}},  {"C505", {8, {}}},  {"C509", {3, {}}},
+            {"C600", {22, {9}}},    {"C601", {7, {}}},  {"C605", {7, {}}},  {"C609", {3, {}}},
+            {"C860", {6, {4}}},     {"C870", {14, {}}}, {"C880", {13, {}}}, {"C890", {3, {}}},
             {"1010", {7, {7}}},     {"1011", {26, {6}}}, {"1020", {4, {4}}}, {"1050", {19, {2}}},
             {"1100", {18, {}}},     {"1101", {22, {8}}}, {"1102", {4, {}}},  {"1200", {11, {11}}},
             {"1210", {11, {5}}},    {"1220", {5, {}}},   {"1300", {8, {}}},  {"1500", {18, {}}},
@@ -62,8 +65,13 @@ inline QStringList confereLeiaute(const QStringList &linhas)
         }
         if (campos[0] == u"0000")
             versao = campos.value(1);
-        // Layouts 001 and 002 had no regime of the cumulative incidence in 0110.
-        const int esperado = campos[0] == u"0110" && versao < u"003" ? 4 : forma->campos;
+        // Layouts 001 and 002 had no regime of the cumulative incidence in 0110; the key of the
+        // electronic utility bill joined C500 in layout 006.
+        int esperado = forma->campos;
+        if (campos[0] == u"0110" && versao < u"003")
+            esperado = 4;
+        else if (campos[0] == u"C500" && versao < u"006")
+            esperado = 14;
         if (campos.size() != esperado)
             problemas << QString("%1 com %2 campos, o leiaute tem %3: %4").arg(campos[0]).arg(campos.size()).arg(esperado).arg(l);
         for (int n : forma->datas)
