@@ -102,15 +102,6 @@ void TBloco_A::writeDocumentos(TRegistroA010 &estabelecimento)
 
 namespace {
 
-bool ehZero(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<base::Currency>())
-        return v.value<base::Currency>().isZero();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && d == 0;
-}
-
 // Block A knows only the regular and the cancelled situation.
 QString codSitServico(TDAZuCodSit situacao)
 {
@@ -131,7 +122,7 @@ QString indPgtoServico(TDAZuIndPgto pagamento)
 
 QString TBloco_A::valor(const QVariant &v, bool vazioSeZero)
 {
-    if (vazioSeZero && (v.isNull() || !v.isValid() || ehZero(v)))
+    if (vazioSeZero && VariantZero(v))
         return Valor(base::Currency(), true);
     return ValorOuZero(v);
 }

@@ -4,6 +4,7 @@
 
 #include "sped/common/RegistroList.h"
 #include "sped/pis-cofins/Bloco_CServicosRegistros.h"
+#include "sped/pis-cofins/Bloco_CVarejoRegistros.h"
 #include "sped/pis-cofins/Enums.h"
 #include "sped/pis-cofins/RegistroProcesso.h"
 
@@ -153,6 +154,10 @@ struct TRegistroC010 {
     TRegistroList<TRegistroC100> RegistroC100;
     TRegistroList<TRegistroC180> RegistroC180;
     TRegistroList<TRegistroC190> RegistroC190;
+    TRegistroList<TRegistroC380> RegistroC380;
+    TRegistroList<TRegistroC395> RegistroC395;
+    TRegistroList<TRegistroC400> RegistroC400;
+    TRegistroList<TRegistroC490> RegistroC490;
     TRegistroList<TRegistroC500> RegistroC500;
     TRegistroList<TRegistroC600> RegistroC600;
     TRegistroList<TRegistroC800> RegistroC800;

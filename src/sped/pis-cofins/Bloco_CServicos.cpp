@@ -12,16 +12,6 @@ TRegistroC600 *TBloco_C::RegistroC600New() { return ultimoC010("C600")->Registro
 TRegistroC800 *TBloco_C::RegistroC800New() { return ultimoC010("C800")->RegistroC800.New(); }
 TRegistroC860 *TBloco_C::RegistroC860New() { return ultimoC010("C860")->RegistroC860.New(); }
 
-namespace {
-
-template <class T>
-T *ultimoDe(const TRegistroList<T> &lista, const QString &filho, const char *pai)
-{
-    return UltimoPai<EDAZuSPEDPisCofinsException>(lista, filho, QString::fromLatin1(pai));
-}
-
-} // namespace
-
 TRegistroC501 *TBloco_C::RegistroC501New() { return ultimoDe(ultimoC010("C501")->RegistroC500, "C501", "C500")->RegistroC501.New(); }
 TRegistroC505 *TBloco_C::RegistroC505New() { return ultimoDe(ultimoC010("C505")->RegistroC500, "C505", "C500")->RegistroC505.New(); }
 TRegistroC509 *TBloco_C::RegistroC509New() { return ultimoDe(ultimoC010("C509")->RegistroC500, "C509", "C500")->RegistroC509.New(); }
@@ -113,7 +103,7 @@ namespace {
 // contribution is due by substitution.
 bool aliquotaVazia(const QVariant &v, bool porSubstituicao)
 {
-    return porSubstituicao && (v.isNull() || !v.isValid() || v.toDouble() == 0);
+    return porSubstituicao && TBlocoPisCofins::VariantZero(v);
 }
 
 QVariant ouZero(const QVariant &v)
