@@ -213,3 +213,32 @@ TEST(SpedPisCofinsBlocoCServicos, ChildWithoutParent_RaisesTheParentMessage)
         EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { c.cria(bloco); }), c.mensagem);
     }
 }
+
+// Bills and retail registers hung on an earlier establishment after a later one was written
+// would land under the wrong C010: the pass refuses them as it does goods documents.
+TEST(SpedPisCofinsBlocoCServicos, GroupsForAnEarlierEstablishment_AreRefused)
+{
+    struct Caso {
+        const char *grupo;
+        std::function<void(TRegistroC010 &)> acrescenta;
+    } casos[] = {
+        {"C380", [](TRegistroC010 &e) { e.RegistroC380.New(); }},
+        {"C490", [](TRegistroC010 &e) { e.RegistroC490.New(); }},
+        {"C500", [](TRegistroC010 &e) { e.RegistroC500.New(); }},
+        {"C600", [](TRegistroC010 &e) { e.RegistroC600.New(); }},
+        {"C860", [](TRegistroC010 &e) { e.RegistroC860.New(); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.grupo);
+        Gerador g(QDate(2024, 3, 1));
+        g.sped.IniciaGeracao();
+        TRegistroC010 *primeiro = g.blocoC();
+        g.sped.Bloco_C().RegistroC010New()->CNPJ = "33000167000101";
+        g.sped.WriteBloco_C(false);
+        c.acrescenta(*primeiro);
+        const QString mensagem = mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.WriteBloco_C(false); });
+        EXPECT_TRUE(mensagem.startsWith("(C-010) ESTABELECIMENTO 11222333000181: há documentos acrescentados"))
+            << mensagem.toStdString();
+        g.sped.LimpaRegistros();
+    }
+}
