@@ -28,4 +28,15 @@ QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
     return VLFill(Value, 0, Decimais, u'0', QStringLiteral("#0.") + QString(Decimais, u'0'));
 }
 
+bool TBlocoPisCofins::VariantZero(const QVariant &Value)
+{
+    if (Value.isNull() || !Value.isValid())
+        return true;
+    if (Value.metaType() == QMetaType::fromType<base::Currency>())
+        return Value.value<base::Currency>().isZero();
+    bool ok = false;
+    const double d = Value.toDouble(&ok);
+    return ok && d == 0;
+}
+
 } // namespace spedpiscofins

@@ -17,6 +17,9 @@ class TBlocoPisCofins : public TBlocoDoArquivo<TBloco_0> {
 public:
     using TBlocoDoArquivo::TBlocoDoArquivo;
 
+    // A null or unassigned Variant, or one holding the number zero.
+    static bool VariantZero(const QVariant &Value);
+
 protected:
     // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
     QString Valor(const base::Currency &Value, bool Nulo = false);

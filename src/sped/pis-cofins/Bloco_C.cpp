@@ -67,7 +67,9 @@ TRegistroC199 *TBloco_C::RegistroC199New() { return ultimoC190("C199")->Registro
 QStringList TBloco_C::OrdemRegistros() const
 {
     return {"C001", "C010", "C100", "C110", "C111", "C120", "C170", "C175", "C180", "C181", "C185", "C188",
-            "C190", "C191", "C195", "C198", "C199"};
+            "C190", "C191", "C195", "C198", "C199", "C380", "C381", "C385", "C395", "C396", "C400", "C405",
+            "C481", "C485", "C489", "C490", "C491", "C495", "C499", "C500", "C501", "C505", "C509", "C600", "C601", "C605",
+            "C609", "C860", "C870", "C880", "C890"};
 }
 
 void TBloco_C::WriteRegistroC001()
@@ -78,14 +80,12 @@ void TBloco_C::WriteRegistroC001()
         WriteContinuacao();
 }
 
-namespace {
-
-bool temDocumentos(const TRegistroC010 &r)
+bool TBloco_C::temDocumentos(const TRegistroC010 &r) const
 {
-    return !r.RegistroC100.IsEmpty() || !r.RegistroC180.IsEmpty() || !r.RegistroC190.IsEmpty();
+    return !r.RegistroC100.IsEmpty() || !r.RegistroC180.IsEmpty() || !r.RegistroC190.IsEmpty()
+           || !r.RegistroC380.IsEmpty() || !r.RegistroC395.IsEmpty() || !r.RegistroC400.IsEmpty()
+           || !r.RegistroC490.IsEmpty() || !r.RegistroC500.IsEmpty() || !r.RegistroC600.IsEmpty() || (comResumoSAT() && !r.RegistroC860.IsEmpty());
 }
-
-} // namespace
 
 void TBloco_C::confereEstabelecimentosGravados(int gravados)
 {
@@ -133,6 +133,8 @@ void TBloco_C::writeGrupos(TRegistroC010 &estabelecimento)
     for (const auto &r : estabelecimento.RegistroC190)
         writeC190(*r);
     estabelecimento.RegistroC190.Clear();
+    writeVarejo(estabelecimento);
+    writeServicos(estabelecimento);
 }
 
 } // namespace spedpiscofins

@@ -41,6 +41,40 @@ public:
     TRegistroC195 *RegistroC195New();
     TRegistroC198 *RegistroC198New();
     TRegistroC199 *RegistroC199New();
+    // Retail registers of the last establishment and the children of its last such register (C481
+    // and C485: of the last day summary of its last printer).
+    TRegistroC380 *RegistroC380New();
+    TRegistroC381 *RegistroC381New();
+    TRegistroC385 *RegistroC385New();
+    TRegistroC395 *RegistroC395New();
+    TRegistroC396 *RegistroC396New();
+    TRegistroC400 *RegistroC400New();
+    TRegistroC405 *RegistroC405New();
+    TRegistroC481 *RegistroC481New();
+    TRegistroC485 *RegistroC485New();
+    TRegistroC489 *RegistroC489New();
+    TRegistroC490 *RegistroC490New();
+    TRegistroC491 *RegistroC491New();
+    TRegistroC495 *RegistroC495New();
+    TRegistroC499 *RegistroC499New();
+    // Utility bills, their consolidations, CF-e and SAT summaries of the last establishment, and
+    // the children of its last such register.
+    TRegistroC500 *RegistroC500New();
+    TRegistroC501 *RegistroC501New();
+    TRegistroC505 *RegistroC505New();
+    TRegistroC509 *RegistroC509New();
+    TRegistroC600 *RegistroC600New();
+    TRegistroC601 *RegistroC601New();
+    TRegistroC605 *RegistroC605New();
+    TRegistroC609 *RegistroC609New();
+    TRegistroC800 *RegistroC800New();
+    TRegistroC810 *RegistroC810New();
+    TRegistroC820 *RegistroC820New();
+    TRegistroC830 *RegistroC830New();
+    TRegistroC860 *RegistroC860New();
+    TRegistroC870 *RegistroC870New();
+    TRegistroC880 *RegistroC880New();
+    TRegistroC890 *RegistroC890New();
 
     // Lines of each register type written in the current generation; the establishments written
     // so far are where the next pass starts.
@@ -91,6 +125,28 @@ public:
     int RegistroC880Count() const { return Contagem(QStringLiteral("C880")); }
     int RegistroC890Count() const { return Contagem(QStringLiteral("C890")); }
 
+    // The handlers that choose which zero contribution values of C481, C485, C491 and C495 are
+    // written empty. Each runs before its register's line is composed.
+    const TWriteRegistroC481Event &OnBeforeWriteRegistroC481() const { return m_onC481; }
+    const TWriteRegistroC485Event &OnBeforeWriteRegistroC485() const { return m_onC485; }
+    const TWriteRegistroC491Event &OnBeforeWriteRegistroC491() const { return m_onC491; }
+    const TWriteRegistroC495Event &OnBeforeWriteRegistroC495() const { return m_onC495; }
+    void SetOnBeforeWriteRegistroC481(TWriteRegistroC481Event e) { m_onC481 = std::move(e); }
+    void SetOnBeforeWriteRegistroC485(TWriteRegistroC485Event e) { m_onC485 = std::move(e); }
+    void SetOnBeforeWriteRegistroC491(TWriteRegistroC491Event e) { m_onC491 = std::move(e); }
+    void SetOnBeforeWriteRegistroC495(TWriteRegistroC495Event e) { m_onC495 = std::move(e); }
+    // Kept as a second name of the same handler for callers that know it by it: despite the name
+    // it runs before the line is written, and setting it replaces the before-write handler.
+    // Nothing in this writer relies on the name.
+    const TWriteRegistroC481Event &OnAfterWriteRegistroC481() const { return m_onC481; }
+    const TWriteRegistroC485Event &OnAfterWriteRegistroC485() const { return m_onC485; }
+    const TWriteRegistroC491Event &OnAfterWriteRegistroC491() const { return m_onC491; }
+    const TWriteRegistroC495Event &OnAfterWriteRegistroC495() const { return m_onC495; }
+    void SetOnAfterWriteRegistroC481(TWriteRegistroC481Event e) { m_onC481 = std::move(e); }
+    void SetOnAfterWriteRegistroC485(TWriteRegistroC485Event e) { m_onC485 = std::move(e); }
+    void SetOnAfterWriteRegistroC491(TWriteRegistroC491Event e) { m_onC491 = std::move(e); }
+    void SetOnAfterWriteRegistroC495(TWriteRegistroC495Event e) { m_onC495 = std::move(e); }
+
     void WriteRegistroC001();
     void WriteRegistroC990() { WriteFechamento(); }
 
@@ -101,6 +157,12 @@ protected:
 
 private:
     TRegistroC010 *ultimoC010(const char *filho);
+    // The last register of `lista`, the parent a new `filho` hangs on.
+    template <class T>
+    static T *ultimoDe(const TRegistroList<T> &lista, const char *filho, const char *pai)
+    {
+        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+    }
     TRegistroC100 *ultimoC100(const char *filho);
     TRegistroC180 *ultimoC180(const char *filho);
     TRegistroC190 *ultimoC190(const char *filho);
@@ -117,9 +179,34 @@ private:
     void writeC191(const TRegistroC191 &r);
     void writeC195(const TRegistroC195 &r);
     void writeProcesso(const char *registro, const TRegistroProcesso &r);
+    bool comResumoSAT() const;
+    void writeVarejo(TRegistroC010 &estabelecimento);
+    void writeC380(const TRegistroC380 &r);
+    void writeC395(const TRegistroC395 &r);
+    void writeC400(const TRegistroC400 &r);
+    void writeC490(const TRegistroC490 &r);
+    // A list of C481, C485, C491 or C495: the handler, when set, runs before each line with flags
+    // that start false for the list and persist from one register to the next.
+    template <class R, class Linha>
+    void writeComNulos(const char *registro, const TRegistroList<R> &lista, const TWriteRegistroNulosEvent<R> &evento,
+                       Linha linha);
+    // The five contribution values (base, rate, quantity, rate per unit, value); `nulos` is null
+    // without a handler, otherwise the flags that empty a zero value.
+    QString contribuicao(const QVariant &base, const QVariant &aliquota, const QVariant &quantidade,
+                         const QVariant &aliquotaQuantidade, const QVariant &valor, const bool *nulos);
+    bool temDocumentos(const TRegistroC010 &r) const;
+    void writeServicos(TRegistroC010 &estabelecimento);
+    void writeC500(const TRegistroC500 &r);
+    void writeC600(const TRegistroC600 &r);
+    void writeC860(const TRegistroC860 &r);
+    QString aliquotaF4(const base::Currency &v);
 
     std::unique_ptr<TRegistroC001> m_c001;
     TRegistroX990 m_c990;
+    TWriteRegistroC481Event m_onC481;
+    TWriteRegistroC485Event m_onC485;
+    TWriteRegistroC491Event m_onC491;
+    TWriteRegistroC495Event m_onC495;
 };
 
 } // namespace spedpiscofins

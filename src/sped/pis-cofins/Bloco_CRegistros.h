@@ -3,7 +3,10 @@
 #pragma once
 
 #include "sped/common/RegistroList.h"
+#include "sped/pis-cofins/Bloco_CServicosRegistros.h"
+#include "sped/pis-cofins/Bloco_CVarejoRegistros.h"
 #include "sped/pis-cofins/Enums.h"
+#include "sped/pis-cofins/RegistroProcesso.h"
 
 #include "platform/base/Currency.h"
 
@@ -20,11 +23,6 @@ struct TRegistroC110 {
     QString COD_INF, TXT_COMPL;
 };
 
-// A process the record refers to (C111, C188 and C198 share it).
-struct TRegistroProcesso {
-    QString NUM_PROC;
-    TDAZuOrigemProcesso IND_PROC = opJusticaFederal;
-};
 struct TRegistroC111 : TRegistroProcesso {};
 struct TRegistroC188 : TRegistroProcesso {};
 struct TRegistroC198 : TRegistroProcesso {};
@@ -156,6 +154,14 @@ struct TRegistroC010 {
     TRegistroList<TRegistroC100> RegistroC100;
     TRegistroList<TRegistroC180> RegistroC180;
     TRegistroList<TRegistroC190> RegistroC190;
+    TRegistroList<TRegistroC380> RegistroC380;
+    TRegistroList<TRegistroC395> RegistroC395;
+    TRegistroList<TRegistroC400> RegistroC400;
+    TRegistroList<TRegistroC490> RegistroC490;
+    TRegistroList<TRegistroC500> RegistroC500;
+    TRegistroList<TRegistroC600> RegistroC600;
+    TRegistroList<TRegistroC800> RegistroC800;
+    TRegistroList<TRegistroC860> RegistroC860;
 };
 
 struct TRegistroC001 : TOpenBlocos {

@@ -1,4 +1,4 @@
-// Blocks A, D, F, I, M, P and 1 as the back office writes them: their opening and closing lines,
+// Blocks D, F, I, M and P as the back office writes them: their opening and closing lines,
 // with the opening register telling whether the block has data.
 #pragma once
 
@@ -11,12 +11,10 @@ namespace spedpiscofins {
 // library's own vocabulary.
 using namespace sped;
 
-SPED_BLOCO_MOLDURA(TBlocoPisCofins, A)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, D)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, F)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, I)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, M)
 SPED_BLOCO_MOLDURA(TBlocoPisCofins, P)
-SPED_BLOCO_MOLDURA(TBlocoPisCofins, 1)
 
 } // namespace spedpiscofins

@@ -5,7 +5,10 @@
 #include "sped/common/ComponenteSPED.h"
 #include "sped/pis-cofins/BlocosSemRegistros.h"
 #include "sped/pis-cofins/Bloco_0.h"
+#include "sped/pis-cofins/Bloco_1.h"
+#include "sped/pis-cofins/Bloco_A.h"
 #include "sped/pis-cofins/Bloco_C.h"
+#include "sped/pis-cofins/EventsBloco_C.h"
 
 #include <array>
 
@@ -31,6 +34,7 @@ public:
     TBloco_M &Bloco_M() { return m_blocoM; }
     TBloco_P &Bloco_P() { return m_blocoP; }
     TBloco_1 &Bloco_1() { return m_bloco1; }
+    TEventsBloco_C &EventsBloco_C() { return m_eventsBlocoC; }
 
     // Empties every register and ends an unfinished generation (its partial file is dropped),
     // so that a new one starts clean after an error.
@@ -69,6 +73,7 @@ private:
     TBloco_M m_blocoM;
     TBloco_P m_blocoP;
     TBloco_1 m_bloco1;
+    TEventsBloco_C m_eventsBlocoC{m_blocoC};
     std::array<TBlocoPisCofins *, kTotal> m_blocos;
 };
 

@@ -1,5 +1,5 @@
 // The shape of the registers in the published EFD Contribuições layout (guide of the EFD
-// Contribuições, registers of blocks 0, C and 9 and the frames of the others): how many fields
+// Contribuições, registers of blocks 0, A, C, 1 and 9 and the frames of the others): how many fields
 // each line carries and which of them are dates, checked on every file the tests write.
 #pragma once
 
@@ -23,10 +23,25 @@ inline const QMap<QString, FormaRegistro> &leiaute()
             {"0145", {6, {}}},      {"0150", {13, {}}}, {"0190", {3, {}}},  {"0200", {12, {}}},
             {"0205", {5, {3, 4}}},  {"0206", {2, {}}},  {"0208", {4, {}}},  {"0400", {3, {}}},
             {"0450", {3, {}}},      {"0500", {9, {2}}}, {"0600", {4, {2}}}, {"0900", {15, {}}},
+            {"A010", {2, {}}},      {"A100", {21, {10, 11}}}, {"A110", {3, {}}}, {"A111", {3, {}}},
+            {"A120", {9, {5, 8}}},  {"A170", {18, {}}},
             {"C010", {3, {}}},      {"C100", {29, {10, 11}}}, {"C110", {3, {}}}, {"C111", {3, {}}},
             {"C120", {6, {}}},      {"C170", {37, {}}}, {"C175", {18, {}}}, {"C180", {8, {3, 4}}},
             {"C181", {11, {}}},     {"C185", {11, {}}}, {"C188", {3, {}}},  {"C190", {8, {3, 4}}},
             {"C191", {12, {}}},     {"C195", {12, {}}}, {"C198", {3, {}}},  {"C199", {6, {}}},
+            {"C380", {8, {3, 4}}},  {"C381", {10, {}}}, {"C385", {10, {}}}, {"C395", {8, {7}}},
+            {"C396", {14, {}}},     {"C400", {5, {}}},  {"C405", {7, {2}}}, {"C481", {10, {}}},
+            {"C485", {10, {}}},     {"C489", {3, {}}},  {"C490", {4, {2, 3}}}, {"C491", {11, {}}},
+            {"C495", {11, {}}},     {"C499", {3, {}}},
+            {"C500", {15, {8, 9}}}, {"C501", {8, {}}},  {"C505", {8, {}}},  {"C509", {3, {}}},
+            {"C600", {22, {9}}},    {"C601", {7, {}}},  {"C605", {7, {}}},  {"C609", {3, {}}},
+            {"C860", {6, {4}}},     {"C870", {14, {}}}, {"C880", {13, {}}}, {"C890", {3, {}}},
+            {"1010", {7, {7}}},     {"1011", {26, {6}}}, {"1020", {4, {4}}}, {"1050", {19, {2}}},
+            {"1100", {18, {}}},     {"1101", {22, {8}}}, {"1102", {4, {}}},  {"1200", {11, {11}}},
+            {"1210", {11, {5}}},    {"1220", {5, {}}},   {"1300", {8, {}}},  {"1500", {18, {}}},
+            {"1501", {22, {8}}},    {"1502", {4, {}}},   {"1600", {11, {11}}}, {"1610", {11, {5}}},
+            {"1620", {5, {}}},      {"1700", {8, {}}},   {"1800", {9, {8}}}, {"1809", {3, {}}},
+            {"1900", {13, {}}},
             {"9900", {3, {}}},
         };
         for (const char *bloco : {"0", "A", "C", "D", "F", "I", "M", "P", "1", "9"}) {
@@ -54,8 +69,13 @@ inline QStringList confereLeiaute(const QStringList &linhas)
         }
         if (campos[0] == u"0000")
             versao = campos.value(1);
-        // Layouts 001 and 002 had no regime of the cumulative incidence in 0110.
-        const int esperado = campos[0] == u"0110" && versao < u"003" ? 4 : forma->campos;
+        // Layouts 001 and 002 had no regime of the cumulative incidence in 0110; the key of the
+        // electronic utility bill joined C500 in layout 006.
+        int esperado = forma->campos;
+        if (campos[0] == u"0110" && versao < u"003")
+            esperado = 4;
+        else if (campos[0] == u"C500" && versao < u"006")
+            esperado = 14;
         if (campos.size() != esperado)
             problemas << QString("%1 com %2 campos, o leiaute tem %3: %4").arg(campos[0]).arg(campos.size()).arg(esperado).arg(l);
         for (int n : forma->datas)
