@@ -12,6 +12,7 @@
 #include "support/TestCertificateAuthority.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -271,6 +272,47 @@ TEST_F(NotasFiscais, SignedDocumentVerifiesAndValidatesWithTheLibrariesTools)
     alterada.LerXML(QString(n.XMLAssinado()).replace(u"<nNF>"_s, u"<nNF>9"_s));
     EXPECT_FALSE(alterada.VerificarAssinatura());
     EXPECT_TRUE(alterada.ErroValidacao().startsWith(u"Falha na validação da assinatura da nota: "_s));
+}
+
+// An NFC-e signed: its QR code follows the version 2 rule of the QR-code manual (computed here
+// from the rule; the manual's published examples cannot be read on this machine), the query
+// address comes from the endpoint table, and infNFeSupl, written after signing outside infNFe,
+// leaves the signature valid.
+TEST_F(NotasFiscais, SignedNFCeCarriesItsQRCodeAndKeepsAValidSignature)
+{
+    ASSERT_TRUE(lista().LoadFromString(nfeDe(amostra(u"35180834128745000152550010000474491454651420-nfe.xml"_s))));
+    NotaFiscal &n = lista()[0];
+    docfiscal::TNFe &m = n.NFe();
+    m.ElementosLidos = {};
+    m.signature.Clear();
+    m.Ide.modelo = 65;
+    m.Ide.tpAmb = docfiscal::taHomologacao;
+    m.Ide.tpImp = docfiscal::tiNFCe;
+    c.Configuracoes().Geral().SetModeloDF(docfiscal::moNFCe);
+    usaCertificado(m.Emit.CNPJCPF);
+
+    // Without CSC nothing is signed.
+    EXPECT_THROW(n.Assinar(), EDAZuNFeException);
+    EXPECT_TRUE(m.infNFeSupl.qrCode.isEmpty());
+
+    const QString csc = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_s;
+    c.Configuracoes().Geral().SetIdCSC(u"2"_s);
+    c.Configuracoes().Geral().SetCSC(csc);
+    n.Assinar();
+    const QString chave = n.NumID();
+    ASSERT_EQ(chave.mid(20, 2), u"65"_s);
+    const QString parametros = chave + u"|2|2|"_s;
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((parametros + u"2"_s + csc).toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+    EXPECT_EQ(m.infNFeSupl.qrCode,
+              u"https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx?p="_s +
+                  parametros + u"2|"_s + hash);
+    EXPECT_EQ(m.infNFeSupl.urlChave, u"https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"_s);
+    EXPECT_TRUE(n.XMLAssinado().contains(u"<infNFeSupl>"_s));
+    EXPECT_TRUE(n.XMLAssinado().contains(m.infNFeSupl.qrCode.toHtmlEscaped()) ||
+                n.XMLAssinado().contains(m.infNFeSupl.qrCode));
+    EXPECT_TRUE(n.VerificarAssinatura()) << n.ErroValidacao().toStdString();
+    testsupport::guardaArtefato(u"nfce/"_s + chave + u"-nfe.xml"_s, n.XMLAssinado().toUtf8());
 }
 
 } // namespace
