@@ -11,6 +11,7 @@
 #include "platform/base/Paths.h"
 #include "platform/security/XmlSignature.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -280,6 +281,21 @@ bool NotaFiscal::GravarStream(QIODevice &AStream)
         arquivo->resize(0);
     AStream.write(m_xmlOriginal.toUtf8());
     return true;
+}
+
+void NotaFiscal::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                             bool EnviaPDF, const QStringList &sCC, const QStringList &Anexos,
+                             const QStringList &sReplyTo)
+{
+    Q_UNUSED(EnviaPDF);
+    TDAZuNFe &c = componente();
+    if (!c.MAIL || !c.MAIL->Mail)
+        throw EDAZuNFeException(u"Componente DAZuMail não associado"_s);
+    QBuffer fluxo;
+    fluxo.open(QIODevice::ReadWrite);
+    GravarStream(fluxo);
+    fluxo.seek(0);
+    c.EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, &fluxo, NumID() + u"-nfe.xml"_s, sReplyTo);
 }
 
 bool NotaFiscal::ChaveCorrespondeAosDados() const

@@ -58,6 +58,12 @@ public:
     bool GravarXML(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
     bool GravarStream(QIODevice &AStream);
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
+    // E-mails the document through the component's mail link, the XML attached as
+    // "<key>-nfe.xml", no blind copies. The DANFE PDF (EnviaPDF) needs a linked DANFE, which this
+    // component does not hold yet: the flag is kept for the callers and attaches nothing.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                     bool EnviaPDF = false, const QStringList &sCC = {}, const QStringList &Anexos = {},
+                     const QStringList &sReplyTo = {});
     // Whether the access key agrees, part by part, with the model's fields.
     bool ChaveCorrespondeAosDados() const;
 

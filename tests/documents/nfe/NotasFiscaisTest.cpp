@@ -7,7 +7,9 @@
 #include "ProgramaTeste.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/net/Mail.h"
 #include "support/Artifacts.h"
+#include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificateAuthority.h"
 
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +275,35 @@ TEST_F(NotasFiscais, SignedDocumentVerifiesAndValidatesWithTheLibrariesTools)
     alterada.LerXML(QString(n.XMLAssinado()).replace(u"<nNF>"_s, u"<nNF>9"_s));
     EXPECT_FALSE(alterada.VerificarAssinatura());
     EXPECT_TRUE(alterada.ErroValidacao().startsWith(u"Falha na validação da assinatura da nota: "_s));
+}
+
+TEST_F(NotasFiscais, EMailCarriesTheXmlUnderItsKey)
+{
+    ASSERT_TRUE(lista().LoadFromString(amostra(amostras().first())));
+    NotaFiscal &n = lista()[0];
+    EXPECT_THROW(n.EnviarEmail(u"cliente@teste.com.br"_s, u"Nota"_s), EDAZuNFeException);
+
+    testsupport::SmtpTestServer servidor;
+    net::Mail mail;
+    mail.settings().host = u"127.0.0.1"_s;
+    mail.settings().port = servidor.port();
+    TDAZuMail componenteMail{&mail, u"loja@teste.com.br"_s, u"Loja"_s};
+    c.MAIL = &componenteMail;
+    n.EnviarEmail(u"cliente@teste.com.br"_s, u"Sua nota fiscal"_s, {u"Segue a nota."_s}, false,
+                  {u"copia@teste.com.br"_s});
+    const auto recebidas = servidor.messages();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QByteArray &dados = recebidas.first().data;
+    EXPECT_EQ(recebidas.first().rcptTo, (QList<QByteArray>{"cliente@teste.com.br", "copia@teste.com.br"}));
+    // The name comes in RFC 2231 pieces and the content in Base64 lines: both joined again.
+    const QString corrido = QString::fromUtf8(dados).remove(u"\r\n"_s);
+    static const QRegularExpression pedaco(u"filename\\*\\d+\\*?=(?:UTF-8'')?([^;\\s\"]+)"_s);
+    QString nome;
+    for (const QRegularExpressionMatch &m : pedaco.globalMatch(QString::fromUtf8(dados)))
+        nome += m.captured(1);
+    EXPECT_EQ(nome.toStdString(), (n.NumID() + u"-nfe.xml"_s).toStdString());
+    EXPECT_TRUE(corrido.contains(QString::fromLatin1(n.XMLOriginal().toUtf8().left(300).toBase64())));
+    testsupport::guardaArtefato(u"nfe/email-nota.eml"_s, dados);
 }
 
 // An NFC-e signed: its QR code follows the version 2 rule of the QR-code manual (computed here
