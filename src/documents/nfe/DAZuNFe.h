@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/nfe/DANFeNFe.h"
 #include "documents/nfe/DAZuDFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Currency.h"
@@ -19,6 +20,9 @@ public:
 class TDAZuNFe : public TDAZuDFe {
 public:
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TDAZuDFe::Configuracoes()); }
+    // The linked DANFE layout, not owned; none by default.
+    TDANFeNFe *DANFE() const { return m_danfe; }
+    void SetDANFE(TDANFeNFe *Value) { m_danfe = Value; }
     // The documents the component holds.
     TNotasFiscais &NotasFiscais() { return m_notasFiscais; }
 
@@ -68,6 +72,7 @@ protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
 
 private:
+    TDANFeNFe *m_danfe = nullptr;
     TNotasFiscais m_notasFiscais{*this};
 };
 

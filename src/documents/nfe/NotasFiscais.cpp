@@ -69,6 +69,8 @@ NotaFiscal::NotaFiscal(TNotasFiscais &lista)
     n.infNFe.Versao = docfiscal::VersaoDFToDbl(conf.Geral().VersaoDF);
     n.Ide.tpAmb = conf.WebServices().Ambiente;
     n.Ide.tpEmis = conf.Geral().FormaEmissao;
+    if (componente().DANFE())
+        n.Ide.tpImp = componente().DANFE()->TipoDANFE();
 }
 
 TDAZuNFe &NotaFiscal::componente() const
@@ -287,15 +289,44 @@ void NotaFiscal::EnviarEmail(const QString &sPara, const QString &sAssunto, cons
                              bool EnviaPDF, const QStringList &sCC, const QStringList &Anexos,
                              const QStringList &sReplyTo)
 {
-    Q_UNUSED(EnviaPDF);
     TDAZuNFe &c = componente();
     if (!c.MAIL || !c.MAIL->Mail)
         throw EDAZuNFeException(u"Componente DAZuMail não associado"_s);
+    QStringList anexos = Anexos;
     QBuffer fluxo;
     fluxo.open(QIODevice::ReadWrite);
     GravarStream(fluxo);
     fluxo.seek(0);
-    c.EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, &fluxo, NumID() + u"-nfe.xml"_s, sReplyTo);
+    if (EnviaPDF && c.DANFE()) {
+        c.DANFE()->ImprimirDANFEPDF(*m_nfe);
+        anexos << c.DANFE()->ArquivoPDF();
+    }
+    c.EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &fluxo, NumID() + u"-nfe.xml"_s, sReplyTo);
+}
+
+TDANFeNFe &NotaFiscal::danfe() const
+{
+    TDAZuNFe &c = componente();
+    if (!c.DANFE())
+        throw EDAZuNFeException(u"Componente DA"_s + c.GetNomeModeloDFe() + u" não associado."_s);
+    return *c.DANFE();
+}
+
+void NotaFiscal::Imprimir()
+{
+    danfe().ImprimirDANFE(*m_nfe);
+}
+
+bool NotaFiscal::ImprimirPDF()
+{
+    danfe().ImprimirDANFEPDF(*m_nfe);
+    return true;
+}
+
+bool NotaFiscal::ImprimirPDF(QIODevice &AStream)
+{
+    danfe().ImprimirDANFEPDF(*m_nfe, AStream);
+    return true;
 }
 
 bool NotaFiscal::ChaveCorrespondeAosDados() const
@@ -339,6 +370,22 @@ void TNotasFiscais::Validar()
 {
     for (auto &item : m_itens)
         item->Validar();
+}
+
+void TNotasFiscais::Imprimir()
+{
+    if (!m_owner.DANFE())
+        throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    for (auto &item : m_itens)
+        m_owner.DANFE()->ImprimirDANFE(item->NFe());
+}
+
+void TNotasFiscais::ImprimirPDF()
+{
+    if (!m_owner.DANFE())
+        throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    for (auto &item : m_itens)
+        m_owner.DANFE()->ImprimirDANFEPDF(item->NFe());
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString &Erros)

@@ -16,6 +16,7 @@
 namespace nfe {
 
 class TDAZuNFe;
+class TDANFeNFe;
 class TNotasFiscais;
 
 class NotaFiscal {
@@ -59,15 +60,19 @@ public:
     bool GravarStream(QIODevice &AStream);
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = {}, QString PathArquivo = {});
     // E-mails the document through the component's mail link, the XML attached as
-    // "<key>-nfe.xml", no blind copies. The DANFE PDF (EnviaPDF) needs a linked DANFE, which this
-    // component does not hold yet: the flag is kept for the callers and attaches nothing.
+    // "<key>-nfe.xml", and with EnviaPDF and a linked DANFE its PDF; no blind copies.
     void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
                      bool EnviaPDF = false, const QStringList &sCC = {}, const QStringList &Anexos = {},
                      const QStringList &sReplyTo = {});
+    // Through the component's linked DANFE; refused without one.
+    void Imprimir();
+    bool ImprimirPDF();
+    bool ImprimirPDF(QIODevice &AStream);
     // Whether the access key agrees, part by part, with the model's fields.
     bool ChaveCorrespondeAosDados() const;
 
 private:
+    TDANFeNFe &danfe() const;
     void setXMLOriginal(const QString &valor);
     TDAZuNFe &componente() const;
     QString textoParaVerificar(QString &elemento) const;
@@ -94,6 +99,9 @@ public:
 
     void GerarNFe();
     void Assinar();
+    // Every document through the linked DANFE; refused without one.
+    void Imprimir();
+    void ImprimirPDF();
     // Stops at the first failure, which raises.
     void Validar();
     bool VerificarAssinatura(QString &Erros);

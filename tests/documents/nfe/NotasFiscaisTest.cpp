@@ -4,6 +4,7 @@
 // the XML signature and schema libraries.
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/print/DAZuNFeDANFeRL.h"
 #include "ProgramaTeste.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,6 +58,22 @@ QString nfeDe(const QString &proc)
     const qsizetype fim = proc.indexOf(u"</NFe>"_s) + 6;
     return proc.mid(ini, fim - ini);
 }
+
+// The local mail server, and the component's mail link to it while this lives.
+struct Correio {
+    testsupport::SmtpTestServer servidor;
+    net::Mail mail;
+    TDAZuMail componenteMail{&mail, u"loja@teste.com.br"_s, u"Loja"_s};
+    TDAZuNFe &componente;
+
+    explicit Correio(TDAZuNFe &c) : componente(c)
+    {
+        mail.settings().host = u"127.0.0.1"_s;
+        mail.settings().port = servidor.port();
+        componente.MAIL = &componenteMail;
+    }
+    ~Correio() { componente.MAIL = nullptr; }
+};
 
 class NotasFiscais : public ::testing::Test, protected testenfe::ProgramaComSchemas {
 protected:
@@ -283,12 +301,8 @@ TEST_F(NotasFiscais, EMailCarriesTheXmlUnderItsKey)
     NotaFiscal &n = lista()[0];
     EXPECT_THROW(n.EnviarEmail(u"cliente@teste.com.br"_s, u"Nota"_s), EDAZuNFeException);
 
-    testsupport::SmtpTestServer servidor;
-    net::Mail mail;
-    mail.settings().host = u"127.0.0.1"_s;
-    mail.settings().port = servidor.port();
-    TDAZuMail componenteMail{&mail, u"loja@teste.com.br"_s, u"Loja"_s};
-    c.MAIL = &componenteMail;
+    Correio correio(c);
+    testsupport::SmtpTestServer &servidor = correio.servidor;
     n.EnviarEmail(u"cliente@teste.com.br"_s, u"Sua nota fiscal"_s, {u"Segue a nota."_s}, false,
                   {u"copia@teste.com.br"_s});
     const auto recebidas = servidor.messages();
@@ -304,6 +318,59 @@ TEST_F(NotasFiscais, EMailCarriesTheXmlUnderItsKey)
     EXPECT_EQ(nome.toStdString(), (n.NumID() + u"-nfe.xml"_s).toStdString());
     EXPECT_TRUE(corrido.contains(QString::fromLatin1(n.XMLOriginal().toUtf8().left(300).toBase64())));
     testsupport::guardaArtefato(u"nfe/email-nota.eml"_s, dados);
+}
+
+// The component's face of a real DANFE layout.
+class DANFeRetrato : public TDANFeNFe {
+public:
+    explicit DANFeRetrato(const QString &pastaPDF) { m_layout.PathPDF = pastaPDF; }
+    docfiscal::TpcnTipoImpressao TipoDANFE() const override { return m_layout.TipoDANFE; }
+    void ImprimirDANFE(const docfiscal::TNFe &nfe) override { m_layout.Imprimir(nfe); }
+    QString ImprimirDANFEPDF(const docfiscal::TNFe &nfe) override { return m_layout.ImprimirPDF(nfe); }
+    void ImprimirDANFEPDF(const docfiscal::TNFe &nfe, QIODevice &destino) override { m_layout.ImprimirPDF(nfe, destino); }
+    QString ArquivoPDF() const override { return m_layout.ArquivoPDF; }
+
+private:
+    docprint::TDAZuNFeDANFeRL m_layout;
+};
+
+TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedDANFE)
+{
+    ASSERT_TRUE(lista().LoadFromString(amostra(amostras().first())));
+    NotaFiscal &n = lista()[0];
+    try {
+        n.ImprimirPDF();
+        FAIL();
+    } catch (const EDAZuNFeException &e) {
+        EXPECT_EQ(e.message(), u"Componente DANFe não associado."_s);
+    }
+    try {
+        lista().ImprimirPDF();
+        FAIL();
+    } catch (const EDAZuNFeException &e) {
+        EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
+    }
+
+    DANFeRetrato danfe(pasta.file(u"pdf"_s));
+    c.SetDANFE(&danfe);
+    ASSERT_TRUE(n.ImprimirPDF());
+    const QString pdf = danfe.ArquivoPDF();
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    testsupport::guardaArquivoArtefato(u"nfe/"_s + n.NumID() + u"-nfe.pdf"_s, pdf);
+    QString texto;
+    ASSERT_EQ(executa(u"pdftotext"_s, {pdf, u"-"_s}, texto), 0);
+    EXPECT_TRUE(texto.remove(u' ').contains(n.NumID())) << texto.left(800).toStdString();
+
+    // E-mailed with the PDF beside the XML.
+    Correio correio(c);
+    testsupport::SmtpTestServer &servidor = correio.servidor;
+    n.EnviarEmail(u"cliente@teste.com.br"_s, u"Sua nota fiscal"_s, {}, true);
+    ASSERT_EQ(servidor.messages().size(), 1);
+    const QByteArray dados = servidor.messages().first().data;
+    EXPECT_TRUE(dados.contains("application/pdf")) << dados.left(1500).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(dados).remove(u"\r\n"_s).contains(u"-nfe.pdf"_s) ||
+                dados.contains(QFileInfo(pdf).fileName().left(30).toUtf8()));
+    c.SetDANFE(nullptr);
 }
 
 // An NFC-e signed: its QR code follows the version 2 rule of the QR-code manual (computed here
