@@ -453,9 +453,15 @@ bool TNotasFiscais::LoadFromString(QString AXMLString, bool AGerarNFe)
         const QString peca = resto.left(corte);
         resto = resto.mid(corte).trimmed();
         NotaFiscal &nota = Add();
-        nota.LerXML(peca);
-        if (AGerarNFe)
-            nota.GerarXML();
+        try {
+            nota.LerXML(peca);
+            if (AGerarNFe)
+                nota.GerarXML();
+        } catch (...) {
+            // A document that cannot be read leaves no half-filled note behind.
+            m_itens.pop_back();
+            throw;
+        }
     }
     return Count() > antes;
 }

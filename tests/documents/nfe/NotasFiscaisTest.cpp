@@ -130,6 +130,9 @@ TEST_F(NotasFiscais, AFileWithoutDocumentsAddsNothingAndSaysSo)
     EXPECT_FALSE(lista().LoadFromFile(kAmostras + u"/41080676472349000430550010000001041671821888-ped-inu.xml"_s));
     EXPECT_FALSE(lista().LoadFromString(u"<NFe><infNFe>"_s));
     EXPECT_EQ(lista().Count(), 1);
+    // A document the reader refuses raises its message and adds nothing.
+    EXPECT_ANY_THROW(lista().LoadFromString(u"<NFe><infNFe><ide><nNF>x</nNF></ide></infNFe></NFe>"_s));
+    EXPECT_EQ(lista().Count(), 1);
 }
 
 TEST_F(NotasFiscais, SeveralDocumentsInOneTextEachEndAtTheirOwnClosingTag)
