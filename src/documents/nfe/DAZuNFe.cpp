@@ -1,6 +1,12 @@
 // The NF-e component's answers to the base: settings, model name, namespace and schemas.
 #include "documents/nfe/DAZuNFe.h"
 
+#include "documents/model/Conversao.h"
+#include "documents/model/FuncoesFiscais.h"
+#include "documents/model/FusoHorario.h"
+
+#include <QCryptographicHash>
+
 namespace nfe {
 
 using namespace Qt::StringLiterals;
@@ -29,6 +35,132 @@ QString TDAZuNFe::SchemaDoServico(const QString &NomeServico) const
         return {};
     const docfiscal::TSchemaNFe schema = docfiscal::LayOutToSchema(layout);
     return schema == docfiscal::schErro ? QString() : docfiscal::SchemaNFeToStr(schema);
+}
+
+bool TDAZuNFe::EhAutorizacao(docfiscal::TpcnVersaoDF AVersao, docfiscal::TpcnModeloDF AModelo, int AUFCodigo)
+{
+    if (AModelo == docfiscal::moNFCe && AVersao == docfiscal::ve310)
+        return AUFCodigo != 13;
+    return AVersao >= docfiscal::ve310;
+}
+
+QString TDAZuNFe::GerarNomeArqSchema(docfiscal::TLayOut ALayOut, double VersaoServico)
+{
+    const QString base = SchemaDoServico(docfiscal::LayOutToServico(ALayOut));
+    if (base.isEmpty())
+        return {};
+    double versao = VersaoServico;
+    QString arquivo;
+    LerVersaoSchema(base, versao, arquivo);
+    return arquivo;
+}
+
+void TDAZuNFe::LerServicoDeParams(docfiscal::TLayOut LayOutServico, double &Versao, QString &URL, QString &Servico,
+                                  QString &SoapAction)
+{
+    TConfiguracoesNFe &conf = Configuracoes();
+    QString autorizador = conf.WebServices().UF();
+    if (conf.Geral().FormaEmissao == docfiscal::teSVCAN)
+        autorizador = u"SVC-AN"_s;
+    else if (conf.Geral().FormaEmissao == docfiscal::teSVCRS)
+        autorizador = u"SVC-RS"_s;
+    Versao = docfiscal::VersaoDFToDbl(conf.Geral().VersaoDF);
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    LerServicoDeParams(GetNomeModeloDFe(), autorizador, conf.WebServices().Ambiente,
+                       docfiscal::LayOutToServico(LayOutServico), Versao, URL, Servico, SoapAction);
+}
+
+QString TDAZuNFe::LerVersaoDeParams(docfiscal::TLayOut LayOutServico)
+{
+    TConfiguracoesNFe &conf = Configuracoes();
+    const double versao = LerVersaoDeParams(GetNomeModeloDFe(), conf.WebServices().UF(), conf.WebServices().Ambiente,
+                                            docfiscal::LayOutToServico(LayOutServico),
+                                            docfiscal::VersaoDFToDbl(conf.Geral().VersaoDF));
+    return QString::number(versao, 'f', 2);
+}
+
+docfiscal::TpcnVersaoQrCode TDAZuNFe::AjustarVersaoQRCode(docfiscal::TpcnVersaoQrCode AVersaoQRCode,
+                                                          docfiscal::TpcnVersaoDF AVersaoXML)
+{
+    if (AVersaoXML >= docfiscal::ve400)
+        return std::max(AVersaoQRCode, docfiscal::veqr100);
+    return docfiscal::veqr000;
+}
+
+namespace {
+
+docfiscal::TpcnVersaoDF versaoDoLayout(double Versao)
+{
+    bool ok = false;
+    const docfiscal::TpcnVersaoDF v = docfiscal::DblToVersaoDF(ok, Versao);
+    return ok ? v : docfiscal::ve400;
+}
+
+QString hexadecimal(const QString &texto, bool minusculo)
+{
+    const QString hex = QString::fromLatin1(texto.toLatin1().toHex().toUpper());
+    return minusculo ? hex.toLower() : hex;
+}
+
+QString valor2(base::Currency valor)
+{
+    return QString::number(valor.round(2).toDouble(), 'f', 2);
+}
+
+} // namespace
+
+QString TDAZuNFe::GetURLConsultaNFCe(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, double Versao)
+{
+    const auto versaoQR = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode,
+                                              versaoDoLayout(Versao));
+    return LerURLDeParams(u"NFCe"_s, docfiscal::CodigoUFToUF(CUF), TipoAmbiente, u"URL-ConsultaNFCe"_s,
+                          docfiscal::VersaoQrCodeToDbl(versaoQR));
+}
+
+QString TDAZuNFe::GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                               const QString &Destinatario, const QDateTime &DataHoraEmissao,
+                               base::Currency ValorTotalNF, base::Currency ValorTotalICMS,
+                               const QString &DigestValue, double Versao)
+{
+    const TGeralConfNFe &geral = Configuracoes().Geral();
+    // No substitute secret is ever made up: a code hashed with it would not be the shop's.
+    if (geral.CSC().isEmpty() || geral.IdCSC().toInt() <= 0)
+        throw EDAZuNFeException(u"Informe o CSC e o IdCSC para emitir a NFC-e."_s);
+    const auto versaoQR = AjustarVersaoQRCode(geral.VersaoQRCode,
+                                              versaoDoLayout(Versao));
+    const QString uf = docfiscal::CodigoUFToUF(CUF);
+    const QString base = LerURLDeParams(u"NFCe"_s, uf, TipoAmbiente, u"URL-QRCode"_s,
+                                        docfiscal::VersaoQrCodeToDbl(versaoQR));
+    const QString chave = docfiscal::SomenteNumeros(AChaveNFe);
+    const QString destinatario = Destinatario.trimmed();
+    const bool minusculo = CUF == 35 || CUF == 41 || CUF == 50;
+    const QString dhEmi = hexadecimal(docfiscal::DataHoraComFuso(DataHoraEmissao, uf), minusculo);
+    const QString digest = hexadecimal(DigestValue, minusculo);
+    const int idToken = geral.IdCSC().trimmed().toInt();
+    const QString ambiente = TipoAmbiente == docfiscal::taProducao ? u"1"_s : u"2"_s;
+    const QString vNF = valor2(ValorTotalNF);
+    const QString vICMS = valor2(ValorTotalICMS);
+    auto sha1 = [](const QString &texto) {
+        return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+    };
+    if (versaoQR == docfiscal::veqr200) {
+        QString parametros = chave + u"|2|"_s + ambiente + u'|';
+        if (chave.size() > 34 && chave.at(34) == u'9')
+            parametros += DataHoraEmissao.toString(u"dd"_s) + u'|' + vNF + u'|' + digest + u'|';
+        const QString id = QString::number(idToken);
+        const QString hash = sha1(parametros + id + geral.CSC());
+        return base + (base.contains(u"?p="_s) ? QString() : u"?p="_s) + parametros + id + u'|' + hash;
+    }
+    QString parametros = u"chNFe="_s + chave + u"&nVersao=100&tpAmb="_s + ambiente;
+    if (!destinatario.isEmpty())
+        parametros += u"&cDest="_s + destinatario;
+    parametros += u"&dhEmi="_s + dhEmi + u"&vNF="_s + vNF + u"&vICMS="_s + vICMS + u"&digVal="_s + digest +
+                  u"&cIdToken="_s;
+    const QString id = QStringLiteral("%1").arg(idToken, 6, 10, QLatin1Char('0'));
+    const QString hash = sha1(parametros + id + geral.CSC());
+    return base + (base.contains(u'?') ? u"&"_s : u"?"_s) + parametros + id + u"&cHashQRCode="_s + hash;
 }
 
 } // namespace nfe

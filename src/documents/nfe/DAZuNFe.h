@@ -3,7 +3,12 @@
 #pragma once
 
 #include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/nfe/DANFeNFe.h"
 #include "documents/nfe/DAZuDFe.h"
+#include "documents/nfe/NotasFiscais.h"
+#include "platform/base/Currency.h"
+
+#include <QDateTime>
 
 namespace nfe {
 
@@ -15,6 +20,11 @@ public:
 class TDAZuNFe : public TDAZuDFe {
 public:
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TDAZuDFe::Configuracoes()); }
+    // The linked DANFE layout, not owned; none by default.
+    TDANFeNFe *DANFE() const { return m_danfe; }
+    void SetDANFE(TDANFeNFe *Value) { m_danfe = Value; }
+    // The documents the component holds.
+    TNotasFiscais &NotasFiscais() { return m_notasFiscais; }
 
     // "NFe" or "NFCe" by the configured model.
     QString GetNomeModeloDFe() const override;
@@ -23,8 +33,47 @@ public:
     // empty for a name that is no service of the layout.
     QString SchemaDoServico(const QString &NomeServico) const override;
 
+    // Whether signing checks that the certificate is the issuer's. Only this option skips the
+    // check; a handler that changes the document before signing does not.
+    bool VerificarCNPJCertificado = true;
+
+    // Answer codes of a document: authorised (100, and 150 authorised late) and cancelled.
+    static bool CstatConfirmada(int AValue) { return AValue == 100 || AValue == 150; }
+    static bool CstatProcessado(int AValue) { return CstatConfirmada(AValue); }
+    static bool CstatCancelada(int AValue) { return AValue == 101 || AValue == 135 || AValue == 151 || AValue == 155; }
+    // Whether the layout sends documents to the authorisation service (from 3.10 on; the NFC-e of
+    // 3.10 in state 13 still went to the reception).
+    static bool EhAutorizacao(docfiscal::TpcnVersaoDF AVersao, docfiscal::TpcnModeloDF AModelo, int AUFCodigo);
+    // Full path of the schema of the layout for the version (the newest installed not above it);
+    // empty when the layout has none or none fits.
+    QString GerarNomeArqSchema(docfiscal::TLayOut ALayOut, double VersaoServico);
+
+    // The endpoint of the layout's service for the configured model, state (or the contingency
+    // authority), environment and layout version.
+    void LerServicoDeParams(docfiscal::TLayOut LayOutServico, double &Versao, QString &URL, QString &Servico,
+                            QString &SoapAction);
+    // The version the same lookup settles on for the configured state, "0.00".
+    QString LerVersaoDeParams(docfiscal::TLayOut LayOutServico);
+    using TDAZuDFe::LerServicoDeParams;
+    using TDAZuDFe::LerVersaoDeParams;
+
+    // The QR-code version a layout uses: at least 1 from 4.00 on, 0 below.
+    static docfiscal::TpcnVersaoQrCode AjustarVersaoQRCode(docfiscal::TpcnVersaoQrCode AVersaoQRCode,
+                                                           docfiscal::TpcnVersaoDF AVersaoXML);
+    // The consumer's query page of an NFC-e of the state.
+    QString GetURLConsultaNFCe(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, double Versao);
+    // The content of an NFC-e's QR code. Refuses a configuration without CSC or IdCSC: the code
+    // would carry a hash the authority cannot check.
+    QString GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                         const QString &Destinatario, const QDateTime &DataHoraEmissao, base::Currency ValorTotalNF,
+                         base::Currency ValorTotalICMS, const QString &DigestValue, double Versao);
+
 protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+
+private:
+    TDANFeNFe *m_danfe = nullptr;
+    TNotasFiscais m_notasFiscais{*this};
 };
 
 } // namespace nfe

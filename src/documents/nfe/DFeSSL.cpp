@@ -57,7 +57,17 @@ QByteArray TDFeSSL::Enviar(const QByteArray &envelope, const QString &URL, const
     s.certificatePem = certificado.certificatePem() + certificado.chainPem();
     s.privateKeyPem = certificado.privateKeyPem();
     cliente.setSslType(static_cast<net::SslType>(SSLType));
-    return cliente.send(URL, SoapAction, envelope);
+    HttpResultCode = 0;
+    InternalErrorCode = 0;
+    try {
+        QByteArray resposta = cliente.send(URL, SoapAction, envelope);
+        HttpResultCode = cliente.httpResultCode();
+        return resposta;
+    } catch (...) {
+        HttpResultCode = cliente.httpResultCode();
+        InternalErrorCode = cliente.internalErrorCode();
+        throw;
+    }
 }
 
 } // namespace nfe

@@ -56,7 +56,11 @@ public:
     // True when the document is valid against the schema file; the validator's errors otherwise.
     bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro) const;
     // Posts the SOAP envelope with the certificate and the proxy and time-out of the settings.
+    // HttpResultCode and InternalErrorCode tell afterwards, sent or failed, what the exchange gave.
     QByteArray Enviar(const QByteArray &envelope, const QString &URL, const QString &SoapAction);
+
+    int HttpResultCode = 0;
+    int InternalErrorCode = 0;
 
 private:
     std::optional<security::Certificate> m_certificado;

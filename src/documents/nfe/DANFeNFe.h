@@ -1,0 +1,27 @@
+// What the NF-e component asks of its linked DANFE layout: the printing layouts live above the
+// component (they read its documents), so the component knows them only through this face.
+#pragma once
+
+#include "documents/model/ConversaoNFe.h"
+#include "documents/model/NFe.h"
+
+#include <QIODevice>
+#include <QString>
+
+namespace nfe {
+
+class TDANFeNFe {
+public:
+    virtual ~TDANFeNFe() = default;
+    // The print format a new document takes (ide tpImp).
+    virtual docfiscal::TpcnTipoImpressao TipoDANFE() const = 0;
+    virtual void ImprimirDANFE(const docfiscal::TNFe &nfe) = 0;
+    // Writes the PDF and returns its full name.
+    virtual QString ImprimirDANFEPDF(const docfiscal::TNFe &nfe) = 0;
+    // The PDF into the stream, emptied first.
+    virtual void ImprimirDANFEPDF(const docfiscal::TNFe &nfe, QIODevice &destino) = 0;
+    // The last PDF written.
+    virtual QString ArquivoPDF() const = 0;
+};
+
+} // namespace nfe
