@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -25,6 +26,33 @@
 #include <QVBoxLayout>
 
 namespace coreui {
+
+namespace {
+
+// The receipt printer's port: the listed ports, or any path the user types (a port that is not
+// on this computer now, a printer queue), stored as written.
+class PortaCombo : public ui::ComboBox {
+public:
+    PortaCombo()
+    {
+        setEditable(true);
+        connect(this, &QComboBox::editTextChanged, this, &ui::ComboBox::edited);
+    }
+    QVariant fieldValue() const override { return currentText().isEmpty() ? QVariant() : QVariant(currentText()); }
+    void setFieldValue(const QVariant &value) override { setEditText(value.toString()); }
+};
+
+// A caption over a group of rows, as the tabs' frames have.
+void secao(QFormLayout *f, const QString &titulo)
+{
+    auto *l = new QLabel(titulo);
+    QFont fonte = l->font();
+    fonte.setBold(true);
+    l->setFont(fonte);
+    f->addRow(l);
+}
+
+} // namespace
 
 TerminaisForm::TerminaisForm(core::TfrmTerminais &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
@@ -109,10 +137,9 @@ void TerminaisForm::escolha(QFormLayout *f, const QString &caption, const char *
 
 void TerminaisForm::opcoes(QFormLayout *f, const QString &caption, const char *coluna, const QStringList &itens, bool editavel)
 {
-    auto *c = new ui::ComboBox;
+    ui::ComboBox *c = editavel ? new PortaCombo : new ui::ComboBox;
     c->setObjectName(QString::fromLatin1(coluna));
-    c->addItems(itens);
-    c->setEditable(editavel);
+    c->insertItems(0, itens);
     ui::bindField(*m_fonte, c->objectName(), c);
     f->addRow(caption, c);
 }
@@ -153,6 +180,7 @@ QWidget *TerminaisForm::abaConfiguracoes()
     texto(f, QStringLiteral("Nº Inicial"), "NUMERACAO_INICIAL");
     marca(f, QStringLiteral("Usar Nº Inicial"), "USAR_NUMERO_INICIAL");
     texto(f, QStringLiteral("Série"), "SERIE", 3);
+    secao(f, QStringLiteral("Configurações ESC/POS"));
     opcoes(f, QStringLiteral("Modelo da Impressora"), "MODELO", core::TfrmTerminais::modelosImpressora());
     opcoes(f, QStringLiteral("Caminho Padrão"), "PORTA",
            core::TfrmTerminais::portasImpressora(os::serialPorts(), QPrinterInfo::availablePrinterNames()), true);
@@ -161,10 +189,14 @@ QWidget *TerminaisForm::abaConfiguracoes()
     grafica->setMaxLength(100);
     ui::bindField(*m_fonte, grafica->objectName(), grafica);
     f->addRow(QStringLiteral("Caminho Impressora Gráfico"), comBotao(grafica, [this] { m_logica.btnImpressoraClick(); }));
+    secao(f, QStringLiteral("Configurações do PDV"));
     for (auto [caption, coluna] : {std::pair{"Usa Gaveta", "USAGAVETA"}, {"Usa controle de Caixa", "EH_CAIXA"},
-                                   {"Perguntar se quer Imprimir", "IMPRIME"}, {"Preview da Impressão (Modo Gráfico)", "IMPRIME_PREVIEW"},
-                                   {"Exibe - Delivery", "DELIVERY"}, {"Exibe - Mesas", "RESTAURANTE"}, {"Exibe - PDV", "PDV"}})
+                                   {"Perguntar se quer Imprimir", "IMPRIME"}, {"Preview da Impressão (Modo Gráfico)", "IMPRIME_PREVIEW"}})
         marca(f, QString::fromUtf8(caption), coluna);
+    secao(f, QStringLiteral("Quais abas exibir no PDV ?"));
+    for (auto [caption, coluna] : {std::pair{"Exibe - Delivery", "DELIVERY"}, {"Exibe - Mesas", "RESTAURANTE"}, {"Exibe - PDV", "PDV"}})
+        marca(f, QString::fromUtf8(caption), coluna);
+    secao(f, QStringLiteral("Tipo de Operação padrão."));
     escolha(f, QStringLiteral("Selecione o tipo"), "FLAG",
             core::TfrmTerminais::tiposOperacao(), core::TfrmTerminais::codigosOperacao());
     for (auto [caption, coluna] : {std::pair{"Botão F3 - Contingência (NFCe)", "EXIBE_F3"}, {"Botão F4 - Transmitir (NFCe) ", "EXIBE_F4"},
@@ -249,6 +281,7 @@ QWidget *TerminaisForm::abaEcf()
 {
     auto *w = new QWidget;
     auto *f = new QFormLayout(w);
+    secao(f, QStringLiteral("Configurações da ECF Fiscal"));
     opcoes(f, QStringLiteral("Velocidade"), "VELOCIDADE", core::TfrmTerminais::velocidadesImpressora());
     opcoes(f, QStringLiteral("Página Código"), "PAGINA_CODIGO", core::TfrmTerminais::paginasCodigo());
     for (auto [caption, coluna] : {std::pair{"Colunas", "COLUNAS"}, {"Largura Bobina", "LARGURA_BOBINA"}, {"Marg. Esquerda", "MARGEM_ESQUERDA"},
@@ -257,6 +290,7 @@ QWidget *TerminaisForm::abaEcf()
         texto(f, QString::fromUtf8(caption), coluna);
     texto(f, QStringLiteral("Linhas Entre Cupons"), "LINHAS_ENTRE_CUPOM", 1);
     texto(f, QStringLiteral("Espaço Entre Linhas"), "ESPACO_ENTRE_LINHAS", 1);
+    secao(f, QStringLiteral("Logo Marca"));
     for (auto [caption, coluna] : {std::pair{"KC1", "L1"}, {"KC2", "L2"}, {"Fator X", "L3"}, {"Fator Y", "L4"}})
         texto(f, QString::fromUtf8(caption), coluna);
     marca(f, QStringLiteral("Imprimir QrCOde/Logo Lateral"), "QRCODE_LATERAL");

@@ -240,12 +240,20 @@ TEST_F(Terminais, Window_TabsListHalfSheetAndKeys_Screenshots)
     janela.lista->setCurrentRow(janela.lista->row(janela.lista->findItems(QStringLiteral("CAIXA-02"), Qt::MatchExactly).first()));
     EXPECT_EQ(f("NOME").asString(), QStringLiteral("CAIXA-02"));
 
+    // The receipt printer's port takes a path that is not in its list.
+    auto *porta = janela.findChild<QComboBox *>(QStringLiteral("PORTA"));
+    ASSERT_NE(porta, nullptr);
+    EXPECT_EQ(porta->currentText(), QString()) << "CAIXA-02 has no port";
+    porta->setFocus();
+    QTest::keyClicks(porta, QStringLiteral("/dev/usb/lp0"));
+
     // F10 saves the chosen version with the row and closes.
     janela.cbVersaoCFe->setCurrentText(QStringLiteral("0.07"));
     dialogos->expectInformation(QStringLiteral("Dados gravados com sucesso!"));
     testsupport::tecla(janela, Qt::Key_F10);
     EXPECT_EQ(janela.result(), QDialog::Accepted);
     EXPECT_EQ(parametro(QStringLiteral("CFE_VERSAO")), QStringLiteral("0.07"));
+    EXPECT_EQ(gravado(QStringLiteral("PORTA"), QStringLiteral("CAIXA-02")), QStringLiteral("/dev/usb/lp0"));
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
