@@ -304,6 +304,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
         {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
+        {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
