@@ -8,7 +8,9 @@
 #include "core/ui/ConfigForm.h"
 #include "core/ui/CorrecoesForm.h"
 #include "core/ui/PermissoesForm.h"
+#include "core/ui/RespTecnicoForm.h"
 #include "core/ui/ScriptForm.h"
+#include "core/ui/TerminaisForm.h"
 #include "core/ui/TrocaSenhaForm.h"
 #include "core/ui/UsuariosForm.h"
 
@@ -38,6 +40,9 @@ void registraComandos(ui::TabelaComandos &tabela, TDados &dados)
                     [&dados](Telas &t) { AtualizaForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnConfigFiscais"), Abertura::Modal, QStringLiteral("MnConfigFiscais"),
                     [&dados](Telas &t) { ConfigForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnTerminais"), Abertura::Modal, QStringLiteral("MnTerminais"),
+                    [&dados](Telas &t) { TerminaisForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnSoftHouse"), Abertura::Modal, {}, [&dados](Telas &t) { RespTecnicoForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnListaCorrecoes"), Abertura::Modal, {}, [&dados](Telas &t) {
         // The terminal row records the company in use also when the notes could not be shown.
         try {

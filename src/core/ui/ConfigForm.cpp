@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/Dados.h"
 #include "core/ui/ConfigEtiquetasPage.h"
+#include "core/ui/ValorCombo.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DataSource.h"
@@ -29,29 +30,6 @@
 namespace coreui {
 
 namespace {
-
-// A box whose entries store values of their own ('N' "NFC-e", 'R' "LUCRO REAL").
-class ValorCombo : public ui::ComboBox {
-public:
-    ValorCombo(const QStringList &textos, const QStringList &valores, QWidget *parent) : ui::ComboBox(parent), m_valores(valores)
-    {
-        addItems(textos);
-    }
-    QVariant fieldValue() const override
-    {
-        if (currentIndex() < 0)
-            return {};
-        return m_valores.isEmpty() ? QVariant(currentIndex()) : QVariant(m_valores.value(currentIndex()));
-    }
-    void setFieldValue(const QVariant &v) override
-    {
-        const QString s = v.toString().trimmed();
-        setCurrentIndex(v.isNull() ? -1 : m_valores.isEmpty() ? s.toInt() : int(m_valores.indexOf(s)));
-    }
-
-private:
-    QStringList m_valores;
-};
 
 QWidget *rolavel(QWidget *conteudo)
 {
