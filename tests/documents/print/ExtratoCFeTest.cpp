@@ -1,6 +1,6 @@
 // The CF-e extract: its QR code read back with zbarimg carries the key, the emission time stamp,
-// the total, the consumer and the device's QR signature joined by "|", as the SAT requirements
-// specification defines the extract's QR code; both halves of the key read as Code 128; the
+// the total, the consumer and the device's QR signature joined by "|", as the tax authority's SAT
+// requirements define the extract's QR code; both halves of the key read as Code 128; the
 // receipt printer receives the same texts; the cancellation extract shows both documents.
 #include "ImpressaoTestes.h"
 #include "ReportFixtures.h"
