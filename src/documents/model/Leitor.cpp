@@ -142,6 +142,19 @@ QVariant dataDeTexto(TpcnTipoCampo tipo, const QString &tag, const QString &text
 
 namespace {
 
+// Where the element name that starts at `ini` ends: at a '>', '<', '/' or blank, or the text's end.
+qsizetype fimDoNome(QStringView texto, qsizetype ini)
+{
+    qsizetype fim = ini;
+    while (fim < texto.size()) {
+        const char16_t c = texto.at(fim).unicode();
+        if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
+            break;
+        ++fim;
+    }
+    return fim;
+}
+
 // A search key such as "</det>" built on the stack: group cuts are the reader's most frequent
 // operation, and most of their keys are short.
 class Chave {
@@ -190,21 +203,14 @@ bool TLeitor::podeConter(int nivel, const QString &fonte, QStringView nome)
         indice.fonte = fonte;
         indice.nomes.clear();
         const QStringView texto(indice.fonte);
-        const qsizetype n = texto.size();
         for (qsizetype p = texto.indexOf(u'<'); p >= 0; p = texto.indexOf(u'<', p + 1)) {
-            qsizetype fim = p + 1, doisPontos = -1;
-            while (fim < n) {
-                const char16_t c = texto.at(fim).unicode();
-                if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
-                    break;
-                if (c == u':' && doisPontos < 0)
-                    doisPontos = fim;
-                ++fim;
-            }
-            if (fim > p + 1)
-                indice.nomes.insert(texto.mid(p + 1, fim - p - 1));
-            if (doisPontos > p + 1)
-                indice.nomes.insert(texto.mid(p + 1, doisPontos - p - 1));
+            const QStringView nomeAberto = texto.mid(p + 1, fimDoNome(texto, p + 1) - p - 1);
+            if (nomeAberto.isEmpty())
+                continue;
+            indice.nomes.insert(nomeAberto);
+            const qsizetype doisPontos = nomeAberto.indexOf(u':');
+            if (doisPontos > 0)
+                indice.nomes.insert(nomeAberto.left(doisPontos));
         }
     }
     return indice.nomes.contains(nome);
@@ -274,13 +280,7 @@ const QString &TLeitor::grupoMaiusculo()
     for (qsizetype p = texto.indexOf(u'<'); p >= 0; p = texto.indexOf(u'<', p + 1)) {
         const bool fecha = p + 1 < n && texto.at(p + 1) == u'/';
         const qsizetype ini = p + (fecha ? 2 : 1);
-        qsizetype fim = ini;
-        while (fim < n) {
-            const char16_t c = texto.at(fim).unicode();
-            if (c == u'>' || c == u'<' || c == u'/' || c <= 0x20)
-                break;
-            ++fim;
-        }
+        const qsizetype fim = fimDoNome(texto, ini);
         if (fim == ini || fim >= n || texto.at(fim) != u'>')
             continue;
         Marcas &m = FMarcas[texto.mid(ini, fim - ini)];

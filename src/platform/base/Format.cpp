@@ -431,16 +431,6 @@ QString formatFloat(const QString &mask, const Currency &value, const FormatSett
     return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
 }
 
-void appendFormatFloat(QString &out, const QString &mask, double value, const FormatSettings &fs)
-{
-    out += formatFloat(mask, value, fs);
-}
-
-void appendFormatFloat(QString &out, const QString &mask, const Currency &value, const FormatSettings &fs)
-{
-    out += formatFloat(mask, value, fs);
-}
-
 QString formatMoney(const Currency &value, const FormatSettings &fs)
 {
     return formatFloat(QStringLiteral("#,##0.00"), value, fs);

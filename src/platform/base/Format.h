@@ -29,9 +29,6 @@ struct FormatSettings {
 // sections "positive;negative;zero". Rounding is half away from zero on the decimal value.
 QString formatFloat(const QString &mask, double value, const FormatSettings &fs = FormatSettings::ptBR());
 QString formatFloat(const QString &mask, const Currency &value, const FormatSettings &fs = FormatSettings::ptBR());
-// The same text appended to `out`, for writers that build a line field by field.
-void appendFormatFloat(QString &out, const QString &mask, double value, const FormatSettings &fs = FormatSettings::ptBR());
-void appendFormatFloat(QString &out, const QString &mask, const Currency &value, const FormatSettings &fs = FormatSettings::ptBR());
 // "#,##0.00" shorthand for money shown to users: formatMoney(1234.5) == "1.234,50".
 QString formatMoney(const Currency &value, const FormatSettings &fs = FormatSettings::ptBR());
 

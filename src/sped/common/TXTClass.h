@@ -119,7 +119,7 @@ protected:
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
     // The mask of exactly `decimais` decimals ("0.000").
-    static const QString &mascaraDecimais(int decimais);
+    static QString mascaraDecimais(int decimais);
 
 private:
     QString textoLatin1(const QString &value);

@@ -123,7 +123,7 @@ const QString &TDAZuTXTClass::mascara(const QString &Mascara) const
     return Mascara.isEmpty() ? m_curMascara : Mascara;
 }
 
-const QString &TDAZuTXTClass::mascaraDecimais(int decimais)
+QString TDAZuTXTClass::mascaraDecimais(int decimais)
 {
     static const std::array<QString, 11> mascaras = [] {
         std::array<QString, 11> m;
@@ -132,11 +132,9 @@ const QString &TDAZuTXTClass::mascaraDecimais(int decimais)
             m[size_t(i)] = QStringLiteral("0.") + QString(i, u'0');
         return m;
     }();
-    if (decimais >= 0 && decimais < int(mascaras.size()))
-        return mascaras[size_t(decimais)];
-    thread_local QString outra;
-    outra = decimais <= 0 ? mascaras[0] : QStringLiteral("0.") + QString(decimais, u'0');
-    return outra;
+    if (decimais <= 0)
+        return mascaras[0];
+    return decimais < int(mascaras.size()) ? mascaras[size_t(decimais)] : QStringLiteral("0.") + QString(decimais, u'0');
 }
 
 QString TDAZuTXTClass::comDelimitador(const QString &valor) const
@@ -157,13 +155,8 @@ QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decim
     if (Nulo && zero)
         return m_delimitador;
     const QString &m = mascara(Mascara);
-    if (!m.isEmpty() && m != u"#") {
-        QString out;
-        out.reserve(m_delimitador.size() + 24);
-        out += m_delimitador;
-        base::appendFormatFloat(out, m, Value, m_format);
-        return out;
-    }
+    if (!m.isEmpty() && m != u"#")
+        return comDelimitador(base::formatFloat(m, Value, m_format));
     QString digitos = base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula());
     if (Decimal > 0)
         digitos.remove(digitos.size() - Decimal - 1, 1);
@@ -213,11 +206,7 @@ QString TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
 {
     if (Nulo && Value == 0)
         return m_delimitador;
-    QString out;
-    out.reserve(m_delimitador.size() + 24);
-    out += m_delimitador;
-    base::appendFormatFloat(out, mascaraDecimais(Decimal), Value, decimalComVirgula());
-    return out;
+    return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()));
 }
 
 QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
