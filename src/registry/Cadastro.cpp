@@ -51,13 +51,18 @@ int Cadastro::empresa() const
     return m_dados.idEmpresa;
 }
 
-bool Cadastro::pesquisaPorParte() const
+bool PesquisaPorParte(core::TDados &dados)
 {
-    db::Query q(m_dados.Conexao);
+    db::Query q(dados.Conexao);
     q.setSql(QStringLiteral("select PESQUISA_POR_PARTE from EMPRESA where CODIGO=:id"));
-    q.paramByName(QStringLiteral("id")).setAsInteger(empresa());
+    q.paramByName(QStringLiteral("id")).setAsInteger(dados.idEmpresa);
     q.open();
     return !q.isEmpty() && q.field(0).asString() == QLatin1String("S");
+}
+
+bool Cadastro::pesquisaPorParte() const
+{
+    return PesquisaPorParte(m_dados);
 }
 
 void Cadastro::FormShow()

@@ -21,6 +21,10 @@ class Report;
 
 namespace registry {
 
+// True when the company searches texts anywhere in them ("%" before the typed text) instead of
+// from their start (EMPRESA.PESQUISA_POR_PARTE of the current company).
+bool PesquisaPorParte(core::TDados &dados);
+
 // How the search box filters on a column of the list.
 enum class Busca {
     Codigo,      // column = the typed number (only digits can be typed)

@@ -1,6 +1,8 @@
 // Production runs: the list, the product typed into a new run, storing and deleting runs.
 #include "registry/Fabricar.h"
 
+#include "registry/Cadastro.h"
+
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
 
@@ -103,15 +105,6 @@ void TfrmFabricar::FormCreate()
     filtraProdutos();
 }
 
-bool TfrmFabricar::pesquisaPorParte()
-{
-    db::Query q(m_dados.Conexao);
-    q.setSql(QStringLiteral("select PESQUISA_POR_PARTE from EMPRESA where CODIGO = :id"));
-    q.paramByName(QStringLiteral("id")).setAsInteger(m_dados.idEmpresa);
-    q.open();
-    return !q.isEmpty() && q.field(0).asString() == QLatin1String("S");
-}
-
 void TfrmFabricar::localiza()
 {
     db::Clause clausula;
@@ -126,7 +119,7 @@ void TfrmFabricar::localiza()
         }
         case ColunaFabricar::Descricao:
             clausula = db::Clause(QStringLiteral(" and descricao like :busca"),
-                                  {{QStringLiteral("busca"), (pesquisaPorParte() ? QStringLiteral("%") : QString()) + t + QStringLiteral("%")}});
+                                  {{QStringLiteral("busca"), (PesquisaPorParte(m_dados) ? QStringLiteral("%") : QString()) + t + QStringLiteral("%")}});
             break;
         case ColunaFabricar::Quantidade: {
             bool ok = false;
@@ -197,7 +190,7 @@ void TfrmFabricar::filtraProdutos()
         filtro = db::Clause(QStringLiteral(" and CODIGO = :letras"), {{QStringLiteral("letras"), vLetras.toLongLong()}});
     else if (!vLetras.isEmpty())
         filtro = db::Clause(QStringLiteral(" and DESCRICAO like :letras"),
-                            {{QStringLiteral("letras"), (pesquisaPorParte() ? QStringLiteral("%") : QString()) + vLetras + QStringLiteral("%")}});
+                            {{QStringLiteral("letras"), (PesquisaPorParte(m_dados) ? QStringLiteral("%") : QString()) + vLetras + QStringLiteral("%")}});
     db::applyTemplate(qryProdutos, kProdutos, {{QStringLiteral("where"), filtro}});
     qryProdutos.paramByName(QStringLiteral("emp")).setAsInteger(m_dados.idEmpresa);
     qryProdutos.open();

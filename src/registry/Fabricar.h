@@ -96,7 +96,6 @@ public:
 
 private:
     void ligaLista();
-    bool pesquisaPorParte();
     void filtraProdutos();
 
     core::TDados &m_dados;
