@@ -32,6 +32,9 @@ public:
     void WriteContinuacao();
     // The closing line with the number of lines of the block.
     virtual void WriteFechamento();
+    // A block written in passes frees what each pass wrote, so a pass after its closing line
+    // would write exactly what was added too late.
+    virtual bool EscritoEmPassadas() const { return false; }
 
     // The register codes of this block in the order their 9900 lines take, with the number of
     // lines of each actually written in this generation.

@@ -132,8 +132,10 @@ void TComponenteSPED::checagemInicial()
 void TComponenteSPED::writeBloco(int indice, bool fechaBloco)
 {
     TBlocoSPED &bloco = *m_blocos[size_t(indice)];
-    if (bloco.Gravado())
+    if (bloco.Gravado()) {
+        confereFechado(bloco);
         return;
+    }
     if (indice == 0 && !m_inicializado)
         Falha(QStringLiteral("Métodos \"IniciaGeracao\" não foi executado"));
     if (indice > 0)
@@ -156,11 +158,27 @@ void TComponenteSPED::writeBloco(int indice, bool fechaBloco)
     bloco.SetGravado(fecha);
 }
 
+void TComponenteSPED::confereFechado(TBlocoSPED &bloco)
+{
+    if (!bloco.EscritoEmPassadas() || !bloco.Gravado())
+        return;
+    // A trial pass: whatever it gives was added after the closing line. The generation stops
+    // here, so the trial lines never reach the file.
+    const int antes = bloco.LinhasGravadas();
+    bloco.WriteContinuacao();
+    if (bloco.LinhasGravadas() != antes)
+        Falha(QStringLiteral("O bloco %1 já foi encerrado no arquivo: os registros incluídos nele depois disso não "
+                             "seriam gravados.")
+                  .arg(bloco.Letra()));
+}
+
 void TComponenteSPED::WriteBloco_9()
 {
     if (m_bloco9.Gravado())
         return;
     writeBloco(int(m_blocos.size()) - 1, true);
+    for (TBlocoSPED *b : m_blocos)
+        confereFechado(*b);
     int linhas = 0;
     for (const TBlocoSPED *b : m_blocos)
         linhas += b->LinhasGravadas();

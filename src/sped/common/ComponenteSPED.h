@@ -94,6 +94,9 @@ protected:
 
 private:
     void checagemInicial();
+    // Refuses registers added to a block written in passes after its closing line: the file
+    // would lack them with counts and totals that look complete.
+    void confereFechado(TBlocoSPED &bloco);
     void paraTodos(const std::function<void(TDAZuSPED &)> &f);
     template <class V, class A>
     void ajusta(void (TDAZuTXTClass::*set)(V), const A &value);

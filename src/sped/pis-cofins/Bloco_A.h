@@ -18,6 +18,7 @@ public:
     TRegistroA001 &RegistroA001() { return *m_a001; }
     TRegistroX990 &RegistroA990() { return m_a990; }
     TOpenBlocos &Abertura() override { return *m_a001; }
+    bool EscritoEmPassadas() const override { return true; }
     TRegistroX990 &Fechamento() override { return m_a990; }
 
     void AlocaRegistros() override;

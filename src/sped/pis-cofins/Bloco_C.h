@@ -17,6 +17,7 @@ public:
     TRegistroC001 &RegistroC001() { return *m_c001; }
     TRegistroX990 &RegistroC990() { return m_c990; }
     TOpenBlocos &Abertura() override { return *m_c001; }
+    bool EscritoEmPassadas() const override { return true; }
     TRegistroX990 &Fechamento() override { return m_c990; }
 
     void AlocaRegistros() override;

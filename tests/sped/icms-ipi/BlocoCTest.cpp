@@ -2,6 +2,7 @@
 // cancelled and voided documents, the key message, the check callback and the passes.
 #include "DocumentosTeste.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace spedfiscal;
@@ -227,6 +228,26 @@ TEST(SpedBlocoC, TwoPassesGiveOneOpeningLineAndEveryDocumentInOrder)
     EXPECT_EQ(numeros, (QStringList{"1501", "1502", "1503"}));
     EXPECT_EQ(linhas.indexOf("|C001|0|") + 4, linhas.indexOf("|C990|5|"));
     EXPECT_TRUE(linhas.contains("|9900|C100|3|"));
+}
+
+// A document added after the closing line of block C would be lost behind counts that look
+// complete: the next block refuses it and the file never takes its name.
+TEST(SpedBlocoC, DocumentAddedAfterTheBlockClosedStopsTheFile)
+{
+    Gerador g;
+    g.sped.IniciaGeracao();
+    nfeDeVenda(g.sped.Bloco_C(), 1501);
+    g.sped.WriteBloco_C(true);
+    nfeDeVenda(g.sped.Bloco_C(), 1502);
+    try {
+        g.sped.WriteBloco_D();
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "O bloco C já foi encerrado no arquivo: os registros incluídos nele depois disso não "
+                               "seriam gravados.");
+    }
+    g.sped.CancelaGeracao();
+    EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt")));
 }
 
 TEST(SpedBlocoC, WithoutDataTheDocumentsStayOutOfTheFile)

@@ -335,3 +335,28 @@ TEST(SpedPisCofinsBlocoA, SecondGeneration_CountsFromZero)
     EXPECT_TRUE(linhas.contains("|9900|A111|1|"));
     EXPECT_TRUE(linhas.contains("|A990|5|"));
 }
+
+// A document added after block A's closing line could only be lost, with counts and totals that
+// look complete: both a later block and block 9 refuse it, and no file takes the final name.
+TEST(SpedPisCofinsBlocoA, DocumentAddedAfterTheBlockClosed_StopsTheFile)
+{
+    const std::vector<std::pair<const char *, std::function<void(TDAZuSPEDPisCofins &)>>> casos = {
+        {"bloco seguinte", [](TDAZuSPEDPisCofins &s) { s.WriteBloco_C(true); }},
+        {"bloco 9", [](TDAZuSPEDPisCofins &s) { s.WriteBloco_9(); }},
+    };
+    for (const auto &[nome, segue] : casos) {
+        SCOPED_TRACE(nome);
+        Gerador g(QDate(2024, 3, 1));
+        TBloco_A &a = g.sped.Bloco_A();
+        g.sped.IniciaGeracao();
+        blocoA(g);
+        servico(a)->NUM_DOC = "1";
+        g.sped.WriteBloco_A(true);
+        servico(a)->NUM_DOC = "2";
+        const QString mensagem = mensagemDe<EDAZuSPEDPisCofinsException>([&] { segue(g.sped); });
+        EXPECT_EQ(mensagem, "O bloco A já foi encerrado no arquivo: os registros incluídos nele depois disso não "
+                            "seriam gravados.");
+        EXPECT_FALSE(QFile::exists(g.arquivo()));
+        g.sped.LimpaRegistros();
+    }
+}
