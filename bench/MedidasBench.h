@@ -1,7 +1,16 @@
 // What the benchmarks measure of their own process: peak memory and processor time.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QString>
+
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
 
 namespace benchsupport {
 
@@ -20,6 +29,57 @@ inline double segundosCpu()
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// What one side of a comparison measured in its own process.
+struct Medida {
+    double segundos = 0;
+    double segundosCpu = 0;
+    long picoKb = 0;
+    long picoKb10pct = 0;
+};
+
+// Runs `f` in a child process and brings back what it measured, so that one side's peak memory
+// never counts for the other.
+inline Medida emProcessoProprio(const std::function<Medida()> &f)
+{
+    int canal[2];
+    if (pipe(canal) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(canal[0]);
+        const Medida m = f();
+        const ssize_t escritos = write(canal[1], &m, sizeof m);
+        _exit(escritos == ssize_t(sizeof m) ? 0 : 1);
+    }
+    close(canal[1]);
+    Medida m;
+    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m))
+        m = {};
+    close(canal[0]);
+    waitpid(pid, nullptr, 0);
+    return m;
+}
+
+// The reference of the text-file benchmarks: the same lines through a plain buffered stream,
+// read back one at a time from the file the component wrote.
+inline Medida escritaSimples(const QString &origem, const QString &destino)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu = segundosCpu();
+    std::ifstream in(origem.toStdString(), std::ios::binary);
+    std::ofstream out(destino.toStdString(), std::ios::binary);
+    std::string linha;
+    while (std::getline(in, linha))
+        out << linha << '\n';
+    out.flush();
+    Medida m;
+    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.segundosCpu = segundosCpu() - cpu;
+    m.picoKb = picoMemoriaKb();
+    return m;
 }
 
 } // namespace benchsupport

@@ -12,47 +12,15 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
 using namespace spedfiscal;
 using benchsupport::picoMemoriaKb;
 using benchsupport::segundosCpu;
-
-struct Medida {
-    double segundos = 0;
-    double segundosCpu = 0;
-    long picoKb = 0;
-    long picoKb10pct = 0;
-};
-
-// Runs `f` in a child process and brings back what it measured.
-Medida emProcessoProprio(const std::function<Medida()> &f)
-{
-    int canal[2];
-    if (pipe(canal) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(canal[0]);
-        const Medida m = f();
-        const ssize_t escritos = write(canal[1], &m, sizeof m);
-        _exit(escritos == ssize_t(sizeof m) ? 0 : 1);
-    }
-    close(canal[1]);
-    Medida m;
-    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m))
-        m = {};
-    close(canal[0]);
-    waitpid(pid, nullptr, 0);
-    return m;
-}
+using benchsupport::Medida;
+using benchsupport::emProcessoProprio;
+using benchsupport::escritaSimples;
 
 base::Currency centavos(qint64 c)
 {
@@ -118,25 +86,6 @@ Medida geraPeloComponente(const QString &arquivo, int total)
             m.picoKb10pct = picoMemoriaKb();
     }
     sped.SaveFileTXT();
-    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
-    m.segundosCpu = segundosCpu() - cpu;
-    m.picoKb = picoMemoriaKb();
-    return m;
-}
-
-// The same lines through a plain buffered stream, read back one at a time from the file.
-Medida escritaSimples(const QString &origem, const QString &destino)
-{
-    QElapsedTimer relogio;
-    relogio.start();
-    const double cpu = segundosCpu();
-    std::ifstream in(origem.toStdString(), std::ios::binary);
-    std::ofstream out(destino.toStdString(), std::ios::binary);
-    std::string linha;
-    while (std::getline(in, linha))
-        out << linha << '\n';
-    out.flush();
-    Medida m;
     m.segundos = double(relogio.nsecsElapsed()) / 1e9;
     m.segundosCpu = segundosCpu() - cpu;
     m.picoKb = picoMemoriaKb();

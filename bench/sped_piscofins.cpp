@@ -1,10 +1,13 @@
-// A SPED Contribuições file with 100,000 goods documents of five items each, filled and written
-// in passes of 1,000 documents as a large month is: documents per second and peak memory, which
-// must stay flat as the file grows (each pass frees what it wrote).
+// SPED Contribuições months filled and written through the component in passes of 1,000
+// documents, as a large month is: 100,000 goods documents of five items each (documents per
+// second, and peak memory that must stay flat as the file grows, each pass freeing what it wrote),
+// and 10,000 service documents of five items each held against a plain buffered write of the same
+// lines, each side in a process of its own (time and peak-memory ratios).
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
 
 #include "MedidasBench.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -13,7 +16,11 @@
 namespace {
 
 using namespace spedpiscofins;
+using benchsupport::Medida;
+using benchsupport::emProcessoProprio;
+using benchsupport::escritaSimples;
 using benchsupport::picoMemoriaKb;
+using benchsupport::segundosCpu;
 
 void documento(TBloco_C &c, int n)
 {
@@ -75,8 +82,88 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
     state.counters["documentos_s"] = benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+QVariant reais(qint64 centavos)
+{
+    return QVariant::fromValue(base::Currency::fromRaw(centavos * 100));
+}
+
+void servico(TBloco_A &a, int n)
+{
+    TRegistroA100 *d = a.RegistroA100New();
+    d->IND_OPER = itoPrestado;
+    d->COD_PART = QString::number(n % 500);
+    d->SER = "A";
+    d->NUM_DOC = QString::number(n);
+    d->CHV_NFSE = QStringLiteral("NFSE%1").arg(n, 8, 10, QLatin1Char('0'));
+    d->DT_DOC = d->DT_EXE_SERV = QDate(2024, 3, 1 + n % 28);
+    d->VL_DOC = reais(5 * 2743);
+    d->IND_PGTO = tpPrazo;
+    d->VL_BC_PIS = d->VL_BC_COFINS = reais(5 * 2743);
+    d->VL_PIS = reais(226);
+    d->VL_COFINS = reais(1042);
+    d->VL_ISS = reais(686);
+    for (int i = 1; i <= 5; ++i) {
+        TRegistroA170 *item = a.RegistroA170New();
+        item->NUM_ITEM = i;
+        item->COD_ITEM = QString::number(n % 3000 + i);
+        item->DESCR_COMPL = QStringLiteral("Serviço número %1").arg(i);
+        item->VL_ITEM = item->VL_BC_PIS = item->VL_BC_COFINS = reais(2743);
+        item->ALIQ_PIS = QVariant::fromValue(base::Currency::fromRaw(16500));
+        item->VL_PIS = reais(45);
+        item->ALIQ_COFINS = QVariant::fromValue(base::Currency::fromRaw(76000));
+        item->VL_COFINS = reais(208);
+    }
+}
+
+Medida blocoAPeloComponente(const QString &arquivo, int total)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu = segundosCpu();
+    TDAZuSPEDPisCofins sped;
+    sped.SetArquivo(arquivo);
+    sped.SetDT_INI(QDate(2024, 3, 1));
+    sped.SetDT_FIN(QDate(2024, 3, 31));
+    sped.IniciaGeracao();
+    sped.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
+    sped.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
+    Medida m;
+    for (int n = 1; n <= total; ++n) {
+        servico(sped.Bloco_A(), n);
+        if (n % 1000 == 0)
+            sped.WriteBloco_A(false);
+        if (n == total / 10)
+            m.picoKb10pct = picoMemoriaKb();
+    }
+    sped.SaveFileTXT();
+    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.segundosCpu = segundosCpu() - cpu;
+    m.picoKb = picoMemoriaKb();
+    return m;
+}
+
+void BM_SpedPisCofins_BlocoAEmPassadas(benchmark::State &state)
+{
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("spc.txt");
+        const Medida componente = emProcessoProprio([&] { return blocoAPeloComponente(arquivo, total); });
+        const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
+        state.SetIterationTime(componente.segundos);
+        state.counters["pico_kb"] = double(componente.picoKb);
+        state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
+        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
+        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
+        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
+        state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
