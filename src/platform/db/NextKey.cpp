@@ -58,15 +58,26 @@ void retryOnKeyViolation(const std::function<void()> &attempt, const std::functi
 int insertWithNextKey(Connection &connection, const NumberedKey &key, const std::function<void(int key)> &insert)
 {
     int used = 0;
+    int refused = 0;
     bool again = false;
-    retryOnKeyViolation([&] {
-        if (std::exchange(again, true) && !key.sequence.isEmpty())
-            catchUp(connection, key);
-        used = nextKey(connection, key);
-        Savepoint attempt(connection); // a refused try leaves nothing; the caller's other work stays
-        insert(used);
-        attempt.commit();
-    });
+    retryOnKeyViolation(
+        [&] {
+            if (std::exchange(again, true) && !key.sequence.isEmpty())
+                catchUp(connection, key);
+            used = nextKey(connection, key);
+            Savepoint attempt(connection); // a refused try leaves nothing; the caller's other work stays
+            insert(used);
+            attempt.commit();
+        },
+        [&] {
+            // The insert waits for the transaction holding the number, so a violation of the
+            // numbered key means that number is now committed and the next try gets a higher one.
+            // The same number refused twice means the violation lies in another unique column,
+            // which no retry mends.
+            const bool moved = used > refused;
+            refused = used;
+            return moved;
+        });
     return used;
 }
 

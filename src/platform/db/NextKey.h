@@ -26,9 +26,11 @@ struct NumberedKey {
 };
 
 // How many times a write that met a taken key is tried before its error reaches the caller: a
-// violation that is not about the numbered key (another unique column) must not loop forever,
-// while many writers at once may each lose a few races in a row.
-inline constexpr int kKeyAttempts = 100;
+// violation that is not about the numbered key (another unique column) must not loop forever.
+// Each lost race means another connection committed a row, so a writer loses at most as many
+// races in a row as the others insert meanwhile: the bound sits far above what a shop's terminals
+// insert at once, so that a slow terminal never gives up while the others keep winning.
+inline constexpr int kKeyAttempts = 1000;
 
 // The column's maximum plus one as this connection sees it (what others committed and its own
 // pending writes), 1 for an empty table or parent; or the sequence's next number when the key

@@ -128,6 +128,27 @@ TEST_F(NextKeyTest, OtherErrorsReachTheCallerAtOnce)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 0);
 }
 
+// A violation of another unique column is not a lost race: the number does not move, so the
+// second refusal of the same number reaches the caller instead of a long loop.
+TEST_F(NextKeyTest, ViolationOfAnotherUniqueColumnStopsAtTheSecondTry)
+{
+    connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (1, 1)"));
+    connection().commit();
+    int tentativas = 0;
+    try {
+        db::insertWithNextKey(connection(), kChave, [&](int id) {
+            ++tentativas;
+            insere(connection(), id);
+            connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (1, 1)"));
+        });
+        ADD_FAILURE() << "sem exceção";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.isKeyViolation());
+    }
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 0) << "each refused try is undone";
+}
+
 // Sixteen terminals insert at once, each on its own connection and committing each row: every
 // insert is kept and no two share a key.
 TEST_F(NextKeyTest, SixteenConcurrentWritersLoseNoInsert)
