@@ -6,6 +6,7 @@
 #include "core/Dados.h"
 
 #include "platform/base/Paths.h"
+#include "platform/devices/Sat.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SerialPorts.h"
 
@@ -304,6 +305,22 @@ void TfrmTerminais::btnSatClick()
         return;
     editaAtual();
     campo(m_terminal, "CAMINHO_SAT_DLL").setAsString(arquivo);
+}
+
+void TfrmTerminais::Button1Click(const std::function<devices::Sat &()> &configuraSat)
+{
+    try {
+        devices::Sat &sat = configuraSat();
+        sat.Inicializar();
+        if (sat.Inicializado()) {
+            ui::dialogs().information(QStringLiteral("SAT/MFE Inicializado"));
+            return;
+        }
+        sat.ArqLOG = QStringLiteral("SatMFE_log.TXT");
+        ui::dialogs().information(QStringLiteral("SAT/MFE não Inicializado. Motivo: \r\n") + sat.Resposta().textoCompleto);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QStringLiteral("Erro ao tentar inicializar o SAT/MFE: \r\n") + e.message());
+    }
 }
 
 QString TfrmTerminais::arquivoLogTef()

@@ -3,10 +3,16 @@
 // SAT data version of the company in use.
 #pragma once
 
+#include <functional>
+
 #include "platform/db/Query.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace devices {
+class Sat;
+}
 
 namespace core {
 
@@ -73,6 +79,10 @@ public:
     void btnImpressoraClick();
     // "..." beside "Caminho da DLL SAT": the library file chosen into CAMINHO_SAT_DLL.
     void btnSatClick();
+    // "Testar SAT": `configuraSat` sets the SAT driver up from the stored settings of this
+    // computer and the current company (whichever terminal the list shows) and gives it back;
+    // it is then initialised and the outcome shown.
+    void Button1Click(const std::function<devices::Sat &()> &configuraSat);
     // "..." beside "Arq.Log:": the TEF log's full path (a bare name lies in the program's folder).
     QString arquivoLogTef();
 

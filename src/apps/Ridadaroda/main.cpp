@@ -7,6 +7,7 @@
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
 #include "core/DmForte.h"
+#include "fiscal/DMSat.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -36,6 +37,7 @@ struct ModulosDeDados {
     std::unique_ptr<TDados> dados;
     std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<bookkeeping::TDadosSped> sped;
+    std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     ~ModulosDeDados()
@@ -44,6 +46,8 @@ struct ModulosDeDados {
         forte.reset();
         DMEstoque = nullptr;
         estoque.reset();
+        fiscal::DMSat = nullptr;
+        sat.reset();
         DMImpressao = nullptr;
         impressao.reset();
         bookkeeping::DadosSped = nullptr;
@@ -65,7 +69,8 @@ void criaModulosDeDados(ModulosDeDados &m)
     m.impressao = std::make_unique<TDMImpressao>(*m.dados);
     DMImpressao = m.impressao.get();
     // TdmNFe        (NF-e and NFC-e issuing)
-    // TDMSat        (SAT and MF-e issuing)
+    m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
+    fiscal::DMSat = m.sat.get();
     // TDmMDFe       (MDF-e issuing)
     // TdmCTe        (CT-e issuing)
     // TdmPDV        (second set of sale queries)

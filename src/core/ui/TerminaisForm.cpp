@@ -5,7 +5,9 @@
 #include "core/CamposDataset.h"
 #include "core/Terminais.h"
 #include "core/ui/ValorCombo.h"
+#include "fiscal/DMSat.h"
 
+#include "platform/base/Error.h"
 #include "platform/db/Query.h"
 #include "platform/os/SerialPorts.h"
 #include "platform/ui/DataSource.h"
@@ -249,6 +251,17 @@ QWidget *TerminaisForm::abaSat()
     cbVersaoCFe->setCurrentIndex(int(core::TfrmTerminais::versoesCFe().indexOf(m_logica.versaoCFe)));
     connect(cbVersaoCFe, &QComboBox::currentTextChanged, this, [this](const QString &v) { m_logica.versaoCFe = v; });
     f->addRow(QStringLiteral("Versão"), cbVersaoCFe);
+    auto *testar = new QPushButton(QStringLiteral("Testar SAT"));
+    testar->setObjectName(QStringLiteral("Button1"));
+    connect(testar, &QPushButton::clicked, this, [this] {
+        m_logica.Button1Click([]() -> devices::Sat & {
+            if (!fiscal::DMSat)
+                throw base::Error(QStringLiteral("O módulo SAT não foi criado neste programa."));
+            fiscal::DMSat->ConfiguraSAT();
+            return fiscal::DMSat->DAZuSAT1;
+        });
+    });
+    f->addRow(QString(), testar);
     return w;
 }
 

@@ -8,12 +8,14 @@
 #include "core/Terminais.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/TerminaisForm.h"
+#include "fiscal/DMSat.h"
 
 #include "platform/base/Paths.h"
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
+#include "support/SimuladorSat.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -272,6 +274,52 @@ TEST_F(Terminais, MenuCommand_OpensModally_EscWithoutChangesLeaves)
     c->abre(ui::telas());
     EXPECT_TRUE(aberta);
     EXPECT_EQ(dialogos->pending(), 0);
+}
+
+} // namespace configtest
+
+namespace configtest {
+
+// "Testar SAT" sets the driver up from this computer's stored row and the company, whichever
+// terminal the list shows, and initialises it: the device simulator's library starts, a library
+// that is not there or a model that cannot run here is reported with the driver's reason.
+TEST_F(Terminais, TestarSat_InitialisesTheDriverFromThisComputersRow)
+{
+    testsupport::SimuladorSat simulador;
+    fiscal::TDMSat sat(*dados);
+    fiscal::DMSat = &sat;
+    struct Caso {
+        const char *nome;
+        QString tipo, biblioteca;
+        Kind kind;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"biblioteca do simulador", QStringLiteral("satDinamico_cdecl"), testsupport::SimuladorSat::biblioteca(),
+         Kind::Information, QStringLiteral("SAT/MFE Inicializado")},
+        {"biblioteca ausente", QStringLiteral("satDinamico_cdecl"), QStringLiteral("/nao/existe/libsat.so"), Kind::Error,
+         QStringLiteral("Erro ao tentar inicializar o SAT/MFE: \r\n")},
+        {"nenhum modelo", QStringLiteral("satNenhum"), QString(), Kind::Error,
+         QStringLiteral("Erro ao tentar inicializar o SAT/MFE: \r\nModelo do SAT não definido (satNenhum).")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        executa(QStringLiteral("update VENDAS_TERMINAIS set TIPO_SAT_DLL = :T, CAMINHO_SAT_DLL = :B where NOME = :N"),
+                {{"T", c.tipo}, {"B", c.biblioteca}, {"N", core::TDados::Getcomputer()}});
+        core::TfrmTerminais &t = abreTerminais();
+        t.seleciona(QStringLiteral("CAIXA-02"));
+        coreui::TerminaisForm janela(t);
+        auto *testar = janela.findChild<QPushButton *>(QStringLiteral("Button1"));
+        ASSERT_NE(testar, nullptr);
+        EXPECT_EQ(testar->text(), QStringLiteral("Testar SAT"));
+        dialogos->expect(c.kind, {}, c.mensagem);
+        testar->click();
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_TRUE(dialogos->shown().last().text.startsWith(c.mensagem)) << dialogos->shown().last().text.toStdString();
+        sat.DAZuSAT1.DesInicializar();
+        janela.close();
+    }
+    fiscal::DMSat = nullptr;
 }
 
 } // namespace configtest

@@ -1,0 +1,254 @@
+// The SAT data module: the driver's settings from the database, the extract printers and the
+// driver's two credential requests.
+#include "fiscal/DMSat.h"
+
+#include "core/CamposDataset.h"
+#include "core/Dados.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/Error.h"
+#include "platform/base/Paths.h"
+#include "platform/devices/PosDialect.h"
+#include "platform/fiscalutil/Documento.h"
+#include "platform/security/SecretStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace fiscal {
+
+TDMSat *DMSat = nullptr;
+
+using core::campo;
+
+namespace {
+
+const QString kMsgQRCode = QStringLiteral(
+    "Consulte o QR Code pelo aplicativo  \"De olho na nota\", disponível na AppStore (Apple) e PlayStore (Android)");
+
+// The model names as the terminal row stores them; any other text keeps the driver's model.
+bool modeloPeloNome(const QString &nome, devices::SatModelo &modelo)
+{
+    static const std::pair<const char *, devices::SatModelo> nomes[] = {
+        {"satNenhum", devices::SatModelo::satNenhum},
+        {"satDinamico_cdecl", devices::SatModelo::satDinamico_cdecl},
+        {"satDinamico_stdcall", devices::SatModelo::satDinamico_stdcall},
+        {"mfe_Integrador_XML", devices::SatModelo::mfe_Integrador_XML},
+    };
+    for (const auto &[texto, valor] : nomes)
+        if (nome == QLatin1String(texto)) {
+            modelo = valor;
+            return true;
+        }
+    return false;
+}
+
+// The data version as a decimal number. The terminal screen stores it with a point and older
+// rows may hold a comma: both read as the same number, so a stored "0.08" never turns into the
+// default; empty or not a number gives 0.09.
+double versaoDadosEnt(const QString &texto)
+{
+    bool ok = false;
+    const double valor = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
+    return ok && valor > 0 ? valor : 0.09;
+}
+
+// A terminal column holding a number as text: empty gives the default, anything else that is not
+// a number stops the set-up with a message naming the column.
+int inteiroDoTerminal(db::Dataset &terminal, const char *coluna, int padrao)
+{
+    const QString texto = campo(terminal, coluna).asString().trimmed();
+    if (texto.isEmpty())
+        return padrao;
+    bool ok = false;
+    const int valor = texto.toInt(&ok);
+    if (!ok)
+        throw base::Error(QStringLiteral("\"%1\" não é um valor inteiro válido (%2).").arg(texto, QLatin1String(coluna)));
+    return valor;
+}
+
+QString texto(db::Connection &conexao, const QString &sql, int chave, const char *coluna)
+{
+    db::Query q(conexao);
+    q.setSql(sql);
+    if (chave >= 0)
+        q.paramByName(QStringLiteral("C")).setAsInteger(chave);
+    q.open();
+    return q.isEmpty() ? QString() : campo(q, coluna).asString();
+}
+
+} // namespace
+
+TDMSat::TDMSat(core::TDados &dados) : m_dados(dados)
+{
+    DAZuSAT1.OnGetcodigoDeAtivacao = [this] { return DAZuSAT1GetcodigoDeAtivacao(); };
+    DAZuSAT1.OnGetsignAC = [this] { return DAZuSAT1GetsignAC(); };
+    DAZuPosPrinter1.ConfigQRCode() = devices::PosQrSettings{2, 4, 0};
+    DAZuPosPrinter1.setPaginaDeCodigo(devices::CodePage::pc860);
+    DAZuSATExtratoESCPOS1.PosPrinter = &DAZuPosPrinter1;
+    for (docprint::TDAZuSATExtratoClass *e :
+         std::initializer_list<docprint::TDAZuSATExtratoClass *>{&DAZuSATExtratoESCPOS1, &DAZuSATExtratoFortes1})
+        e->MsgAppQRCode = kMsgQRCode;
+    DAZuSATExtratoFortes1.MargemInferior = 4;
+    DAZuSATExtratoFortes1.MargemSuperior = DAZuSATExtratoFortes1.MargemEsquerda = DAZuSATExtratoFortes1.MargemDireita = 2;
+    // The MF-e integrator's exchange folders, beside the program.
+    DAZuSAT1.ConfigIntegrador.pastaInput = base::pathJoin(base::programFolder(), QStringLiteral("Integrador"), QStringLiteral("Input"));
+    DAZuSAT1.ConfigIntegrador.pastaOutput = base::pathJoin(base::programFolder(), QStringLiteral("Integrador"), QStringLiteral("Output"));
+}
+
+QString TDMSat::PastaCFe()
+{
+    const QString pasta = base::pathJoin(base::programFolder(), QStringLiteral("CFe"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString TDMSat::PastaLog()
+{
+    const QString pasta = base::pathJoin(PastaCFe(), QStringLiteral("Log"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+void TDMSat::posicionaTerminal()
+{
+    // This computer's row, the name bound as a parameter.
+    db::Query &terminal = m_dados.qryTerminal;
+    terminal.close();
+    terminal.paramByName(QStringLiteral("nome")).setAsString(m_dados.nometerminal);
+    terminal.open();
+}
+
+void TDMSat::ConfiguraSAT()
+{
+    ArqLogImpressora = base::pathJoin(PastaLog(), QStringLiteral("POSPRINTER_") + base::Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".TXT"));
+
+    db::Query &parametros = m_dados.qryConfig;
+    parametros.close();
+    parametros.paramByName(QStringLiteral("ID")).setAsInteger(m_dados.idEmpresa);
+    parametros.open();
+    if (parametros.isEmpty())
+        throw base::Error(QStringLiteral("Módulo DF-e ainda não foi configurado, impossível continuar!"));
+    posicionaTerminal();
+    db::Query &terminal = m_dados.qryTerminal;
+
+    devices::SatModelo modelo = DAZuSAT1.Modelo;
+    modeloPeloNome(campo(terminal, "TIPO_SAT_DLL").asString(), modelo);
+    const QString biblioteca = campo(terminal, "CAMINHO_SAT_DLL").asString();
+    // A driver started with another model or library would keep talking to the old one.
+    if (modelo != DAZuSAT1.Modelo || biblioteca != DAZuSAT1.NomeDLL)
+        DAZuSAT1.DesInicializar();
+    DAZuSAT1.Modelo = modelo;
+    DAZuSAT1.NomeDLL = biblioteca;
+    DAZuSAT1.ArqLOG = base::pathJoin(PastaLog(), QStringLiteral("DAZULOG.TXT"));
+
+    db::Connection &conexao = m_dados.Conexao;
+    const int empresa = m_dados.idEmpresa;
+    const QString sqlEmpresa = QStringLiteral("select CNPJ, IE, IM, CRT, SITE, EMAIL from EMPRESA where CODIGO=:C");
+    devices::SatConfig &c = DAZuSAT1.Config;
+    c.ide_numeroCaixa = m_dados.idCaixa;
+    c.ide_CNPJ = fiscalutil::documentoSemPontuacao(texto(conexao, QStringLiteral("select CNPJ from CONFIG"), -1, "CNPJ"));
+    c.emit_CNPJ = fiscalutil::documentoSemPontuacao(texto(conexao, sqlEmpresa, empresa, "CNPJ"));
+    c.emit_IE = fiscalutil::documentoSemPontuacao(texto(conexao, sqlEmpresa, empresa, "IE"));
+    c.emit_IM = fiscalutil::documentoSemPontuacao(texto(conexao, sqlEmpresa, empresa, "IM"));
+    c.emit_cRegTribISSQN = devices::SatRegTribISSQN::RTISSMicroempresaMunicipal;
+    c.emit_indRatISSQN = devices::SatIndRatISSQN::irSim;
+    c.PaginaDeCodigo = 0;
+    c.EhUTF8 = false;
+    c.infCFe_versaoDadosEnt = versaoDadosEnt(campo(parametros, "CFE_VERSAO").asString());
+    c.ide_tpAmb = campo(parametros, "AMBIENTE").asInteger() != 0 ? devices::SatAmbiente::taHomologacao
+                                                                  : devices::SatAmbiente::taProducao;
+    // The SAT development kit's identities, for its emulator.
+    if (campo(parametros, "TIPO_APLICATIVO").asString() == QLatin1String("S")
+        && campo(terminal, "MODELO_SAT_DLL").asString().startsWith(u'S')) {
+        c.ide_CNPJ = c.emit_CNPJ = QStringLiteral("11111111111111");
+        c.emit_IE = QStringLiteral("111111111111");
+    }
+    const QString crt = texto(conexao, sqlEmpresa, empresa, "CRT").trimmed();
+    if (crt == u"1" || crt == u"2")
+        c.emit_cRegTrib = devices::SatRegTrib::RTSimplesNacional;
+    else if (crt == u"3")
+        c.emit_cRegTrib = devices::SatRegTrib::RTRegimeNormal;
+    c.ArqSchema = campo(parametros, "PASTA_CFE_SCHEMA").asString();
+    DAZuSAT1.PastaCFeVenda = campo(parametros, "PASTA_CFE_VENDA").asString();
+    DAZuSAT1.PastaCFeCancelamento = campo(parametros, "PASTA_CFE_CANCELAMENTO").asString();
+    DAZuSAT1.PastaEnvio = campo(parametros, "PASTA_CFE_ENVIO").asString();
+
+    ConfiguraImpressoraSAT();
+}
+
+void TDMSat::ConfiguraImpressoraSAT()
+{
+    db::Query &terminal = m_dados.qryTerminal;
+    if (!terminal.active() || terminal.isEmpty() || campo(terminal, "NOME").asString() != m_dados.nometerminal)
+        posicionaTerminal();
+    if (campo(terminal, "TIPOIMPRESSORA").asString() != QLatin1String("1")) {
+        Extrato = &DAZuSATExtratoESCPOS1;
+        devices::PosPrinter &p = DAZuPosPrinter1;
+        // An active printer refuses a new port: it is closed first, so the terminal's port holds.
+        p.Desativar();
+        p.setEspacoEntreLinhas(inteiroDoTerminal(terminal, "ESPACO_ENTRE_LINHAS", 0));
+        p.setLinhasEntreCupons(inteiroDoTerminal(terminal, "LINHAS_ENTRE_CUPOM", 0));
+        p.setColunasFonteNormal(inteiroDoTerminal(terminal, "COLUNAS", 42));
+        p.setPorta(campo(terminal, "PORTA").asString().toLower());
+        if (const int velocidade = int(campo(terminal, "VELOCIDADE").asInteger()); velocidade > 0)
+            p.Device().baud = velocidade;
+        p.setModelo(devices::posPrinterModelFromName(campo(terminal, "MODELO").asString()));
+        p.Ativar();
+    } else {
+        Extrato = &DAZuSATExtratoFortes1;
+        DAZuSATExtratoFortes1.Impressora = campo(terminal, "PORTA").asString();
+    }
+    Extrato->MargemSuperior = campo(terminal, "MARGEM_SUPERIOR").asCurrency().toDouble();
+    Extrato->MargemInferior = campo(terminal, "MARGEM_INFERIOR").asCurrency().toDouble();
+    Extrato->MargemEsquerda = campo(terminal, "MARGEM_ESQUERDA").asCurrency().toDouble();
+    Extrato->MargemDireita = campo(terminal, "MARGEM_DIREITA").asCurrency().toDouble();
+
+    db::Connection &conexao = m_dados.Conexao;
+    Extrato->Sistema = texto(conexao, QStringLiteral("select EMPRESA from CONFIG"), -1, "EMPRESA");
+    Extrato->ImprimeDescAcrescItem = docfiscal::idaiNunca;
+    Extrato->ImprimeCodigoEan = true;
+    db::Query &parametros = m_dados.qryConfig;
+    const QString logo = parametros.active() && !parametros.isEmpty() ? campo(parametros, "LOGOMARCA").asString() : QString();
+    Extrato->Logo = !logo.isEmpty() && QFile::exists(logo) ? logo : QString();
+    const QString sqlEmpresa = QStringLiteral("select SITE, EMAIL from EMPRESA where CODIGO=:C");
+    Extrato->Site = texto(conexao, sqlEmpresa, m_dados.idEmpresa, "SITE");
+    Extrato->Email = texto(conexao, sqlEmpresa, m_dados.idEmpresa, "EMAIL");
+}
+
+QByteArray TDMSat::parametro(const char *coluna)
+{
+    db::Query &parametros = m_dados.qryConfig;
+    if (!parametros.active() || parametros.isEmpty())
+        return {};
+    // A value stored protected is given back in clear; one stored plain is used as it is.
+    const QString valor = security::readSecret(campo(parametros, coluna).asString());
+    return base::toWindows1252(valor);
+}
+
+QByteArray TDMSat::DAZuSAT1GetcodigoDeAtivacao()
+{
+    return parametro("CODIGO_ATIVACAO");
+}
+
+QByteArray TDMSat::DAZuSAT1GetsignAC()
+{
+    return parametro("CODIGO_VINCULACAO");
+}
+
+QString TDMSat::GetErroMFe(const QString &AXML)
+{
+    if (!AXML.contains(QLatin1String("Erro")) || !AXML.contains(QLatin1String("Valor")))
+        return AXML;
+    QXmlStreamReader xml(AXML);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Valor"))
+            return xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return {};
+}
+
+} // namespace fiscal

@@ -1,0 +1,60 @@
+// TDMSat: the SAT/MF-e driver and its extract printers, brought into line with the company's
+// parameters, this computer's terminal row and the company registration before every SAT
+// operation; it also answers the driver's requests for the activation code and the AC signature.
+#pragma once
+
+#include "documents/print/DAZuSATExtrato.h"
+#include "platform/devices/PosPrinter.h"
+#include "platform/devices/Sat.h"
+
+#include <QString>
+
+namespace core {
+class TDados;
+}
+
+namespace fiscal {
+
+class TDMSat {
+public:
+    explicit TDMSat(core::TDados &dados);
+
+    // Raises "Módulo DF-e ainda não foi configurado, impossível continuar!" when the company has
+    // no parameters row (the log file names are set by then, the rest keeps its earlier values).
+    void ConfiguraSAT();
+    // The extract part of the set-up: the ESC/POS extract on the receipt printer (activated), or,
+    // for printer kind "1", the drawn extract on the printer the terminal's PORTA names.
+    void ConfiguraImpressoraSAT();
+    // The error text of an MF-e integrator answer: the first Valor element's text when the answer
+    // holds both "Erro" and "Valor", else the answer unchanged.
+    static QString GetErroMFe(const QString &AXML);
+
+    // The driver's requests: the open parameters row's CODIGO_ATIVACAO and CODIGO_VINCULACAO,
+    // in the system code page.
+    QByteArray DAZuSAT1GetcodigoDeAtivacao();
+    QByteArray DAZuSAT1GetsignAC();
+
+    // "CFe" under the program folder and its "Log" folder, created when missing.
+    static QString PastaCFe();
+    static QString PastaLog();
+
+    devices::Sat DAZuSAT1;
+    devices::PosPrinter DAZuPosPrinter1;
+    docprint::TDAZuSATExtratoESCPOS DAZuSATExtratoESCPOS1;
+    docprint::TDAZuSATExtratoFortes DAZuSATExtratoFortes1;
+    // The extract the driver prints with, chosen by ConfiguraImpressoraSAT.
+    docprint::TDAZuSATExtratoClass *Extrato = &DAZuSATExtratoESCPOS1;
+    // The receipt printer's log file of the last set-up.
+    QString ArqLogImpressora;
+
+private:
+    void posicionaTerminal();
+    QByteArray parametro(const char *coluna);
+
+    core::TDados &m_dados;
+};
+
+// The program's one SAT data module, created at start-up.
+extern TDMSat *DMSat;
+
+} // namespace fiscal
