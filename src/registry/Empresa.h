@@ -27,6 +27,7 @@ struct EntradaChavePix {
 class TfrmEmpresa {
 public:
     explicit TfrmEmpresa(core::TDados &dados);
+    core::TDados &dados() const { return m_dados; }
 
     // The form's own row: every column of EMPRESA for the code `cod`.
     db::Query qryEmpresa;

@@ -248,11 +248,13 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
         {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"},
         {"MnBalanca", "frmBalanca"}};
-    // The people list is the one embedded command (checked with its window elsewhere).
-    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 1) << "the service list has no menu item";
-    ASSERT_NE(tabela.busca("MnContatos"), nullptr);
-    EXPECT_EQ(tabela.busca("MnContatos")->abertura, ui::Abertura::Embutida);
-    EXPECT_EQ(tabela.busca("MnContatos")->chave, "MnPessoas");
+    // The people and company lists are the embedded commands (checked with their windows elsewhere).
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 2) << "the service list has no menu item";
+    for (const auto &[item, chave] : {std::pair{"MnContatos", "MnPessoas"}, std::pair{"MnEmpresa", "MnEmpresa"}}) {
+        ASSERT_NE(tabela.busca(item), nullptr);
+        EXPECT_EQ(tabela.busca(item)->abertura, ui::Abertura::Embutida);
+        EXPECT_EQ(tabela.busca(item)->chave, chave);
+    }
     for (const auto &[item, janela] : itens) {
         SCOPED_TRACE(item);
         const ui::Comando *c = tabela.busca(QString::fromLatin1(item));

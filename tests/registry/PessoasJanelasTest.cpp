@@ -1,6 +1,7 @@
 // The people windows offscreen: the list embedded by its command and refreshed by the background
 // search, the editor's tabs and Esc question, the pickers' Esc, the quick dialog and the birthday
 // list, each with a screenshot.
+#include "HostTelas.h"
 #include "RegistryFixture.h"
 
 #include "registry/Aniversariante.h"
@@ -39,24 +40,7 @@ using namespace registryui;
 namespace registrytest {
 namespace {
 
-// The shell's screen host as the main window has it: one instance per class.
-class Host : public ui::Telas {
-public:
-    Host() { janela.resize(1100, 700); }
-    ui::Form *embute(const QString &classe, const std::function<ui::Form *(QWidget *host)> &cria) override
-    {
-        abertas << classe;
-        if (!telas.contains(classe))
-            telas.insert(classe, cria(&janela));
-        ui::Form *f = telas.value(classe);
-        f->embedIn(&janela);
-        janela.show();
-        return f;
-    }
-    QWidget janela;
-    QStringList abertas;
-    QMap<QString, ui::Form *> telas;
-};
+using Host = HostTelas;
 
 // A key as a user presses it: to the control that has the focus (the window when none has).
 void tecla(QWidget *janela, Qt::Key k)

@@ -122,6 +122,10 @@ JanelaPrincipal criaJanelaPrincipal()
     j.logica->FormCreate();
     j.logica->janelas.progressoAtualizacao = nullptr;
     j.form = std::make_unique<PrincipalForm>(*j.logica);
+    // Without a screen nobody could fill the company form: a database without a company then
+    // ends the program with its message.
+    if (ui::ConsoleDialogs::semTela())
+        j.logica->janelas.cadastraEmpresa = nullptr;
     // Kept for the whole run, created after the main window in this order as they land:
     // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
     // TFrmAniversariante, TfrmCadvenda.

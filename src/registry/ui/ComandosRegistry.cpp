@@ -8,6 +8,7 @@
 #include "registry/ui/AniversarianteForm.h"
 #include "registry/ui/BalancaForm.h"
 #include "registry/ui/ConsultasPessoasForm.h"
+#include "registry/ui/ConsEmpresaForm.h"
 #include "registry/ui/ContadorForm.h"
 #include "registry/ui/EntregadorForm.h"
 #include "registry/ui/EtiquetasFastForm.h"
@@ -50,6 +51,9 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),
                     [&dados](ui::Telas &t) { PessoasForm::executa(dados, t); });
     registraModal<AniversarianteForm>(tabela, dados, "MnListaAniver");
+    // Companies: the list embedded in the main window; it opens the company form.
+    tabela.registra(QStringLiteral("MnEmpresa"), ui::Abertura::Embutida, QStringLiteral("MnEmpresa"),
+                    [&dados](ui::Telas &t) { ConsEmpresaForm::executa(dados, t); });
     // The customer picker of the data module's ConsultaCliente, on the program's data module.
     if (!core::TDados::SeletorCliente)
         core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {

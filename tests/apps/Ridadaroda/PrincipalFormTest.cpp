@@ -10,6 +10,7 @@
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "core/ui/UsuariosForm.h"
+#include "registry/ui/EmpresaForm.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/Form.h"
@@ -21,6 +22,7 @@
 #include "platform/base/Clock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,7 +43,7 @@ using namespace backofficeui;
 namespace principaltest {
 namespace {
 
-// A database with the demonstration company that scripts/run makes.
+// A database with one company, as the first start leaves it.
 class JanelaBase : public PrincipalTest {
 protected:
     void SetUp() override
@@ -306,6 +308,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
         {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
+        {"MnEmpresa", ui::Abertura::Embutida, "MnEmpresa"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -471,6 +474,67 @@ TEST_F(Janela, UpdatesList_ShowsTheNotesThenRecordsTheCompanyInUseOnThisTerminal
     EXPECT_TRUE(mostrou);
     EXPECT_EQ(valor("select EMPRESA_ATIVA from VENDAS_TERMINAIS where NOME=:N", {{"N", TDados::Getcomputer()}}).toInt(), 1);
     EXPECT_EQ(dados->idEmpresa, 1);
+}
+
+// The first start on a database without any company: the company form opens on a new company
+// with the first code. Leaving it ends the program with its message; saving a company goes on to
+// the first user.
+TEST_F(PrincipalTest, WithoutCompany_TheCompanyFormOpens_LeavingEndsSavingGoesOn)
+{
+    for (const bool salva : {false, true}) {
+        SCOPED_TRACE(salva ? "salva" : "sai");
+        auto form = std::make_unique<PrincipalForm>(principal());
+        bool mostrou = false;
+        testsupport::quandoModal<registryui::EmpresaForm>([&](registryui::EmpresaForm *empresa) {
+            mostrou = true;
+            EXPECT_EQ(empresa->windowTitle(), QStringLiteral("Dados da Empresa"));
+            EXPECT_EQ(qobject_cast<QLineEdit *>(empresa->controle("CODIGO"))->text(), "1");
+            testsupport::screenshot(empresa, QStringLiteral("empresa_primeira"));
+            if (!salva) {
+                QTest::keyClick(empresa, Qt::Key_Escape);
+                return;
+            }
+            // Focus moves as the user's does only in the active window.
+            empresa->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(empresa));
+            auto *tipo = qobject_cast<QComboBox *>(empresa->controle("TIPO"));
+            tipo->setCurrentText(QStringLiteral("JURÍDICA"));
+            const std::pair<const char *, const char *> campos[] = {
+                {"RAZAO", "COMERCIAL SOUZA LTDA"}, {"ENDERECO", "RUA DAS ACACIAS"}, {"NUMERO", "15"}, {"BAIRRO", "CENTRO"},
+                {"CNPJ", "11444777000161"},         {"FONE", "4833224455"},         {"CNAE", "4711302"}};
+            for (const auto &[coluna, texto] : campos) {
+                QWidget *w = empresa->controle(QLatin1String(coluna));
+                w->setFocus();
+                QTest::keyClicks(w, QString::fromUtf8(texto));
+            }
+            // Leaving the trade name blank copies the legal name.
+            empresa->controle("FANTASIA")->setFocus();
+            empresa->controle("CNPJ")->setFocus();
+            auto *cidade = qobject_cast<QComboBox *>(empresa->findChild<QWidget *>("cbCidade"));
+            static_cast<ui::LookupCombo *>(cidade)->setFieldValue(4205407);
+            const int florianopolis = cidade->currentIndex();
+            ASSERT_GE(florianopolis, 0);
+            emit cidade->activated(florianopolis);
+            testsupport::tecla(*empresa, Qt::Key_F5);
+        });
+        if (salva)
+            testsupport::quandoModal<UsuariosForm>([](UsuariosForm *usuarios) { usuarios->close(); });
+        else
+            dialogos->expectQuestion(true, QStringLiteral("Deseja Sair da Tela?"))
+                .expectInformation(QStringLiteral("Não existe empresa cadastrada, sistema será finalizado!"));
+        form->show();
+        EXPECT_EQ(testsupport::rodaLacoPrincipal(), 0);
+        ASSERT_TRUE(mostrou);
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_EQ(contaLinhas("select 1 from EMPRESA"), salva ? 1 : 0);
+        if (salva) {
+            EXPECT_EQ(valor("select FANTASIA from EMPRESA where CODIGO = 1").toString(), "COMERCIAL SOUZA LTDA");
+            EXPECT_EQ(valor("select UF from EMPRESA where CODIGO = 1").toString(), "SC");
+            EXPECT_EQ(valor("select ID_CIDADE from EMPRESA where CODIGO = 1").toInt(), 4205407);
+        }
+        form.reset();
+        logica.reset();
+    }
 }
 
 TEST_F(PrincipalTest, RealProgramWithoutCompany_UpgradesSaysItEndsAndEnds)

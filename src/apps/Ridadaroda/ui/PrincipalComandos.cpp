@@ -11,6 +11,7 @@
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
 #include "registry/ui/ComandosRegistry.h"
+#include "registry/ui/EmpresaForm.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/EsmaecerFundo.h"
@@ -29,8 +30,8 @@ void PrincipalForm::instalaJanelas()
 {
     JanelasPrincipal &j = m_logica.janelas;
     TDados &dados = m_logica.dados();
-    // The company screen arrives with the company registration; until then `cadastraEmpresa`
-    // stays empty and a database without a company ends the program with its message.
+    // A database without a company opens the company form on a new one first.
+    j.cadastraEmpresa = [this, &dados](int codigo) { registryui::EmpresaForm::novaEmpresa(dados, codigo, *this); };
     j.primeiroUsuario = [this, &dados] { UsuariosForm::executa(dados, *this); };
     j.login = [this, &dados] { AcessoForm::executa(dados, *this); };
     j.encerra = [] { QCoreApplication::exit(0); };
