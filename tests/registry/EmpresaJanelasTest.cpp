@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -130,6 +131,38 @@ TEST_F(JanelasEmpresa, EscAsksAndLeavesWithoutSaving)
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_EQ(valor("select RAZAO from EMPRESA where CODIGO=1").toString(), antes);
+}
+
+// In the dunning message Enter breaks the line (it moves on everywhere else) and F5 is not the
+// save; the text with its line break is what the save stores.
+TEST_F(JanelasEmpresa, EnterInTheDunningMessageBreaksTheLine)
+{
+    TfrmEmpresa logica(*dados);
+    logica.FormCreate();
+    logica.edita(1);
+    logica.FormShow();
+    EmpresaForm f(logica);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    auto *memo = qobject_cast<QPlainTextEdit *>(f.controle("MENSAGEM_COBRANCA"));
+    ASSERT_NE(memo, nullptr);
+    f.PageControl1->setCurrentIndex(f.PageControl1->indexOf(memo->parentWidget()));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("Ola"));
+    testsupport::tecla(f, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("Pague hoje"));
+    testsupport::tecla(f, Qt::Key_F5);
+    EXPECT_TRUE(f.isVisible()) << "F5 stays in the text";
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    testsupport::screenshot(&f, "registry-empresa-cobranca");
+    EXPECT_TRUE(memo->toPlainText().startsWith(QStringLiteral("Ola\nPague hoje"))) << memo->toPlainText().toStdString();
+    f.controle("RAZAO")->setFocus();
+    f.PageControl1->setCurrentIndex(0);
+    f.controle("RAZAO")->setFocus();
+    testsupport::tecla(f, Qt::Key_F5);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_TRUE(valor("select MENSAGEM_COBRANCA from EMPRESA where CODIGO=1").toString().startsWith(QStringLiteral("Ola\nPague hoje")));
 }
 
 // Without the right to add or edit, the list hides the buttons and F2/F3 open nothing.
