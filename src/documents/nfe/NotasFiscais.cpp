@@ -6,6 +6,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/nfe/RegrasNegocioNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
@@ -235,6 +236,19 @@ bool NotaFiscal::VerificarAssinatura()
     return false;
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    TDAZuNFe &c = componente();
+    TConfiguracoesNFe &conf = c.Configuracoes();
+    ContextoRegrasNegocio contexto;
+    contexto.FormaEmissao = conf.Geral().FormaEmissao;
+    contexto.Ambiente = conf.WebServices().Ambiente;
+    contexto.UFCodigo = conf.WebServices().UFCodigo();
+    contexto.Agora = c.AgoraNoFusoConfigurado();
+    m_erroRegrasdeNegocios = RegrasNegocioNFe(*m_nfe, contexto, ChaveCorrespondeAosDados()).Executar();
+    return m_erroRegrasdeNegocios.isEmpty();
+}
+
 bool NotaFiscal::LerXML(const QString &AXML)
 {
     setXMLOriginal(AXML);
@@ -401,6 +415,20 @@ bool TNotasFiscais::VerificarAssinatura(QString &Erros)
             ok = false;
             Erros += item->ErroValidacao() + u"\r\n"_s;
         }
+    }
+    return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString &Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto &item : m_itens) {
+        if (item->ValidarRegrasdeNegocios())
+            continue;
+        ok = false;
+        if (!Erros.contains(item->ErroRegrasdeNegocios()))
+            Erros += item->ErroRegrasdeNegocios() + u"\r\n"_s;
     }
     return ok;
 }
