@@ -591,6 +591,14 @@ TEST_F(BusinessRules, TolerancesAtTheirEdges)
             p.qCom = 3;
         };
     };
+    // 2.00 of ICMS relieved on the item, and the note's total.
+    auto desonerado = [](int vNF) {
+        return [vNF](TNFe &n) {
+            n.Det[0].Imposto.ICMS.vICMSDeson = 2;
+            n.Total.ICMSTot.vICMSDeson = 2;
+            n.Total.ICMSTot.vNF = vNF;
+        };
+    };
     const Borda bordas[] = {
         {"629 differs by 0.001", 55, produto("10.00"), "629", false},
         {"629 differs by 0.021", 55, produto("10.02"), "629", true},
@@ -609,22 +617,9 @@ TEST_F(BusinessRules, TolerancesAtTheirEdges)
          [](TNFe &n) { n.Total.ICMSTot.vProd = Currency::fromString(u"20.009"_s); }, "564", false},
         {"610 total by 0.009", 55, [](TNFe &n) { n.Total.ICMSTot.vNF = Currency::fromString(u"20.009"_s); }, "610", false},
         {"610 total by 0.01", 55, [](TNFe &n) { n.Total.ICMSTot.vNF = Currency::fromString(u"20.01"_s); }, "610", true},
-        {"610 relieved ICMS subtracted", 55,
-         [](TNFe &n) {
-             n.Det[0].Imposto.ICMS.vICMSDeson = 2;
-             n.Total.ICMSTot.vICMSDeson = 2;
-             n.Total.ICMSTot.vNF = 18;
-         },
-         "610", false},
-        {"610 relieved ICMS left in the total", 55,
-         [](TNFe &n) { n.Det[0].Imposto.ICMS.vICMSDeson = 2; n.Total.ICMSTot.vICMSDeson = 2; }, "610", false},
-        {"610 neither", 55,
-         [](TNFe &n) {
-             n.Det[0].Imposto.ICMS.vICMSDeson = 2;
-             n.Total.ICMSTot.vICMSDeson = 2;
-             n.Total.ICMSTot.vNF = 19;
-         },
-         "610", true},
+        {"610 relieved ICMS subtracted", 55, desonerado(18), "610", false},
+        {"610 relieved ICMS left in the total", 55, desonerado(20), "610", false},
+        {"610 neither", 55, desonerado(19), "610", true},
         {"610 skipped for an import", 55,
          [](TNFe &n) { n.Det[0].Prod.CFOP = u"3102"_s; n.Total.ICMSTot.vNF = 99; }, "610", false},
         {"610 direct billing leaves ICMS-ST out", 55,
