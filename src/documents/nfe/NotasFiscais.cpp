@@ -386,20 +386,32 @@ void TNotasFiscais::Validar()
         item->Validar();
 }
 
-void TNotasFiscais::Imprimir()
+TDANFeNFe &TNotasFiscais::danfe() const
 {
     if (!m_owner.DANFE())
         throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    return *m_owner.DANFE();
+}
+
+void TNotasFiscais::Imprimir()
+{
+    TDANFeNFe &d = danfe();
     for (auto &item : m_itens)
-        m_owner.DANFE()->ImprimirDANFE(item->NFe());
+        d.ImprimirDANFE(item->NFe());
+}
+
+void TNotasFiscais::ImprimirCancelado()
+{
+    TDANFeNFe &d = danfe();
+    for (auto &item : m_itens)
+        d.ImprimirDANFECancelado(item->NFe());
 }
 
 void TNotasFiscais::ImprimirPDF()
 {
-    if (!m_owner.DANFE())
-        throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    TDANFeNFe &d = danfe();
     for (auto &item : m_itens)
-        m_owner.DANFE()->ImprimirDANFEPDF(item->NFe());
+        d.ImprimirDANFEPDF(item->NFe());
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString &Erros)

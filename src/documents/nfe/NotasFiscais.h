@@ -104,6 +104,7 @@ public:
     void Assinar();
     // Every document through the linked DANFE; refused without one.
     void Imprimir();
+    void ImprimirCancelado();
     void ImprimirPDF();
     // Stops at the first failure, which raises.
     void Validar();
@@ -122,6 +123,8 @@ public:
     bool GravarXML(const QString &APathNomeArquivo = {});
 
 private:
+    TDANFeNFe &danfe() const;
+
     TDAZuNFe &m_owner;
     std::vector<std::unique_ptr<NotaFiscal>> m_itens;
 };
