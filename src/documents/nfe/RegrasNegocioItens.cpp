@@ -121,10 +121,9 @@ void RegrasNegocioNFe::regrasItemValores(const TDetCollectionItem &item)
               u"287-Rejeição: Código Município do FG - ISSQN: dígito inválido [nItem: "_s, item);
 }
 
-void RegrasNegocioNFe::regrasItemVersao4(const TDetCollectionItem &item)
+void RegrasNegocioNFe::regrasGTIN(const TDetCollectionItem &item)
 {
     const TProd &prod = item.Prod;
-    const TIde &ide = m_nfe.Ide;
     const bool ean = comGTIN(prod.cEAN), eanTrib = comGTIN(prod.cEANTrib);
     regraItem(ean && !GTINValido(prod.cEAN), u"611-Rejeição: GTIN (cEAN) inválido [nItem: "_s, item);
     regraItem(ean && !PrefixoGTINValido(prod.cEAN), u"882-Rejeição: GTIN (cEAN) com prefixo inválido [nItem: "_s,
@@ -139,6 +138,13 @@ void RegrasNegocioNFe::regrasItemVersao4(const TDetCollectionItem &item)
               u"886-Rejeição: GTIN da unidade tributável informado, mas não informado o GTIN [nItem: "_s, item);
     regraItem(prod.cEAN.trimmed().isEmpty(), u"889-Rejeição: Obrigatória a informação do GTIN para o produto [nItem: "_s,
               item);
+}
+
+void RegrasNegocioNFe::regrasItemVersao4(const TDetCollectionItem &item)
+{
+    const TProd &prod = item.Prod;
+    const TIde &ide = m_nfe.Ide;
+    regrasGTIN(item);
     regraItem(prod.indEscala == ieNaoRelevante && prod.CNPJFab.isEmpty(),
               u"879-Rejeição: Informado item Produzido em Escala NÃO Relevante e não informado CNPJ do Fabricante "
               "[nItem: "_s,

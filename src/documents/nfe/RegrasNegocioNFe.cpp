@@ -43,13 +43,18 @@ QString RegrasNegocioNFe::Executar()
     m_somas = {};
 
     regrasGerais();
+    regrasEmissao();
+    regrasEmitente();
     regrasLocais();
     if (nfce()) {
         regrasNFCe();
         regrasTransporteNFCe();
     }
-    if (m_nfe.Ide.modelo == 55)
+    if (m_nfe.Ide.modelo == 55) {
         regrasNFe();
+        regrasDestinatarioNFe();
+        regrasVersao4NFe();
+    }
     regrasAutXML();
     regrasItens();
     regrasTotais();
@@ -65,7 +70,6 @@ void RegrasNegocioNFe::regrasGerais()
     const TIde &ide = m_nfe.Ide;
     const TEmit &emitente = m_nfe.Emit;
     const QDateTime dEmi = relogio(ide.dEmi);
-    const QDateTime dhCont = relogio(ide.dhCont);
 
     regra(centesimos(m_nfe.infNFe.Versao) < 310, u"701-Rejeição: Versão inválida"_s);
     regra(!m_chaveCorresponde, u"502-Rejeição: Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos "
@@ -82,7 +86,12 @@ void RegrasNegocioNFe::regrasGerais()
     regra(!CodigoMunicipioValido(ide.cMunFG), u"270-Rejeição: Código Município do Fato Gerador: dígito inválido"_s);
     regra(ufDoMunicipio(ide.cMunFG) != codigoUF(emitente.EnderEmit.UF),
           u"271-Rejeição: Código Município do Fato Gerador: difere da UF do emitente"_s);
+}
 
+void RegrasNegocioNFe::regrasEmissao()
+{
+    const TIde &ide = m_nfe.Ide;
+    const QDateTime dhCont = relogio(ide.dhCont);
     const TpcnTipoEmissao forma = m_contexto.FormaEmissao;
     const bool svc = ide.tpEmis == teSVCAN || ide.tpEmis == teSVCRS;
     regra((ide.tpEmis == teSCAN || svc) && forma == teNormal,
@@ -104,7 +113,11 @@ void RegrasNegocioNFe::regrasGerais()
           u"558-Rejeição: Data de entrada em contingência posterior a data de recebimento"_s);
     regra(informada(ide.dhCont) && maisDeDias(dhCont, m_recebimento, 30),
           u"569-Rejeição: Data de entrada em contingência muito atrasada"_s);
+}
 
+void RegrasNegocioNFe::regrasEmitente()
+{
+    const TEmit &emitente = m_nfe.Emit;
     regra(!CNPJCPFValido(emitente.CNPJCPF), u"207-Rejeição: CNPJ do emitente inválido"_s);
     regra(!CodigoMunicipioValido(emitente.EnderEmit.cMun),
           u"272-Rejeição: Código Município do Emitente: dígito inválido"_s);
@@ -213,7 +226,6 @@ void RegrasNegocioNFe::regrasTransporteNFCe()
 void RegrasNegocioNFe::regrasNFe()
 {
     const TIde &ide = m_nfe.Ide;
-    const TDest &dest = m_nfe.Dest;
     const QString ufEmit = m_nfe.Emit.EnderEmit.UF;
     const QDateTime dSaiEnt = relogio(ide.dSaiEnt);
     regra(maisDeDias(m_recebimento, dSaiEnt, 30), u"504-Rejeição: Data de Entrada/Saída posterior ao permitido"_s);
@@ -241,6 +253,12 @@ void RegrasNegocioNFe::regrasNFe()
     regra(ide.finNFe == fnDevolucao && ide.NFref.Count() == 0,
           u"321-Rejeição: NF-e devolução não possui NF referenciada"_s);
     regra(ide.indPres == pcEntregaDomicilio, u"794-Rejeição: NF-e com indicativo de NFC-e com entrega a domicílio"_s);
+}
+
+void RegrasNegocioNFe::regrasDestinatarioNFe()
+{
+    const TIde &ide = m_nfe.Ide;
+    const TDest &dest = m_nfe.Dest;
     const QString doc = fiscalutil::documentoSemPontuacao(dest.CNPJCPF.trimmed());
     regra(!doc.isEmpty() && doc.size() <= 11 && (doc.size() != 11 || !CPFValido(doc)),
           u"237-Rejeição: CPF do destinatário inválido"_s);
@@ -258,10 +276,15 @@ void RegrasNegocioNFe::regrasNFe()
           u"727-Rejeição: Operação com Exterior e UF diferente de EX"_s);
     regra(ide.idDest == doInterestadual && dest.EnderDest.UF == u"EX"_s,
           u"771-Rejeição: Operação Interestadual e UF de destino com EX"_s);
-    regra(ide.idDest == doInterna && dest.EnderDest.UF != ufEmit && ide.indPres != pcPresencial,
+    regra(ide.idDest == doInterna && dest.EnderDest.UF != m_nfe.Emit.EnderEmit.UF && ide.indPres != pcPresencial,
           u"773-Rejeição: Operação Interna e UF de destino difere da UF do emitente - não presencial"_s);
     regra(ide.idDest == doExterior && dest.indIEDest != inNaoContribuinte,
           u"790-Rejeição: Operação com Exterior para destinatário Contribuinte de ICMS"_s);
+}
+
+void RegrasNegocioNFe::regrasVersao4NFe()
+{
+    const TIde &ide = m_nfe.Ide;
     regra(!versao4() && m_nfe.pag.Count() > 0, u"768-Rejeição: NF-e não deve possuir o grupo de Formas de Pagamento"_s);
     regra(versao4() && m_nfe.pag.Count() == 0, u"769-Rejeição: NF-e deve possuir o grupo de Formas de Pagamento"_s);
     if (!versao4())

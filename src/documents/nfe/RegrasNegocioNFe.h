@@ -38,19 +38,24 @@ private:
     void regra(bool dispara, const QString &mensagem);
     void regraItem(bool dispara, const QString &mensagem, const docfiscal::TDetCollectionItem &item);
 
-    void regrasGerais();           // every note
+    void regrasGerais();           // every note: version, key, dates, places of the fact
+    void regrasEmissao();          // every note: emission mode, environment, contingency
+    void regrasEmitente();         // every note: issuer and recipient documents
     void regrasLocais();           // pick-up, delivery and carrier
     void regrasLocal(const docfiscal::TLocal &local, const QString &exterior, const QString &digito,
                      const QString &estado);
     void regrasNFCe();             // model 65
     void regrasTransporteNFCe();   // model 65: carrier, vehicle, billing, purchase
-    void regrasNFe();              // model 55
+    void regrasNFe();              // model 55: dates, format, references
+    void regrasDestinatarioNFe();  // model 55: recipient and destination
+    void regrasVersao4NFe();       // model 55: payments, presence, vehicle; 4.00 invoice
     void regrasCobrancaNFe();      // model 55, 4.00: the invoice and its instalments
     void regrasAutXML();
     void regrasItens();
     void regrasItemNFCe(const docfiscal::TDetCollectionItem &item);
     void regrasItemValores(const docfiscal::TDetCollectionItem &item);
     void regrasItemVersao4(const docfiscal::TDetCollectionItem &item);
+    void regrasGTIN(const docfiscal::TDetCollectionItem &item);
     void somarItem(const docfiscal::TDetCollectionItem &item, bool servico);
     void regrasTotais();
     void regrasPagamentos();
