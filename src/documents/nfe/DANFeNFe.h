@@ -16,6 +16,8 @@ public:
     // The print format a new document takes (ide tpImp).
     virtual docfiscal::TpcnTipoImpressao TipoDANFE() const = 0;
     virtual void ImprimirDANFE(const docfiscal::TNFe &nfe) = 0;
+    // Printed with the cancelled mark.
+    virtual void ImprimirDANFECancelado(const docfiscal::TNFe &nfe) = 0;
     // Writes the PDF and returns its full name.
     virtual QString ImprimirDANFEPDF(const docfiscal::TNFe &nfe) = 0;
     // The PDF into the stream, emptied first.

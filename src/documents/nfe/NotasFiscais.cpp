@@ -6,6 +6,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/nfe/RegrasNegocioNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
@@ -235,6 +236,19 @@ bool NotaFiscal::VerificarAssinatura()
     return false;
 }
 
+bool NotaFiscal::ValidarRegrasdeNegocios()
+{
+    TDAZuNFe &c = componente();
+    TConfiguracoesNFe &conf = c.Configuracoes();
+    ContextoRegrasNegocio contexto;
+    contexto.FormaEmissao = conf.Geral().FormaEmissao;
+    contexto.Ambiente = conf.WebServices().Ambiente;
+    contexto.UFCodigo = conf.WebServices().UFCodigo();
+    contexto.Agora = c.AgoraNoFusoConfigurado();
+    m_erroRegrasdeNegocios = RegrasNegocioNFe(*m_nfe, contexto, ChaveCorrespondeAosDados()).Executar();
+    return m_erroRegrasdeNegocios.isEmpty();
+}
+
 bool NotaFiscal::LerXML(const QString &AXML)
 {
     setXMLOriginal(AXML);
@@ -372,20 +386,32 @@ void TNotasFiscais::Validar()
         item->Validar();
 }
 
-void TNotasFiscais::Imprimir()
+TDANFeNFe &TNotasFiscais::danfe() const
 {
     if (!m_owner.DANFE())
         throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    return *m_owner.DANFE();
+}
+
+void TNotasFiscais::Imprimir()
+{
+    TDANFeNFe &d = danfe();
     for (auto &item : m_itens)
-        m_owner.DANFE()->ImprimirDANFE(item->NFe());
+        d.ImprimirDANFE(item->NFe());
+}
+
+void TNotasFiscais::ImprimirCancelado()
+{
+    TDANFeNFe &d = danfe();
+    for (auto &item : m_itens)
+        d.ImprimirDANFECancelado(item->NFe());
 }
 
 void TNotasFiscais::ImprimirPDF()
 {
-    if (!m_owner.DANFE())
-        throw EDAZuNFeException(u"Componente DANFE não associado."_s);
+    TDANFeNFe &d = danfe();
     for (auto &item : m_itens)
-        m_owner.DANFE()->ImprimirDANFEPDF(item->NFe());
+        d.ImprimirDANFEPDF(item->NFe());
 }
 
 bool TNotasFiscais::VerificarAssinatura(QString &Erros)
@@ -401,6 +427,20 @@ bool TNotasFiscais::VerificarAssinatura(QString &Erros)
             ok = false;
             Erros += item->ErroValidacao() + u"\r\n"_s;
         }
+    }
+    return ok;
+}
+
+bool TNotasFiscais::ValidarRegrasdeNegocios(QString &Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto &item : m_itens) {
+        if (item->ValidarRegrasdeNegocios())
+            continue;
+        ok = false;
+        if (!Erros.contains(item->ErroRegrasdeNegocios()))
+            Erros += item->ErroRegrasdeNegocios() + u"\r\n"_s;
     }
     return ok;
 }

@@ -55,6 +55,9 @@ public:
     void Validar();
     // False with ErroValidacao set when the signature over infNFe does not hold.
     bool VerificarAssinatura();
+    // The authority's rejection rules run on the model, before sending: false with
+    // ErroRegrasdeNegocios holding the heading and one line per rule that fired; never raises.
+    bool ValidarRegrasdeNegocios();
     bool LerXML(const QString &AXML);
     bool GravarXML(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
     bool GravarStream(QIODevice &AStream);
@@ -101,10 +104,13 @@ public:
     void Assinar();
     // Every document through the linked DANFE; refused without one.
     void Imprimir();
+    void ImprimirCancelado();
     void ImprimirPDF();
     // Stops at the first failure, which raises.
     void Validar();
     bool VerificarAssinatura(QString &Erros);
+    // Every document's rules; the texts of those that failed joined, each text once.
+    bool ValidarRegrasdeNegocios(QString &Erros);
 
     // Whether this call added documents (a text with none adds nothing and says so, however
     // many the list already held).
@@ -117,6 +123,8 @@ public:
     bool GravarXML(const QString &APathNomeArquivo = {});
 
 private:
+    TDANFeNFe &danfe() const;
+
     TDAZuNFe &m_owner;
     std::vector<std::unique_ptr<NotaFiscal>> m_itens;
 };

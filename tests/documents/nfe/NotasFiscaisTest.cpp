@@ -4,6 +4,7 @@
 // the XML signature and schema libraries.
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/print/DANFeComponenteNFe.h"
 #include "documents/print/DAZuNFeDANFeRL.h"
 #include "ProgramaTeste.h"
 #include "platform/base/Clock.h"
@@ -323,20 +324,6 @@ TEST_F(NotasFiscais, EMailCarriesTheXmlUnderItsKey)
     testsupport::guardaArtefato(u"nfe/email-nota.eml"_s, dados);
 }
 
-// The component's face of a real DANFE layout.
-class DANFeRetrato : public TDANFeNFe {
-public:
-    explicit DANFeRetrato(const QString &pastaPDF) { m_layout.PathPDF = pastaPDF; }
-    docfiscal::TpcnTipoImpressao TipoDANFE() const override { return m_layout.TipoDANFE; }
-    void ImprimirDANFE(const docfiscal::TNFe &nfe) override { m_layout.Imprimir(nfe); }
-    QString ImprimirDANFEPDF(const docfiscal::TNFe &nfe) override { return m_layout.ImprimirPDF(nfe); }
-    void ImprimirDANFEPDF(const docfiscal::TNFe &nfe, QIODevice &destino) override { m_layout.ImprimirPDF(nfe, destino); }
-    QString ArquivoPDF() const override { return m_layout.ArquivoPDF; }
-
-private:
-    docprint::TDAZuNFeDANFeRL m_layout;
-};
-
 TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedDANFE)
 {
     ASSERT_TRUE(lista().LoadFromString(amostra(amostras().first())));
@@ -354,7 +341,9 @@ TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedDANFE)
         EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
     }
 
-    DANFeRetrato danfe(pasta.file(u"pdf"_s));
+    docprint::TDAZuNFeDANFeRL layout;
+    layout.PathPDF = pasta.file(u"pdf"_s);
+    docprint::TDANFeComponenteNFe danfe(layout);
     c.SetDANFE(&danfe);
     ASSERT_TRUE(n.ImprimirPDF());
     const QString pdf = danfe.ArquivoPDF();
@@ -373,6 +362,16 @@ TEST_F(NotasFiscais, PrintingGoesThroughTheLinkedDANFE)
     EXPECT_TRUE(dados.contains("application/pdf")) << dados.left(1500).toStdString();
     EXPECT_TRUE(QString::fromUtf8(dados).remove(u"\r\n"_s).contains(u"-nfe.pdf"_s) ||
                 dados.contains(QFileInfo(pdf).fileName().left(30).toUtf8()));
+
+    // Printed as cancelled, in a program without printers: the spool PDF carries the mark, and the
+    // layout's own setting is as it was.
+    lista().ImprimirCancelado();
+    const QString spool = danfe.ArquivoPDF();
+    ASSERT_TRUE(QFile::exists(spool)) << spool.toStdString();
+    ASSERT_EQ(executa(u"pdftotext"_s, {spool, u"-"_s}, texto), 0);
+    EXPECT_TRUE(texto.contains(u"NF-e CANCELADA"_s)) << texto.left(400).toStdString();
+    EXPECT_FALSE(layout.NFeCancelada);
+    testsupport::guardaArquivoArtefato(u"nfe/"_s + n.NumID() + u"-cancelada.pdf"_s, spool);
     c.SetDANFE(nullptr);
 }
 

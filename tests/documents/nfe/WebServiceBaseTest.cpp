@@ -130,36 +130,35 @@ const QString kEnvelope = u"<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/
                           "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"_s;
 const QString kNs = u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4"_s;
 
+// The whole envelope a status request of the layout goes in: the body alone from 4.00 on, below it
+// the header with the state and the layout version.
+QString envelopeEsperado(const QString &versao)
+{
+    const QString cabecalho =
+        versao == u"4.00"_s ? QString()
+                            : u"<soap12:Header><nfeCabecMsg xmlns=\""_s + kNs + u"\"><cUF>35</cUF><versaoDados>"_s +
+                                  versao + u"</versaoDados></nfeCabecMsg></soap12:Header>"_s;
+    const QString mensagem = u"<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\""_s + versao +
+                             u"\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"_s;
+    return kPrologo + kEnvelope + cabecalho + u"<soap12:Body><nfeDadosMsg xmlns=\""_s + kNs + u"\">"_s + mensagem +
+           u"</nfeDadosMsg></soap12:Body></soap12:Envelope>"_s;
+}
+
 TEST_F(WebServiceBase, EnvelopeOfEachLayoutIsExact)
 {
-    struct Caso {
-        const char *versao;
-        QString cabecalho;
-    };
-    const Caso casos[] = {
-        {"4.00", {}},
-        {"3.10", u"<soap12:Header><nfeCabecMsg xmlns=\""_s + kNs +
-                     u"\"><cUF>35</cUF><versaoDados>3.10</versaoDados></nfeCabecMsg></soap12:Header>"_s},
-    };
     transmissaoFalsa();
-    for (const Caso &caso : casos) {
-        SCOPED_TRACE(caso.versao);
+    for (const QString versao : {u"4.00"_s, u"3.10"_s}) {
+        SCOPED_TRACE(versao.toStdString());
         enviados.clear();
-        TServicoStatusTeste servico(componente, u"https://sefaz.invalid/ws"_s, u"acao"_s, QString::fromLatin1(caso.versao));
+        TServicoStatusTeste servico(componente, u"https://sefaz.invalid/ws"_s, u"acao"_s, versao);
         EXPECT_TRUE(servico.Executar());
         ASSERT_EQ(enviados.size(), 1);
-        const QString mensagem = u"<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\""_s +
-                                 QString::fromLatin1(caso.versao) +
-                                 u"\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"_s;
-        const QString esperado = kPrologo + kEnvelope + caso.cabecalho + u"<soap12:Body><nfeDadosMsg xmlns=\""_s +
-                                 kNs + u"\">"_s + mensagem + u"</nfeDadosMsg></soap12:Body></soap12:Envelope>"_s;
-        EXPECT_EQ(enviados.first().toStdString(), esperado.toStdString());
+        EXPECT_EQ(enviados.first().toStdString(), envelopeEsperado(versao).toStdString());
         EXPECT_EQ(servico.EnvelopeSoap(), enviados.first());
         // The header element is the service's again after the call.
         EXPECT_EQ(servico.HeaderElement(), u"nfeCabecMsg"_s);
         EXPECT_EQ(servico.encerrados, 1);
-        testsupport::guardaArtefato(u"webservice/envelope-"_s + QString::fromLatin1(caso.versao) + u".xml"_s,
-                                    enviados.first().toUtf8());
+        testsupport::guardaArtefato(u"webservice/envelope-"_s + versao + u".xml"_s, enviados.first().toUtf8());
     }
 }
 
@@ -270,6 +269,21 @@ TEST_F(WebServiceBaseSefaz, StatusThroughTheCertificateConnection)
     EXPECT_EQ(QString::fromUtf8(sefaz.servidor().requests().first().body), s.EnvelopeSoap());
     EXPECT_EQ(componente.SSL().HttpResultCode, 200);
     testsupport::guardaArtefato(u"webservice/retConsStatServ.xml"_s, s.RetWS().toUtf8());
+}
+
+// What reaches the authority is exactly the envelope of the layout, header and all.
+TEST_F(WebServiceBaseSefaz, AuthorityReceivesTheExactEnvelopeOfEachLayout)
+{
+    int atendidas = 0;
+    for (const QString versao : {u"4.00"_s, u"3.10"_s}) {
+        SCOPED_TRACE(versao.toStdString());
+        TServicoStatusTeste s(componente, sefaz.url(kServico), sefaz.acao(kServico), versao);
+        // The authority knows only the 4.00 schema: it answers the 3.10 message with a rejection.
+        EXPECT_EQ(s.Executar(), versao == u"4.00"_s) << s.RetornoWS().toStdString();
+        ASSERT_EQ(sefaz.servidor().requests().size(), ++atendidas);
+        EXPECT_EQ(QString::fromUtf8(sefaz.servidor().requests().last().body).toStdString(),
+                  envelopeEsperado(versao).toStdString());
+    }
 }
 
 TEST_F(WebServiceBaseSefaz, ErrorHandlerRetryGivesExactlyTwoRequestsThenTheError)
