@@ -199,9 +199,9 @@ void TBloco_C::writeC420(const TRegistroC405 &reducao)
         if (!r->RegistroC425.IsEmpty() && perfil() == pfPerfilA)
             Check(false, QStringLiteral("O RegistroC425, não é obrigatório no %s."), {QStringLiteral("PerfilA")});
         for (const auto &i : r->RegistroC425) {
-            if (Bloco_0() && !Bloco_0()->Registro0001().Registro0200.LocalizaRegistro(i->COD_ITEM))
-                NotificaErro(TDAZuTXTClass::Formata(
-                    QStringLiteral("(C-C425) ITENS: O código do item \"%s\" não existe no registro 0200!"), {i->COD_ITEM}));
+            if (Bloco_0())
+                Check(Bloco_0()->Registro0001().Registro0200.LocalizaRegistro(i->COD_ITEM),
+                      QStringLiteral("(C-C425) ITENS: O código do item \"%s\" não existe no registro 0200!"), {i->COD_ITEM});
             Add(Reg("C425") % LFill(i->COD_ITEM) % DFill(i->QTD, 3) % LFill(i->UNID) % LFill(i->VL_ITEM, 0)
                 % LFill(i->VL_PIS, 0) % LFill(i->VL_COFINS, 0));
             for (const auto &c : i->RegistroC430)

@@ -109,21 +109,9 @@ TEST(SpedBlocoCContas, ItemLinesAndTheirCallbacks)
     g.sped.Bloco_0().Registro0000().IND_PERFIL = pfPerfilB;
     TBloco_C &c = g.sped.Bloco_C();
     conta(c);
-    for (const char *n : {"1", "2"}) {
-        TRegistroC510 *item = c.RegistroC510New();
-        item->NUM_ITEM = n;
-        item->COD_ITEM = "ENERGIA";
-        item->COD_CLASS = "601";
-        item->QTD = 312.5;
-        item->UNID = "KWH";
-        item->VL_ITEM = valor("250");
-        item->CST_ICMS = "0";
-        item->CFOP = "5258";
-    }
-    c.RegistroC590New()->CFOP = "5258";
-    c.RegistroC591New()->VL_FCP_OP = valor("5");
-    c.RegistroC595New()->COD_OBS = "OBS1";
-    c.RegistroC597New()->COD_AJ = "SP10090718";
+    itemDeEnergia(c, "1");
+    itemDeEnergia(c, "2");
+    resumosDaConta(c);
     conta(c)->NUM_DOC = "8124"; // no items
     int antes = 0, depois = 0;
     g.sped.EventsBloco_C().OnBeforeWriteRegistroC510 = [&](QString &) { ++antes; };
@@ -155,28 +143,9 @@ TEST(SpedBlocoCContas, DailyConsolidationWithItsProfileMessages)
 {
     Gerador g;
     TBloco_C &c = g.sped.Bloco_C();
-    c.RegistroC001New()->IND_MOV = imComDados;
-    for (const char *mun : {"3550308", "3304557"}) {
-        TRegistroC600 *r = c.RegistroC600New();
-        r->COD_MOD = "6";
-        r->COD_MUN = mun;
-        r->SER = "1";
-        r->COD_CONS = "1";
-        r->QTD_CONS = 120;
-        r->DT_DOC = QDate(2024, 1, 31);
-        r->VL_DOC = valor("30000");
-        r->CONS = 150000;
-    }
-    c.RegistroC601New()->NUM_DOC_CANC = "77";
-    TRegistroC610 *item = c.RegistroC610New();
-    item->COD_CLASS = "601";
-    item->COD_ITEM = "ENERGIA";
-    item->QTD = 150000.125;
-    item->UNID = "KWH";
-    item->CST_ICMS = "000";
-    item->CFOP = "5258";
-    item->ALIQ_ICMS = valor("12.5");
-    c.RegistroC690New()->CFOP = "5258";
+    consolidacaoDiaria(c, "3550308");
+    consolidacaoDiaria(c, "3304557");
+    detalhesDaConsolidacao(c);
     const QStringList linhas = gera(g);
     const auto mensagem = [](const char *reg) {
         return QStringLiteral("O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no PerfilA , "
@@ -197,25 +166,7 @@ TEST(SpedBlocoCContas, DailyConsolidationWithItsProfileMessages)
 TEST(SpedBlocoCContas, SingleCopyConsolidationLines)
 {
     Gerador g;
-    TBloco_C &c = g.sped.Bloco_C();
-    c.RegistroC001New()->IND_MOV = imComDados;
-    TRegistroC700 *r = c.RegistroC700New();
-    r->COD_MOD = "6";
-    r->SER = "1";
-    r->NRO_ORD_INI = 1;
-    r->NRO_ORD_FIN = 2500;
-    r->DT_DOC_INI = QDate(2024, 1, 1);
-    r->DT_DOC_FIN = QDate(2024, 1, 31);
-    r->NOM_MEST = "MESTRE01.TXT";
-    r->CHV_COD_DIG = "0123456789ABCDEF0123456789ABCDEF";
-    TRegistroC790 *a = c.RegistroC790New();
-    a->CST_ICMS = "010";
-    a->CFOP = "5258";
-    a->ALIQ_ICMS = valor("25");
-    TRegistroC791 *uf = c.registroC791New();
-    uf->UF = "MG";
-    uf->VL_BC_ICMS_ST = valor("100");
-    uf->VL_ICMS_ST = valor("18");
+    consolidacaoMestre(g.sped.Bloco_C());
     EXPECT_EQ(doRegistro(gera(g), "C7[0-9]{2}"),
               (QStringList{"|C700|06|0001|000000001|000002500|01012024|31012024|MESTRE01.TXT|"
                            "0123456789ABCDEF0123456789ABCDEF|",

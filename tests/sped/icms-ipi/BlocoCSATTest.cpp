@@ -15,23 +15,7 @@ TEST(SpedBlocoCSAT, CouponLinesFollowTheLayout)
     Gerador g;
     TBloco_C &c = g.sped.Bloco_C();
     cupom(c);
-    TRegistroC815 &rest = c.RegistroC001().RegistroC800.Last()->RegistroC810.Last()->RegistroC815;
-    rest.COD_MOT_REST_COMPL = "SP10";
-    rest.QUANT_CONV = 1.5;
-    rest.UNID = "KG";
-    rest.VL_UNIT_CONV = 20;
-    rest.VL_UNIT_ICMS_OP_CONV = 3.654321;
-    rest.VL_UNIT_ICMS_ST_CONV_COMPL = QVariant::fromValue(valor("0.1234"));
-    TRegistroC850 *resumo = c.RegistroC850New();
-    resumo->CST_ICMS = "0";
-    resumo->CFOP = "5102";
-    resumo->ALIQ_ICMS = valor("18");
-    resumo->VL_OPR = resumo->VL_BC_ICMS = valor("30");
-    resumo->VL_ICMS = valor("5.4");
-    c.RegistroC855New()->COD_OBS = "OBS1";
-    TRegistroC857 *ajuste = c.RegistroC857New();
-    ajuste->COD_AJ = "SP40090001";
-    ajuste->ALIQ_ICMS = valor("18");
+    complementosDoCupom(c);
     const QStringList linhas = gera(g);
     EXPECT_EQ(doRegistro(linhas, "C8[0-9]{2}"),
               (QStringList{"|C800|59|00|001234|12012024|30,00|0,50|2,28||900001234|" + kChaveCFe

@@ -212,6 +212,108 @@ inline TRegistroC800 *cupom(TBloco_C &c, const QString &numero = QStringLiteral(
     return r;
 }
 
+// An electricity item of 312,5 kWh for 250,00 under the last bill.
+inline TRegistroC510 *itemDeEnergia(TBloco_C &c, const char *numero = "1")
+{
+    TRegistroC510 *item = c.RegistroC510New();
+    item->NUM_ITEM = numero;
+    item->COD_ITEM = "ENERGIA";
+    item->COD_CLASS = "601";
+    item->QTD = 312.5;
+    item->UNID = "KWH";
+    item->VL_ITEM = valor("250");
+    item->CST_ICMS = "0";
+    item->CFOP = "5258";
+    return item;
+}
+
+// One summary with its poverty-fund line and one observation with its adjustment, under the last bill.
+inline void resumosDaConta(TBloco_C &c)
+{
+    c.RegistroC590New()->CFOP = "5258";
+    c.RegistroC591New()->VL_FCP_OP = valor("5");
+    c.RegistroC595New()->COD_OBS = "OBS1";
+    c.RegistroC597New()->COD_AJ = "SP10090718";
+}
+
+// A daily consolidation of 120 electricity bills of `municipio`.
+inline TRegistroC600 *consolidacaoDiaria(TBloco_C &c, const char *municipio = "3550308")
+{
+    c.RegistroC001New()->IND_MOV = imComDados;
+    TRegistroC600 *r = c.RegistroC600New();
+    r->COD_MOD = "6";
+    r->COD_MUN = municipio;
+    r->SER = "1";
+    r->COD_CONS = "1";
+    r->QTD_CONS = 120;
+    r->DT_DOC = QDate(2024, 1, 31);
+    r->VL_DOC = valor("30000");
+    r->CONS = 150000;
+    return r;
+}
+
+// One cancelled number, one item of three-decimal quantity and rate, and one summary under the
+// last consolidation.
+inline void detalhesDaConsolidacao(TBloco_C &c)
+{
+    c.RegistroC601New()->NUM_DOC_CANC = "77";
+    TRegistroC610 *item = c.RegistroC610New();
+    item->COD_CLASS = "601";
+    item->COD_ITEM = "ENERGIA";
+    item->QTD = 150000.125;
+    item->UNID = "KWH";
+    item->CST_ICMS = "000";
+    item->CFOP = "5258";
+    item->ALIQ_ICMS = valor("12.5");
+    c.RegistroC690New()->CFOP = "5258";
+}
+
+// A consolidation of single-copy bills with one summary and its ICMS-ST of Minas Gerais.
+inline void consolidacaoMestre(TBloco_C &c)
+{
+    c.RegistroC001New()->IND_MOV = imComDados;
+    TRegistroC700 *r = c.RegistroC700New();
+    r->COD_MOD = "6";
+    r->SER = "1";
+    r->NRO_ORD_INI = 1;
+    r->NRO_ORD_FIN = 2500;
+    r->DT_DOC_INI = QDate(2024, 1, 1);
+    r->DT_DOC_FIN = QDate(2024, 1, 31);
+    r->NOM_MEST = "MESTRE01.TXT";
+    r->CHV_COD_DIG = "0123456789ABCDEF0123456789ABCDEF";
+    TRegistroC790 *a = c.RegistroC790New();
+    a->CST_ICMS = "010";
+    a->CFOP = "5258";
+    a->ALIQ_ICMS = valor("25");
+    TRegistroC791 *uf = c.registroC791New();
+    uf->UF = "MG";
+    uf->VL_BC_ICMS_ST = valor("100");
+    uf->VL_ICMS_ST = valor("18");
+}
+
+// The restitution of the last item of the last coupon, one summary and one observation with its
+// adjustment.
+inline void complementosDoCupom(TBloco_C &c)
+{
+    TRegistroC815 &rest = c.RegistroC001().RegistroC800.Last()->RegistroC810.Last()->RegistroC815;
+    rest.COD_MOT_REST_COMPL = "SP10";
+    rest.QUANT_CONV = 1.5;
+    rest.UNID = "KG";
+    rest.VL_UNIT_CONV = 20;
+    rest.VL_UNIT_ICMS_OP_CONV = 3.654321;
+    rest.VL_UNIT_ICMS_ST_CONV_COMPL = QVariant::fromValue(valor("0.1234"));
+    TRegistroC850 *resumo = c.RegistroC850New();
+    resumo->CST_ICMS = "0";
+    resumo->CFOP = "5102";
+    resumo->ALIQ_ICMS = valor("18");
+    resumo->VL_OPR = resumo->VL_BC_ICMS = valor("30");
+    resumo->VL_ICMS = valor("5.4");
+    c.RegistroC855New()->COD_OBS = "OBS1";
+    TRegistroC857 *ajuste = c.RegistroC857New();
+    ajuste->COD_AJ = "SP40090001";
+    ajuste->ALIQ_ICMS = valor("18");
+}
+
 // A creation without its parent (or a level above it) in a block prepared by `prepara`: the
 // exception with the parent message, and `confere` finds nothing appended.
 inline void semPreparo(TBloco_C &) {}
