@@ -82,4 +82,19 @@ inline Medida escritaSimples(const QString &origem, const QString &destino)
     return m;
 }
 
+// The counters of a comparison between the component and the plain write, with the component's
+// time as the iteration's (`State` is the benchmark state, kept generic so that this header
+// needs no benchmark library).
+template <class State>
+void registraComparacao(State &state, const Medida &componente, const Medida &simples)
+{
+    state.SetIterationTime(componente.segundos);
+    state.counters["pico_kb"] = double(componente.picoKb);
+    state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
+    state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+    state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
+    state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
+    state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
+}
+
 } // namespace benchsupport

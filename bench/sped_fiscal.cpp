@@ -5,22 +5,11 @@
 // own, so that one's peak memory never counts for the other.
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
 
-#include "MedidasBench.h"
-
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
+#include "SpedFiscalBench.h"
 
 namespace {
 
 using namespace spedfiscal;
-using benchsupport::picoMemoriaKb;
-using benchsupport::segundosCpu;
-using benchsupport::Medida;
-using benchsupport::emProcessoProprio;
-using benchsupport::escritaSimples;
 
 base::Currency centavos(qint64 c)
 {
@@ -65,51 +54,9 @@ void documento(TBloco_C &c, int n)
     }
 }
 
-Medida geraPeloComponente(const QString &arquivo, int total)
-{
-    QElapsedTimer relogio;
-    relogio.start();
-    const double cpu = segundosCpu();
-    TDAZuSPEDFiscal sped;
-    sped.SetArquivo(arquivo);
-    sped.SetDT_INI(QDate(2024, 3, 1));
-    sped.SetDT_FIN(QDate(2024, 3, 31));
-    sped.Bloco_0().Registro0000().COD_VER = vlVersao118;
-    sped.IniciaGeracao();
-    sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
-    Medida m;
-    for (int n = 1; n <= total; ++n) {
-        documento(sped.Bloco_C(), n);
-        if (n % 1000 == 0)
-            sped.WriteBloco_C(false);
-        if (n == total / 10)
-            m.picoKb10pct = picoMemoriaKb();
-    }
-    sped.SaveFileTXT();
-    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
-    m.segundosCpu = segundosCpu() - cpu;
-    m.picoKb = picoMemoriaKb();
-    return m;
-}
-
 void BM_SpedFiscal_BlocoCEmPassadas(benchmark::State &state)
 {
-    const int total = int(state.range(0));
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        const QString arquivo = dir.filePath("sped.txt");
-        const Medida componente = emProcessoProprio([&] { return geraPeloComponente(arquivo, total); });
-        const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(componente.segundos);
-        state.counters["pico_kb"] = double(componente.picoKb);
-        state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
-        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
-        state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
-        state.counters["documentos_s"] = componente.segundos > 0 ? total / componente.segundos : 0;
-    }
+    benchsupport::comparaBlocoCEmPassadas(state, "documentos_s", documento);
 }
 
 } // namespace

@@ -90,6 +90,23 @@ QString TBloco_C::Decimais(double valor, int decimais, bool nulo)
     return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
 }
 
+TDAZuIndPerfil TBloco_C::perfil() const
+{
+    return Bloco_0() ? Bloco_0()->Registro0000().IND_PERFIL : pfNenhum;
+}
+
+void TBloco_C::conferePerfil(bool temRegistros, TDAZuIndPerfil perfil, const char *registro, bool entradaNemSaida)
+{
+    if (!temRegistros || this->perfil() != perfil)
+        return;
+    const QString mensagem = entradaNemSaida
+        ? QStringLiteral("O Registro%1, não deve ser gerado em movimentações de entrada nem saída, no %s , conforme ATO "
+                         "COTEPE 09/08")
+        : QStringLiteral("O Registro%1, não deve ser gerado em movimentações de saída, no %s, conforme ATO COTEPE 09/08");
+    Check(false, mensagem.arg(QLatin1String(registro)),
+          {perfil == pfPerfilA ? QStringLiteral("PerfilA") : QStringLiteral("PerfilB")});
+}
+
 void TBloco_C::WriteRegistroC001()
 {
     if (LinhasGravadas() == 0)
@@ -101,7 +118,15 @@ void TBloco_C::WriteRegistroC001()
 void TBloco_C::WriteRegistros()
 {
     writeC100();
-    // The consumer-document, utility-bill and CF-e groups (C300 to C860) follow here, in this order.
+    writeC300();
+    writeC350();
+    writeC400();
+    writeC495();
+    writeC500();
+    writeC600();
+    writeC700();
+    writeC800();
+    writeC860();
 }
 
 // Every document of the list is asked about on its own: skipping one never skips the next. The
@@ -121,13 +146,6 @@ void TBloco_C::writeC100()
 }
 
 namespace {
-
-// A cancelled, denied or voided document carries only what identifies it.
-bool soIdentificacao(TDAZuCodSit situacao)
-{
-    return situacao == sdCancelado || situacao == sdCanceladoExtemp || situacao == sdDoctoDenegado
-           || situacao == sdDoctoNumInutilizada;
-}
 
 // IND_FRT changed its codes in 2012 and gained the own-transport codes in 2018.
 QString indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
@@ -162,7 +180,8 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
               {r.NUM_DOC, r.SER, base::formatDateTime(QStringLiteral("dd/mm/yyyy"), r.DT_DOC), r.COD_MOD, r.CHV_NFE});
     }
     // The caller's register is never changed: the blank fields exist only in the line.
-    const bool so = soIdentificacao(r.COD_SIT);
+    // A cancelled, denied or voided document carries only what identifies it.
+    const bool so = CodSitSemEfeito(r.COD_SIT);
     const bool nfce = r.COD_MOD == u"65";
     const auto valor = [&](const base::Currency &v, bool nulo = false) {
         return so ? Delimitador() : LFill(v, 0, 2, nulo);
@@ -177,7 +196,7 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
         % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
         % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);
     Add(linha);
-    // The document details (C101 to C165) come here, before the items.
+    writeDetalhes(r);
     WriteRegistroC170(r);
     writeC185(r);
     writeC186(r);

@@ -1,9 +1,10 @@
-// Block C of the EFD ICMS/IPI file: the goods documents with their items and totals, written in
-// one pass or in several, each pass writing the documents added since the last one and freeing them.
+// Block C of the EFD ICMS/IPI file: the goods documents with their details, items and totals, the
+// consumer and fiscal-printer documents, the utility bills and the CF-e of SAT equipment, written in
+// one pass or in several, each pass writing the registers added since the last one and freeing them.
 #pragma once
 
 #include "sped/icms-ipi/BlocoFiscal.h"
-#include "sped/icms-ipi/Bloco_CRegistros.h"
+#include "sped/icms-ipi/Bloco_CGruposRegistros.h"
 
 #include <functional>
 #include <memory>
@@ -57,8 +58,23 @@ public:
 
     TRegistroC001 *RegistroC001New() { return m_c001.get(); }
     TRegistroC100 *RegistroC100New() { return m_c001->RegistroC100.New(); }
-    // Registers of the last document, of its last item, of its last C190 or of its last C195;
-    // without the parent (or grandparent), the message naming the missing register.
+    // Registers of the last document, of its last C110, C140, item, C190 or C195; without the
+    // parent (or grandparent), the message naming the missing register.
+    TRegistroC101 *RegistroC101New();
+    TRegistroC105 *RegistroC105New();
+    TRegistroC110 *RegistroC110New();
+    TRegistroC111 *RegistroC111New();
+    TRegistroC112 *RegistroC112New();
+    TRegistroC113 *RegistroC113New();
+    TRegistroC114 *RegistroC114New();
+    TRegistroC115 *RegistroC115New();
+    TRegistroC116 *RegistroC116New();
+    TRegistroC120 *RegistroC120New();
+    TRegistroC130 *RegistroC130New();
+    TRegistroC140 *RegistroC140New();
+    TRegistroC141 *RegistroC141New();
+    TRegistroC160 *RegistroC160New();
+    TRegistroC165 *RegistroC165New();
     TRegistroC170 *RegistroC170New();
     TRegistroC171 *RegistroC171New();
     TRegistroC172 *RegistroC172New();
@@ -77,6 +93,55 @@ public:
     TRegistroC191 *RegistroC191New();
     TRegistroC195 *RegistroC195New();
     TRegistroC197 *RegistroC197New();
+
+    // The groups after the documents. A top-level register goes at the end of its list of C001;
+    // a child goes under the last register of each level above it, and a missing level raises
+    // the message naming it.
+    TRegistroC300 *RegistroC300New() { return m_c001->RegistroC300.New(); }
+    TRegistroC310 *RegistroC310New();
+    TRegistroC320 *RegistroC320New();
+    TRegistroC321 *RegistroC321New();
+    TRegistroC330 *RegistroC330New();
+    TRegistroC350 *RegistroC350New() { return m_c001->RegistroC350.New(); }
+    TRegistroC370 *RegistroC370New();
+    TRegistroC380 *RegistroC380New();
+    TRegistroC390 *RegistroC390New();
+    TRegistroC400 *RegistroC400New() { return m_c001->RegistroC400.New(); }
+    TRegistroC405 *RegistroC405New();
+    TRegistroC410 *RegistroC410New();
+    TRegistroC420 *RegistroC420New();
+    TRegistroC425 *RegistroC425New();
+    TRegistroC430 *RegistroC430New();
+    TRegistroC460 *RegistroC460New();
+    TRegistroC465 *RegistroC465New();
+    TRegistroC470 *registroC470New();
+    TRegistroC480 *registroC480New();
+    TRegistroC490 *RegistroC490New();
+    TRegistroC495 *RegistroC495New() { return m_c001->RegistroC495.New(); }
+    TRegistroC500 *RegistroC500New() { return m_c001->RegistroC500.New(); }
+    TRegistroC510 *RegistroC510New();
+    TRegistroC590 *RegistroC590New();
+    TRegistroC591 *RegistroC591New();
+    TRegistroC595 *RegistroC595New();
+    TRegistroC597 *RegistroC597New();
+    TRegistroC600 *RegistroC600New() { return m_c001->RegistroC600.New(); }
+    TRegistroC601 *RegistroC601New();
+    TRegistroC610 *RegistroC610New();
+    TRegistroC690 *RegistroC690New();
+    TRegistroC700 *RegistroC700New() { return m_c001->RegistroC700.New(); }
+    TRegistroC790 *RegistroC790New();
+    TRegistroC791 *registroC791New();
+    // C815 and C880 are the single children of C810 and C870; C870 is added through the list of
+    // its C860 (RegistroC870.New()).
+    TRegistroC800 *RegistroC800New() { return m_c001->RegistroC800.New(); }
+    TRegistroC810 *RegistroC810New();
+    TRegistroC850 *RegistroC850New();
+    TRegistroC855 *RegistroC855New();
+    TRegistroC857 *RegistroC857New();
+    TRegistroC860 *RegistroC860New() { return m_c001->RegistroC860.New(); }
+    TRegistroC890 *RegistroC890New();
+    TRegistroC895 *RegistroC895New();
+    TRegistroC897 *RegistroC897New();
 
     // Lines of each register type written in the current generation, over every pass.
     SPED_CONTAGEM_C(100) SPED_CONTAGEM_C(101) SPED_CONTAGEM_C(110) SPED_CONTAGEM_C(105) SPED_CONTAGEM_C(112)
@@ -108,9 +173,65 @@ protected:
 
 private:
     TRegistroC100 *ultimoC100(const char *filho);
+    TRegistroC110 *ultimoC110(const char *filho);
+    TRegistroC300 *ultimoC300(const char *filho);
+    TRegistroC350 *ultimoC350(const char *filho);
+    TRegistroC405 *ultimoC405(const char *filho);
+    TRegistroC420 *ultimoC420(const char *filho);
+    TRegistroC460 *ultimoC460(const char *filho);
+    TRegistroC500 *ultimoC500(const char *filho);
+    TRegistroC600 *ultimoC600(const char *filho);
+    TRegistroC700 *ultimoC700(const char *filho);
+    TRegistroC800 *ultimoC800(const char *filho);
+    TRegistroC860 *ultimoC860(const char *filho);
     TRegistroC170 *ultimoC170(const char *filho);
     void writeC100();
     void writeDocumento(const TRegistroC100 &r);
+    // The document details (C101 to C165), right after the C100 line.
+    void writeDetalhes(const TRegistroC100 &documento);
+    void writeC105(const TRegistroC100 &documento);
+    void writeC110(const TRegistroC100 &documento);
+    void writeC111(const TRegistroC110 &informacao);
+    void writeC112aC116(const TRegistroC110 &informacao);
+    void writeC120(const TRegistroC100 &documento);
+    void writeC130(const TRegistroC100 &documento);
+    void writeC140(const TRegistroC100 &documento);
+    void writeC160(const TRegistroC100 &documento);
+    void writeC165(const TRegistroC100 &documento);
+    // A register that does not belong to the document's direction, reported once per document.
+    void confereDirecao(const TRegistroC100 &documento, bool temRegistros, TDAZuIndOper proibida, const char *registro);
+    // A register that does not belong to the file's profile, reported once per list: "in outgoing
+    // movements" or, for the utility registers, "in incoming nor outgoing movements".
+    void conferePerfil(bool temRegistros, TDAZuIndPerfil perfil, const char *registro, bool entradaNemSaida = false);
+    // The consumer notes and fiscal printers (C300 to C495).
+    void writeC300();
+    void writeC320(const TRegistroC300 &resumo);
+    void writeC350();
+    void writeC400();
+    void writeC405(const TRegistroC400 &ecf);
+    void writeC420(const TRegistroC405 &reducao);
+    void writeC460(const TRegistroC405 &reducao);
+    void writeC465(const TRegistroC460 &cupom);
+    void writeC470(const TRegistroC460 &cupom);
+    void writeC495();
+    // C330, C380, C430 and C480: one layout, the last three with CST and CFOP.
+    QString linhaRestituicao(const char *registro, const TRegistroC330 &r);
+    QString linhaRestituicao(const char *registro, const TRegistroC380 &r);
+    // The utility bills and their consolidations (C500 to C791).
+    void writeC500();
+    void writeC500Linha(const TRegistroC500 &r);
+    void writeC510(const TRegistroC500 &conta);
+    void writeC590aC597(const TRegistroC500 &conta);
+    void writeC600();
+    void writeC700();
+    // The CF-e of SAT equipment (C800 to C897).
+    void writeC800();
+    void writeC800Linha(const TRegistroC800 &r);
+    void writeC815(const char *registro, const TRegistroC815 &r);
+    // The observations of a coupon (C855) or equipment day (C895) exist from layout 017 on.
+    bool observacoesCFe() const { return versao() >= vlVersao116; }
+    QString linhaAjusteCFe(const char *registro, const TRegistroC857 &r);
+    void writeC860();
     void writeC171a181(const TRegistroC100 &documento, const TRegistroC170 &item);
     void writeC176(const TRegistroC176 &r);
     void writeC177(const TRegistroC170 &item);
@@ -123,7 +244,10 @@ private:
     void writeC195(const TRegistroC100 &documento);
     // Register 0000's layout version and UF, as the writers read them at the moment of writing.
     TDAZuVersaoLeiauteSPEDFiscal versao() const;
+    TDAZuIndPerfil perfil() const;
     bool desdeVersao013() const { return versao() >= vlVersao112; }
+    // From 1 October 2013 the ECF counters (NUM_COO_FIN, C460 NUM_DOC) take nine digits, before six.
+    int larguraCoo() const { return DT_INI() >= QDate(2013, 10, 1) ? 9 : 6; }
     // Money with exactly `decimais` decimals whatever the mask: the layout's own count.
     QString Decimais(const base::Currency &valor, int decimais, bool nulo = false);
     QString Decimais(double valor, int decimais, bool nulo = false);

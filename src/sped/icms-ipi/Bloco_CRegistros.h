@@ -1,5 +1,5 @@
-// The registers of block C of the EFD ICMS/IPI file: the goods documents (C100) with their items
-// (C170 to C181) and their totals and adjustments (C185 to C197).
+// The registers of block C of the EFD ICMS/IPI file: the goods documents (C100) with their
+// document details (C101 to C165), items (C170 to C181) and totals and adjustments (C185 to C197).
 #pragma once
 
 #include "platform/base/Currency.h"
@@ -18,6 +18,104 @@ using namespace sped;
 
 // Money is the exact four-decimal amount; quantities and unit values are reals; a QVariant field
 // is an optional number (null: empty field).
+
+// The document details: what completes one C100 at document level.
+
+struct TRegistroC101 {
+    base::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
+};
+
+struct TRegistroC105 {
+    TDAZuIndTipoOperacaoST OPER = toCombustiveisLubrificantes;
+    QString UF;
+};
+
+struct TRegistroC111 {
+    QString NUM_PROC;
+    TDAZuOrigemProcesso IND_PROC = opSefaz;
+};
+
+struct TRegistroC112 {
+    TDAZuDoctoArrecada COD_DA = daEstadualArrecadacao;
+    QString UF, NUM_DA, COD_AUT;
+    base::Currency VL_DA;
+    QDate DT_VCTO, DT_PGTO;
+};
+
+struct TRegistroC113 {
+    TDAZuIndOper IND_OPER = tpEntradaAquisicao;
+    TDAZuIndEmit IND_EMIT = edEmissaoPropria;
+    QString COD_PART, COD_MOD, SER, SUB, NUM_DOC;
+    QDate DT_DOC;
+    QString CHV_DOCe; // layout 011 on
+};
+
+struct TRegistroC114 {
+    QString COD_MOD, ECF_FAB, ECF_CX, NUM_DOC;
+    QDate DT_DOC;
+};
+
+struct TRegistroC115 {
+    TDAZuTipoTransporte IND_CARGA = ttRodoviario;
+    QString CNPJ_COL, IE_COL, CPF_COL, COD_MUN_COL, CNPJ_ENTG, IE_ENTG, CPF_ENTG, COD_MUN_ENTG;
+};
+
+struct TRegistroC116 {
+    QString COD_MOD, NR_SAT, CHV_CFE, NUM_CFE;
+    QDate DT_DOC;
+};
+
+struct TRegistroC110 {
+    QString COD_INF, TXT_COMPL;
+    TRegistroList<TRegistroC111> RegistroC111;
+    TRegistroList<TRegistroC112> RegistroC112;
+    TRegistroList<TRegistroC113> RegistroC113;
+    TRegistroList<TRegistroC114> RegistroC114;
+    TRegistroList<TRegistroC115> RegistroC115;
+    TRegistroList<TRegistroC116> RegistroC116;
+};
+
+struct TRegistroC120 {
+    TDAZuDoctoImporta COD_DOC_IMP = diImportacao;
+    QString NUM_DOC__IMP;
+    base::Currency PIS_IMP, COFINS_IMP;
+    QString NUM_ACDRAW;
+};
+
+struct TRegistroC130 {
+    base::Currency VL_SERV_NT, VL_BC_ISSQN, VL_ISSQN, VL_BC_IRRF, VL_IRRF, VL_BC_PREV, VL_PREV;
+};
+
+struct TRegistroC141 {
+    QString NUM_PARC;
+    QDate DT_VCTO;
+    base::Currency VL_PARC;
+};
+
+struct TRegistroC140 {
+    TDAZuIndEmit IND_EMIT = edEmissaoPropria;
+    TDAZuTipoTitulo IND_TIT = tcDuplicata;
+    QString DESC_TIT, NUM_TIT;
+    int QTD_PARC = 0;
+    base::Currency VL_TIT;
+    TRegistroList<TRegistroC141> RegistroC141;
+};
+
+struct TRegistroC160 {
+    QString COD_PART, VEIC_ID;
+    int QTD_VOL = 0;
+    base::Currency PESO_BRT, PESO_LIQ;
+    QString UF_ID;
+};
+
+struct TRegistroC165 {
+    QString COD_PART, VEIC_ID, COD_AUT, NR_PASSE, HORA, TEMPER;
+    int QTD_VOL = 0;
+    base::Currency PESO_BRT, PESO_LIQ;
+    QString NOM_MOT, CPF, UF_ID;
+};
+
+// The items and what completes them.
 
 struct TRegistroC171 {
     QString NUM_TANQUE;
@@ -177,8 +275,8 @@ struct TRegistroC195 {
     TRegistroList<TRegistroC197> RegistroC197;
 };
 
-// A goods document: NF-e (55), NFC-e (65) and the other models of the layout. The document-level
-// details (C101 to C165) take their place before the items.
+// A goods document: NF-e (55), NFC-e (65) and the other models of the layout, with its details,
+// items and totals in the order they are written.
 struct TRegistroC100 {
     TDAZuIndOper IND_OPER = tpEntradaAquisicao;
     TDAZuIndEmit IND_EMIT = edEmissaoPropria;
@@ -193,17 +291,19 @@ struct TRegistroC100 {
     base::Currency VL_FRT, VL_SEG, VL_OUT_DA, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI, VL_PIS,
         VL_COFINS, VL_PIS_ST, VL_COFINS_ST;
 
+    TRegistroList<TRegistroC101> RegistroC101;
+    TRegistroList<TRegistroC105> RegistroC105;
+    TRegistroList<TRegistroC110> RegistroC110;
+    TRegistroList<TRegistroC120> RegistroC120;
+    TRegistroList<TRegistroC130> RegistroC130;
+    TRegistroList<TRegistroC140> RegistroC140;
+    TRegistroList<TRegistroC160> RegistroC160;
+    TRegistroList<TRegistroC165> RegistroC165;
     TRegistroList<TRegistroC170> RegistroC170;
     TRegistroList<TRegistroC185> RegistroC185;
     TRegistroList<TRegistroC186> RegistroC186;
     TRegistroList<TRegistroC190> RegistroC190;
     TRegistroList<TRegistroC195> RegistroC195;
-};
-
-// The opening of block C owns the document groups; the consumer, utility and CF-e groups (C300
-// to C860) take their place after the C100 list.
-struct TRegistroC001 : TOpenBlocos {
-    TRegistroList<TRegistroC100> RegistroC100;
 };
 
 } // namespace spedfiscal

@@ -142,12 +142,6 @@ QString origemProcessoTexto(TDAZuOrigemProcesso value)
     return CodigoTabela(value, {"0", "1", "2", "3", "9", ""}, "TDAZuOrigemProcesso com valor inválido.");
 }
 
-// The process origin as the adjustment information writes it: a number, "none" as 9 (others).
-QString origemProcessoNumero(TDAZuOrigemProcesso value)
-{
-    return CodigoTabela(value, {"0", "1", "2", "3", "9", "9"}, "TDAZuOrigemProcesso com valor inválido.");
-}
-
 } // namespace
 
 void TBloco_E::WriteRegistros()
@@ -216,7 +210,7 @@ void TBloco_E::writeObrigacao(const char *reg, const TObrigacaoRecolher &r, bool
 
 void TBloco_E::writeInfoAjuste(const char *reg, const TInfoAjuste &r)
 {
-    Add(Reg(QString::fromLatin1(reg)) % LFill(r.NUM_DA) % LFill(r.NUM_PROC) % LFill(origemProcessoNumero(r.IND_PROC))
+    Add(Reg(QString::fromLatin1(reg)) % LFill(r.NUM_DA) % LFill(r.NUM_PROC) % LFill(OrigemProcessoToNumero(r.IND_PROC))
         % LFill(r.PROC) % LFill(r.TXT_COMPL));
 }
 

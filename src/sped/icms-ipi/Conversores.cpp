@@ -55,6 +55,11 @@ QString CodSitEFDToText(TDAZuCodSit value)
     return doisDigitos(value);
 }
 
+bool CodSitSemEfeito(TDAZuCodSit value)
+{
+    return value == sdCancelado || value == sdCanceladoExtemp || value == sdDoctoDenegado || value == sdDoctoNumInutilizada;
+}
+
 QString GrupoTensaoToText(TDAZuGrupoTensao value)
 {
     if (value < gtNenhum || value > gtB4b)
@@ -124,6 +129,11 @@ QString TipoFaturamentoToText(TDAZuTipoFaturamentoDocumentoEletronico value)
 QString IndTipoOperacaoSTToText(TDAZuIndTipoOperacaoST value)
 {
     return CodigoTabela(value, {"0", "1", "2"}, "TDAZuIndTipoOperacaoST com valor inválido.");
+}
+
+QString OrigemProcessoToNumero(TDAZuOrigemProcesso value)
+{
+    return CodigoTabela(value, {"0", "1", "2", "3", "9", "9"}, "TDAZuOrigemProcesso com valor inválido.");
 }
 
 } // namespace spedfiscal

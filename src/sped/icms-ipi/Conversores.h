@@ -21,6 +21,8 @@ QString IndPerfilToText(TDAZuIndPerfil value);
 QString IndOperToText(TDAZuIndOper value);
 QString EnumToTextEFD(TDAZuIndEmit value);
 QString CodSitEFDToText(TDAZuCodSit value);
+// A cancelled, denied or voided document (situations 02 to 05): its line keeps what identifies it.
+bool CodSitSemEfeito(TDAZuCodSit value);
 QString GrupoTensaoToText(TDAZuGrupoTensao value);
 QString MovimentoBensToText(TDAZuMovimentoBens value);
 QString MotivoRessarcimentoToText(TDAZuMotivoRessarcimento value);
@@ -34,5 +36,7 @@ QString IndicadorFormaPagtoToText(TDAZuIndicadorFormaPagto value);
 QString FinEmissaoFaturaToText(TDAZuFinEmissaoFaturaEletronica value);
 QString TipoFaturamentoToText(TDAZuTipoFaturamentoDocumentoEletronico value);
 QString IndTipoOperacaoSTToText(TDAZuIndTipoOperacaoST value);
+// The process origin where the layout wants a number: SECEX/RFB "3", "none" as "9" (others).
+QString OrigemProcessoToNumero(TDAZuOrigemProcesso value);
 
 } // namespace spedfiscal
