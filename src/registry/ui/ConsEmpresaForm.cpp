@@ -50,12 +50,7 @@ ConsEmpresaForm::ConsEmpresaForm(core::TDados &dados, QWidget *parent)
     DBGrid1 = new ui::Grid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDatasetModel(new ui::DatasetModel(*m_fonte, this));
-    const QStringList campos = {QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"), QStringLiteral("RAZAO"),
-                                QStringLiteral("CIDADE"), QStringLiteral("CNPJ"), QStringLiteral("IE")};
-    QVector<ui::GridColumn> colunas;
-    for (int c = 0; c < campos.size(); ++c)
-        colunas.append(ui::GridColumn(campos.at(c), TfrmConsEmpresa::titulosColunas().at(c)));
-    DBGrid1->setColumns(colunas);
+    DBGrid1->setColumns(colunas(width()));
     DBGrid1->setReadOnly(true);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { background: #F5F8FA; alternate-background-color: #E7ECF1; "
@@ -91,6 +86,25 @@ ConsEmpresaForm::ConsEmpresaForm(core::TDados &dados, QWidget *parent)
 
 ConsEmpresaForm::~ConsEmpresaForm() = default;
 
+// The six columns with their shares of the window's width.
+QVector<ui::GridColumn> ConsEmpresaForm::colunas(int largura)
+{
+    static const QStringList campos = {QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"), QStringLiteral("RAZAO"),
+                                       QStringLiteral("CIDADE"), QStringLiteral("CNPJ"),     QStringLiteral("IE")};
+    const QList<int> larguras = TfrmConsEmpresa::largurasColunas(largura);
+    QVector<ui::GridColumn> colunas;
+    for (int c = 0; c < campos.size(); ++c)
+        colunas.append(ui::GridColumn(campos.at(c), TfrmConsEmpresa::titulosColunas().at(c), larguras.at(c)));
+    return colunas;
+}
+
+void ConsEmpresaForm::mostraTitulos()
+{
+    for (int c = 0; c < TfrmConsEmpresa::titulosColunas().size(); ++c)
+        DBGrid1->model()->setHeaderData(c, Qt::Horizontal, m_logica->titulo(c));
+    DBGrid1->proxy()->setSortMark(m_logica->idx);
+}
+
 void ConsEmpresaForm::executa(core::TDados &dados, ui::Telas &telas)
 {
     ConsEmpresaForm *tela = telas.embute<ConsEmpresaForm>([&dados](QWidget *host) { return new ConsEmpresaForm(dados, host); });
@@ -115,9 +129,7 @@ void ConsEmpresaForm::sincroniza()
     GroupBox1->setTitle(l.captionLocalizar);
     if (edtLoc->text() != l.edtLoc)
         edtLoc->setText(l.edtLoc);
-    for (int c = 0; c < TfrmConsEmpresa::titulosColunas().size(); ++c)
-        DBGrid1->model()->setHeaderData(c, Qt::Horizontal, l.titulo(c));
-    DBGrid1->proxy()->setSortMark(l.idx);
+    mostraTitulos();
     cxNovo->setVisible(l.cxNovoVisivel);
     bbAlterar->setVisible(l.bbAlterarVisivel);
     if (l.foco == QLatin1String("edtLoc") && isVisible())
@@ -128,9 +140,9 @@ void ConsEmpresaForm::sincroniza()
 void ConsEmpresaForm::resizeEvent(QResizeEvent *event)
 {
     ui::Form::resizeEvent(event);
-    const QList<int> larguras = TfrmConsEmpresa::largurasColunas(width());
-    for (int c = 0; c < larguras.size(); ++c)
-        DBGrid1->setColumnWidth(c, larguras.at(c));
+    // Bound as columns, so that reopening the list keeps the widths of this size.
+    DBGrid1->setColumns(colunas(width()));
+    mostraTitulos();
 }
 
 bool ConsEmpresaForm::eventFilter(QObject *watched, QEvent *event)

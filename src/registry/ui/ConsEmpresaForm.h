@@ -5,6 +5,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
+#include <QVector>
+
 #include <memory>
 
 namespace core {
@@ -14,6 +16,7 @@ namespace registry {
 class TfrmConsEmpresa;
 }
 namespace ui {
+struct GridColumn;
 class DataSource;
 class Edit;
 class Grid;
@@ -44,6 +47,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static QVector<ui::GridColumn> colunas(int largura);
+    void mostraTitulos();
     void executaHandler(const std::function<void()> &handler);
     void sincroniza();
 

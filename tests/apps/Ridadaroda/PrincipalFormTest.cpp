@@ -495,8 +495,7 @@ TEST_F(PrincipalTest, WithoutCompany_TheCompanyFormOpens_LeavingEndsSavingGoesOn
                 return;
             }
             // Focus moves as the user's does only in the active window.
-            empresa->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(empresa));
+            QApplication::setActiveWindow(empresa);
             auto *tipo = qobject_cast<QComboBox *>(empresa->controle("TIPO"));
             tipo->setCurrentText(QStringLiteral("JURÍDICA"));
             const std::pair<const char *, const char *> campos[] = {
