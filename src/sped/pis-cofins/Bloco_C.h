@@ -179,7 +179,6 @@ private:
     void writeC190(const TRegistroC190 &r);
     void writeC191(const TRegistroC191 &r);
     void writeC195(const TRegistroC195 &r);
-    void writeProcesso(const char *registro, const TRegistroProcesso &r);
     bool comResumoSAT() const;
     void writeVarejo(TRegistroC010 &estabelecimento);
     void writeC380(const TRegistroC380 &r);

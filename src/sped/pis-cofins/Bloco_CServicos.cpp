@@ -77,7 +77,7 @@ void TBloco_C::writeC500(const TRegistroC500 &r)
             + LFill(NatBcCredToText(c->NAT_BC_CRED)) + Valor(c->VL_BC_COFINS) + aliquotaF4(c->ALIQ_COFINS)
             + Valor(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC509)
-        writeProcesso("C509", *c);
+        WriteProcesso("C509", *c);
 }
 
 void TBloco_C::writeC600(const TRegistroC600 &r)
@@ -94,7 +94,7 @@ void TBloco_C::writeC600(const TRegistroC600 &r)
         Add(Reg("C605") + LFill(CstCofinsToText(c->CST_COFINS)) + Valor(c->VL_ITEM) + Valor(c->VL_BC_COFINS)
             + aliquotaF4(c->ALIQ_COFINS) + Valor(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC609)
-        writeProcesso("C609", *c);
+        WriteProcesso("C609", *c);
 }
 
 namespace {
@@ -135,7 +135,7 @@ void TBloco_C::writeC860(const TRegistroC860 &r)
             + LFill(CstCofinsToText(c->CST_COFINS)) + VLFillDecimais(ouZero(c->QUANT_BC_COFINS), 3)
             + VLFillDecimais(ouZero(c->ALIQ_COFINS_QUANT), 4) + ValorOuZero(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC890)
-        writeProcesso("C890", *c);
+        WriteProcesso("C890", *c);
 }
 
 } // namespace spedpiscofins

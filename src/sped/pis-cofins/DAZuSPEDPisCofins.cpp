@@ -80,13 +80,9 @@ void TDAZuSPEDPisCofins::EscreveBlocos()
     WriteBloco_0();
     WriteBloco_A(true);
     WriteBloco_C(true);
-    const std::pair<TBlocoPisCofins *, void (TDAZuSPEDPisCofins::*)()> comDados[] = {
-        {&m_blocoD, &TDAZuSPEDPisCofins::WriteBloco_D}, {&m_blocoF, &TDAZuSPEDPisCofins::WriteBloco_F},
-        {&m_blocoI, &TDAZuSPEDPisCofins::WriteBloco_I}, {&m_blocoM, &TDAZuSPEDPisCofins::WriteBloco_M},
-        {&m_blocoP, &TDAZuSPEDPisCofins::WriteBloco_P}, {&m_bloco1, &TDAZuSPEDPisCofins::WriteBloco_1}};
-    for (const auto &[bloco, escreve] : comDados)
-        if (bloco->Abertura().IND_MOV == imComDados)
-            (this->*escreve)();
+    for (Bloco b : {kD, kF, kI, kM, kP, k1})
+        if (m_blocos[b]->Abertura().IND_MOV == imComDados)
+            writeBloco(b, true);
 }
 
 } // namespace spedpiscofins

@@ -1,8 +1,9 @@
 // The shape of the registers in the published EFD Contribuições layout (guide of the EFD
-// Contribuições, registers of blocks 0, A, C, 1 and 9 and the frames of the others): how many fields
+// Contribuições, registers of every block): how many fields
 // each line carries and which of them are dates, checked on every file the tests write.
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,6 +43,30 @@ inline const QMap<QString, FormaRegistro> &leiaute()
             {"1501", {22, {8}}},    {"1502", {4, {}}},   {"1600", {11, {11}}}, {"1610", {11, {5}}},
             {"1620", {5, {}}},      {"1700", {8, {}}},   {"1800", {9, {8}}}, {"1809", {3, {}}},
             {"1900", {13, {}}},
+            {"D010", {2, {}}},      {"D100", {23, {11, 12}}}, {"D101", {9, {}}}, {"D105", {9, {}}},
+            {"D111", {3, {}}},      {"D200", {11, {9}}}, {"D201", {7, {}}},  {"D205", {7, {}}},
+            {"D209", {3, {}}},      {"D300", {19, {8}}}, {"D309", {3, {}}},  {"D350", {23, {5}}},
+            {"D359", {3, {}}},      {"D500", {22, {10, 11}}}, {"D501", {8, {}}}, {"D505", {8, {}}},
+            {"D509", {3, {}}},      {"D600", {19, {8, 9}}}, {"D601", {9, {}}}, {"D605", {9, {}}},
+            {"D609", {3, {}}},
+            {"F010", {2, {}}},      {"F100", {19, {5}}}, {"F111", {3, {}}},  {"F120", {18, {}}},
+            {"F129", {3, {}}},      {"F130", {21, {}}},  {"F139", {3, {}}},  {"F150", {14, {}}},
+            {"F200", {22, {8}}},    {"F205", {18, {}}},  {"F210", {11, {}}}, {"F211", {3, {}}},
+            {"F500", {16, {}}},     {"F509", {3, {}}},   {"F510", {16, {}}}, {"F519", {3, {}}},
+            {"F525", {11, {}}},     {"F550", {16, {}}},  {"F559", {3, {}}},  {"F560", {16, {}}},
+            {"F569", {3, {}}},      {"F600", {11, {3}}}, {"F700", {8, {}}},  {"F800", {9, {3}}},
+            {"I010", {4, {}}},      {"I100", {12, {}}},  {"I199", {3, {}}},  {"I200", {6, {}}},
+            {"I299", {3, {}}},      {"I300", {5, {}}},   {"I399", {3, {}}},
+            {"M100", {15, {}}},     {"M105", {10, {}}},  {"M110", {7, {7}}}, {"M115", {9, {6}}},
+            {"M200", {13, {}}},     {"M205", {4, {}}},   {"M210", {13, {}}}, {"M211", {6, {}}},
+            {"M215", {10, {7}}},    {"M220", {7, {7}}},  {"M225", {9, {6}}}, {"M230", {7, {}}},
+            {"M300", {8, {8}}},     {"M350", {6, {}}},   {"M400", {5, {}}},  {"M410", {5, {}}},
+            {"M500", {15, {}}},     {"M505", {10, {}}},  {"M510", {7, {7}}}, {"M515", {9, {6}}},
+            {"M600", {13, {}}},     {"M605", {4, {}}},   {"M610", {13, {}}}, {"M611", {6, {}}},
+            {"M615", {10, {7}}},    {"M620", {7, {7}}},  {"M625", {9, {6}}}, {"M630", {7, {}}},
+            {"M700", {8, {8}}},     {"M800", {5, {}}},   {"M810", {5, {}}},
+            {"P010", {2, {}}},      {"P100", {12, {2, 3}}}, {"P110", {5, {}}}, {"P199", {3, {}}},
+            {"P200", {7, {}}},      {"P210", {7, {7}}},
             {"9900", {3, {}}},
         };
         for (const char *bloco : {"0", "A", "C", "D", "F", "I", "M", "P", "1", "9"}) {
@@ -60,6 +85,7 @@ inline QStringList confereLeiaute(const QStringList &linhas)
     static const QRegularExpression data("^(|(0[1-9]|[12][0-9]|3[01])(0[1-9]|1[0-2])(19|20)[0-9]{2})$");
     QStringList problemas;
     QString versao;
+    QDate inicio;
     for (const QString &l : linhas) {
         const QStringList campos = l.mid(1, l.size() - 2).split(u'|');
         const auto forma = leiaute().constFind(campos.value(0));
@@ -67,8 +93,10 @@ inline QStringList confereLeiaute(const QStringList &linhas)
             problemas << "registro fora do leiaute: " + l;
             continue;
         }
-        if (campos[0] == u"0000")
+        if (campos[0] == u"0000") {
             versao = campos.value(1);
+            inicio = QDate::fromString(campos.value(5), QStringLiteral("ddMMyyyy"));
+        }
         // Layouts 001 and 002 had no regime of the cumulative incidence in 0110; the key of the
         // electronic utility bill joined C500 in layout 006.
         int esperado = forma->campos;
@@ -76,6 +104,12 @@ inline QStringList confereLeiaute(const QStringList &linhas)
             esperado = 4;
         else if (campos[0] == u"C500" && versao < u"006")
             esperado = 14;
+        // The base adjustments of M210 and M610 came with layout 005 (3.10); the key of the
+        // electronic communication document joined D500 in April 2025.
+        else if ((campos[0] == u"M210" || campos[0] == u"M610") && versao >= u"005")
+            esperado = 16;
+        else if (campos[0] == u"D500" && inicio >= QDate(2025, 4, 1))
+            esperado = 23;
         if (campos.size() != esperado)
             problemas << QString("%1 com %2 campos, o leiaute tem %3: %4").arg(campos[0]).arg(campos.size()).arg(esperado).arg(l);
         for (int n : forma->datas)
