@@ -1,10 +1,9 @@
 // SPED Contribuições months filled and written through the component in passes of 1,000
 // documents, as a large month is: 100,000 goods documents of five items each (documents per
 // second, and peak memory that must stay flat as the file grows, each pass freeing what it wrote),
-// and 10,000 service documents of five items each held against a plain buffered write of the same
-// lines, each side in a process of its own (time and peak-memory ratios); and a month of 10,000
-// transport documents with five PIS and five COFINS lines each, filled whole and written in one
-// pass, held against the same plain write.
+// and 10,000 service documents of five items each, and 10,000 transport documents with five PIS and
+// five COFINS lines each, held against a plain buffered write of the same lines, each side in a
+// process of its own (time and peak-memory ratios).
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
 
 #include "MedidasBench.h"
@@ -144,23 +143,30 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
     return m;
 }
 
-void BM_SpedPisCofins_BlocoAEmPassadas(benchmark::State &state)
+// One side through the component, the other the plain write of the same lines, each in a process of
+// its own; the counters hold both and their ratios.
+void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int)> &componente)
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("spc.txt");
-        const Medida componente = emProcessoProprio([&] { return blocoAPeloComponente(arquivo, total); });
+        const Medida c = emProcessoProprio([&] { return componente(arquivo, total); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(componente.segundos);
-        state.counters["pico_kb"] = double(componente.picoKb);
-        state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
+        state.SetIterationTime(c.segundos);
+        state.counters["pico_kb"] = double(c.picoKb);
+        state.counters["pico_kb_10pct"] = double(c.picoKb10pct);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
+        state.counters["razao_tempo"] = simples.segundos > 0 ? c.segundos / simples.segundos : 0;
+        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? c.segundosCpu / simples.segundosCpu : 0;
+        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(c.picoKb) / double(simples.picoKb) : 0;
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
     }
+}
+
+void BM_SpedPisCofins_BlocoAEmPassadas(benchmark::State &state)
+{
+    comparaComEscritaSimples(state, blocoAPeloComponente);
 }
 
 void transporte(TBloco_D &d, int n)
@@ -203,11 +209,14 @@ Medida blocoDPeloComponente(const QString &arquivo, int total)
     sped.SetArquivo(arquivo);
     sped.SetDT_INI(QDate(2024, 3, 1));
     sped.SetDT_FIN(QDate(2024, 3, 31));
+    sped.IniciaGeracao();
     sped.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
     sped.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
     Medida m;
     for (int n = 1; n <= total; ++n) {
         transporte(sped.Bloco_D(), n);
+        if (n % 1000 == 0)
+            sped.WriteBloco_D(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
     }
@@ -220,20 +229,7 @@ Medida blocoDPeloComponente(const QString &arquivo, int total)
 
 void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
 {
-    const int total = int(state.range(0));
-    for (auto _ : state) {
-        QTemporaryDir dir;
-        const QString arquivo = dir.filePath("spc.txt");
-        const Medida componente = emProcessoProprio([&] { return blocoDPeloComponente(arquivo, total); });
-        const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(componente.segundos);
-        state.counters["pico_kb"] = double(componente.picoKb);
-        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
-        state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
-    }
+    comparaComEscritaSimples(state, blocoDPeloComponente);
 }
 
 } // namespace

@@ -61,24 +61,76 @@ QStringList TBloco_D::OrdemRegistros() const
             "D309", "D350", "D359", "D500", "D501", "D505", "D509", "D600", "D601", "D605", "D609"};
 }
 
+void TBloco_D::WriteRegistroD001()
+{
+    if (LinhasGravadas() == 0)
+        WriteX001();
+    else
+        WriteContinuacao();
+}
+
+namespace {
+
+bool temDocumentos(const TRegistroD010 &r)
+{
+    return !r.RegistroD100.IsEmpty() || !r.RegistroD200.IsEmpty() || !r.RegistroD300.IsEmpty()
+           || !r.RegistroD350.IsEmpty() || !r.RegistroD500.IsEmpty() || !r.RegistroD600.IsEmpty();
+}
+
+} // namespace
+
+void TBloco_D::confereEstabelecimentosGravados(int gravados)
+{
+    // Only the last establishment written can still take documents: below an earlier one they
+    // would land under the wrong D010 of the file.
+    for (int i = 0; i + 1 < gravados; ++i) {
+        const TRegistroD010 &r = *m_d001->RegistroD010.Items(i);
+        if (temDocumentos(r))
+            throw EDAZuSPEDPisCofinsException(
+                QStringLiteral("(D-010) ESTABELECIMENTO %1: há documentos acrescentados depois que o estabelecimento "
+                               "seguinte foi gravado; acrescente os documentos de um estabelecimento antes de "
+                               "passar ao seguinte!").arg(r.CNPJ));
+    }
+}
+
 void TBloco_D::WriteRegistros()
 {
-    for (const auto &e : m_d001->RegistroD010) {
-        Check(CnpjValido(e->CNPJ), "(D-010) ESTABELECIMENTO: O CNPJ \"%s\" digitado é inválido!", {e->CNPJ});
-        Add(Reg("D010") + LFillZeros(e->CNPJ, 14));
-        for (const auto &r : e->RegistroD100)
-            writeD100(*r);
-        for (const auto &r : e->RegistroD200)
-            writeD200(*r);
-        for (const auto &r : e->RegistroD300)
-            writeD300(*r);
-        for (const auto &r : e->RegistroD350)
-            writeD350(*r);
-        for (const auto &r : e->RegistroD500)
-            writeD500(*r);
-        for (const auto &r : e->RegistroD600)
-            writeD600(*r);
+    TRegistroList<TRegistroD010> &lista = m_d001->RegistroD010;
+    const int gravados = RegistroD010Count();
+    confereEstabelecimentosGravados(gravados);
+    // Documents added to the last establishment written since the previous pass follow its
+    // earlier lines directly, before any new establishment.
+    if (gravados > 0)
+        writeDocumentos(*lista.Items(gravados - 1));
+    for (int i = gravados; i < lista.Count(); ++i) {
+        TRegistroD010 &e = *lista.Items(i);
+        Check(CnpjValido(e.CNPJ), "(D-010) ESTABELECIMENTO: O CNPJ \"%s\" digitado é inválido!", {e.CNPJ});
+        Add(Reg("D010") + LFillZeros(e.CNPJ, 14));
+        writeDocumentos(e);
     }
+}
+
+void TBloco_D::writeDocumentos(TRegistroD010 &e)
+{
+    // Each list is freed once written: a large block never holds more than one pass in memory.
+    for (const auto &r : e.RegistroD100)
+        writeD100(*r);
+    e.RegistroD100.Clear();
+    for (const auto &r : e.RegistroD200)
+        writeD200(*r);
+    e.RegistroD200.Clear();
+    for (const auto &r : e.RegistroD300)
+        writeD300(*r);
+    e.RegistroD300.Clear();
+    for (const auto &r : e.RegistroD350)
+        writeD350(*r);
+    e.RegistroD350.Clear();
+    for (const auto &r : e.RegistroD500)
+        writeD500(*r);
+    e.RegistroD500.Clear();
+    for (const auto &r : e.RegistroD600)
+        writeD600(*r);
+    e.RegistroD600.Clear();
 }
 
 void TBloco_D::checaModelo(const char *registro, const QString &modelo, std::initializer_list<const char *> codigos)

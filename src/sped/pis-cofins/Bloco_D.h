@@ -1,5 +1,7 @@
 // Block D of the EFD Contribuições file: transport and communication services, establishment by
-// establishment, written in one pass below its opening register.
+// establishment. Written in one pass or in several, each pass writing what was added since the
+// last one and then freeing it, so that a month of many transport documents never sits whole in
+// memory.
 #pragma once
 
 #include "sped/pis-cofins/BlocoPisCofins.h"
@@ -18,6 +20,7 @@ public:
     TRegistroX990 &RegistroD990() { return m_d990; }
     TOpenBlocos &Abertura() override { return *m_d001; }
     TRegistroX990 &Fechamento() override { return m_d990; }
+    bool EscritoEmPassadas() const override { return true; }
 
     void AlocaRegistros() override;
     void DescartaRegistros() override;
@@ -69,15 +72,19 @@ public:
     SPED_CONTAGEM(D605)
     SPED_CONTAGEM(D609)
 
-    void WriteRegistroD001() { WriteX001(); }
+    // The opening line on the first call, then what was added since the previous call.
+    void WriteRegistroD001();
     void WriteRegistroD990() { WriteFechamento(); }
 
 protected:
+    // The establishment step of a pass.
     void WriteRegistros() override;
     QStringList OrdemRegistros() const override;
 
 private:
     TRegistroD010 *ultimoD010(const char *filho);
+    void confereEstabelecimentosGravados(int gravados);
+    void writeDocumentos(TRegistroD010 &estabelecimento);
     void checaModelo(const char *registro, const QString &modelo, std::initializer_list<const char *> codigos);
     void writeD100(const TRegistroD100 &r);
     void writeD200(const TRegistroD200 &r);

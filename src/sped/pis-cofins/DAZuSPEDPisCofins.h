@@ -46,7 +46,9 @@ public:
     void WriteBloco_0() { writeBloco(k0, true); }
     void WriteBloco_A(bool FechaBloco) { writeBloco(kA, FechaBloco); }
     void WriteBloco_C(bool FechaBloco) { writeBloco(kC, FechaBloco); }
-    void WriteBloco_D() { writeBloco(kD, true); }
+    // Block D may come in passes too, so a month of many transport documents is written as it is
+    // filled.
+    void WriteBloco_D(bool FechaBloco = true) { writeBloco(kD, FechaBloco); }
     void WriteBloco_F() { writeBloco(kF, true); }
     // Block I may come in passes, as blocks A and C: the closing line with the pass that closes it.
     void WriteBloco_I(bool FechaBloco = true) { writeBloco(kI, FechaBloco); }

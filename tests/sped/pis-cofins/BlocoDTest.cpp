@@ -337,6 +337,60 @@ TEST(SpedPisCofinsBlocoD, TwoEstablishments_LinesInOrderAndCountsSummed)
     EXPECT_TRUE(linhas.contains("|D990|9|"));
 }
 
+// Written in passes, as a large month is: each pass writes what was added since the last one and
+// frees it; documents for an earlier establishment and documents added after the closing line are
+// refused instead of being lost.
+TEST(SpedPisCofinsBlocoD, WrittenInPasses_EveryDocumentOnceUnderItsEstablishment)
+{
+    Gerador g(QDate(2024, 3, 1));
+    TBloco_D &d = g.sped.Bloco_D();
+    g.sped.IniciaGeracao();
+    TRegistroD010 *primeiro = blocoD(g);
+    conhecimento(d)->NUM_DOC = "E1-1";
+    g.sped.WriteBloco_D(false);
+    EXPECT_EQ(primeiro->RegistroD100.Count(), 0);
+    conhecimento(d)->NUM_DOC = "E1-2";
+    d.RegistroD010New()->CNPJ = "33000167000101";
+    conhecimento(d)->NUM_DOC = "E2-1";
+    g.sped.WriteBloco_D(false);
+    conhecimento(d)->NUM_DOC = "E2-2";
+    const QStringList linhas = g.salvaLinhas();
+    QStringList ordem;
+    for (const QString &l : linhas)
+        if (l.startsWith("|D010|") || l.startsWith("|D100|"))
+            ordem << (l.startsWith("|D100|") ? campo(l, 9) : campo(l, 2));
+    EXPECT_EQ(ordem, (QStringList{"11222333000181", "E1-1", "E1-2", "33000167000101", "E2-1", "E2-2"}));
+    EXPECT_TRUE(linhas.contains("|9900|D100|4|"));
+    EXPECT_TRUE(linhas.contains("|D990|8|"));
+}
+
+TEST(SpedPisCofinsBlocoD, DocumentsForAnEarlierEstablishmentOrAfterTheClose_AreRefused)
+{
+    {
+        Gerador g(QDate(2024, 3, 1));
+        g.sped.IniciaGeracao();
+        TRegistroD010 *primeiro = blocoD(g);
+        g.sped.Bloco_D().RegistroD010New()->CNPJ = "33000167000101";
+        g.sped.WriteBloco_D(false);
+        primeiro->RegistroD500.New();
+        const QString mensagem = mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.WriteBloco_D(false); });
+        EXPECT_TRUE(mensagem.startsWith("(D-010) ESTABELECIMENTO 11222333000181: há documentos acrescentados"))
+            << mensagem.toStdString();
+        g.sped.LimpaRegistros();
+    }
+    {
+        Gerador g(QDate(2024, 3, 1));
+        g.sped.IniciaGeracao();
+        blocoD(g);
+        g.sped.WriteBloco_D(true);
+        conhecimento(g.sped.Bloco_D());
+        EXPECT_EQ(mensagemDe<EDAZuSPEDPisCofinsException>([&] { g.sped.WriteBloco_9(); }),
+                  "O bloco D já foi encerrado no arquivo: os registros incluídos nele depois disso não seriam "
+                  "gravados.");
+        g.sped.LimpaRegistros();
+    }
+}
+
 TEST(SpedPisCofinsBlocoD, ChildWithoutParent_RaisesTheParentMessage)
 {
     struct Caso {
