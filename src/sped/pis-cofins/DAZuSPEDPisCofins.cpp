@@ -55,12 +55,12 @@ int TDAZuSPEDPisCofins::Anterior(int indice) const
     return anterior[indice];
 }
 
-// Blocks the file does not carry for this period: block I before 2014; block P from 2025, and
+// Blocks the file does not carry: block I before 2014 or without data; block P from 2025, and
 // block P with data when block 0 declared no establishment under the revenue contribution.
 bool TDAZuSPEDPisCofins::ForaDoArquivo(int indice)
 {
     if (indice == kI)
-        return DT_INI() < QDate(2014, 1, 1);
+        return DT_INI() < QDate(2014, 1, 1) || m_blocoI.Abertura().IND_MOV == imSemDados;
     if (indice != kP)
         return false;
     if (DT_INI() >= QDate(2025, 1, 1))

@@ -152,6 +152,17 @@ TEST(SpedPisCofinsBlocoI, RevenueAfterTheBlockClosed_StopsTheFileFrom2014)
     }
 }
 
+// The file carries block I only with data, even when the caller asks for it.
+TEST(SpedPisCofinsBlocoI, WriteWithoutData_LeavesTheBlockOut)
+{
+    Gerador g(QDate(2024, 3, 1));
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_I();
+    const QStringList linhas = g.salvaLinhas();
+    EXPECT_TRUE(doRegistro(linhas, "I001").isEmpty());
+    EXPECT_TRUE(doRegistro(linhas, "I990").isEmpty());
+}
+
 TEST(SpedPisCofinsBlocoI, BlockWriter_FrameWithoutDataAndWithoutEstablishment)
 {
     struct Caso {
