@@ -205,3 +205,15 @@ TEST(SpedPisCofinsArquivoBlocosDFIMP, EveryGroupWithBlockIInTwoPasses_EqualsTheC
     EXPECT_EQ(linhas.join("\r\n") + "\r\n", QString::fromLatin1(dadosDeTeste("completo-blocos-dfimp.txt")));
     EXPECT_EQ(g.erros, QStringList());
 }
+
+// The structural check every test file goes through: a child after another parent's line, or
+// without its parent, is found.
+TEST(SpedPisCofinsArquivoBlocosDFIMP, StructuralCheck_FindsAChildOutsideItsParent)
+{
+    EXPECT_EQ(confereHierarquia({"|D001|0|", "|D010|1|", "|D100|x|", "|D101|x|", "|D111|x|", "|D200|x|", "|D201|x|",
+                                 "|D010|2|", "|D500|x|", "|D509|x|", "|D990|10|"}),
+              QStringList());
+    EXPECT_EQ(confereHierarquia({"|D001|0|", "|D010|1|", "|D200|x|", "|D101|x|", "|D990|4|"}).size(), 1);
+    EXPECT_EQ(confereHierarquia({"|M001|0|", "|M211|x|", "|M990|3|"}).size(), 1);
+    EXPECT_EQ(confereHierarquia({"|I001|0|", "|I010|x|", "|I100|x|", "|I200|x|", "|I399|x|", "|I990|6|"}).size(), 1);
+}

@@ -79,7 +79,88 @@ inline const QMap<QString, FormaRegistro> &leiaute()
     return m;
 }
 
-// Empty when every line has the shape of its register in the layout.
+// The parent of every register of blocks D, F, I, M and P in the layout's hierarchy (their
+// opening registers included, as the parents of the first level).
+inline const QMap<QString, QString> &paisDFIMP()
+{
+    static const QMap<QString, QString> m = [] {
+        QMap<QString, QString> r;
+        const auto filhos = [&r](const char *pai, std::initializer_list<const char *> codigos) {
+            for (const char *c : codigos)
+                r.insert(c, pai);
+        };
+        filhos("D001", {"D010"});
+        filhos("D010", {"D100", "D200", "D300", "D350", "D500", "D600"});
+        filhos("D100", {"D101", "D105", "D111"});
+        filhos("D200", {"D201", "D205", "D209"});
+        filhos("D300", {"D309"});
+        filhos("D350", {"D359"});
+        filhos("D500", {"D501", "D505", "D509"});
+        filhos("D600", {"D601", "D605", "D609"});
+        filhos("F001", {"F010"});
+        filhos("F010", {"F100", "F120", "F130", "F150", "F200", "F500", "F510", "F525", "F550", "F560", "F600", "F700", "F800"});
+        filhos("F100", {"F111"});
+        filhos("F120", {"F129"});
+        filhos("F130", {"F139"});
+        filhos("F200", {"F205", "F210", "F211"});
+        filhos("F500", {"F509"});
+        filhos("F510", {"F519"});
+        filhos("F550", {"F559"});
+        filhos("F560", {"F569"});
+        filhos("I001", {"I010"});
+        filhos("I010", {"I100"});
+        filhos("I100", {"I199", "I200"});
+        filhos("I200", {"I299", "I300"});
+        filhos("I300", {"I399"});
+        filhos("M001", {"M100", "M200", "M300", "M350", "M400", "M500", "M600", "M700", "M800"});
+        filhos("M100", {"M105", "M110"});
+        filhos("M110", {"M115"});
+        filhos("M200", {"M205", "M210"});
+        filhos("M210", {"M211", "M215", "M220", "M230"});
+        filhos("M220", {"M225"});
+        filhos("M400", {"M410"});
+        filhos("M500", {"M505", "M510"});
+        filhos("M510", {"M515"});
+        filhos("M600", {"M605", "M610"});
+        filhos("M610", {"M611", "M615", "M620", "M630"});
+        filhos("M620", {"M625"});
+        filhos("M800", {"M810"});
+        filhos("P001", {"P010", "P200"});
+        filhos("P010", {"P100"});
+        filhos("P100", {"P110", "P199"});
+        filhos("P200", {"P210"});
+        return r;
+    }();
+    return m;
+}
+
+// Empty when every register of blocks D, F, I, M and P stands below its parent: after the parent's
+// line, with only the parent's other descendants in between.
+inline QStringList confereHierarquia(const QStringList &linhas)
+{
+    QStringList problemas;
+    QStringList caminho; // the open registers, the opening register of the block first
+    for (const QString &l : linhas) {
+        const QString reg = l.mid(1, 4);
+        if (!QStringLiteral("DFIMP").contains(reg.at(0)))
+            continue;
+        if (reg.endsWith(u"001") || reg.endsWith(u"990")) {
+            caminho = {reg};
+            continue;
+        }
+        const QString pai = paisDFIMP().value(reg);
+        while (!caminho.isEmpty() && caminho.last() != pai)
+            caminho.removeLast();
+        if (caminho.isEmpty()) {
+            problemas << QString("%1 fora do registro pai %2: %3").arg(reg, pai, l);
+            continue;
+        }
+        caminho << reg;
+    }
+    return problemas;
+}
+
+// Empty when every line has the shape of its register in the layout and stands below its parent.
 inline QStringList confereLeiaute(const QStringList &linhas)
 {
     static const QRegularExpression data("^(|(0[1-9]|[12][0-9]|3[01])(0[1-9]|1[0-2])(19|20)[0-9]{2})$");
@@ -116,7 +197,7 @@ inline QStringList confereLeiaute(const QStringList &linhas)
             if (!data.match(campos.value(n - 1)).hasMatch())
                 problemas << QString("%1 campo %2 não é data: %3").arg(campos[0]).arg(n).arg(l);
     }
-    return problemas;
+    return problemas + confereHierarquia(linhas);
 }
 
 } // namespace testpiscofins
