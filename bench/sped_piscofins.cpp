@@ -116,7 +116,11 @@ void servico(TBloco_A &a, int n)
     }
 }
 
-Medida blocoAPeloComponente(const QString &arquivo, int total)
+// A month of `total` documents through the component: `abre` marks the block with data and gives it
+// its establishment, `documento` adds document n, and `passada` writes a pass every 1,000.
+Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
+                     const std::function<void(TDAZuSPEDPisCofins &, int)> &documento,
+                     const std::function<void(TDAZuSPEDPisCofins &)> &passada)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -126,13 +130,12 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
     sped.SetDT_INI(QDate(2024, 3, 1));
     sped.SetDT_FIN(QDate(2024, 3, 31));
     sped.IniciaGeracao();
-    sped.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
-    sped.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
+    abre(sped);
     Medida m;
     for (int n = 1; n <= total; ++n) {
-        servico(sped.Bloco_A(), n);
+        documento(sped, n);
         if (n % 1000 == 0)
-            sped.WriteBloco_A(false);
+            passada(sped);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
     }
@@ -141,6 +144,18 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
     m.segundosCpu = segundosCpu() - cpu;
     m.picoKb = picoMemoriaKb();
     return m;
+}
+
+Medida blocoAPeloComponente(const QString &arquivo, int total)
+{
+    return mesEmPassadas(
+        arquivo, total,
+        [](TDAZuSPEDPisCofins &s) {
+            s.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
+            s.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
+        },
+        [](TDAZuSPEDPisCofins &s, int n) { servico(s.Bloco_A(), n); },
+        [](TDAZuSPEDPisCofins &s) { s.WriteBloco_A(false); });
 }
 
 // One side through the component, the other the plain write of the same lines, each in a process of
@@ -202,29 +217,14 @@ void transporte(TBloco_D &d, int n)
 
 Medida blocoDPeloComponente(const QString &arquivo, int total)
 {
-    QElapsedTimer relogio;
-    relogio.start();
-    const double cpu = segundosCpu();
-    TDAZuSPEDPisCofins sped;
-    sped.SetArquivo(arquivo);
-    sped.SetDT_INI(QDate(2024, 3, 1));
-    sped.SetDT_FIN(QDate(2024, 3, 31));
-    sped.IniciaGeracao();
-    sped.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
-    sped.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
-    Medida m;
-    for (int n = 1; n <= total; ++n) {
-        transporte(sped.Bloco_D(), n);
-        if (n % 1000 == 0)
-            sped.WriteBloco_D(false);
-        if (n == total / 10)
-            m.picoKb10pct = picoMemoriaKb();
-    }
-    sped.SaveFileTXT();
-    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
-    m.segundosCpu = segundosCpu() - cpu;
-    m.picoKb = picoMemoriaKb();
-    return m;
+    return mesEmPassadas(
+        arquivo, total,
+        [](TDAZuSPEDPisCofins &s) {
+            s.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
+            s.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
+        },
+        [](TDAZuSPEDPisCofins &s, int n) { transporte(s.Bloco_D(), n); },
+        [](TDAZuSPEDPisCofins &s) { s.WriteBloco_D(false); });
 }
 
 void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
