@@ -199,7 +199,6 @@ private:
     void writeC500(const TRegistroC500 &r);
     void writeC600(const TRegistroC600 &r);
     void writeC860(const TRegistroC860 &r);
-    QString aliquotaF4(const base::Currency &v);
 
     std::unique_ptr<TRegistroC001> m_c001;
     TRegistroX990 m_c990;
