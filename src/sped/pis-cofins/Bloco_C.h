@@ -148,7 +148,7 @@ public:
     void SetOnAfterWriteRegistroC491(TWriteRegistroC491Event e) { m_onC491 = std::move(e); }
     void SetOnAfterWriteRegistroC495(TWriteRegistroC495Event e) { m_onC495 = std::move(e); }
 
-    void WriteRegistroC001();
+    void WriteRegistroC001() { WritePassada(); }
     void WriteRegistroC990() { WriteFechamento(); }
 
 protected:
@@ -167,7 +167,6 @@ private:
     TRegistroC100 *ultimoC100(const char *filho);
     TRegistroC180 *ultimoC180(const char *filho);
     TRegistroC190 *ultimoC190(const char *filho);
-    void confereEstabelecimentosGravados(int gravados);
     void writeGrupos(TRegistroC010 &estabelecimento);
     void writeC100(TRegistroC100 &r);
     void writeC100Filhos(const TRegistroC100 &r);

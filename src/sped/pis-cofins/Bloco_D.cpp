@@ -61,14 +61,6 @@ QStringList TBloco_D::OrdemRegistros() const
             "D309", "D350", "D359", "D500", "D501", "D505", "D509", "D600", "D601", "D605", "D609"};
 }
 
-void TBloco_D::WriteRegistroD001()
-{
-    if (LinhasGravadas() == 0)
-        WriteX001();
-    else
-        WriteContinuacao();
-}
-
 namespace {
 
 bool temDocumentos(const TRegistroD010 &r)
@@ -79,25 +71,11 @@ bool temDocumentos(const TRegistroD010 &r)
 
 } // namespace
 
-void TBloco_D::confereEstabelecimentosGravados(int gravados)
-{
-    // Only the last establishment written can still take documents: below an earlier one they
-    // would land under the wrong D010 of the file.
-    for (int i = 0; i + 1 < gravados; ++i) {
-        const TRegistroD010 &r = *m_d001->RegistroD010.Items(i);
-        if (temDocumentos(r))
-            throw EDAZuSPEDPisCofinsException(
-                QStringLiteral("(D-010) ESTABELECIMENTO %1: há documentos acrescentados depois que o estabelecimento "
-                               "seguinte foi gravado; acrescente os documentos de um estabelecimento antes de "
-                               "passar ao seguinte!").arg(r.CNPJ));
-    }
-}
-
 void TBloco_D::WriteRegistros()
 {
     TRegistroList<TRegistroD010> &lista = m_d001->RegistroD010;
     const int gravados = RegistroD010Count();
-    confereEstabelecimentosGravados(gravados);
+    ConfereEstabelecimentosGravados(lista, gravados, "D-010", temDocumentos, "documentos acrescentados", "os documentos");
     // Documents added to the last establishment written since the previous pass follow its
     // earlier lines directly, before any new establishment.
     if (gravados > 0)

@@ -73,7 +73,7 @@ public:
     SPED_CONTAGEM(D609)
 
     // The opening line on the first call, then what was added since the previous call.
-    void WriteRegistroD001();
+    void WriteRegistroD001() { WritePassada(); }
     void WriteRegistroD990() { WriteFechamento(); }
 
 protected:
@@ -83,7 +83,6 @@ protected:
 
 private:
     TRegistroD010 *ultimoD010(const char *filho);
-    void confereEstabelecimentosGravados(int gravados);
     void writeDocumentos(TRegistroD010 &estabelecimento);
     void checaModelo(const char *registro, const QString &modelo, std::initializer_list<const char *> codigos);
     void writeD100(const TRegistroD100 &r);

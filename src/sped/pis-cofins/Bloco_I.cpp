@@ -51,33 +51,12 @@ QStringList TBloco_I::OrdemRegistros() const
     return {"I001", "I010", "I100", "I199", "I200", "I299", "I300", "I399"};
 }
 
-void TBloco_I::WriteRegistroI001()
-{
-    if (LinhasGravadas() == 0)
-        WriteX001();
-    else
-        WriteContinuacao();
-}
-
-void TBloco_I::confereEstabelecimentosGravados(int gravados)
-{
-    // Only the last establishment written can still take revenue lines: below an earlier one they
-    // would land under the wrong I010 of the file.
-    for (int i = 0; i + 1 < gravados; ++i) {
-        const TRegistroI010 &r = *m_i001->RegistroI010.Items(i);
-        if (!r.RegistroI100.IsEmpty())
-            throw EDAZuSPEDPisCofinsException(
-                QStringLiteral("(I-010) ESTABELECIMENTO %1: há receitas (I100) acrescentadas depois que o "
-                               "estabelecimento seguinte foi gravado; acrescente as receitas de um estabelecimento "
-                               "antes de passar ao seguinte!").arg(r.CNPJ));
-    }
-}
-
 void TBloco_I::WriteRegistros()
 {
     TRegistroList<TRegistroI010> &lista = m_i001->RegistroI010;
     const int gravados = RegistroI010Count();
-    confereEstabelecimentosGravados(gravados);
+    ConfereEstabelecimentosGravados(lista, gravados, "I-010", [](const TRegistroI010 &r) { return !r.RegistroI100.IsEmpty(); },
+                                    "receitas (I100) acrescentadas", "as receitas");
     // Revenue added to the last establishment written since the previous pass follows its earlier
     // lines directly, before any new establishment.
     if (gravados > 0)

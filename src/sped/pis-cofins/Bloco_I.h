@@ -48,7 +48,7 @@ public:
     SPED_CONTAGEM(I399)
 
     // The opening line on the first call, then what was added since the previous call.
-    void WriteRegistroI001();
+    void WriteRegistroI001() { WritePassada(); }
     void WriteRegistroI990() { WriteFechamento(); }
 
 protected:
@@ -59,7 +59,6 @@ protected:
 private:
     TRegistroI100 *ultimoI100(const char *filho);
     TRegistroI200 *ultimoI200(const char *filho);
-    void confereEstabelecimentosGravados(int gravados);
     void writeReceitas(TRegistroI010 &estabelecimento);
     void writeI100(const TRegistroI100 &r);
     void writeI200(const TRegistroI200 &r);
