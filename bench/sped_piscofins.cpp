@@ -1,8 +1,9 @@
 // SPED Contribuições months filled and written through the component in passes of 1,000
 // documents, as a large month is: 100,000 goods documents of five items each (documents per
 // second, and peak memory that must stay flat as the file grows, each pass freeing what it wrote),
-// and 10,000 service documents of five items each held against a plain buffered write of the same
-// lines, each side in a process of its own (time and peak-memory ratios).
+// and 10,000 service documents of five items each, and 10,000 transport documents with five PIS and
+// five COFINS lines each, held against a plain buffered write of the same lines, each side in a
+// process of its own (time and peak-memory ratios).
 #include "sped/pis-cofins/DAZuSPEDPisCofins.h"
 
 #include "MedidasBench.h"
@@ -115,7 +116,11 @@ void servico(TBloco_A &a, int n)
     }
 }
 
-Medida blocoAPeloComponente(const QString &arquivo, int total)
+// A month of `total` documents through the component: `abre` marks the block with data and gives it
+// its establishment, `documento` adds document n, and `passada` writes a pass every 1,000.
+Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
+                     const std::function<void(TDAZuSPEDPisCofins &, int)> &documento,
+                     const std::function<void(TDAZuSPEDPisCofins &)> &passada)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -125,13 +130,12 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
     sped.SetDT_INI(QDate(2024, 3, 1));
     sped.SetDT_FIN(QDate(2024, 3, 31));
     sped.IniciaGeracao();
-    sped.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
-    sped.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
+    abre(sped);
     Medida m;
     for (int n = 1; n <= total; ++n) {
-        servico(sped.Bloco_A(), n);
+        documento(sped, n);
         if (n % 1000 == 0)
-            sped.WriteBloco_A(false);
+            passada(sped);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
     }
@@ -142,27 +146,95 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
     return m;
 }
 
-void BM_SpedPisCofins_BlocoAEmPassadas(benchmark::State &state)
+Medida blocoAPeloComponente(const QString &arquivo, int total)
+{
+    return mesEmPassadas(
+        arquivo, total,
+        [](TDAZuSPEDPisCofins &s) {
+            s.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
+            s.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
+        },
+        [](TDAZuSPEDPisCofins &s, int n) { servico(s.Bloco_A(), n); },
+        [](TDAZuSPEDPisCofins &s) { s.WriteBloco_A(false); });
+}
+
+// One side through the component, the other the plain write of the same lines, each in a process of
+// its own; the counters hold both and their ratios.
+void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int)> &componente)
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("spc.txt");
-        const Medida componente = emProcessoProprio([&] { return blocoAPeloComponente(arquivo, total); });
+        const Medida c = emProcessoProprio([&] { return componente(arquivo, total); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(componente.segundos);
-        state.counters["pico_kb"] = double(componente.picoKb);
-        state.counters["pico_kb_10pct"] = double(componente.picoKb10pct);
+        state.SetIterationTime(c.segundos);
+        state.counters["pico_kb"] = double(c.picoKb);
+        state.counters["pico_kb_10pct"] = double(c.picoKb10pct);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? componente.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? componente.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(componente.picoKb) / double(simples.picoKb) : 0;
+        state.counters["razao_tempo"] = simples.segundos > 0 ? c.segundos / simples.segundos : 0;
+        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? c.segundosCpu / simples.segundosCpu : 0;
+        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(c.picoKb) / double(simples.picoKb) : 0;
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
     }
 }
 
+void BM_SpedPisCofins_BlocoAEmPassadas(benchmark::State &state)
+{
+    comparaComEscritaSimples(state, blocoAPeloComponente);
+}
+
+void transporte(TBloco_D &d, int n)
+{
+    TRegistroD100 *r = d.RegistroD100New();
+    r->IND_OPER = "0";
+    r->IND_EMIT = iedfTerceiro;
+    r->COD_PART = QString::number(n % 500);
+    r->COD_MOD = "57";
+    r->SER = "1";
+    r->NUM_DOC = QString::number(n);
+    r->CHV_CTE = QStringLiteral("3524031122233300018157001%1").arg(n, 19, 10, QLatin1Char('0'));
+    r->DT_DOC = r->DT_A_P = QDate(2024, 3, 1 + n % 28);
+    r->VL_DOC = r->VL_SERV = base::Currency::fromRaw(qint64(n % 997 + 100) * 10000);
+    r->IND_FRT = tfPorContaDestinatario;
+    for (int i = 0; i < 5; ++i) {
+        TRegistroD101 *pis = d.RegistroD101New();
+        pis->IND_NAT_FRT = nfcCompraGeraCred;
+        pis->VL_ITEM = pis->VL_BC_PIS = base::Currency::fromRaw(qint64(20 + i) * 10000);
+        pis->CST_PIS = stpisOperCredExcRecTribMercInt;
+        pis->NAT_BC_CRED = bccAqServUtiComoInsumo;
+        pis->ALIQ_PIS = base::Currency::fromRaw(16500);
+        pis->VL_PIS = base::Currency::fromRaw(3300);
+        TRegistroD105 *cofins = d.RegistroD105New();
+        cofins->IND_NAT_FRT = nfcCompraGeraCred;
+        cofins->VL_ITEM = cofins->VL_BC_COFINS = pis->VL_ITEM;
+        cofins->CST_COFINS = stcofinsOperCredExcRecTribMercInt;
+        cofins->NAT_BC_CRED = bccAqServUtiComoInsumo;
+        cofins->ALIQ_COFINS = base::Currency::fromRaw(76000);
+        cofins->VL_COFINS = base::Currency::fromRaw(15200);
+    }
+}
+
+Medida blocoDPeloComponente(const QString &arquivo, int total)
+{
+    return mesEmPassadas(
+        arquivo, total,
+        [](TDAZuSPEDPisCofins &s) {
+            s.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
+            s.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
+        },
+        [](TDAZuSPEDPisCofins &s, int n) { transporte(s.Bloco_D(), n); },
+        [](TDAZuSPEDPisCofins &s) { s.WriteBloco_D(false); });
+}
+
+void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
+{
+    comparaComEscritaSimples(state, blocoDPeloComponente);
+}
+
 } // namespace
 
+BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

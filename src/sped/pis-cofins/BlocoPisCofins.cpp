@@ -1,6 +1,8 @@
 // The field kinds of the EFD Contribuições blocks that the text base does not give directly.
 #include "sped/pis-cofins/BlocoPisCofins.h"
 
+#include "sped/pis-cofins/Conversores.h"
+
 namespace spedpiscofins {
 
 QString TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
@@ -26,6 +28,25 @@ QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
     if (m.isEmpty() || m == u"#")
         return VLFill(Value, 0, Decimais);
     return VLFill(Value, 0, Decimais, u'0', QStringLiteral("#0.") + QString(Decimais, u'0'));
+}
+
+QString TBlocoPisCofins::Decimal(const base::Currency &Value, int Decimais)
+{
+    return VDFill(QVariant::fromValue(Value), Decimais);
+}
+
+void TBlocoPisCofins::WriteProcesso(const char *registro, const TRegistroProcesso &r)
+{
+    Add(Reg(QString::fromLatin1(registro)) + LFill(r.NUM_PROC) + LFill(OrigemProcessoToText(r.IND_PROC)));
+}
+
+bool TBlocoPisCofins::ModeloValido(const QString &modelo, std::initializer_list<const char *> codigos)
+{
+    const QString m = modelo.trimmed();
+    for (const char *c : codigos)
+        if (m == QLatin1String(c))
+            return true;
+    return false;
 }
 
 bool TBlocoPisCofins::VariantZero(const QVariant &Value)

@@ -3,7 +3,13 @@
 #pragma once
 
 #include "sped/common/BlocoSPED.h"
+#include "sped/pis-cofins/RegistroProcesso.h"
 #include "sped/pis-cofins/SPEDPisCofinsException.h"
+
+// The line counter of one register type in the current generation, under its layout name
+// (RegistroD100Count ...).
+#define SPED_CONTAGEM(R) \
+    int Registro##R##Count() const { return Contagem(QStringLiteral(#R)); }
 
 namespace spedpiscofins {
 
@@ -30,6 +36,46 @@ protected:
     // A rate or quantity Variant with the decimals of the layout (rates 4, quantities 3), never
     // squeezed into the two of the money mask; empty while unassigned.
     QString VLFillDecimais(const QVariant &Value, int Decimais);
+    // A money, rate or quantity value with exactly `Decimais` decimals and a comma.
+    QString Decimal(const base::Currency &Value, int Decimais);
+    // A process line (number and origin); an origin of "none" gives an empty field.
+    void WriteProcesso(const char *registro, const TRegistroProcesso &r);
+
+    // The last register of `lista`, the parent a new `filho` hangs on; without one, the message
+    // naming both registers.
+    template <class T>
+    static T *Pai(const TRegistroList<T> &lista, const char *filho, const char *pai)
+    {
+        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+    }
+    // A block written in passes: the opening line on the first pass, then what was added since the
+    // previous one.
+    void WritePassada()
+    {
+        if (LinhasGravadas() == 0)
+            WriteX001();
+        else
+            WriteContinuacao();
+    }
+    // Only the last establishment written can still take registers: below an earlier one they
+    // would land under the wrong establishment of the file. `oQue` names what was added ("documentos
+    // acrescentados") and `quais` the same in the advice ("os documentos").
+    template <class E, class TemRegistros>
+    static void ConfereEstabelecimentosGravados(const TRegistroList<E> &lista, int gravados, const char *registro,
+                                                TemRegistros temRegistros, const char *oQue, const char *quais)
+    {
+        for (int i = 0; i + 1 < gravados; ++i)
+            if (temRegistros(*lista.Items(i)))
+                throw EDAZuSPEDPisCofinsException(
+                    QStringLiteral("(%1) ESTABELECIMENTO %2: há %3 depois que o estabelecimento seguinte foi gravado; "
+                                   "acrescente %4 de um estabelecimento antes de passar ao seguinte!")
+                        .arg(QLatin1String(registro), lista.Items(i)->CNPJ, QString::fromUtf8(oQue),
+                             QString::fromUtf8(quais)));
+    }
+
+    // A model code among the block's list of codes, compared whole: a part of a code or an empty
+    // model is refused.
+    static bool ModeloValido(const QString &modelo, std::initializer_list<const char *> codigos);
 };
 
 } // namespace spedpiscofins

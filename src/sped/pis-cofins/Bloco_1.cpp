@@ -70,11 +70,6 @@ bool rateiaCredito(int cst)
 
 } // namespace
 
-QString TBloco_1::decimal(const base::Currency &valor, int decimais)
-{
-    return VDFill(QVariant::fromValue(valor), decimais);
-}
-
 QString TBloco_1::valores(std::initializer_list<base::Currency> lista)
 {
     QString out;
@@ -139,8 +134,8 @@ void TBloco_1::writeCreditosPis()
     for (const auto &r : m_1001->Registro1100) {
         writeCreditoPeriodo("1100", *r);
         for (const auto &d : r->Registro1101) {
-            writeDocumentoCredito("1101", *d, inteiro(d->CST_PIS, 2) + decimal(d->VL_BC_PIS, 3)
-                                                  + decimal(d->ALIQ_PIS, 4) + Valor(d->VL_PIS));
+            writeDocumentoCredito("1101", *d, inteiro(d->CST_PIS, 2) + Decimal(d->VL_BC_PIS, 3)
+                                                  + Decimal(d->ALIQ_PIS, 4) + Valor(d->VL_PIS));
             if (rateiaCredito(d->CST_PIS))
                 Add(Reg("1102") + VDFill(d->Registro1102->VL_CRED_PIS_TRIB_MI, 2)
                     + VDFill(d->Registro1102->VL_CRED_PIS_NT_MI, 2) + VDFill(d->Registro1102->VL_CRED_PIS_EXP, 2));
@@ -153,8 +148,8 @@ void TBloco_1::writeCreditosCofins()
     for (const auto &r : m_1001->Registro1500) {
         writeCreditoPeriodo("1500", *r);
         for (const auto &d : r->Registro1501) {
-            writeDocumentoCredito("1501", *d, inteiro(d->CST_COFINS, 2) + decimal(d->VL_BC_COFINS, 3)
-                                                  + decimal(d->ALIQ_COFINS, 4) + Valor(d->VL_COFINS));
+            writeDocumentoCredito("1501", *d, inteiro(d->CST_COFINS, 2) + Decimal(d->VL_BC_COFINS, 3)
+                                                  + Decimal(d->ALIQ_COFINS, 4) + Valor(d->VL_COFINS));
             if (rateiaCredito(d->CST_COFINS))
                 Add(Reg("1502") + VDFill(d->Registro1502->VL_CRED_COFINS_TRIB_MI, 2)
                     + VDFill(d->Registro1502->VL_CRED_COFINS_NT_MI, 2)
@@ -184,7 +179,7 @@ void TBloco_1::writeAnterioresCofins()
         writeContribuicaoAnterior("1600", *r, r->VL_CRED_COFINS_DESC);
         for (const auto &c : r->Registro1610)
             Add(Reg("1610") + LFill(c->CNPJ) + LFill(CstCofinsToText(c->CST_COFINS)) + LFill(c->COD_PART)
-                + Data(c->DT_OPER) + Valor(c->VL_OPER) + decimal(c->VL_BC_COFINS, 3) + decimal(c->ALIQ_COFINS, 4)
+                + Data(c->DT_OPER) + Valor(c->VL_OPER) + Decimal(c->VL_BC_COFINS, 3) + Decimal(c->ALIQ_COFINS, 4)
                 + Valor(c->VL_COFINS) + LFill(c->COD_CTA) + LFill(c->DESC_COMPL));
         for (const auto &c : r->Registro1620)
             writeCreditoUtilizado("1620", *c);

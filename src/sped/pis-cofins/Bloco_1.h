@@ -94,8 +94,6 @@ private:
                                    const base::Currency &credito);
     void writeCreditoUtilizado(const char *registro, const TRegistroCreditoUtilizado &r);
     QString inteiro(int valor, int digitos = 0) { return LFill(qint64(valor), digitos); }
-    // A base or rate with its own decimals and a comma, whatever the money mask.
-    QString decimal(const base::Currency &valor, int decimais);
     QString valores(std::initializer_list<base::Currency> lista);
 
     std::unique_ptr<TRegistro1001> m_1001;

@@ -50,28 +50,6 @@ QStringList TBloco_A::OrdemRegistros() const
     return {"A001", "A010", "A100", "A110", "A111", "A120", "A170"};
 }
 
-void TBloco_A::WriteRegistroA001()
-{
-    if (LinhasGravadas() == 0)
-        WriteX001();
-    else
-        WriteContinuacao();
-}
-
-void TBloco_A::confereEstabelecimentosGravados(int gravados)
-{
-    // Only the last establishment written can still take documents: below an earlier one they
-    // would land under the wrong A010 of the file.
-    for (int i = 0; i + 1 < gravados; ++i) {
-        const TRegistroA010 &r = *m_a001->RegistroA010.Items(i);
-        if (!r.RegistroA100.IsEmpty())
-            throw EDAZuSPEDPisCofinsException(
-                QStringLiteral("(A-010) ESTABELECIMENTO %1: há documentos acrescentados depois que o estabelecimento "
-                               "seguinte foi gravado; acrescente os documentos de um estabelecimento antes de "
-                               "passar ao seguinte!").arg(r.CNPJ));
-    }
-}
-
 void TBloco_A::WriteRegistros()
 {
     TRegistroList<TRegistroA010> &lista = m_a001->RegistroA010;
@@ -79,7 +57,8 @@ void TBloco_A::WriteRegistros()
         throw EDAZuSPEDPisCofinsException(
             QStringLiteral("(A-001) O bloco A está marcado com dados, mas não tem nenhum estabelecimento (A010)!"));
     const int gravados = RegistroA010Count();
-    confereEstabelecimentosGravados(gravados);
+    ConfereEstabelecimentosGravados(lista, gravados, "A-010", [](const TRegistroA010 &r) { return !r.RegistroA100.IsEmpty(); },
+                                    "documentos acrescentados", "os documentos");
     // Documents added to the last establishment written since the previous pass follow its
     // earlier lines directly, before any new establishment.
     if (gravados > 0)

@@ -43,7 +43,7 @@ public:
     int RegistroA120Count() const { return Contagem(QStringLiteral("A120")); }
     int RegistroA170Count() const { return Contagem(QStringLiteral("A170")); }
 
-    void WriteRegistroA001();
+    void WriteRegistroA001() { WritePassada(); }
     void WriteRegistroA990() { WriteFechamento(); }
 
 protected:
@@ -54,7 +54,6 @@ protected:
 private:
     TRegistroA010 *ultimoA010(const char *filho);
     TRegistroA100 *ultimoA100(const char *filho);
-    void confereEstabelecimentosGravados(int gravados);
     void writeDocumentos(TRegistroA010 &estabelecimento);
     void writeA100(TRegistroA100 &r);
     void writeA120(const TRegistroA120 &r);

@@ -72,33 +72,11 @@ QStringList TBloco_C::OrdemRegistros() const
             "C609", "C860", "C870", "C880", "C890"};
 }
 
-void TBloco_C::WriteRegistroC001()
-{
-    if (LinhasGravadas() == 0)
-        WriteX001();
-    else
-        WriteContinuacao();
-}
-
 bool TBloco_C::temDocumentos(const TRegistroC010 &r) const
 {
     return !r.RegistroC100.IsEmpty() || !r.RegistroC180.IsEmpty() || !r.RegistroC190.IsEmpty()
            || !r.RegistroC380.IsEmpty() || !r.RegistroC395.IsEmpty() || !r.RegistroC400.IsEmpty()
            || !r.RegistroC490.IsEmpty() || !r.RegistroC500.IsEmpty() || !r.RegistroC600.IsEmpty() || (comResumoSAT() && !r.RegistroC860.IsEmpty());
-}
-
-void TBloco_C::confereEstabelecimentosGravados(int gravados)
-{
-    // Only the last establishment written can still take documents: below an earlier one they
-    // would land under the wrong C010 of the file.
-    for (int i = 0; i + 1 < gravados; ++i) {
-        const TRegistroC010 &r = *m_c001->RegistroC010.Items(i);
-        if (temDocumentos(r))
-            throw EDAZuSPEDPisCofinsException(
-                QStringLiteral("(C-010) ESTABELECIMENTO %1: há documentos acrescentados depois que o estabelecimento "
-                               "seguinte foi gravado; acrescente os documentos de um estabelecimento antes de "
-                               "passar ao seguinte!").arg(r.CNPJ));
-    }
 }
 
 void TBloco_C::WriteRegistros()
@@ -108,7 +86,8 @@ void TBloco_C::WriteRegistros()
         throw EDAZuSPEDPisCofinsException(
             QStringLiteral("(C-001) O bloco C está marcado com dados, mas não tem nenhum estabelecimento (C010)!"));
     const int gravados = RegistroC010Count();
-    confereEstabelecimentosGravados(gravados);
+    ConfereEstabelecimentosGravados(lista, gravados, "C-010", [this](const TRegistroC010 &r) { return temDocumentos(r); },
+                                    "documentos acrescentados", "os documentos");
     // Documents added to the last establishment written since the previous pass follow its
     // earlier lines directly, before any new establishment.
     if (gravados > 0)

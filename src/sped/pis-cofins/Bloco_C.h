@@ -148,7 +148,7 @@ public:
     void SetOnAfterWriteRegistroC491(TWriteRegistroC491Event e) { m_onC491 = std::move(e); }
     void SetOnAfterWriteRegistroC495(TWriteRegistroC495Event e) { m_onC495 = std::move(e); }
 
-    void WriteRegistroC001();
+    void WriteRegistroC001() { WritePassada(); }
     void WriteRegistroC990() { WriteFechamento(); }
 
 protected:
@@ -167,7 +167,6 @@ private:
     TRegistroC100 *ultimoC100(const char *filho);
     TRegistroC180 *ultimoC180(const char *filho);
     TRegistroC190 *ultimoC190(const char *filho);
-    void confereEstabelecimentosGravados(int gravados);
     void writeGrupos(TRegistroC010 &estabelecimento);
     void writeC100(TRegistroC100 &r);
     void writeC100Filhos(const TRegistroC100 &r);
@@ -179,7 +178,6 @@ private:
     void writeC190(const TRegistroC190 &r);
     void writeC191(const TRegistroC191 &r);
     void writeC195(const TRegistroC195 &r);
-    void writeProcesso(const char *registro, const TRegistroProcesso &r);
     bool comResumoSAT() const;
     void writeVarejo(TRegistroC010 &estabelecimento);
     void writeC380(const TRegistroC380 &r);
@@ -200,7 +198,6 @@ private:
     void writeC500(const TRegistroC500 &r);
     void writeC600(const TRegistroC600 &r);
     void writeC860(const TRegistroC860 &r);
-    QString aliquotaF4(const base::Currency &v);
 
     std::unique_ptr<TRegistroC001> m_c001;
     TRegistroX990 m_c990;

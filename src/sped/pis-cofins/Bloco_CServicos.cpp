@@ -56,11 +56,6 @@ void TBloco_C::writeServicos(TRegistroC010 &estabelecimento)
     }
 }
 
-QString TBloco_C::aliquotaF4(const base::Currency &v)
-{
-    return VDFill(QVariant::fromValue(v), 4);
-}
-
 void TBloco_C::writeC500(const TRegistroC500 &r)
 {
     // The key of the electronic document joined the line in layout 3.20.
@@ -71,13 +66,13 @@ void TBloco_C::writeC500(const TRegistroC500 &r)
         + (comChave ? LFill(r.CHV_DOCe) : QString()));
     for (const auto &c : r.RegistroC501)
         Add(Reg("C501") + LFill(CstPisToText(c->CST_PIS)) + Valor(c->VL_ITEM) + LFill(NatBcCredToText(c->NAT_BC_CRED))
-            + Valor(c->VL_BC_PIS) + aliquotaF4(c->ALIQ_PIS) + Valor(c->VL_PIS) + LFill(c->COD_CTA));
+            + Valor(c->VL_BC_PIS) + Decimal(c->ALIQ_PIS, 4) + Valor(c->VL_PIS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC505)
         Add(Reg("C505") + LFill(CstCofinsToText(c->CST_COFINS)) + Valor(c->VL_ITEM)
-            + LFill(NatBcCredToText(c->NAT_BC_CRED)) + Valor(c->VL_BC_COFINS) + aliquotaF4(c->ALIQ_COFINS)
+            + LFill(NatBcCredToText(c->NAT_BC_CRED)) + Valor(c->VL_BC_COFINS) + Decimal(c->ALIQ_COFINS, 4)
             + Valor(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC509)
-        writeProcesso("C509", *c);
+        WriteProcesso("C509", *c);
 }
 
 void TBloco_C::writeC600(const TRegistroC600 &r)
@@ -89,12 +84,12 @@ void TBloco_C::writeC600(const TRegistroC600 &r)
         + Valor(r.VL_ICMS) + Valor(r.VL_BC_ICMS_ST) + Valor(r.VL_ICMS_ST) + Valor(r.VL_PIS) + Valor(r.VL_COFINS));
     for (const auto &c : r.RegistroC601)
         Add(Reg("C601") + LFill(CstPisToText(c->CST_PIS)) + Valor(c->VL_ITEM) + Valor(c->VL_BC_PIS)
-            + aliquotaF4(c->ALIQ_PIS) + Valor(c->VL_PIS) + LFill(c->COD_CTA));
+            + Decimal(c->ALIQ_PIS, 4) + Valor(c->VL_PIS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC605)
         Add(Reg("C605") + LFill(CstCofinsToText(c->CST_COFINS)) + Valor(c->VL_ITEM) + Valor(c->VL_BC_COFINS)
-            + aliquotaF4(c->ALIQ_COFINS) + Valor(c->VL_COFINS) + LFill(c->COD_CTA));
+            + Decimal(c->ALIQ_COFINS, 4) + Valor(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC609)
-        writeProcesso("C609", *c);
+        WriteProcesso("C609", *c);
 }
 
 namespace {
@@ -135,7 +130,7 @@ void TBloco_C::writeC860(const TRegistroC860 &r)
             + LFill(CstCofinsToText(c->CST_COFINS)) + VLFillDecimais(ouZero(c->QUANT_BC_COFINS), 3)
             + VLFillDecimais(ouZero(c->ALIQ_COFINS_QUANT), 4) + ValorOuZero(c->VL_COFINS) + LFill(c->COD_CTA));
     for (const auto &c : r.RegistroC890)
-        writeProcesso("C890", *c);
+        WriteProcesso("C890", *c);
 }
 
 } // namespace spedpiscofins

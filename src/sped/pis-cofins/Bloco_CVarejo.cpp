@@ -127,7 +127,7 @@ void TBloco_C::writeC400(const TRegistroC400 &r)
         });
     }
     for (const auto &c : r.RegistroC489)
-        writeProcesso("C489", *c);
+        WriteProcesso("C489", *c);
 }
 
 void TBloco_C::writeC490(const TRegistroC490 &r)
@@ -146,7 +146,7 @@ void TBloco_C::writeC490(const TRegistroC490 &r)
                + LFill(c.COD_CTA);
     });
     for (const auto &c : r.RegistroC499)
-        writeProcesso("C499", *c);
+        WriteProcesso("C499", *c);
 }
 
 } // namespace spedpiscofins

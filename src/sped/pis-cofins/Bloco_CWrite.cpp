@@ -52,7 +52,7 @@ void TBloco_C::writeC100Filhos(const TRegistroC100 &r)
     for (const auto &c : r.RegistroC110)
         Add(Reg("C110") + LFill(c->COD_INF) + LFill(c->TXT_COMPL));
     for (const auto &c : r.RegistroC111)
-        writeProcesso("C111", *c);
+        WriteProcesso("C111", *c);
     // NUM_ACDRAW is optional: empty stays empty, as in C199; a given number fills its 20 positions.
     for (const auto &c : r.RegistroC120)
         Add(Reg("C120") + LFill(DoctoImportaToText(c->COD_DOC_IMP)) + LFill(c->NUM_DOC__IMP) + Valor(c->PIS_IMP)
@@ -61,11 +61,6 @@ void TBloco_C::writeC100Filhos(const TRegistroC100 &r)
         writeC170(*c);
     for (const auto &c : r.RegistroC175)
         writeC175(*c);
-}
-
-void TBloco_C::writeProcesso(const char *registro, const TRegistroProcesso &r)
-{
-    Add(Reg(QString::fromLatin1(registro)) + LFill(r.NUM_PROC) + LFill(OrigemProcessoToText(r.IND_PROC)));
 }
 
 void TBloco_C::writeC170(const TRegistroC170 &r)
@@ -100,7 +95,7 @@ void TBloco_C::writeC180(const TRegistroC180 &r)
     for (const auto &c : r.RegistroC185)
         writeC185(*c);
     for (const auto &c : r.RegistroC188)
-        writeProcesso("C188", *c);
+        WriteProcesso("C188", *c);
 }
 
 void TBloco_C::writeC181(const TRegistroC181 &r)
@@ -127,7 +122,7 @@ void TBloco_C::writeC190(const TRegistroC190 &r)
     for (const auto &c : r.RegistroC195)
         writeC195(*c);
     for (const auto &c : r.RegistroC198)
-        writeProcesso("C198", *c);
+        WriteProcesso("C198", *c);
     for (const auto &c : r.RegistroC199)
         Add(Reg("C199") + LFill(DoctoImportaToText(c->COD_DOC_IMP)) + LFill(c->NUM_DOC__IMP)
             + Valor(c->VL_PIS_IMP) + Valor(c->VL_COFINS_IMP) + LFill(c->NUM_ACDRAW));

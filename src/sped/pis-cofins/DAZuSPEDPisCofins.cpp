@@ -55,12 +55,12 @@ int TDAZuSPEDPisCofins::Anterior(int indice) const
     return anterior[indice];
 }
 
-// Blocks the file does not carry for this period: block I before 2014; block P from 2025, and
+// Blocks the file does not carry: block I before 2014 or without data; block P from 2025, and
 // block P with data when block 0 declared no establishment under the revenue contribution.
 bool TDAZuSPEDPisCofins::ForaDoArquivo(int indice)
 {
     if (indice == kI)
-        return DT_INI() < QDate(2014, 1, 1);
+        return DT_INI() < QDate(2014, 1, 1) || m_blocoI.Abertura().IND_MOV == imSemDados;
     if (indice != kP)
         return false;
     if (DT_INI() >= QDate(2025, 1, 1))
@@ -80,13 +80,9 @@ void TDAZuSPEDPisCofins::EscreveBlocos()
     WriteBloco_0();
     WriteBloco_A(true);
     WriteBloco_C(true);
-    const std::pair<TBlocoPisCofins *, void (TDAZuSPEDPisCofins::*)()> comDados[] = {
-        {&m_blocoD, &TDAZuSPEDPisCofins::WriteBloco_D}, {&m_blocoF, &TDAZuSPEDPisCofins::WriteBloco_F},
-        {&m_blocoI, &TDAZuSPEDPisCofins::WriteBloco_I}, {&m_blocoM, &TDAZuSPEDPisCofins::WriteBloco_M},
-        {&m_blocoP, &TDAZuSPEDPisCofins::WriteBloco_P}, {&m_bloco1, &TDAZuSPEDPisCofins::WriteBloco_1}};
-    for (const auto &[bloco, escreve] : comDados)
-        if (bloco->Abertura().IND_MOV == imComDados)
-            (this->*escreve)();
+    for (Bloco b : {kD, kF, kI, kM, kP, k1})
+        if (m_blocos[b]->Abertura().IND_MOV == imComDados)
+            writeBloco(b, true);
 }
 
 } // namespace spedpiscofins

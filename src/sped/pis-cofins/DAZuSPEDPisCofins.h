@@ -3,11 +3,15 @@
 #pragma once
 
 #include "sped/common/ComponenteSPED.h"
-#include "sped/pis-cofins/BlocosSemRegistros.h"
 #include "sped/pis-cofins/Bloco_0.h"
 #include "sped/pis-cofins/Bloco_1.h"
 #include "sped/pis-cofins/Bloco_A.h"
 #include "sped/pis-cofins/Bloco_C.h"
+#include "sped/pis-cofins/Bloco_D.h"
+#include "sped/pis-cofins/Bloco_F.h"
+#include "sped/pis-cofins/Bloco_I.h"
+#include "sped/pis-cofins/Bloco_M.h"
+#include "sped/pis-cofins/Bloco_P.h"
 #include "sped/pis-cofins/EventsBloco_C.h"
 
 #include <array>
@@ -42,9 +46,12 @@ public:
     void WriteBloco_0() { writeBloco(k0, true); }
     void WriteBloco_A(bool FechaBloco) { writeBloco(kA, FechaBloco); }
     void WriteBloco_C(bool FechaBloco) { writeBloco(kC, FechaBloco); }
-    void WriteBloco_D() { writeBloco(kD, true); }
+    // Block D may come in passes too, so a month of many transport documents is written as it is
+    // filled.
+    void WriteBloco_D(bool FechaBloco = true) { writeBloco(kD, FechaBloco); }
     void WriteBloco_F() { writeBloco(kF, true); }
-    void WriteBloco_I() { writeBloco(kI, true); }
+    // Block I may come in passes, as blocks A and C: the closing line with the pass that closes it.
+    void WriteBloco_I(bool FechaBloco = true) { writeBloco(kI, FechaBloco); }
     void WriteBloco_M() { writeBloco(kM, true); }
     void WriteBloco_P() { writeBloco(kP, true); }
     void WriteBloco_1() { writeBloco(k1, true); }

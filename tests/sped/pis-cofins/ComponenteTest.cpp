@@ -226,9 +226,9 @@ TEST(SpedPisCofinsComponente, AfterGeneration_RegistersAreEmptiedAndSettingsKept
     EXPECT_EQ(g.sped.Bloco_0().Registro0001().IND_MOV, imComDados);
     EXPECT_EQ(g.sped.Bloco_C().RegistroC001().RegistroC010.Count(), 0);
     for (TOpenBlocos *b : {(TOpenBlocos *)g.sped.Bloco_A().RegistroA001New(), (TOpenBlocos *)g.sped.Bloco_C().RegistroC001New(),
-                           g.sped.Bloco_D().RegistroD001New(), g.sped.Bloco_F().RegistroF001New(),
-                           g.sped.Bloco_I().RegistroI001New(), g.sped.Bloco_M().RegistroM001New(),
-                           g.sped.Bloco_P().RegistroP001New(), (TOpenBlocos *)g.sped.Bloco_1().Registro1001New()})
+                           (TOpenBlocos *)g.sped.Bloco_D().RegistroD001New(), (TOpenBlocos *)g.sped.Bloco_F().RegistroF001New(),
+                           (TOpenBlocos *)g.sped.Bloco_I().RegistroI001New(), (TOpenBlocos *)g.sped.Bloco_M().RegistroM001New(),
+                           (TOpenBlocos *)g.sped.Bloco_P().RegistroP001New(), (TOpenBlocos *)g.sped.Bloco_1().Registro1001New()})
         EXPECT_EQ(b->IND_MOV, imSemDados);
     EXPECT_EQ(g.sped.Bloco_9().Registro9001().IND_MOV, imComDados);
     EXPECT_EQ(g.sped.Bloco_0().Registro0000().DT_INI, QDate(2024, 3, 1));
