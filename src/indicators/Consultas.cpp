@@ -42,6 +42,12 @@ const QString kQtdLinhasVenda = QStringLiteral(
 const QString kQtdLinhasNFe
     = QStringLiteral("(SELECT COALESCE(SUM(D.QTD), 0) FROM NFE_DETALHE D WHERE D.FKNFE = N.CODIGO)");
 
+// A sale's lines with their products, the sale header first: its date index picks the period's
+// sales and each one's lines come by their own index. ("+ 0" keeps the engine from starting at
+// every line of every sale and looking each header up, sixteen times slower on a year of sales.)
+const QString kLinhasVendas = QStringLiteral("FROM VENDAS_MASTER V JOIN VENDAS_DETALHE D ON D.FKVENDA = V.CODIGO + 0 "
+                                             "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO ");
+
 } // namespace
 
 TConsultas::TConsultas(db::Connection &conexao, const Opcoes &opcoes, const QDate &hoje)
@@ -113,8 +119,8 @@ Currency TConsultas::VendasTotalMes(int m, QChar situacao)
 
 Currency TConsultas::VendasFPGTotalMes(QChar tipo)
 {
-    return somaPeriodo(QStringLiteral("SELECT SUM(F.VALOR) FROM VENDAS_FPG F "
-                                      "JOIN VENDAS_MASTER V ON F.VENDAS_MASTER = V.CODIGO "
+    return somaPeriodo(QStringLiteral("SELECT SUM(F.VALOR) FROM VENDAS_MASTER V "
+                                      "JOIN VENDAS_FPG F ON F.VENDAS_MASTER = V.CODIGO + 0 "
                                       "WHERE V.SITUACAO = 'F' AND F.SITUACAO = 'F' AND F.TIPO = :TIPO "
                                       "AND V.DATA_EMISSAO BETWEEN :INI AND :FIM"),
                        esteMes(), {{QStringLiteral("TIPO"), QString(tipo)}});
@@ -219,10 +225,9 @@ Currency TConsultas::LucrosPresumidosGanhos(int m)
 {
     // A product without a cost or a line without a discount counts them as zero, instead of
     // dropping the whole line from the sum.
-    return somaPeriodo(QStringLiteral("SELECT SUM(D.QTD * (D.PRECO - COALESCE(P.PR_CUSTO2, 0)) - COALESCE(D.VDESCONTO, 0)) "
-                                      "FROM VENDAS_DETALHE D JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                      "JOIN VENDAS_MASTER V ON V.CODIGO = D.FKVENDA "
-                                      "WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
+    return somaPeriodo(QStringLiteral("SELECT SUM(D.QTD * (D.PRECO - COALESCE(P.PR_CUSTO2, 0)) - COALESCE(D.VDESCONTO, 0)) ")
+                           + kLinhasVendas
+                           + QStringLiteral("WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
                                       "AND V.DATA_EMISSAO BETWEEN :INI AND :FIM"),
                        mes(m));
 }
@@ -230,10 +235,8 @@ Currency TConsultas::LucrosPresumidosGanhos(int m)
 TopsProdutos TConsultas::topProdutos()
 {
     const Periodo p = esteMes();
-    db::Query &q = abre(QStringLiteral("SELECT P.DESCRICAO, COUNT(*) AS QTD FROM VENDAS_DETALHE D "
-                                       "JOIN VENDAS_MASTER V ON V.CODIGO = D.FKVENDA "
-                                       "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                       "WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
+    db::Query &q = abre(QStringLiteral("SELECT P.DESCRICAO, COUNT(*) AS QTD ") + kLinhasVendas
+                            + QStringLiteral("WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
                                        "AND V.DATA_EMISSAO BETWEEN :INI AND :FIM "
                                        "GROUP BY P.DESCRICAO ORDER BY 2 DESC, 1 ROWS 2"),
                         {{QStringLiteral("INI"), p.ini}, {QStringLiteral("FIM"), p.fim}});
@@ -311,10 +314,9 @@ Vendascanceladas TConsultas::RelatorioVendasCanceladas()
         leCanceladas(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(TOTAL), 0) FROM VENDAS_MASTER "
                                     "WHERE SITUACAO = :SIT AND DATA_EMISSAO BETWEEN :INI AND :FIM"),
                      QStringLiteral("SELECT COALESCE(SUM(D.QTD * (D.PRECO - COALESCE(P.PR_CUSTO2, 0))), 0), "
-                                    "COALESCE(SUM(D.QTD), 0) FROM VENDAS_DETALHE D "
-                                    "JOIN VENDAS_MASTER V ON V.CODIGO = D.FKVENDA "
-                                    "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                    "WHERE V.SITUACAO = :SIT AND D.SITUACAO = :SIT "
+                                    "COALESCE(SUM(D.QTD), 0) ")
+                         + kLinhasVendas
+                         + QStringLiteral("WHERE V.SITUACAO = :SIT AND D.SITUACAO = :SIT "
                                     "AND V.DATA_EMISSAO BETWEEN :INI AND :FIM"),
                      QStringLiteral("C"));
     if (m_opcoes.sincNFe)
@@ -385,10 +387,9 @@ RelDiario TConsultas::RelatorioVendasDiarias()
         vendas += somaPeriodo(QStringLiteral("SELECT SUM(TOTAL) FROM VENDAS_MASTER WHERE SITUACAO = 'F' "
                                              "AND DATA_EMISSAO BETWEEN :INI AND :FIM"),
                               d);
-        lucro += somaPeriodo(QStringLiteral("SELECT CAST(SUM(D.TOTAL - D.QTD * COALESCE(P.PR_CUSTO2, 0)) AS NUMERIC(15,2)) "
-                                            "FROM VENDAS_DETALHE D JOIN VENDAS_MASTER V ON V.CODIGO = D.FKVENDA "
-                                            "JOIN PRODUTO P ON P.CODIGO = D.ID_PRODUTO "
-                                            "WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
+        lucro += somaPeriodo(QStringLiteral("SELECT CAST(SUM(D.TOTAL - D.QTD * COALESCE(P.PR_CUSTO2, 0)) AS NUMERIC(15,2)) ")
+                                 + kLinhasVendas
+                                 + QStringLiteral("WHERE D.SITUACAO = 'F' AND V.SITUACAO = 'F' "
                                             "AND V.DATA_EMISSAO BETWEEN :INI AND :FIM"),
                              d);
     }
