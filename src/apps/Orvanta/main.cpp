@@ -5,6 +5,7 @@
 #include "indicators/Form1.h"
 #include "indicators/ui/OrvantaForm.h"
 #include "platform/base/Error.h"
+#include "platform/os/SinaisDeSaida.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
@@ -32,6 +33,10 @@ int main(int argc, char **argv)
         form.FormCreate();
         if (encerrado)
             return 0;
+        // After the connection: the embedded engine takes SIGTERM for itself and would keep the
+        // program running when a script or the session stops it.
+        os::instalaSinaisDeSaida();
+        os::lacoPrincipalIniciando();
         return QApplication::exec();
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
