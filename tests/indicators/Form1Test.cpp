@@ -9,6 +9,7 @@
 #include "platform/base/Paths.h"
 #include "platform/os/Autostart.h"
 #include "platform/security/SecretStore.h"
+#include "support/Artifacts.h"
 #include "support/HttpTestServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -260,6 +261,7 @@ TEST_F(Form1Test, TimerCycle_NextCycleComesTempoMinutesAfterTheEnd)
     EXPECT_EQ(lista.value(0).second, "loja@x.com");
     EXPECT_EQ(lista.value(1).second, f->json());
     validaJsonTool(f->json());
+    testsupport::guardaArtefato(QStringLiteral("indicators/%1.json").arg(testsupport::nomeDoCaso()), f->json().toUtf8());
     const int i = f->log().indexOf("Sincronização foi feita com sucesso.");
     ASSERT_GE(i, 0);
     EXPECT_EQ(f->log().value(i + 1), "15/03/2026 - 10:01:30");

@@ -4,7 +4,6 @@
 
 #include "indicators/GerarJSON.h"
 #include "indicators/JsonTexto.h"
-#include "support/Artifacts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +55,6 @@ TEST_F(GerarJSONTest, ShopOfTheFifteenthOfMarch_GivesTheHandCheckedText)
     nfce(4, QDate(2025, 3, 15), "T", "77.00");
 
     const QString texto = gera(Opcoes{true, true});
-    testsupport::guardaArtefato(QStringLiteral("indicators/loja-15-03-2026.json"), texto.toUtf8());
     validaJsonTool(texto);
 
     const QString esperado = QStringLiteral("{")

@@ -2,6 +2,7 @@
 #include "LojaFixture.h"
 
 #include "indicators/GerarJSON.h"
+#include "support/Artifacts.h"
 #include "support/Produto.h"
 
 #include <QProcess>
@@ -160,7 +161,9 @@ QString LojaTest::gera(const indicators::Opcoes &opcoes, const QDate &hoje)
     params.readOnly = true;
     leitura.setParams(params);
     leitura.connect();
-    return indicators::GerarJSON(leitura, opcoes, hoje);
+    const QString texto = indicators::GerarJSON(leitura, opcoes, hoje);
+    testsupport::guardaArtefato(QStringLiteral("indicators/%1.json").arg(testsupport::nomeDoCaso()), texto.toUtf8());
+    return texto;
 }
 
 void LojaTest::validaJsonTool(const QString &texto)

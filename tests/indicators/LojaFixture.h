@@ -37,7 +37,8 @@ protected:
     // The shop of 15/03/2026 (see LojaFixture.cpp for what it holds).
     static void loja();
 
-    // GerarJSON over a read-only connection to the suite's database.
+    // GerarJSON over a read-only connection to the suite's database; the text is kept under
+    // ARTIFACTS_DIR/indicators.
     static QString gera(const indicators::Opcoes &opcoes, const QDate &hoje = kHoje);
     // Fails the test unless python3 -m json.tool accepts the text.
     static void validaJsonTool(const QString &texto);
