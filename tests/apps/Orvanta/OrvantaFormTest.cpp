@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -155,7 +156,13 @@ TEST_F(OrvantaFormTest, On_TheWindowStaysHidden_AndTheButtonReadsDesligar)
     EXPECT_TRUE(m_logica->timeGo().isActive());
     EXPECT_EQ(m_form->botaoLigar()->text(), "DESLIGAR");
     EXPECT_FALSE(m_form->campo("tempo")->isEnabled());
-    // Restored from the tray (offscreen has none: the menu entry is called as the tray would).
+    // The tray's menu (offscreen has no tray: its entry is called as the tray would call it).
+    const QList<QMenu *> menus = m_form->findChildren<QMenu *>();
+    ASSERT_EQ(menus.size(), 1);
+    QStringList entradas;
+    for (const QAction *a : menus.first()->actions())
+        entradas << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entradas, (QStringList{"Restaurar Aplicação", "-", "Sair da Aplicação"}));
     m_form->RestaurarAplicacao();
     EXPECT_TRUE(m_form->isVisible());
     testsupport::screenshot(m_form.get(), "orvanta-ligado");
