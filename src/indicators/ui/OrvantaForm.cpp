@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -289,7 +290,6 @@ void OrvantaForm::SairDaAplicacao()
 {
     m_saindo = true;
     close();
-    QCoreApplication::quit();
 }
 
 void OrvantaForm::showEvent(QShowEvent *event)
@@ -297,6 +297,13 @@ void OrvantaForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         m_logica.FormShow();
+}
+
+// Closing the window ends the program, without a question (hiding it to the tray is no close).
+void OrvantaForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 void OrvantaForm::changeEvent(QEvent *event)
