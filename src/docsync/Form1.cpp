@@ -133,12 +133,7 @@ void TForm1::Button12Click()
 
 void TForm1::InciarComWindows(bool enable, const QString &executavel)
 {
-    if (!enable) {
-        os::setStartWithSystem(nomePrograma(), false);
-        return;
-    }
-    if (!os::startsWithSystem(nomePrograma()))
-        os::setStartWithSystem(nomePrograma(), true, executavel);
+    os::applyStartWithSystem(nomePrograma(), enable, executavel);
 }
 
 QString TForm1::pastaLog() const

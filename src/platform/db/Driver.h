@@ -34,6 +34,9 @@ struct ConnectionParams {
     // The database file (or alias) as the server sees it.
     QString database;
     QString charset = QStringLiteral("UTF8");
+    // Read-only snapshot transactions: the engine refuses every write, and all statements of one
+    // transaction see the same committed data (a program that only reads figures).
+    bool readOnly = false;
 };
 
 // What the dataset layer needs to know of a table to write rows back to it.

@@ -86,6 +86,7 @@ std::vector<unsigned char> attachParams(const ConnectionParams &params, int page
 void Session::attach(const ConnectionParams &params)
 {
     detach();
+    m_readOnly = params.readOnly;
     guarded([&] {
         const std::vector<unsigned char> dpb = attachParams(params, 0, false);
         Status st;
@@ -127,9 +128,12 @@ void Session::startTransaction()
     // Read committed, so that each statement sees what other programs committed; wait on locks.
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_wait};
+    // Read-only connections: a snapshot, so that one transaction's statements agree with each other.
+    static const unsigned char tpbLeitura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
     guarded([&] {
         Status st;
-        m_transaction = m_attachment->startTransaction(&st, sizeof(tpb), tpb);
+        m_transaction = m_readOnly ? m_attachment->startTransaction(&st, sizeof(tpbLeitura), tpbLeitura)
+                                   : m_attachment->startTransaction(&st, sizeof(tpb), tpb);
     });
 }
 

@@ -68,6 +68,7 @@ public:
 private:
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
+    bool m_readOnly = false;
 };
 
 // The connection string for the parameters: the file itself for the embedded engine,

@@ -65,4 +65,14 @@ void setStartWithSystem(const QString &name, bool enable, const QString &executa
 
 bool startsWithSystem(const QString &name) { return QFileInfo::exists(autostartFile(name)); }
 
+void applyStartWithSystem(const QString &name, bool enable, const QString &executablePath)
+{
+    if (!enable) {
+        setStartWithSystem(name, false);
+        return;
+    }
+    if (!startsWithSystem(name))
+        setStartWithSystem(name, true, executablePath);
+}
+
 } // namespace os

@@ -15,4 +15,8 @@ void setStartWithSystem(const QString &name, bool enable, const QString &executa
 
 bool startsWithSystem(const QString &name);
 
+// The tray programs' "start with the system" option: on makes the entry when there is none (an
+// entry already there is left as it is), off removes it. Throws base::Error as setStartWithSystem.
+void applyStartWithSystem(const QString &name, bool enable, const QString &executablePath = {});
+
 } // namespace os
