@@ -95,7 +95,7 @@ void TFrmSpedSf::FormShow()
 void TFrmSpedSf::ckInventarioClick(bool marcado)
 {
     ckInventario = marcado;
-    if (marcado && !dtInventario.isValid())
+    if (marcado)
         dtInventario = dtFim;
 }
 

@@ -158,7 +158,9 @@ bool SpedSfForm::eventFilter(QObject *objeto, QEvent *evento)
 void SpedSfForm::mostraProprios()
 {
     ckInventario->setChecked(m_logica.ckInventario);
-    dtInventario->setDate(m_logica.dtInventario.isValid() ? m_logica.dtInventario : m_logica.dtFim);
+    // Until the box is ticked the inventory date follows the period's end.
+    dtInventario->setDate(m_logica.ckInventario && m_logica.dtInventario.isValid() ? m_logica.dtInventario
+                                                                                  : m_logica.dtFim);
     cbMotivo->setCurrentIndex(m_logica.cbMotivo);
     dtInventario->setEnabled(m_logica.ckInventario);
     cbMotivo->setEnabled(m_logica.ckInventario);
@@ -169,7 +171,8 @@ void SpedSfForm::mostraProprios()
 void SpedSfForm::leProprios()
 {
     m_logica.ckInventario = ckInventario->isChecked();
-    m_logica.dtInventario = dtInventario->date();
+    if (m_logica.ckInventario)
+        m_logica.dtInventario = dtInventario->date();
     m_logica.cbMotivo = cbMotivo->currentIndex();
 }
 

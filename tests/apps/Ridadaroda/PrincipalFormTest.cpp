@@ -347,6 +347,32 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
     }
 }
 
+// Fiscal › "Sped Fiscal" and "Sped Contribuições" open their generation dialogs modally, under no
+// rights key of their own.
+TEST_F(Janela, SpedEntries_OpenTheirGenerationDialogs)
+{
+    PrincipalForm &f = abre();
+    const std::pair<const char *, const char *> itens[] = {
+        {"MnSpedFiscal", "SPED Fiscal (EFD ICMS/IPI) – Escrituração Fiscal Digital"},
+        {"MnSpedContribuicoes", "SPED Contribuições"}};
+    for (const auto &[item, titulo] : itens) {
+        SCOPED_TRACE(item);
+        QAction *a = f.acao(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        const QString antes = dados->aMenu;
+        QString visto;
+        testsupport::quandoModal<ui::Form>([&visto, item](ui::Form *tela) {
+            visto = tela->windowTitle();
+            testsupport::screenshot(tela, QStringLiteral("principal_") + QString::fromLatin1(item));
+            tela->close();
+        });
+        a->trigger();
+        EXPECT_EQ(visto, QString::fromUtf8(titulo));
+        EXPECT_EQ(dados->aMenu, antes);
+    }
+}
+
 // "Enviar Sped" opens the e-mail dialog filled for the company's accountant, its key stored first.
 TEST_F(Janela, EnviarSped_OpensTheMailDialogFilledForTheAccountant)
 {

@@ -27,6 +27,14 @@ namespace {
 
 class JanelasSped : public GeracaoSpedTest {};
 
+// A key where a user's key lands: the focused control, or the window when nothing has focus
+// (the forms preview the keys of their focused control).
+void tecla(QWidget &janela, Qt::Key tecla)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == &janela ? foco : &janela, tecla);
+}
+
 TEST_F(JanelasSped, SpedFiscal_ControlsAndTheWaitWindowOfEachStep)
 {
     bookkeeping::TFrmSpedSf logica(connection(), sessao, *sped);
@@ -72,7 +80,7 @@ TEST_F(JanelasSped, SpedFiscal_ControlsAndTheWaitWindowOfEachStep)
     if (existeExecucao(1, QDate(2025, 3, 1)))
         dialogos->expectQuestion(true, QStringLiteral("já foi gerado"));
     dialogos->expectQuestion(false, QStringLiteral("Sped está com erro!"));
-    QTest::keyClick(&form, Qt::Key_F2);
+    tecla(form, Qt::Key_F2);
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_EQ(vistos, logica.etapas);
     EXPECT_EQ(vistos.value(4), QStringLiteral("Gerando Sped..."));
@@ -80,7 +88,7 @@ TEST_F(JanelasSped, SpedFiscal_ControlsAndTheWaitWindowOfEachStep)
     EXPECT_TRUE(form.cxGerar->isEnabled());
     EXPECT_TRUE(QFile::exists(logica.caminhoArquivo()));
 
-    QTest::keyClick(&form, Qt::Key_Escape);
+    tecla(form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -116,7 +124,7 @@ TEST_F(JanelasSped, SpedContribuicoes_ReceiptAndKeys)
 
     form.CbTipo->setCurrentText(QStringLiteral("SUBSTITUTO"));
     dialogos->expectError(QStringLiteral("Digite o número do recibo do sped declarado anteriomente!"));
-    QTest::keyClick(&form, Qt::Key_F2);
+    tecla(form, Qt::Key_F2);
     EXPECT_EQ(dialogos->pending(), 0);
     EXPECT_EQ(form.focusWidget(), form.Edit1);
     EXPECT_TRUE(form.cxGerar->isEnabled());
