@@ -223,7 +223,6 @@ void GeracaoSped::importaDocumentos(const QString &tela)
 void GeracaoSped::percorreDocumentos(const std::function<void(db::Query &)> &documento,
                                      const std::function<void()> &passada)
 {
-    constexpr int kDocumentosPorPassada = 1000;
     db::Query q(m_conexao);
     q.setReadOnly(true);
     sql::abre(q, QStringLiteral("select * from sped_c100 where fk_sped = :sped order by ind_oper, num_doc, codigo"),
@@ -239,7 +238,7 @@ void GeracaoSped::percorreDocumentos(const std::function<void(db::Query &)> &doc
                      .arg(q.fieldByName(QStringLiteral("DT_DOC")).asDate().toString(QStringLiteral("dd/MM/yyyy"))));
         if (modelo == u"55" || modelo == u"65")
             documento(q);
-        if (feitos % kDocumentosPorPassada == 0)
+        if (documentosPorPassada > 0 && feitos % documentosPorPassada == 0)
             passada();
     }
 }

@@ -51,6 +51,9 @@ public:
     std::function<void(int feitos, int total)> aoProgresso;
     // The wait texts of the steps run by the last generation, in order.
     QStringList etapas;
+    // Block C goes to the file after every this many documents (1,000: a month of any size is
+    // never held whole in memory).
+    int documentosPorPassada = 1000;
 
     // The caption of the dialog's boxes ("Sped Fiscal", "Sped Contribuições").
     const QString &titulo() const { return m_titulo; }
@@ -95,8 +98,8 @@ protected:
     void importaDocumentos(const QString &tela);
     // Each staged document of the run that block C takes (models 55 and 65), entries first and
     // each group by number, with the progress reported; a CF-e goes to the error list instead
-    // (the models of C100 do not include it). `passada` runs after every 1,000 documents, so that
-    // block C is written in passes and a month of any size is never held whole.
+    // (the models of C100 do not include it). `passada` runs after every documentosPorPassada
+    // documents, so that block C is written in passes.
     void percorreDocumentos(const std::function<void(db::Query &documento)> &documento,
                             const std::function<void()> &passada);
     // The run's staged units: their codes by staged key.

@@ -48,6 +48,7 @@ TEST_F(Geracao, Marco2025_BothFilesNamedByCnpjAndMonth_CountedAndInTheLayout_Wit
     QLocale::setDefault(QLocale::c());
     TFrmSpedSf sf(connection(), sessao, *sped);
     sf.FormCreate();
+    sf.documentosPorPassada = 2; // block C written in passes, as a large month is
     periodo(sf, kMarco);
     EXPECT_EQ(sf.edArq, kCnpj1 + QStringLiteral("_SPF_32025.txt"));
     const QStringList fiscal = gera(sf);
@@ -60,6 +61,7 @@ TEST_F(Geracao, Marco2025_BothFilesNamedByCnpjAndMonth_CountedAndInTheLayout_Wit
 
     TFrmSpedSP sp(connection(), sessao, *sped);
     sp.FormCreate();
+    sp.documentosPorPassada = 2;
     periodo(sp, kMarco);
     EXPECT_EQ(sp.edArq, kCnpj1 + QStringLiteral("_SPC_32025.txt"));
     const QStringList contribuicoes = gera(sp);
