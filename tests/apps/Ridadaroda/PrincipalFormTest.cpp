@@ -309,6 +309,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
         {"MnEmpresa", ui::Abertura::Embutida, "MnEmpresa"},
+        {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -346,6 +347,32 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
         a->trigger();
         EXPECT_EQ(visto, QString::fromUtf8(titulo));
         EXPECT_EQ(dados->aMenu, QString::fromLatin1(item));
+    }
+}
+
+// Fiscal › "Sped Fiscal" and "Sped Contribuições" open their generation dialogs modally, under no
+// rights key of their own.
+TEST_F(Janela, SpedEntries_OpenTheirGenerationDialogs)
+{
+    PrincipalForm &f = abre();
+    const std::pair<const char *, const char *> itens[] = {
+        {"MnSpedFiscal", "SPED Fiscal (EFD ICMS/IPI) – Escrituração Fiscal Digital"},
+        {"MnSpedContribuicoes", "SPED Contribuições"}};
+    for (const auto &[item, titulo] : itens) {
+        SCOPED_TRACE(item);
+        QAction *a = f.acao(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        const QString antes = dados->aMenu;
+        QString visto;
+        testsupport::quandoModal<ui::Form>([&visto, item](ui::Form *tela) {
+            visto = tela->windowTitle();
+            testsupport::screenshot(tela, QStringLiteral("principal_") + QString::fromLatin1(item));
+            tela->close();
+        });
+        a->trigger();
+        EXPECT_EQ(visto, QString::fromUtf8(titulo));
+        EXPECT_EQ(dados->aMenu, antes);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 
 #include "apps/Ridadaroda/Principal.h"
+#include "bookkeeping/ui/ComandosBookkeeping.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/FrmEmail.h"
@@ -48,6 +49,7 @@ void PrincipalForm::registraComandos()
 {
     coreui::registraComandos(m_comandos, m_logica.dados());
     registryui::registraComandos(m_comandos, m_logica.dados());
+    bookkeepingui::registraComandos(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 

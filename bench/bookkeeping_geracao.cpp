@@ -1,0 +1,119 @@
+// The whole F2 run of both SPED generation dialogs on a month of 10,000 documents of 5 items each:
+// staging, filling (block C in passes) and writing. Reported per dialog: the whole run, the fill
+// and write after the staging, the process's peak memory, and the same bytes through a plain
+// buffered write in a process of its own.
+#include "MassaSpedBench.h"
+#include "MedidasBench.h"
+
+#include "bookkeeping/geracao/FrmSpedSP.h"
+#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "core/Sessao.h"
+#include "platform/base/Paths.h"
+#include "platform/dialogs/Dialogs.h"
+#include "support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace benchsupport;
+
+// Answers every question with yes (the month was generated before) and shows nothing.
+class SempreSim : public ui::Dialogs {
+public:
+    void information(const QString &, const QString &) override {}
+    void warning(const QString &, const QString &) override {}
+    void error(const QString &texto, const QString &) override { erro = texto; }
+    bool question(const QString &, const QString &) override { return true; }
+    bool confirmaSimNao(const QString &, const QString &) override { return true; }
+    bool confirmacao(const QString &, const QString &) override { return true; }
+    QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString choosePrinter(const QString &) override { return {}; }
+    QString erro;
+};
+
+struct Ambiente {
+    std::unique_ptr<testsupport::TestDatabase> banco;
+    core::Sessao sessao;
+    std::unique_ptr<bookkeeping::TDadosSped> sped;
+    QTemporaryDir pasta;
+    std::unique_ptr<base::ProgramFolderOverride> programa;
+    SempreSim dialogos;
+};
+std::unique_ptr<Ambiente> g_ambiente;
+
+Ambiente &ambiente()
+{
+    if (g_ambiente)
+        return *g_ambiente;
+    auto a = std::make_unique<Ambiente>();
+    a->banco = bancoComMassaSped();
+    a->sessao.nometerminal = QStringLiteral("BENCH");
+    a->sessao.idEmpresa = 1;
+    a->sped = std::make_unique<bookkeeping::TDadosSped>(a->banco->connection(), a->sessao);
+    a->programa = std::make_unique<base::ProgramFolderOverride>(a->pasta.path());
+    ui::setDialogs(&a->dialogos);
+    g_ambiente = std::move(a);
+    return *g_ambiente;
+}
+
+template <typename Dialogo>
+void geracao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        Dialogo d(a.banco->connection(), a.sessao, *a.sped);
+        d.FormCreate();
+        d.dtIni = QDate(2026, 3, 1);
+        d.dtIniExit();
+        // The fill and the writing start with the step after the staging.
+        QElapsedTimer total, preenchimento;
+        d.Carregar = [&](const QString &texto, const std::function<void()> &trabalho) {
+            if (texto == u"Gerando Sped...")
+                preenchimento.start();
+            trabalho();
+        };
+        total.start();
+        d.cxGerarClick();
+        const double segundos = double(total.nsecsElapsed()) / 1e9;
+        const double segundosPreenchimento = double(preenchimento.nsecsElapsed()) / 1e9;
+        if (!a.dialogos.erro.isEmpty())
+            state.SkipWithError(a.dialogos.erro.toStdString().c_str());
+        const QString arquivo = d.caminhoArquivo();
+        const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, a.pasta.filePath("copia.txt")); });
+        state.SetIterationTime(segundos);
+        state.counters["geracao_s"] = segundos;
+        state.counters["preenche_grava_s"] = segundosPreenchimento;
+        state.counters["escrita_simples_s"] = simples.segundos;
+        state.counters["razao_tempo_preenche_grava"] = simples.segundos > 0 ? segundosPreenchimento / simples.segundos : 0;
+        state.counters["pico_kb_processo"] = double(picoMemoriaKb());
+        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+        state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
+    }
+}
+
+void BM_SpedFiscal_F2DoMes(benchmark::State &state) { geracao<bookkeeping::TFrmSpedSf>(state); }
+void BM_SpedContribuicoes_F2DoMes(benchmark::State &state) { geracao<bookkeeping::TFrmSpedSP>(state); }
+
+BENCHMARK(BM_SpedFiscal_F2DoMes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedContribuicoes_F2DoMes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+// The database and the dialogs are given back before the program's static objects go.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ui::setDialogs(nullptr);
+    g_ambiente.reset();
+    return 0;
+}
