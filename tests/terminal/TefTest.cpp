@@ -160,6 +160,21 @@ TEST_F(Tef, FinalizarVenda_ConfirmsIntoTheReceiptTextAndFreesTheSale)
     EXPECT_EQ(linha(1, "FEZ_TEF"), QStringLiteral("S"));
 }
 
+TEST_F(Tef, CopyHighlight_CountsThreeSecondsOnTheOperatorPanel)
+{
+    ASSERT_TRUE(tef->AdicionarPagamento(QStringLiteral("03"), 1, Currency(), Currency(50)));
+    QStringList paineis;
+    tef->processaMensagens = [&] {
+        if (paineis.isEmpty() || paineis.last() != tef->pMensagemOperador)
+            paineis << tef->pMensagemOperador;
+    };
+    tef->FinalizarVenda();
+    EXPECT_TRUE(paineis.contains(QStringLiteral("Destaque a 1ª Via 3")));
+    EXPECT_TRUE(paineis.contains(QStringLiteral("Destaque a 1ª Via 2")));
+    EXPECT_TRUE(paineis.contains(QStringLiteral("Destaque a 1ª Via 1")));
+    EXPECT_FALSE(paineis.contains(QStringLiteral("Destaque a 1ª Via 0")));
+}
+
 TEST_F(Tef, TotalAPagar_IsTheSaleLessWhatIsPaidAndPending)
 {
     ASSERT_TRUE(tef->AdicionarPagamento(QStringLiteral("03"), 1, Currency(), Currency(30)));
