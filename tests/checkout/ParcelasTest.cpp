@@ -8,6 +8,10 @@
 
 #include "core/CamposDataset.h"
 
+#include "support/TempDir.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace checkouttest;
@@ -127,6 +131,32 @@ TEST_F(Parcelas, Concluir_BlockedWhileTheInstalmentsDifferFromTheTotal)
     campo(g->qryCR, "VALOR").setAsCurrency(dinheiro("26.67"));
     EXPECT_TRUE(g->btnConcluirClick());
     EXPECT_TRUE(dados->vChamaImpressao);
+}
+
+TEST_F(Parcelas, Excluir_CancelsTheRemittanceOfEveryRowThatWentIntoOne)
+{
+    auto g = gerador(7, QStringLiteral("F"), QStringLiteral("100.00"), QStringLiteral("2"), QStringLiteral("30"));
+    dialogos->expectQuestion(true);
+    g->FormShow();
+    testsupport::TempDir pasta;
+    const QString arquivo = pasta.file(QStringLiteral("CB181201.REM"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("01REMESSA");
+    f.close();
+    for (const char *id : {"{A}", "{B}"})
+        executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) "
+                               "values (1, (select coalesce(max(ID_CBR_REMESSA), 0) + 1 from CBR_REMESSA), :U, 'N')"),
+                {{"U", QString::fromLatin1(id)}});
+    // Each instalment went into a remittance of its own; the grid stands on the first.
+    executa(QStringLiteral("update CRECEBER set ID_CBR_REMESSA_UUID = '{A}', REMESSA_ARQUIVO = :A where DOC = '1234/1'"),
+            {{"A", arquivo}});
+    executa(QStringLiteral("update CRECEBER set ID_CBR_REMESSA_UUID = '{B}' where DOC = '1234/2'"));
+    dialogos->expectQuestion(true, QStringLiteral("Tem certeza de que deseja excluir parcelas?"));
+    g->btnExcluirClick();
+    EXPECT_TRUE(linhas(7).isEmpty());
+    EXPECT_EQ(contaLinhas(QStringLiteral("select * from CBR_REMESSA where CANCELADA = 'S'")), 2);
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
 
 TEST_F(Parcelas, Cancelar_KeepsTheRowsAndLeavesTheFlagCleared)
