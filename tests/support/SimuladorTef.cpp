@@ -150,6 +150,11 @@ void SimuladorTef::atende(const CamposTef &requisicao)
     r.insert(QStringLiteral("027-000"), QStringLiteral("FIN-") + nsu);
     r.insert(QStringLiteral("030-000"), QStringLiteral("TRANSACAO APROVADA"));
     r.insert(QStringLiteral("600-000"), QStringLiteral("01425787000104"));
+    // The card read on the pin pad: masked number, holder, expiry and the instalments asked for.
+    r.insert(QStringLiteral("018-000"), requisicao.contains(QStringLiteral("018-000")) ? requisicao.value(QStringLiteral("018-000")) : QStringLiteral("1"));
+    r.insert(QStringLiteral("740-000"), QStringLiteral("411111******1111"));
+    r.insert(QStringLiteral("741-000"), QStringLiteral("MARIA DA SILVA"));
+    r.insert(QStringLiteral("742-000"), QStringLiteral("1230"));
     r.insert(QStringLiteral("730-000"), requisicao.contains(QStringLiteral("730-000")) ? requisicao.value(QStringLiteral("730-000")) : QStringLiteral("1"));
     r.insert(QStringLiteral("731-000"), tipoCartao);
     r.insert(QStringLiteral("732-000"), requisicao.contains(QStringLiteral("732-000")) ? requisicao.value(QStringLiteral("732-000")) : QStringLiteral("1"));

@@ -3,10 +3,12 @@
 #include "apps/Ridadaroda/Principal.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/DadosSped.h"
+#include "checkout/ui/CRParcelaForm.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
 #include "core/DmForte.h"
+#include "finance/DtmCBR.h"
 #include "fiscal/DMSat.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
@@ -40,8 +42,11 @@ struct ModulosDeDados {
     std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
+    std::unique_ptr<finance::TdtmCBR> cbr;
     ~ModulosDeDados()
     {
+        finance::dtmCBR = nullptr;
+        cbr.reset();
         dmForte = nullptr;
         forte.reset();
         DMEstoque = nullptr;
@@ -65,7 +70,8 @@ void criaModulosDeDados(ModulosDeDados &m)
     bookkeeping::DadosSped = m.sped.get();
     // TDadosWeb     (web-app database of quotes and orders)
     // TDMRotinas    (CNPJ lookup of the registrations)
-    // TdtmCBR       (bank-slip remittance and return)
+    m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
+    finance::dtmCBR = m.cbr.get();
     m.impressao = std::make_unique<TDMImpressao>(*m.dados);
     DMImpressao = m.impressao.get();
     // TdmNFe        (NF-e and NFC-e issuing)
@@ -174,6 +180,8 @@ int main(int argc, char **argv)
             Dados->vFechaPrograma = true;
     });
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
+    // The sale closing's posting dialogs (instalments, deposit account) show as windows.
+    checkoutui::CRParcelaForm::instala();
     JanelaPrincipal janela;
     try {
         janela = criaJanelaPrincipal();

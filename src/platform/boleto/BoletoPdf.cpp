@@ -203,6 +203,11 @@ void Cobranca::Imprimir(const QString &impressora, int copias) const
     relatorio()->print(impressora, copias);
 }
 
+void Cobranca::Visualizar() const
+{
+    relatorio()->showPreview();
+}
+
 void Cobranca::EnviarEmail(net::Mail &mail, const net::MailAddress &de, const QString &para, const QString &assunto,
                            const QString &corpo, const QList<net::MailAttachment> &anexos, bool confirmacaoLeitura) const
 {

@@ -88,6 +88,8 @@ public:
     QString GerarPDF(const QString &caminho = {}) const;
     // Prints the slips on the named printer (the report engine's printers), without a dialog.
     void Imprimir(const QString &impressora, int copias = 1) const;
+    // Shows the slips in the report preview, from which the user prints them.
+    void Visualizar() const;
     // Sends the slips' PDF through `mail`. `corpo` is plain text.
     void EnviarEmail(net::Mail &mail, const net::MailAddress &de, const QString &para, const QString &assunto,
                      const QString &corpo, const QList<net::MailAttachment> &anexos = {}, bool confirmacaoLeitura = false) const;

@@ -79,11 +79,36 @@ TefResposta TefResposta::de(const TefArquivo &a)
     for (int i = 1; i <= linhas; ++i)
         r.comprovante << semAspas(a.ler(29, i));
     r.mensagemOperador = a.ler(30);
+    r.parcelas = a.ler(18).toInt();
+    r.cartao = a.ler(740);
+    r.portador = a.ler(741);
+    r.validade = a.ler(742);
     r.cnpjCredenciadora = a.ler(600);
     r.operacao = a.ler(730);
     r.tipoCartao = a.ler(731);
     r.financiamento = a.ler(732);
     return r;
+}
+
+QString TefResposta::bin() const
+{
+    const QString digitos = cartao.trimmed();
+    qsizetype n = 0;
+    while (n < digitos.size() && n < 6 && digitos.at(n).isDigit())
+        ++n;
+    return n == 6 ? digitos.left(6) : QString();
+}
+
+QString TefResposta::ultimosQuatroDigitos() const
+{
+    const QString digitos = cartao.trimmed();
+    if (digitos.size() < 4)
+        return {};
+    const QString fim = digitos.right(4);
+    for (const QChar c : fim)
+        if (!c.isDigit())
+            return {};
+    return fim;
 }
 
 QString Tef::pastaPadrao(TefGerenciador gerenciador, bool resposta)

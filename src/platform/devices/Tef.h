@@ -40,6 +40,10 @@ struct TefResposta {
     QString finalizacao;   // 027-000: what the confirmation must send back
     QStringList comprovante; // 029-nnn, 028-000 lines
     QString mensagemOperador; // 030-000
+    int parcelas = 0;      // 018-000: instalments (0: paid at once)
+    QString cartao;        // 740-000: the card number, masked except its first six and last four digits
+    QString portador;      // 741-000: the card holder's name
+    QString validade;      // 742-000: the card's expiry, MMAA
     QString cnpjCredenciadora; // 600-000
     QString operacao;      // 730-000
     QString tipoCartao;    // 731-000
@@ -48,6 +52,9 @@ struct TefResposta {
     bool debito() const { return tipoCartao == QLatin1String("2"); }
     bool credito() const { return tipoCartao == QLatin1String("1"); }
     bool aprovada() const { return status == QLatin1String("0"); }
+    // The card's first six digits (its issuer) and last four, read from the masked number.
+    QString bin() const;
+    QString ultimosQuatroDigitos() const;
     static TefResposta de(const TefArquivo &arquivo);
 };
 
