@@ -11,6 +11,7 @@
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
 #include "registry/ui/ComandosRegistry.h"
+#include "sale/ui/ComandosSale.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/EsmaecerFundo.h"
@@ -47,6 +48,7 @@ void PrincipalForm::registraComandos()
 {
     coreui::registraComandos(m_comandos, m_logica.dados());
     registryui::registraComandos(m_comandos, m_logica.dados());
+    saleui::registraComandos(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 
