@@ -233,8 +233,7 @@ TEST_F(Balanca, AnUnconfiguredPortIsSaidAndTheEntryGoesOn)
 
 TEST_F(Balanca, AWeightFillsTheQuantityAndTheStatusCodesAreSaid)
 {
-    terminalFlag("BALANCA_PORTA", "/dev/nada");
-    dialogos->expect(Kind::Error, {}, "Erro ao configurar a balança:");
+    dialogos->expectError("A porta da balança não foi configurada.");
     tela();
     testsupport::ScaleSimulator sim(testsupport::ScaleSimulator::Protocol::Toledo);
     liga(sim);

@@ -132,7 +132,9 @@ TEST_F(JanelaPDV, BackOfficeCommandOpensTheScreenInTheTerminalsMode)
     terminalFlag("DELIVERY", "S");
     Pagina vista = Pagina::PDV;
     QString titulo;
-    testsupport::quandoModal<PDVForm>([&](PDVForm *w) {
+    testsupport::quandoModal<QWidget>([&](QWidget *qw) {
+        auto *w = qobject_cast<PDVForm *>(qw);
+        ASSERT_NE(w, nullptr) << qw->metaObject()->className() << " " << qw->objectName().toStdString();
         vista = w->logica().paginaAtiva;
         titulo = w->windowTitle();
         w->logica().fechar = true;

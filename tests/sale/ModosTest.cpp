@@ -154,12 +154,12 @@ TEST_F(Modos, EscAsksTwiceAndTheOperatorLoginIsRequiredNextTime)
     t.paginas[0].buscaVisivel = false;
     // No at the close confirmation keeps the screen and its sale.
     dialogos->expectQuestion(true, QStringLiteral("Tem certeza de que deseja sair?"));
-    dialogos->expect(Kind::Confirmacao, false, QStringLiteral("Deseja sair do PDV?"));
+    dialogos->expect(Kind::Confirmacao, false, QStringLiteral("O PDV será fechado"));
     EXPECT_TRUE(t.FormKeyDown(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("EdtProdutoP")));
     EXPECT_FALSE(t.fechar);
     EXPECT_EQ(t.vendaAtual(), 1);
     dialogos->expectQuestion(true, QStringLiteral("Tem certeza de que deseja sair?"));
-    dialogos->expect(Kind::Confirmacao, true, QStringLiteral("Deseja sair do PDV?"));
+    dialogos->expect(Kind::Confirmacao, true, QStringLiteral("O PDV será fechado"));
     EXPECT_TRUE(t.FormKeyDown(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("EdtProdutoP")));
     EXPECT_TRUE(t.fechar);
     EXPECT_TRUE(dados->vPDVFechado);

@@ -109,10 +109,10 @@ void VendaTest::digita(const QString &textoDigitado)
 
 double VendaTest::qtdAtual(int produto)
 {
-    return testsupport::escalar(dados->Conexao, QStringLiteral("select QTD_ATUAL from PRODUTO where CODIGO=:C"),
-                                {{QStringLiteral("C"), produto}})
-        .value<Currency>()
-        .toDouble();
+    const QVariant v = testsupport::escalar(dados->Conexao, QStringLiteral("select QTD_ATUAL from PRODUTO where CODIGO=:C"),
+                                            {{QStringLiteral("C"), produto}});
+    // Six decimals do not fit the four of Currency: the column comes back as a number.
+    return v.userType() == qMetaTypeId<Currency>() ? v.value<Currency>().toDouble() : v.toDouble();
 }
 
 int VendaTest::linhas(const QString &sql, const QVariantMap &params)

@@ -471,17 +471,20 @@ bool PDVForm::formKeyDown(QKeyEvent *event)
         if (ch == QChar(0x7F)) // Del edits the text even after a '*'
             return false;
         const bool tratado = m_logica.EdtProdutoPKeyPress(ch);
-        aplica();
+        if (tratado) // a key the field takes as typed leaves the text and its selection alone
+            aplica();
         return tratado;
     }
     if (focado == edtQtd[size_t(i)] && !ch.isNull()) {
         const bool tratado = m_logica.edtQtdPKeyPress(ch);
-        aplica();
+        if (tratado) // a key the field takes as typed leaves the text and its selection alone
+            aplica();
         return tratado;
     }
     if (focado == edtPreco[size_t(i)] && !ch.isNull()) {
         const bool tratado = m_logica.edtPrecoPKeyPress(ch);
-        aplica();
+        if (tratado) // a key the field takes as typed leaves the text and its selection alone
+            aplica();
         return tratado;
     }
     if ((focado == edtOBSR || focado == edtObsD) && enter) {
@@ -563,7 +566,8 @@ void PDVForm::executa(core::TDados &dados, core::TDMEstoque &estoque, ui::Telas 
     logica.FormShow();
     if (logica.fechar)
         return;
-    janela.showMaximized();
+    // Maximised as it shows: shown before the modal loop it would not be modal.
+    janela.setWindowState(janela.windowState() | Qt::WindowMaximized);
     telas.modal(janela);
 }
 
