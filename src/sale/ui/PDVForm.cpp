@@ -210,7 +210,7 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     QVector<ui::GridColumn> busca;
     busca << ui::GridColumn(i == 0 ? QStringLiteral("CODBARRA") : QStringLiteral("CODIGO"), QStringLiteral("Código"), 120)
           << ui::GridColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320)
-          << ui::GridColumn(QStringLiteral("VIRTUAL_PRECO"), QStringLiteral("Preço"), 90, false, true, QStringLiteral(",0.00"))
+          << ui::GridColumn(QStringLiteral("VIRTUAL_PRECO"), QStringLiteral("Preço"), 90, false, true, QStringLiteral("#,##0.00"))
           << ui::GridColumn(QStringLiteral("QTD_ATUAL"), QStringLiteral("Estoque"), 80, false, true, QStringLiteral("#,##0.000"))
           << ui::GridColumn(QStringLiteral("UNIDADE"), QStringLiteral("Und"), 50);
     if (i != 1)
