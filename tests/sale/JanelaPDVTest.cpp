@@ -79,6 +79,21 @@ TEST_F(JanelaPDV, CounterEntryTypedLikeACashierEndsInTheItem)
     QTest::keyClicks(produto, "REFRI");
     EXPECT_TRUE(form->DBGridBusca[0]->isVisible());
     EXPECT_EQ(form->DBGridBusca[0]->model()->rowCount(), 1);
+    // The price column shows the row's price; the fiscal stock only when the company asks.
+    ui::GridProxy *proxy = form->DBGridBusca[0]->proxy();
+    int vistos = 0;
+    for (int c = 0; c < proxy->columnCount(); ++c) {
+        const ui::GridColumn *coluna = proxy->columnAt(c);
+        if (coluna && coluna->field == "VIRTUAL_PRECO") {
+            ++vistos;
+            EXPECT_FALSE(form->DBGridBusca[0]->isColumnHidden(c));
+            EXPECT_EQ(proxy->index(0, c).data().toString(), "7,90");
+        } else if (coluna && coluna->field == "QTD_FISCAL") {
+            ++vistos;
+            EXPECT_TRUE(form->DBGridBusca[0]->isColumnHidden(c));
+        }
+    }
+    EXPECT_EQ(vistos, 2);
     testsupport::screenshot(form.get(), "sale-pdv-balcao");
     EXPECT_TRUE(mensagens.isEmpty());
 }
@@ -152,6 +167,29 @@ TEST_F(JanelaPDV, BackOfficeCommandOpensTheScreenInTheTerminalsMode)
     });
     tabela.busca("MnRestaurante")->abre(ui::telas());
     EXPECT_EQ(vista, Pagina::Restaurante);
+    core::DMEstoque = anterior;
+}
+
+} // namespace
+} // namespace saletest
+
+namespace saletest {
+namespace {
+
+TEST_F(JanelaPDV, AfterLeavingUnderTheOperatorLoginPdvAsksForTheOperatorFirst)
+{
+    ui::TabelaComandos tabela;
+    saleui::registraComandos(tabela, *dados);
+    core::TDMEstoque *anterior = core::DMEstoque;
+    core::DMEstoque = estoque.get();
+    dados->vPDVFechado = true; // the user's own register is open (fixture)
+    QString vista;
+    testsupport::quandoModal<QWidget>([&](QWidget *w) {
+        vista = QString::fromLatin1(w->metaObject()->className());
+        w->close(); // the operator login left: the sale screen does not open
+    });
+    tabela.busca("MnPDV")->abre(ui::telas());
+    EXPECT_EQ(vista, "coreui::SupervisorForm");
     core::DMEstoque = anterior;
 }
 

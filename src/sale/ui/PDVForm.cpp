@@ -380,7 +380,11 @@ void PDVForm::aplicaCampos()
     PageControl->tabBar()->setVisible(m_logica.paginas[0].abaVisivel || m_logica.paginas[1].abaVisivel ||
                                       m_logica.paginas[2].abaVisivel);
     PageControl->setCurrentIndex(int(m_logica.paginaAtiva));
-    DBGridBusca[0]->setColumnHidden(6, !m_logica.colunaEstFiscalVisivel);
+    // The view's columns follow the query's order: the fiscal stock is found by its field.
+    ui::GridProxy *proxy = DBGridBusca[0]->proxy();
+    for (int c = 0; c < proxy->columnCount(); ++c)
+        if (const ui::GridColumn *coluna = proxy->columnAt(c); coluna && coluna->field == QLatin1String("QTD_FISCAL"))
+            DBGridBusca[0]->setColumnHidden(c, !m_logica.colunaEstFiscalVisivel);
     for (auto it = labels.begin(); it != labels.end(); ++it) {
         it.value()->setVisible(m_logica.visivel.value(it.key(), true));
         it.value()->setEnabled(m_logica.habilitado.value(it.key(), true));

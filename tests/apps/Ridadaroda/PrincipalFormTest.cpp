@@ -306,6 +306,8 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
         {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
+        {"MnPDV", ui::Abertura::Modal, ""},                    {"MnDelivery", ui::Abertura::Modal, ""},
+        {"MnRestaurante", ui::Abertura::Modal, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
