@@ -449,6 +449,7 @@ void TFrmPDV::abreVenda(int codigo)
     qryVenda.open();
     qryItem.close();
     qryItem.open();
+    qryVendaCalcFields();
     notifica();
 }
 

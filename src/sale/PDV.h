@@ -32,6 +32,7 @@ struct CamposPagina {
     QString preco = QStringLiteral("0,00"); // edtPrecoP, edtPrecoR, EdtPrecoD
     QString total = QStringLiteral("0,00"); // lblTotalP, lblTotalR, lblTotalD
     QString obs;                         // edtOBSR, edtObsD (the counter has none)
+    QString fone;                        // edtFone (delivery)
     bool precoSomenteLeitura = false;
     bool qtdSomenteLeitura = false;
     bool buscaVisivel = false;           // DBGridBuscaP, DBGridBuscaR, DBGridBuscaD
@@ -64,6 +65,7 @@ public:
     bool timerInatividade = false;
     QString fundo;                           // background picture file, when it exists
     QString foco;                            // name of the control that gets the focus
+    QString lblCliente, lblEndereco;         // the delivery page's customer and address
     bool fechar = false;                     // the screen is to close
 
     // --- Form fields named by the screen's documents. ---
@@ -156,6 +158,9 @@ public:
     void TotalizaVenda(int venda);
     // Posts the item row being appended or edited, and deletes the current one, each as one
     // unit of work with its stock moves, kit rows and totals.
+    void qryVendaBeforeOpen();
+    // The delivery page's customer label and address panel for the open sale.
+    void qryVendaCalcFields();
     void postaItem();
     void excluiItem();
 

@@ -55,6 +55,56 @@ void TFrmPDV::ligaEventos()
     qryItem.afterPost = [this](db::Dataset &) { itemAfterPost(); };
     qryItem.beforeDelete = [this](db::Dataset &) { itemBeforeDelete(); };
     qryItem.afterDelete = [this](db::Dataset &) { TotalizaVenda(vendaAtual()); };
+    qryCliente.setSql(QStringLiteral("select CODIGO, RAZAO, CNPJ, CELULAR1, ENDERECO, NUMERO, BAIRRO, COMPLEMENTO from PESSOA "
+                                     "where CLI='S' and ATIVO='S' and CCF='N' and (RAZAO like :RAZAO or CNPJ like :CNPJ) "
+                                     "order by RAZAO"));
+    qryVenda.beforeOpen = [this](db::Dataset &) { qryVendaBeforeOpen(); };
+    // A discount typed on the header moves its total at once, in exact decimals.
+    qryVenda.fieldEvents(QStringLiteral("DESCONTO")).onChange = [](db::Field &f) {
+        db::Dataset &v = f.dataset();
+        const auto val = [&v](const char *c) { return v.fieldByName(s(c)).asCurrency(); };
+        v.fieldByName(s("TOTAL")).setAsCurrency(val("SUBTOTAL") - val("DESCONTO") + val("ACRESCIMO"));
+    };
+}
+
+void TFrmPDV::qryVendaBeforeOpen()
+{
+    db::Query &vendedores = m_dados.qryVendedor;
+    vendedores.close();
+    vendedores.paramByName(QStringLiteral("id")).setAsInteger(m_dados.idEmpresa);
+    vendedores.open();
+    m_dados.qryClientes.close();
+    m_dados.qryClientes.paramByName(QStringLiteral("razao")).setAsString(QStringLiteral("%"));
+    m_dados.qryClientes.open();
+    qryCliente.close();
+    qryCliente.paramByName(QStringLiteral("RAZAO")).setAsString(QStringLiteral("%"));
+    qryCliente.paramByName(QStringLiteral("CNPJ")).setAsString(QStringLiteral("%"));
+    qryCliente.open();
+}
+
+void TFrmPDV::qryVendaCalcFields()
+{
+    lblCliente.clear();
+    lblEndereco.clear();
+    if (vendaAtual() <= 0)
+        return;
+    const int cliente = qryVenda.fieldByName(s("ID_CLIENTE")).asInteger();
+    const QString padrao = campoParametro("CLIENTE_PADRAO");
+    if (cliente == 0 || QString::number(cliente) == padrao) {
+        lblCliente = QStringLiteral("CLIENTE NÃO FOI LOCALIZADO");
+        paginas[size_t(Pagina::Delivery)].fone.clear();
+        return;
+    }
+    db::Query p(m_dados.Conexao);
+    p.setSql(QStringLiteral("select RAZAO, CELULAR1, ENDERECO, NUMERO, BAIRRO, COMPLEMENTO from PESSOA where CODIGO=:C"));
+    p.paramByName(QStringLiteral("C")).setAsInteger(cliente);
+    p.open();
+    if (p.isEmpty())
+        return;
+    const auto c = [&p](const char *n) { return p.fieldByName(s(n)).asString(); };
+    lblCliente = c("RAZAO") + QStringLiteral(" | ") + c("CELULAR1");
+    lblEndereco = c("ENDERECO") + QStringLiteral(",") + c("NUMERO") + QStringLiteral(" | ") + c("BAIRRO") + QStringLiteral(" | ") +
+                  c("COMPLEMENTO");
 }
 
 void TFrmPDV::limpaEntrada(bool focaProduto)

@@ -250,6 +250,19 @@ TEST_F(LancaItem, AnInsertFailingPartWayLeavesNoRowAndNoMove)
     EXPECT_EQ(pdv->pagina().produto.isEmpty(), false);
 }
 
+TEST_F(LancaItem, AHeaderDiscountMovesTheTotalAtOnce)
+{
+    produto(17, 10, "10.00");
+    tela();
+    lanca(17, "3");
+    pdv->qryVenda.edit();
+    pdv->qryVenda.fieldByName("DESCONTO").setAsCurrency(Currency::fromString("2,55"));
+    EXPECT_EQ(pdv->qryVenda.fieldByName("TOTAL").asCurrency().toString(), "27.45");
+    pdv->qryVenda.cancel();
+    // A sale without its customer names none on the delivery page.
+    EXPECT_EQ(pdv->lblCliente, QStringLiteral("CLIENTE NÃO FOI LOCALIZADO"));
+}
+
 TEST_F(LancaItem, NoItemWhileTheSaleClosingHoldsTheScreen)
 {
     produto(16, 10, "1.00");

@@ -248,6 +248,13 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
                            {ui::GridColumn(QStringLiteral("RAZAO"), QStringLiteral("Cliente"), 220),
                             ui::GridColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"), 110)});
         cliente->addWidget(DBGridClie, 1);
+        lblCliente = new QLabel(aba);
+        lblCliente->setObjectName(QStringLiteral("lblCliente"));
+        lblEndereco = new QLabel(aba);
+        lblEndereco->setObjectName(QStringLiteral("pnlEndereco"));
+        lblEndereco->setWordWrap(true);
+        cliente->addWidget(lblCliente);
+        cliente->addWidget(lblEndereco);
         corpo->addLayout(cliente);
         edtObsD = campo(painel, "edtObsD", {});
         edtObsD->installEventFilter(this);
@@ -332,6 +339,7 @@ void PDVForm::leCampos()
     }
     m_logica.paginas[1].obs = edtOBSR->text();
     m_logica.paginas[2].obs = edtObsD->text();
+    m_logica.paginas[2].fone = edtFone->text();
 }
 
 void PDVForm::aplica()
@@ -376,6 +384,9 @@ void PDVForm::aplicaCampos()
     }
     edtOBSR->setText(m_logica.paginas[1].obs);
     edtObsD->setText(m_logica.paginas[2].obs);
+    edtFone->setText(m_logica.paginas[2].fone);
+    lblCliente->setText(m_logica.lblCliente);
+    lblEndereco->setText(m_logica.lblEndereco);
     // The counter alone shows no tab strip.
     PageControl->tabBar()->setVisible(m_logica.paginas[0].abaVisivel || m_logica.paginas[1].abaVisivel ||
                                       m_logica.paginas[2].abaVisivel);

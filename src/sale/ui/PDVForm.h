@@ -46,7 +46,7 @@ public:
     std::array<QLabel *, 3> lblTotal{};
     std::array<ui::Grid *, 3> DBGrid{}, DBGridBusca{};
     QLineEdit *edtOBSR, *edtObsD, *edtFone;
-    QLabel *DBText1, *lblGeral, *lblGeralD, *lbl_StatusCaixa, *lblOcioso;
+    QLabel *DBText1, *lblGeral, *lblGeralD, *lbl_StatusCaixa, *lblOcioso, *lblCliente, *lblEndereco;
     ui::Grid *DBCtrlGrid1, *DBGridClie;
     QPushButton *btnOpcoes, *btnFechar, *btnMinimizar;
     std::array<QLabel *, 4> paineisStatus{};
