@@ -13,6 +13,7 @@
 #include "core/ui/UsuariosForm.h"
 #include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EmpresaForm.h"
+#include "sale/ui/ComandosSale.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/EsmaecerFundo.h"
@@ -50,6 +51,7 @@ void PrincipalForm::registraComandos()
     coreui::registraComandos(m_comandos, m_logica.dados());
     registryui::registraComandos(m_comandos, m_logica.dados());
     bookkeepingui::registraComandos(m_comandos, m_logica.dados());
+    saleui::registraComandos(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 

@@ -1,0 +1,203 @@
+// TFrmPDV: the sale screen's logic ("PDV"): the three ways of selling (counter, tables,
+// delivery), its creation, show and close sequences, cashier versus order terminal, the key map,
+// the item entry with its lookups, prices and scale, and the item insert with its stock moves,
+// kit rows and sale totals. The window (sale_ui) shows these fields and forwards its events here.
+#pragma once
+
+#include "platform/base/Currency.h"
+#include "platform/db/Query.h"
+#include "platform/devices/Scale.h"
+
+#include <QMap>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace core {
+class TDados;
+class TDMEstoque;
+} // namespace core
+
+namespace sale {
+
+// The pages of the screen, in the order of its page control.
+enum class Pagina { PDV = 0, Restaurante = 1, Delivery = 2 };
+
+// The entry row of one page as the window shows it.
+struct CamposPagina {
+    QString produto;                     // EdtProdutoP, edtProdutoR, edtProdutoD
+    QString qtd = QStringLiteral("1");   // edtQtdP, edtQtdR, EdtQtdD
+    QString preco = QStringLiteral("0,00"); // edtPrecoP, edtPrecoR, EdtPrecoD
+    QString total = QStringLiteral("0,00"); // lblTotalP, lblTotalR, lblTotalD
+    QString obs;                         // edtOBSR, edtObsD (the counter has none)
+    QString fone;                        // edtFone (delivery)
+    bool precoSomenteLeitura = false;
+    bool qtdSomenteLeitura = false;
+    bool buscaVisivel = false;           // DBGridBuscaP, DBGridBuscaR, DBGridBuscaD
+    bool painelHabilitado = true;        // PanelPDV, pnRestaurante, pnDelivery
+    bool abaVisivel = false;             // TabPDV, tabRestaurante, tabDelivery
+};
+
+class TFrmPDV {
+public:
+    TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque);
+    ~TFrmPDV();
+    TFrmPDV(const TFrmPDV &) = delete;
+    TFrmPDV &operator=(const TFrmPDV &) = delete;
+
+    core::TDados &dados() const { return m_dados; }
+
+    // --- Screen state the window shows. ---
+    std::array<CamposPagina, 3> paginas;
+    Pagina paginaAtiva = Pagina::PDV;
+    CamposPagina &pagina() { return paginas[size_t(paginaAtiva)]; }
+    QString Caption = QStringLiteral("PDV");
+    QString lbl_StatusCaixa;                 // "CAIXA ABERTO" / "CAIXA FECHADO"
+    std::array<QString, 4> paineis;          // status bar panels 0..3
+    QString btnCaixaCaption = QStringLiteral("F2 | Fechar Caixa");
+    int btnCaixaTag = 2;
+    // Labels and menu entries by name ("btnFinaliza", "mnVendedor"...): shown and enabled.
+    QMap<QString, bool> visivel, habilitado;
+    bool colunaEstFiscalVisivel = false;     // "Est.Fiscal" of the counter search grid
+    bool lblOciosoVisivel = false;
+    bool timerInatividade = false;
+    QString fundo;                           // background picture file, when it exists
+    QString foco;                            // name of the control that gets the focus
+    QString lblCliente, lblEndereco;         // the delivery page's customer and address
+    bool fechar = false;                     // the screen is to close
+
+    // --- Form fields named by the screen's documents. ---
+    QString ehCaixaRapido = QStringLiteral("N");
+    bool CaixaAberto = false;
+    bool PesquisaProduto = true;
+    QString vSql, vPesquisa;
+    int vPosicao = 1;
+    QString vSerie = QStringLiteral("0");
+    int FGrade = 0;
+
+    // --- Datasets. ---
+    db::Query qryPesqProd, qryItem, qryVenda, qryTabela, qryCliente;
+    // The checkout scale (the terminal row configures it).
+    devices::Scale DAZuBAL1;
+    int tempoLeituraBalanca = 2000; // ms
+
+    // --- Windows and steps owned elsewhere, installed by the window or the program. ---
+    std::function<void()> repinta;                         // fields changed: show them
+    std::function<void(const QString &)> FormMensagem;     // the "Aviso Importante" notice
+    std::function<int(int produto)> escolheGrade;          // TFrmGrade: the picked PRODUTO_GRADE.CODIGO
+    std::function<std::optional<QString>()> pedeSerial;    // TfrmSerial: the typed serial, none when left
+    std::function<void()> retomaVenda;                     // resume or create the user's sale
+    std::function<void()> finalizaVenda;                   // F7 and the empty Enter
+    std::function<void()> abreCaixa;                       // TfrmAbreCaixa
+    std::function<void()> pedeLogin;                       // TfrmAcesso outside the back office
+    // Keys handled by the screens of later steps (F3, F4, F5...): key name → handler.
+    QMap<QString, std::function<void()>> teclas;
+
+    // --- Modes, creation, show and close. ---
+    void FormCreate();
+    void FormShow();
+    // The close request: asks, and on Yes saves the header and closes (true).
+    bool FormCloseQuery();
+    void habilitacampos(bool campos);
+    void CarregaTerminal();
+    void AbrirCaixa();
+    void GravaVendedor(int idVendedor);
+    // The page control moved to `p`: its mode, its field emptied, the show steps again.
+    void mudaPagina(Pagina p);
+    // Widths of the quantity, price, item-total and sale-total boxes for a panel this wide.
+    static std::array<int, 4> AjustaLayout(int largura);
+    // The key map. `focoAtual` names the focused control; true when the key was handled.
+    bool FormKeyDown(int tecla, Qt::KeyboardModifiers mods, const QString &focoAtual);
+    // The F1 menu's entries, enabled as the user's register allows, and runs them.
+    QStringList menuOpcoes();
+    void abreMenuOpcoes();
+    // Opens a sale for the screen (the header and its items).
+    void abreVenda(int codigo);
+    int vendaAtual() const;
+
+    // --- Item entry. ---
+    // A key in the product field of the active page; true when the key is dropped.
+    bool EdtProdutoPKeyPress(QChar tecla);
+    void EdtProdutoPChange(const QString &texto);
+    void EdtProdutoPKeyDown(int tecla);
+    void DBGridBuscaPDblClick();
+    void edtQtdPEnter();
+    void edtQtdPExit();
+    bool edtQtdPKeyPress(QChar tecla);
+    void edtPrecoPExit();
+    bool edtPrecoPKeyPress(QChar tecla);
+    void obsEnter();
+    void BuscaNumerico(const QString &termo, const QString &T);
+    void BuscaCodigoBarra(const QString &termo);
+    void BuscaEtiquetaBalanca(const QString &termo);
+    void BuscaDescricao(const QString &termo);
+    void ExibeProduto(const QString &T);
+    void CompletaDescricao(const QString &T);
+    void VerificaCaixaRapido();
+    void TravaPreco();
+    void ConfiguraEdicao();
+    void LePesoBalanca();
+    void ConfiguraBalanca();
+    void DAZuBAL1LePeso(double peso);
+    void SelecionaGrade();
+    void ExibePrecoGrade(const base::Currency &qtd);
+    bool PedeSerial();
+    int BuscaSerial(int produto, const QString &serial);
+    // VIRTUAL_PRECO of the current search row for the entry text and quantity.
+    base::Currency CalculaPrecoProduto(const QString &T, const base::Currency &qtdCampo);
+
+    // --- Item insert and totals. ---
+    void LancaItem(const QString &T, const QString &obs, const base::Currency &preco, const base::Currency &qtd);
+    bool ValidaItem(const base::Currency &p, const base::Currency &q);
+    bool ValidaComposicao(int produto);
+    void GravaComposicao(int produto, int item, const base::Currency &qtd);
+    int ProximoItem(int venda);
+    void AplicaAtacado(int produto, int venda);
+    void TotalizaVenda(int venda);
+    // Posts the item row being appended or edited, and deletes the current one, each as one
+    // unit of work with its stock moves, kit rows and totals.
+    void qryVendaBeforeOpen();
+    // The delivery page's customer label and address panel for the open sale.
+    void qryVendaCalcFields();
+    void postaItem();
+    void excluiItem();
+
+    // pt-BR number text of the entry fields ("1,5"); `padrao` when it is not a number.
+    static base::Currency numero(const QString &texto, const base::Currency &padrao);
+    static QString formata(const base::Currency &valor, int casas);
+
+private:
+    void montaSqlPesquisa();
+    void abrePesquisa(const QString &condicao, const QVariantMap &params);
+    void limpaEntrada(bool focaProduto = true);
+    void notifica();
+    QString nomeCampoProduto() const;
+    QString nomeCampoQtd() const;
+    QString nomeCampoPreco() const;
+    QString nomeCampoObs() const;
+    QString campoEmpresa(const char *coluna) const;
+    QString campoTerminal(const char *coluna) const;
+    QString campoParametro(const char *coluna) const;
+    QString campoProduto(const char *coluna) const;
+    bool emPromocao() const;
+    bool produtoAtual() const;
+    void enterProduto();
+    void mostraCaixa();
+    void ligaEventos();
+    void insereItem(const QString &obs, const base::Currency &preco, const base::Currency &qtd);
+    void moveEstoqueItem(int produto, int grade, double qtd, double anterior, const QString &movimento);
+    bool guardaNFCe(const QString &mensagem);
+    void itemBeforePost();
+    void itemAfterPost();
+    void itemBeforeDelete();
+    bool executaTecla(const QString &nome);
+
+    core::TDados &m_dados;
+    core::TDMEstoque &m_estoque;
+    bool m_mudandoTexto = false;
+    double m_qtdAnterior = 0;
+};
+
+} // namespace sale
