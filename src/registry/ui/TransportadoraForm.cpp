@@ -91,7 +91,7 @@ CadTranspForm::CadTranspForm(TfrmCadTransp &logica, core::TDados &dados, QWidget
     auto *modelo = new ui::DatasetModel(*m_fonteMotoristas, this);
     modelo->setReadOnly(false);
     gridMotoristas->setDatasetModel(modelo);
-    gridMotoristas->setColumns({ui::GridColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 300),
+    gridMotoristas->setColumns({ui::GridColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200),
                                 ui::GridColumn(QStringLiteral("CPF"), QStringLiteral("CPF"), 120)});
     gridMotoristas->setReadOnly(false);
     btnNovoMotorista = new QPushButton(QStringLiteral("Novo Motorista"), grupo);

@@ -474,11 +474,11 @@ BuscaTribNCMForm::BuscaTribNCMForm(core::TDados &dados, QWidget *parent)
                           {QStringLiteral("CFOP"), QStringLiteral("CFOP"), 50},
                           {QStringLiteral("CSOSN"), QStringLiteral("CSOSN"), 50},
                           {QStringLiteral("CSTICMS"), QStringLiteral("CST.ICMS"), 60},
-                          {QStringLiteral("ALIQ_ICMS"), QStringLiteral("ALIQ.ICMS"), 70},
-                          {QStringLiteral("CSTE"), QStringLiteral("PIS/COFINS ENTRADA"), 110},
-                          {QStringLiteral("CSTS"), QStringLiteral("PIS/COFINS SAIDA"), 100},
+                          {QStringLiteral("ALIQ_ICMS"), QStringLiteral("ALIQ.ICMS"), 80},
+                          {QStringLiteral("CSTE"), QStringLiteral("PIS/COFINS ENTRADA"), 150},
+                          {QStringLiteral("CSTS"), QStringLiteral("PIS/COFINS SAIDA"), 130},
                           {QStringLiteral("ALIQ_PIS"), QStringLiteral("ALIQ.PIS"), 60},
-                          {QStringLiteral("ALIQ_COF"), QStringLiteral("ALIQ.COFINS"), 70},
+                          {QStringLiteral("ALIQ_COF"), QStringLiteral("ALIQ.COFINS"), 90},
                           {QStringLiteral("CSTIPI"), QStringLiteral("CST.IPI"), 50},
                           {QStringLiteral("ALIQ_IPI"), QStringLiteral("ALIQ.IPI"), 60}});
     connect(gridTrib, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
