@@ -4,14 +4,22 @@
 #include "ProdutoFixture.h"
 
 #include "registry/Fabricar.h"
+#include "registry/ui/FabricarForm.h"
 
 #include "core/Dados.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
+#include "platform/ui/Grid.h"
 #include "support/Artifacts.h"
+#include "support/Screenshot.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QProcess>
 
@@ -249,6 +257,81 @@ TEST_F(Fabricar, PrintedToPdf_CompanyPeriodAndRuns)
     for (const QString &esperado : {QStringLiteral("PRODUTOS FABRICADOS"), QStringLiteral("MERCADINHO BOA VISTA"), tela->parametroRelatorio(),
                                     QStringLiteral("DESCRIÇÃO"), QStringLiteral("PAO CASEIRO"), QStringLiteral("BOLO DE FUBA")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+// The window as a user works it: the product picked by typing its code or the start of its
+// description, a refused quantity shown with nothing stored, a run stored with its moves, and the
+// grid's delete answered yes reversing it.
+TEST_F(Fabricar, Window_TypedRunStoredAndDeletedThroughTheGrid)
+{
+    direitoTela(QStringLiteral("MnFabricarProduto"), QStringLiteral("SSSS"));
+    dados->aMenu = QStringLiteral("MnFabricarProduto");
+    TfrmFabricar logica(*dados);
+    logica.FormCreate();
+    registryui::FabricarForm f(logica);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Fabricar Produto"));
+    EXPECT_EQ(f.DBGrid1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Pesquisar por Código ou Descrição"));
+
+    QTest::keyClicks(f.edtProduto, QStringLiteral("bo"));
+    EXPECT_EQ(f.lblProduto->text(), QStringLiteral("13 - BOLO DE FUBA"));
+    f.edtProduto->clear();
+    QTest::keyClicks(f.edtProduto, QStringLiteral("10"));
+    EXPECT_EQ(f.lblProduto->text(), QStringLiteral("10 - PAO CASEIRO"));
+    QTest::keyClicks(f.edtQuantidade, QStringLiteral("0"));
+    dialogos->expectError(QStringLiteral("Informe a quantidade do produto!"));
+    EXPECT_FALSE(f.incluir());
+    EXPECT_EQ(isql(QStringLiteral("select count(*) from PRODUTO_FABRICADOS;")), QStringList{"0"});
+    EXPECT_EQ(f.edtProduto->text(), QStringLiteral("10")) << "the typed line stays for correction";
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 0);
+
+    f.edtQuantidade->setText(QStringLiteral("10"));
+    f.btnIncluir->click();
+    EXPECT_EQ(estoques(), (QStringList{"10.000000", "97.500000", "80.000000"}));
+    ASSERT_EQ(f.DBGrid1->model()->rowCount(), 1);
+    EXPECT_TRUE(f.edtQuantidade->text().isEmpty());
+    f.edtProduto->setText(QStringLiteral("13"));
+    f.edtQuantidade->setText(QStringLiteral("1,5"));
+    EXPECT_TRUE(f.incluir());
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 2);
+    testsupport::screenshot(&f, QStringLiteral("registry-Fabricar"));
+
+    // The run of product 10 is deleted; the run of 13 stays.
+    QAbstractItemModel *m = f.DBGrid1->model();
+    int linha = 0;
+    while (linha < m->rowCount() && m->data(m->index(linha, 1)).toString() != QLatin1String("10"))
+        ++linha;
+    ASSERT_LT(linha, m->rowCount());
+    f.DBGrid1->setFocus();
+    f.DBGrid1->setCurrentIndex(m->index(linha, 0));
+    const int run = int(logica.qryFabricados.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    ASSERT_EQ(logica.qryFabricados.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger(), 10);
+    dialogos->expectQuestion(true, QStringLiteral("Excluir registro?"));
+    QTest::keyClick(f.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(isql(QStringLiteral("select count(*) from PRODUTO_FABRICADOS where CODIGO = %1;").arg(run)), QStringList{"0"});
+    EXPECT_TRUE(acertos(run).isEmpty());
+    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(estoques(), (QStringList{"0.000000", "100.000000", "100.000000"}));
+}
+
+// Without the edit right no run can be typed nor deleted.
+TEST_F(Fabricar, Window_ReadOnlyWithoutTheEditRight)
+{
+    direitoTela(QStringLiteral("MnFabricarProduto"), QStringLiteral("SSNS"));
+    dados->aMenu = QStringLiteral("MnFabricarProduto");
+    tela->Grava({10, QStringLiteral("PAO CASEIRO"), 3, 0});
+    TfrmFabricar logica(*dados);
+    logica.FormCreate();
+    registryui::FabricarForm f(logica);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(f.btnIncluir->isEnabled());
+    EXPECT_TRUE(f.DBGrid1->isReadOnly());
+    f.DBGrid1->setFocus();
+    f.DBGrid1->setCurrentIndex(f.DBGrid1->model()->index(0, 0));
+    QTest::keyClick(f.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(isql(QStringLiteral("select count(*) from PRODUTO_FABRICADOS;")), QStringList{"1"});
 }
 
 } // namespace

@@ -88,6 +88,7 @@ const LinhaMenu kLinhas[] = {
     {1, "MnCFOP", "CFOP"},
     {1, "MnIBPT", "IBPT"},
     {1, "MnTabelaICMS", "Tabela ICMS"},
+    {1, "MnTribNCM", "Tributação Por NCM - Descontinuado"},
     {1, "", S},
     {1, "MnSpedFiscal", "Sped Fiscal"},
     {1, "MnSpedContribuicoes", "Sped Contribuições"},

@@ -1,5 +1,5 @@
 // Which screen each master-data menu item opens, each under its item's own key: modally, except the
-// people list, embedded; the service list has no menu item.
+// people, company and carrier lists, embedded; the service list has no menu item.
 #include "registry/ui/ComandosRegistry.h"
 
 #include "core/Dados.h"
@@ -13,11 +13,14 @@
 #include "registry/ui/EntregadorForm.h"
 #include "registry/ui/EtiquetasFastForm.h"
 #include "registry/ui/EtiquetasForm.h"
+#include "registry/ui/FabricarForm.h"
 #include "registry/ui/GrupoForm.h"
 #include "registry/ui/ICMSForm.h"
 #include "registry/ui/MarcaForm.h"
 #include "registry/ui/PessoasForm.h"
 #include "registry/ui/TabelaPrecoForm.h"
+#include "registry/ui/TransportadoraForm.h"
+#include "registry/ui/TribNCMForm.h"
 #include "registry/ui/UnidadeForm.h"
 #include "registry/ui/VendedorForm.h"
 
@@ -46,6 +49,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
     registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
     registraModal<BalancaForm>(tabela, dados, "MnBalanca");
+    registraModal<FabricarForm>(tabela, dados, "MnFabricarProduto");
+    registraModal<BuscaTribNCMForm>(tabela, dados, "MnTribNCM");
     // People: the list embedded (menu "Contatos" and the "Pessoas" button) under the key
     // MnPessoas; the birthday list modal.
     tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),
@@ -54,6 +59,9 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     // Companies: the list embedded in the main window; it opens the company form.
     tabela.registra(QStringLiteral("MnEmpresa"), ui::Abertura::Embutida, QStringLiteral("MnEmpresa"),
                     [&dados](ui::Telas &t) { ConsEmpresaForm::executa(dados, t); });
+    // Carriers: the list embedded under the item's own key; it opens the carrier editor.
+    tabela.registra(QStringLiteral("MnMotorista"), ui::Abertura::Embutida, QStringLiteral("MnMotorista"),
+                    [&dados](ui::Telas &t) { TransportadoraForm::executa(dados, t); });
     // The customer picker of the data module's ConsultaCliente, on the program's data module.
     if (!core::TDados::SeletorCliente)
         core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {

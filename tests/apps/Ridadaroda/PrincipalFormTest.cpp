@@ -306,12 +306,14 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnEtiquetaFast", ui::Abertura::Modal, "MnEtiquetaFast"},
         {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
-        {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
+        {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},      {"MnFabricarProduto", ui::Abertura::Modal, "MnFabricarProduto"},
+        {"MnTribNCM", ui::Abertura::Modal, "MnTribNCM"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
         {"MnEmpresa", ui::Abertura::Embutida, "MnEmpresa"},
         {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},
         {"MnPDV", ui::Abertura::Modal, ""},                    {"MnDelivery", ui::Abertura::Modal, ""},
         {"MnRestaurante", ui::Abertura::Modal, ""},
+        {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -335,7 +337,8 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
     const std::pair<const char *, const char *> itens[] = {
         {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
         {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
-        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"}};
+        {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"},
+        {"MnFabricarProduto", "Fabricar Produto"}, {"MnTribNCM", "Tributação Por NCM - Descontinuado"}};
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         QAction *a = f.acao(QString::fromLatin1(item));
