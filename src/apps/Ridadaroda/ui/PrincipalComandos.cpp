@@ -3,6 +3,8 @@
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 
 #include "apps/Ridadaroda/Principal.h"
+#include "bookkeeping/ui/InventarioForm.h"
+#include "bookkeeping/ui/SintegraForm.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/FrmEmail.h"
@@ -47,6 +49,8 @@ void PrincipalForm::registraComandos()
 {
     coreui::registraComandos(m_comandos, m_logica.dados());
     registryui::registraComandos(m_comandos, m_logica.dados());
+    bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
+    bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 
