@@ -136,8 +136,9 @@ void BM_SintegraDoMes(benchmark::State &state)
     QString arquivo;
     geraSintegra(a, arquivo); // the file the plain write copies
     for (auto _ : state) {
+        // In this process: a forked child must not use the parent's database attachment.
         QString gerado;
-        const Medida sintegra = benchsupport::emProcessoProprio([&] { return geraSintegra(a, gerado); });
+        const Medida sintegra = geraSintegra(a, gerado);
         const Medida simples = benchsupport::emProcessoProprio(
             [&] { return benchsupport::escritaSimples(arquivo, a.pasta.filePath(QStringLiteral("copia.txt"))); });
         state.SetIterationTime(sintegra.segundos);
@@ -195,4 +196,14 @@ BENCHMARK(BM_InventarioFiscal_IsqlMesmaConsulta)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The database goes before the program's statics do: the embedded engine is shut down then.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente.reset();
+    return 0;
+}

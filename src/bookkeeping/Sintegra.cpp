@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+#include <unordered_map>
+
 namespace bookkeeping {
 
 using base::Currency;
@@ -33,47 +35,70 @@ const QStringList TfrmSintegra::kConvenios{QStringLiteral("1 - Convênio 57/95 V
 
 namespace {
 
-QString texto(db::Query &q, const char *campo)
-{
-    return q.fieldByName(QString::fromLatin1(campo)).asString();
-}
-Currency valor(db::Query &q, const char *campo)
-{
-    return q.fieldByName(QString::fromLatin1(campo)).asCurrency();
-}
+// The columns of a register's query, looked up once each: a search by name for every field of
+// every row would cost more than building the line.
+class Colunas {
+public:
+    explicit Colunas(db::Query &q) : m_q(q) {}
+    db::Field &campo(const char *nome)
+    {
+        auto it = m_campos.find(nome);
+        if (it == m_campos.end())
+            it = m_campos.emplace(nome, &m_q.fieldByName(QString::fromLatin1(nome))).first;
+        return *it->second;
+    }
+    QString texto(const char *nome) { return campo(nome).asString(); }
+    Currency valor(const char *nome) { return campo(nome).asCurrency(); }
+
+private:
+    db::Query &m_q;
+    std::unordered_map<const char *, db::Field *> m_campos;
+};
 
 // How a document is named in messages: its number, series and model, and whose it is.
-QString documento(db::Query &q)
+QString documento(Colunas &c)
 {
     return QStringLiteral("nota %1, série %2, modelo %3, %4")
-        .arg(texto(q, "NUMERO").trimmed(), texto(q, "SERIE").trimmed(), texto(q, "MODELO").trimmed(),
-             texto(q, "EMITENTE") == u"T" ? QStringLiteral("compra") : QStringLiteral("NF-e emitida"));
+        .arg(c.texto("NUMERO").trimmed(), c.texto("SERIE").trimmed(), c.texto("MODELO").trimmed(),
+             c.texto("EMITENTE") == u"T" ? QStringLiteral("compra") : QStringLiteral("NF-e emitida"));
 }
 
 // A document whose participant is not registered cannot name it: refused, so that no register
 // leaves its CNPJ as zeros.
-void exigeParticipante(db::Query &q, const char *registro)
+void exigeParticipante(Colunas &c, const char *registro)
 {
-    if (q.fieldByName(QStringLiteral("PESSOA")).isNull())
+    if (c.campo("PESSOA").isNull())
         throw base::Error(QStringLiteral("Registro %1 (%2): o %3 do documento não está cadastrado.")
-                              .arg(QString::fromLatin1(registro), documento(q),
-                                   texto(q, "EMITENTE") == u"T" ? QStringLiteral("fornecedor") : QStringLiteral("cliente")));
+                              .arg(QString::fromLatin1(registro), documento(c),
+                                   c.texto("EMITENTE") == u"T" ? QStringLiteral("fornecedor") : QStringLiteral("cliente")));
 }
 
 // The document's fields that registers 50 and 53 share.
 template <typename Registro>
-void documentoDe(db::Query &q, Registro &r)
+void documentoDe(Colunas &c, Registro &r)
 {
-    r.documento = documento(q);
-    r.cnpj = texto(q, "CNPJ");
-    r.ie = texto(q, "IE");
-    r.data = q.fieldByName(QStringLiteral("DATA")).asDate();
-    r.uf = texto(q, "UF");
-    r.modelo = texto(q, "MODELO");
-    r.serie = texto(q, "SERIE");
-    r.numero = texto(q, "NUMERO");
-    r.cfop = texto(q, "CFOP");
-    r.emitente = texto(q, "EMITENTE");
+    r.cnpj = c.texto("CNPJ");
+    r.ie = c.texto("IE");
+    r.data = c.campo("DATA").asDate();
+    r.uf = c.texto("UF");
+    r.modelo = c.texto("MODELO");
+    r.serie = c.texto("SERIE");
+    r.numero = c.texto("NUMERO");
+    r.cfop = c.texto("CFOP");
+    r.emitente = c.texto("EMITENTE");
+}
+
+// The line of a document's register; the document is named only when the line is refused (the
+// builder raises again, now with it), so that the rows that fit pay nothing for the message.
+template <typename Registro>
+QString linhaDoDocumento(Colunas &c, Registro &r, QString (*constroi)(const Registro &))
+{
+    try {
+        return constroi(r);
+    } catch (const base::Error &) {
+        r.documento = documento(c);
+        return constroi(r);
+    }
 }
 
 QDate data(const QString &texto)
@@ -236,75 +261,78 @@ void TfrmSintegra::GerarRegistro11()
 
 void TfrmSintegra::GerarRegistro50(db::Query &q)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
-        exigeParticipante(q, "50");
+        exigeParticipante(c, "50");
         Registro50 r;
-        documentoDe(q, r);
-        r.total = valor(q, "TOTAL");
-        r.base = valor(q, "BASE");
-        r.icms = valor(q, "VALOR");
-        r.aliquota = valor(q, "ALIQUOTA");
-        sintegra::colunasRegistro50(r, valor(q, "VALOR_ST"));
-        Memo1 << LinhaRegistro50(r);
+        documentoDe(c, r);
+        r.total = c.valor("TOTAL");
+        r.base = c.valor("BASE");
+        r.icms = c.valor("VALOR");
+        r.aliquota = c.valor("ALIQUOTA");
+        sintegra::colunasRegistro50(r, c.valor("VALOR_ST"));
+        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro50);
         ++m_contagem.r50;
     }
 }
 
 void TfrmSintegra::GerarRegistro53(db::Query &q)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
-        exigeParticipante(q, "53");
+        exigeParticipante(c, "53");
         Registro53 r;
-        documentoDe(q, r);
-        r.baseSt = valor(q, "BASE");
-        r.icmsRetido = valor(q, "VALOR");
-        Memo1 << LinhaRegistro53(r);
+        documentoDe(c, r);
+        r.baseSt = c.valor("BASE");
+        r.icmsRetido = c.valor("VALOR");
+        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro53);
         ++m_contagem.r53;
     }
 }
 
 void TfrmSintegra::GerarRegistro54(db::Query &q)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
-        exigeParticipante(q, "54");
+        exigeParticipante(c, "54");
         Registro54 r;
-        r.documento = documento(q);
-        r.cnpj = texto(q, "CNPJ");
-        r.modelo = texto(q, "MODELO");
-        r.serie = texto(q, "SERIE");
-        r.numero = texto(q, "NUMERO");
-        r.cfop = texto(q, "CFOP");
-        r.cstIcms = texto(q, "CST");
-        r.csosn = texto(q, "CSOSN");
-        r.item = q.fieldByName(QStringLiteral("ITEM")).asInteger();
-        r.produto = texto(q, "PRODUTO");
-        r.quantidade = valor(q, "QTD");
-        r.desconto = valor(q, "DESCONTO");
-        r.base = valor(q, "BASE");
-        r.baseSt = valor(q, "BASE_ST");
-        r.ipi = valor(q, "IPI");
-        r.aliquota = valor(q, "ALIQUOTA");
-        sintegra::colunasRegistro54(r, valor(q, "VALOR"), valor(q, "VALOR_ST"));
-        Memo1 << LinhaRegistro54(r);
+        r.cnpj = c.texto("CNPJ");
+        r.modelo = c.texto("MODELO");
+        r.serie = c.texto("SERIE");
+        r.numero = c.texto("NUMERO");
+        r.cfop = c.texto("CFOP");
+        r.cstIcms = c.texto("CST");
+        r.csosn = c.texto("CSOSN");
+        r.item = c.campo("ITEM").asInteger();
+        r.produto = c.texto("PRODUTO");
+        r.quantidade = c.valor("QTD");
+        r.desconto = c.valor("DESCONTO");
+        r.base = c.valor("BASE");
+        r.baseSt = c.valor("BASE_ST");
+        r.ipi = c.valor("IPI");
+        r.aliquota = c.valor("ALIQUOTA");
+        sintegra::colunasRegistro54(r, c.valor("VALOR"), c.valor("VALOR_ST"));
+        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro54);
         ++m_contagem.r54;
     }
 }
 
 void TfrmSintegra::GerarRegistro61(db::Query &q)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
         Registro61 r;
-        r.emissao = q.fieldByName(QStringLiteral("DATA")).asDate();
-        r.modelo = texto(q, "MODELO");
-        r.subserie = texto(q, "SERIE");
+        r.emissao = c.campo("DATA").asDate();
+        r.modelo = c.texto("MODELO");
+        r.subserie = c.texto("SERIE");
         r.documento = QStringLiteral("documentos modelo %1, série %2 de %3")
                           .arg(r.modelo.trimmed(), r.subserie.trimmed(), r.emissao.toString(QStringLiteral("dd/MM/yyyy")));
-        r.numeroInicial = q.fieldByName(QStringLiteral("PRIMEIRO")).asInt64();
-        r.numeroFinal = q.fieldByName(QStringLiteral("ULTIMO")).asInt64();
-        r.total = valor(q, "TOTAL");
-        r.base = valor(q, "BASE");
-        r.icms = valor(q, "VALOR");
-        r.aliquota = valor(q, "ALIQUOTA");
+        r.numeroInicial = c.campo("PRIMEIRO").asInt64();
+        r.numeroFinal = c.campo("ULTIMO").asInt64();
+        r.total = c.valor("TOTAL");
+        r.base = c.valor("BASE");
+        r.icms = c.valor("VALOR");
+        r.aliquota = c.valor("ALIQUOTA");
         Memo1 << LinhaRegistro61(r);
         ++m_contagem.r61;
     }
@@ -312,16 +340,17 @@ void TfrmSintegra::GerarRegistro61(db::Query &q)
 
 void TfrmSintegra::GerarRegistro61R(db::Query &q)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
         Registro61R r;
-        r.mesAno = QStringLiteral("%1%2").arg(q.fieldByName(QStringLiteral("MES")).asInteger(), 2, 10, QChar(u'0'))
-                       .arg(q.fieldByName(QStringLiteral("ANO")).asInteger(), 4, 10, QChar(u'0'));
-        r.produto = texto(q, "PRODUTO");
+        r.mesAno = QStringLiteral("%1%2").arg(c.campo("MES").asInteger(), 2, 10, QChar(u'0'))
+                       .arg(c.campo("ANO").asInteger(), 4, 10, QChar(u'0'));
+        r.produto = c.texto("PRODUTO");
         r.documento = QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
-        r.quantidade = valor(q, "QTD");
-        r.valor = valor(q, "VALOR");
-        r.base = valor(q, "BASE");
-        r.aliquota = valor(q, "ALIQUOTA");
+        r.quantidade = c.valor("QTD");
+        r.valor = c.valor("VALOR");
+        r.base = c.valor("BASE");
+        r.aliquota = c.valor("ALIQUOTA");
         Memo1 << LinhaRegistro61R(r);
         ++m_contagem.r61R;
     }
@@ -329,14 +358,15 @@ void TfrmSintegra::GerarRegistro61R(db::Query &q)
 
 void TfrmSintegra::GerarRegistro74(db::Query &q, const QDate &dataInventario)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
         Registro74 r;
-        r.produto = texto(q, "CODIGO");
+        r.produto = c.texto("CODIGO");
         r.documento = QStringLiteral("produto %1").arg(r.produto);
         r.data = dataInventario;
-        r.quantidade = valor(q, "SALDO");
+        r.quantidade = c.valor("SALDO");
         // The stock's value: the balance at the product's cost.
-        r.valor = (r.quantidade * valor(q, "PR_CUSTO")).round(2);
+        r.valor = (r.quantidade * c.valor("PR_CUSTO")).round(2);
         r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
         Memo1 << LinhaRegistro74(r);
         ++m_contagem.r74;
@@ -345,15 +375,16 @@ void TfrmSintegra::GerarRegistro74(db::Query &q, const QDate &dataInventario)
 
 void TfrmSintegra::GerarRegistro75(db::Query &q, const QDate &inicio, const QDate &fim)
 {
+    Colunas c(q);
     for (q.first(); !q.eof(); q.next()) {
         Registro75 r;
-        r.produto = texto(q, "CODIGO");
+        r.produto = c.texto("CODIGO");
         r.documento = QStringLiteral("produto %1").arg(r.produto);
-        r.ncm = texto(q, "NCM");
-        r.descricao = texto(q, "DESCRICAO");
+        r.ncm = c.texto("NCM");
+        r.descricao = c.texto("DESCRICAO");
         r.inicio = inicio;
         r.fim = fim;
-        r.unidade = texto(q, "UNIDADE");
+        r.unidade = c.texto("UNIDADE");
         Memo1 << LinhaRegistro75(r);
         ++m_contagem.r75;
     }

@@ -11,20 +11,27 @@ const QString kValorOperacao = QStringLiteral(
     "(coalesce(d.total, 0) + coalesce(d.valor_ipi, 0) + coalesce(d.seguro, 0) + coalesce(d.despesas, 0)"
     " + coalesce(d.frete, 0) + coalesce(d.valor_icms_st, 0) - coalesce(d.desconto, 0))");
 
-// The item's CFOP row; the item keeps its CFOP as text, possibly with a dot.
-const QString kJoinCfop = QStringLiteral(
-    " join cfop f on cast(f.codigo as varchar(11)) = replace(trim(d.cfop), '.', '')");
+// The item's CFOP row; the item keeps its CFOP as text, possibly with a dot. Matched on the
+// table's key when the text is four digits (anything else matches nothing), so that every item is
+// one index lookup; an outer join keeps the items as the driving rows (the conditions on the
+// CFOP's columns drop the items without one, as an inner join would).
+const QString kCfopItem = QStringLiteral("replace(trim(d.cfop), '.', '')");
+const QString kDigito = QStringLiteral(" and substring(%1 from %2 for 1) between '0' and '9'");
+const QString kJoinCfop =
+    QStringLiteral(" left join cfop f on f.codigo = iif(char_length(%1) = 4%2%3%4%5, cast(%1 as integer), null)")
+        .arg(kCfopItem, kDigito.arg(kCfopItem).arg(1), kDigito.arg(kCfopItem).arg(2), kDigito.arg(kCfopItem).arg(3),
+             kDigito.arg(kCfopItem).arg(4));
 
 // Purchases received in the period (documents issued by others): closed, model 55, not series
 // 920, of the company. A purchase without series is still a purchase.
 const QString kComprasPeriodo = QStringLiteral(
-    " from compra c join compra_itens i on i.fk_compra = c.id left join pessoa p on p.codigo = c.fornecedor"
+    " from compra c join compra_itens i on i.fk_compra = c.id"
     " where c.dtentrada between :dt1 and :dt2 and c.status = 'F' and c.modelo = '55'"
     " and coalesce(c.serie, '') <> '920' and c.empresa = :empresa");
 
 // The company's authorised NF-e of the period, entries and exits, but series 920 (register 61).
 const QString kNFePeriodo = QStringLiteral(
-    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo%1 left join pessoa p on p.codigo = n.id_cliente"
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo%1"
     " where n.data_emissao between :dt1 and :dt2 and f.tipo in ('E', 'S') and n.situacao = '2'"
     " and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa").arg(kJoinCfop);
 
@@ -57,35 +64,47 @@ const QString kEmpresa = QStringLiteral(
     " e.endereco, e.numero, e.complemento, e.bairro, e.cep, e.responsavel_empresa, e.crt"
     " from empresa e left join cidade c on c.codigo = e.id_cidade where e.codigo = :empresa");
 
+// The documents are grouped on their own columns and the participant is read afterwards, by its
+// key: the sorts of the grouping stay narrow. PESSOA is NULL for a participant not registered.
 const QString kRegistro50 = QStringLiteral(
-    "select 'T' as emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, c.dtentrada as data, c.modelo, c.serie,"
+    "select g.emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, g.data, g.modelo, g.serie, g.numero, g.cfop,"
+    " g.aliquota, g.total, g.base, g.base_st, g.valor, g.valor_st from ("
+    " select 'T' as emitente, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
     " c.nr_nota as numero, i.cfop, i.aliq_icms as aliquota,"
     " sum(i.vl_item) + sum(i.vl_st) as total, sum(i.base_icms) as base, sum(i.base_st) as base_st,"
     " sum(i.vl_icms) as valor, sum(i.vl_st) as valor_st%1"
-    " group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"
-    " union all select 'P', p.codigo, p.cnpj, p.uf, p.ie, n.data_emissao, n.modelo, n.serie,"
-    " cast(n.numero as varchar(15)), d.cfop, coalesce(d.aliq_icms, 0), sum(%3), sum(coalesce(d.base_icms, 0)),"
-    " sum(coalesce(d.base_icms_st, 0)), sum(coalesce(d.valor_icms, 0)), sum(coalesce(d.valor_icms_st, 0))%2"
-    " group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"
-    " order by 6, 1, 7, 8, 9, 10, 11").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
+    " group by 1, 2, 3, 4, 5, 6, 7, 8"
+    " union all select 'P', n.id_cliente, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)), d.cfop,"
+    " coalesce(d.aliq_icms, 0), sum(%3), sum(coalesce(d.base_icms, 0)), sum(coalesce(d.base_icms_st, 0)),"
+    " sum(coalesce(d.valor_icms, 0)), sum(coalesce(d.valor_icms_st, 0))%2"
+    " group by 1, 2, 3, 4, 5, 6, 7, 8"
+    ") g left join pessoa p on p.codigo = g.participante"
+    " order by g.data, g.emitente, g.modelo, g.serie, g.numero, g.cfop, g.aliquota").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
 
 const QString kRegistro53 = QStringLiteral(
-    "select 'T' as emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, c.dtentrada as data, c.modelo, c.serie,"
+    "select g.emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, g.data, g.modelo, g.serie, g.numero, g.cfop,"
+    " g.base, g.valor from ("
+    " select 'T' as emitente, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
     " c.nr_nota as numero, i.cfop, sum(i.base_st) as base, sum(i.vl_st) as valor%1"
-    " and c.total_st > 0 and i.base_st > 0 group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10"
-    " union all select 'P', p.codigo, p.cnpj, p.uf, p.ie, n.data_emissao, n.modelo, n.serie,"
-    " cast(n.numero as varchar(15)), d.cfop, sum(coalesce(d.base_icms_st, 0)), sum(coalesce(d.valor_icms_st, 0))%2"
-    " and n.valor_icms_st > 0 group by 1, 2, 3, 4, 5, 6, 7, 8, 9, 10"
-    " order by 6, 1, 7, 8, 9, 10").arg(kComprasPeriodo, kNFePeriodo);
+    " and c.total_st > 0 and i.base_st > 0 group by 1, 2, 3, 4, 5, 6, 7"
+    " union all select 'P', n.id_cliente, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)), d.cfop,"
+    " sum(coalesce(d.base_icms_st, 0)), sum(coalesce(d.valor_icms_st, 0))%2"
+    " and n.valor_icms_st > 0 group by 1, 2, 3, 4, 5, 6, 7"
+    ") g left join pessoa p on p.codigo = g.participante"
+    " order by g.data, g.emitente, g.modelo, g.serie, g.numero, g.cfop").arg(kComprasPeriodo, kNFePeriodo);
 
 const QString kRegistro54 = QStringLiteral(
-    "select 'T' as emitente, p.codigo as pessoa, p.cnpj, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
-    " i.cfop, i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.vl_item as valor, i.desconto,"
-    " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_ipi as ipi, i.aliq_icms as aliquota%1"
-    " union all select 'P', p.codigo, p.cnpj, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)),"
+    "select g.emitente, p.codigo as pessoa, p.cnpj, g.data, g.modelo, g.serie, g.numero, g.cfop, g.cst, g.csosn,"
+    " g.item, g.produto, g.qtd, g.valor, g.desconto, g.base, g.base_st, g.valor_st, g.ipi, g.aliquota from ("
+    " select 'T' as emitente, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
+    " c.nr_nota as numero, i.cfop, i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd,"
+    " i.vl_item as valor, i.desconto, i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_ipi as ipi,"
+    " i.aliq_icms as aliquota%1"
+    " union all select 'P', n.id_cliente, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)),"
     " d.cfop, d.cst, d.csosn, d.item, d.id_produto, coalesce(d.qtd, 0), %3, coalesce(d.desconto, 0),"
     " coalesce(d.base_icms, 0), coalesce(d.base_icms_st, 0), 0, coalesce(d.valor_ipi, 0), coalesce(d.aliq_icms, 0)%2"
-    " order by 4, 1, 2, 5, 6, 7, 11").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
+    ") g left join pessoa p on p.codigo = g.participante"
+    " order by g.data, g.emitente, g.participante, g.modelo, g.serie, g.numero, g.item").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
 
 const QString kRegistro61 = QStringLiteral(
     "select n.data_emissao as data, n.modelo, n.serie, coalesce(d.aliq_icms, 0) as aliquota,"
@@ -106,19 +125,20 @@ const QString kRegistro61R = QStringLiteral(
     " coalesce(d.aliq_icms, 0), coalesce(d.qtd, 0), coalesce(d.total, 0), coalesce(d.base_icms, 0)%2"
     ") x group by 1, 2, 3, 4 order by 1, 2, 3, 4").arg(kNFCePeriodo, kNFe920Periodo);
 
+// Balanced per product key first; the product's columns are read for the balances left.
 const QString kRegistro74 = QStringLiteral(
-    "select p.codigo, p.descricao, p.pr_custo, sum(m.entra) - sum(m.sai) as saldo from (%1) m"
-    " join produto p on p.codigo = m.produto group by p.codigo, p.descricao, p.pr_custo"
-    " having sum(m.entra) - sum(m.sai) > 0 order by p.descricao, p.codigo").arg(kMovimentos74);
+    "select p.codigo, p.descricao, p.pr_custo, s.saldo from (select m.produto, sum(m.entra) - sum(m.sai) as saldo"
+    " from (%1) m group by m.produto having sum(m.entra) - sum(m.sai) > 0) s join produto p on p.codigo = s.produto"
+    " order by p.descricao, p.codigo").arg(kMovimentos74);
 
 const QString kRegistro75 = QStringLiteral(
-    "select distinct p.codigo, p.descricao, p.unidade, p.ncm from ("
+    "select p.codigo, p.descricao, p.unidade, p.ncm from (select x.produto from ("
     " select i.fk_produto as produto%1"
     " union all select d.id_produto%2"
     " union all select m.produto from (%3) m"
     " union all select d.id_produto%4"
     " union all select d.id_produto%5"
-    ") x join produto p on p.codigo = x.produto order by p.codigo")
+    ") x group by x.produto) y join produto p on p.codigo = y.produto order by p.codigo")
                                    .arg(kComprasPeriodo, kNFePeriodo, kMovimentos74, kNFCePeriodo, kNFe920Periodo);
 
 namespace {
@@ -143,13 +163,13 @@ const QString kMovimentosInventario = QStringLiteral(
 } // namespace
 
 const QString kInventario = QStringLiteral(
-    "select p.codigo as fk_produto, p.descricao, p.pr_custo, t.codigo as classe, t.descricao as tributacao,"
-    " sum(m.entra) - sum(m.sai) as saldo from (%1) m join produto p on p.codigo = m.produto"
+    "select p.codigo as fk_produto, p.descricao, p.pr_custo, t.codigo as classe, t.descricao as tributacao, s.saldo"
+    " from (select m.produto, sum(m.entra) - sum(m.sai) as saldo from (%1) m group by m.produto"
+    " having sum(m.entra) - sum(m.sai) > 0) s join produto p on p.codigo = s.produto"
     " join (select 1 as simples, codigo, descricao from csosn union all select 0, codigo, descricao from cst_icms) t"
     " on t.simples = :simples and t.codigo = case when :simples = 1 then trim(p.csosn)"
     " else substring(p.csticms from 2 for 2) end"
     " where p.tipo not starting with '07' and trim(t.codigo) <> ''"
-    " group by p.codigo, p.descricao, p.pr_custo, t.codigo, t.descricao"
-    " having sum(m.entra) - sum(m.sai) > 0 order by t.descricao, p.descricao, p.codigo").arg(kMovimentosInventario);
+    " order by t.descricao, p.descricao, p.codigo").arg(kMovimentosInventario);
 
 } // namespace bookkeeping::sintegra::sql
