@@ -9,6 +9,7 @@
 #include "bookkeeping/Sintegra.h"
 #include "bookkeeping/SintegraSql.h"
 #include "core/Sessao.h"
+#include "platform/db/Query.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "support/TestDatabase.h"
@@ -151,6 +152,31 @@ void BM_SintegraDoMes(benchmark::State &state)
     state.counters["documentos"] = 4 * kDocumentosPorTipo;
 }
 BENCHMARK(BM_SintegraDoMes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Each register's query alone, opened with every row fetched: where the generation's time goes.
+void BM_SintegraConsulta(benchmark::State &state)
+{
+    namespace sql = bookkeeping::sintegra::sql;
+    const QString *consultas[] = {&sql::kRegistro50, &sql::kRegistro53, &sql::kRegistro54, &sql::kRegistro61,
+                                  &sql::kRegistro61R, &sql::kRegistro74, &sql::kRegistro75};
+    const char *nomes[] = {"50", "53", "54", "61", "61R", "74", "75"};
+    Ambiente &a = ambiente();
+    db::Query q(a.banco->connection());
+    q.setReadOnly(true);
+    q.setSql(*consultas[state.range(0)]);
+    const QVariantMap parametros{{QStringLiteral("empresa"), 1}, {QStringLiteral("dt1"), QDate(2026, 3, 1)},
+                                 {QStringLiteral("dt2"), QDate(2026, 3, 31)}, {QStringLiteral("data"), QDate(2026, 3, 31)}};
+    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
+        if (q.findParam(it.key()))
+            q.paramByName(it.key()).setValue(it.value());
+    for (auto _ : state) {
+        q.close();
+        q.open();
+    }
+    state.SetLabel(nomes[state.range(0)]);
+    state.counters["linhas"] = q.recordCount();
+}
+BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_InventarioFiscal(benchmark::State &state)
 {

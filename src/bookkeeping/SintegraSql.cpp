@@ -11,16 +11,12 @@ const QString kValorOperacao = QStringLiteral(
     "(coalesce(d.total, 0) + coalesce(d.valor_ipi, 0) + coalesce(d.seguro, 0) + coalesce(d.despesas, 0)"
     " + coalesce(d.frete, 0) + coalesce(d.valor_icms_st, 0) - coalesce(d.desconto, 0))");
 
-// The item's CFOP row; the item keeps its CFOP as text, possibly with a dot. Matched on the
-// table's key when the text is four digits (anything else matches nothing), so that every item is
-// one index lookup; an outer join keeps the items as the driving rows (the conditions on the
-// CFOP's columns drop the items without one, as an inner join would).
-const QString kCfopItem = QStringLiteral("replace(trim(d.cfop), '.', '')");
-const QString kDigito = QStringLiteral(" and substring(%1 from %2 for 1) between '0' and '9'");
-const QString kJoinCfop =
-    QStringLiteral(" left join cfop f on f.codigo = iif(char_length(%1) = 4%2%3%4%5, cast(%1 as integer), null)")
-        .arg(kCfopItem, kDigito.arg(kCfopItem).arg(1), kDigito.arg(kCfopItem).arg(2), kDigito.arg(kCfopItem).arg(3),
-             kDigito.arg(kCfopItem).arg(4));
+// The item's CFOP row, found by the table's key: an item's CFOP of four digits is that code
+// (anything else in the four characters matches nothing, instead of stopping the query on a
+// conversion). An outer join keeps the items as the driving rows, one key lookup each; the
+// conditions on the CFOP's columns then drop the items without one, as an inner join would.
+const QString kJoinCfop = QStringLiteral(
+    " left join cfop f on f.codigo = iif(d.cfop similar to '[0-9]{4}', cast(d.cfop as integer), null)");
 
 // Purchases received in the period (documents issued by others): closed, model 55, not series
 // 920, of the company. A purchase without series is still a purchase.
