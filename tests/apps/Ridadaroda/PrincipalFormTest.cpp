@@ -314,6 +314,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnPDV", ui::Abertura::Modal, ""},                    {"MnDelivery", ui::Abertura::Modal, ""},
         {"MnRestaurante", ui::Abertura::Modal, ""},
         {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
+        {"MnSintegra", ui::Abertura::Modal, ""},               {"MnInventario", ui::Abertura::Modal, "MnInventario"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -378,6 +379,34 @@ TEST_F(Janela, SpedEntries_OpenTheirGenerationDialogs)
         a->trigger();
         EXPECT_EQ(visto, QString::fromUtf8(titulo));
         EXPECT_EQ(dados->aMenu, antes);
+    }
+}
+
+// Fiscal › Sintegra and Estoque › Inventário de Produtos Fiscal are enabled and open their screens
+// modally; the inventory's key is stored first, the Sintegra keeps the one recorded before.
+TEST_F(Janela, FiscalFileEntries_AreEnabledAndOpenTheirScreens)
+{
+    PrincipalForm &f = abre();
+    const std::pair<const char *, const char *> itens[] = {
+        {"MnSintegra", "Sintegra (Sistema Integrado de Informações sobre Operações Interestaduais com Mercadorias e "
+                       "Serviços)"},
+        {"MnInventario", "Inventário"}};
+    for (const auto &[item, titulo] : itens) {
+        SCOPED_TRACE(item);
+        QAction *a = f.acao(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        dados->aMenu = QStringLiteral("MnAnterior");
+        QString visto;
+        testsupport::quandoModal<ui::Form>([&visto](ui::Form *tela) {
+            visto = tela->windowTitle();
+            testsupport::screenshot(tela, QStringLiteral("menu-") + tela->objectName());
+            tela->close();
+        });
+        a->trigger();
+        EXPECT_EQ(visto, QString::fromUtf8(titulo));
+        EXPECT_EQ(dados->aMenu, QString::fromLatin1(item) == u"MnInventario" ? QStringLiteral("MnInventario")
+                                                                               : QStringLiteral("MnAnterior"));
     }
 }
 

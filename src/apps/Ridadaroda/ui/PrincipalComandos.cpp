@@ -4,6 +4,8 @@
 
 #include "apps/Ridadaroda/Principal.h"
 #include "bookkeeping/ui/ComandosBookkeeping.h"
+#include "bookkeeping/ui/InventarioForm.h"
+#include "bookkeeping/ui/SintegraForm.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/FrmEmail.h"
@@ -52,6 +54,8 @@ void PrincipalForm::registraComandos()
     registryui::registraComandos(m_comandos, m_logica.dados());
     bookkeepingui::registraComandos(m_comandos, m_logica.dados());
     saleui::registraComandos(m_comandos, m_logica.dados());
+    bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
+    bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
     registraComandosShell();
 }
 

@@ -1,0 +1,235 @@
+// The Sintegra file of a month of 10,000 documents of 5 items each (purchases, entry and exit
+// NF-e, NFC-e), its queries and its file, beside a plain buffered write of the same bytes (the
+// goal: within 30 times its time and twice its peak memory); and the fiscal inventory of 20,000
+// products beside isql-fb running its query on the same database (the goal: within 3 times).
+#include "EsquemaBench.h"
+#include "MedidasBench.h"
+
+#include "bookkeeping/Inventario.h"
+#include "bookkeeping/Sintegra.h"
+#include "bookkeeping/SintegraSql.h"
+#include "core/Sessao.h"
+#include "platform/db/Query.h"
+#include "platform/base/Paths.h"
+#include "platform/dialogs/ConsoleDialogs.h"
+#include "support/TestDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+namespace {
+
+using benchsupport::Medida;
+
+constexpr int kDocumentosPorTipo = 2500; // four kinds: 10,000 documents
+constexpr int kProdutos = 20000;
+
+struct Ambiente {
+    std::unique_ptr<testsupport::TestDatabase> banco;
+    core::Sessao sessao;
+    QTemporaryDir pasta;
+    std::unique_ptr<base::ProgramFolderOverride> programa;
+};
+std::unique_ptr<Ambiente> g_ambiente;
+
+// The month's documents and every product's stock adjustment, written by the engine itself.
+const char *const kMassa = R"(execute block as
+declare i integer; declare j integer; declare d date;
+begin
+  insert into empresa (codigo, razao, cnpj, ie, uf, cidade, id_cidade, crt)
+    values (1, 'EMPRESA', '12345678000195', '123456789', 'PR', 'CURITIBA', 4106902, 1);
+  i = 1;
+  while (i <= 500) do begin
+    insert into pessoa (codigo, empresa, tipo, cnpj, ie, uf, razao, endereco, codmun, cli, fun, forn, adm, fab, tran,
+      ativo, dt_cadastro) values (:i + 10, 1, 'JURIDICA', lpad(:i, 14, '0'), '123', 'SP', 'PESSOA ' || :i, 'RUA',
+      3550308, 'S', 'N', 'S', 'N', 'N', 'N', 'S', '2026-01-02');
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 20000) do begin
+    insert into produto (codigo, empresa, descricao, tipo, grupo, unidade, dt_cadastro, ult_compra, ult_compra_anterior,
+      pr_custo, margem, pr_venda, pr_custo_anterior, pr_venda_anterior, qtd_atual, qtd_min, ncm, aliq_icm, aliq_pis,
+      aliq_cof, csticms, csosn, codbarra) values (:i, 1, 'PRODUTO ' || :i, '00-REVENDA', 1, 'UN', '2026-01-02', 0, 0,
+      10, 0, 20, 0, 0, 0, 0, '22021000', 18, 0, 0, '000', '102', '789' || :i);
+    insert into acerta_estoque (codigo, fkproduto, data, e_s, qtd_f) values (:i, :i, '2026-01-05', 'E', 100);
+    i = i + 1;
+  end
+  i = 1;
+  while (i <= 2500) do begin
+    d = dateadd(mod(:i, 28) day to date '2026-03-01');
+    insert into compra (id, empresa, dtentrada, dtemissao, fornecedor, modelo, serie, nr_nota, status, gera_cp, gera_es,
+      ajusta_pv, ajusta_pc, leuxml, ehfiscal, subtotal, frete, despesas, seguro, desconto, base_icm, total_icm, base_st,
+      total_st, base_ipi, total_ipi, base_pis, total_pis, base_cof, total_cof, total) values (:i, 1, :d, :d,
+      mod(:i, 500) + 11, '55', '1', :i, 'F', 'N', 'N', 'N', 'N', 'N', 'S', 50, 0, 0, 0, 0, 50, 9, 0, 0, 0, 0, 0, 0, 0,
+      0, 50);
+    insert into nfe_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, id_cliente,
+      cfop, movimento, subtotal, total, baseicms, totalicms) values (:i, :i, '1', '55', '2', :d, 1, 1, mod(:i, 500) + 11,
+      5102, 'S', 50, 50, 50, 9);
+    insert into nfe_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, id_cliente,
+      cfop, movimento, subtotal, total, baseicms, totalicms) values (:i + 2500, :i + 2500, '1', '55', '2', :d, 1, 1,
+      mod(:i, 500) + 11, 1202, 'E', 50, 50, 50, 9);
+    insert into nfce_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, subtotal,
+      total, baseicms, totalicms) values (:i, :i, '1', '65', 'T', :d, 1, 1, 50, 50, 50, 9);
+    j = 1;
+    while (j <= 5) do begin
+      insert into compra_itens (id, fk_compra, empresa, item, fk_produto, cfop, cst_icm, qtd, e_medio, vl_unitario,
+        vl_item, base_icms, aliq_icms, vl_icms, base_st, vl_st, base_ipi, aliq_ipi, vl_ipi, base_pis, aliq_pis, vl_pis,
+        base_cof, aliq_cof, vl_cof, frete1, despesa, seguro, desconto, cst_pis, cst_cof) values (:i * 10 + :j, :i, 1, :j,
+        mod(:i * 5 + :j, 20000) + 1, '1102', '000', 1, 1, 10, 10, 10, 18, 1.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, '01', '01');
+      insert into nfe_detalhe (codigo, fknfe, item, id_produto, cfop, cst, unidade, qtd, total, base_icms, aliq_icms,
+        valor_icms, cst_pis, cst_cofins) values (:i * 10 + :j, :i, :j, mod(:i * 7 + :j, 20000) + 1, '5102', '000', 'UN',
+        1, 10, 10, 18, 1.8, '01', '01');
+      insert into nfe_detalhe (codigo, fknfe, item, id_produto, cfop, cst, unidade, qtd, total, base_icms, aliq_icms,
+        valor_icms, cst_pis, cst_cofins) values (:i * 10 + :j + 100000, :i + 2500, :j, mod(:i * 3 + :j, 20000) + 1,
+        '1202', '000', 'UN', 1, 10, 10, 18, 1.8, '01', '01');
+      insert into nfce_detalhe (codigo, fkvenda, item, id_produto, cfop, cst, unidade, qtd, valor_item, total, vdesconto,
+        base_icms, aliq_icms, valor_icms, cst_pis, cst_cofins) values (:i * 10 + :j, :i, :j, mod(:i * 11 + :j, 20000) + 1,
+        '5102', '000', 'UN', 1, 10, 10, 0, 10, 18, 1.8, '01', '01');
+      j = j + 1;
+    end
+    i = i + 1;
+  end
+end)";
+
+Ambiente &ambiente()
+{
+    if (g_ambiente)
+        return *g_ambiente;
+    auto a = std::make_unique<Ambiente>();
+    a->banco = std::make_unique<testsupport::TestDatabase>();
+    db::Connection &c = a->banco->connection();
+    benchsupport::aplicaEsquema(c);
+    c.run(QString::fromLatin1(kMassa), {}); // positional: the block's own :variables are no parameters
+    c.commit();
+    a->sessao.idEmpresa = 1;
+    a->programa = std::make_unique<base::ProgramFolderOverride>(a->pasta.path());
+    g_ambiente = std::move(a);
+    return *g_ambiente;
+}
+
+// One generation of March 2026 with the inventory at its end, measured in the process that runs it.
+Medida geraSintegra(Ambiente &a, QString &arquivo)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    const double cpu = benchsupport::segundosCpu();
+    bookkeeping::TfrmSintegra tela(a.banco->connection(), a.sessao);
+    tela.CheckBox1 = true;
+    tela.MaskEdit3 = QStringLiteral("31/03/2026");
+    tela.gera(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    arquivo = tela.arquivo;
+    Medida m;
+    m.segundos = double(relogio.nsecsElapsed()) / 1e9;
+    m.segundosCpu = benchsupport::segundosCpu() - cpu;
+    m.picoKb = benchsupport::picoMemoriaKb();
+    return m;
+}
+
+void BM_SintegraDoMes(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    QString arquivo;
+    geraSintegra(a, arquivo); // the file the plain write copies
+    for (auto _ : state) {
+        // In this process: a forked child must not use the parent's database attachment.
+        QString gerado;
+        const Medida sintegra = geraSintegra(a, gerado);
+        const Medida simples = benchsupport::emProcessoProprio(
+            [&] { return benchsupport::escritaSimples(arquivo, a.pasta.filePath(QStringLiteral("copia.txt"))); });
+        state.SetIterationTime(sintegra.segundos);
+        state.counters["razao_tempo"] = simples.segundos > 0 ? sintegra.segundos / simples.segundos : 0;
+        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(sintegra.picoKb) / double(simples.picoKb) : 0;
+        state.counters["pico_kb"] = double(sintegra.picoKb);
+        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+    }
+    state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
+    state.counters["documentos"] = 4 * kDocumentosPorTipo;
+}
+BENCHMARK(BM_SintegraDoMes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Each register's query alone, opened with every row fetched: where the generation's time goes.
+void BM_SintegraConsulta(benchmark::State &state)
+{
+    namespace sql = bookkeeping::sintegra::sql;
+    const QString *consultas[] = {&sql::kRegistro50, &sql::kRegistro53, &sql::kRegistro54, &sql::kRegistro61,
+                                  &sql::kRegistro61R, &sql::kRegistro74, &sql::kRegistro75};
+    const char *nomes[] = {"50", "53", "54", "61", "61R", "74", "75"};
+    Ambiente &a = ambiente();
+    db::Query q(a.banco->connection());
+    q.setReadOnly(true);
+    q.setSql(*consultas[state.range(0)]);
+    const QVariantMap parametros{{QStringLiteral("empresa"), 1}, {QStringLiteral("dt1"), QDate(2026, 3, 1)},
+                                 {QStringLiteral("dt2"), QDate(2026, 3, 31)}, {QStringLiteral("data"), QDate(2026, 3, 31)}};
+    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
+        if (q.findParam(it.key()))
+            q.paramByName(it.key()).setValue(it.value());
+    for (auto _ : state) {
+        q.close();
+        q.open();
+    }
+    state.SetLabel(nomes[state.range(0)]);
+    state.counters["linhas"] = q.recordCount();
+}
+BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_InventarioFiscal(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    // Answers "yes" to the generation's question.
+    struct Sim : ui::ConsoleDialogs {
+        bool question(const QString &, const QString &) override { return true; }
+        void information(const QString &, const QString &) override {}
+    } respostas;
+    ui::Dialogs *antes = ui::setDialogs(&respostas);
+    bookkeeping::TFrmInventario tela(a.banco->connection(), a.sessao);
+    tela.MaskInicio = QDate(2026, 12, 31);
+    for (auto _ : state)
+        tela.btnGerarClick();
+    ui::setDialogs(antes);
+    state.counters["produtos"] = tela.totalLinhas;
+}
+BENCHMARK(BM_InventarioFiscal)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// isql-fb running the inventory's query with the same parameters, its rows into a file.
+void BM_InventarioFiscal_IsqlMesmaConsulta(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    QString sql = bookkeeping::sintegra::sql::kInventario;
+    sql.replace(QStringLiteral(":data"), QStringLiteral("date '2026-12-31'"))
+        .replace(QStringLiteral(":empresa"), QStringLiteral("1"))
+        .replace(QStringLiteral(":simples"), QStringLiteral("1"));
+    QTemporaryFile saida;
+    saida.open();
+    // The benchmark's own connection holds the database: isql-fb shares it as another process.
+    a.banco->connection().commit();
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                             QStringLiteral("-o"), saida.fileName(), a.banco->path()});
+        p.write((sql + QStringLiteral(";\n")).toUtf8());
+        p.closeWriteChannel();
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            state.SkipWithError("isql-fb failed");
+    }
+}
+BENCHMARK(BM_InventarioFiscal_IsqlMesmaConsulta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+// The database goes before the program's statics do: the embedded engine is shut down then.
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente.reset();
+    return 0;
+}

@@ -1,0 +1,75 @@
+// TfrmSintegra: the Sintegra file of the current company for a period (registers 10, 11, 50,
+// 53, 54, 61, 61R, 74, 75 and 90), read from the closed purchases, the authorised NF-e and the
+// transmitted NFC-e, written to Sintegra/MMYYYY.txt in the program's folder. Reads only.
+#pragma once
+
+#include "bookkeeping/SintegraLinhas.h"
+#include "core/Sessao.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace db {
+class Query;
+}
+
+namespace bookkeeping {
+
+class TfrmSintegra {
+public:
+    TfrmSintegra(db::Connection &conexao, core::Sessao &sessao);
+
+    // The boxes of the form, as the form shows them.
+    QString Edit2;            // CNPJ (read-only)
+    QString Edit3;            // IE, or "ISENTO" (read-only)
+    int ComboBox2 = 2;        // "Natureza das Operações Informadas", fixed on the third
+    int ComboBox3 = 0;        // "Finalidade": 0 "1 - Normal", 1 "2 - Retificação...", 2 "5 - Desfazimento..."
+    int ComboBox1 = 2;        // "Convênio", fixed on the third
+    QString MaskEdit1, MaskEdit2; // period start and end, dd/mm/yyyy
+    QString MaskEdit3;        // inventory date, dd/mm/yyyy
+    bool CheckBox1 = false;   // "Gerar Inventário"
+    QStringList Memo1;        // every line, in file order
+
+    static const QStringList kNaturezas, kFinalidades, kConvenios;
+
+    // The box the form focuses after a date message.
+    enum class Foco { Nenhum, Inicio, Fim, Inventario };
+    Foco foco = Foco::Nenhum;
+    // The file of the last generation that completed.
+    QString arquivo;
+
+    // The company's CNPJ and IE in the read-only boxes; the previous month as period, the end of
+    // the previous year as inventory date.
+    void FormShow();
+    void FormActivate();
+    // "Gerar": checks the dates, builds every line and saves the file; messages through ui::Dialogs.
+    // Returns whether the file was written.
+    bool Button1Click();
+    // The generation itself, without messages: raises base::Error. Dates already checked.
+    void gera(const QDate &inicio, const QDate &fim);
+
+private:
+    void abreEmpresa();
+    void GerarRegistro10(const QDate &inicio, const QDate &fim);
+    void GerarRegistro11();
+    void GerarRegistro50(db::Query &q);
+    void GerarRegistro53(db::Query &q);
+    void GerarRegistro54(db::Query &q);
+    void GerarRegistro61(db::Query &q);
+    void GerarRegistro61R(db::Query &q);
+    void GerarRegistro74(db::Query &q, const QDate &data);
+    void GerarRegistro75(db::Query &q, const QDate &inicio, const QDate &fim);
+    void GerarRegistro90();
+
+    db::Connection &m_conexao;
+    core::Sessao &m_sessao;
+    // The company's row: every register that names the company reads it.
+    QVariantMap m_empresa;
+    Contagem90 m_contagem;
+};
+
+} // namespace bookkeeping

@@ -1,0 +1,23 @@
+// The statements of the Sintegra file and of the fiscal inventory: which rows of the shop's
+// documents each register and the inventory read (internal header).
+#pragma once
+
+#include <QString>
+
+namespace bookkeeping::sintegra::sql {
+
+// Parameters: :empresa, :dt1, :dt2 (the period), :data (the inventory date).
+extern const QString kEmpresa;
+extern const QString kRegistro50;
+extern const QString kRegistro53;
+extern const QString kRegistro54;
+extern const QString kRegistro61;
+extern const QString kRegistro61R;
+extern const QString kRegistro74;
+extern const QString kRegistro75;
+
+// The fiscal inventory's balance per product before :data (the date itself not counted), with
+// the product's own classification code and description; :simples 1 takes the CSOSN, 0 the CST.
+extern const QString kInventario;
+
+} // namespace bookkeeping::sintegra::sql
