@@ -7,6 +7,7 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Espera.h"
 #include "platform/net/SoapClient.h"
 
 #include <QFileInfo>
@@ -678,11 +679,11 @@ bool TNFeRetRecepcao::Executar()
     bool continuar = false;
     try {
         const TWebServicesConf &ws = FPConfiguracoesNFe.WebServices();
-        base::Clock::sleep(ws.AguardarConsultaRet);
+        base::esperar(ws.AguardarConsultaRet);
         const qint64 intervalo = std::max<qint64>(ws.IntervaloTentativas(), 1000);
         continuar = TDFeWebService::Executar();
         for (int extras = 0; continuar && extras < ws.Tentativas(); ++extras) {
-            base::Clock::sleep(intervalo);
+            base::esperar(intervalo);
             continuar = TDFeWebService::Executar();
         }
     } catch (...) {

@@ -1,5 +1,6 @@
 // System clock and random source, or the fixed ones a test installed.
 #include "platform/base/Clock.h"
+#include "platform/base/Espera.h"
 
 #include <QRandomGenerator>
 
@@ -53,7 +54,7 @@ QByteArray Clock::randomBytes(int count)
     return out;
 }
 
-void Clock::sleep(qint64 milliseconds)
+void esperar(qint64 milliseconds)
 {
     if (milliseconds <= 0)
         return;

@@ -16,9 +16,6 @@ public:
     static int randomInt(int low, int high);
     // `count` random bytes from the system's secure source (or the override's seeded one).
     static QByteArray randomBytes(int count);
-    // Waits `milliseconds`; while a ClockOverride is alive the fixed time moves on by that much
-    // instead, so a test of a polling loop never sleeps.
-    static void sleep(qint64 milliseconds);
 };
 
 // For tests: fixes now() at `fixed` (moved on only by set/advance) and makes the random source

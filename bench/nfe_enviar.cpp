@@ -1,0 +1,95 @@
+// Speed of the component's Enviar of one NF-e of 50 items against the local tax authority:
+// sign, validate, envelope, send over TLS with the client certificate, read the answer and build
+// the nfeProc. Each round sends a new number, so the authority authorises every one.
+#include "documents/nfe/DAZuNFe.h"
+#include "platform/base/Paths.h"
+#include "support/SimuladorSefaz.h"
+#include "support/TestCertificateAuthority.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kSenha = QStringLiteral("bench-senha");
+
+// The published sample with its first item repeated `itens` times, renumbered, unsigned.
+QString nfeComItens(int itens)
+{
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
+        QStringLiteral("../tests/data/fiscal-samples/nfe/35180834128745000152550010000476861118934859-nfe.xml")));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("sample not found");
+    const QString amostra = QString::fromUtf8(f.readAll());
+    const qsizetype inicio = amostra.indexOf(QStringLiteral("<NFe "));
+    QString nfe = amostra.mid(inicio, amostra.indexOf(QStringLiteral("</NFe>")) + 6 - inicio);
+    nfe.remove(QRegularExpression(QStringLiteral("<Signature .*?</Signature>"),
+                                  QRegularExpression::DotMatchesEverythingOption));
+    static const QRegularExpression det(QStringLiteral("<det nItem=\"\\d+\">.*?</det>\\s*"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch primeiro = det.match(nfe);
+    const qsizetype onde = primeiro.capturedStart();
+    nfe.remove(det);
+    QString texto;
+    for (int i = 1; i <= itens; ++i)
+        texto += QString(primeiro.captured()).replace(QRegularExpression(QStringLiteral("nItem=\"\\d+\"")),
+                                                      QStringLiteral("nItem=\"%1\"").arg(i));
+    nfe.insert(onde, texto);
+    return nfe;
+}
+
+struct Ambiente {
+    base::ProgramFolderOverride programa{QStringLiteral(RIDA_BENCH_BIN_DIR)};
+    testsupport::SimuladorSefaz sefaz;
+    nfe::TDAZuNFe c;
+    int numero = 1;
+
+    Ambiente()
+    {
+        nfe::TConfiguracoesNFe &conf = c.Configuracoes();
+        conf.Arquivos().Salvar = false;
+        conf.Geral().Salvar = false;
+        conf.WebServices().SetUF(QStringLiteral("SP"));
+        // The endpoint table in memory: nothing is written beside the installed programs.
+        conf.WebServices().Params = QStringLiteral("[NFe_SP_H]\nNfeAutorizacao_4.00=") +
+                                    sefaz.url(QStringLiteral("NFeAutorizacao4")) + QLatin1Char('\n');
+        c.SSL().ArquivoCA = sefaz.caFile();
+        c.VerificarCNPJCertificado = false;
+        conf.Certificados().SetDadosPFX(testsupport::TestCertificateAuthority::instance().issueA1({}, kSenha));
+        conf.Certificados().SetSenha(kSenha);
+        if (!c.NotasFiscais().LoadFromString(nfeComItens(50)))
+            throw std::runtime_error("no document");
+        docfiscal::TNFe &n = c.NotasFiscais()[0].NFe();
+        n.ElementosLidos = {};
+        n.Ide.tpAmb = docfiscal::taHomologacao;
+    }
+
+    void enviar()
+    {
+        docfiscal::TNFe &n = c.NotasFiscais()[0].NFe();
+        n.Ide.nNF = ++numero;
+        n.infNFe.ID.clear();
+        n.procNFe = {};
+        c.Enviar(QString::number(numero), false, true);
+    }
+};
+
+void BM_Enviar50Itens(benchmark::State &state)
+{
+    static Ambiente amb;
+    amb.enviar(); // warm: certificate, schema and TLS session loaded
+    for (auto _ : state)
+        amb.enviar();
+    state.counters["notas_por_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Enviar50Itens)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
