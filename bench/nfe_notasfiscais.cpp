@@ -5,6 +5,8 @@
 #include "platform/base/Paths.h"
 #include "support/TestCertificateAuthority.h"
 
+#include "AmostraNFeBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -19,30 +21,7 @@ namespace {
 
 const QString kSenha = QStringLiteral("bench-senha");
 
-// The published sample with its first item repeated `itens` times, renumbered, unsigned.
-QString nfeComItens(int itens)
-{
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
-        QStringLiteral("../tests/data/fiscal-samples/nfe/35180834128745000152550010000476861118934859-nfe.xml")));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("sample not found");
-    const QString amostra = QString::fromUtf8(f.readAll());
-    QString nfe = amostra.mid(amostra.indexOf(QStringLiteral("<NFe ")),
-                              amostra.indexOf(QStringLiteral("</NFe>")) + 6 - amostra.indexOf(QStringLiteral("<NFe ")));
-    nfe.remove(QRegularExpression(QStringLiteral("<Signature .*?</Signature>"),
-                                  QRegularExpression::DotMatchesEverythingOption));
-    static const QRegularExpression det(QStringLiteral("<det nItem=\"\\d+\">.*?</det>\\s*"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch primeiro = det.match(nfe);
-    const qsizetype onde = primeiro.capturedStart();
-    nfe.remove(det);
-    QString texto;
-    for (int i = 1; i <= itens; ++i)
-        texto += QString(primeiro.captured()).replace(QRegularExpression(QStringLiteral("nItem=\"\\d+\"")),
-                                                      QStringLiteral("nItem=\"%1\"").arg(i));
-    nfe.insert(onde, texto);
-    return nfe;
-}
+using benchnfe::nfeComItens;
 
 struct Componente {
     base::ProgramFolderOverride programa{QStringLiteral(RIDA_BENCH_BIN_DIR)};

@@ -87,6 +87,18 @@ void SimuladorSefaz::setLoteEmProcessamento(bool emProcessamento)
     m_estado->emProcessamento = emProcessamento;
 }
 
+void SimuladorSefaz::setConsultasEmProcessamento(int quantas)
+{
+    std::lock_guard lock(m_mutex);
+    m_estado->consultasEmProcessamento = quantas;
+}
+
+int SimuladorSefaz::lotesCompactados() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_estado->lotesCompactados;
+}
+
 void SimuladorSefaz::adicionaContribuinte(const Contribuinte &contribuinte)
 {
     std::lock_guard lock(m_mutex);
@@ -156,10 +168,20 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
     }
     const QString acaoEsperada = namespaceServico(nome) + QLatin1Char('/') + servico.operacao;
     const QByteArray tipo = request.header("Content-Type");
-    if (!tipo.startsWith("application/soap+xml") || !tipo.contains("action=\"" + acaoEsperada.toUtf8() + '"'))
+    // The authorisation also takes its batch zipped: gzip in Base64, under its own action and element.
+    const bool compactado = nome == QLatin1String("NFeAutorizacao4") &&
+                            tipo.contains("action=\"" + acaoEsperada.toUtf8() + "ZIP\"");
+    if (!tipo.startsWith("application/soap+xml") ||
+        (!compactado && !tipo.contains("action=\"" + acaoEsperada.toUtf8() + '"')))
         return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Ação SOAP não reconhecida: %1")
                                                                  .arg(QString::fromUtf8(tipo))));
-    const QByteArray mensagem = net::extractSoapResult(request.body, {"nfeDadosMsg"});
+    QByteArray mensagem = net::extractSoapResult(request.body, {compactado ? "nfeDadosMsgZip" : "nfeDadosMsg"});
+    if (compactado) {
+        mensagem = gunzip(QByteArray::fromBase64(mensagem.trimmed()));
+        if (mensagem.startsWith("<?xml"))
+            mensagem = mensagem.mid(mensagem.indexOf("?>") + 2);
+        ++m_estado->lotesCompactados;
+    }
     if (mensagem.isEmpty())
         return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Mensagem SOAP sem nfeDadosMsg.")));
     // Nothing may escape into the server's thread: a failure of the simulator itself is a fault.

@@ -77,6 +77,8 @@ public:
     void setFalha(Falha falha);
     // While on, a receipt query answers 105 (batch still in processing).
     void setLoteEmProcessamento(bool emProcessamento);
+    // The next `quantas` receipt queries answer 105, the ones after them as usual.
+    void setConsultasEmProcessamento(int quantas);
     void adicionaContribuinte(const Contribuinte &contribuinte);
     // A document the distribution service hands to `interessado` (CNPJ or CPF), under the next NSU.
     void adicionaDocumentoDistribuicao(const QString &interessado, const QByteArray &xml, const QString &schema);
@@ -84,6 +86,8 @@ public:
     // What it keeps: the protocol of an authorised key (empty when none) and whether it is authorised.
     QString protocolo(const QString &chave) const;
     int requisicoesAtendidas() const;
+    // The batches received zipped (nfeDadosMsgZip, SOAP action ending in "ZIP").
+    int lotesCompactados() const;
 
     // The environment, state and application version it answers with.
     QString tpAmb() const { return m_tpAmb; }

@@ -33,6 +33,8 @@ struct SimuladorSefaz::Estado {
     QString senha;
     Falha falha = Falha::Nenhuma;
     bool emProcessamento = false;
+    int consultasEmProcessamento = 0;
+    int lotesCompactados = 0;
     qint64 sequencia = 0;  // protocols and receipts
     int requisicoes = 0;
     QMap<QString, Autorizacao> autorizadas;        // by access key

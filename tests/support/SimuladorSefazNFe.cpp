@@ -148,8 +148,11 @@ QByteArray SimuladorSefaz::retAutorizacao(const QByteArray &mensagem)
     QByteArray protocolos;
     if (!m_estado->recibos.contains(recibo))
         cStat = QStringLiteral("106"), motivo = QStringLiteral("Rejeição: Lote não localizado");
-    else if (m_estado->emProcessamento)
+    else if (m_estado->emProcessamento || m_estado->consultasEmProcessamento > 0) {
+        if (m_estado->consultasEmProcessamento > 0)
+            --m_estado->consultasEmProcessamento;
         cStat = QStringLiteral("105"), motivo = QStringLiteral("Lote em processamento");
+    }
     else
         protocolos = m_estado->recibos.value(recibo).join();
     return raiz("retConsReciNFe", "4.00",

@@ -84,4 +84,24 @@ QByteArray gzip(const QByteArray &dados)
     return out;
 }
 
+QByteArray gunzip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    QByteArray out;
+    char bloco[16384];
+    int r = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef *>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        out.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+    } while (r == Z_OK);
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? out : QByteArray();
+}
+
 } // namespace testsupport

@@ -38,4 +38,6 @@ QByteArray assinaDocumento(const QByteArray &documento, const QByteArray &pfx, c
 namespace testsupport {
 // The bytes compressed in the gzip format (the distribution's docZip, compressed HTTP answers).
 QByteArray gzip(const QByteArray &dados);
+// The bytes of a gzip stream unpacked; empty when they are not one.
+QByteArray gunzip(const QByteArray &dados);
 } // namespace testsupport

@@ -164,3 +164,115 @@ QString TDAZuNFe::GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente
 }
 
 } // namespace nfe
+
+// ---------------------------------------------------------------------------------------------
+// Services, sending and the contingency key.
+#include "documents/nfe/WebServicesNFe.h"
+
+namespace nfe {
+
+using namespace Qt::StringLiterals;
+
+TDAZuNFe::TDAZuNFe() : m_webServices(std::make_unique<TWebServices>(*this)) {}
+
+TDAZuNFe::~TDAZuNFe() = default;
+
+void TDAZuNFe::SetStatus(docfiscal::TStatusDAZuNFe stNewStatus)
+{
+    if (stNewStatus == m_status)
+        return;
+    m_status = stNewStatus;
+    if (OnStatusChange)
+        OnStatusChange();
+}
+
+bool TDAZuNFe::Enviar(qint64 ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    return Enviar(QString::number(ALote), Imprimir, Sincrono, Zipado);
+}
+
+bool TDAZuNFe::Enviar(const QString &ALote, bool Imprimir, bool Sincrono, bool Zipado)
+{
+    WebServices().Enviar().Clear();
+    WebServices().Retorno().Clear();
+    if (NotasFiscais().Count() <= 0)
+        GerarException(u"ERRO: Nenhuma NF-e adicionada ao Lote"_s);
+    if (NotasFiscais().Count() > 50)
+        GerarException(u"ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: "_s +
+                       QString::number(NotasFiscais().Count()));
+    NotasFiscais().Assinar();
+    NotasFiscais().Validar();
+    const bool resultado = WebServices().Envia(ALote, Sincrono, Zipado);
+    if (Imprimir && DANFE())
+        for (int i = 0; i < NotasFiscais().Count(); ++i)
+            if (NotasFiscais()[i].Confirmada())
+                NotasFiscais()[i].Imprimir();
+    return resultado;
+}
+
+docfiscal::TSchemaNFe TDAZuNFe::IdentificaSchema(const QString &AXML)
+{
+    if (AXML.contains(u"<infNFe"_s))
+        return docfiscal::schNfe;
+    if (AXML.contains(u"<infCanc"_s))
+        return docfiscal::schcancNFe;
+    if (AXML.contains(u"<infInut"_s))
+        return docfiscal::schInutNFe;
+    if (!AXML.contains(u"<infEvento"_s))
+        return docfiscal::schNfe;
+    const qsizetype ini = AXML.indexOf(u"<tpEvento>"_s);
+    const qsizetype fim = AXML.indexOf(u"</tpEvento>"_s);
+    const QString tipo = ini >= 0 && fim > ini ? AXML.mid(ini + 10, fim - ini - 10).trimmed() : QString();
+    if (tipo == u"110111"_s)
+        return docfiscal::schEnvEventoCancNFe;
+    if (tipo == u"210200"_s || tipo == u"210210"_s || tipo == u"210220"_s || tipo == u"210240"_s)
+        return docfiscal::schEnvConfRecebto;
+    if (tipo == u"110140"_s)
+        return docfiscal::schEnvEPEC;
+    return docfiscal::schEnvCCe;
+}
+
+int TDAZuNFe::DigitoChaveContingencia(const QString &chave)
+{
+    const QString digitos = docfiscal::SomenteNumeros(chave);
+    if (digitos.size() < 35)
+        return 0;
+    static const QString pesos = u"43298765432987654329876543298765432"_s;
+    int soma = 0;
+    for (int i = 0; i < 35; ++i)
+        soma += digitos.at(i).digitValue() * pesos.at(i).digitValue();
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+QString TDAZuNFe::GerarChaveContingencia(docfiscal::TNFe &FNFe)
+{
+    const bool exterior = FNFe.Dest.EnderDest.UF == u"EX"_s;
+    QString chave;
+    if (exterior)
+        chave = u"99"_s;
+    else
+        chave = QString::number(FNFe.Ide.tpNF == docfiscal::tnSaida ? FNFe.Dest.EnderDest.cMun
+                                                                     : FNFe.Emit.EnderEmit.cMun)
+                    .left(2);
+    const docfiscal::TpcnTipoEmissao tpEmis = FNFe.Ide.tpEmis;
+    const bool contingencia = tpEmis == docfiscal::teContingencia || tpEmis == docfiscal::teFSDA ||
+                              tpEmis == docfiscal::teSVCAN || tpEmis == docfiscal::teSVCRS;
+    chave += contingencia ? docfiscal::TipoEmissaoToStr(tpEmis) : u"0"_s;
+    chave += exterior ? QString(14, u'0') : FNFe.Dest.CNPJCPF.trimmed().rightJustified(14, u'0');
+    // Cents, half to even.
+    const int64_t bruto = FNFe.Total.ICMSTot.vNF.raw();
+    int64_t centavos = bruto / 100;
+    const int64_t resto = bruto % 100;
+    if (resto > 50 || (resto == 50 && (centavos % 2) != 0))
+        ++centavos;
+    else if (resto < -50 || (resto == -50 && (centavos % 2) != 0))
+        --centavos;
+    chave += QString::number(centavos).rightJustified(14, u'0');
+    chave += FNFe.Total.ICMSTot.vICMS.isZero() ? u"2"_s : u"1"_s;
+    chave += FNFe.Total.ICMSTot.vST.isZero() ? u"2"_s : u"1"_s;
+    chave += FNFe.Ide.dEmi.toString(u"dd"_s);
+    return chave + QString::number(DigitoChaveContingencia(chave));
+}
+
+} // namespace nfe

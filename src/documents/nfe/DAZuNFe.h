@@ -17,14 +17,38 @@ public:
     using EDAZuDFeException::EDAZuDFeException;
 };
 
+class TWebServices;
+
 class TDAZuNFe : public TDAZuDFe {
 public:
+    TDAZuNFe();
+    ~TDAZuNFe() override;
+
     TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TDAZuDFe::Configuracoes()); }
     // The linked DANFE layout, not owned; none by default.
     TDANFeNFe *DANFE() const { return m_danfe; }
     void SetDANFE(TDANFeNFe *Value) { m_danfe = Value; }
     // The documents the component holds.
     TNotasFiscais &NotasFiscais() { return m_notasFiscais; }
+    // The service objects of the component.
+    TWebServices &WebServices() { return *m_webServices; }
+    // The running service (stIdle when none); every change fires OnStatusChange.
+    docfiscal::TStatusDAZuNFe Status() const { return m_status; }
+    void SetStatus(docfiscal::TStatusDAZuNFe stNewStatus);
+
+    // Sends the 1 to 50 loaded notes as one batch: signs and validates them, sends, polls the
+    // receipt when the authority asks for it, and prints the confirmed ones when asked and a
+    // DANFE is linked. True or raises; after a raise WebServices().Enviar() still holds what the
+    // authority answered. Never sends again by itself: only an OnTransmitError handler retries.
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+
+    // The schema kind of a document by its content.
+    static docfiscal::TSchemaNFe IdentificaSchema(const QString &AXML);
+    // The 36-digit contingency key of a note.
+    static QString GerarChaveContingencia(docfiscal::TNFe &FNFe);
+    // The check digit over the first 35 digits of the text; 0 when it has fewer.
+    static int DigitoChaveContingencia(const QString &chave);
 
     // "NFe" or "NFCe" by the configured model.
     QString GetNomeModeloDFe() const override;
@@ -74,6 +98,8 @@ protected:
 private:
     TDANFeNFe *m_danfe = nullptr;
     TNotasFiscais m_notasFiscais{*this};
+    std::unique_ptr<TWebServices> m_webServices;
+    docfiscal::TStatusDAZuNFe m_status = docfiscal::stIdle;
 };
 
 } // namespace nfe

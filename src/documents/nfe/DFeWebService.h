@@ -72,6 +72,9 @@ protected:
     virtual QString GerarVersaoDadosSoap();
     virtual QString TagUFCabecalho();
     virtual QString PrefixoArquivo();
+    // The answer file of this run under another prefix than the request's (a batch answered
+    // with a receipt is saved under the receipt).
+    void SetPrefixoResposta(const QString &prefixo) { m_prefixo = prefixo; }
     // The class name the messages give ("URL não definida para: " + it).
     virtual QString NomeDaClasse() const { return QStringLiteral("TDFeWebService"); }
 

@@ -85,6 +85,14 @@ void NotaFiscal::setXMLOriginal(const QString &valor)
     m_xmlAssinado = m_xmlOriginal.contains(u"<signature"_s, Qt::CaseInsensitive) ? m_xmlOriginal : QString();
 }
 
+void NotaFiscal::SetXMLAutorizado(const QString &valor)
+{
+    const QString assinado = m_xmlAssinado;
+    setXMLOriginal(valor);
+    if (!assinado.isEmpty())
+        m_xmlAssinado = assinado;
+}
+
 bool NotaFiscal::Confirmada() const
 {
     return TDAZuNFe::CstatConfirmada(m_nfe->procNFe.cStat);

@@ -32,6 +32,9 @@ public:
     // the certificate and may save a file, so it is asked for explicitly (Assinar).
     QString XML() const { return m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado; }
     void SetXML(const QString &valor) { LerXML(valor); }
+    // The authorised document (nfeProc) built from the signed text and the authority's protocol;
+    // the signed text stays as it was.
+    void SetXMLAutorizado(const QString &valor);
     const QString &Alertas() const { return m_alertas; }
     const QString &ErroValidacao() const { return m_erroValidacao; }
     const QString &ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }

@@ -1,9 +1,12 @@
 // System clock and random source, or the fixed ones a test installed.
 #include "platform/base/Clock.h"
+#include "platform/base/Espera.h"
 
 #include <QRandomGenerator>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace base {
@@ -49,6 +52,20 @@ QByteArray Clock::randomBytes(int count)
     for (char &byte : out)
         byte = char(gen->bounded(256));
     return out;
+}
+
+void esperar(qint64 milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_override) {
+            g_override->now = g_override->now.addMSecs(milliseconds);
+            return;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 ClockOverride::ClockOverride(const QDateTime &fixed, quint32 seed)

@@ -226,16 +226,7 @@ TEST_F(NotasFiscais, SavingSeveralUnderOneFileNameIsRefused)
     EXPECT_TRUE(buffer.data().contains(lista()[0].NumID().toUtf8()));
 }
 
-int executa(const QString &programa, const QStringList &argumentos, QString &saida)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(-1))
-        return -1;
-    saida = QString::fromUtf8(p.readAll());
-    return p.exitCode();
-}
+using testenfe::executa;
 
 TEST_F(NotasFiscais, SignedDocumentVerifiesAndValidatesWithTheLibrariesTools)
 {

@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -20,5 +21,18 @@ struct ProgramaComSchemas {
         EXPECT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Schemas"), pasta.file(QStringLiteral("Schemas"))));
     }
 };
+
+// Runs a command-line tool (the XML signature and schema libraries' own) to its end; its exit code,
+// with what it wrote in `saida`.
+inline int executa(const QString &programa, const QStringList &argumentos, QString &saida)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(-1))
+        return -1;
+    saida = QString::fromUtf8(p.readAll());
+    return p.exitCode();
+}
 
 } // namespace testenfe

@@ -1,5 +1,6 @@
 // The clock and random source: system values by default, fixed and repeatable under an override.
 #include "platform/base/Clock.h"
+#include "platform/base/Espera.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +67,14 @@ TEST(Clock, OverrideSeedRepeatsTheRandomSequence)
     EXPECT_EQ(first.first.size(), 16);
     EXPECT_EQ(draw(), first);
     EXPECT_NE(Clock::randomBytes(16), Clock::randomBytes(16)); // the system source does not repeat
+}
+
+TEST(Clock, WaitingUnderAnOverrideMovesTheFixedTimeOnInsteadOfSleeping)
+{
+    const QDateTime inicio(QDate(2026, 3, 4), QTime(10, 0));
+    ClockOverride relogio(inicio);
+    base::esperar(1500);
+    base::esperar(0);
+    base::esperar(-5);
+    EXPECT_EQ(Clock::now(), inicio.addMSecs(1500));
 }

@@ -1,0 +1,90 @@
+// The small messages of the simplest service calls: the status request and its answer, the
+// protocol query, the receipt query and the taxpayer query. The status and receipt messages are
+// shared with the other document kinds, which pass their own group tag, namespace and version.
+#pragma once
+
+#include "documents/model/DAZuXmlWriter.h"
+#include "documents/model/Gerador.h"
+#include "documents/model/Tipos.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace nfe {
+
+class TConsStatServ {
+public:
+    // ANameSpace is a whole attribute ("xmlns=\"…\""); AtagGrupoMsg follows the element name
+    // (empty for NF-e); AGerarcUF writes the state element.
+    TConsStatServ(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg, bool AGerarcUF);
+
+    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    int cUF = 0;
+
+    QString GerarXML() const;
+    QString ObterNomeArquivo() const;
+
+private:
+    QString FVersao, FNameSpace, FtagGrupoMsg;
+    bool FGerarcUF;
+};
+
+class TRetConsStatServ {
+public:
+    explicit TRetConsStatServ(const QString &AtagGrupoMsg = {}) : FtagGrupoMsg(AtagGrupoMsg) {}
+
+    QString versao;
+    docfiscal::TDAZuTipoAmbiente tpAmb = docfiscal::TDAZuTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    int tMed = 0;
+    QDateTime dhRetorno;
+    QString xObs;
+    QString XmlRetorno;
+
+    // False for an empty or unparsable answer; the children are found by local name.
+    bool LerXml();
+
+private:
+    QString FtagGrupoMsg;
+};
+
+class TConsSitNFe {
+public:
+    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    QString chNFe;
+    QString Versao;
+
+    QString GerarXML() const;
+    QString ObterNomeArquivo() const;
+};
+
+class TConsReciDFe {
+public:
+    TConsReciDFe(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg);
+
+    docfiscal::TGerador Gerador;
+    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    QString nRec;
+
+    // The request is in Gerador.ArquivoFormatoXML; false when the writer raised an alert (a
+    // receipt that is not 15 characters long, for one), the text is still there.
+    bool GerarXML();
+    QString ObterNomeArquivo() const;
+
+private:
+    QString FVersao, FNameSpace, FtagGrupoMsg;
+};
+
+class TConsCad {
+public:
+    QString UF, IE, CNPJ, CPF, Versao;
+
+    // One document of the taxpayer: the IE when given, else the CNPJ, else the CPF.
+    QString GerarXML() const;
+};
+
+} // namespace nfe
