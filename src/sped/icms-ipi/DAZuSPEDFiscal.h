@@ -9,6 +9,9 @@
 #include "sped/icms-ipi/Bloco_C.h"
 #include "sped/icms-ipi/Bloco_E.h"
 #include "sped/icms-ipi/Bloco_H.h"
+#include "sped/icms-ipi/Bloco_B.h"
+#include "sped/icms-ipi/Bloco_G.h"
+#include "sped/icms-ipi/Bloco_K.h"
 
 namespace spedfiscal {
 

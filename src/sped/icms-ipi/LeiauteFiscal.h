@@ -61,6 +61,18 @@ inline const QMap<QString, FormaRegistroFiscal> &fixos()
             {"E230", {6, {}}},      {"E300", {4, {3, 4}}}, {"E311", {4, {}}}, {"E312", {6, {}}},
             {"E313", {10, {8}}},    {"E316", {10, {4}}}, {"E500", {4, {3, 4}}}, {"E510", {6, {}}},
             {"E520", {8, {}}},      {"E530", {7, {}}},  {"E531", {10, {7}}},
+            // Block B: the ISS of Federal District taxpayers
+            {"B020", {21, {10}}}, {"B025", {7, {}}}, {"B030", {12, {6}}}, {"B035", {7, {}}}, {"B350", {11, {}}},
+            {"B420", {7, {}}},    {"B440", {6, {}}}, {"B460", {8, {}}},   {"B470", {15, {}}}, {"B500", {4, {}}},
+            {"B510", {6, {}}},
+            // Block G: the CIAP (G110, G125, G130 and G140 change with the layout version)
+            {"G126", {9, {2, 3}}},
+            // Block K: production and stock control (K220 changes with the period)
+            {"K010", {2, {}}},      {"K100", {3, {2, 3}}}, {"K200", {6, {2}}},    {"K210", {6, {2, 3}}},
+            {"K215", {3, {}}},      {"K230", {6, {2, 3}}}, {"K235", {5, {2}}},    {"K250", {4, {2}}},
+            {"K255", {5, {2}}},     {"K260", {7, {4, 6}}}, {"K265", {4, {}}},     {"K270", {8, {2, 3}}},
+            {"K275", {5, {}}},      {"K280", {7, {2}}},    {"K290", {4, {2, 3}}}, {"K291", {3, {}}},
+            {"K292", {3, {}}},      {"K300", {2, {2}}},    {"K301", {3, {}}},     {"K302", {3, {}}},
             // Block H
             {"H011", {2, {}}}, {"H020", {4, {}}}, {"H030", {5, {}}},
             // Block 1
@@ -128,6 +140,16 @@ inline FormaRegistroFiscal FormaLeiauteFiscal(const QString &reg, const Cabecalh
         return {c.COD_VER >= u"014" ? 14 : (v013 ? 13 : 10), {}};
     if (reg == u"1391") // the residue from layout 014, its three kinds from 018
         return {c.COD_VER >= u"018" ? 23 : (c.COD_VER >= u"014" ? 20 : 17), {2}};
+    if (reg == u"K220") // QTD_DEST from 2018
+        return {c.DT_INI >= QDate(2018, 1, 1) ? 6 : 5, {2}};
+    if (reg == u"G110") // MODO_CIAP and SALDO_FN_ICMS in layout 003 only; none before it
+        return {c.COD_VER < u"003" ? 0 : (c.COD_VER == u"003" ? 12 : 10), {2, 3}};
+    if (reg == u"G125") // VL_PARC_APROP in layout 003 only; none before it
+        return {c.COD_VER < u"003" ? 0 : (c.COD_VER == u"003" ? 11 : 10), {3}};
+    if (reg == u"G130") // NUM_DA from layout 014; the documents need their G125 line
+        return {c.COD_VER < u"003" ? 0 : (c.COD_VER >= u"014" ? 9 : 8), {8}};
+    if (reg == u"G140") // the quantities and amounts from layout 014
+        return {c.COD_VER < u"003" ? 0 : (c.COD_VER >= u"014" ? 9 : 3), {}};
     return leiautefiscal::fixos().value(reg);
 }
 

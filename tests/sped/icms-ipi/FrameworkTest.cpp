@@ -3,6 +3,7 @@
 #include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Bloco_H.h"
+#include "sped/icms-ipi/Bloco_K.h"
 #include "platform/ui/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testsped {
 
 using namespace spedfiscal;
@@ -141,6 +143,17 @@ inline QStringList linhasDoRegistro(const QByteArray &bytes, const QString &reg)
 inline int camposApos(const QString &linha)
 {
     return int(linha.count('|')) - 2;
+}
+
+// The message of the error `f` raises; empty when it raises none.
+inline QString mensagemDe(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const base::Error &e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace testsped

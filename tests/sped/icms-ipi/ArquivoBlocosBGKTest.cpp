@@ -1,0 +1,215 @@
+// A whole file of a Federal District industrial company with blocks B, G and K filled, compared
+// with hand-checked text.
+#include "DocumentosTeste.h"
+#include "GeradorTeste.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsped;
+
+namespace {
+
+const char *const kDistritoFederal = R"(|0000|019|0|01012024|31012024|EMPRESA TESTE LTDA|11222333000181||DF|0730000100109|5300108|||A|0|
+|0001|0|
+|0002|00|
+|0005|LOJA TESTE|70040010|AV PAULISTA|1000||BELA VISTA|1133334444||loja@teste.com.br|
+|0100|CONTADOR|52998224725|1SP123456||01310100|RUA A|10||CENTRO||||3550308|
+|0150|C1|CLIENTE UM|01058|33000167000101||ISENTO|3304557||RUA B|20||CENTRO|
+|0175|15012024|03|NOME ANTIGO|
+|0190|UN|UNIDADE|
+|0200|P1|PRODUTO UM|7891234567895||UN|00|22030000||||18,00|0300700|
+|0220|CX|12,000000|17891234567892|
+|0200|M1|MATERIA PRIMA|||UN|01|22030000||||||
+|0990|12|
+|B001|0|
+|B020|1|0||01|00||10||05012024|5300108|200,00|0,00|0,00|0,00|0,00|200,00|0,00|0,00|10,00||
+|B025|200,00|200,00|5,00|10,00|0,00|1401|
+|B420|200,00|200,00|5,00|0,00|10,00|1401|
+|B470|200,00|0,00|0,00|0,00|0,00|0,00|200,00|0,00|10,00|0,00|0,00|10,00|0,00|0,00|
+|B990|6|
+|C001|1|
+|C990|2|
+|D001|1|
+|D990|2|
+|E001|1|
+|E990|2|
+|G001|0|
+|G110|01012024|31012024|4800,00|100,00|750,00|1000,00|0,75000000|75,00|0,00|
+|G125|MAQ1|08012024|IM|4800,00|0,00|0,00|0,00|001|100,00|
+|G130|1||55|1|777||08012024||
+|G140|001|P1|1,00|UN|4800,00|0,00|0,00|0,00|
+|G990|6|
+|H001|1|
+|H990|2|
+|K001|0|
+|K010|1|
+|K100|01012024|31012024|
+|K200|31012024|P1|40,000|0||
+|K230|02012024|20012024|OP1|P1|100,000000|
+|K235|02012024|M1|250,125000||
+|K990|7|
+|1001|1|
+|1990|2|
+|9001|0|
+|9900|0000|1|
+|9900|0001|1|
+|9900|0002|1|
+|9900|0005|1|
+|9900|0100|1|
+|9900|0150|1|
+|9900|0175|1|
+|9900|0190|1|
+|9900|0200|2|
+|9900|0220|1|
+|9900|0990|1|
+|9900|B001|1|
+|9900|B020|1|
+|9900|B025|1|
+|9900|B420|1|
+|9900|B470|1|
+|9900|B990|1|
+|9900|C001|1|
+|9900|C990|1|
+|9900|D001|1|
+|9900|D990|1|
+|9900|E001|1|
+|9900|E990|1|
+|9900|G001|1|
+|9900|G110|1|
+|9900|G125|1|
+|9900|G130|1|
+|9900|G140|1|
+|9900|G990|1|
+|9900|H001|1|
+|9900|H990|1|
+|9900|K001|1|
+|9900|K010|1|
+|9900|K100|1|
+|9900|K200|1|
+|9900|K230|1|
+|9900|K235|1|
+|9900|K990|1|
+|9900|1001|1|
+|9900|1990|1|
+|9900|9001|1|
+|9900|9900|44|
+|9900|9990|1|
+|9900|9999|1|
+|9990|47|
+|9999|88|
+)";
+
+void empresaDoDistritoFederal(Gerador &g)
+{
+    TRegistro0000 &r = g.sped.Bloco_0().Registro0000();
+    r.UF = "DF";
+    r.IE = "0730000100109";
+    r.COD_MUN = 5300108;
+    g.sped.Bloco_0().Registro0002().CLAS_ESTAB_IND = "00";
+    TBloco_0 &b0 = g.sped.Bloco_0();
+    cadastrosDaEmpresa(b0);
+    b0.Registro0001().Registro0005.CEP = "70040010";
+    TRegistro0200 *m = b0.Registro0200New();
+    m->COD_ITEM = "M1";
+    m->DESCR_ITEM = "MATERIA PRIMA";
+    m->UNID_INV = "UN";
+    m->TIPO_ITEM = tiMateriaPrima;
+    m->COD_NCM = "22030000";
+}
+
+void servicosDoMes(TBloco_B &b)
+{
+    b.RegistroB001New()->IND_MOV = imComDados;
+    TRegistroB020 *d = b.RegistroB020New();
+    d->IND_OPER = tpSaidaPrestacao;
+    d->COD_MOD = "01";
+    d->NUM_DOC = "10";
+    d->DT_DOC = QDate(2024, 1, 5);
+    d->COD_MUN_SERV = "5300108";
+    d->VL_CONT = valor("200");
+    d->VL_BC_ISS = valor("200");
+    d->VL_ISS = valor("10");
+    TRegistroB025 *r = b.RegistroB025New();
+    r->VL_CONT_P = r->VL_BC_ISS_P = valor("200");
+    r->ALIQ_ISS = valor("5");
+    r->VL_ISS_P = valor("10");
+    r->COD_SERV = "1401";
+    TRegistroB420 *t = b.RegistroB420New();
+    t->VL_CONT = t->VL_BC_ISS = valor("200");
+    t->ALIQ_ISS = valor("5");
+    t->VL_ISS = valor("10");
+    t->COD_SERV = "1401";
+    TRegistroB470 *a = b.RegistroB470New();
+    a->VL_CONT = a->VL_BC_ISS = valor("200");
+    a->VL_ISS = a->VL_ISS_REC = valor("10");
+}
+
+void ciapDoMes(TBloco_G &g)
+{
+    g.RegistroG001New()->IND_MOV = imComDados;
+    TRegistroG110 *p = g.RegistroG110New();
+    p->DT_INI = QDate(2024, 1, 1);
+    p->DT_FIN = QDate(2024, 1, 31);
+    p->SALDO_IN_ICMS = valor("4800");
+    p->SOM_PARC = valor("100");
+    p->VL_TRIB_EXP = valor("750");
+    p->VL_TOTAL = valor("1000");
+    p->IND_PER_SAI = 0.75;
+    p->ICMS_APROP = valor("75");
+    TRegistroG125 *m = g.RegistroG125New();
+    m->COD_IND_BEM = "MAQ1";
+    m->DT_MOV = QDate(2024, 1, 8);
+    m->TIPO_MOV = mbcIM;
+    m->VL_IMOB_ICMS_OP = valor("4800");
+    m->NUM_PARC = 1;
+    m->VL_PARC_PASS = valor("100");
+    TRegistroG130 *d = g.RegistroG130New();
+    d->IND_EMIT = edTerceiros;
+    d->COD_MOD = "55";
+    d->SERIE = "1";
+    d->NUM_DOC = "777";
+    d->DT_DOC = QDate(2024, 1, 8);
+    TRegistroG140 *i = g.RegistroG140New();
+    i->NUM_ITEM = "1";
+    i->COD_ITEM = "P1";
+    i->QTDE = 1;
+    i->UNID = "UN";
+    i->VL_ICMS_OP_APLICADO = 4800;
+}
+
+void producaoDoMes(TBloco_K &k)
+{
+    k.RegistroK001New()->IND_MOV = imComDados;
+    k.RegistroK010New()->IND_TIPO_LEIAUTE = itlCompleto;
+    TRegistroK100 *p = k.RegistroK100New();
+    p->DT_INI = QDate(2024, 1, 1);
+    p->DT_FIN = QDate(2024, 1, 31);
+    TRegistroK200 *e = k.RegistroK200New();
+    e->DT_EST = QDate(2024, 1, 31);
+    e->COD_ITEM = "P1";
+    e->QTD = 40;
+    TRegistroK230 *op = k.RegistroK230New();
+    op->DT_INI_OP = QDate(2024, 1, 2);
+    op->DT_FIN_OP = QDate(2024, 1, 20);
+    op->COD_DOC_OP = "OP1";
+    op->COD_ITEM = "P1";
+    op->QTD_ENC = 100;
+    TRegistroK235 *c = k.RegistroK235New();
+    c->DT_SAIDA = QDate(2024, 1, 2);
+    c->COD_ITEM = "M1";
+    c->QTD = 250.125;
+}
+
+} // namespace
+
+TEST(SpedArquivoBlocosBGK, FederalDistrictIndustryMatchesTheHandCheckedText)
+{
+    Gerador g(QDate(2024, 1, 1), atIndustrial);
+    empresaDoDistritoFederal(g);
+    servicosDoMes(g.sped.Bloco_B());
+    ciapDoMes(g.sped.Bloco_G());
+    producaoDoMes(g.sped.Bloco_K());
+    const QByteArray bytes = g.salva();
+    EXPECT_EQ(bytes, crlf(kDistritoFederal));
+    EXPECT_EQ(g.erros, QStringList());
+}
