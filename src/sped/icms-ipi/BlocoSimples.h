@@ -1,4 +1,4 @@
-// Blocks written here with their opening and closing lines only (B, D, G and K): the
+// Blocks written here with their opening and closing lines only (B, G and K): the
 // back office fills none of their registers yet, and the file still needs their frame.
 #pragma once
 
@@ -12,7 +12,6 @@ namespace spedfiscal {
 using namespace sped;
 
 SPED_BLOCO_MOLDURA(TBlocoFiscal, B)
-SPED_BLOCO_MOLDURA(TBlocoFiscal, D)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, G)
 SPED_BLOCO_MOLDURA(TBlocoFiscal, K)
 
