@@ -3,10 +3,10 @@
 #pragma once
 
 #include "sped/common/ComponenteSPED.h"
-#include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Bloco_1.h"
 #include "sped/icms-ipi/Bloco_C.h"
+#include "sped/icms-ipi/Bloco_D.h"
 #include "sped/icms-ipi/Bloco_E.h"
 #include "sped/icms-ipi/Bloco_H.h"
 #include "sped/icms-ipi/Bloco_B.h"
@@ -42,6 +42,8 @@ public:
     // The line and document callbacks of block C, kept from one generation to the next.
     TEventsBloco_C &EventsBloco_C() { return m_blocoC.EventsBloco_C(); }
     TChecksBloco_C &ChecksBloco_C() { return m_blocoC.ChecksBloco_C(); }
+    // The line callbacks of block D, kept from one generation to the next.
+    TEventsBloco_D &EventsBloco_D() { return m_blocoD.EventsBloco_D(); }
     // The callbacks around E990, kept from one generation to the next.
     TEventsBloco_E &EventsBloco_E() { return m_blocoE.EventsBloco_E(); }
 

@@ -55,6 +55,16 @@ inline const QMap<QString, FormaRegistroFiscal> &fixos()
             // Block C: CF-e of SAT equipment
             {"C800", {17, {5}}}, {"C810", {8, {}}},  {"C815", {14, {}}}, {"C850", {8, {}}},  {"C860", {6, {4}}},
             {"C870", {6, {}}},   {"C880", {14, {}}}, {"C890", {8, {}}},
+            // Block D: transport documents and tickets
+            {"D101", {4, {}}},   {"D110", {5, {}}},   {"D120", {5, {}}},   {"D130", {14, {}}},  {"D140", {14, {}}},
+            {"D150", {11, {}}},  {"D160", {8, {}}},   {"D161", {8, {}}},   {"D162", {10, {5}}}, {"D170", {14, {}}},
+            {"D180", {17, {16}}}, {"D190", {9, {}}},  {"D195", {3, {}}},   {"D197", {8, {}}},   {"D300", {20, {10}}},
+            {"D301", {2, {}}},   {"D310", {5, {}}},   {"D350", {5, {}}},   {"D355", {7, {2}}},  {"D360", {3, {}}},
+            {"D365", {5, {}}},   {"D370", {6, {}}},   {"D390", {11, {}}},  {"D400", {16, {8}}}, {"D410", {15, {7}}},
+            {"D411", {2, {}}},   {"D420", {5, {}}},
+            // Block D: communication documents (D600, D610 and D690 are never written)
+            {"D500", {24, {10, 11}}}, {"D510", {20, {}}}, {"D530", {7, {3, 4}}}, {"D590", {11, {}}},
+            {"D695", {9, {6, 7}}},    {"D696", {11, {}}}, {"D697", {4, {}}},
             // Block E: assessments of ICMS, ICMS-ST, DIFAL/FCP and IPI
             {"E100", {3, {2, 3}}},  {"E110", {15, {}}}, {"E111", {4, {}}},  {"E112", {6, {}}},
             {"E115", {4, {}}},      {"E200", {4, {3, 4}}}, {"E210", {15, {}}}, {"E220", {4, {}}},
@@ -127,6 +137,20 @@ inline FormaRegistroFiscal FormaLeiauteFiscal(const QString &reg, const Cabecalh
     if (reg == u"C855" || reg == u"C895") // the CF-e observations exist from layout 017
         return {c.COD_VER >= u"017" ? 3 : 0, {}};
     if (reg == u"C857" || reg == u"C897")
+        return {c.COD_VER >= u"017" ? 8 : 0, {}};
+    if (reg == u"D100") // the origin and destination municipalities from 2018
+        return {c.DT_INI >= QDate(2018, 1, 1) ? 25 : 23, {11, 12}};
+    if (reg == u"D700") // the electronic communication bill from layout 017, the deductions from 019
+        return {c.COD_VER >= u"019" ? 32 : (c.COD_VER >= u"017" ? 31 : 0), {9, 10}};
+    if (reg == u"D750")
+        return {c.COD_VER >= u"019" ? 17 : (c.COD_VER >= u"017" ? 16 : 0), {4}};
+    if (reg == u"D730" || reg == u"D760")
+        return {c.COD_VER >= u"017" ? 9 : 0, {}};
+    if (reg == u"D731" || reg == u"D761")
+        return {c.COD_VER >= u"017" ? 2 : 0, {}};
+    if (reg == u"D735")
+        return {c.COD_VER >= u"017" ? 3 : 0, {}};
+    if (reg == u"D737")
         return {c.COD_VER >= u"017" ? 8 : 0, {}};
     if (reg == u"E113") // the key after the date in 003; from 004 last, and only from 2017
         return {c.COD_VER == u"003" || c.DT_INI >= QDate(2017, 1, 1) ? 10 : 9, {7}};

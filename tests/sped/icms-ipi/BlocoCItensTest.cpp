@@ -35,11 +35,6 @@ TRegistroC170 *item(TBloco_C &c, const QString &numero = QStringLiteral("1"))
     return r;
 }
 
-QStringList gera(Gerador &g)
-{
-    return Gerador::linhas(g.salva());
-}
-
 // The C170 line of one item of an NF-e of the month starting `inicio`, after `ajusta`.
 QString linhaDoItem(QDate inicio, TDAZuVersaoLeiauteSPEDFiscal versao, const std::function<void(TRegistroC170 &)> &ajusta,
                     QStringList *erros = nullptr)

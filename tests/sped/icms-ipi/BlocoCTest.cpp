@@ -12,11 +12,6 @@ namespace {
 
 const QString k1501 = chave(1501);
 
-QStringList gera(Gerador &g)
-{
-    return Gerador::linhas(g.salva());
-}
-
 } // namespace
 
 TEST(SpedBlocoC, RegularNFeLineHasEveryFieldOfTheLayout)

@@ -9,11 +9,6 @@ using namespace testsped;
 
 namespace {
 
-QStringList gera(Gerador &g)
-{
-    return Gerador::linhas(g.salva());
-}
-
 TRegistroC190 *resumo(TBloco_C &c)
 {
     TRegistroC190 *r = c.RegistroC190New();

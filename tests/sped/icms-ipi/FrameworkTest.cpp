@@ -1,6 +1,5 @@
 // Register tree and block framework: parent checks along the whole path, single registers,
 // blocks without data, line callbacks and the counts handed to block 9.
-#include "sped/icms-ipi/BlocoSimples.h"
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Bloco_H.h"
 #include "sped/icms-ipi/Bloco_K.h"

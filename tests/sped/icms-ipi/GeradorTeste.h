@@ -67,6 +67,12 @@ struct Gerador {
     }
 };
 
+// The lines of the file the component writes.
+inline QStringList gera(Gerador &g)
+{
+    return Gerador::linhas(g.salva());
+}
+
 // Block 0 as the back office fills it: company complement, accountant, one customer with a
 // change of name, the unit and one item with its box conversion.
 inline void cadastrosDaEmpresa(TBloco_0 &b)

@@ -340,9 +340,4 @@ inline void confereSemPai(std::initializer_list<CasoSemPai> casos, const std::fu
     }
 }
 
-inline QStringList gera(Gerador &g)
-{
-    return Gerador::linhas(g.salva());
-}
-
 } // namespace testsped
