@@ -247,10 +247,12 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
         {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
         {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"},
-        {"MnBalanca", "frmBalanca"}};
-    // The people and company lists are the embedded commands (checked with their windows elsewhere).
-    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 2) << "the service list has no menu item";
-    for (const auto &[item, chave] : {std::pair{"MnContatos", "MnPessoas"}, std::pair{"MnEmpresa", "MnEmpresa"}}) {
+        {"MnBalanca", "frmBalanca"},
+        {"MnCFOP", "frmCFOP"}, {"MnIBPT", "frmIBPT"}};
+    // The people, company and product lists are the embedded commands (checked with their windows elsewhere).
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 3) << "the service list has no menu item";
+    for (const auto &[item, chave] : {std::pair{"MnContatos", "MnPessoas"}, std::pair{"MnEmpresa", "MnEmpresa"},
+                                      std::pair{"MnProdutos", "MnProdutos"}}) {
         ASSERT_NE(tabela.busca(item), nullptr);
         EXPECT_EQ(tabela.busca(item)->abertura, ui::Abertura::Embutida);
         EXPECT_EQ(tabela.busca(item)->chave, chave);

@@ -7,6 +7,9 @@
 #include "registry/ui/AjustaPrecoForm.h"
 #include "registry/ui/AniversarianteForm.h"
 #include "registry/ui/BalancaForm.h"
+#include "registry/ui/CFOPForm.h"
+#include "registry/ui/IBPTForm.h"
+#include "registry/ui/ProdutosForm.h"
 #include "registry/ui/ConsultasPessoasForm.h"
 #include "registry/ui/ConsEmpresaForm.h"
 #include "registry/ui/ContadorForm.h"
@@ -46,6 +49,11 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
     registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
     registraModal<BalancaForm>(tabela, dados, "MnBalanca");
+    registraModal<CFOPForm>(tabela, dados, "MnCFOP");
+    registraModal<IBPTForm>(tabela, dados, "MnIBPT");
+    // Products: the list embedded (menu and the "Produtos" button) under the key MnProdutos.
+    tabela.registra(QStringLiteral("MnProdutos"), ui::Abertura::Embutida, QStringLiteral("MnProdutos"),
+                    [&dados](ui::Telas &t) { ProdutosForm::executa(dados, t); });
     // People: the list embedded (menu "Contatos" and the "Pessoas" button) under the key
     // MnPessoas; the birthday list modal.
     tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),

@@ -307,6 +307,8 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnAjustaPreco", ui::Abertura::Modal, "MnAjustaPreco"},
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
         {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},
+        {"MnCFOP", ui::Abertura::Modal, "MnCFOP"},             {"MnIBPT", ui::Abertura::Modal, "MnIBPT"},
+        {"MnProdutos", ui::Abertura::Embutida, "MnProdutos"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
         {"MnEmpresa", ui::Abertura::Embutida, "MnEmpresa"},
         {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},
