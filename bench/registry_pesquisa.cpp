@@ -1,4 +1,4 @@
-// A keystroke in the advanced product search and in the bulk price grid over 50,000 active
+// A keystroke in the advanced product search, the product list and the bulk price grid over 50,000 active
 // products: the statement run and every row it returns read into the screen's dataset, beside
 // isql-fb running the same statement with the same filter on the same database (the goal: within
 // twice its time).
@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 #include "registry/AjustaPreco.h"
 #include "registry/Pesquisa.h"
+#include "registry/Produtos.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +125,33 @@ void BM_AjustaPreco_IsqlMesmoComando(benchmark::State &state)
                     .arg(texto(state)));
 }
 BENCHMARK(BM_AjustaPreco_IsqlMesmoComando)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The product list: the description search run on Enter, every active product of the company.
+void BM_Produtos_Tecla(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    registry::TfrmProdutos tela(*a.dados);
+    tela.idx = 3;
+    tela.vOrdem = QStringLiteral(" ASC");
+    tela.edtLoc = texto(state);
+    for (auto _ : state) {
+        tela.localiza();
+        benchmark::DoNotOptimize(tela.lista().recordCount());
+    }
+    state.counters["linhas"] = tela.lista().recordCount();
+}
+BENCHMARK(BM_Produtos_Tecla)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Produtos_IsqlMesmoComando(benchmark::State &state)
+{
+    isql(state, QStringLiteral("select PRO.CODIGO, PRO.REFERENCIA, PRO.CODBARRA, PRO.DESCRICAO, PRO.PR_VENDA, PRO.QTD_ATUAL, "
+                               "PRO.QTD_FISCAL, PRO.LOCALIZACAO, PRO.DT_CADASTRO, GR.DESCRICAO GRUPO_SL, PES.RAZAO FORNECEDOR_SL "
+                               "from PRODUTO PRO left join GRUPO GR on GR.CODIGO = PRO.GRUPO "
+                               "left join PESSOA PES on PES.CODIGO = PRO.ULTFORN where PRO.CODIGO > 0 and PRO.EMPRESA = 1 "
+                               "and PRO.DESCRICAO like '%1%' and PRO.ATIVO = 'S' order by PRO.DESCRICAO ASC")
+                    .arg(texto(state)));
+}
+BENCHMARK(BM_Produtos_IsqlMesmoComando)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/DbSource.h"
+#include "platform/report/Report.h"
 
 namespace registry {
 
@@ -38,6 +40,8 @@ Definicao definicaoProdutos()
                  {QStringLiteral("QTD_ATUAL"), QStringLiteral("Estoque"), Busca::MaiorIgual, 120, QStringLiteral("#,##0.000")},
                  {QStringLiteral("QTD_FISCAL"), QStringLiteral("Qtd.Fiscal"), Busca::MaiorIgual, 120, QStringLiteral("#,##0.000")},
                  {QStringLiteral("LOCALIZACAO"), QStringLiteral("Localização"), Busca::Parte}};
+    d.relatorio = QStringLiteral("RelEstoque.fr3");
+    d.datasetRelatorio = QStringLiteral("frxDBProdutos");
     d.excluiComDel = true;
     d.msgExclusaoRecusada = QString::fromUtf8(kComMovimentos);
     return d;
@@ -55,7 +59,18 @@ const char *const kMovimentos[] = {"select 1 from VENDAS_DETALHE where ID_PRODUT
 
 } // namespace
 
-TfrmProdutos::TfrmProdutos(core::TDados &dados) : Cadastro(dados, dados.qryProdutos, definicaoProdutos()) {}
+// The listing: the list's joins with the stock valued at cost and at price.
+const char kModeloRelatorio[] =
+    "select PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.REFERENCIA, PRO.UNIDADE, PRO.QTD_ATUAL, PRO.PR_CUSTO, PRO.PR_VENDA, "
+    "PRO.QTD_ATUAL * PRO.PR_CUSTO TOTAL_COMPRA, PRO.QTD_ATUAL * PRO.PR_VENDA TOTAL_VENDA, GR.DESCRICAO GRUPO_SL, "
+    "PES.RAZAO FORNECEDOR_SL from PRODUTO PRO left join GRUPO GR on GR.CODIGO = PRO.GRUPO "
+    "left join PESSOA PES on PES.CODIGO = PRO.ULTFORN where PRO.CODIGO > 0 and PRO.EMPRESA = :id /*where*/";
+
+TfrmProdutos::TfrmProdutos(core::TDados &dados)
+    : detail::ConsultaEstoque(dados.Conexao), Cadastro(dados, dados.qryProdutos, definicaoProdutos())
+{
+    qryRelatorio.setReadOnly(true);
+}
 
 QStringList TfrmProdutos::camposPesquisa()
 {
@@ -82,7 +97,7 @@ db::Clause TfrmProdutos::filtro(int c, const QString &t) const
     return clausula;
 }
 
-void TfrmProdutos::localiza()
+db::Clause TfrmProdutos::clausulaBusca() const
 {
     const QString t = edtLoc.trimmed();
     db::Clause clausula;
@@ -93,7 +108,12 @@ void TfrmProdutos::localiza()
                                {{QStringLiteral("ativo"), situacao == Ativos ? QStringLiteral("S") : QStringLiteral("N")}});
     clausula += db::Clause(QStringLiteral(" order by ") + expressao(definicao().colunas.at(idx).campo) + QLatin1Char(' ')
                            + vOrdem.trimmed());
-    db::applyTemplate(lista(), definicao().modelo, {{QStringLiteral("where"), clausula}});
+    return clausula;
+}
+
+void TfrmProdutos::localiza()
+{
+    db::applyTemplate(lista(), definicao().modelo, {{QStringLiteral("where"), clausulaBusca()}});
     lista().paramByName(QStringLiteral("id")).setAsInteger(empresa());
     lista().open();
     lista().first();
@@ -151,6 +171,44 @@ int TfrmProdutos::duplica()
     localiza();
     lista().locate(QStringLiteral("CODIGO"), novo);
     return novo;
+}
+
+QString TfrmProdutos::parametroRelatorio() const
+{
+    static const char *const abas[] = {"Ativos", "Inativos", "Todos"};
+    QString p = QStringLiteral(" | SITUAÇÃO:") + QString::fromLatin1(abas[qBound(0, situacao, 2)]);
+    if (!edtLoc.trimmed().isEmpty())
+        p += QStringLiteral(" | FILTRO:") + edtLoc;
+    return p + QStringLiteral(" | ORDENADO: ") + definicao().colunas.at(idx).titulo;
+}
+
+void TfrmProdutos::preparaRelatorioEstoque(report::Report &relatorio)
+{
+    Cadastro::preparaRelatorio(relatorio);
+    qryRelatorio.close();
+    db::applyTemplate(qryRelatorio, QString::fromLatin1(kModeloRelatorio), {{QStringLiteral("where"), clausulaBusca()}});
+    qryRelatorio.paramByName(QStringLiteral("id")).setAsInteger(empresa());
+    qryRelatorio.open();
+    relatorio.setDataset(definicao().datasetRelatorio, report::fromDataset(qryRelatorio));
+    relatorio.setVariable(QStringLiteral("PARAMETRO"), parametroRelatorio());
+}
+
+void TfrmProdutos::imprime()
+{
+    btnImpHabilitado = false;
+    foco = QStringLiteral("edtLoc");
+    try {
+        std::unique_ptr<report::Report> relatorio = report::createReport();
+        preparaRelatorioEstoque(*relatorio);
+        if (qryRelatorio.isEmpty())
+            ui::dialogs().information(QStringLiteral("Informações não encontradas!"));
+        else
+            relatorio->showPreview();
+    } catch (...) {
+        btnImpHabilitado = true;
+        throw;
+    }
+    btnImpHabilitado = true;
 }
 
 bool TfrmProdutos::podeExcluir(db::Dataset &linha)

@@ -7,8 +7,18 @@
 
 namespace registry {
 
-class TfrmProdutos : public Cadastro {
+namespace detail {
+// The stock listing's query, made before the pattern that prints it.
+struct ConsultaEstoque {
+    explicit ConsultaEstoque(db::Connection &conexao) : qryRelatorio(conexao) {}
+    db::Query qryRelatorio;
+};
+} // namespace detail
+
+class TfrmProdutos : private detail::ConsultaEstoque, public Cadastro {
 public:
+    using detail::ConsultaEstoque::qryRelatorio;
+
     explicit TfrmProdutos(core::TDados &dados);
 
     // The tab set over the list.
@@ -27,10 +37,19 @@ public:
     // reference; the list is put on it. Returns its code, 0 when it failed (the error was shown).
     int duplica();
 
+    // F4: the stock listing ("LISTAGEM DE PRODUTOS") of the products the last search found, with
+    // their stock valued at cost and at price; "Informações não encontradas!" when none.
+    void imprime();
+    // The listing's template, datasets and the "PARAMETRO" line (status tab, filter, order).
+    void preparaRelatorioEstoque(report::Report &relatorio);
+    QString parametroRelatorio() const;
+
     // The search field of each list column, as the drop-down names it.
     static QStringList camposPesquisa();
 
 protected:
+    // The search, status and order clauses of the last search, for the list and its print.
+    db::Clause clausulaBusca() const;
     db::Clause filtro(int c, const QString &t) const override;
     bool podeExcluir(db::Dataset &linha) override;
 };

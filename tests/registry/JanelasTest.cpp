@@ -247,11 +247,12 @@ TEST_F(JanelaGrupo, MenuCommands_EveryItemOpensItsScreenModallyUnderItsKey)
         {"MnTabelaPreco", "frmTabelaPreco"}, {"MnVendedores", "frmVendedor"}, {"MnEntregador", "frmEntregador"},
         {"MnContador", "frmContador"},     {"MnTabelaICMS", "FrmICMS"},         {"MnImpressaoEtiquetas", "frmEtiquetas"},
         {"MnEtiquetaFast", "frmEtiquetasFast"}, {"MnAjustaPreco", "FrmAjustaPreco"}, {"MnListaAniver", "FrmAniversariante"},
-        {"MnBalanca", "frmBalanca"}, {"MnFabricarProduto", "frmFabricar"}, {"MnTribNCM", "frmBuscaTribNCM"}};
-    // The people, company and carrier lists are the embedded commands (checked with their windows elsewhere).
-    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 3) << "the service list has no menu item";
+        {"MnBalanca", "frmBalanca"}, {"MnFabricarProduto", "frmFabricar"}, {"MnTribNCM", "frmBuscaTribNCM"},
+        {"MnCFOP", "frmCFOP"}, {"MnIBPT", "frmIBPT"}};
+    // The people, company, carrier and product lists are the embedded commands (checked with their windows elsewhere).
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 4) << "the service list has no menu item";
     for (const auto &[item, chave] : {std::pair{"MnContatos", "MnPessoas"}, std::pair{"MnEmpresa", "MnEmpresa"},
-                                      std::pair{"MnMotorista", "MnMotorista"}}) {
+                                      std::pair{"MnMotorista", "MnMotorista"}, std::pair{"MnProdutos", "MnProdutos"}}) {
         ASSERT_NE(tabela.busca(item), nullptr);
         EXPECT_EQ(tabela.busca(item)->abertura, ui::Abertura::Embutida);
         EXPECT_EQ(tabela.busca(item)->chave, chave);

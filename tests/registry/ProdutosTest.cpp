@@ -1,12 +1,18 @@
 // The product list on a real database: the searches of its fields (anywhere in the text or from
 // the start, as the company says), the status tabs, the price search with a comma, duplicate and
-// the delete that keeps a product with movements.
+// the delete that keeps a product with movements, and the stock listing printed to PDF.
 #include "ProdutoFixture.h"
 
 #include "registry/Produtos.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
+#include "platform/report/Engine.h"
+#include "support/Artifacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 using namespace registry;
 using core::campo;
@@ -140,6 +146,41 @@ TEST_F(Produtos, Delete_AProductWithMovementsStaysWithTheExactMessage)
     dialogos->expect(Kind::Confirmacao, true);
     EXPECT_TRUE(t.excluiRegistro());
     EXPECT_EQ(isql(QStringLiteral("select CODIGO from PRODUTO order by CODIGO;")), (QStringList{"1", "2", "3", "5"}));
+}
+
+// The listing of the last search with the repository's template, read back from the PDF: its
+// title, the search line and the three totals over the stock at price and at cost.
+TEST_F(Produtos, Print_ListsTheSearchWithItsThreeTotals)
+{
+    executa(QStringLiteral("update PRODUTO set QTD_ATUAL = 0, PR_CUSTO = 0"));
+    executa(QStringLiteral("update PRODUTO set QTD_ATUAL = 2, PR_CUSTO = 5 where CODIGO = 1"));
+    executa(QStringLiteral("update PRODUTO set QTD_ATUAL = 3, PR_CUSTO = 20 where CODIGO = 4"));
+    executa(QStringLiteral("update PRODUTO set QTD_ATUAL = 7, PR_CUSTO = 50 where CODIGO = 3")); // inactive: not listed
+    TfrmProdutos &t = abre();
+    EXPECT_EQ(t.parametroRelatorio(), QStringLiteral(" | SITUAÇÃO:Ativos | ORDENADO: Descrição"));
+    QDir(pasta.path()).mkpath(QStringLiteral("Relatorio"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RIDA_RELATORIO_DIR "/RelEstoque.fr3"), QDir(pasta.path()).filePath(QStringLiteral("Relatorio/RelEstoque.fr3"))));
+    report::Engine relatorio;
+    t.preparaRelatorioEstoque(relatorio);
+    EXPECT_TRUE(relatorio.templateFound()) << relatorio.notice().toStdString();
+    EXPECT_EQ(t.qryRelatorio.recordCount(), 3);
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("estoque.pdf"));
+    relatorio.exportPdf(pdf);
+    testsupport::guardaArquivoArtefato(QStringLiteral("registry/listagem-produtos.pdf"), pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *esperado : {"LISTAGEM DE PRODUTOS", "SITUAÇÃO:Ativos", "CAFE 500G", "BISCOITO CAFE", "ARROZ", "QTD. TOTAL>>>",
+                                 "5,000", "VALOR TOTAL>>>", "96,00", "CUSTO COMPRA>>>", "70,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CAFETEIRA")));
+
+    // A search that finds nothing prints nothing.
+    t.edtLoc = QStringLiteral("NADA DISSO");
+    t.localiza();
+    dialogos->expectInformation(QStringLiteral("Informações não encontradas!"));
+    t.imprime();
 }
 
 } // namespace

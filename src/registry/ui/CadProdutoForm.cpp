@@ -3,6 +3,7 @@
 #include "registry/ui/CadProdutoForm.h"
 
 #include "registry/CadProduto.h"
+#include "registry/ui/CFOPForm.h"
 #include "registry/ui/GrupoForm.h"
 #include "registry/ui/MarcaForm.h"
 #include "registry/ui/UnidadeForm.h"
@@ -166,6 +167,18 @@ QWidget *CadProdutoForm::cabecalho()
         tipo->addItem(QString::fromUtf8(t));
     m_links.append(ui::bindField(*m_fonte, QStringLiteral("TIPO"), tipo));
     m_controles.insert(QStringLiteral("TIPO"), tipo);
+    // The barcode with its GTIN lookup button to the right.
+    auto *barras = new QWidget(caixa);
+    auto *barrasLinha = new QHBoxLayout(barras);
+    barrasLinha->setContentsMargins(0, 0, 0, 0);
+    barrasLinha->addWidget(edit(QStringLiteral("CODBARRA"), 13), 1);
+    btnConsultaGtin = new QPushButton(QStringLiteral("..."), barras);
+    btnConsultaGtin->setObjectName(QStringLiteral("btnConsultaGtin"));
+    btnConsultaGtin->setToolTip(QStringLiteral("Consultar GTIN"));
+    btnConsultaGtin->setFixedWidth(28);
+    barrasLinha->addWidget(btnConsultaGtin);
+    // The click takes the focus from the barcode box, whose exit has stored what was typed.
+    connect(btnConsultaGtin, &QPushButton::clicked, this, [this] { executa([this] { m_logica.btnConsultaGtinClick(); }); });
     auto *empresa = lookup(QStringLiteral("EMPRESA"), modelo(m_logica.qryEmpresas), QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
     empresa->setEnabled(false);
     const struct {
@@ -176,7 +189,7 @@ QWidget *CadProdutoForm::cabecalho()
         {"Selecione empresa", empresa},
         {"Descrição", edit(QStringLiteral("DESCRICAO"), 100)},
         {"Tipo de Produto", tipo},
-        {"Código de Barras", edit(QStringLiteral("CODBARRA"), 13)},
+        {"Código de Barras", barras},
         {"Cód. Barras (Caixa)", edit(QStringLiteral("COD_BARRA_ATACADO"), 13)},
         {"Referência", edit(QStringLiteral("REFERENCIA"), 30)},
         {"Localização", edit(QStringLiteral("LOCALIZACAO"), 40)},
@@ -479,6 +492,12 @@ bool CadProdutoForm::formKeyDown(QKeyEvent *event)
         for (const char *c : {"GRUPO", "FK_MARCA", "UNIDADE"})
             if (focusWidget() == controle(QString::fromLatin1(c))) {
                 abreCadastroAuxiliar(QString::fromLatin1(c));
+                return true;
+            }
+        // The ICMS situation fields: the help with the two tables that make up the code.
+        for (const char *c : {"CSTICMS", "CST_EXTERNO"})
+            if (focusWidget() == controle(QString::fromLatin1(c))) {
+                TabelaForm::mostra(this);
                 return true;
             }
     }

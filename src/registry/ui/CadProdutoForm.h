@@ -37,6 +37,8 @@ public:
 
     QTabWidget *PageControl1;
     QPushButton *btnSalvar, *btnSair;
+    // The GTIN lookup beside the barcode field.
+    QPushButton *btnConsultaGtin = nullptr;
     QLabel *lblCadastro, *lblRodape;
 
     // The control bound to column `campo` (null when none).

@@ -7,6 +7,9 @@
 #include "registry/ui/AjustaPrecoForm.h"
 #include "registry/ui/AniversarianteForm.h"
 #include "registry/ui/BalancaForm.h"
+#include "registry/ui/CFOPForm.h"
+#include "registry/ui/IBPTForm.h"
+#include "registry/ui/ProdutosForm.h"
 #include "registry/ui/ConsultasPessoasForm.h"
 #include "registry/ui/ConsEmpresaForm.h"
 #include "registry/ui/ContadorForm.h"
@@ -51,6 +54,11 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<BalancaForm>(tabela, dados, "MnBalanca");
     registraModal<FabricarForm>(tabela, dados, "MnFabricarProduto");
     registraModal<BuscaTribNCMForm>(tabela, dados, "MnTribNCM");
+    registraModal<CFOPForm>(tabela, dados, "MnCFOP");
+    registraModal<IBPTForm>(tabela, dados, "MnIBPT");
+    // Products: the list embedded (menu and the "Produtos" button) under the key MnProdutos.
+    tabela.registra(QStringLiteral("MnProdutos"), ui::Abertura::Embutida, QStringLiteral("MnProdutos"),
+                    [&dados](ui::Telas &t) { ProdutosForm::executa(dados, t); });
     // People: the list embedded (menu "Contatos" and the "Pessoas" button) under the key
     // MnPessoas; the birthday list modal.
     tabela.registra(QStringLiteral("MnContatos"), ui::Abertura::Embutida, QStringLiteral("MnPessoas"),

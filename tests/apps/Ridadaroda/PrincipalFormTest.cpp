@@ -239,12 +239,14 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_TRUE(f.acao("MnUsuarios")->isEnabled());
     EXPECT_TRUE(f.acao("MnAjustaMenu")->isEnabled());
     EXPECT_TRUE(f.acao("Comandos1")->isEnabled()) << "a sub-menu with a command of this release";
-    EXPECT_FALSE(f.acao("MnProdutos")->isEnabled()) << "no screen yet: shown disabled";
+    EXPECT_TRUE(f.acao("MnProdutos")->isEnabled()) << "the product list";
     for (const char *item : {"MnConfigFiscais", "MnImpressaoEtiquetas", "MnEtiquetaFast"})
         EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
     EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
     EXPECT_TRUE(f.botao("Sair")->isEnabled());
-    EXPECT_FALSE(f.botao("Produtos")->isEnabled());
+    EXPECT_TRUE(f.botao("Produtos")->isEnabled()) << "the product list, as its menu item";
+    for (const char *item : {"MnCFOP", "MnIBPT"})
+        EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
     EXPECT_EQ(f.paineis[1]->text().toStdString(), "Empresa: EMPRESA DEMONSTRAÇÃO LTDA");
     EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: ADMIN");
     EXPECT_TRUE(f.paineis[5]->text().startsWith("Versão: "));
@@ -308,6 +310,8 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnContatos", ui::Abertura::Embutida, "MnPessoas"},   {"MnListaAniver", ui::Abertura::Modal, "MnListaAniver"},
         {"MnBalanca", ui::Abertura::Modal, "MnBalanca"},      {"MnFabricarProduto", ui::Abertura::Modal, "MnFabricarProduto"},
         {"MnTribNCM", ui::Abertura::Modal, "MnTribNCM"},
+        {"MnCFOP", ui::Abertura::Modal, "MnCFOP"},             {"MnIBPT", ui::Abertura::Modal, "MnIBPT"},
+        {"MnProdutos", ui::Abertura::Embutida, "MnProdutos"},
         {"MnTerminais", ui::Abertura::Modal, "MnTerminais"},   {"MnSoftHouse", ui::Abertura::Modal, ""},
         {"MnEmpresa", ui::Abertura::Embutida, "MnEmpresa"},
         {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},

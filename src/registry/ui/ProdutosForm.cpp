@@ -1,0 +1,279 @@
+// The product list window: each slot calls one handler of TfrmProdutos and shows the result; the
+// product screen, the stock card and the supervisor dialog are made per use.
+#include "registry/ui/ProdutosForm.h"
+
+#include "registry/CadProduto.h"
+#include "registry/Produtos.h"
+#include "registry/ui/CadProdutoForm.h"
+#include "registry/ui/CadastroForm.h"
+#include "registry/ui/CardexForm.h"
+
+#include "core/Consultas.h"
+#include "core/Dados.h"
+#include "core/ui/SupervisorForm.h"
+
+#include "platform/base/Error.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/Edits.h"
+#include "platform/ui/Grid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace registryui {
+
+using registry::TfrmProdutos;
+
+ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
+    : ui::Form(parent), m_logica(std::make_unique<TfrmProdutos>(dados)), m_dados(dados)
+{
+    setObjectName(QStringLiteral("frmProdutos"));
+    setWindowTitle(QStringLiteral("Produtos"));
+    m_logica->FormCreate();
+    m_logica->aprovaSupervisor = [this] {
+        return coreui::SupervisorForm::pedeSupervisor(m_dados, QStringLiteral("Exclusão de produto"), false, this);
+    };
+    m_fonte = std::make_unique<ui::DataSource>(m_logica->lista());
+    m_modelo = new ui::DatasetModel(*m_fonte, this);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("F6 | Localizar "), this);
+    edtLoc = new ui::Edit(GroupBox1);
+    edtLoc->setObjectName(QStringLiteral("edtLoc"));
+    edtLoc->setUpperCase(true);
+    edtLoc->setMaxLength(35);
+    edtLoc->installEventFilter(this);
+    edtLoc->setProperty("enterAsTab", false); // Enter in the search box runs the search
+    cbCampo = new QComboBox(GroupBox1);
+    cbCampo->setObjectName(QStringLiteral("cbCampo"));
+    cbCampo->addItems(TfrmProdutos::camposPesquisa());
+    btnLimpar = new QPushButton(QStringLiteral("Limpar"), GroupBox1);
+    btnLimpar->setObjectName(QStringLiteral("btnLimpar"));
+    btnPesquisa = new QPushButton(QStringLiteral("Pesquisa"), GroupBox1);
+    btnPesquisa->setObjectName(QStringLiteral("btnPesquisa"));
+    auto *busca = new QHBoxLayout(GroupBox1);
+    busca->addWidget(edtLoc, 1);
+    busca->addWidget(cbCampo);
+    busca->addWidget(btnLimpar);
+    busca->addWidget(btnPesquisa);
+    // Another search field starts a new search text.
+    connect(cbCampo, &QComboBox::activated, this, [this](int i) {
+        if (m_sincronizando)
+            return;
+        m_logica->idx = i;
+        m_logica->edtLoc.clear();
+        sincroniza();
+        edtLoc->setFocus();
+    });
+    connect(edtLoc, &ui::Edit::textChanged, this, [this] {
+        if (!m_sincronizando)
+            m_logica->edtLoc = edtLoc->text();
+    });
+    connect(btnPesquisa, &QPushButton::clicked, this, [this] { pesquisa(); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] {
+        m_logica->edtLoc.clear();
+        pesquisa();
+        edtLoc->setFocus();
+    });
+
+    TabSet1 = new QTabBar(this);
+    TabSet1->setObjectName(QStringLiteral("TabSet1"));
+    for (const char *aba : {"Ativos", "Inativos", "Todos"})
+        TabSet1->addTab(QString::fromLatin1(aba));
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
+        if (m_sincronizando)
+            return;
+        m_logica->situacao = i;
+        pesquisa();
+    });
+
+    DBGrid1 = new ui::Grid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDatasetModel(m_modelo);
+    // Shares of the list's width, per column.
+    static const int larguras[] = {40, 80, 80, 280, 110, 60, 60, 60, 180};
+    QVector<ui::GridColumn> colunas;
+    const auto &definidas = m_logica->definicao().colunas;
+    for (int i = 0; i < definidas.size(); ++i)
+        colunas.append(ui::GridColumn(definidas.at(i).campo, definidas.at(i).titulo, larguras[i], false, true, definidas.at(i).formato));
+    DBGrid1->setColumns(colunas);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
+                                          "QTableView::item:selected { font-weight: bold; }"));
+    DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
+        executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); });
+        edtLoc->setFocus();
+    });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
+    // The fiscal stock column only for a company that keeps it.
+    const bool fiscal = core::existe(dados.Conexao, QStringLiteral("select 1 from EMPRESA where CODIGO = :E and EXIBE_ESTOQUE_FISCAL = 'S'"),
+                                     {{QStringLiteral("E"), m_logica->empresa()}});
+    DBGrid1->setColumnHidden(7, !fiscal);
+    auto *dica = new QLabel(QStringLiteral("     Clique na tecla [DELETE] para excluir Produto"), this);
+
+    auto *botoes = new QHBoxLayout;
+    const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        connect(b, &QPushButton::clicked, this, acao);
+        botoes->addWidget(b);
+        return b;
+    };
+    cxNovo = botao(QStringLiteral("F2 | Novo"), "cxNovo", [this] { editor(true); });
+    cxAlterar = botao(QStringLiteral("F3 | Alterar"), "cxAlterar", [this] { editor(false); });
+    cxImprimir = botao(QStringLiteral("F4 | Imprimir"), "cxImprimir", [this] {
+        executaHandler([this] { m_logica->imprime(); });
+        edtLoc->setFocus();
+    });
+    cxAtualizar = botao(QStringLiteral("F5 | Atualizar"), "cxAtualizar", [this] { executaHandler([this] { m_logica->atualiza(); }); });
+    cxHistorico = botao(QStringLiteral("F7 | Historico"), "cxHistorico", [this] {
+        if (const int codigo = m_logica->codigoAtual())
+            CardexForm::executa(m_dados, codigo);
+    });
+    cxDuplicar = botao(QStringLiteral("F8 | Duplicar"), "cxDuplicar", [this] { duplica(); });
+    botoes->addStretch();
+    cxSair = botao(QStringLiteral("Fechar"), "cxSair", [this] { hide(); });
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(GroupBox1);
+    raiz->addWidget(TabSet1);
+    raiz->addWidget(DBGrid1, 1);
+    raiz->addWidget(dica);
+    raiz->addLayout(botoes);
+    resize(1000, 600);
+    sincroniza();
+}
+
+ProdutosForm::~ProdutosForm() = default;
+
+void ProdutosForm::executa(core::TDados &dados, ui::Telas &telas)
+{
+    ProdutosForm *tela = telas.embute<ProdutosForm>([&dados](QWidget *host) { return new ProdutosForm(dados, host); });
+    // Every opening shows the list again by description, ascending.
+    if (tela)
+        tela->executaHandler([tela] { tela->m_logica->FormShow(); });
+}
+
+void ProdutosForm::executaHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
+    sincroniza();
+}
+
+void ProdutosForm::pesquisa()
+{
+    executaHandler([this] { m_logica->localiza(); });
+}
+
+void ProdutosForm::sincroniza()
+{
+    m_sincronizando = true;
+    const TfrmProdutos &l = *m_logica;
+    if (edtLoc->text() != l.edtLoc)
+        edtLoc->setText(l.edtLoc);
+    cbCampo->setCurrentIndex(l.idx);
+    TabSet1->setCurrentIndex(l.situacao);
+    DBGrid1->proxy()->setSortMark(l.idx);
+    cxNovo->setVisible(l.bbNovoVisivel);
+    cxAlterar->setVisible(l.bbAlterarVisivel);
+    cxImprimir->setEnabled(l.btnImpHabilitado);
+    m_sincronizando = false;
+}
+
+void ProdutosForm::editor(bool novo)
+{
+    if (novo ? !cxNovo->isVisible() : (!cxAlterar->isVisible() || m_logica->codigoAtual() == 0))
+        return;
+    // A change to a product needs a supervisor's approval, unless the user is one.
+    if (!novo && !coreui::SupervisorForm::pedeSupervisor(m_dados, QStringLiteral("Alteração de produto"), true, this))
+        return;
+    QPushButton *botao = novo ? cxNovo : cxAlterar;
+    botao->setEnabled(false);
+    try {
+        registry::TFrmCadProduto tela(m_dados);
+        if (novo) {
+            tela.novo();
+            tela.completaNovoDaLista();
+        } else {
+            tela.abre(m_logica->codigoAtual());
+        }
+        tela.FormShow();
+        CadProdutoForm::mostra(tela);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
+    botao->setEnabled(true);
+    executaHandler([this] { m_logica->atualiza(); });
+    edtLoc->setFocus();
+}
+
+void ProdutosForm::duplica()
+{
+    int novo = 0;
+    executaHandler([&] { novo = m_logica->duplica(); });
+    // The copy is edited when the search lists it (its price 0 may be outside a price search).
+    if (novo > 0 && m_logica->codigoAtual() == novo)
+        editor(false);
+}
+
+bool ProdutosForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtLoc && event->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            pesquisa();
+            return true;
+        }
+        if (teclaNaBusca(*m_logica, tecla))
+            return true;
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+bool ProdutosForm::formKeyDown(QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return ui::Form::formKeyDown(event);
+    switch (event->key()) {
+    case Qt::Key_F2:
+        editor(true);
+        return true;
+    case Qt::Key_F3:
+        editor(false);
+        return true;
+    case Qt::Key_F4:
+        cxImprimir->click();
+        return true;
+    case Qt::Key_F5:
+        cxAtualizar->click();
+        return true;
+    case Qt::Key_F6:
+        edtLoc->setFocus();
+        return true;
+    case Qt::Key_F7:
+        cxHistorico->click();
+        return true;
+    case Qt::Key_F8:
+        duplica();
+        return true;
+    case Qt::Key_Delete:
+        // The grid never deletes by itself.
+        executaHandler([this] { m_logica->excluiRegistro(); });
+        return true;
+    default:
+        return ui::Form::formKeyDown(event);
+    }
+}
+
+} // namespace registryui
