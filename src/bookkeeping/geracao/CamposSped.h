@@ -30,8 +30,9 @@ inline int ordinalSituacao(const QString &situacao)
     return ok && situacao.size() == 2 && n >= 0 && n <= 8 ? n : 0;
 }
 
-// The staged freight number: 0 issuer, 1 recipient, 2 third party, 9 no freight charge (5.22), and
-// the Part's 3 (no charge) and 4 (none). Both writers' enumerations share this order.
+// The staged freight number: 0 issuer, 1 recipient, 2 third party, 9 no freight charge (written
+// "9", never folded into another code), and 3 (no charge) and 4 (none). Both writers'
+// enumerations share this order.
 inline int ordinalFrete(const base::Currency &frete)
 {
     switch (int(frete.toDouble())) {
