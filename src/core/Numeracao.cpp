@@ -67,7 +67,7 @@ void Numeracao::Posta(db::Dataset &ds)
     // The key is taken in beforePost; when another terminal committed the same key in the
     // meantime the insert is refused, the row stays in insert state and the next post takes
     // the next number.
-    db::retryOnKeyViolation([&] { ds.post(); }, [&] { return ds.state() == db::DatasetState::Insert; });
+    db::retryOnKeyViolation(m_conexao, [&] { ds.post(); }, [&] { return ds.state() == db::DatasetState::Insert; });
 }
 
 int Numeracao::GeraNumeroNFe(int idEmpresa, int idserie)

@@ -386,6 +386,7 @@ void TFrmCadProduto::gravaProduto()
     // written together or not at all. The final code is taken again inside the write, and again
     // when another terminal committed the same code first.
     db::retryOnKeyViolation(
+        conexao,
         [&] {
             db::Savepoint ponto(conexao);
             antesDeGravar();

@@ -200,6 +200,7 @@ void Cadastro::posta()
     // next number again in the inserting transaction and, when another writer commits the same
     // number first, tries the following one.
     db::retryOnKeyViolation(
+        m_dados.Conexao,
         [this] {
             if (m_lista.state() == db::DatasetState::Insert && m_def.chave == Chave::Numerada)
                 numera();

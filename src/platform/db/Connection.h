@@ -49,6 +49,9 @@ public:
     // and never commit or discard work that is not theirs.
     void startTransaction();
     bool inTransaction() const;
+    // Whether the transaction holds work of the caller's: a guard is open or a statement other
+    // than a select ran since it began. Without such work the whole transaction may be rolled back.
+    bool hasPendingWork() const { return m_depth > 0 || m_dirty; }
     void commit();
     void commitRetaining();
     void rollback();

@@ -42,8 +42,10 @@ int nextKey(Connection &connection, const NumberedKey &key)
     return integerOf(connection, sql, params) + 1; // nothing numbered yet: 1
 }
 
-void retryOnKeyViolation(const std::function<void()> &attempt, const std::function<bool()> &mayRetry)
+void retryOnKeyViolation(Connection &connection, const std::function<void()> &attempt,
+                         const std::function<bool()> &mayRetry)
 {
+    const bool startsClean = !connection.hasPendingWork();
     for (int tried = 1;; ++tried) {
         try {
             attempt();
@@ -51,6 +53,8 @@ void retryOnKeyViolation(const std::function<void()> &attempt, const std::functi
         } catch (const DatabaseError &e) {
             if (!e.isKeyViolation() || tried == kKeyAttempts || (mayRetry && !mayRetry()))
                 throw;
+            if (startsClean)
+                connection.rollback();
         }
     }
 }
@@ -61,6 +65,7 @@ int insertWithNextKey(Connection &connection, const NumberedKey &key, const std:
     int refused = 0;
     bool again = false;
     retryOnKeyViolation(
+        connection,
         [&] {
             if (std::exchange(again, true) && !key.sequence.isEmpty())
                 catchUp(connection, key);

@@ -37,9 +37,18 @@ inline constexpr int kKeyAttempts = 1000;
 // has one. Runs on a statement of its own.
 int nextKey(Connection &connection, const NumberedKey &key);
 
-// Runs `attempt` and runs it again while it fails on a key violation and `mayRetry` (when given)
-// agrees, at most kKeyAttempts times; any other error, or the last violation, reaches the caller.
-void retryOnKeyViolation(const std::function<void()> &attempt, const std::function<bool()> &mayRetry = {});
+// Runs `attempt` on `connection` and runs it again while it fails on a key violation and
+// `mayRetry` (when given) agrees, at most kKeyAttempts times; any other error, or the last
+// violation, reaches the caller.
+//
+// A refused insert must not share its transaction with the insert that follows it: under
+// concurrent writers the embedded engine (Firebird 3) was seen to drop that later row at commit
+// without an error, once the refused one had been undone in the same transaction. So when the
+// caller had no work pending before the first try, a refused try rolls the whole transaction back
+// and the next one starts clean. Inside the caller's pending work that is impossible; the try is
+// undone alone (by its own savepoint) as before.
+void retryOnKeyViolation(Connection &connection, const std::function<void()> &attempt,
+                         const std::function<bool()> &mayRetry = {});
 
 // Inserts a row whose key is the next number: `insert` runs with it under a savepoint of its own
 // inside the caller's transaction. Two connections that read the same maximum try the same key;

@@ -5,6 +5,7 @@
 #include "platform/db/ScriptRunner.h"
 #include "support/TestDatabase.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -186,6 +187,17 @@ TEST_F(NextKeyTest, SixteenConcurrentWritersLoseNoInsert)
     }
     EXPECT_EQ(todas.size(), kEscritores * kPorEscritor) << "two writers got the same key";
     connection().commit();
+    // Each key a writer was told it got holds that writer's row: an insert reported as done and
+    // then dropped by the engine shows here as a key owned by another writer or by no one.
+    db::Query q(connection());
+    q.setSql(str("SELECT ID, DONO FROM T_CHAVE"));
+    q.open();
+    QHash<int, int> dono;
+    for (; !q.eof(); q.next())
+        dono.insert(int(q.field(0).asInteger()), int(q.field(1).asInteger()));
+    for (int w = 0; w < kEscritores; ++w)
+        for (int id : chaves[size_t(w)])
+            EXPECT_EQ(dono.value(id, -1), w) << "key " << id << " given to writer " << w;
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), kEscritores * kPorEscritor);
     EXPECT_EQ(conta("SELECT MAX(ID) FROM T_CHAVE"), kEscritores * kPorEscritor) << "keys run without gaps";
 }
