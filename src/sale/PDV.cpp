@@ -34,7 +34,7 @@ QString s(const char *t) { return QString::fromLatin1(t); }
 
 TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
     : qryPesqProd(dados.Conexao), qryItem(dados.Conexao), qryVenda(dados.Conexao), qryTabela(dados.Conexao),
-      qryCliente(dados.Conexao), m_dados(dados), m_estoque(estoque)
+      qryCliente(dados.Conexao), qryFone(dados.Conexao), m_dados(dados), m_estoque(estoque)
 {
     for (const char *l : kLabelsVenda) {
         visivel[s(l)] = true;
@@ -48,6 +48,7 @@ TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
     for (const char *m : kMenuComCaixa)
         habilitado[s(m)] = false;
     ligaEventos();
+    ligaCiclo();
     DAZuBAL1.onLePeso = [this](double peso) { DAZuBAL1LePeso(peso); };
 }
 
@@ -181,6 +182,8 @@ void TFrmPDV::FormShow()
             for (const char *l : {"btnCaixa", "btnImportar", "btnResumo", "btnSangria", "BtnSuprimento"})
                 habilitado[s(l)] = false;
         }
+        if (paginaAtiva == Pagina::Restaurante)
+            HabilitaMesa(); // the tables page takes items only for an occupied table
         if (paginaAtiva == Pagina::PDV && retomaVenda)
             retomaVenda();
     } catch (const base::Error &e) {
@@ -444,7 +447,10 @@ bool TFrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers mods, const QString &
 void TFrmPDV::abreVenda(int codigo)
 {
     qryVenda.close();
-    qryVenda.setSql(QStringLiteral("select * from VENDAS_MASTER where CODIGO=:CODIGO"));
+    qryVenda.setSql(QStringLiteral("select VM.*, C.RAZAO VIRTUAL_CLIENTE, V.NOME VIRTUAL_VENDEDOR from VENDAS_MASTER VM "
+                                   "left join PESSOA C on C.CODIGO=VM.ID_CLIENTE and C.CLI='S' and C.ATIVO='S' and C.CCF='N' "
+                                   "left join VENDEDORES V on V.CODIGO=VM.FK_VENDEDOR where VM.CODIGO=:CODIGO"));
+    qryVenda.setUpdateTable(QStringLiteral("VENDAS_MASTER"));
     qryVenda.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
     qryVenda.open();
     qryItem.close();

@@ -317,6 +317,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},
         {"MnPDV", ui::Abertura::Modal, ""},                    {"MnDelivery", ui::Abertura::Modal, ""},
         {"MnRestaurante", ui::Abertura::Modal, ""},
+        {"MnMesas", ui::Abertura::Modal, "MnMesas"},
         {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
         {"MnSintegra", ui::Abertura::Modal, ""},               {"MnInventario", ui::Abertura::Modal, "MnInventario"},
     };
