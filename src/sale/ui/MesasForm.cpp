@@ -41,6 +41,7 @@ MesasForm::MesasForm(sale::TfrmMesas &logica, QWidget *parent)
     // "Gerar" makes tables instead of opening an empty row.
     disconnect(bbNovo, &QPushButton::clicked, nullptr, nullptr);
     connect(bbNovo, &QPushButton::clicked, this, [this] { gerar(); });
+    btnImp->hide(); // the register prints nothing
 }
 
 void MesasForm::gerar()
@@ -52,9 +53,13 @@ void MesasForm::gerar()
 bool MesasForm::formKeyDown(QKeyEvent *event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_F2 && mods == Qt::NoModifier && m_mesas.pagina == registry::Cadastro::Lista) {
-        gerar();
-        return true;
+    if (mods == Qt::NoModifier && m_mesas.pagina == registry::Cadastro::Lista) {
+        if (event->key() == Qt::Key_F2) {
+            gerar();
+            return true;
+        }
+        if (event->key() == Qt::Key_F4)
+            return true;
     }
     return CadastroForm::formKeyDown(event);
 }

@@ -245,8 +245,8 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     itens->addWidget(DBGrid[size_t(i)], 2);
     if (i == 1) {
         DBCtrlGrid1 = grade(*m_fontes[3], aba, "DBCtrlGrid1",
-                            {ui::GridColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Mesa"), 120),
-                             ui::GridColumn(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 70)});
+                            {ui::GridColumn(QStringLiteral("VIRTUAL_MESA"), QStringLiteral("Mesa"), 120),
+                             ui::GridColumn(QStringLiteral("VIRTUAL_SITUACAO"), QStringLiteral("Situação"), 90)});
         corpo->addWidget(DBCtrlGrid1);
         connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { mesaClicada(i, false); });
         connect(DBCtrlGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { mesaClicada(i, true); });
@@ -269,19 +269,22 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
             m_logica.edtFoneChange();
         });
         DBGridClie = grade(*m_fontes[5], aba, "DBGridClie",
-                           {ui::GridColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60),
-                            ui::GridColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome"), 180),
-                            ui::GridColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 180),
-                            ui::GridColumn(QStringLiteral("NUMERO"), QStringLiteral("Numero"), 60),
-                            ui::GridColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"), 110)});
-        cliente->addWidget(DBGridClie, 1);
+                           {ui::GridColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 55),
+                            ui::GridColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome"), 140),
+                            ui::GridColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 120),
+                            ui::GridColumn(QStringLiteral("NUMERO"), QStringLiteral("Numero"), 50),
+                            ui::GridColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"), 90)});
         lblCliente = new QLabel(aba);
         lblCliente->setObjectName(QStringLiteral("lblCliente"));
         lblEndereco = new QLabel(aba);
         lblEndereco->setObjectName(QStringLiteral("pnlEndereco"));
         lblEndereco->setWordWrap(true);
+        // The customer under the number; the search's grid below them while a number is typed.
         cliente->addWidget(lblCliente);
         cliente->addWidget(lblEndereco);
+        cliente->addWidget(DBGridClie, 1);
+        cliente->addStretch();
+        DBGridClie->setMinimumWidth(460);
         corpo->addLayout(cliente);
         edtObsD = campo(painel, "edtObsD", {});
         edtObsD->installEventFilter(this);
