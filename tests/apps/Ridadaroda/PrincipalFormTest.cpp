@@ -344,7 +344,8 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
         {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
         {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
         {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"},
-        {"MnFabricarProduto", "Fabricar Produto"}, {"MnTribNCM", "Tributação Por NCM - Descontinuado"}};
+        {"MnFabricarProduto", "Fabricar Produto"}, {"MnTribNCM", "Tributação Por NCM - Descontinuado"},
+        {"MnMesas", "Mesas"}};
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         QAction *a = f.acao(QString::fromLatin1(item));
