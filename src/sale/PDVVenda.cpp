@@ -358,6 +358,8 @@ void TFrmPDV::btnCancVendaClick()
         qryItem.close();
         qryVenda.close();
     }
+    if (qryVenda.active())
+        refrescaVenda();
     CamposPagina &p = pagina();
     p.preco = QStringLiteral("0,00");
     p.total = QStringLiteral("0,00");
@@ -369,8 +371,6 @@ void TFrmPDV::btnCancVendaClick()
     } else if (p.painelHabilitado) {
         foco = nomeCampoProduto();
     }
-    if (qryVenda.active())
-        refrescaVenda();
     HabilitaMesa();
     notifica();
 }

@@ -108,6 +108,21 @@ TEST_F(Delivery, CtrlC_EditsTheFoundCustomer_OutsideDeliveryOpensThePersonForm)
     EXPECT_EQ(rapido.size(), 1);
 }
 
+TEST_F(Delivery, CancelOrder_ClearsTheCustomerAndFocusesThePhone)
+{
+    tela(0);
+    fone("912340000");
+    const int venda = pdv->vendaAtual();
+    ASSERT_GT(venda, 0);
+    ASSERT_FALSE(pdv->lblCliente.isEmpty());
+    dialogos->expectQuestion(true, "Deseja Cancelar Pedido?");
+    pdv->btnCancVendaClick();
+    EXPECT_EQ(situacao(venda), "C");
+    EXPECT_TRUE(pdv->lblCliente.isEmpty());
+    EXPECT_TRUE(pdv->lblEndereco.isEmpty());
+    EXPECT_EQ(pdv->foco, "edtFone");
+}
+
 TEST_F(Delivery, Finish_RefusedWithoutACustomer_ThenThePhoneFieldIsCleared)
 {
     produto(1, 10, "5.00");

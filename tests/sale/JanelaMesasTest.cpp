@@ -6,6 +6,7 @@
 #include "sale/TransfComanda.h"
 #include "sale/ui/MesasForm.h"
 #include "sale/ui/PDVForm.h"
+#include "support/Modal.h"
 #include "support/Screenshot.h"
 
 #include "platform/ui/Grid.h"
@@ -141,6 +142,23 @@ TEST_F(JanelaMesas, DeliveryPage_NumberTyped_CustomerFound_OrderStarted)
     lanca(*form, "1", "1");
     EXPECT_EQ(form->DBGrid[2]->model()->rowCount(), 1);
     testsupport::screenshot(form.get(), "sale-delivery-pedido");
+}
+
+TEST_F(JanelaMesas, NewProductButton_OpensTheProductFormOnANewProduct)
+{
+    auto form = janela("PDV");
+    const int produtos = linhas("select count(*) from PRODUTO");
+    QString visto;
+    bool novo = false;
+    testsupport::quandoModal<ui::Form>([&](ui::Form *tela) {
+        visto = tela->objectName();
+        novo = tela->isVisible();
+        tela->done(QDialog::Rejected);
+    });
+    form->btnCadProduto->click();
+    EXPECT_TRUE(novo);
+    EXPECT_FALSE(visto.isEmpty());
+    EXPECT_EQ(linhas("select count(*) from PRODUTO"), produtos) << "leaving the form stores nothing";
 }
 
 } // namespace

@@ -120,6 +120,11 @@ TEST_F(Mesas, Transfer_Refusals_LeaveEverythingAsItWas)
         EXPECT_EQ(vendas(), 1);
         EXPECT_EQ(linhas("select count(*) from VENDAS_MASTER where SITUACAO='C'"), 0);
     }
+    // Ctrl+B opens the dialog of the window.
+    int aberturas = 0;
+    pdv->transfereMesa = [&] { ++aberturas; };
+    EXPECT_TRUE(pdv->FormKeyDown(Qt::Key_B, Qt::ControlModifier, QString()));
+    EXPECT_EQ(aberturas, 1);
     EXPECT_TRUE(TfrmTransfComanda::recusaTecla(QLatin1Char('a')));
     EXPECT_FALSE(TfrmTransfComanda::recusaTecla(QLatin1Char('7')));
 }
