@@ -96,6 +96,22 @@ TEST_F(Mesas, CancelTable_FreesIt_AndReturnsTheStock)
     EXPECT_EQ(vendas(), 1) << "the tables page starts no sale by itself";
 }
 
+TEST_F(Mesas, FinishedTableSale_FreesTheTable_AndStartsNoSale)
+{
+    const int venda = abreMesaCom(2, 1, "1");
+    pdv->fechamento = [this](PassagemFechamento &p) {
+        executa("update VENDAS_MASTER set SITUACAO='F', TIPO='V' where CODIGO=:V", {{"V", p.venda}});
+        p.vFinalizou = true;
+    };
+    pdv->btnFinalizaClick();
+    EXPECT_EQ(situacao(venda), "F");
+    EXPECT_EQ(mesaSituacao(2), "L");
+    EXPECT_EQ(linhas("select FK_VENDA from MESAS where CODIGO=2"), 0);
+    EXPECT_EQ(vendas(), 1) << "the waiter picks the next table";
+    EXPECT_EQ(pdv->vendaAtual(), 0);
+    EXPECT_FALSE(pdv->pagina().painelHabilitado);
+}
+
 TEST_F(Mesas, Transfer_Refusals_LeaveEverythingAsItWas)
 {
     abreMesaCom(5, 1, "1");
