@@ -447,9 +447,7 @@ bool TFrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers mods, const QString &
 void TFrmPDV::abreVenda(int codigo)
 {
     qryVenda.close();
-    qryVenda.setSql(QStringLiteral("select VM.*, C.RAZAO VIRTUAL_CLIENTE, V.NOME VIRTUAL_VENDEDOR from VENDAS_MASTER VM "
-                                   "left join PESSOA C on C.CODIGO=VM.ID_CLIENTE and C.CLI='S' and C.ATIVO='S' and C.CCF='N' "
-                                   "left join VENDEDORES V on V.CODIGO=VM.FK_VENDEDOR where VM.CODIGO=:CODIGO"));
+    qryVenda.setSql(sqlVenda());
     qryVenda.setUpdateTable(QStringLiteral("VENDAS_MASTER"));
     qryVenda.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
     qryVenda.open();

@@ -286,6 +286,8 @@ private:
     void refrescaVenda();
     // The loaded sale in edit with today's dates and the current register and batch.
     void carimbaVenda();
+    // The sale query's statement by code, with the customer's and seller's names.
+    static QString sqlVenda();
     bool nfceImpedeCancelamento(QString &nota);
 
     core::TDados &m_dados;

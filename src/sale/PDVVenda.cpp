@@ -175,13 +175,19 @@ int TFrmPDV::BuscaVendaAberta()
     return codigo;
 }
 
+QString TFrmPDV::sqlVenda()
+{
+    // The customer's name only for an active customer, as the delivery page shows it.
+    return QStringLiteral("select VM.*, C.RAZAO VIRTUAL_CLIENTE, V.NOME VIRTUAL_VENDEDOR from VENDAS_MASTER VM "
+                          "left join PESSOA C on C.CODIGO=VM.ID_CLIENTE and C.CLI='S' and C.ATIVO='S' and C.CCF='N' "
+                          "left join VENDEDORES V on V.CODIGO=VM.FK_VENDEDOR where VM.CODIGO=:CODIGO");
+}
+
 void TFrmPDV::AbreVenda(int codigo, const QString &modo)
 {
     if (codigo <= 0)
         return;
-    QString sql = QStringLiteral("select VM.*, C.RAZAO VIRTUAL_CLIENTE, V.NOME VIRTUAL_VENDEDOR from VENDAS_MASTER VM "
-                                 "left join PESSOA C on C.CODIGO=VM.ID_CLIENTE and C.CLI='S' and C.ATIVO='S' and C.CCF='N' "
-                                 "left join VENDEDORES V on V.CODIGO=VM.FK_VENDEDOR where VM.CODIGO=:CODIGO and VM.TELA=:TELA");
+    QString sql = sqlVenda() + QStringLiteral(" and VM.TELA=:TELA");
     const bool restaurante = modo == kRestaurante;
     if (!restaurante)
         sql += QStringLiteral(" and VM.FK_CAIXA=:CAIXA and VM.SITUACAO='X'");
