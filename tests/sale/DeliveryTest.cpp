@@ -108,6 +108,25 @@ TEST_F(Delivery, CtrlC_EditsTheFoundCustomer_OutsideDeliveryOpensThePersonForm)
     EXPECT_EQ(rapido.size(), 1);
 }
 
+TEST_F(Delivery, FromTheCounterPage_TheCountersSaleTakesNoDeliveryItems)
+{
+    terminalFlag("PDV", "S");
+    dados->FTIpoPDV = "PDV";
+    produto(1, 10, "5.00");
+    TFrmPDV &t = tela(0);
+    const int balcao = t.vendaAtual();
+    ASSERT_GT(balcao, 0);
+    t.mudaPagina(Pagina::Delivery);
+    EXPECT_EQ(t.vendaAtual(), 0);
+    digita("1");
+    t.edtPrecoPExit();
+    EXPECT_EQ(linhas("select count(*) from VENDAS_DETALHE"), 0);
+    fone("912340000");
+    EXPECT_NE(t.vendaAtual(), balcao);
+    t.mudaPagina(Pagina::PDV);
+    EXPECT_EQ(t.vendaAtual(), balcao) << "back on the counter, its sale is resumed";
+}
+
 TEST_F(Delivery, CancelOrder_ClearsTheCustomerAndFocusesThePhone)
 {
     tela(0);
