@@ -34,7 +34,7 @@ QString s(const char *t) { return QString::fromLatin1(t); }
 
 TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
     : qryPesqProd(dados.Conexao), qryItem(dados.Conexao), qryVenda(dados.Conexao), qryTabela(dados.Conexao),
-      qryCliente(dados.Conexao), m_dados(dados), m_estoque(estoque)
+      qryCliente(dados.Conexao), qryFone(dados.Conexao), m_dados(dados), m_estoque(estoque)
 {
     for (const char *l : kLabelsVenda) {
         visivel[s(l)] = true;
@@ -48,6 +48,7 @@ TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
     for (const char *m : kMenuComCaixa)
         habilitado[s(m)] = false;
     ligaEventos();
+    ligaCiclo();
     DAZuBAL1.onLePeso = [this](double peso) { DAZuBAL1LePeso(peso); };
 }
 
@@ -181,6 +182,8 @@ void TFrmPDV::FormShow()
             for (const char *l : {"btnCaixa", "btnImportar", "btnResumo", "btnSangria", "BtnSuprimento"})
                 habilitado[s(l)] = false;
         }
+        if (paginaAtiva == Pagina::Restaurante)
+            HabilitaMesa(); // the tables page takes items only for an occupied table
         if (paginaAtiva == Pagina::PDV && retomaVenda)
             retomaVenda();
     } catch (const base::Error &e) {
@@ -283,6 +286,14 @@ void TFrmPDV::mudaPagina(Pagina p)
     paginaAtiva = p;
     m_dados.FTIpoPDV = p == Pagina::Delivery ? kDelivery : p == Pagina::Restaurante ? kRestaurante : kPDV;
     pagina().produto.clear();
+    if (p != Pagina::PDV && vendaAtual() > 0) {
+        // The tables and delivery pages work on the sale of a table or a customer, chosen there:
+        // the counter's sale must not take their items.
+        gravaCabecalho();
+        qryItem.close();
+        qryVenda.close();
+        qryVendaCalcFields();
+    }
     FormShow();
 }
 
@@ -444,7 +455,8 @@ bool TFrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers mods, const QString &
 void TFrmPDV::abreVenda(int codigo)
 {
     qryVenda.close();
-    qryVenda.setSql(QStringLiteral("select * from VENDAS_MASTER where CODIGO=:CODIGO"));
+    qryVenda.setSql(sqlVenda());
+    qryVenda.setUpdateTable(QStringLiteral("VENDAS_MASTER"));
     qryVenda.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
     qryVenda.open();
     qryItem.close();

@@ -18,9 +18,28 @@
 namespace core {
 class TDados;
 class TDMEstoque;
+class TDMImpressao;
 } // namespace core
 
 namespace sale {
+
+// What the sale screen hands to the sale-closing screen (TfrmFechaVenda) and reads back: the
+// closing screen opens its own sale and item queries on `venda`, shows itself modally and sets
+// `vFinalizou` when the sale was concluded.
+struct PassagemFechamento {
+    int venda = 0;
+    QString vPessoa;                 // the customer name at opening (VENDAS_MASTER.NOME)
+    QString vTelaPEDIDO;             // "S" only from the order-entry form on a cashier terminal
+    int Tag = 1;                     // 1 discount and surcharge, 2 price table (EMPRESA.TABELA_PRECO)
+    QString Caption = QStringLiteral("Forma de Pagamento");
+    bool terminalCaixa = true;       // payment grid shown and items opened; else the order page
+    bool geralHabilitado = true;     // general panel and totals page; off when an NFC-e exists
+    bool vFinalizou = false;
+};
+using TelaFechamento = std::function<void(PassagemFechamento &)>;
+// The closing screen registers itself here when its library is linked; the sale screen uses it
+// unless a window or a test installed its own (TFrmPDV::fechamento).
+TelaFechamento &telaFechamento();
 
 // The pages of the screen, in the order of its page control.
 enum class Pagina { PDV = 0, Restaurante = 1, Delivery = 2 };
@@ -164,6 +183,75 @@ public:
     void postaItem();
     void excluiItem();
 
+    // --- The open sale: create, resume, cancel, items, hand-off (PDVVenda.cpp). ---
+    // Windows of other screens the logic calls; unset ones do nothing (or refuse approvals).
+    std::function<bool(const QString &acao)> pedeSupervisor;     // TFrmSupervisor: approved
+    std::function<std::optional<std::pair<int, QString>>(int atual, const QString &nome)> escolheVendedor;
+    std::function<int()> pesquisaAvancada;                       // TfrmPesquisa: product code, 0 none
+    std::function<void()> cadastraProduto;                       // TFrmCadProduto on a new row
+    std::function<std::optional<base::Currency>(const QString &descricao, const QString &preco)> pedePreco;
+    std::function<void(int codigo)> cadastroRapido;              // TfrmCadPessoaRapido (0: new row)
+    std::function<void()> cadastroPessoa;                        // TfrmCadPessoa on a new row
+    std::function<void()> transfereMesa;                         // TfrmTransfComanda
+    TelaFechamento fechamento;                                   // TfrmFechaVenda
+    core::TDMImpressao *impressao = nullptr;                     // the receipt printer (DMImpressao)
+
+    void inserevenda();
+    // Inserts a new open sale for the active page (the table `mesa` when above 0, the customer
+    // `cliente` when above 0) inside the caller's unit of work; returns its code.
+    int criaVenda(int mesa, int cliente);
+    int BuscaVendaAberta();
+    void AbreVenda(int codigo, const QString &modo);
+    void VendaExiste();
+    void IniciaProximaVenda();
+    void FecharPrevenda();
+    QString ChecaNFCeVenda(const QString &modo);
+    void btnCancVendaClick();
+    void btnDelItemClick();
+    void btnDescontoClick();
+    // Raises "Desconto maior que o permitido!" and leaves the item when the price is too low.
+    void AlteraPrecoItem(const base::Currency &novo);
+    void btnFinalizaClick();
+    void btnVendedorClick();
+    void btnAvancadaClick();
+    void btnCadProdutoClick();
+    // Posts a header being edited and commits.
+    void gravaCabecalho();
+
+    // --- Tables (PDVMesas.cpp). ---
+    int mesaAtual();
+    void HabilitaMesa();
+    void ReabreMesas();
+    void ImgOcupadoClick();
+    // Double click on a free table (`pedeNumero` false) and Ctrl+N (asks the number).
+    void btnAbrirMesaClick(bool pedeNumero);
+    void btnAtualizaMesaClick();
+    void btnTransferirMesaClick();
+    void CalcTotalMesa(int venda);
+    // The table row `codigo` := these columns, committed, and the shared list read again.
+    void gravaMesa(int codigo, const QString &situacao, int fkVenda);
+
+    // --- Delivery (PDVDelivery.cpp). ---
+    db::Query qryFone; // the phone search
+    void BuscaClientePorCelular();
+    static QString LimpaMascara(const QString &texto);
+    void AbreVendaDoCliente();
+    void ValidaCelular();
+    void edtFoneChange();
+    void edtFoneExit();
+    void btnClientesClick();
+    int clienteDoFone();
+
+    // --- Slips (PDVComandas.cpp). ---
+    void btnImprimeItemClick();
+    void btnImprimirPedidosClick();
+    void ImprimeItemCozinha();
+    void ImprimeMesa();
+    void ImprimeConferenciaMesa();
+    void ImprimePedidoBar();
+    void ImprimePedidoCozinha();
+    void ImprimePedidoDelivery();
+
     // pt-BR number text of the entry fields ("1,5"); `padrao` when it is not a number.
     static base::Currency numero(const QString &texto, const base::Currency &padrao);
     static QString formata(const base::Currency &valor, int casas);
@@ -193,6 +281,14 @@ private:
     void itemAfterPost();
     void itemBeforeDelete();
     bool executaTecla(const QString &nome);
+    void ligaCiclo();
+    bool autoriza(const QString &acao);
+    void refrescaVenda();
+    // The loaded sale in edit with today's dates and the current register and batch.
+    void carimbaVenda();
+    // The sale query's statement by code, with the customer's and seller's names.
+    static QString sqlVenda();
+    bool nfceImpedeCancelamento(QString &nota);
 
     core::TDados &m_dados;
     core::TDMEstoque &m_estoque;

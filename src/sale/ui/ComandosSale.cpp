@@ -3,6 +3,7 @@
 #include "sale/ui/ComandosSale.h"
 
 #include "sale/AbrePDV.h"
+#include "sale/ui/MesasForm.h"
 #include "sale/ui/PDVForm.h"
 
 #include "core/DMEstoque.h"
@@ -43,6 +44,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
         dados.FTIpoPDV = QStringLiteral("RESTAURANTE");
         AbrePDV(dados, t);
     });
+    tabela.registra(QStringLiteral("MnMesas"), Abertura::Modal, QStringLiteral("MnMesas"),
+                    [&dados](ui::Telas &t) { MesasForm::executa(dados, t); });
 }
 
 } // namespace saleui

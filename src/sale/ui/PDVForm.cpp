@@ -3,19 +3,28 @@
 #include "sale/ui/PDVForm.h"
 
 #include "sale/PDV.h"
+#include "sale/TransfComanda.h"
+#include "sale/ui/MesasForm.h"
 
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
+#include "core/ui/SupervisorForm.h"
 #include "registry/BuscaPreco.h"
 #include "registry/CadProduto.h"
 #include "registry/Grade.h"
+#include "registry/Pesquisa.h"
+#include "registry/ui/CadPessoaForm.h"
+#include "registry/ui/CadPessoaRapidoForm.h"
 #include "registry/ui/CadProdutoForm.h"
+#include "registry/ui/ConsultasPessoasForm.h"
 #include "registry/ui/SeletoresForm.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/FormMensagem.h"
 #include "platform/ui/Grid.h"
 
@@ -95,7 +104,7 @@ PDVForm::PDVForm(sale::TFrmPDV &logica, QWidget *parent) : ui::Form(parent), m_l
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setEnterAsTab(false);
     for (db::Dataset *d : std::initializer_list<db::Dataset *>{&logica.qryItem, &logica.qryPesqProd, &logica.qryVenda,
-                                                               &logica.dados().qryMesas, &logica.qryCliente})
+                                                               &logica.dados().qryMesas, &logica.qryCliente, &logica.qryFone})
         m_fontes.push_back(std::make_unique<ui::DataSource>(*d));
 
     auto *raiz = new QVBoxLayout(this);
@@ -112,11 +121,14 @@ PDVForm::PDVForm(sale::TFrmPDV &logica, QWidget *parent) : ui::Form(parent), m_l
     lbl_StatusCaixa->setFont(forte);
     lblOcioso = new QLabel(this);
     lblOcioso->setObjectName(QStringLiteral("lblOcioso"));
+    btnCadProduto = new QPushButton(QStringLiteral("Cad. Produto"), this);
+    btnCadProduto->setObjectName(QStringLiteral("btnCadProduto"));
     btnMinimizar = new QPushButton(QStringLiteral("_"), this);
     btnMinimizar->setObjectName(QStringLiteral("btnMinimizar"));
     btnFechar = new QPushButton(QStringLiteral("X"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));
     topo->addWidget(btnOpcoes);
+    topo->addWidget(btnCadProduto);
     topo->addStretch();
     topo->addWidget(lblOcioso);
     topo->addWidget(lbl_StatusCaixa);
@@ -151,6 +163,10 @@ PDVForm::PDVForm(sale::TFrmPDV &logica, QWidget *parent) : ui::Form(parent), m_l
     connect(btnOpcoes, &QPushButton::clicked, this, [this] { mostraOpcoes(); });
     connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
     connect(btnMinimizar, &QPushButton::clicked, this, [this] { showMinimized(); });
+    connect(btnCadProduto, &QPushButton::clicked, this, [this] {
+        leCampos();
+        m_logica.btnCadProdutoClick();
+    });
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_aplicando || i == int(m_logica.paginaAtiva))
             return;
@@ -229,9 +245,11 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     itens->addWidget(DBGrid[size_t(i)], 2);
     if (i == 1) {
         DBCtrlGrid1 = grade(*m_fontes[3], aba, "DBCtrlGrid1",
-                            {ui::GridColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Mesa"), 120),
-                             ui::GridColumn(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 70)});
+                            {ui::GridColumn(QStringLiteral("VIRTUAL_MESA"), QStringLiteral("Mesa"), 120),
+                             ui::GridColumn(QStringLiteral("VIRTUAL_SITUACAO"), QStringLiteral("Situação"), 90)});
         corpo->addWidget(DBCtrlGrid1);
+        connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { mesaClicada(i, false); });
+        connect(DBCtrlGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { mesaClicada(i, true); });
         edtOBSR = campo(painel, "edtOBSR", {});
         edtOBSR->installEventFilter(this);
         entrada->addWidget(new QLabel(QStringLiteral("Observação"), painel), 4, 0, 1, 4);
@@ -244,17 +262,29 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
         edtFone = campo(aba, "edtFone", {});
         cliente->addWidget(new QLabel(QStringLiteral("Telefone"), aba));
         cliente->addWidget(edtFone);
-        DBGridClie = grade(*m_fontes[4], aba, "DBGridClie",
-                           {ui::GridColumn(QStringLiteral("RAZAO"), QStringLiteral("Cliente"), 220),
-                            ui::GridColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"), 110)});
-        cliente->addWidget(DBGridClie, 1);
+        edtFone->setPlaceholderText(QStringLiteral("Celular sem DDD"));
+        edtFone->installEventFilter(this);
+        connect(edtFone, &QLineEdit::textEdited, this, [this] {
+            leCampos();
+            m_logica.edtFoneChange();
+        });
+        DBGridClie = grade(*m_fontes[5], aba, "DBGridClie",
+                           {ui::GridColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 55),
+                            ui::GridColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome"), 140),
+                            ui::GridColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 120),
+                            ui::GridColumn(QStringLiteral("NUMERO"), QStringLiteral("Numero"), 50),
+                            ui::GridColumn(QStringLiteral("CELULAR1"), QStringLiteral("Celular"), 90)});
         lblCliente = new QLabel(aba);
         lblCliente->setObjectName(QStringLiteral("lblCliente"));
         lblEndereco = new QLabel(aba);
         lblEndereco->setObjectName(QStringLiteral("pnlEndereco"));
         lblEndereco->setWordWrap(true);
+        // The customer under the number; the search's grid below them while a number is typed.
         cliente->addWidget(lblCliente);
         cliente->addWidget(lblEndereco);
+        cliente->addWidget(DBGridClie, 1);
+        cliente->addStretch();
+        DBGridClie->setMinimumWidth(460);
         corpo->addLayout(cliente);
         edtObsD = campo(painel, "edtObsD", {});
         edtObsD->installEventFilter(this);
@@ -321,12 +351,80 @@ void PDVForm::instalaJanelas()
         return logica.idGrade;
     };
     m_logica.pedeSerial = [this] { return pedeSerial(this); };
+    m_logica.pedeSupervisor = [this, &dados](const QString &acao) {
+        return coreui::SupervisorForm::pedeSupervisor(dados, acao, true, this);
+    };
+    m_logica.escolheVendedor = [this, &dados](int atual, const QString &nome) -> std::optional<std::pair<int, QString>> {
+        int codigo = atual;
+        QString escolhido = nome;
+        registryui::ConsNomeForm::vendedor(dados, codigo, escolhido, this);
+        return std::make_pair(codigo, escolhido);
+    };
+    m_logica.pesquisaAvancada = [this, &dados] {
+        registry::TfrmPesquisa logica(dados);
+        registryui::PesquisaForm janela(logica, this);
+        janela.showModal();
+        return logica.vCodigo;
+    };
+    m_logica.cadastraProduto = [&dados] {
+        registry::TFrmCadProduto cadastro(dados);
+        cadastro.novo();
+        cadastro.completaNovoDaLista();
+        cadastro.dataCadastroVisivel = false;
+        registryui::CadProdutoForm::mostra(cadastro);
+    };
+    m_logica.cadastroRapido = [this, &dados](int codigo) { registryui::CadPessoaRapidoForm::executa(dados, codigo, this); };
+    m_logica.cadastroPessoa = [this, &dados] {
+        db::Query &pessoas = dados.qryPessoas;
+        if (!pessoas.active()) {
+            pessoas.paramByName(QStringLiteral("id")).setAsInteger(dados.idEmpresa);
+            pessoas.open();
+        }
+        pessoas.append();
+        registryui::CadPessoaForm::executa(dados, this);
+    };
+    m_logica.transfereMesa = [this] {
+        sale::TfrmTransfComanda logica(m_logica);
+        TransfComandaForm janela(logica, this);
+        janela.showModal();
+    };
+    // The closing screen over the dimming backdrop on a cashier terminal.
+    m_logica.fechamento = [](sale::PassagemFechamento &passagem) {
+        const sale::TelaFechamento &tela = sale::telaFechamento();
+        if (!tela)
+            throw base::Error(QStringLiteral("A tela de fechamento da venda não está disponível."));
+        if (passagem.terminalCaixa)
+            ui::Tform_esmaecer_fundo::mostra();
+        try {
+            tela(passagem);
+        } catch (...) {
+            ui::Tform_esmaecer_fundo::esconde();
+            throw;
+        }
+        ui::Tform_esmaecer_fundo::esconde();
+    };
     // The price check of the product registration.
     m_logica.teclas.insert(QStringLiteral("Ctrl+L"), [this, &dados] {
         registry::TFrmBuscaPreco logica(dados);
         registryui::BuscaPrecoForm janela(logica, this);
         janela.showModal();
     });
+}
+
+void PDVForm::mesaClicada(const QModelIndex &indice, bool duplo)
+{
+    if (!indice.isValid())
+        return;
+    leCampos();
+    db::Query &mesas = m_logica.dados().qryMesas;
+    if (mesas.active() && !mesas.isEmpty())
+        mesas.setRecNo(indice.row() + 1);
+    const bool livre = mesas.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("O");
+    if (duplo && livre)
+        m_logica.btnAbrirMesaClick(false);
+    else
+        m_logica.ImgOcupadoClick();
+    aplica();
 }
 
 void PDVForm::leCampos()
@@ -502,6 +600,11 @@ bool PDVForm::formKeyDown(QKeyEvent *event)
             aplica();
         return tratado;
     }
+    if (focado == edtFone && enter) {
+        m_logica.foco = QStringLiteral("edtProdutoD");
+        aplica();
+        return true;
+    }
     if ((focado == edtOBSR || focado == edtObsD) && enter) {
         m_logica.obsEnter();
         return true;
@@ -533,6 +636,12 @@ bool PDVForm::eventFilter(QObject *obj, QEvent *event)
         leCampos();
         m_logica.edtPrecoPExit();
         m_lancando = false;
+    } else if (obj == edtFone && i == 2 && !m_saindoFone) {
+        // The quick customer dialog it may open takes the focus again: one exit at a time.
+        m_saindoFone = true;
+        leCampos();
+        m_logica.edtFoneExit();
+        m_saindoFone = false;
     } else if ((obj == edtOBSR || obj == edtObsD) && m_logica.ehCaixaRapido != QLatin1String("S")) {
         leCampos();
         m_logica.obsEnter();

@@ -23,6 +23,7 @@ class DataSource;
 class Grid;
 } // namespace ui
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -48,7 +49,7 @@ public:
     QLineEdit *edtOBSR, *edtObsD, *edtFone;
     QLabel *DBText1, *lblGeral, *lblGeralD, *lbl_StatusCaixa, *lblOcioso, *lblCliente, *lblEndereco;
     ui::Grid *DBCtrlGrid1, *DBGridClie;
-    QPushButton *btnOpcoes, *btnFechar, *btnMinimizar;
+    QPushButton *btnOpcoes, *btnFechar, *btnMinimizar, *btnCadProduto;
     std::array<QLabel *, 4> paineisStatus{};
     // The key labels by name ("btnFinaliza" ...).
     QMap<QString, QLabel *> labels;
@@ -76,12 +77,15 @@ private:
     int paginaDe(QObject *obj) const;
     void instalaJanelas();
     void editaProdutoDoItem();
+    // A click (or double click) on a table of the tables page.
+    void mesaClicada(const QModelIndex &indice, bool duplo);
 
     sale::TFrmPDV &m_logica;
     std::vector<std::unique_ptr<ui::DataSource>> m_fontes;
     QTimer *m_relogio = nullptr;
     bool m_aplicando = false;
     bool m_lancando = false;
+    bool m_saindoFone = false;
     bool m_repintar = false;
 };
 

@@ -317,6 +317,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnSpedFiscal", ui::Abertura::Modal, ""},             {"MnSpedContribuicoes", ui::Abertura::Modal, ""},
         {"MnPDV", ui::Abertura::Modal, ""},                    {"MnDelivery", ui::Abertura::Modal, ""},
         {"MnRestaurante", ui::Abertura::Modal, ""},
+        {"MnMesas", ui::Abertura::Modal, "MnMesas"},
         {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
         {"MnSintegra", ui::Abertura::Modal, ""},               {"MnInventario", ui::Abertura::Modal, "MnInventario"},
     };
@@ -343,7 +344,8 @@ TEST_F(Janela, MasterDataEntries_AreEnabledAndOpenTheirScreens)
         {"MnGrupo", "Grupos"},          {"MnUnidades", "Unidade"},        {"MnMarca", "Marcas"},
         {"MnTabelaPreco", "Tabela de Preço"}, {"MnVendedores", "Velantra - Vendedores"}, {"MnEntregador", "Entregador"},
         {"MnContador", "Contadores"},   {"MnTabelaICMS", "Tabela de ICMS"}, {"MnAjustaPreco", "Ajusta Preço"},
-        {"MnFabricarProduto", "Fabricar Produto"}, {"MnTribNCM", "Tributação Por NCM - Descontinuado"}};
+        {"MnFabricarProduto", "Fabricar Produto"}, {"MnTribNCM", "Tributação Por NCM - Descontinuado"},
+        {"MnMesas", "Mesas"}};
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         QAction *a = f.acao(QString::fromLatin1(item));
