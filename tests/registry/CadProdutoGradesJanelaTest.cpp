@@ -163,6 +163,10 @@ TEST_F(GradesJanela, PriceLists_ButtonsFollowTheRow_ListRequiredOnANewRow)
     caixaValor->setFocus();
     caixaValor->selectAll();
     QTest::keyClicks(caixaValor, QStringLiteral("3,90"));
+    QTest::keyClick(caixaValor, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtFatorTabela);
+    QTest::keyClick(f.edtFatorTabela, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.btnTabGravar) << "Enter on the last value goes to Gravar";
     dialogos->expectInformation(QStringLiteral("Selecione uma tabela de preço."));
     f.btnTabGravar->click();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from TABELA_PRECO_PROD_DETALHE")).toInt(), 0);

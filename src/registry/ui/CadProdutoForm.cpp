@@ -752,6 +752,17 @@ bool CadProdutoForm::formKeyDown(QKeyEvent *event)
         gravar();
         return true;
     }
+    // The price-list row: Enter goes from "Valor" to "Fator", and from there to "Gravar".
+    if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (focusWidget() == edtValorTabela) {
+            edtFatorTabela->setFocus();
+            return true;
+        }
+        if (focusWidget() == edtFatorTabela) {
+            btnTabGravar->setFocus();
+            return true;
+        }
+    }
     if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
         sair();
         return true;
