@@ -62,9 +62,11 @@ void copiaCodigo(db::Field &destino, const QVariant &valor)
 
 TFrmCadProduto::TFrmCadProduto(core::TDados &dados)
     : qryProdutos(dados.Conexao), qryCSOSN(dados.Conexao), qryCstPisCofins(dados.Conexao), qryCstIpi(dados.Conexao),
-      qryNCM(dados.Conexao), qryEmpresas(dados.Conexao), qryComposicao(dados.Conexao), m_dados(dados)
+      qryNCM(dados.Conexao), qryEmpresas(dados.Conexao), qryComposicao(dados.Conexao), qryGrade(dados.Conexao), qryTabPreco(dados.Conexao), qryTabelas(dados.Conexao),
+      qryUltimosPrecos(dados.Conexao), m_dados(dados)
 {
     preparaComposicao();
+    preparaGrades();
     qryProdutos.setSql(QStringLiteral("select PRO.*, gr.descricao GRUPO_SL from PRODUTO PRO "
                                       "left join GRUPO gr on gr.codigo = PRO.grupo where PRO.CODIGO = :CODIGO"));
     qryProdutos.setUpdateTable(QStringLiteral("PRODUTO"));
@@ -110,6 +112,10 @@ void TFrmCadProduto::abre(int codigoProduto)
     if (qryProdutos.isEmpty())
         throw base::Error(QStringLiteral("Produto %1 não encontrado.").arg(codigoProduto));
     qryProdutos.edit();
+    // The grids that follow the product row, and the picture it holds.
+    abreComposicao();
+    abreTabPreco();
+    mostraFoto();
 }
 
 void TFrmCadProduto::novaLinha(db::Dataset &d)
@@ -162,6 +168,7 @@ void TFrmCadProduto::FormShow()
         core::reabre(*q);
     for (db::Query *q : {&m_dados.qryUnidade, &m_dados.qryGrupo, &m_dados.qryMarca})
         core::reabre(*q);
+    abreUltimosPrecos();
     const bool temLinha = qryProdutos.active() && (editando() || !qryProdutos.isEmpty());
     rUltimoPreco = temLinha ? campo(qryProdutos, "PR_VENDA").asCurrency() : Currency();
     foco = Tag == 1 ? QStringLiteral("PR_CUSTO") : QStringLiteral("DESCRICAO");
@@ -349,6 +356,7 @@ void TFrmCadProduto::antesDeGravar()
         campo(qryProdutos, "CODBARRA").setAsString(QString::fromLatin1(kSemGtin));
     if (texto("REFERENCIA").trimmed().isEmpty())
         campo(qryProdutos, "REFERENCIA").setAsString(QString::number(codigo()));
+    guardaFoto();
     // Only a product that already existed had a price before; a new one starts its history
     // with its first change.
     const Currency venda = campo(qryProdutos, "PR_VENDA").asCurrency();

@@ -113,6 +113,40 @@ public:
     // The sum of the components' totals, shown under the grid.
     base::Currency totalComposicao();
 
+    // The variants (PRODUTO_GRADE of the product, by code): read again each time their tab is
+    // selected; a new row takes the next code of the whole table; each row is committed as it is
+    // written; the description is kept in upper case.
+    db::Query qryGrade;
+    void abreGrade();
+    // The sum of the variants' quantities ("Total:").
+    double totalGrade();
+    static QStringList tamanhos();
+
+    // The price lists of the product (TABELA_PRECO_PROD_DETALHE with the list's name as
+    // TABELA_SL), read when the product row is opened, and the named lists of the drop-down.
+    db::Query qryTabPreco, qryTabelas;
+    void abreTabPreco();
+    // The buttons "Novo", "Editar", "Gravar", "Delete", "Cancelar" follow the grid's row.
+    enum class EstadoTabPreco { SemLinhas, Navegando, Editando, Incluindo };
+    EstadoTabPreco estadoTabPreco() const;
+    // The list chosen in the drop-down (0: none); "Editar" sets it to the row's list.
+    int tabelaEscolhida = 0;
+    void novoTabPreco();
+    void editarTabPreco();
+    // "Gravar": a new row needs a list ("Selecione uma tabela de preço."); true when written.
+    bool gravarTabPreco();
+    void excluirTabPreco();
+    void cancelarTabPreco();
+
+    // The product's earlier sale prices (PROD_ULTIMOS_PRECOS), read when the screen shows.
+    db::Query qryUltimosPrecos;
+    void abreUltimosPrecos();
+
+    // A click on the picture box while the product is edited: the chosen file's picture is shown
+    // (and stored in FOTO with the row). False, with the picture box as it was, when the product
+    // is not being edited or the file is no picture.
+    bool carregaImagem(const QString &arquivo);
+
     // Writes the row with its before- and after-write steps and commits; raises the database's
     // error, leaving the row in its edit state.
     void gravaProduto();
@@ -151,6 +185,9 @@ private:
     void novoComponente(db::Dataset &d);
     void componenteEscolhido();
     void atualizaPrecoKit();
+    void preparaGrades();
+    void mostraFoto();
+    void guardaFoto();
 
     core::TDados &m_dados;
     // The user agreed that clearing "Grade" deletes the variant rows (asked at the save).

@@ -11,6 +11,9 @@
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
 
+#include <QCoreApplication>
+#include <QObject>
+
 namespace registry {
 
 using core::campo;
@@ -66,10 +69,100 @@ const char kModeloRelatorio[] =
     "PES.RAZAO FORNECEDOR_SL from PRODUTO PRO left join GRUPO GR on GR.CODIGO = PRO.GRUPO "
     "left join PESSOA PES on PES.CODIGO = PRO.ULTFORN where PRO.CODIGO > 0 and PRO.EMPRESA = :id /*where*/";
 
+// The serial list: the columns in the order the page shows them.
+const char kModeloSerial[] = "select P.DESCRICAO, S.NUMERO_SERIE, S.DATA_BAIXA, S.DOC_SAIDA, S.CODIGO, S.ID_PRODUTO "
+                             "from PRODUTO_SERIAL S left join PRODUTO P on P.CODIGO = S.ID_PRODUTO /*where*/";
+
 TfrmProdutos::TfrmProdutos(core::TDados &dados)
-    : detail::ConsultaEstoque(dados.Conexao), Cadastro(dados, dados.qryProdutos, definicaoProdutos())
+    : detail::ConsultaEstoque(dados.Conexao), Cadastro(dados, dados.qryProdutos, definicaoProdutos()), qrySerial(dados.Conexao),
+      m_contextoSerial(std::make_unique<QObject>())
 {
     qryRelatorio.setReadOnly(true);
+    qrySerial.setReadOnly(true);
+}
+
+TfrmProdutos::~TfrmProdutos()
+{
+    // Searches still building their clauses end before the screen goes; what they post is
+    // dropped with the receiver.
+    for (std::future<void> &b : m_buscasSerial)
+        b.wait();
+    m_contextoSerial.reset();
+}
+
+db::Clause TfrmProdutos::clausulaSerial(const QString &texto, int coluna, const QString &ordem, const QString &parte)
+{
+    static const char *const colunas[] = {"P.DESCRICAO", "S.NUMERO_SERIE"};
+    if (coluna < 0 || coluna > 1)
+        return {};
+    const QString t = texto.trimmed();
+    db::Clause clausula;
+    if (!t.isEmpty())
+        clausula = db::Clause(QStringLiteral(" where ") + QString::fromLatin1(colunas[coluna]) + QStringLiteral(" like :serial"),
+                              {{QStringLiteral("serial"), parte + t + QLatin1Char('%')}});
+    clausula += db::Clause(QStringLiteral(" order by ") + QString::fromLatin1(colunas[coluna]) + QLatin1Char(' ') +
+                           (ordem.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
+                                                                                                  : QStringLiteral("ASC")));
+    return clausula;
+}
+
+void TfrmProdutos::LocalizaSerial()
+{
+    // Read on the window thread; the background thread touches no database object.
+    const QString texto = edtLoc;
+    const int coluna = idxSerial;
+    const QString ordem = vOrdemSerial;
+    const QString parte = pesquisaPorParte() ? QStringLiteral("%") : QString();
+    const int geracao = ++*m_geracaoSerial;
+    QObject *contexto = m_contextoSerial.get();
+    std::shared_ptr<std::atomic<int>> atual = m_geracaoSerial;
+    // Finished searches are not kept waiting.
+    std::erase_if(m_buscasSerial, [](std::future<void> &b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    m_buscasSerial.push_back(std::async(std::launch::async, [=, this] {
+        const db::Clause clausula = clausulaSerial(texto, coluna, ordem, parte);
+        QMetaObject::invokeMethod(
+            contexto,
+            [=, this] {
+                // An older search that ends after a newer one started is dropped.
+                if (*atual != geracao)
+                    return;
+                try {
+                    aplicaSerial(clausula);
+                } catch (const base::Error &e) {
+                    ui::dialogs().error(e.message());
+                }
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void TfrmProdutos::aguardaSerial()
+{
+    for (std::future<void> &b : m_buscasSerial)
+        b.wait();
+    m_buscasSerial.clear();
+    QCoreApplication::sendPostedEvents(m_contextoSerial.get(), QEvent::MetaCall);
+}
+
+void TfrmProdutos::aplicaSerial(const db::Clause &clausula)
+{
+    qrySerial.close();
+    db::applyTemplate(qrySerial, QString::fromLatin1(kModeloSerial), {{QStringLiteral("where"), clausula}});
+    qrySerial.open();
+    qrySerial.first();
+    if (aoLocalizarSerial)
+        aoLocalizarSerial();
+}
+
+void TfrmProdutos::SerialTitleClick(int coluna)
+{
+    edtLoc.clear();
+    if (coluna != idxSerial)
+        vOrdemSerial = QStringLiteral(" DESC");
+    else
+        vOrdemSerial = vOrdemSerial != QLatin1String(" ASC") ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    idxSerial = coluna;
+    foco = QStringLiteral("edtLoc");
 }
 
 QStringList TfrmProdutos::camposPesquisa()

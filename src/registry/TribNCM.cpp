@@ -8,6 +8,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/report/DbSource.h"
+#include "platform/report/Report.h"
 
 #include <cmath>
 
@@ -366,36 +368,105 @@ bool TfrmCadTribNcm::grava(RegraNCM r)
 
 // The list.
 
-TfrmBuscaTribNCM::TfrmBuscaTribNCM(core::TDados &dados) : qryTribNCM(dados.Conexao), qryProdutos(dados.Conexao), m_dados(dados)
+TfrmBuscaTribNCM::TfrmBuscaTribNCM(core::TDados &dados)
+    : qryTribNCM(dados.Conexao), qryProdutos(dados.Conexao), qryRelatorio(dados.Conexao), m_dados(dados)
 {
     qryTribNCM.setReadOnly(true);
+    qryRelatorio.setReadOnly(true);
     qryProdutos.setReadOnly(true);
     qryProdutos.setSql(QStringLiteral("select EMPRESA, CODIGO, CODBARRA, DESCRICAO from PRODUTO where NCM = :ncm order by CODIGO"));
 }
 
 void TfrmBuscaTribNCM::atualiza() { pesquisa({}, {}, {}, {}, false); }
 
-void TfrmBuscaTribNCM::pesquisa(const QString &ncm, const QString &origem, const QString &destino, const QString &cfop, bool vendaPdv)
+namespace {
+// The search's filters on the rules (alias T), every value bound.
+db::Clause filtroRegras(const QString &ncm, const QString &origem, const QString &destino, const QString &cfop, bool vendaPdv)
 {
     db::Clause filtro;
     if (!ncm.trimmed().isEmpty())
-        filtro += db::Clause(QStringLiteral(" and NCM = :ncm"), {{QStringLiteral("ncm"), ncm.trimmed()}});
+        filtro += db::Clause(QStringLiteral(" and T.NCM = :ncm"), {{QStringLiteral("ncm"), ncm.trimmed()}});
     if (!origem.trimmed().isEmpty())
-        filtro += db::Clause(QStringLiteral(" and ORIGEM = :origem"), {{QStringLiteral("origem"), origem.trimmed()}});
+        filtro += db::Clause(QStringLiteral(" and T.ORIGEM = :origem"), {{QStringLiteral("origem"), origem.trimmed()}});
     if (!destino.trimmed().isEmpty())
-        filtro += db::Clause(QStringLiteral(" and DESTINO = :destino"), {{QStringLiteral("destino"), destino.trimmed()}});
+        filtro += db::Clause(QStringLiteral(" and T.DESTINO = :destino"), {{QStringLiteral("destino"), destino.trimmed()}});
     if (!cfop.trimmed().isEmpty()) {
         const auto c = inteiro(cfop);
-        filtro += db::Clause(QStringLiteral(" and CFOP = :cfop"), {{QStringLiteral("cfop"), c ? QVariant(*c) : QVariant()}});
+        filtro += db::Clause(QStringLiteral(" and T.CFOP = :cfop"), {{QStringLiteral("cfop"), c ? QVariant(*c) : QVariant()}});
     }
     if (vendaPdv)
-        filtro += db::Clause(QStringLiteral(" and VENDA_PDV = :pdv"), {{QStringLiteral("pdv"), QStringLiteral("S")}});
-    filtro += db::Clause(QStringLiteral(" order by NCM, ORIGEM, DESTINO, CFOP"));
-    db::applyTemplate(qryTribNCM, QStringLiteral("select * from TB_TRIBNCM where EMPRESA = :empresa /*where*/"), {{QStringLiteral("where"), filtro}});
+        filtro += db::Clause(QStringLiteral(" and T.VENDA_PDV = :pdv"), {{QStringLiteral("pdv"), QStringLiteral("S")}});
+    return filtro;
+}
+} // namespace
+
+void TfrmBuscaTribNCM::pesquisa(const QString &ncm, const QString &origem, const QString &destino, const QString &cfop, bool vendaPdv)
+{
+    m_filtro = {ncm, origem, destino, cfop, vendaPdv};
+    db::Clause filtro = filtroRegras(ncm, origem, destino, cfop, vendaPdv);
+    filtro += db::Clause(QStringLiteral(" order by T.NCM, T.ORIGEM, T.DESTINO, T.CFOP"));
+    db::applyTemplate(qryTribNCM, QStringLiteral("select T.* from TB_TRIBNCM T where T.EMPRESA = :empresa /*where*/"),
+                      {{QStringLiteral("where"), filtro}});
     qryTribNCM.paramByName(QStringLiteral("empresa")).setAsInteger(escopoTribNCM(m_dados));
     qryTribNCM.open();
     qryTribNCM.first();
     abreProdutos();
+}
+
+bool TfrmBuscaTribNCM::consultaRelatorio(int pagina)
+{
+    if (pagina == 0) {
+        db::Clause filtro = filtroRegras(m_filtro.ncm, m_filtro.origem, m_filtro.destino, m_filtro.cfop, m_filtro.vendaPdv);
+        filtro += db::Clause(QStringLiteral(" order by T.NCM, T.ORIGEM, T.DESTINO, T.CFOP"));
+        // The IBPT table may carry a code more than once (its exceptions): one description each.
+        db::applyTemplate(qryRelatorio,
+                          QStringLiteral("select T.*, (select first 1 I.DESCRICAO from IBPT I where I.CODIGO = T.NCM) as DESCRICAO_NCM "
+                                         "from TB_TRIBNCM T where T.EMPRESA = :empresa /*where*/"),
+                          {{QStringLiteral("where"), filtro}});
+    } else {
+        db::Clause filtro;
+        if (m_filtro.vendaPdv)
+            filtro += db::Clause(QStringLiteral(" and T.VENDA_PDV = :pdv"), {{QStringLiteral("pdv"), QStringLiteral("S")}});
+        filtro += db::Clause(QStringLiteral(" order by P.CODIGO, T.CFOP, T.DESTINO"));
+        db::applyTemplate(qryRelatorio,
+                          QStringLiteral("select P.EMPRESA as EMPRESA_PRODUTO, P.CODIGO, P.CODBARRA, P.DESCRICAO, T.* from PRODUTO P "
+                                         "join TB_TRIBNCM T on T.NCM = P.NCM and T.EMPRESA = :empresa where P.NCM = :ncmRegra /*where*/"),
+                          {{QStringLiteral("where"), filtro}});
+        qryRelatorio.paramByName(QStringLiteral("ncmRegra"))
+            .setAsString(qryTribNCM.active() && !qryTribNCM.isEmpty() ? qryTribNCM.fieldByName(QStringLiteral("NCM")).asString() : QString());
+    }
+    qryRelatorio.paramByName(QStringLiteral("empresa")).setAsInteger(escopoTribNCM(m_dados));
+    qryRelatorio.open();
+    return !qryRelatorio.isEmpty();
+}
+
+void TfrmBuscaTribNCM::preparaRelatorio(report::Report &relatorio, int pagina)
+{
+    if (pagina == 0) {
+        relatorio.loadFromFile(QStringLiteral("RelTribNCM.fr3"));
+        relatorio.setDataset(QStringLiteral("frxDBTribNCM"), report::fromDataset(qryRelatorio));
+    } else {
+        relatorio.loadFromFile(QStringLiteral("RelTribNCMProdutos.fr3"));
+        relatorio.setDataset(QStringLiteral("frxDBProdutosNCM"), report::fromDataset(qryRelatorio));
+    }
+}
+
+void TfrmBuscaTribNCM::imprime(int pagina)
+{
+    btnImpHabilitado = false;
+    try {
+        if (consultaRelatorio(pagina)) {
+            std::unique_ptr<report::Report> relatorio = report::createReport();
+            preparaRelatorio(*relatorio, pagina);
+            relatorio->showPreview();
+        } else {
+            informa(QStringLiteral("Informações não encontradas!"));
+        }
+    } catch (...) {
+        btnImpHabilitado = true;
+        throw;
+    }
+    btnImpHabilitado = true;
 }
 
 void TfrmBuscaTribNCM::abreProdutos()

@@ -13,6 +13,9 @@
 namespace core {
 class TDados;
 }
+namespace report {
+class Report;
+}
 
 namespace registry {
 
@@ -100,7 +103,23 @@ public:
     // Leaving a non-empty CFOP box: false after the message when the CFOP does not fit the states.
     bool confereCFOP(const QString &origem, const QString &destino, const QString &cfop);
 
+    // "F4 | Imprimir" on page `pagina` (0 "Tributações", 1 "Produtos Com NCM"): opens on
+    // qryRelatorio the rules of the last search with their NCM description, or the products of
+    // the current rule's NCM with that NCM's rules; false when there is nothing to print.
+    bool consultaRelatorio(int pagina);
+    // The page's template (RelTribNCM.fr3 or RelTribNCMProdutos.fr3) over what was consulted.
+    void preparaRelatorio(report::Report &relatorio, int pagina);
+    // Shows the preview, or "Informações não encontradas!"; the button is off meanwhile.
+    void imprime(int pagina);
+    bool btnImpHabilitado = true;
+    db::Query qryRelatorio;
+
 private:
+    // The filters of the last search, for the print.
+    struct Filtro {
+        QString ncm, origem, destino, cfop;
+        bool vendaPdv = false;
+    } m_filtro;
     core::TDados &m_dados;
 };
 

@@ -142,7 +142,8 @@ TEST_F(ProdutoJanelas, CadProduto_SaveWithF5AndEscapeAsks)
     EXPECT_EQ(f.windowTitle(), "Cadastro de Produtos");
     EXPECT_EQ(f.PageControl1->currentIndex(), 0);
     EXPECT_EQ(f.PageControl1->tabText(0), "Impostos");
-    EXPECT_FALSE(f.PageControl1->isTabVisible(4)) << "no fuel tab for a product that is no fuel";
+    EXPECT_EQ(f.PageControl1->tabText(6), "Combustivel");
+    EXPECT_FALSE(f.PageControl1->isTabVisible(6)) << "no fuel tab for a product that is no fuel";
     EXPECT_EQ(QApplication::focusWidget(), f.controle("DESCRICAO"));
     EXPECT_EQ(static_cast<QLineEdit *>(f.controle("DESCRICAO"))->text(), "ESPONJA DUPLA FACE");
     EXPECT_TRUE(f.lblCadastro->text().startsWith("Este produto foi cadastrado em 02/01/2026"));
@@ -150,7 +151,7 @@ TEST_F(ProdutoJanelas, CadProduto_SaveWithF5AndEscapeAsks)
 
     auto *combustivel = static_cast<QCheckBox *>(f.controle("COMBUSTIVEL"));
     combustivel->click();
-    EXPECT_TRUE(f.PageControl1->isTabVisible(4)) << "checking Combustível shows its tab";
+    EXPECT_TRUE(f.PageControl1->isTabVisible(6)) << "checking Combustível shows its tab";
     combustivel->click();
 
     auto *descricao = static_cast<QLineEdit *>(f.controle("DESCRICAO"));

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -140,6 +141,104 @@ TEST_F(ListaJanelas, Produtos_WithoutTheEditRightNoAlterAndF3OpensNothing)
     tecla(&f, Qt::Key_F3);
     QApplication::processEvents();
     EXPECT_FALSE(abriu);
+}
+
+// The "Seriais" page: its search runs in the background and, when searches overlap, the list
+// ends with the latest text's result; only the product and the serial columns filter and sort.
+TEST_F(ListaJanelas, Seriais_BackgroundSearchEndsWithTheLatestText)
+{
+    pesquisaPorParte(false);
+    const char *const seriais[][4] = {{"1", "1", "SN-CAFE-001", ""}, {"2", "1", "SN-CAFE-002", "NFCE 55"},
+                                      {"3", "4", "AR-900", ""},      {"4", "3", "SN-BULE-7", ""}};
+    for (const auto &s : seriais)
+        executa(QStringLiteral("insert into PRODUTO_SERIAL (CODIGO, ID_PRODUTO, NUMERO_SERIE, DOC_SAIDA) values (:C, :P, :N, :D)"),
+                {{"C", s[0]}, {"P", s[1]}, {"N", s[2]}, {"D", QString::fromLatin1(s[3]).isEmpty() ? QVariant() : QVariant(s[3])}});
+    dados->aMenu = QStringLiteral("MnProdutos");
+    ProdutosForm f(*dados);
+    f.logica().FormShow();
+    f.show();
+    QApplication::processEvents();
+    f.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("Seriais"));
+
+    // Three searches typed one after the other: whatever order their threads end in, the list
+    // is the last text's.
+    TfrmProdutos &l = f.logica();
+    for (const char *texto : {"AR", "CAFETEIRA", "CAFE"}) {
+        l.edtLoc = QString::fromLatin1(texto);
+        l.LocalizaSerial();
+    }
+    l.aguardaSerial();
+    QStringList achados = linhas(f.DBGridSerial, 1);
+    achados.sort();
+    EXPECT_EQ(achados, (QStringList{"SN-BULE-7", "SN-CAFE-001", "SN-CAFE-002"})) << "the products whose description starts with CAFE";
+    EXPECT_EQ(linhas(f.DBGridSerial, 0).last(), QStringLiteral("CAFETEIRA")) << "by description";
+    EXPECT_EQ(f.DBGridSerial->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Produto>>"));
+
+    // The serial number column, by a title click: the search box is cleared, the text typed and
+    // Enter searched on this page.
+    f.DBGridSerial->sortByTitle(1);
+    EXPECT_TRUE(f.edtLoc->text().isEmpty());
+    EXPECT_EQ(l.idxSerial, 1);
+    f.edtLoc->setFocus();
+    QTest::keyClicks(f.edtLoc, QStringLiteral("SN"));
+    QTest::keyClick(f.edtLoc, Qt::Key_Return);
+    l.aguardaSerial();
+    EXPECT_EQ(linhas(f.DBGridSerial, 1), (QStringList{"SN-CAFE-002", "SN-CAFE-001", "SN-BULE-7"})) << "a new column starts descending";
+    testsupport::screenshot(&f, QStringLiteral("registry-produtos-seriais"));
+    // The last columns neither filter nor sort.
+    f.DBGridSerial->sortByTitle(3);
+    EXPECT_EQ(l.idxSerial, 1);
+    EXPECT_TRUE(TfrmProdutos::clausulaSerial(QStringLiteral("X"), 2, QStringLiteral(" ASC"), {}).isEmpty());
+    // With searching anywhere, a piece of the serial number is found.
+    pesquisaPorParte(true);
+    l.edtLoc = QStringLiteral("900");
+    l.LocalizaSerial();
+    l.aguardaSerial();
+    EXPECT_EQ(linhas(f.DBGridSerial, 1), QStringList{"AR-900"});
+}
+
+// The fiscal stock column shows only for a company that keeps it, also after searches reopen the
+// list; the sort mark stands on the title of the column the list is sorted by.
+TEST_F(ListaJanelas, Produtos_FiscalStockColumnAndSortMarkOnTheirColumns)
+{
+    dados->aMenu = QStringLiteral("MnProdutos");
+    const auto titulos = [](ProdutosForm &f) {
+        QStringList t;
+        QHeaderView *h = f.DBGrid1->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int logica = h->logicalIndex(v);
+            if (!h->isSectionHidden(logica))
+                t << f.DBGrid1->model()->headerData(logica, Qt::Horizontal).toString();
+        }
+        return t;
+    };
+    for (const char *fiscal : {"N", "S"}) {
+        executa(QStringLiteral("update EMPRESA set EXIBE_ESTOQUE_FISCAL = :F"), {{"F", fiscal}});
+        ProdutosForm f(*dados);
+        f.logica().FormShow();
+        f.show();
+        QApplication::processEvents();
+        f.btnPesquisa->click();
+        const QStringList t = titulos(f);
+        EXPECT_EQ(t.contains(QStringLiteral("Qtd.Fiscal")), QLatin1String(fiscal) == QLatin1String("S")) << t.join(u'|').toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Localização"))) << t.join(u'|').toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral(">>Descrição"))) << t.join(u'|').toStdString();
+        // A click on the "Preço" title: the list is searched and sorted by price, marked there.
+        QHeaderView *h = f.DBGrid1->horizontalHeader();
+        int preco = -1;
+        for (int c = 0; c < h->count(); ++c)
+            if (f.DBGrid1->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Preço"))
+                preco = c;
+        ASSERT_GE(preco, 0);
+        f.DBGrid1->sortByTitle(preco);
+        EXPECT_EQ(f.cbCampo->currentText(), QStringLiteral("PREÇO DE VENDA"));
+        f.btnPesquisa->click();
+        EXPECT_TRUE(titulos(f).contains(QStringLiteral(">>Preço"))) << titulos(f).join(u'|').toStdString();
+        EXPECT_EQ(linhas(f.DBGrid1, 3).first(), QStringLiteral("BISCOITO CAFE")) << "the cheapest first";
+        if (QLatin1String(fiscal) == QLatin1String("S"))
+            testsupport::screenshot(&f, QStringLiteral("registry-produtos-fiscal"));
+    }
 }
 
 TEST_F(ListaJanelas, ProdutoScreen_GtinButtonBesideTheBarcodeRefusesLetters)

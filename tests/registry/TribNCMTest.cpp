@@ -9,12 +9,19 @@
 
 #include "core/Dados.h"
 #include "platform/base/Error.h"
+#include "platform/report/Engine.h"
 #include "platform/ui/Grid.h"
+#include "support/Artifacts.h"
+#include "support/RecordingReport.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -347,6 +354,133 @@ TEST_F(TribNCM, Windows_ListAndEditorOfAStoredRule)
     dialogos->expectInformation(QStringLiteral("Tributação Alterada com Sucesso!"));
     EXPECT_TRUE(editor.gravar());
     EXPECT_EQ(isql(QStringLiteral("select ALIQ_REDUZIDA, REDUCAO_BASE from TB_TRIBNCM;")), QStringList{"7.00 41.18"});
+}
+
+// Text of a PDF, read back with pdftotext.
+QString textoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Both prints with the repository's templates, read back from the PDF: the rules of the last
+// search with their NCM description, and the products of the current rule's NCM with the rules
+// of that NCM (only the counter-sale one when "Venda PDV" is ticked); an empty search prints
+// nothing and says so.
+TEST_F(TribNCM, Print_RulesAndProductsOfTheNcmToPdf)
+{
+    TfrmCadTribNcm tela(*dados);
+    dialogos->expectInformation();
+    ASSERT_TRUE(tela.grava(regra()));
+    RegraNCM pr = regra(QStringLiteral("6102"));
+    pr.destino = QStringLiteral("PR");
+    dialogos->expectInformation();
+    ASSERT_TRUE(tela.grava(pr));
+    executa(QStringLiteral("update TB_TRIBNCM set VENDA_PDV = 'S' where DESTINO = 'SC'"));
+    produto(20, QStringLiteral("LEITE UHT 1L"), {{"NCM", "04011010"}});
+    produto(21, QStringLiteral("LEITE DESNATADO"), {{"NCM", "04011010"}});
+    produto(22, QStringLiteral("AGUA COM GAS"), {{"NCM", "22021000"}});
+    QDir(pasta.path()).mkpath(QStringLiteral("Relatorio"));
+    for (const char *nome : {"RelTribNCM.fr3", "RelTribNCMProdutos.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RIDA_RELATORIO_DIR "/") + QString::fromLatin1(nome),
+                                QDir(pasta.path()).filePath(QStringLiteral("Relatorio/") + QString::fromLatin1(nome))));
+
+    TfrmBuscaTribNCM lista(*dados);
+    lista.pesquisa(QStringLiteral("04011010"), {}, {}, {}, false);
+    const auto imprime = [&](int pagina, const QString &arquivo) {
+        report::Engine relatorio;
+        EXPECT_TRUE(lista.consultaRelatorio(pagina));
+        lista.preparaRelatorio(relatorio, pagina);
+        EXPECT_TRUE(relatorio.templateFound()) << relatorio.notice().toStdString();
+        const QString pdf = QDir(pasta.path()).filePath(arquivo);
+        relatorio.exportPdf(pdf);
+        testsupport::guardaArquivoArtefato(QStringLiteral("registry/") + arquivo, pdf);
+        return textoPdf(pdf);
+    };
+    const QString regras = imprime(0, QStringLiteral("tribncm.pdf"));
+    for (const QString &esperado : {QStringLiteral("TRIBUTAÇÃO POR NCM"), QStringLiteral("Leite UHT integral"), QStringLiteral("5102"),
+                                    QStringLiteral("6102"), QStringLiteral("17,00"), QStringLiteral("70,59")})
+        EXPECT_TRUE(regras.contains(esperado)) << esperado.toStdString() << "\n" << regras.toStdString();
+
+    QString produtos = imprime(1, QStringLiteral("tribncm-produtos.pdf"));
+    for (const QString &esperado : {QStringLiteral("PRODUTOS POR TRIBUTAÇÃO DE NCM"), QStringLiteral("LEITE UHT 1L"), QStringLiteral("LEITE DESNATADO"),
+                                    QStringLiteral("6102")})
+        EXPECT_TRUE(produtos.contains(esperado)) << esperado.toStdString() << "\n" << produtos.toStdString();
+    EXPECT_FALSE(produtos.contains(QStringLiteral("AGUA COM GAS")));
+    EXPECT_LT(produtos.indexOf(QStringLiteral("LEITE UHT 1L")), produtos.indexOf(QStringLiteral("LEITE DESNATADO"))) << "by product code";
+
+    lista.pesquisa(QStringLiteral("04011010"), {}, {}, {}, true);
+    produtos = imprime(1, QStringLiteral("tribncm-produtos-pdv.pdf"));
+    EXPECT_TRUE(produtos.contains(QStringLiteral("5102")));
+    EXPECT_FALSE(produtos.contains(QStringLiteral("6102"))) << "only the counter-sale rule";
+
+    testsupport::RecordingReports relatorios;
+    lista.pesquisa(QStringLiteral("22021000"), {}, {}, {}, false);
+    for (int pagina : {0, 1}) {
+        dialogos->expectInformation(QStringLiteral("Informações não encontradas!"));
+        lista.imprime(pagina);
+        EXPECT_TRUE(lista.btnImpHabilitado);
+    }
+    EXPECT_TRUE(relatorios.records().empty());
+}
+
+// The list's keys: F4 in the NCM and CFOP boxes opens their pickers (the state boxes have none
+// here), F4 elsewhere prints the page shown; in the editor Enter in the last box of a page turns
+// to the next page's first box.
+TEST_F(TribNCM, Windows_F4PickersAndPrint_EnterTurnsThePage)
+{
+    TfrmCadTribNcm gravador(*dados);
+    dialogos->expectInformation();
+    ASSERT_TRUE(gravador.grava(regra()));
+    registryui::BuscaTribNCMForm lista(*dados);
+    std::vector<Seletor> abertos;
+    lista.abreSeletor = [&](ConsultaCodigo &c) {
+        abertos.push_back(c.tipo);
+        c.FormShow();
+        c.edtLocChange(c.tipo == Seletor::NCM ? QStringLiteral("agua") : QStringLiteral("5102"));
+        return true;
+    };
+    lista.show();
+    QApplication::processEvents();
+    lista.edtOrigem->setText(QStringLiteral("SC"));
+    lista.edtDestino->setText(QStringLiteral("SC"));
+    for (QLineEdit *caixa : {lista.edtNCM, lista.edtOrigem, lista.edtDestino, lista.edtCFOP}) {
+        caixa->setFocus();
+        QTest::keyClick(caixa, Qt::Key_F4);
+    }
+    EXPECT_EQ(abertos, (std::vector<Seletor>{Seletor::NCM, Seletor::CFOP}));
+    EXPECT_EQ(lista.edtNCM->text(), QStringLiteral("22021000"));
+    EXPECT_EQ(lista.edtCFOP->text(), QStringLiteral("5102"));
+    EXPECT_EQ(lista.edtOrigem->text(), QStringLiteral("SC")) << "the state boxes have no picker here";
+
+    testsupport::RecordingReports relatorios;
+    // Leaving the CFOP box passes its check, which sends the focus to "&Pesquisar".
+    lista.gridTrib->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), lista.btnPesquisar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_EQ(relatorios.records().size(), 1u);
+    EXPECT_TRUE(relatorios.last().templateName.endsWith(QStringLiteral("RelTribNCM.fr3")));
+    EXPECT_TRUE(relatorios.last().actions.contains(QStringLiteral("preview")));
+    EXPECT_TRUE(lista.btnImprimir->isEnabled());
+    lista.btnImprimir->click();
+    EXPECT_EQ(relatorios.records().size(), 2u);
+
+    TfrmCadTribNcm logica(*dados);
+    registryui::CadTribNcmForm editor(logica, *dados);
+    editor.show();
+    QApplication::processEvents();
+    editor.activateWindow();
+    const std::pair<int, const char *> passos[] = {{0, "% MVA SIMPLES"}, {1, "% COFINS"}};
+    for (const auto &[pagina, ultima] : passos) {
+        editor.paginas->setCurrentIndex(pagina);
+        QLineEdit *caixa = editor.caixa(QString::fromUtf8(ultima));
+        caixa->setFocus();
+        QTest::keyClick(caixa, Qt::Key_Return);
+        EXPECT_EQ(editor.paginas->currentIndex(), pagina + 1) << ultima;
+        EXPECT_EQ(QApplication::focusWidget(), editor.caixa(registryui::CadTribNcmForm::primeiraDaPagina(pagina + 1))) << ultima;
+    }
 }
 
 } // namespace

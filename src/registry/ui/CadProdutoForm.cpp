@@ -17,8 +17,10 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/LookupCombo.h"
 
+#include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -57,7 +60,30 @@ const char *const kTipos[] = {"00-MERCADORIA PARA REVENDA", "01-MATÉRIA PRIMA "
                               "04-PRODUTO ACABADO", "05-SUBPRODUTO", "06-PRODUTO INTERMEDIÁRIO", "07-MATERIAL DE USO/CONSUMO",
                               "08-ATIVO IMOBILIZADO", "09-SERVIÇOS", "10-OUTROS INSUMOS", "99-OUTROS"};
 
-enum Aba { Impostos, Promocao, Adicionais, Balanca, Combustivel };
+enum Aba { Impostos, Composicao, Grade, Promocao, Adicionais, Balanca, Combustivel, TabPreco, UltimosPrecos };
+
+// The variant's size is one of the offered sizes.
+class TamanhoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *c = new QComboBox(parent);
+        c->addItems(registry::TFrmCadProduto::tamanhos());
+        return c;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *c = static_cast<QComboBox *>(editor);
+        c->setCurrentIndex(std::max(0, c->findText(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+};
+
+QString dinheiro(const base::Currency &v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2); }
 
 } // namespace
 
@@ -69,10 +95,19 @@ CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent
 
     PageControl1 = new QTabWidget(this);
     PageControl1->addTab(impostos(), QStringLiteral("Impostos"));
+    PageControl1->addTab(composicao(), QStringLiteral("Composição"));
+    PageControl1->addTab(grade(), QStringLiteral("Grade"));
     PageControl1->addTab(promocao(), QStringLiteral("Promoção"));
     PageControl1->addTab(adicionais(), QStringLiteral("Adicionais"));
     PageControl1->addTab(balanca(), QStringLiteral("Balança"));
     PageControl1->addTab(combustivel(), QStringLiteral("Combustivel"));
+    PageControl1->addTab(tabPreco(), QStringLiteral("Tab. Preço"));
+    PageControl1->addTab(ultimosPrecos(), QStringLiteral("Ultimos Preços"));
+    // The variants are read again each time their tab is chosen.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int aba) {
+        if (aba == Grade)
+            executa([this] { m_logica.abreGrade(); });
+    });
 
     btnSalvar = new QPushButton(QStringLiteral("F5 | Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
@@ -86,6 +121,7 @@ CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent
     auto *meio = new QHBoxLayout;
     meio->addWidget(precosEEstoque());
     meio->addWidget(parametros());
+    meio->addWidget(foto());
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(lblCadastro);
     botoes->addStretch();
@@ -138,6 +174,8 @@ QWidget *CadProdutoForm::check(const QString &campo, const QString &rotulo)
             if (l->fieldName() == campo)
                 l->updateRecord();
         mostraAbas();
+        if (campo == QLatin1String("USA_TAB_PRECO") && m_logica.abaTabPreco())
+            PageControl1->setCurrentIndex(TabPreco);
     });
     return c;
 }
@@ -343,6 +381,213 @@ QWidget *CadProdutoForm::combustivel()
     return pagina;
 }
 
+ui::Grid *CadProdutoForm::novaGrade(QWidget *pai, db::Query &q, const QString &nome, bool editavel)
+{
+    auto *g = new ui::Grid(pai);
+    g->setObjectName(nome);
+    ui::DatasetModel *m = modelo(q);
+    m->setReadOnly(!editavel);
+    g->setDatasetModel(m);
+    g->setReadOnly(!editavel);
+    if (editavel)
+        g->installEventFilter(this);
+    return g;
+}
+
+QWidget *CadProdutoForm::composicao()
+{
+    auto *pagina = new QWidget(this);
+    auto *raiz = new QVBoxLayout(pagina);
+    gridComposicao = novaGrade(pagina, m_logica.qryComposicao, QStringLiteral("gridComposicao"), true);
+    gridComposicao->setColumns({{QStringLiteral("ID_PRODUTO"), QStringLiteral("Cód."), 70},
+                                {QStringLiteral("DESCRICAO_SL"), QStringLiteral("Descrição"), 380, false, true},
+                                {QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd"), 80, false, false, QStringLiteral("#,##0.000")},
+                                {QStringLiteral("PRECO"), QStringLiteral("P.Venda"), 90, false, false, QStringLiteral("#,##0.00")},
+                                {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, false, true, QStringLiteral("#,##0.00")}});
+    lblTotalComposicao = new QLabel(pagina);
+    lblTotalComposicao->setObjectName(QStringLiteral("lblTotalComposicao"));
+    lblTotalComposicao->setAlignment(Qt::AlignRight);
+    raiz->addWidget(gridComposicao, 1);
+    raiz->addWidget(lblTotalComposicao);
+    // A component written or deleted reprices the kit: the product fields show the new prices.
+    connect(gridComposicao->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] { sincroniza(); });
+    connect(gridComposicao->datasetModel(), &QAbstractItemModel::rowsRemoved, this, [this] { sincroniza(); });
+    return pagina;
+}
+
+QWidget *CadProdutoForm::grade()
+{
+    auto *pagina = new QWidget(this);
+    auto *raiz = new QVBoxLayout(pagina);
+    gridGrade = novaGrade(pagina, m_logica.qryGrade, QStringLiteral("gridGrade"), true);
+    m_tamanhos = new TamanhoDelegate(gridGrade);
+    gridGrade->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 300},
+                           {QStringLiteral("QTD"), QStringLiteral("Quant."), 80, false, false, QStringLiteral("#,##0.000")},
+                           {QStringLiteral("PRECO"), QStringLiteral("Preço"), 90, false, false, QStringLiteral("#,##0.00")},
+                           {QStringLiteral("PRECO_ATACADO"), QStringLiteral("Atacado"), 90, false, false, QStringLiteral("#,##0.00")},
+                           {QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 80}});
+    // The delegate goes on the view's column of TAMANHO (the view keeps the query's order).
+    connect(gridGrade->datasetModel(), &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < gridGrade->proxy()->columnCount(); ++c)
+            if (const ui::GridColumn *col = gridGrade->proxy()->columnAt(c); col && col->field == QLatin1String("TAMANHO"))
+                gridGrade->setItemDelegateForColumn(c, m_tamanhos);
+    });
+    lblTotalGrade = new QLabel(pagina);
+    lblTotalGrade->setObjectName(QStringLiteral("lblTotalGrade"));
+    auto *rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("CTRL + DEL para excluir um item da grade."), pagina));
+    rodape->addStretch();
+    rodape->addWidget(lblTotalGrade);
+    raiz->addWidget(gridGrade, 1);
+    raiz->addLayout(rodape);
+    connect(gridGrade->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] { sincroniza(); });
+    connect(gridGrade->datasetModel(), &QAbstractItemModel::modelReset, this, [this] { sincroniza(); });
+    connect(gridGrade->datasetModel(), &QAbstractItemModel::rowsRemoved, this, [this] { sincroniza(); });
+    return pagina;
+}
+
+QWidget *CadProdutoForm::tabPreco()
+{
+    auto *pagina = new QWidget(this);
+    auto *raiz = new QVBoxLayout(pagina);
+    auto *caixa = new QGroupBox(QStringLiteral("Tabela de Preço"), pagina);
+    auto *linhaCaixa = new QHBoxLayout(caixa);
+    cbTabela = new QComboBox(caixa);
+    cbTabela->setObjectName(QStringLiteral("cbTabela"));
+    connect(cbTabela, &QComboBox::activated, this, [this] { m_logica.tabelaEscolhida = cbTabela->currentData().toInt(); });
+    linhaCaixa->addWidget(cbTabela, 1);
+    gridTabPreco = novaGrade(pagina, m_logica.qryTabPreco, QStringLiteral("gridTabPreco"), false);
+    gridTabPreco->setColumns({{QStringLiteral("TABELA_SL"), QStringLiteral("Tabela Preço"), 300},
+                              {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, false, true, QStringLiteral("#,##0.00")},
+                              {QStringLiteral("FATOR"), QStringLiteral("Fator"), 100, false, true, QStringLiteral("#,##0.00")}});
+    // The row's value and factor are typed beside the grid and written by "Gravar".
+    ui::DataSource &fonte = gridTabPreco->datasetModel()->source();
+    const auto valor = [&](const QString &campo) {
+        auto *e = new ui::Edit(caixa);
+        e->setObjectName(QStringLiteral("edt") + campo);
+        m_linksTabPreco.append(ui::bindField(fonte, campo, e));
+        linhaCaixa->addWidget(new QLabel(campo == QLatin1String("VALOR") ? QStringLiteral("Valor") : QStringLiteral("Fator"), caixa));
+        linhaCaixa->addWidget(e);
+        return e;
+    };
+    edtValorTabela = valor(QStringLiteral("VALOR"));
+    edtFatorTabela = valor(QStringLiteral("FATOR"));
+    auto *botoes = new QHBoxLayout;
+    const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
+        auto *b = new QPushButton(texto, pagina);
+        b->setObjectName(QString::fromLatin1(nome));
+        connect(b, &QPushButton::clicked, this, [this, acao] { botaoTabPreco(acao); });
+        botoes->addWidget(b);
+        return b;
+    };
+    btnTabNovo = botao(QStringLiteral("Novo"), "btnTabNovo", [this] {
+        m_logica.novoTabPreco();
+        edtValorTabela->setFocus();
+    });
+    btnTabEditar = botao(QStringLiteral("Editar"), "btnTabEditar", [this] {
+        m_logica.editarTabPreco();
+        edtValorTabela->setFocus();
+    });
+    btnTabGravar = botao(QStringLiteral("Gravar"), "btnTabGravar", [this] {
+        for (ui::FieldLink *l : m_linksTabPreco)
+            l->updateRecord();
+        m_logica.gravarTabPreco();
+    });
+    btnTabDelete = botao(QStringLiteral("Delete"), "btnTabDelete", [this] { m_logica.excluirTabPreco(); });
+    btnTabCancelar = botao(QStringLiteral("Cancelar"), "btnTabCancelar", [this] { m_logica.cancelarTabPreco(); });
+    botoes->addStretch();
+    connect(gridTabPreco, &QAbstractItemView::doubleClicked, this, [this] { sincronizaTabPreco(); });
+    raiz->addWidget(caixa);
+    raiz->addWidget(gridTabPreco, 1);
+    raiz->addLayout(botoes);
+    return pagina;
+}
+
+void CadProdutoForm::botaoTabPreco(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+    }
+    sincronizaTabPreco();
+}
+
+void CadProdutoForm::sincronizaTabPreco()
+{
+    using E = registry::TFrmCadProduto::EstadoTabPreco;
+    const E estado = m_logica.estadoTabPreco();
+    const bool navegando = estado == E::Navegando;
+    const bool editando = estado == E::Editando || estado == E::Incluindo;
+    btnTabNovo->setEnabled(navegando);
+    btnTabEditar->setEnabled(navegando);
+    btnTabDelete->setEnabled(navegando);
+    btnTabGravar->setEnabled(editando);
+    btnTabCancelar->setEnabled(editando);
+    for (QWidget *e : {edtValorTabela, edtFatorTabela})
+        static_cast<QLineEdit *>(e)->setReadOnly(!editando);
+    for (ui::FieldLink *l : m_linksTabPreco)
+        l->showValue();
+    // The drop-down lists the named lists; "Editar" shows the row's list in it.
+    cbTabela->clear();
+    cbTabela->addItem(QString(), 0);
+    db::Dataset &tabelas = m_logica.qryTabelas;
+    for (int r = 0; tabelas.active() && r < tabelas.recordCount(); ++r)
+        cbTabela->addItem(tabelas.value(r, 1).toString(), tabelas.value(r, 0).toInt());
+    if (estado != E::Editando && estado != E::Incluindo)
+        m_logica.tabelaEscolhida = 0;
+    cbTabela->setCurrentIndex(std::max(0, cbTabela->findData(m_logica.tabelaEscolhida)));
+    cbTabela->setEnabled(editando);
+}
+
+QWidget *CadProdutoForm::ultimosPrecos()
+{
+    auto *pagina = new QWidget(this);
+    gridUltimosPrecos = novaGrade(pagina, m_logica.qryUltimosPrecos, QStringLiteral("gridUltimosPrecos"), false);
+    gridUltimosPrecos->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("COD. ALTERAÇÃO"), 120},
+                                   {QStringLiteral("FKPRODUTO"), QStringLiteral("COD. PRODUTO"), 110},
+                                   {QStringLiteral("ULTIMO_PRECO"), QStringLiteral("PREÇO"), 100, false, true, QStringLiteral("#,##0.00")},
+                                   {QStringLiteral("DT_ULTIMO_PRECO"), QStringLiteral("DATA DA ALTERAÇÃO"), 150},
+                                   {QStringLiteral("USUARIO"), QStringLiteral("USUARIO"), 200}});
+    (new QVBoxLayout(pagina))->addWidget(gridUltimosPrecos);
+    return pagina;
+}
+
+QWidget *CadProdutoForm::foto()
+{
+    imgFoto = new QLabel(this);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setFixedSize(180, 180);
+    imgFoto->setFrameShape(QFrame::Box);
+    imgFoto->setAlignment(Qt::AlignCenter);
+    imgFoto->setCursor(Qt::PointingHandCursor);
+    imgFoto->setToolTip(QStringLiteral("Clique para escolher a foto do produto"));
+    imgFoto->installEventFilter(this);
+    return imgFoto;
+}
+
+void CadProdutoForm::escolheFoto()
+{
+    const QString arquivo = ui::dialogs().openFile(QStringLiteral("Foto do produto"),
+                                                   QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp);;Todos os arquivos (*.*)"));
+    if (arquivo.isEmpty())
+        return;
+    executa([&] { m_logica.carregaImagem(arquivo); });
+}
+
+void CadProdutoForm::novaLinhaGrade(ui::Grid *grid)
+{
+    db::Dataset &d = grid->datasetModel()->dataset();
+    if (!d.active())
+        return;
+    executa([&] {
+        d.append();
+        d.post();
+    });
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0));
+}
+
 void CadProdutoForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
@@ -367,7 +612,10 @@ void CadProdutoForm::showEvent(QShowEvent *event)
 
 void CadProdutoForm::mostraAbas()
 {
+    PageControl1->setTabVisible(Composicao, m_logica.abaComposicao());
+    PageControl1->setTabVisible(Grade, m_logica.abaGrade());
     PageControl1->setTabVisible(Combustivel, m_logica.abaCombustivel());
+    PageControl1->setTabVisible(TabPreco, m_logica.abaTabPreco());
 }
 
 void CadProdutoForm::executa(const std::function<void()> &handler)
@@ -395,6 +643,13 @@ void CadProdutoForm::sincroniza()
     lblCadastro->setVisible(m_logica.dataCadastroVisivel && !novo);
     lblCadastro->setText(QStringLiteral("Este produto foi cadastrado em ") + m_logica.dataCadastro());
     mostraAbas();
+    lblTotalComposicao->setText(QStringLiteral("Total: ") + dinheiro(m_logica.totalComposicao()));
+    lblTotalGrade->setText(QStringLiteral("Total: ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_logica.totalGrade(), 'f', 3));
+    if (m_logica.imagem.isNull())
+        imgFoto->setPixmap(QPixmap());
+    else
+        imgFoto->setPixmap(QPixmap::fromImage(m_logica.imagem.scaled(imgFoto->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    sincronizaTabPreco();
     if (QWidget *alvo = controle(m_logica.foco))
         alvo->setFocus();
     m_logica.foco.clear();
@@ -458,6 +713,19 @@ void CadProdutoForm::abreCadastroAuxiliar(const QString &campo)
 
 bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == imgFoto && event->type() == QEvent::MouseButtonRelease) {
+        escolheFoto();
+        return true;
+    }
+    if ((watched == gridComposicao || watched == gridGrade) && event->type() == QEvent::KeyPress) {
+        auto *grid = static_cast<ui::Grid *>(watched);
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        const bool ultima = grid->currentIndex().row() + 1 >= grid->model()->rowCount();
+        if ((tecla->key() == Qt::Key_Insert || (tecla->key() == Qt::Key_Down && ultima))) {
+            novaLinhaGrade(grid);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         // Reached by Tab or Enter; the focus coming back from the list itself does not reopen it.
         const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
@@ -483,6 +751,17 @@ bool CadProdutoForm::formKeyDown(QKeyEvent *event)
     if (mods == Qt::NoModifier && event->key() == Qt::Key_F5) {
         gravar();
         return true;
+    }
+    // The price-list row: Enter goes from "Valor" to "Fator", and from there to "Gravar".
+    if (mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (focusWidget() == edtValorTabela) {
+            edtFatorTabela->setFocus();
+            return true;
+        }
+        if (focusWidget() == edtFatorTabela) {
+            btnTabGravar->setFocus();
+            return true;
+        }
     }
     if (mods == Qt::NoModifier && event->key() == Qt::Key_Escape) {
         sair();

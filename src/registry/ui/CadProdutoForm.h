@@ -21,7 +21,10 @@ namespace ui {
 class DataSource;
 class DatasetModel;
 class FieldLink;
+class Grid;
 } // namespace ui
+class QAbstractItemDelegate;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -40,6 +43,18 @@ public:
     // The GTIN lookup beside the barcode field.
     QPushButton *btnConsultaGtin = nullptr;
     QLabel *lblCadastro, *lblRodape;
+    // The tabs' grids: the kit's components, the variants, the price lists, the price history.
+    ui::Grid *gridComposicao, *gridGrade, *gridTabPreco, *gridUltimosPrecos;
+    QLabel *lblTotalComposicao, *lblTotalGrade;
+    // "Tabela de Preço": the named lists, the value boxes of the row and the row's buttons.
+    QComboBox *cbTabela;
+    QWidget *edtValorTabela, *edtFatorTabela;
+    QPushButton *btnTabNovo, *btnTabEditar, *btnTabGravar, *btnTabDelete, *btnTabCancelar;
+    // The picture box: a click while the product is edited takes a picture from a file.
+    QLabel *imgFoto;
+    void escolheFoto();
+    // A new row at the end of the composition or variant grid (Insert, or Down on the last row).
+    void novaLinhaGrade(ui::Grid *grid);
 
     // The control bound to column `campo` (null when none).
     QWidget *controle(const QString &campo) const { return m_controles.value(campo); }
@@ -63,6 +78,14 @@ private:
     QWidget *adicionais();
     QWidget *balanca();
     QWidget *combustivel();
+    QWidget *composicao();
+    QWidget *grade();
+    QWidget *tabPreco();
+    QWidget *ultimosPrecos();
+    QWidget *foto();
+    ui::Grid *novaGrade(QWidget *pai, db::Query &q, const QString &nome, bool editavel);
+    void sincronizaTabPreco();
+    void botaoTabPreco(const std::function<void()> &handler);
     // A control bound to `campo`: an edit, a check box, a lookup over `lista`.
     QWidget *edit(const QString &campo, int maximo = 0, bool maiusculo = true);
     QWidget *check(const QString &campo, const QString &rotulo);
@@ -81,6 +104,8 @@ private:
     std::vector<std::unique_ptr<ui::DataSource>> m_fontesListas;
     QMap<QString, QWidget *> m_controles;
     QVector<ui::FieldLink *> m_links;
+    QVector<ui::FieldLink *> m_linksTabPreco;
+    QAbstractItemDelegate *m_tamanhos = nullptr;
     bool m_mostrado = false;
 };
 

@@ -11,5 +11,8 @@ class TDados;
 namespace registryui {
 
 void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados);
+// The listings the main window prints from its own datasets ("Lista SPC/CCF" under its key, the
+// five stock listings under none).
+void registraRelatorios(ui::TabelaComandos &tabela, core::TDados &dados);
 
 } // namespace registryui

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace registryui {
@@ -107,16 +108,49 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
                                           "QTableView::item:selected { font-weight: bold; }"));
-    DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); });
+    // The clicked column is found by its field: the list's columns are not in the query's order.
+    DBGrid1->setSortHandler([this](int, const QString &campo, Qt::SortOrder) {
+        const auto &colunas = m_logica->definicao().colunas;
+        for (int i = 0; i < colunas.size(); ++i)
+            if (colunas.at(i).campo == campo)
+                executaHandler([this, i] { m_logica->DBGrid1TitleClick(i); });
         edtLoc->setFocus();
     });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
     // The fiscal stock column only for a company that keeps it.
-    const bool fiscal = core::existe(dados.Conexao, QStringLiteral("select 1 from EMPRESA where CODIGO = :E and EXIBE_ESTOQUE_FISCAL = 'S'"),
-                                     {{QStringLiteral("E"), m_logica->empresa()}});
-    DBGrid1->setColumnHidden(7, !fiscal);
+    m_estoqueFiscal = core::existe(dados.Conexao, QStringLiteral("select 1 from EMPRESA where CODIGO = :E and EXIBE_ESTOQUE_FISCAL = 'S'"),
+                                   {{QStringLiteral("E"), m_logica->empresa()}});
     auto *dica = new QLabel(QStringLiteral("     Clique na tecla [DELETE] para excluir Produto"), this);
+
+    // The serial numbers' page.
+    m_fonteSerial = std::make_unique<ui::DataSource>(m_logica->qrySerial);
+    DBGridSerial = new ui::Grid(this);
+    DBGridSerial->setObjectName(QStringLiteral("DBGridSerial"));
+    DBGridSerial->setDatasetModel(new ui::DatasetModel(*m_fonteSerial, DBGridSerial));
+    DBGridSerial->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Produto>>"), 380},
+                              {QStringLiteral("NUMERO_SERIE"), QStringLiteral("Número de Série"), 260},
+                              {QStringLiteral("DATA_BAIXA"), QStringLiteral("Baixado Em"), 120},
+                              {QStringLiteral("DOC_SAIDA"), QStringLiteral("Documento Baixa"), 160}});
+    DBGridSerial->setReadOnly(true);
+    DBGridSerial->setStyleSheet(DBGrid1->styleSheet());
+    DBGridSerial->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
+        // Only the product and the serial number search and sort.
+        if (coluna > 1)
+            return;
+        executaHandler([this, coluna] { m_logica->SerialTitleClick(coluna); });
+        edtLoc->setFocus();
+    });
+    m_logica->aoLocalizarSerial = [this] { sincroniza(); };
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto *paginaProdutos = new QWidget(PageControl1);
+    auto *layoutProdutos = new QVBoxLayout(paginaProdutos);
+    layoutProdutos->setContentsMargins(0, 0, 0, 0);
+    layoutProdutos->addWidget(DBGrid1, 1);
+    layoutProdutos->addWidget(dica);
+    PageControl1->addTab(paginaProdutos, QStringLiteral("Produtos"));
+    PageControl1->addTab(DBGridSerial, QStringLiteral("Seriais"));
 
     auto *botoes = new QHBoxLayout;
     const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
@@ -132,7 +166,12 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
         executaHandler([this] { m_logica->imprime(); });
         edtLoc->setFocus();
     });
-    cxAtualizar = botao(QStringLiteral("F5 | Atualizar"), "cxAtualizar", [this] { executaHandler([this] { m_logica->atualiza(); }); });
+    cxAtualizar = botao(QStringLiteral("F5 | Atualizar"), "cxAtualizar", [this] {
+        if (PageControl1->currentIndex() == 1)
+            pesquisa();
+        else
+            executaHandler([this] { m_logica->atualiza(); });
+    });
     cxHistorico = botao(QStringLiteral("F7 | Historico"), "cxHistorico", [this] {
         if (const int codigo = m_logica->codigoAtual())
             CardexForm::executa(m_dados, codigo);
@@ -144,14 +183,17 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
     auto *raiz = new QVBoxLayout(this);
     raiz->addWidget(GroupBox1);
     raiz->addWidget(TabSet1);
-    raiz->addWidget(DBGrid1, 1);
-    raiz->addWidget(dica);
+    raiz->addWidget(PageControl1, 1);
     raiz->addLayout(botoes);
     resize(1000, 600);
     sincroniza();
 }
 
-ProdutosForm::~ProdutosForm() = default;
+ProdutosForm::~ProdutosForm()
+{
+    // The serial grid reads a query of the logic, which goes before the window's children.
+    delete DBGridSerial;
+}
 
 void ProdutosForm::executa(core::TDados &dados, ui::Telas &telas)
 {
@@ -173,7 +215,19 @@ void ProdutosForm::executaHandler(const std::function<void()> &handler)
 
 void ProdutosForm::pesquisa()
 {
-    executaHandler([this] { m_logica->localiza(); });
+    // The search of the page shown.
+    if (PageControl1->currentIndex() == 1)
+        executaHandler([this] { m_logica->LocalizaSerial(); });
+    else
+        executaHandler([this] { m_logica->localiza(); });
+}
+
+int ProdutosForm::colunaDaGrade(const QString &campo) const
+{
+    for (int c = 0; c < DBGrid1->proxy()->columnCount(); ++c)
+        if (const ui::GridColumn *coluna = DBGrid1->proxy()->columnAt(c); coluna && coluna->field == campo)
+            return c;
+    return -1;
 }
 
 void ProdutosForm::sincroniza()
@@ -184,7 +238,10 @@ void ProdutosForm::sincroniza()
         edtLoc->setText(l.edtLoc);
     cbCampo->setCurrentIndex(l.idx);
     TabSet1->setCurrentIndex(l.situacao);
-    DBGrid1->proxy()->setSortMark(l.idx);
+    DBGrid1->proxy()->setSortMark(colunaDaGrade(l.definicao().colunas.at(l.idx).campo));
+    // Searching reopens the list, and the view shows every column again after it.
+    if (const int fiscal = colunaDaGrade(QStringLiteral("QTD_FISCAL")); fiscal >= 0)
+        DBGrid1->setColumnHidden(fiscal, !m_estoqueFiscal);
     cxNovo->setVisible(l.bbNovoVisivel);
     cxAlterar->setVisible(l.bbAlterarVisivel);
     cxImprimir->setEnabled(l.btnImpHabilitado);

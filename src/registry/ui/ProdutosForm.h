@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QTabBar;
+class QTabWidget;
 
 namespace registryui {
 
@@ -44,6 +45,9 @@ public:
     QComboBox *cbCampo;
     QTabBar *TabSet1;
     ui::Grid *DBGrid1;
+    // The pages "Produtos" and "Seriais" with the serial grid.
+    QTabWidget *PageControl1;
+    ui::Grid *DBGridSerial;
     QPushButton *btnLimpar, *btnPesquisa;
     QPushButton *cxNovo, *cxAlterar, *cxImprimir, *cxAtualizar, *cxHistorico, *cxDuplicar, *cxSair;
 
@@ -59,10 +63,15 @@ private:
     void sincroniza();
     void pesquisa();
     void editor(bool novo);
+    // The grid column that shows the list's field, -1 when none (the grid keeps the query's
+    // column order, not the list's).
+    int colunaDaGrade(const QString &campo) const;
 
     std::unique_ptr<registry::TfrmProdutos> m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;
     ui::DatasetModel *m_modelo = nullptr;
+    std::unique_ptr<ui::DataSource> m_fonteSerial;
+    bool m_estoqueFiscal = false;
     core::TDados &m_dados;
     bool m_sincronizando = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Grid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -50,6 +51,22 @@ bool abrePadrao(ConsultaCodigo &logica, QWidget *dono)
     ConsultaCodigoForm f(logica, dono);
     f.showModal();
     return true;
+}
+
+// The code a picker hands back, empty when none was taken; the NCM picker refuses the zero code
+// and an empty choice with their messages.
+QString codigoEscolhido(ConsultaCodigo &c)
+{
+    const QString codigo = c.codigo();
+    if (c.tipo == Seletor::NCM && codigo == QLatin1String("00000000")) {
+        ui::dialogs().information(QStringLiteral("NCM Invalido"));
+        return {};
+    }
+    if (c.tipo == Seletor::NCM && codigo.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("NCM Não informado!"));
+        return {};
+    }
+    return codigo == QLatin1String("0") ? QString() : codigo;
 }
 
 } // namespace
@@ -333,20 +350,10 @@ void CadTribNcmForm::seletor(const QString &rotulo)
         c.tipoES = m_dados.qryCFOP.fieldByName(QStringLiteral("TIPO")).asString();
     if (!abreSeletor(c))
         return;
-    const QString codigo = c.codigo();
-    QLineEdit *e = caixa(rotulo);
-    if (rotulo == QLatin1String("NCM")) {
-        if (codigo == QLatin1String("00000000")) {
-            ui::dialogs().information(QStringLiteral("NCM Invalido"));
-            return;
-        }
-        if (codigo.isEmpty()) {
-            ui::dialogs().information(QStringLiteral("NCM Não informado!"));
-            return;
-        }
-    }
-    if (codigo.isEmpty() || codigo == QLatin1String("0"))
+    const QString codigo = codigoEscolhido(c);
+    if (codigo.isEmpty())
         return;
+    QLineEdit *e = caixa(rotulo);
     e->setText(codigo);
     sai(e);
 }
@@ -395,9 +402,30 @@ bool CadTribNcmForm::eventFilter(QObject *watched, QEvent *event)
     return ui::Form::eventFilter(watched, event);
 }
 
+QString CadTribNcmForm::ultimaDaPagina(int pagina)
+{
+    static const QStringList ultimas{QStringLiteral("% MVA SIMPLES"), QStringLiteral("% COFINS"), QStringLiteral("GNI")};
+    return ultimas.value(pagina);
+}
+
+QString CadTribNcmForm::primeiraDaPagina(int pagina)
+{
+    static const QStringList primeiras{QStringLiteral("% Aliquota "), QStringLiteral("CST Entrada"), QStringLiteral("CST IPI")};
+    return primeiras.value(pagina);
+}
+
 bool CadTribNcmForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const int tecla = event->key();
+        // Leaving the last box of a page goes on to the next page's first box.
+        const int pagina = paginas->currentIndex();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Tab) && pagina + 1 < paginas->count() &&
+            QApplication::focusWidget() == caixa(ultimaDaPagina(pagina))) {
+            paginas->setCurrentIndex(pagina + 1);
+            caixa(primeiraDaPagina(pagina + 1))->setFocus();
+            return true;
+        }
         if (event->key() == Qt::Key_F5) {
             gravar();
             return true;
@@ -499,13 +527,16 @@ BuscaTribNCMForm::BuscaTribNCMForm(core::TDados &dados, QWidget *parent)
     auto *botoes = new QHBoxLayout;
     btnAlterar = new QPushButton(QStringLiteral("F3 | Alterar"), this);
     btnNovo = new QPushButton(QStringLiteral("F2 | Novo"), this);
+    btnImprimir = new QPushButton(QStringLiteral("F4 | Imprimir"), this);
     btnAtualizar = new QPushButton(QStringLiteral("F5 | Atualizar"), this);
-    for (QPushButton *b : {btnAlterar, btnNovo, btnAtualizar})
+    for (QPushButton *b : {btnAlterar, btnNovo, btnImprimir, btnAtualizar})
         botoes->addWidget(b);
     botoes->addStretch();
     connect(btnAlterar, &QPushButton::clicked, this, [this] { editor(false); });
     connect(btnNovo, &QPushButton::clicked, this, [this] { editor(true); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(btnAtualizar, &QPushButton::clicked, this, [this] { protege([this] { m_logica->atualiza(); }); });
+    abreSeletor = [this](ConsultaCodigo &c) { return abrePadrao(c, this); };
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(filtros);
@@ -548,10 +579,43 @@ void BuscaTribNCMForm::editor(bool novo)
     protege([this] { m_logica->atualiza(); });
 }
 
+void BuscaTribNCMForm::imprimir()
+{
+    // Off while the preview is open, so a second press cannot stack another.
+    btnImprimir->setEnabled(false);
+    protege([this] { m_logica->imprime(paginas->currentIndex()); });
+    btnImprimir->setEnabled(true);
+}
+
+void BuscaTribNCMForm::seletor(QLineEdit *caixa)
+{
+    if (caixa != edtNCM && caixa != edtCFOP)
+        return;
+    ConsultaCodigo c(m_dados, caixa == edtNCM ? Seletor::NCM : Seletor::CFOP);
+    c.filtro1 = m_logica->cfopEouS;
+    c.filtro2 = m_logica->cfopEstInt;
+    bool escolheu = false;
+    protege([&] { escolheu = abreSeletor(c); });
+    if (!escolheu)
+        return;
+    const QString codigo = codigoEscolhido(c);
+    if (!codigo.isEmpty())
+        caixa->setText(codigo);
+}
+
 bool BuscaTribNCMForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         switch (event->key()) {
+        case Qt::Key_F4: {
+            // F4 in a filter box opens its picker; anywhere else it prints, as its button says.
+            auto *caixa = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (caixa && (caixa == edtNCM || caixa == edtOrigem || caixa == edtDestino || caixa == edtCFOP))
+                seletor(caixa);
+            else
+                imprimir();
+            return true;
+        }
         case Qt::Key_F2:
             editor(true);
             return true;

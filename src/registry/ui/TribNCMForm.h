@@ -68,6 +68,9 @@ public:
     QCheckBox *chkVendaPdv, *chkMonofasico;
     QTabWidget *paginas;
     QPushButton *btnGravar, *btnSair;
+    // The box after which Enter or Tab turns to the next page, with that page's first box.
+    static QString ultimaDaPagina(int pagina);
+    static QString primeiraDaPagina(int pagina);
     // "F5  | Gravar": true when stored.
     bool gravar();
     // What the boxes hold, as a rule.
@@ -105,12 +108,18 @@ public:
     registry::TfrmBuscaTribNCM &logica() const { return *m_logica; }
     QLineEdit *edtNCM, *edtOrigem, *edtDestino, *edtCFOP;
     QCheckBox *chkVendaPdv;
-    QPushButton *btnPesquisar, *btnAlterar, *btnNovo, *btnAtualizar;
+    QPushButton *btnPesquisar, *btnAlterar, *btnNovo, *btnImprimir, *btnAtualizar;
     QTabWidget *paginas;
     ui::Grid *gridTrib, *gridProdutos;
 
     void pesquisar();
     void editor(bool novo);
+    // "F4 | Imprimir": the report of the page shown.
+    void imprimir();
+    // F4 in a filter box: the NCM and CFOP pickers (the state boxes have none here).
+    void seletor(QLineEdit *caixa);
+    // The picker's dialog, replaceable by tests.
+    std::function<bool(registry::ConsultaCodigo &)> abreSeletor;
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;

@@ -247,6 +247,9 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_TRUE(f.botao("Produtos")->isEnabled()) << "the product list, as its menu item";
     for (const char *item : {"MnCFOP", "MnIBPT"})
         EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
+    for (const char *item : {"MnListaSPCCCF", "MnEstoqueNegativo", "MnEstoqueMinimo", "MnListaConfEstoque", "MnRelatoriodeEstoqueGrade",
+                             "MnRelatoriodeEstoqueComposicao"})
+        EXPECT_TRUE(f.acao(item)->isEnabled()) << "the main window's listings: " << item;
     EXPECT_EQ(f.paineis[1]->text().toStdString(), "Empresa: EMPRESA DEMONSTRAÇÃO LTDA");
     EXPECT_EQ(f.paineis[2]->text().toStdString(), "Usuário: ADMIN");
     EXPECT_TRUE(f.paineis[5]->text().startsWith("Versão: "));
@@ -320,6 +323,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnMesas", ui::Abertura::Modal, "MnMesas"},
         {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
         {"MnSintegra", ui::Abertura::Modal, ""},               {"MnInventario", ui::Abertura::Modal, "MnInventario"},
+        {"MnListaSPCCCF", ui::Abertura::Comando, "MnListaSPCCCF"}, {"MnEstoqueNegativo", ui::Abertura::Comando, ""},
+        {"MnEstoqueMinimo", ui::Abertura::Comando, ""},          {"MnListaConfEstoque", ui::Abertura::Comando, ""},
+        {"MnRelatoriodeEstoqueGrade", ui::Abertura::Comando, ""}, {"MnRelatoriodeEstoqueComposicao", ui::Abertura::Comando, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

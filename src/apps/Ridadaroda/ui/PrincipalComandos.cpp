@@ -52,6 +52,7 @@ void PrincipalForm::registraComandos()
 {
     coreui::registraComandos(m_comandos, m_logica.dados());
     registryui::registraComandos(m_comandos, m_logica.dados());
+    registryui::registraRelatorios(m_comandos, m_logica.dados());
     bookkeepingui::registraComandos(m_comandos, m_logica.dados());
     saleui::registraComandos(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
