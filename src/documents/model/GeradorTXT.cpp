@@ -28,26 +28,39 @@ void TGerador::gtNivel(const QString &ID)
     if (LayoutArquivoTXT.isEmpty() || ID.isEmpty())
         return;
     const QString marca = u'<' + IDNivel + u'>';
+    QStringList lista = linhas(ArquivoFormatoTXT);
+    const qsizetype inicio = lista.size();
     for (const QString &linha : std::as_const(LayoutArquivoTXT))
         if (linha.toUpper().contains(marca))
-            ArquivoFormatoTXT += linha + u'\r';
+            lista.append(linha);
+    if (lista.size() == inicio)
+        return;
+    m_inicioNivelTXT.insert(IDNivel, int(inicio));
+    ArquivoFormatoTXT = lista.join(u"\r\n"_s) + u"\r\n"_s;
 }
 
+// Only the records taken in by the last opening of the current group are filled: a record of an
+// earlier item left with an open field must not receive the value of a later one.
 void TGerador::gtCampo(const QString &Tag, const QString &ConteudoProcessado)
 {
-    if (LayoutArquivoTXT.isEmpty())
+    if (LayoutArquivoTXT.isEmpty() || IDNivel.isEmpty())
         return;
     const QString marca = u'<' + IDNivel + u'>';
     const QString campo = u'|' + TrimFiscal(Tag).toUpper() + u'¨';
     QStringList lista = linhas(ArquivoFormatoTXT);
-    for (QString &linha : lista) {
-        if (!linha.contains(marca) || !linha.toUpper().contains(campo))
+    bool mudou = false;
+    for (qsizetype i = m_inicioNivelTXT.value(IDNivel, 0); i < lista.size(); ++i) {
+        QString &linha = lista[i];
+        if (!linha.toUpper().contains(marca))
             continue;
-        const qsizetype p = linha.indexOf(campo);
-        if (p >= 0)
-            linha.replace(p, campo.size(), u'|' + ConteudoProcessado);
+        const qsizetype p = linha.indexOf(campo, 0, Qt::CaseInsensitive);
+        if (p < 0)
+            continue;
+        linha.replace(p, campo.size(), u'|' + ConteudoProcessado);
+        mudou = true;
     }
-    ArquivoFormatoTXT = lista.isEmpty() ? QString() : lista.join(u"\r\n"_s) + u"\r\n"_s;
+    if (mudou)
+        ArquivoFormatoTXT = lista.join(u"\r\n"_s) + u"\r\n"_s;
 }
 
 void TGerador::gtAjustarRegistros(const QString &ID)
@@ -60,21 +73,12 @@ void TGerador::gtAjustarRegistros(const QString &ID)
         if (!(LayoutArquivoTXT.contains(linha) && linha.contains(u'¨')))
             lista.append(linha);
     static const QRegularExpression marcador(u"\\|[^|¨]*¨"_s);
-    QStringList marcadores;
-    for (const QString &modelo : std::as_const(LayoutArquivoTXT)) {
-        auto it = marcador.globalMatch(modelo);
-        while (it.hasNext())
-            marcadores.append(it.next().captured());
-    }
     for (QString &linha : lista) {
         const qsizetype pid = linha.indexOf(u"^ID^"_s);
         if (pid >= 1)
             linha.replace(pid, 4, ID);
-        for (const QString &m : std::as_const(marcadores)) {
-            const qsizetype p = linha.indexOf(m);
-            if (p >= 0)
-                linha.replace(p, m.size(), u"|"_s);
-        }
+        // The fields left unfilled stay as bare separators.
+        linha.replace(marcador, u"|"_s);
         const qsizetype fim = linha.indexOf(u'>');
         if (fim < 0)
             continue;
