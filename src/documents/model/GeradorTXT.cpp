@@ -3,7 +3,9 @@
 
 #include "documents/model/FuncoesFiscais.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace docfiscal {
 
@@ -73,6 +75,25 @@ void TGerador::gtAjustarRegistros(const QString &ID)
         if (!(LayoutArquivoTXT.contains(linha) && linha.contains(u'¨')))
             lista.append(linha);
     static const QRegularExpression marcador(u"\\|[^|¨]*¨"_s);
+    // A record whose fields were all written empty says nothing either (a field the writer leaves
+    // out still reaches it empty) when its group has other records: it stands for a part of the
+    // group the document does not have (the RECOPI number of a product, the change of a payment).
+    // The group's only record stays, and so do the records without fields.
+    static const QRegularExpression soSeparadores(u"^[^|]+\\|+$"_s);
+    QSet<QString> semCampos;
+    QHash<QString, int> registrosDoGrupo;
+    const auto referencia = [](const QString &linha) { return linha.left(linha.indexOf(u'>') + 1).toUpper(); };
+    for (const QString &modelo : std::as_const(LayoutArquivoTXT)) {
+        if (!modelo.contains(u'¨'))
+            semCampos.insert(modelo);
+        ++registrosDoGrupo[referencia(modelo)];
+    }
+    for (qsizetype i = lista.size() - 1; i >= 0; --i) {
+        const QString &linha = lista.at(i);
+        if (!semCampos.contains(linha) && linha.contains(u'>') && registrosDoGrupo.value(referencia(linha)) > 1 &&
+            soSeparadores.match(QString(linha.mid(linha.indexOf(u'>') + 1)).remove(marcador).trimmed()).hasMatch())
+            lista.removeAt(i);
+    }
     for (QString &linha : lista) {
         const qsizetype pid = linha.indexOf(u"^ID^"_s);
         if (pid >= 1)
