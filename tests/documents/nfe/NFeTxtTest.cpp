@@ -106,6 +106,11 @@ TEST_F(NFeTxt, ASimpleSale_GivesTheGoldenText)
         "YA01||01|3.00"_s;
     EXPECT_EQ(txt, esperado) << txt.toStdString();
     EXPECT_FALSE(n.XMLOriginal().isEmpty());
+    // Generating the XML alone fills no TXT, and a layout without a template gives none.
+    n.GerarXML();
+    n.NFe().infNFe.Versao = 5.0;
+    EXPECT_TRUE(n.GerarTXT().isEmpty());
+    EXPECT_FALSE(n.XMLOriginal().isEmpty());
 }
 
 TEST_F(NFeTxt, EveryItem_GetsItsOwnRecordsInOrder)
