@@ -3,6 +3,7 @@
 #include "documents/model/CFe.h"
 
 #include "documents/model/CFeCodigos.h"
+#include "documents/model/SecaoIni.h"
 #include "documents/model/Conversao.h"
 #include "documents/model/ValorCampo.h"
 #include "platform/base/Error.h"
@@ -22,90 +23,19 @@ namespace {
 
 base::IniFile abrirIni(const QString &argumento)
 {
-    if (argumento.contains(u'[') && argumento.contains(u']') && argumento.contains(u'='))
-        return base::IniFile::fromText(argumento);
-    if (argumento.trimmed().isEmpty() || argumento.size() > 254 || argumento.contains(u'<') || argumento.contains(u'>'))
-        throw base::Error(u"String INI informada não é válida."_s);
-    if (!QFileInfo(argumento).isFile())
-        throw base::Error(u"Arquivo: %1 não encontrado."_s.arg(argumento));
-    return base::IniFile(argumento);
+    return AbrirIni(argumento);
 }
 
-// The keys of one section, each read as the model's types: a pair of names reads the second first
-// as the default of the first, so the first wins whenever present, even empty.
-class Secao {
-public:
-    Secao(const base::IniFile &ini, QString nome) : m_ini(ini), m_nome(std::move(nome)) {}
-
-    bool existe() const { return m_ini.sectionExists(m_nome); }
-    bool tem(const QString &chave) const { return m_ini.valueExists(m_nome, chave); }
-
-    QString texto(const QString &chave, const QString &padrao = {}) const
-    {
-        return m_ini.readString(m_nome, chave, padrao);
-    }
-    QString texto(const QString &chave, const QString &alternativa, const QString &padrao) const
-    {
-        return texto(chave, texto(alternativa, padrao));
-    }
-    int inteiro(const QString &chave, int padrao) const { return m_ini.readInteger(m_nome, chave, padrao); }
-    int inteiro(const QString &chave, const QString &alternativa, int padrao) const
-    {
-        return inteiro(chave, inteiro(alternativa, padrao));
-    }
-    // Blank or unconvertible text keeps the default; "1.234,56" is 1234.56.
-    Currency moeda(const QString &chave, const QString &alternativa = {}, const Currency &padrao = {}) const
-    {
-        QString canonico;
-        if (!NumeroDeTexto(bruto(chave, alternativa), canonico))
-            return padrao;
-        return Currency::fromString(ArredondarDecimal(canonico, Currency::kDecimals));
-    }
-    double real(const QString &chave, const QString &alternativa) const
-    {
-        QString canonico;
-        return NumeroDeTexto(bruto(chave, alternativa), canonico) ? canonico.toDouble() : 0.0;
-    }
-    // A coded key: an unknown code gives the converter's first member.
-    template <typename E>
-    E codigo(E (*conversor)(bool &, const QString &), const QString &chave, const QString &padrao) const
-    {
-        bool ok = false;
-        return conversor(ok, texto(chave, padrao));
-    }
-
-private:
-    QString bruto(const QString &chave, const QString &alternativa) const
-    {
-        return alternativa.isEmpty() ? texto(chave) : texto(chave, alternativa, QString());
-    }
-
-    const base::IniFile &m_ini;
-    QString m_nome;
-};
+using Secao = SecaoIni;
 
 QString numerada(const QString &nome, int n)
 {
-    return nome + u"%1"_s.arg(n, 3, 10, QChar(u'0'));
+    return SecaoNumerada(nome, n);
 }
 
-// A date, or a date with its time, in the forms INI files hold: "dd/mm/yyyy", "yyyy-mm-dd", each
-// optionally followed (after a blank or "T") by "hh:mm" or "hh:mm:ss" and a time-zone offset.
 std::optional<QDateTime> dataHora(const QString &texto)
 {
-    static const QRegularExpression forma(
-        uR"(^\s*(?:(\d{1,2})/(\d{1,2})/(\d{4})|(\d{4})-(\d{2})-(\d{2}))(?:[ T](\d{1,2}):(\d{2})(?::(\d{2}))?)?(?:Z|[+-]\d{2}:?\d{2})?\s*$)"_s);
-    const QRegularExpressionMatch m = forma.match(texto);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const bool brasileira = !m.captured(1).isEmpty();
-    const QDate data = brasileira ? QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt())
-                                  : QDate(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    const QTime hora = m.captured(7).isEmpty() ? QTime(0, 0)
-                                               : QTime(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(9).toInt());
-    if (!data.isValid() || !hora.isValid())
-        return std::nullopt;
-    return QDateTime(data, hora);
+    return DataHoraIni(texto);
 }
 
 std::optional<QTime> hora(const QString &texto)

@@ -152,6 +152,16 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     const bool fechando = TAG.startsWith(u'/');
     const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
     gtNivel(ID);
+    if (!LayoutArquivoTXT.isEmpty()) {
+        if (!fechando)
+            m_niveisTXT.append(ID.toUpper());
+        else if (!m_niveisTXT.isEmpty())
+            m_niveisTXT.removeLast();
+        if (fechando && ID.isEmpty()) {
+            for (qsizetype i = m_niveisTXT.size() - 1; i >= 0 && IDNivel.isEmpty(); --i)
+                IDNivel = m_niveisTXT.at(i);
+        }
+    }
     atualizarCaminho(fechando ? TAG.mid(1) : TAG, fechando);
     if (!LayoutArquivoTXT.isEmpty()) {
         // The first attribute of the tag text fills the TXT field of the same name.

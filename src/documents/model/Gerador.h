@@ -84,7 +84,12 @@ public:
     // The path of the next element named `tag` under the open groups, as TElementosLidos names it.
     QString ProximoCaminho(const QString &tag) const;
     // Back at the root, for the next document (after one whose writing stopped half-way too).
-    void ReiniciarCaminho() { m_caminho = {TNivelCaminho{}}; }
+    void ReiniciarCaminho()
+    {
+        m_caminho = {TNivelCaminho{}};
+        m_niveisTXT.clear();
+        m_inicioNivelTXT.clear();
+    }
 
     // The path of open groups shown as %TAGNIVEL% in alerts.
     const QString &TagNivel() const { return FTagNivel; }
@@ -115,6 +120,11 @@ private:
 
     QString FTagNivel;
     int FNivelIdentacao = 0;
+    // TXT rendition: the identifiers of the open groups, so that closing a sub-group gives the
+    // enclosing group's identifier back, and the first line taken in by the last opening of each
+    // identifier, so that a field fills its own record and never one of an earlier item.
+    QStringList m_niveisTXT;
+    QHash<QString, int> m_inicioNivelTXT;
     QList<TNivelCaminho> m_caminho{TNivelCaminho{}};
 };
 

@@ -3,6 +3,7 @@
 
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/FusoHorario.h"
+#include "documents/model/LayoutTXTNFe.h"
 #include "documents/model/UtilNFe.h"
 
 namespace docfiscal {
@@ -78,8 +79,10 @@ bool TNFeW::GerarXml()
         conferirChaveLida();
     else
         gerarChave();
-    // The TXT form of the layout is not loaded here: nothing asks the writer for it yet.
-    Gerador.LayoutArquivoTXT.clear();
+    // The TXT rendition is filled beside the XML only when asked for, from the version's template.
+    Gerador.LayoutArquivoTXT = Opcoes.GerarTXTSimultaneamente
+                                   ? LayoutTXTNFe(Versao).split(u"\r\n"_s, Qt::SkipEmptyParts)
+                                   : QStringList();
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
     const bool comProtocolo = opcional(u"nfeProc"_s, !NFe.procNFe.nProt.isEmpty());

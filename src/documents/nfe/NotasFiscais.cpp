@@ -138,7 +138,7 @@ QString NotaFiscal::GerarXML()
     ow.CamposFatObrigatorios = conf.Geral().CamposFatObrigatorios;
     ow.ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938;
     ow.ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906;
-    ow.GerarTXTSimultaneamente = false;
+    ow.GerarTXTSimultaneamente = m_gerarTXT;
     docfiscal::TimeZoneConfNFe() = conf.WebServices().TimeZoneConf;
     m_nfeW->IdCSRT = conf.RespTec().IdCSRT;
     m_nfeW->CSRT = conf.RespTec().CSRT;

@@ -51,6 +51,15 @@ public:
     QString NumID() const;
 
     QString GerarXML();
+    // The same generation with the TXT layout filled beside the XML; returns the TXT text.
+    QString GerarTXT();
+    // Saves GerarTXT's text under the document's file name with the extension ".txt".
+    bool GravarTXT(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
+    // Fills the model from the INI exchange text (or the file it names) and generates the XML;
+    // every failure raises.
+    bool LerArqIni(const QString &AIniString);
+    // The model as INI exchange text; raises when the access key is not valid.
+    QString GerarNFeIni();
     // Signs through the component's certificate, checking first that it is the issuer's unless
     // the component is told not to; an NFC-e gets its QR code and query address.
     void Assinar();
@@ -84,6 +93,8 @@ private:
     QString textoParaVerificar(QString &elemento) const;
 
     TNotasFiscais &m_lista;
+    // Set by GerarTXT while it runs the generation.
+    bool m_gerarTXT = false;
     std::unique_ptr<docfiscal::TNFe> m_nfe;
     std::unique_ptr<docfiscal::TNFeW> m_nfeW;
     std::unique_ptr<docfiscal::TNFeR> m_nfeR;
@@ -120,6 +131,14 @@ public:
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe = false);
     bool LoadFromStream(QIODevice &AStream, bool AGerarNFe = false);
     bool LoadFromString(QString AXMLString, bool AGerarNFe = false);
+
+    // A new document read from the INI exchange text; a text that fails leaves no document behind.
+    bool LoadFromIni(const QString &AIniString);
+    // The INI exchange text of the first document; empty for an empty list.
+    QString GerarIni();
+    // The TXT layout of every document in one file, headed "NOTA FISCAL|<count>"; to
+    // PathSalvar + "NFe.TXT" when no name is given. False when no document gave any TXT.
+    bool GravarTXT(const QString &APathNomeArquivo = {});
 
     // Each document under its default name, in the folder given or its default one. A single
     // file name for several documents is refused: each would replace the one before.
