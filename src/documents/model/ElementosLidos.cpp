@@ -99,4 +99,44 @@ TElementosLidos TElementosLidos::DoTexto(const QString &xml)
     return lidos;
 }
 
+namespace {
+
+// The paths of the children of `pai`, each from its parent's: names are the parse's own interned
+// strings, so one address is one name.
+void caminhosDosFilhos(const _xmlNode *pai, const QString &caminhoPai, QSet<QString> &caminhos,
+                       QHash<const xmlChar *, QString> &nomes)
+{
+    QVarLengthArray<std::pair<const xmlChar *, int>, 16> filhos;
+    for (const _xmlNode *e = pai->children; e; e = e->next) {
+        if (e->type != XML_ELEMENT_NODE)
+            continue;
+        int posicao = 0;
+        for (auto &[n, quantos] : filhos)
+            if (n == e->name)
+                posicao = ++quantos;
+        if (posicao == 0) {
+            filhos.append({e->name, 1});
+            posicao = 1;
+        }
+        auto nome = nomes.find(e->name);
+        if (nome == nomes.end())
+            nome = nomes.insert(e->name, QString::fromUtf8(reinterpret_cast<const char *>(e->name)));
+        const QString caminho = TElementosLidos::Caminho(caminhoPai, *nome, posicao);
+        caminhos.insert(caminho);
+        caminhosDosFilhos(e, caminho, caminhos, nomes);
+    }
+}
+
+} // namespace
+
+TElementosLidos TElementosLidos::DaArvore(const _xmlNode *raiz)
+{
+    TElementosLidos lidos;
+    QHash<const xmlChar *, QString> nomes;
+    const QString caminho = QString::fromUtf8(reinterpret_cast<const char *>(raiz->name));
+    lidos.m_caminhos.insert(caminho);
+    caminhosDosFilhos(raiz, caminho, lidos.m_caminhos, nomes);
+    return lidos;
+}
+
 } // namespace docfiscal

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+struct _xmlNode;
+
 namespace docfiscal {
 
 class TElementosLidos {
@@ -13,6 +15,8 @@ public:
     // brackets from the second of its name on ("nfeProc/NFe/infNFe/det[2]/prod/cEAN"). An empty
     // element counts as there. A text that is not well-formed XML gives an empty record.
     static TElementosLidos DoTexto(const QString &xml);
+    // The same record from an element already parsed (the document's root).
+    static TElementosLidos DaArvore(const _xmlNode *raiz);
 
     // Empty: the document was built here, and the writer's own rules apply.
     bool Vazio() const { return m_caminhos.isEmpty(); }

@@ -96,24 +96,75 @@ bool temDigitoNaoZero(QStringView s)
 
 const QString kConteudoInvalido = u"Conteúdo inválido"_s;
 
+// The text without surrounding blanks, sharing its buffer when it has none (most tags, IDs and
+// values): no copy for each field.
+QString aparado(const QString &texto)
+{
+    const QStringView v = TrimFiscalView(texto);
+    return v.size() == texto.size() ? texto : v.toString();
+}
+
+// A date or time written digit by digit from its numbers: a format pattern would be parsed again
+// for every field of every document.
+class TextoData {
+public:
+    TextoData &numero(int v, int digitos)
+    {
+        for (int i = digitos - 1; i >= 0; --i, v /= 10)
+            m_texto[m_tamanho + i] = char16_t(u'0' + v % 10);
+        m_tamanho += digitos;
+        return *this;
+    }
+    TextoData &sinal(char16_t c)
+    {
+        m_texto[m_tamanho++] = c;
+        return *this;
+    }
+    QString texto() const { return QString(reinterpret_cast<const QChar *>(m_texto), m_tamanho); }
+
+private:
+    char16_t m_texto[24];
+    int m_tamanho = 0;
+};
+
 // Dates are empty on the null date (whatever the time), times at 00:00:00.
 QString formatarData(TpcnTipoCampo Tipo, const QDateTime &dt, bool &vazio)
 {
+    const QTime t = dt.time();
     if (Tipo == tcHor || Tipo == tcHorCFe) {
-        const QTime t = dt.time();
         vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        return vazio ? QString() : t.toString(Tipo == tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
+        if (vazio)
+            return {};
+        if (Tipo == tcHor)
+            return TextoData().numero(t.hour(), 2).sinal(u':').numero(t.minute(), 2).sinal(u':').numero(t.second(), 2).texto();
+        return TextoData().numero(t.hour(), 2).numero(t.minute(), 2).numero(t.second(), 2).texto();
     }
-    vazio = EhDataNula(dt.date());
+    const QDate d = dt.date();
+    vazio = EhDataNula(d);
     if (vazio)
         return {};
+    if (d.year() < 0 || d.year() > 9999) { // years four digits cannot hold: as the calendar writes them
+        switch (Tipo) {
+        case tcDat: return dt.toString(u"yyyy-MM-dd"_s);
+        case tcDatCFe: return dt.toString(u"yyyyMMdd"_s);
+        case tcDatVcto: return dt.toString(u"dd/MM/yyyy"_s);
+        case tcDatBol: return dt.toString(u"ddMMyyyy"_s);
+        case tcDatHor: return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+        default: return dt.toString(u"yyyyMMddHHmmss"_s);
+        }
+    }
+    TextoData s;
     switch (Tipo) {
-    case tcDat: return dt.toString(u"yyyy-MM-dd"_s);
-    case tcDatCFe: return dt.toString(u"yyyyMMdd"_s);
-    case tcDatVcto: return dt.toString(u"dd/MM/yyyy"_s);
-    case tcDatBol: return dt.toString(u"ddMMyyyy"_s);
-    case tcDatHor: return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    default: return dt.toString(u"yyyyMMddHHmmss"_s);
+    case tcDat: return s.numero(d.year(), 4).sinal(u'-').numero(d.month(), 2).sinal(u'-').numero(d.day(), 2).texto();
+    case tcDatCFe: return s.numero(d.year(), 4).numero(d.month(), 2).numero(d.day(), 2).texto();
+    case tcDatVcto: return s.numero(d.day(), 2).sinal(u'/').numero(d.month(), 2).sinal(u'/').numero(d.year(), 4).texto();
+    case tcDatBol: return s.numero(d.day(), 2).numero(d.month(), 2).numero(d.year(), 4).texto();
+    case tcDatHor:
+        return s.numero(d.year(), 4).sinal(u'-').numero(d.month(), 2).sinal(u'-').numero(d.day(), 2).sinal(u'T')
+            .numero(t.hour(), 2).sinal(u':').numero(t.minute(), 2).sinal(u':').numero(t.second(), 2).texto();
+    default:
+        return s.numero(d.year(), 4).numero(d.month(), 2).numero(d.day(), 2).numero(t.hour(), 2).numero(t.minute(), 2)
+            .numero(t.second(), 2).texto();
     }
 }
 
@@ -150,7 +201,7 @@ void TGerador::wAlerta(const QString &ID, const QString &TAG, const QString &Des
 void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fechando = TAG.startsWith(u'/');
-    const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    const QString texto = Prefixo.isEmpty() ? TAG : fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
     gtNivel(ID);
     atualizarCaminho(fechando ? TAG.mid(1) : TAG, fechando);
     if (!LayoutArquivoTXT.isEmpty()) {
@@ -172,15 +223,19 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     if (comecaComItem(FIgnorarTagIdentacao, texto))
         --FNivelIdentacao;
     if (Opcoes.IdentarXML)
-        addStringArquivoXML(identacao() + u'<' + texto + u">\r\n"_s);
-    else
-        addStringArquivoXML(u'<' + texto + u'>');
+        addStringArquivoXML(identacao());
+    ArquivoFormatoXML += u'<';
+    addStringArquivoXML(texto);
+    addStringArquivoXML(Opcoes.IdentarXML ? u">\r\n"_s : u">"_s);
     if (Identar && !fechando)
         ++FNivelIdentacao;
 }
 
 void TGerador::atualizarCaminho(const QString &TAG, bool fechando)
 {
+    // Paths are followed only while a document read is written: nothing else asks for them.
+    if (!ElementosLidos)
+        return;
     if (fechando) {
         if (m_caminho.size() > 1)
             m_caminho.removeLast();
@@ -252,13 +307,13 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
         return;
     if (ElementosLidos) {
         // A document read keeps what it had and lacked: its elements, and only those.
-        if (!ElementosLidos->Contem(contarCaminho(TrimFiscal(TAG))))
+        if (!ElementosLidos->Contem(contarCaminho(aparado(TAG))))
             return;
         ocorrencias = 1;
     }
-    const QString id = TrimFiscal(ID);
-    const QString atributo = TrimFiscal(Atributo);
-    const QString tag = Prefixo + TrimFiscal(TAG);
+    const QString id = aparado(ID);
+    const QString atributo = aparado(Atributo);
+    const QString tag = Prefixo.isEmpty() ? aparado(TAG) : Prefixo + aparado(TAG);
     int tamMin = min, tamMax = max;
     bool vazio = false;
     const QString conteudo = formatarCampo(Tipo, valor, ocorrencias, tamMin, tamMax, vazio, id, tag, Descricao);
@@ -321,7 +376,7 @@ QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int
     switch (Tipo) {
     case tcStr:
     case tcNumStr:
-        s = TrimFiscal(valor.texto());
+        s = aparado(valor.texto());
         vazio = s.isEmpty();
         return Tipo == tcNumStr && !vazio ? preencherZeros(s, tamMin) : s;
     case tcStrOrig:
@@ -329,7 +384,7 @@ QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int
         vazio = s.isEmpty();
         return s;
     case tcEsp:
-        s = TrimFiscal(valor.texto());
+        s = aparado(valor.texto());
         vazio = s.isEmpty();
         // An empty optional field is left out and is no error; a required one still is.
         if (!ValidarNumeros(s) && !(vazio && ocorrencias == 0))
