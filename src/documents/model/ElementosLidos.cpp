@@ -7,13 +7,29 @@
 
 #include <libxml/parser.h>
 
+#include <charconv>
+
 namespace docfiscal {
 
 QString TElementosLidos::Caminho(const QString &pai, const QString &nome, int posicao)
 {
-    QString caminho = pai.isEmpty() ? nome : pai + u'/' + nome;
-    if (posicao > 1)
-        caminho += u'[' + QString::number(posicao) + u']';
+    if (pai.isEmpty() && posicao <= 1)
+        return nome;
+    // Made in one allocation: a document read gives one path per element.
+    char numero[12];
+    const int digitos = posicao > 1 ? int(std::to_chars(numero, numero + sizeof numero, posicao).ptr - numero) : 0;
+    QString caminho;
+    caminho.reserve(pai.size() + 1 + nome.size() + digitos + 2);
+    if (!pai.isEmpty()) {
+        caminho += pai;
+        caminho += u'/';
+    }
+    caminho += nome;
+    if (digitos > 0) {
+        caminho += u'[';
+        caminho += QLatin1StringView(numero, digitos);
+        caminho += u']';
+    }
     return caminho;
 }
 
@@ -129,9 +145,10 @@ void caminhosDosFilhos(const _xmlNode *pai, const QString &caminhoPai, QSet<QStr
 
 } // namespace
 
-TElementosLidos TElementosLidos::DaArvore(const _xmlNode *raiz)
+TElementosLidos TElementosLidos::DaArvore(const _xmlNode *raiz, qsizetype elementos)
 {
     TElementosLidos lidos;
+    lidos.m_caminhos.reserve(elementos);
     QHash<const xmlChar *, QString> nomes;
     const QString caminho = QString::fromUtf8(reinterpret_cast<const char *>(raiz->name));
     lidos.m_caminhos.insert(caminho);

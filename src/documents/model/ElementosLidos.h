@@ -15,8 +15,9 @@ public:
     // brackets from the second of its name on ("nfeProc/NFe/infNFe/det[2]/prod/cEAN"). An empty
     // element counts as there. A text that is not well-formed XML gives an empty record.
     static TElementosLidos DoTexto(const QString &xml);
-    // The same record from an element already parsed (the document's root).
-    static TElementosLidos DaArvore(const _xmlNode *raiz);
+    // The same record from an element already parsed (the document's root); `elementos`: how
+    // many it has, when known, so the record is sized once.
+    static TElementosLidos DaArvore(const _xmlNode *raiz, qsizetype elementos = 0);
 
     // Empty: the document was built here, and the writer's own rules apply.
     bool Vazio() const { return m_caminhos.isEmpty(); }

@@ -17,6 +17,10 @@
 
 class QTextStream;
 
+namespace base {
+class Currency;
+}
+
 namespace docfiscal {
 
 class TElementosLidos;
@@ -46,6 +50,12 @@ public:
     bool rGrupo(int nivel, const QString &Tag, int item = 1);
     // Whether the current group has an element <nome> (this letter case, without attributes).
     bool rContem(const QString &nome);
+    // A decimal element read straight into fixed point while the tree is held and its text is
+    // plain ("-12.5", up to four places): true with `valor` set (zero when absent). False when the
+    // caller must read it as text.
+    bool rMoeda(const QString &TAG, base::Currency &valor);
+    // The same for a whole number read from its digits alone (0 when too large for an int).
+    bool rInteiroDigitos(const QString &TAG, int &valor);
     // CNPJ, or CPF when CNPJ is empty.
     QString rCampoCNPJCPF(const QString &TAGparada = QString());
     // Attribute value in Grupo, searched from Tag's position when Tag comes after its first match.

@@ -4,6 +4,7 @@
 
 #include "documents/model/ElementosLidos.h"
 #include "documents/model/FuncoesFiscais.h"
+#include "platform/base/Currency.h"
 
 #include <QHash>
 
@@ -124,7 +125,7 @@ struct TLeitor::Arvore {
         int id = -1;
         const xmlChar *exato = nullptr; // the document's own copy of the name, null when it has none
     };
-    std::array<Nome, 512> nomes;
+    std::array<Nome, 4096> nomes;
 
     // Where the last item-th group of a level was found, so that items 1, 2, 3... cost one pass.
     struct Salto {
@@ -143,8 +144,8 @@ struct TLeitor::Arvore {
 
     const Nome &nome(const QString &tag)
     {
-        const quintptr chave = quintptr(tag.constData());
-        Nome &n = nomes[((chave >> 4) ^ (chave >> 13) ^ quintptr(tag.size())) % nomes.size()];
+        const quint64 chave = (quint64(quintptr(tag.constData())) ^ quint64(tag.size())) * 0x9E3779B97F4A7C15ull;
+        Nome &n = nomes[size_t(chave >> 52)]; // the top 12 bits: 4096 places
         if (n.resolvido && n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
             return n;
         n.texto = tag;
@@ -208,6 +209,33 @@ struct TLeitor::Arvore {
         }
         simples = false;
         return bruto(no);
+    }
+
+    // The trimmed bytes of the first element `tag` of the current group when its text is plain
+    // (one text node): true with n 0 when there is none; false when the text needs the general read.
+    bool bytesDoCampo(const QString &tag, const char *&s, qsizetype &n)
+    {
+        s = nullptr;
+        n = 0;
+        if (!atual)
+            return true;
+        const int campo = primeiroNoGrupo(nome(tag).id, atual);
+        if (campo < 0)
+            return true;
+        const xmlNodePtr c = elementos[size_t(campo)].no->children;
+        if (!c)
+            return true;
+        if (c->next || c->type != XML_TEXT_NODE || !c->content)
+            return false;
+        const char *p = reinterpret_cast<const char *>(c->content);
+        qsizetype fim = qsizetype(qstrlen(p)), ini = 0;
+        while (ini < fim && uchar(p[ini]) <= 0x20)
+            ++ini;
+        while (fim > ini && uchar(p[fim - 1]) <= 0x20)
+            --fim;
+        s = p + ini;
+        n = fim - ini;
+        return true;
     }
 
     // The first element named `nome` (exactly) from `inicio` on, inside the current group.
@@ -275,7 +303,7 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
     arvore->nos[0] = arvore->raiz;
     arvore->atual = arvore->raiz;
     if (lidos)
-        *lidos = TElementosLidos::DaArvore(arvore->raiz);
+        *lidos = TElementosLidos::DaArvore(arvore->raiz, qsizetype(arvore->elementos.size()));
     FArvore.p = std::move(arvore);
     return true;
 }
@@ -383,6 +411,64 @@ QString TLeitor::atributoArvore(const QString &Atributo, const QString &Tag)
         return texto;
     }
     return {};
+}
+
+bool TLeitor::rMoeda(const QString &TAG, base::Currency &valor)
+{
+    const char *s = nullptr;
+    qsizetype n = 0;
+    if (!EmArvore() || !FArvore.p->bytesDoCampo(TAG, s, n))
+        return false;
+    valor = base::Currency();
+    if (n == 0)
+        return true;
+    // Digits with an optional sign and at most four places after a '.': the value is the number
+    // itself; anything else goes through the text rules.
+    qsizetype i = 0;
+    const bool negativo = s[0] == '-';
+    if (s[0] == '-' || s[0] == '+')
+        ++i;
+    int64_t v = 0;
+    int inteiros = 0, casas = -1;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (casas >= 0 ? ++casas > base::Currency::kDecimals : ++inteiros > 14)
+                return false;
+            v = v * 10 + (c - '0');
+        } else if (c == '.' && casas < 0) {
+            casas = 0;
+        } else {
+            return false;
+        }
+    }
+    if (inteiros == 0 && casas <= 0)
+        return false;
+    for (int k = qMax(casas, 0); k < base::Currency::kDecimals; ++k)
+        v *= 10;
+    valor = base::Currency::fromRaw(negativo ? -v : v);
+    return true;
+}
+
+bool TLeitor::rInteiroDigitos(const QString &TAG, int &valor)
+{
+    const char *s = nullptr;
+    qsizetype n = 0;
+    if (!EmArvore() || !FArvore.p->bytesDoCampo(TAG, s, n))
+        return false;
+    // Every digit in order, the rest dropped; a number too large for the field reads as 0.
+    qint64 v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            continue;
+        v = v * 10 + (s[i] - '0');
+        if (v > INT32_MAX) {
+            valor = 0;
+            return true;
+        }
+    }
+    valor = int(v);
+    return true;
 }
 
 bool TLeitor::contemArvore(const QString &nome)
