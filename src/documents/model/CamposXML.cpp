@@ -42,6 +42,9 @@ base::Currency LerMoeda(TLeitor &leitor, const QString &tag)
 
 double LerReal(TLeitor &leitor, const QString &tag)
 {
+    double direto = 0;
+    if (leitor.rReal(tag, direto))
+        return direto;
     QString canonico;
     return NumeroDeTexto(LerBruto(leitor, tag), canonico) ? canonico.toDouble() : 0.0;
 }

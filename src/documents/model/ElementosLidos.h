@@ -21,14 +21,23 @@ public:
 
     // Empty: the document was built here, and the writer's own rules apply.
     bool Vazio() const { return m_caminhos.isEmpty(); }
-    bool Contem(const QString &caminho) const { return m_caminhos.contains(caminho); }
-    void Limpar() { m_caminhos.clear(); }
+    bool Contem(const QString &caminho) const { return m_caminhos.contains(QStringView(caminho)); }
+    void Limpar()
+    {
+        m_caminhos.clear();
+        m_texto.clear();
+    }
 
     // The path of a child: "pai/nome", or "pai/nome[n]" from the second sibling of that name on.
     static QString Caminho(const QString &pai, const QString &nome, int posicao);
 
 private:
-    QSet<QString> m_caminhos;
+    friend class TColetaCaminhos;
+    // Every path one after the other in one text, and the set of views of it: a document of
+    // thousands of elements is recorded without an allocation per element. Copies share the text,
+    // so the views stay valid in them.
+    QString m_texto;
+    QSet<QStringView> m_caminhos;
 };
 
 } // namespace docfiscal

@@ -54,6 +54,8 @@ public:
     // plain ("-12.5", up to four places): true with `valor` set (zero when absent). False when the
     // caller must read it as text.
     bool rMoeda(const QString &TAG, base::Currency &valor);
+    // The same for a decimal read as a double.
+    bool rReal(const QString &TAG, double &valor);
     // The same for a whole number read from its digits alone (0 when too large for an int).
     bool rInteiroDigitos(const QString &TAG, int &valor);
     // CNPJ, or CPF when CNPJ is empty.

@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace docfiscal {
@@ -448,6 +449,25 @@ bool TLeitor::rMoeda(const QString &TAG, base::Currency &valor)
         v *= 10;
     valor = base::Currency::fromRaw(negativo ? -v : v);
     return true;
+}
+
+bool TLeitor::rReal(const QString &TAG, double &valor)
+{
+    const char *s = nullptr;
+    qsizetype n = 0;
+    if (!EmArvore() || !FArvore.p->bytesDoCampo(TAG, s, n))
+        return false;
+    valor = 0;
+    if (n == 0)
+        return true;
+    // Plain digits with an optional '-' and one '.' between digits; anything else goes through
+    // the text rules. The nearest double, as the text conversion gives it.
+    const char *fim = s + n;
+    const std::from_chars_result r = std::from_chars(s, fim, valor, std::chars_format::fixed);
+    bool simples = r.ec == std::errc() && r.ptr == fim && (s[0] == '-' ? n > 1 && s[1] >= '0' && s[1] <= '9' : s[0] >= '0' && s[0] <= '9');
+    for (const char *p = s; simples && p < fim; ++p)
+        simples = (*p >= '0' && *p <= '9') || *p == '.' || (*p == '-' && p == s);
+    return simples && s[n - 1] != '.';
 }
 
 bool TLeitor::rInteiroDigitos(const QString &TAG, int &valor)
