@@ -7,6 +7,7 @@
 #include "platform/fiscalutil/Documento.h"
 
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <charconv>
 
@@ -16,20 +17,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// True when the tag text begins with one of the items of a "|a|b|" list. An item counts only
-// with a closing bar; empty items are skipped.
-bool comecaComItem(const QString &lista, const QString &texto)
+} // namespace
+
+// The items of a "|a|b|" list, split once: the lists are constants of each writer and are asked
+// about at every tag of every document. An item counts only with a closing bar; empty items are
+// skipped.
+bool TGerador::TItensLista::comecaCom(const QString &lista, const QString &texto)
 {
-    // Walked in place: the lists are asked about at every tag of every document.
-    qsizetype inicio = 0;
-    for (qsizetype barra = lista.indexOf(u'|'); barra >= 0; barra = lista.indexOf(u'|', inicio)) {
-        const QStringView item = QStringView(lista).mid(inicio, barra - inicio);
-        if (!item.isEmpty() && texto.startsWith(item))
-            return true;
-        inicio = barra + 1;
+    if (fonte.constData() != lista.constData() || fonte.size() != lista.size() || fonte.isNull() != lista.isNull()) {
+        fonte = lista; // keeps the text the views see
+        itens.clear();
+        qsizetype inicio = 0;
+        for (qsizetype barra = fonte.indexOf(u'|'); barra >= 0; barra = fonte.indexOf(u'|', inicio)) {
+            if (barra > inicio)
+                itens.append(QStringView(fonte).mid(inicio, barra - inicio));
+            inicio = barra + 1;
+        }
     }
+    for (const QStringView item : std::as_const(itens))
+        if (texto.startsWith(item))
+            return true;
     return false;
 }
+
+namespace {
 
 uint64_t potencia10(int n)
 {
@@ -95,6 +106,19 @@ bool temDigitoNaoZero(QStringView s)
 }
 
 const QString kConteudoInvalido = u"Conteúdo inválido"_s;
+
+// An exact decimal text ("12.345", "-7", "0.5") that has no more than `casas` places, no leading
+// zeros and is not a negative zero: rounding it to those places only adds zeros.
+bool jaExato(const QString &canonico, qsizetype ponto, int casas)
+{
+    if (ponto >= 0 && canonico.size() - ponto - 1 > casas)
+        return false;
+    const qsizetype inicio = canonico.startsWith(u'-') ? 1 : 0;
+    const qsizetype fimInteira = ponto < 0 ? canonico.size() : ponto;
+    if (fimInteira == inicio || (fimInteira - inicio > 1 && canonico.at(inicio) == u'0'))
+        return false;
+    return inicio == 0 || temDigitoNaoZero(canonico);
+}
 
 // The text without surrounding blanks, sharing its buffer when it has none (most tags, IDs and
 // values): no copy for each field.
@@ -216,11 +240,11 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
                 gtCampo(texto.mid(espaco + 1, igualNome - espaco - 1), texto.mid(aspas1 + 1, aspas2 - aspas1 - 1));
         }
     }
-    if (!comecaComItem(FIgnorarTagNivel, texto))
+    if (!m_ignorarNivel.comecaCom(FIgnorarTagNivel, texto))
         atualizarTagNivel(texto, fechando);
     if (Identar && fechando)
         --FNivelIdentacao;
-    if (comecaComItem(FIgnorarTagIdentacao, texto))
+    if (m_ignorarIdentacao.comecaCom(FIgnorarTagIdentacao, texto))
         --FNivelIdentacao;
     if (Opcoes.IdentarXML)
         addStringArquivoXML(identacao());
@@ -272,25 +296,33 @@ bool TGerador::Presente(const QString &tag) const
 void TGerador::atualizarTagNivel(const QString &texto, bool fechando)
 {
     if (!fechando) {
-        if (!texto.endsWith(u'/')) // a self-closing group is closed at once
-            FTagNivel += u'<' + texto + u'>';
+        if (!texto.endsWith(u'/')) { // a self-closing group is closed at once
+            FTagNivel += u'<';
+            FTagNivel += texto;
+            FTagNivel += u'>';
+        }
         return;
     }
-    if (texto.mid(1, 3) == u"det") {
+    const QStringView nome = QStringView(texto).mid(1);
+    if (nome.startsWith(u"det")) {
         // Item groups carry attributes (nItem="1"), so the path is cut at the group's start.
         const qsizetype p = FTagNivel.indexOf(u"<det"_s);
         if (p >= 0)
             FTagNivel.truncate(p);
         return;
     }
-    const QString nome = texto.mid(1);
-    const QString aberto = u'<' + nome + u'>';
-    qsizetype p = FTagNivel.indexOf(aberto);
-    qsizetype tamanho = aberto.size();
+    // The keys on the stack: this runs at every closing tag.
+    QVarLengthArray<char16_t, 48> chave;
+    chave.append(u'<');
+    chave.append(nome.utf16(), nome.size());
+    chave.append(u'>');
+    qsizetype p = FTagNivel.indexOf(QStringView(chave.constData(), chave.size()));
+    qsizetype tamanho = chave.size();
     if (p < 0) {
         // A group opened with attributes leaves the path too, or the path of a writer that is used
         // for one document after another would keep every such group it ever opened.
-        p = FTagNivel.lastIndexOf(u'<' + nome + u' ');
+        chave.back() = u' ';
+        p = FTagNivel.lastIndexOf(QStringView(chave.constData(), chave.size()));
         const qsizetype fim = p < 0 ? -1 : FTagNivel.indexOf(u'>', p);
         tamanho = fim - p + 1;
         if (fim < 0)
@@ -437,6 +469,18 @@ QString TGerador::formatarDecimal(int casas, const ValorCampo &valor, int ocorre
     if (!valor.decimal(canonico)) {
         canonico = u"0"_s;
         s = u"0.00"_s;
+    } else if (const qsizetype separador = canonico.indexOf(u'.');
+               !Opcoes.SuprimirDecimais && jaExato(canonico, separador, casas)) {
+        // Already exact at these places: the same digits with the zeros the places lack.
+        const qsizetype ponto = separador;
+        const qsizetype fracao = ponto < 0 ? 0 : canonico.size() - ponto - 1;
+        s = canonico;
+        if (ponto >= 0 && Opcoes.DecimalChar != u'.')
+            s[ponto] = Opcoes.DecimalChar;
+        if (ponto < 0 && casas > 0)
+            s += Opcoes.DecimalChar;
+        for (qsizetype i = fracao; i < casas; ++i)
+            s += u'0';
     } else {
         // Digits beyond the allowed places, looked at up to the tenth place.
         const QString dez = ArredondarDecimal(canonico, 10);

@@ -114,6 +114,15 @@ private:
     void atualizarCaminho(const QString &TAG, bool fechando);
     QString contarCaminho(const QString &nome);
 
+    // A "|a|b|" list split once, again only when another list is given.
+    struct TItensLista {
+        QString fonte;
+        QList<QStringView> itens;
+        bool comecaCom(const QString &lista, const QString &texto);
+    };
+    TItensLista m_ignorarNivel;
+    TItensLista m_ignorarIdentacao;
+
     QString FTagNivel;
     int FNivelIdentacao = 0;
     QList<TNivelCaminho> m_caminho{TNivelCaminho{}};

@@ -126,7 +126,7 @@ struct TLeitor::Arvore {
         int id = -1;
         const xmlChar *exato = nullptr; // the document's own copy of the name, null when it has none
     };
-    std::array<Nome, 4096> nomes;
+    std::array<Nome, 1024> nomes;
 
     // Where the last item-th group of a level was found, so that items 1, 2, 3... cost one pass.
     struct Salto {
@@ -146,7 +146,7 @@ struct TLeitor::Arvore {
     const Nome &nome(const QString &tag)
     {
         const quint64 chave = (quint64(quintptr(tag.constData())) ^ quint64(tag.size())) * 0x9E3779B97F4A7C15ull;
-        Nome &n = nomes[size_t(chave >> 52)]; // the top 12 bits: 4096 places
+        Nome &n = nomes[size_t(chave >> 54)]; // the top 10 bits: 1024 places
         if (n.resolvido && n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
             return n;
         n.texto = tag;
