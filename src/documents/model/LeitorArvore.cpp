@@ -406,8 +406,11 @@ QString TLeitor::atributoArvore(const QString &Atributo, const QString &Tag)
         const xmlAttrPtr atributo = xmlHasProp(e, xc(nomeAtributo));
         if (!atributo)
             continue;
-        xmlChar *valor = xmlNodeListGetString(a.doc, atributo->children, 1);
-        const QString texto = valor ? TrimFiscal(QString::fromUtf8(reinterpret_cast<const char *>(valor))) : QString();
+        // Escaped again as written (an entity reference stays a reference, never expanded here),
+        // then decoded by the same rule as the text read.
+        xmlChar *valor = xmlNodeListGetString(a.doc, atributo->children, 0);
+        const QString texto = valor ? ReverterFiltroTextoXML(QString::fromUtf8(reinterpret_cast<const char *>(valor)))
+                                    : QString();
         xmlFree(valor);
         return texto;
     }
