@@ -257,10 +257,10 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
     if (!ctx)
         return false;
     // Nothing from outside the text: no network, no entity expansion, no DTD loading. The text is
-    // Unicode already, whatever its declaration says.
+    // Unicode already, whatever its declaration says (old documents declare ISO-8859-1).
     xmlDocPtr doc = xmlCtxtReadMemory(ctx, bytes.constData(), int(bytes.size()), nullptr, "UTF-8",
                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE
-                                          | XML_PARSE_COMPACT);
+                                          | XML_PARSE_COMPACT | XML_PARSE_IGNORE_ENC);
     const bool bemFormado = doc && ctx->wellFormed && ctx->errNo == 0 && xmlDocGetRootElement(doc);
     xmlFreeParserCtxt(ctx);
     if (!bemFormado) {

@@ -354,6 +354,12 @@ TEST(FiscalXmlLeitor, Arvore_SameResultsAsTheTextSearch)
     });
     EXPECT_EQ(numerosArvore, numerosTexto);
     EXPECT_EQ(numerosArvore.size(), 2);
+    // A declaration of another code page does not change the text, which is Unicode already.
+    TLeitor latin1;
+    latin1.Arquivo = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><xNome>Caf\u00e9 \u00e7\u00e3o</xNome></a>"_s;
+    ASSERT_TRUE(latin1.CarregarArvore());
+    latin1.rGrupo(1, u"a"_s);
+    EXPECT_EQ(latin1.rCampo(tcStr, u"xNome"_s).toString(), u"Caf\u00e9 \u00e7\u00e3o"_s);
     // A malformed text is searched as text; a new text leaves the tree behind.
     TLeitor malformado;
     malformado.Arquivo = u"<a><b>1</b>"_s;
