@@ -1,7 +1,8 @@
 // The back office's main window on a shop with 50 companies, 200 users and the full menu with
-// every user's rights: a cold start (data module, upgrade check, terminal row, main window) up to
-// the login window, and a sign-in (password check, screen registry, rights, menus) up to the
-// main window showing the user's menu.
+// every user's rights: a start (data module, upgrade check, terminal row, main window) up to the
+// login window, in this process and from a new process beside a bare Qt Widgets program, and a
+// sign-in (password check, screen registry, rights, menus) up to the main window showing the
+// user's menu.
 #include "core/Acesso.h"
 #include "core/Dados.h"
 #include "apps/Ridadaroda/Principal.h"
@@ -21,6 +22,11 @@
 #include <QMainWindow>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace core;
 using namespace coreui;
@@ -203,12 +209,108 @@ void BM_LoginAteJanela(benchmark::State &state)
 }
 BENCHMARK(BM_LoginAteJanela)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// ---- cold starts: a new process each time ---------------------------------------------------
+// The benchmark runs itself again in one of two roles, each ending its process the moment its
+// window shows: the back office's start (a new program: libraries, Qt, the data module, the main
+// window and its sign-in sequence) up to the login window, and a bare Qt Widgets program showing
+// one window of the login window's size. The sizes and the shop come from the measuring process.
+constexpr char kPapelPartida[] = "--partida-fria";
+constexpr char kPapelReferencia[] = "--referencia-fria";
+
+int partidaFria(const QString &pasta)
+{
+    base::ProgramFolderOverride programa(pasta);
+    Partida p;
+    p.principal->janelas.login = [&] {
+        TfrmAcesso acesso(p.dados);
+        AcessoForm form(acesso, p.janela.get());
+        form.show();
+        QApplication::processEvents();
+        std::fflush(nullptr);
+        std::_Exit(form.isVisible() ? 0 : 2);
+    };
+    p.janela->show();
+    QApplication::processEvents();
+    return 3; // the login window never came
+}
+
+int referenciaFria(const QSize &tamanho)
+{
+    QDialog janela;
+    janela.resize(tamanho);
+    janela.show();
+    QApplication::processEvents();
+    std::fflush(nullptr);
+    std::_Exit(janela.isVisible() ? 0 : 2);
+}
+
+void medeProcessoFrio(benchmark::State &state, const QStringList &argumentos)
+{
+    for (auto _ : state) {
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processo.start(QCoreApplication::applicationFilePath(), argumentos);
+        if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
+            state.SkipWithError("the window did not show");
+            break;
+        }
+    }
+}
+
+QSize tamanhoLogin()
+{
+    loja();
+    Partida p;
+    TfrmAcesso acesso(p.dados);
+    AcessoForm form(acesso);
+    return form.sizeHint();
+}
+
+// The back office from a new process to its login window.
+void BM_PartidaFriaAteLogin(benchmark::State &state)
+{
+    medeProcessoFrio(state, {QString::fromLatin1(kPapelPartida), loja().pasta.path()});
+}
+BENCHMARK(BM_PartidaFriaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// A bare Qt Widgets program from a new process to one window of the login window's size.
+void BM_ReferenciaFriaJanelaQt(benchmark::State &state)
+{
+    const QSize tamanho = tamanhoLogin();
+    medeProcessoFrio(state, {QString::fromLatin1(kPapelReferencia), QString::number(tamanho.width()),
+                             QString::number(tamanho.height())});
+}
+BENCHMARK(BM_ReferenciaFriaJanelaQt)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The project's Firebird root (SuperClassic) beside the build, so that the started processes open
+// the shop's file while this one has it open.
+void usaFirebirdDoProjeto(const char *programa)
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
+        return;
+    const QString raiz = QFileInfo(QString::fromLocal8Bit(programa)).absoluteDir().filePath(QStringLiteral("../firebird"));
+    if (QFileInfo::exists(raiz + QStringLiteral("/firebird.conf")))
+        qputenv("FIREBIRD", QFile::encodeName(QDir::cleanPath(raiz)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    usaFirebirdDoProjeto(argv[0]);
+    if (argc >= 3 && qstrcmp(argv[1], kPapelPartida) == 0) {
+        QApplication app(argc, argv);
+        QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
+        DialogosMudos dialogos;
+        ui::setDialogs(&dialogos);
+        return partidaFria(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc >= 4 && qstrcmp(argv[1], kPapelReferencia) == 0) {
+        QApplication app(argc, argv);
+        return referenciaFria(QSize(atoi(argv[2]), atoi(argv[3])));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
     DialogosMudos dialogos;

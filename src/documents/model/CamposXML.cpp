@@ -20,6 +20,9 @@ int LerInteiro(TLeitor &leitor, const QString &tag)
 {
     // Lenient like every numeric tag: what is not a digit is dropped, and a number too large for
     // the field reads as 0 instead of wrapping around.
+    int direto = 0;
+    if (leitor.rInteiroDigitos(tag, direto))
+        return direto;
     bool ok = false;
     const int valor = SomenteNumeros(LerBruto(leitor, tag)).toInt(&ok);
     return ok ? valor : 0;
@@ -30,6 +33,8 @@ base::Currency LerMoeda(TLeitor &leitor, const QString &tag)
     // From the text straight to fixed point: a double in between could change the last decimal.
     QString canonico;
     base::Currency valor;
+    if (leitor.rMoeda(tag, valor))
+        return valor;
     if (NumeroDeTexto(LerBruto(leitor, tag), canonico))
         base::Currency::tryParse(ArredondarDecimal(canonico, base::Currency::kDecimals), valor);
     return valor;
@@ -37,6 +42,9 @@ base::Currency LerMoeda(TLeitor &leitor, const QString &tag)
 
 double LerReal(TLeitor &leitor, const QString &tag)
 {
+    double direto = 0;
+    if (leitor.rReal(tag, direto))
+        return direto;
     QString canonico;
     return NumeroDeTexto(LerBruto(leitor, tag), canonico) ? canonico.toDouble() : 0.0;
 }

@@ -6,58 +6,127 @@
 #include <QVarLengthArray>
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <charconv>
+#include <vector>
 
 namespace docfiscal {
 
 QString TElementosLidos::Caminho(const QString &pai, const QString &nome, int posicao)
 {
-    QString caminho = pai.isEmpty() ? nome : pai + u'/' + nome;
-    if (posicao > 1)
-        caminho += u'[' + QString::number(posicao) + u']';
+    if (pai.isEmpty() && posicao <= 1)
+        return nome;
+    // Made in one allocation: a document read gives one path per element.
+    char numero[12];
+    const int digitos = posicao > 1 ? int(std::to_chars(numero, numero + sizeof numero, posicao).ptr - numero) : 0;
+    QString caminho;
+    caminho.reserve(pai.size() + 1 + nome.size() + digitos + 2);
+    if (!pai.isEmpty()) {
+        caminho += pai;
+        caminho += u'/';
+    }
+    caminho += nome;
+    if (digitos > 0) {
+        caminho += u'[';
+        caminho += QLatin1StringView(numero, digitos);
+        caminho += u']';
+    }
     return caminho;
 }
 
+// Gathers the paths of one document into the record's text; each path is made from its parent's,
+// which is already in that text. Names are the parser's own interned strings: one address is one
+// name.
+class TColetaCaminhos {
+public:
+    struct Lugar {
+        qsizetype inicio = 0;
+        qsizetype tamanho = 0;
+    };
+
+    explicit TColetaCaminhos(TElementosLidos &lidos, qsizetype elementos = 0) : m_lidos(lidos)
+    {
+        m_lugares.reserve(size_t(elementos));
+        m_lidos.m_texto.reserve(elementos * 24);
+    }
+
+    // The path of the element `nome` that is the `posicao`-th of its name under `pai`.
+    Lugar acrescenta(Lugar pai, const xmlChar *nome, int posicao)
+    {
+        QString &texto = m_lidos.m_texto;
+        const Lugar lugar{texto.size(), 0};
+        if (pai.tamanho > 0) {
+            texto.append(texto.constData() + pai.inicio, pai.tamanho); // its own text: Qt copies it first
+            texto += u'/';
+        }
+        texto += nomeDe(nome);
+        if (posicao > 1) {
+            char numero[12];
+            texto += u'[';
+            texto += QLatin1StringView(numero, std::to_chars(numero, numero + sizeof numero, posicao).ptr);
+            texto += u']';
+        }
+        m_lugares.push_back({lugar.inicio, texto.size() - lugar.inicio});
+        return m_lugares.back();
+    }
+
+    // The views, once the text is complete (it no longer moves).
+    void conclui()
+    {
+        const QStringView texto(m_lidos.m_texto);
+        m_lidos.m_caminhos.reserve(qsizetype(m_lugares.size()));
+        for (const Lugar &l : m_lugares)
+            m_lidos.m_caminhos.insert(texto.mid(l.inicio, l.tamanho));
+    }
+
+private:
+    const QString &nomeDe(const xmlChar *nome)
+    {
+        auto it = m_nomes.find(nome);
+        if (it == m_nomes.end())
+            it = m_nomes.insert(nome, QString::fromUtf8(reinterpret_cast<const char *>(nome)));
+        return *it;
+    }
+
+    TElementosLidos &m_lidos;
+    std::vector<Lugar> m_lugares;
+    QHash<const xmlChar *, QString> m_nomes;
+};
+
 namespace {
+
+// How many children of each name a group has had so far.
+struct Irmaos {
+    QVarLengthArray<std::pair<const xmlChar *, int>, 16> filhos;
+    int proxima(const xmlChar *nome)
+    {
+        for (auto &[n, quantos] : filhos)
+            if (n == nome)
+                return ++quantos;
+        filhos.append({nome, 1});
+        return 1;
+    }
+};
 
 // One pass of libxml2's streaming parser over the text: each element's path is made from its
 // parent's as it opens. A fault anywhere stops the parse and clears the record.
 struct Coleta {
     struct Nivel {
-        QString caminho;
-        // How many children of each name so far; names are the parser's own interned strings,
-        // so one pointer is one name.
-        QVarLengthArray<std::pair<const xmlChar *, int>, 8> filhos;
-        int proxima(const xmlChar *nome)
-        {
-            for (auto &[n, quantos] : filhos)
-                if (n == nome)
-                    return ++quantos;
-            filhos.append({nome, 1});
-            return 1;
-        }
+        TColetaCaminhos::Lugar caminho;
+        Irmaos irmaos;
     };
-    QSet<QString> *caminhos = nullptr;
+    TColetaCaminhos *caminhos = nullptr;
     QList<Nivel> pilha{Nivel{}};
-    QHash<const xmlChar *, QString> nomes;
     bool erro = false;
-
-    const QString &nome(const xmlChar *local)
-    {
-        auto it = nomes.find(local);
-        if (it == nomes.end())
-            it = nomes.insert(local, QString::fromUtf8(reinterpret_cast<const char *>(local)));
-        return *it;
-    }
 
     static void abre(void *ctx, const xmlChar *local, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
                      const xmlChar **)
     {
         auto *c = static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
         Nivel &pai = c->pilha.last();
-        const int posicao = pai.proxima(local);
-        QString caminho = TElementosLidos::Caminho(pai.caminho, c->nome(local), posicao);
-        c->caminhos->insert(caminho);
-        c->pilha.append(Nivel{std::move(caminho), {}});
+        const TColetaCaminhos::Lugar caminho = c->caminhos->acrescenta(pai.caminho, local, pai.irmaos.proxima(local));
+        c->pilha.append(Nivel{caminho, {}});
     }
     static void fecha(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
     {
@@ -69,6 +138,16 @@ struct Coleta {
         static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private)->erro = true;
     }
 };
+
+void caminhosDosFilhos(const _xmlNode *pai, TColetaCaminhos::Lugar caminhoPai, TColetaCaminhos &coleta)
+{
+    Irmaos irmaos;
+    for (const _xmlNode *e = pai->children; e; e = e->next) {
+        if (e->type != XML_ELEMENT_NODE)
+            continue;
+        caminhosDosFilhos(e, coleta.acrescenta(caminhoPai, e->name, irmaos.proxima(e->name)), coleta);
+    }
+}
 
 } // namespace
 
@@ -82,8 +161,9 @@ TElementosLidos TElementosLidos::DoTexto(const QString &xml)
     sax.endElementNs = &Coleta::fecha;
     sax.error = &Coleta::falha;
     sax.fatalError = &Coleta::falha;
+    TColetaCaminhos caminhos(lidos);
     Coleta coleta;
-    coleta.caminhos = &lidos.m_caminhos;
+    coleta.caminhos = &caminhos;
     xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
     if (!ctx)
         return lidos;
@@ -94,8 +174,20 @@ TElementosLidos TElementosLidos::DoTexto(const QString &xml)
     const bool bemFormado = resultado == 0 && ctx->wellFormed && !coleta.erro;
     xmlFreeParserCtxt(ctx);
     // A record of half a document would leave out what the text had after the fault.
-    if (!bemFormado)
+    if (!bemFormado) {
         lidos.Limpar();
+        return lidos;
+    }
+    caminhos.conclui();
+    return lidos;
+}
+
+TElementosLidos TElementosLidos::DaArvore(const _xmlNode *raiz, qsizetype elementos)
+{
+    TElementosLidos lidos;
+    TColetaCaminhos coleta(lidos, elementos);
+    caminhosDosFilhos(raiz, coleta.acrescenta({}, raiz->name, 1), coleta);
+    coleta.conclui();
     return lidos;
 }
 

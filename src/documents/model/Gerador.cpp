@@ -7,6 +7,7 @@
 #include "platform/fiscalutil/Documento.h"
 
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <charconv>
 
@@ -16,20 +17,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// True when the tag text begins with one of the items of a "|a|b|" list. An item counts only
-// with a closing bar; empty items are skipped.
-bool comecaComItem(const QString &lista, const QString &texto)
+} // namespace
+
+// The items of a "|a|b|" list, split once: the lists are constants of each writer and are asked
+// about at every tag of every document. An item counts only with a closing bar; empty items are
+// skipped.
+bool TGerador::TItensLista::comecaCom(const QString &lista, const QString &texto)
 {
-    // Walked in place: the lists are asked about at every tag of every document.
-    qsizetype inicio = 0;
-    for (qsizetype barra = lista.indexOf(u'|'); barra >= 0; barra = lista.indexOf(u'|', inicio)) {
-        const QStringView item = QStringView(lista).mid(inicio, barra - inicio);
-        if (!item.isEmpty() && texto.startsWith(item))
-            return true;
-        inicio = barra + 1;
+    if (fonte.constData() != lista.constData() || fonte.size() != lista.size() || fonte.isNull() != lista.isNull()) {
+        fonte = lista; // keeps the text the views see
+        itens.clear();
+        qsizetype inicio = 0;
+        for (qsizetype barra = fonte.indexOf(u'|'); barra >= 0; barra = fonte.indexOf(u'|', inicio)) {
+            if (barra > inicio)
+                itens.append(QStringView(fonte).mid(inicio, barra - inicio));
+            inicio = barra + 1;
+        }
     }
+    for (const QStringView item : std::as_const(itens))
+        if (texto.startsWith(item))
+            return true;
     return false;
 }
+
+namespace {
 
 uint64_t potencia10(int n)
 {
@@ -96,24 +107,88 @@ bool temDigitoNaoZero(QStringView s)
 
 const QString kConteudoInvalido = u"Conteúdo inválido"_s;
 
+// An exact decimal text ("12.345", "-7", "0.5") that has no more than `casas` places, no leading
+// zeros and is not a negative zero: rounding it to those places only adds zeros.
+bool jaExato(const QString &canonico, qsizetype ponto, int casas)
+{
+    if (ponto >= 0 && canonico.size() - ponto - 1 > casas)
+        return false;
+    const qsizetype inicio = canonico.startsWith(u'-') ? 1 : 0;
+    const qsizetype fimInteira = ponto < 0 ? canonico.size() : ponto;
+    if (fimInteira == inicio || (fimInteira - inicio > 1 && canonico.at(inicio) == u'0'))
+        return false;
+    return inicio == 0 || temDigitoNaoZero(canonico);
+}
+
+// The text without surrounding blanks, sharing its buffer when it has none (most tags, IDs and
+// values): no copy for each field.
+QString aparado(const QString &texto)
+{
+    const QStringView v = TrimFiscalView(texto);
+    return v.size() == texto.size() ? texto : v.toString();
+}
+
+// A date or time written digit by digit from its numbers: a format pattern would be parsed again
+// for every field of every document.
+class TextoData {
+public:
+    TextoData &numero(int v, int digitos)
+    {
+        for (int i = digitos - 1; i >= 0; --i, v /= 10)
+            m_texto[m_tamanho + i] = char16_t(u'0' + v % 10);
+        m_tamanho += digitos;
+        return *this;
+    }
+    TextoData &sinal(char16_t c)
+    {
+        m_texto[m_tamanho++] = c;
+        return *this;
+    }
+    QString texto() const { return QString(reinterpret_cast<const QChar *>(m_texto), m_tamanho); }
+
+private:
+    char16_t m_texto[24];
+    int m_tamanho = 0;
+};
+
 // Dates are empty on the null date (whatever the time), times at 00:00:00.
 QString formatarData(TpcnTipoCampo Tipo, const QDateTime &dt, bool &vazio)
 {
+    const QTime t = dt.time();
     if (Tipo == tcHor || Tipo == tcHorCFe) {
-        const QTime t = dt.time();
         vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        return vazio ? QString() : t.toString(Tipo == tcHor ? u"HH:mm:ss"_s : u"HHmmss"_s);
+        if (vazio)
+            return {};
+        if (Tipo == tcHor)
+            return TextoData().numero(t.hour(), 2).sinal(u':').numero(t.minute(), 2).sinal(u':').numero(t.second(), 2).texto();
+        return TextoData().numero(t.hour(), 2).numero(t.minute(), 2).numero(t.second(), 2).texto();
     }
-    vazio = EhDataNula(dt.date());
+    const QDate d = dt.date();
+    vazio = EhDataNula(d);
     if (vazio)
         return {};
+    if (d.year() < 0 || d.year() > 9999) { // years four digits cannot hold: as the calendar writes them
+        switch (Tipo) {
+        case tcDat: return dt.toString(u"yyyy-MM-dd"_s);
+        case tcDatCFe: return dt.toString(u"yyyyMMdd"_s);
+        case tcDatVcto: return dt.toString(u"dd/MM/yyyy"_s);
+        case tcDatBol: return dt.toString(u"ddMMyyyy"_s);
+        case tcDatHor: return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+        default: return dt.toString(u"yyyyMMddHHmmss"_s);
+        }
+    }
+    TextoData s;
     switch (Tipo) {
-    case tcDat: return dt.toString(u"yyyy-MM-dd"_s);
-    case tcDatCFe: return dt.toString(u"yyyyMMdd"_s);
-    case tcDatVcto: return dt.toString(u"dd/MM/yyyy"_s);
-    case tcDatBol: return dt.toString(u"ddMMyyyy"_s);
-    case tcDatHor: return dt.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    default: return dt.toString(u"yyyyMMddHHmmss"_s);
+    case tcDat: return s.numero(d.year(), 4).sinal(u'-').numero(d.month(), 2).sinal(u'-').numero(d.day(), 2).texto();
+    case tcDatCFe: return s.numero(d.year(), 4).numero(d.month(), 2).numero(d.day(), 2).texto();
+    case tcDatVcto: return s.numero(d.day(), 2).sinal(u'/').numero(d.month(), 2).sinal(u'/').numero(d.year(), 4).texto();
+    case tcDatBol: return s.numero(d.day(), 2).numero(d.month(), 2).numero(d.year(), 4).texto();
+    case tcDatHor:
+        return s.numero(d.year(), 4).sinal(u'-').numero(d.month(), 2).sinal(u'-').numero(d.day(), 2).sinal(u'T')
+            .numero(t.hour(), 2).sinal(u':').numero(t.minute(), 2).sinal(u':').numero(t.second(), 2).texto();
+    default:
+        return s.numero(d.year(), 4).numero(d.month(), 2).numero(d.day(), 2).numero(t.hour(), 2).numero(t.minute(), 2)
+            .numero(t.second(), 2).texto();
     }
 }
 
@@ -150,7 +225,7 @@ void TGerador::wAlerta(const QString &ID, const QString &TAG, const QString &Des
 void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fechando = TAG.startsWith(u'/');
-    const QString texto = fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    const QString texto = Prefixo.isEmpty() ? TAG : fechando ? u'/' + Prefixo + TAG.mid(1) : Prefixo + TAG;
     gtNivel(ID);
     if (!LayoutArquivoTXT.isEmpty()) {
         if (!fechando)
@@ -175,22 +250,26 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
                 gtCampo(texto.mid(espaco + 1, igualNome - espaco - 1), texto.mid(aspas1 + 1, aspas2 - aspas1 - 1));
         }
     }
-    if (!comecaComItem(FIgnorarTagNivel, texto))
+    if (!m_ignorarNivel.comecaCom(FIgnorarTagNivel, texto))
         atualizarTagNivel(texto, fechando);
     if (Identar && fechando)
         --FNivelIdentacao;
-    if (comecaComItem(FIgnorarTagIdentacao, texto))
+    if (m_ignorarIdentacao.comecaCom(FIgnorarTagIdentacao, texto))
         --FNivelIdentacao;
     if (Opcoes.IdentarXML)
-        addStringArquivoXML(identacao() + u'<' + texto + u">\r\n"_s);
-    else
-        addStringArquivoXML(u'<' + texto + u'>');
+        addStringArquivoXML(identacao());
+    ArquivoFormatoXML += u'<';
+    addStringArquivoXML(texto);
+    addStringArquivoXML(Opcoes.IdentarXML ? u">\r\n"_s : u">"_s);
     if (Identar && !fechando)
         ++FNivelIdentacao;
 }
 
 void TGerador::atualizarCaminho(const QString &TAG, bool fechando)
 {
+    // Paths are followed only while a document read is written: nothing else asks for them.
+    if (!ElementosLidos)
+        return;
     if (fechando) {
         if (m_caminho.size() > 1)
             m_caminho.removeLast();
@@ -227,25 +306,33 @@ bool TGerador::Presente(const QString &tag) const
 void TGerador::atualizarTagNivel(const QString &texto, bool fechando)
 {
     if (!fechando) {
-        if (!texto.endsWith(u'/')) // a self-closing group is closed at once
-            FTagNivel += u'<' + texto + u'>';
+        if (!texto.endsWith(u'/')) { // a self-closing group is closed at once
+            FTagNivel += u'<';
+            FTagNivel += texto;
+            FTagNivel += u'>';
+        }
         return;
     }
-    if (texto.mid(1, 3) == u"det") {
+    const QStringView nome = QStringView(texto).mid(1);
+    if (nome.startsWith(u"det")) {
         // Item groups carry attributes (nItem="1"), so the path is cut at the group's start.
         const qsizetype p = FTagNivel.indexOf(u"<det"_s);
         if (p >= 0)
             FTagNivel.truncate(p);
         return;
     }
-    const QString nome = texto.mid(1);
-    const QString aberto = u'<' + nome + u'>';
-    qsizetype p = FTagNivel.indexOf(aberto);
-    qsizetype tamanho = aberto.size();
+    // The keys on the stack: this runs at every closing tag.
+    QVarLengthArray<char16_t, 48> chave;
+    chave.append(u'<');
+    chave.append(nome.utf16(), nome.size());
+    chave.append(u'>');
+    qsizetype p = FTagNivel.indexOf(QStringView(chave.constData(), chave.size()));
+    qsizetype tamanho = chave.size();
     if (p < 0) {
         // A group opened with attributes leaves the path too, or the path of a writer that is used
         // for one document after another would keep every such group it ever opened.
-        p = FTagNivel.lastIndexOf(u'<' + nome + u' ');
+        chave.back() = u' ';
+        p = FTagNivel.lastIndexOf(QStringView(chave.constData(), chave.size()));
         const qsizetype fim = p < 0 ? -1 : FTagNivel.indexOf(u'>', p);
         tamanho = fim - p + 1;
         if (fim < 0)
@@ -262,13 +349,13 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
         return;
     if (ElementosLidos) {
         // A document read keeps what it had and lacked: its elements, and only those.
-        if (!ElementosLidos->Contem(contarCaminho(TrimFiscal(TAG))))
+        if (!ElementosLidos->Contem(contarCaminho(aparado(TAG))))
             return;
         ocorrencias = 1;
     }
-    const QString id = TrimFiscal(ID);
-    const QString atributo = TrimFiscal(Atributo);
-    const QString tag = Prefixo + TrimFiscal(TAG);
+    const QString id = aparado(ID);
+    const QString atributo = aparado(Atributo);
+    const QString tag = Prefixo.isEmpty() ? aparado(TAG) : Prefixo + aparado(TAG);
     int tamMin = min, tamMax = max;
     bool vazio = false;
     const QString conteudo = formatarCampo(Tipo, valor, ocorrencias, tamMin, tamMax, vazio, id, tag, Descricao);
@@ -331,7 +418,7 @@ QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int
     switch (Tipo) {
     case tcStr:
     case tcNumStr:
-        s = TrimFiscal(valor.texto());
+        s = aparado(valor.texto());
         vazio = s.isEmpty();
         return Tipo == tcNumStr && !vazio ? preencherZeros(s, tamMin) : s;
     case tcStrOrig:
@@ -339,7 +426,7 @@ QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int
         vazio = s.isEmpty();
         return s;
     case tcEsp:
-        s = TrimFiscal(valor.texto());
+        s = aparado(valor.texto());
         vazio = s.isEmpty();
         // An empty optional field is left out and is no error; a required one still is.
         if (!ValidarNumeros(s) && !(vazio && ocorrencias == 0))
@@ -392,6 +479,18 @@ QString TGerador::formatarDecimal(int casas, const ValorCampo &valor, int ocorre
     if (!valor.decimal(canonico)) {
         canonico = u"0"_s;
         s = u"0.00"_s;
+    } else if (const qsizetype separador = canonico.indexOf(u'.');
+               !Opcoes.SuprimirDecimais && jaExato(canonico, separador, casas)) {
+        // Already exact at these places: the same digits with the zeros the places lack.
+        const qsizetype ponto = separador;
+        const qsizetype fracao = ponto < 0 ? 0 : canonico.size() - ponto - 1;
+        s = canonico;
+        if (ponto >= 0 && Opcoes.DecimalChar != u'.')
+            s[ponto] = Opcoes.DecimalChar;
+        if (ponto < 0 && casas > 0)
+            s += Opcoes.DecimalChar;
+        for (qsizetype i = fracao; i < casas; ++i)
+            s += u'0';
     } else {
         // Digits beyond the allowed places, looked at up to the tenth place.
         const QString dez = ArredondarDecimal(canonico, 10);

@@ -81,7 +81,8 @@ public:
     // Whether the document read had the next element named `tag` under the open groups (true when
     // no document read is being written).
     bool Presente(const QString &tag) const;
-    // The path of the next element named `tag` under the open groups, as TElementosLidos names it.
+    // The path of the next element named `tag` under the open groups, as TElementosLidos names it
+    // (paths are followed only while ElementosLidos is set).
     QString ProximoCaminho(const QString &tag) const;
     // Back at the root, for the next document (after one whose writing stopped half-way too).
     void ReiniciarCaminho()
@@ -117,6 +118,15 @@ private:
     };
     void atualizarCaminho(const QString &TAG, bool fechando);
     QString contarCaminho(const QString &nome);
+
+    // A "|a|b|" list split once, again only when another list is given.
+    struct TItensLista {
+        QString fonte;
+        QList<QStringView> itens;
+        bool comecaCom(const QString &lista, const QString &texto);
+    };
+    TItensLista m_ignorarNivel;
+    TItensLista m_ignorarIdentacao;
 
     QString FTagNivel;
     int FNivelIdentacao = 0;

@@ -40,14 +40,23 @@ QString maiusculo(const QString &texto)
     return out;
 }
 
+// Messages name the tag in upper case, as the case-blind search saw it.
+QString nomeNaMensagem(const QString &tag)
+{
+    QString nome = TrimFiscal(tag);
+    for (QChar &c : nome)
+        c = c.toUpper();
+    return nome;
+}
+
 base::Error erroConteudo(const QString &tag, const QString &texto)
 {
-    return base::Error(u"Tag <"_s + tag + u"> com conteúdo inválido. "_s + texto);
+    return base::Error(u"Tag <"_s + nomeNaMensagem(tag) + u"> com conteúdo inválido. "_s + texto);
 }
 
 base::Error erroData(const QString &tag, const QString &texto)
 {
-    return base::Error(u"Tag <%1>: \"%2\" não é uma data ou hora válida."_s.arg(tag, texto));
+    return base::Error(u"Tag <%1>: \"%2\" não é uma data ou hora válida."_s.arg(nomeNaMensagem(tag), texto));
 }
 
 // The digits at [ini, ini+n) as a number; -1 when they are not all digits.
@@ -220,6 +229,11 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 {
     if (nivel < 1 || nivel >= kNiveis)
         throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
+    if (EmArvore()) {
+        grupoArvore(nivel, TagInicio, item);
+        Grupo = grupoArvoreComoTexto();
+        return Grupo;
+    }
     const QStringView S = TrimFiscalView(TagInicio);
     const QStringView T = TrimFiscalView(TagFim).isEmpty() ? S : TrimFiscalView(TagFim);
     FNivel[0] = Arquivo;
@@ -264,6 +278,20 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     FNivel[nivel] = trimDireita(resto.left(fim));
     Grupo = FNivel[nivel];
     return Grupo;
+}
+
+bool TLeitor::rGrupo(int nivel, const QString &Tag, int item)
+{
+    if (!EmArvore())
+        return !rExtrai(nivel, Tag, QString(), item).isEmpty();
+    if (nivel < 1 || nivel >= kNiveis)
+        throw base::Error(u"Nível %1 inválido na leitura do XML."_s.arg(nivel));
+    return grupoArvore(nivel, Tag, item);
+}
+
+bool TLeitor::rContem(const QString &nome)
+{
+    return EmArvore() ? contemArvore(nome) : Grupo.contains(u'<' + nome + u'>');
 }
 
 const QString &TLeitor::grupoMaiusculo()
@@ -315,17 +343,22 @@ QString TLeitor::textoDoCampo(QStringView tag, const QString &TAGparada)
 
 QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
-    // The name upper-cased without a heap copy: most reads are of short names.
-    QVarLengthArray<char16_t, 64> nome;
-    for (const QChar c : TrimFiscalView(TAG))
-        nome.append(c.toUpper().unicode());
-    const QStringView tag(nome.constData(), nome.size());
-    const QString texto = textoDoCampo(tag, TAGparada);
+    bool simples = false;
+    QString texto;
+    if (EmArvore()) {
+        texto = textoArvore(TAG, TAGparada, simples);
+    } else {
+        // The name upper-cased without a heap copy: most reads are of short names.
+        QVarLengthArray<char16_t, 64> nome;
+        for (const QChar c : TrimFiscalView(TAG))
+            nome.append(c.toUpper().unicode());
+        texto = textoDoCampo(QStringView(nome.constData(), nome.size()), TAGparada);
+    }
     switch (Tipo) {
-    case tcStr: return ReverterFiltroTextoXML(texto);
+    case tcStr: return simples ? texto : ReverterFiltroTextoXML(texto);
     case tcEsp: return texto;
     case tcInt:
-    case tcInt64: return inteiroDeTexto(Tipo, tag.toString(), texto);
+    case tcInt64: return inteiroDeTexto(Tipo, TAG, texto);
     case tcDe2: return decimalDeTexto(texto, 2, FloatIsIntString);
     case tcDe3: return decimalDeTexto(texto, 3, FloatIsIntString);
     case tcDe4: return decimalDeTexto(texto, 4, FloatIsIntString);
@@ -334,7 +367,7 @@ QVariant TLeitor::rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &
     case tcDe7: return decimalDeTexto(texto, 7, FloatIsIntString);
     case tcDe8: return decimalDeTexto(texto, 8, FloatIsIntString);
     case tcDe10: return decimalDeTexto(texto, 10, FloatIsIntString);
-    default: return dataDeTexto(Tipo, tag.toString(), texto);
+    default: return dataDeTexto(Tipo, TAG, texto);
     }
 }
 
@@ -350,6 +383,8 @@ QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
 {
     if (TrimFiscal(Atributo).isEmpty())
         return {};
+    if (EmArvore())
+        return atributoArvore(Atributo, Tag);
     const qsizetype posTag = Grupo.indexOf(TrimFiscal(Tag));
     QString nome = Atributo;
     qsizetype posAtr = -1;
@@ -388,6 +423,7 @@ QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
 
 bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
 {
+    DescartarArvore();
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw base::Error(u"Não foi possível ler o arquivo \"%1\": %2"_s.arg(CaminhoArquivo, arquivo.errorString()));
@@ -409,6 +445,7 @@ bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)
 
 bool TLeitor::CarregarArquivo(QTextStream &stream)
 {
+    DescartarArvore();
     Arquivo = stream.readAll();
     return true;
 }
@@ -438,6 +475,10 @@ void TLeitor::GroupRestore(bool ARemoveLast)
 
 void TLeitor::ParaCadaItem(QChar aspas, bool semQuebras, const std::function<void(const QString &numero)> &ler)
 {
+    if (EmArvore()) {
+        itensArvore(ler);
+        return;
+    }
     const QString documento = Arquivo;
     const QString abre = u"<det nItem="_s;
     const QString fecha = u"</det>"_s;

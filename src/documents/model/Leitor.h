@@ -13,10 +13,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QTextStream;
 
+namespace base {
+class Currency;
+}
+
 namespace docfiscal {
+
+class TElementosLidos;
 
 class TLeitor {
 public:
@@ -38,6 +45,19 @@ public:
     // whose opening before TAG means TAG is not in this group. Throws base::Error for content the
     // type cannot hold (an integer with decimals, an impossible date).
     QVariant rCampo(TpcnTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString());
+    // rExtrai(nivel, Tag, {}, item) told as present or absent, without making the group's text
+    // when the tree is held.
+    bool rGrupo(int nivel, const QString &Tag, int item = 1);
+    // Whether the current group has an element <nome> (this letter case, without attributes).
+    bool rContem(const QString &nome);
+    // A decimal element read straight into fixed point while the tree is held and its text is
+    // plain ("-12.5", up to four places): true with `valor` set (zero when absent). False when the
+    // caller must read it as text.
+    bool rMoeda(const QString &TAG, base::Currency &valor);
+    // The same for a decimal read as a double.
+    bool rReal(const QString &TAG, double &valor);
+    // The same for a whole number read from its digits alone (0 when too large for an int).
+    bool rInteiroDigitos(const QString &TAG, int &valor);
     // CNPJ, or CPF when CNPJ is empty.
     QString rCampoCNPJCPF(const QString &TAGparada = QString());
     // Attribute value in Grupo, searched from Tag's position when Tag comes after its first match.
@@ -50,6 +70,15 @@ public:
     // item and the totals: a text without totals has none. `aspas` is the quote the document uses;
     // `semQuebras` drops the line ends a loaded file got.
     void ParaCadaItem(QChar aspas, bool semQuebras, const std::function<void(const QString &numero)> &ler);
+
+    // Parses Arquivo once with libxml2. While the tree is held, groups, fields, attributes and
+    // items are looked up by element in document order, with the results the text searches give,
+    // and Grupo is left alone (rExtrai still gives a group's text). False, and the text is searched
+    // as before, when Arquivo is not well-formed XML. `lidos` gets the record of the elements the
+    // document had, made from the same parse.
+    bool CarregarArvore(TElementosLidos *lidos = nullptr);
+    void DescartarArvore();
+    bool EmArvore() const;
 
     // Loads a file: by its byte-order mark, else as UTF-8; every line followed by CR LF. Throws
     // base::Error when the file cannot be read or is not valid in its encoding.
@@ -94,6 +123,29 @@ private:
         QSet<QStringView> nomes;
     };
     bool podeConter(int nivel, const QString &fonte, QStringView nome);
+
+    // The same reads on the parsed tree (LeitorArvore.cpp).
+    struct Arvore;
+    bool grupoArvore(int nivel, const QString &TagInicio, int item);
+    QString textoArvore(const QString &TAG, const QString &TAGparada, bool &simples);
+    QString atributoArvore(const QString &Atributo, const QString &Tag);
+    bool contemArvore(const QString &nome);
+    void itensArvore(const std::function<void(const QString &numero)> &ler);
+    QString grupoArvoreComoTexto();
+    // The tree stays with the reader that parsed it: a copy searches the text.
+    struct ArvorePropria {
+        std::shared_ptr<Arvore> p;
+        ArvorePropria() = default;
+        ArvorePropria(const ArvorePropria &) {}
+        ArvorePropria &operator=(const ArvorePropria &)
+        {
+            p.reset();
+            return *this;
+        }
+        ArvorePropria(ArvorePropria &&) = default;
+        ArvorePropria &operator=(ArvorePropria &&) = default;
+    };
+    ArvorePropria FArvore;
 
     QString FGrupoBase;
     QString FGrupoMaiusculo;

@@ -16,7 +16,14 @@ TNFeR::TNFeR(TNFe &AOwner) : NFe(AOwner) {}
 bool TNFeR::LerXml()
 {
     Leitor.Grupo = Leitor.Arquivo;
-    NFe.ElementosLidos = TElementosLidos::DoTexto(Leitor.Arquivo);
+    // One parse of the document: groups and fields are looked up on its elements, and the record
+    // of what it had comes from the same parse. A text that is not well-formed is searched as text.
+    struct Arvore {
+        TLeitor &leitor;
+        ~Arvore() { leitor.DescartarArvore(); }
+    } arvore{Leitor};
+    if (!Leitor.CarregarArvore(&NFe.ElementosLidos))
+        NFe.ElementosLidos = TElementosLidos::DoTexto(Leitor.Arquivo);
     m_aspas = Leitor.Arquivo.contains(u"versao=\""_s) ? QLatin1Char('"') : QLatin1Char('\'');
     lerInfNFe();
     lerIde();
@@ -56,7 +63,7 @@ QDateTime TNFeR::hora(const QString &tag) { return LerHora(Leitor, tag); }
 
 bool TNFeR::grupo(int nivel, const QString &tag, int item)
 {
-    return !Leitor.rExtrai(nivel, tag, QString(), item).isEmpty();
+    return Leitor.rGrupo(nivel, tag, item);
 }
 
 // ---- frame and identification ------------------------------------------------------------------

@@ -87,8 +87,12 @@ void TNFeR::lerSignature()
 {
     // The signature values are the first of their names in the text, and none of them can come
     // before the signature element: reading from there spares a pass over every item.
-    const qsizetype inicio = Leitor.Arquivo.indexOf(u"<Signature"_s);
-    Leitor.Grupo = inicio < 0 ? Leitor.Arquivo : Leitor.Arquivo.mid(inicio);
+    if (Leitor.EmArvore()) {
+        grupo(1, u"Signature"_s); // absent: the values read empty
+    } else {
+        const qsizetype inicio = Leitor.Arquivo.indexOf(u"<Signature"_s);
+        Leitor.Grupo = inicio < 0 ? Leitor.Arquivo : Leitor.Arquivo.mid(inicio);
+    }
     TSignature &sig = NFe.signature;
     sig.URI = Leitor.rAtributo(u"Reference URI="_s);
     sig.DigestValue = texto(u"DigestValue"_s);

@@ -33,13 +33,12 @@ void TNFeR::lerICMS(TICMS &icms)
     if (!icms.pRedAdRem.isZero())
         icms.motRedAdRem = codigo(StrToMotRedAdRem, u"motRedAdRem"_s);
     // The sharing and transfer groups carry the plain CST of their kind.
-    const QString &g = Leitor.Grupo;
-    if (g.contains(u"<ICMSPart>"_s)) {
+    if (Leitor.rContem(u"ICMSPart"_s)) {
         if (icms.CST == cst10)
             icms.CST = cstPart10;
         else if (icms.CST == cst90)
             icms.CST = cstPart90;
-    } else if (g.contains(u"<ICMSST>"_s)) {
+    } else if (Leitor.rContem(u"ICMSST"_s)) {
         if (icms.CST == cst41)
             icms.CST = cstRep41;
         else if (icms.CST == cst60)

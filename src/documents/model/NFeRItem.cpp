@@ -20,7 +20,7 @@ void TNFeR::lerItem(const QString &numero)
     const int nItem = numero.trimmed().toInt(&ok);
     if (!ok)
         throw base::Error(u"O número do item (nItem) não é um número inteiro: \"%1\""_s.arg(numero));
-    Leitor.rExtrai(1, u"det nItem="_s + m_aspas + numero + m_aspas, u"det"_s);
+    grupo(1, u"det"_s); // the item alone is the document while it is read
     TDetCollectionItem &item = *NFe.Det.New();
     item.Prod.nItem = nItem;
     item.infAdProd = texto(u"infAdProd"_s);

@@ -282,4 +282,93 @@ TEST(FiscalXmlLeitor, PublishedNFe_ItemsAddUpToTotalAndKeysAgree)
     }
 }
 
+// The reads on the parsed tree give what the searches of the text give, on what a received
+// document may hold: entities, CDATA, line ends, elements with attributes, a stop tag, repeated
+// and nested groups, absent fields, letter case, items and a malformed text (searched as text).
+TEST(FiscalXmlLeitor, Arvore_SameResultsAsTheTextSearch)
+{
+    const QString documento =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<nfeProc versao=\"4.00\"><NFe><infNFe versao=\"4.00\" Id=\"NFe35\">\r\n"
+        u"<ide><cUF>35</cUF><natOp>Venda &amp; troca &lt;ok&gt;</natOp><dhEmi>2024-03-04T09:30:00-03:00</dhEmi></ide>\r\n"
+        u"<emit><CNPJ> 34128745000152 </CNPJ><xNome>Caf\u00e9 <![CDATA[a < b]]></xNome><IE>ISENTO</IE></emit>\r\n"
+        u"<det nItem=\"1\"><prod><cProd>A</cProd><vProd>10.50</vProd><qCom>1,5</qCom><vUnCom>12.3456789</vUnCom></prod>"
+        u"<infAdProd>linha 1\r\nlinha 2</infAdProd><imposto><ICMS><ICMS00><CST>00</CST></ICMS00></ICMS></imposto></det>\r\n"
+        u"<det nItem=\"2\"><prod><cProd>B</cProd><vProd>-0.5</vProd><NVE>1</NVE><NVE>2</NVE></prod>"
+        u"<imposto><ICMS><ICMSPart><CST>10</CST></ICMSPart></ICMS></imposto></det>\r\n"
+        u"<total><ICMSTot><vProd>10.00</vProd></ICMSTot></total><cobr><dup><nDup>1</nDup></dup><dup><nDup>2</nDup></dup></cobr>"
+        u"<infAdic><infCpl>a\r\nb \u00e9</infCpl><obsCont xCampo=\"c &amp; d\"><xTexto>t</xTexto></obsCont></infAdic>"
+        u"<vazio/><comAtributo a=\"1\">  7 </comAtributo></infNFe>"
+        u"<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#NFe35\"/></SignedInfo>"
+        u"<SignatureValue>abc</SignatureValue></Signature></NFe></nfeProc>\r\n"_s;
+    struct Leitura {
+        int nivel;
+        QString grupo;
+        int item;
+        QStringList campos; // "tag" or "tag|parada"
+        QStringList atributos;
+    };
+    const QList<Leitura> leituras = {
+        {1, u"infNFe"_s, 1, {u"cUF"_s, u"CUF"_s, u"xProd"_s}, {u"Id="_s, u"versao"_s}},
+        {1, u"ide"_s, 1, {u"natOp"_s, u"dhEmi"_s, u"cUF|natOp"_s, u"natOp|cUF"_s}, {}},
+        {1, u"emit"_s, 1, {u"CNPJ"_s, u"xNome"_s, u"IE"_s, u"CPF"_s}, {}},
+        {1, u"det"_s, 2, {u"cProd"_s, u"vProd"_s}, {u"nItem"_s}},
+        {2, u"prod"_s, 1, {u"cProd"_s, u"qCom"_s, u"vUnCom"_s, u"NVE"_s}, {}},
+        {2, u"NVE"_s, 2, {u"NVE"_s}, {}},
+        {1, u"det"_s, 1, {u"infAdProd"_s}, {}},
+        {1, u"total"_s, 1, {u"vProd"_s}, {}},
+        {1, u"dup"_s, 2, {u"nDup"_s}, {}},
+        {1, u"dup"_s, 3, {u"nDup"_s}, {}},
+        {1, u"infAdic"_s, 1, {u"infCpl"_s, u"xTexto"_s}, {u"xCampo"_s}},
+        {1, u"infNFe"_s, 1, {u"vazio"_s, u"comAtributo"_s}, {}},
+        {1, u"Signature"_s, 1, {u"SignatureValue"_s}, {u"Reference URI="_s}},
+        {1, u"nenhum"_s, 1, {u"cUF"_s}, {u"Id"_s}},
+    };
+    TLeitor texto, arvore;
+    texto.Arquivo = arvore.Arquivo = documento;
+    ASSERT_TRUE(arvore.CarregarArvore());
+    EXPECT_FALSE(texto.EmArvore());
+    for (const Leitura &l : leituras) {
+        SCOPED_TRACE(l.grupo.toStdString() + " " + std::to_string(l.item));
+        ASSERT_EQ(arvore.rGrupo(l.nivel, l.grupo, l.item), texto.rGrupo(l.nivel, l.grupo, l.item));
+        for (const QString &c : l.campos) {
+            SCOPED_TRACE(c.toStdString());
+            const QString tag = c.section(u'|', 0, 0), parada = c.section(u'|', 1);
+            for (TpcnTipoCampo tipo : {tcStr, tcEsp, tcDe2})
+                EXPECT_EQ(arvore.rCampo(tipo, tag, parada), texto.rCampo(tipo, tag, parada)) << int(tipo);
+        }
+        for (const QString &a : l.atributos)
+            EXPECT_EQ(arvore.rAtributo(a), texto.rAtributo(a)) << a.toStdString();
+        EXPECT_EQ(arvore.rContem(u"ICMSPart"_s), texto.rContem(u"ICMSPart"_s));
+    }
+    // Items: the same numbers, each read on its own.
+    QStringList numerosTexto, numerosArvore;
+    texto.ParaCadaItem(u'"', true, [&](const QString &n) {
+        texto.rGrupo(1, u"det"_s);
+        numerosTexto << n + u':' + texto.rCampo(tcStr, u"cProd"_s).toString() + u':' + texto.rCampo(tcStr, u"infAdProd"_s).toString()
+                            + u':' + (texto.rGrupo(2, u"ICMS"_s) && texto.rContem(u"ICMSPart"_s) ? u"P"_s : u"-"_s);
+    });
+    arvore.ParaCadaItem(u'"', true, [&](const QString &n) {
+        arvore.rGrupo(1, u"det"_s);
+        numerosArvore << n + u':' + arvore.rCampo(tcStr, u"cProd"_s).toString() + u':' + arvore.rCampo(tcStr, u"infAdProd"_s).toString()
+                             + u':' + (arvore.rGrupo(2, u"ICMS"_s) && arvore.rContem(u"ICMSPart"_s) ? u"P"_s : u"-"_s);
+    });
+    EXPECT_EQ(numerosArvore, numerosTexto);
+    EXPECT_EQ(numerosArvore.size(), 2);
+    // A declaration of another code page does not change the text, which is Unicode already.
+    TLeitor latin1;
+    latin1.Arquivo = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a><xNome>Caf\u00e9 \u00e7\u00e3o</xNome></a>"_s;
+    ASSERT_TRUE(latin1.CarregarArvore());
+    latin1.rGrupo(1, u"a"_s);
+    EXPECT_EQ(latin1.rCampo(tcStr, u"xNome"_s).toString(), u"Caf\u00e9 \u00e7\u00e3o"_s);
+    // A malformed text is searched as text; a new text leaves the tree behind.
+    TLeitor malformado;
+    malformado.Arquivo = u"<a><b>1</b>"_s;
+    EXPECT_FALSE(malformado.CarregarArvore());
+    EXPECT_TRUE(malformado.rGrupo(1, u"b"_s));
+    EXPECT_EQ(malformado.rCampo(tcInt, u"b"_s).toInt(), 1);
+    arvore.Arquivo = u"<a><b>2</b></a>"_s;
+    EXPECT_FALSE(arvore.EmArvore());
+    EXPECT_EQ(arvore.rExtrai(1, u"b"_s), u"<b>2</b>"_s);
+}
+
 } // namespace
