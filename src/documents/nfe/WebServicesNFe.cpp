@@ -8,6 +8,7 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/DistribuicaoDFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/EnvioWebServiceNFe.h"
 #include "documents/nfe/InutilizacaoNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/ServicosNFeComum.h"
@@ -772,7 +773,8 @@ TWebServices::TWebServices(TDAZuNFe &AOwner)
       FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
       FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe())),
       FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
-      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner))
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
 {
 }
 

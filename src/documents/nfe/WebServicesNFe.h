@@ -25,6 +25,7 @@ class TNFeConsultaCadastro;
 class TNFeEnvEvento;
 class TAdministrarCSCNFCe;
 class TDistribuicaoDFe;
+class TNFeEnvioWebService;
 class TNotasFiscais;
 class NotaFiscal;
 
@@ -236,6 +237,7 @@ public:
     TNFeEnvEvento &EnvEvento() { return *FEnvEvento; }
     TAdministrarCSCNFCe &AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
     TDistribuicaoDFe &DistribuicaoDFe() { return *FDistribuicaoDFe; }
+    TNFeEnvioWebService &EnvioWebService() { return *FEnvioWebService; }
 
     // Sends the loaded notes and, unless the authority answered at once, polls the receipt.
     // True or raises with the service's message.
@@ -257,6 +259,7 @@ private:
     std::unique_ptr<TNFeEnvEvento> FEnvEvento;
     std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
     std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
 } // namespace nfe

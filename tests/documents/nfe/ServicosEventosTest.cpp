@@ -5,15 +5,21 @@
 // distribution of documents.
 #include "ServicosNFeFixture.h"
 
+#include "documents/model/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DistribuicaoDFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/EnvioWebServiceNFe.h"
 #include "documents/nfe/InutilizacaoNFe.h"
 #include "documents/nfe/WebServicesNFe.h"
+#include "documents/print/DANFeComponenteNFe.h"
+#include "documents/print/DAZuNFeDANFeRL.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 
 using namespace testenfe;
+using testenfe::Correio;
 
 namespace {
 
@@ -537,6 +543,55 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, dist.retDistDFeInt().ultNSU));
     EXPECT_EQ(dist.retDistDFeInt().cStat, 137);
     EXPECT_TRUE(dist.ListaArqs.isEmpty());
+}
+
+TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
+{
+    const QString chave = autorizada();
+    novoEvento(docfiscal::teCCe, chave);
+    ASSERT_TRUE(c.EnviarEvento(10));
+    try {
+        c.ImprimirEventoPDF();
+        FAIL() << "impresso sem DANFE";
+    } catch (const EDAZuDFeException &e) {
+        EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
+    }
+    docprint::TDAZuNFeDANFeRL layout;
+    layout.PathPDF = pasta.file(u"pdf"_s);
+    docprint::TDANFeComponenteNFe danfe(layout);
+    c.SetDANFE(&danfe);
+    QBuffer xml;
+    ASSERT_TRUE(c.GravarStream(xml));
+    EXPECT_TRUE(xml.data().contains("<tpEvento>110110</tpEvento>"));
+
+    Correio correio(c);
+    estados.clear();
+    c.EnviarEmailEvento(u"cliente@teste.com.br"_s, u"Carta de correção"_s, {u"Segue a carta de correção."_s});
+    ASSERT_EQ(correio.servidor.messages().size(), 1);
+    const QString dados = QString::fromUtf8(correio.servidor.messages().first().data).remove(u"\r\n"_s);
+    const QString nome = docfiscal::SomenteNumeros(c.EventoNFe().Evento[0].InfEvento.id) + u"-procEventoNFe"_s;
+    // The long attachment name is written in parts (RFC 2231): its start is enough to find it.
+    EXPECT_TRUE(dados.contains(u"application/xml; name*0*=UTF-8''"_s + nome.left(30)))
+        << dados.left(1500).toStdString();
+    EXPECT_TRUE(dados.contains(u"application/pdf"_s));
+    EXPECT_EQ(estados, (QList<docfiscal::TStatusDAZuNFe>{docfiscal::stNFeEmail, docfiscal::stIdle}));
+    ASSERT_TRUE(QFile::exists(danfe.ArquivoPDF()));
+    testsupport::guardaArquivoArtefato(u"nfe-eventos/impressao/"_s + QFileInfo(danfe.ArquivoPDF()).fileName(),
+                                       danfe.ArquivoPDF());
+    c.SetDANFE(nullptr);
+}
+
+TEST_F(NFeEventos, RawSendPostsTheCallersMessageAndKeepsNoFiles)
+{
+    TNFeEnvioWebService &envio = c.WebServices().EnvioWebService();
+    envio.XMLEnvio = u"<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                     "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"_s;
+    envio.URLEnvio = sefaz.url(u"NFeStatusServico4"_s);
+    envio.SoapActionEnvio = sefaz.acao(u"NFeStatusServico4"_s);
+    ASSERT_TRUE(envio.Executar()) << envio.Msg().toStdString();
+    EXPECT_EQ(envio.Versao(), u"4.00"_s);
+    EXPECT_TRUE(envio.RetWS().contains(u"<cStat>107</cStat>"_s)) << envio.RetWS().toStdString();
+    EXPECT_TRUE(salvos().isEmpty());
 }
 
 } // namespace
