@@ -530,6 +530,8 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     consulta.write(texto.mid(ini, fim + 13 - ini).toUtf8());
     consulta.close();
     EXPECT_EQ(erroDeSchemaPL(consulta.fileName(), u"distDFeInt_v1.01.xsd"_s).toStdString(), std::string());
+    const QString respostaDist = QString(pedidos[0]).replace(u"-con-dist-dfe.xml"_s, u"-dist-dfe.xml"_s);
+    EXPECT_EQ(erroDeSchemaPL(salvo(respostaDist), u"retDistDFeInt_v1.01.xsd"_s).toStdString(), std::string());
     guardaTrafego(u"distribuicao"_s);
 
     c.Configuracoes().Arquivos().SalvarEvento = true;
