@@ -10,6 +10,8 @@
 #include "core/DmForte.h"
 #include "finance/DtmCBR.h"
 #include "fiscal/DMSat.h"
+#include "fiscal/DmNFe.h"
+#include "fiscal/ui/FrmStatus.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -39,6 +41,7 @@ struct ModulosDeDados {
     std::unique_ptr<TDados> dados;
     std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<bookkeeping::TDadosSped> sped;
+    std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
@@ -53,6 +56,8 @@ struct ModulosDeDados {
         estoque.reset();
         fiscal::DMSat = nullptr;
         sat.reset();
+        fiscal::dmNFe = nullptr;
+        nfe.reset();
         DMImpressao = nullptr;
         impressao.reset();
         bookkeeping::DadosSped = nullptr;
@@ -74,7 +79,12 @@ void criaModulosDeDados(ModulosDeDados &m)
     finance::dtmCBR = m.cbr.get();
     m.impressao = std::make_unique<TDMImpressao>(*m.dados);
     DMImpressao = m.impressao.get();
-    // TdmNFe        (NF-e and NFC-e issuing)
+    m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
+    fiscal::dmNFe = m.nfe.get();
+    // The status window, made on its first use and centred on the window then active.
+    m.nfe->CriarJanelaStatus = [] {
+        return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow());
+    };
     m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
     fiscal::DMSat = m.sat.get();
     // TDmMDFe       (MDF-e issuing)

@@ -4,6 +4,7 @@
 
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/NFe.h"
+#include "documents/nfe/EventoNFe.h"
 
 #include <QIODevice>
 #include <QString>
@@ -24,6 +25,10 @@ public:
     virtual void ImprimirDANFEPDF(const docfiscal::TNFe &nfe, QIODevice &destino) = 0;
     // The last PDF written.
     virtual QString ArquivoPDF() const = 0;
+    // The events of a batch, one page each; `nfe`, when given, the document they concern.
+    virtual void ImprimirEVENTO(const TEventoNFe &eventos, const docfiscal::TNFe *nfe) = 0;
+    // The events' PDF; returns its full name.
+    virtual QString ImprimirEVENTOPDF(const TEventoNFe &eventos, const docfiscal::TNFe *nfe) = 0;
 };
 
 } // namespace nfe

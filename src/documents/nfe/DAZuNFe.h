@@ -5,6 +5,8 @@
 #include "documents/nfe/ConfiguracoesNFe.h"
 #include "documents/nfe/DANFeNFe.h"
 #include "documents/nfe/DAZuDFe.h"
+#include "documents/nfe/EventoNFe.h"
+#include "documents/nfe/InutNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Currency.h"
 
@@ -19,6 +21,12 @@ public:
 
 class TWebServices;
 
+// The holder of a correction-letter batch.
+class TCartaCorrecao {
+public:
+    TEventoNFe CCe;
+};
+
 class TDAZuNFe : public TDAZuDFe {
 public:
     TDAZuNFe();
@@ -30,6 +38,10 @@ public:
     void SetDANFE(TDANFeNFe *Value) { m_danfe = Value; }
     // The documents the component holds.
     TNotasFiscais &NotasFiscais() { return m_notasFiscais; }
+    // The event batch to send, a correction-letter batch and a voiding request.
+    TEventoNFe &EventoNFe() { return m_eventoNFe; }
+    TCartaCorrecao &CartaCorrecao() { return m_cartaCorrecao; }
+    TinutNFe &InutNFe() { return m_inutNFe; }
     // The service objects of the component.
     TWebServices &WebServices() { return *m_webServices; }
     // The running service (stIdle when none); every change fires OnStatusChange.
@@ -42,6 +54,43 @@ public:
     // authority answered. Never sends again by itself: only an OnTransmitError handler retries.
     bool Enviar(qint64 ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
     bool Enviar(const QString &ALote, bool Imprimir = true, bool Sincrono = false, bool Zipado = false);
+
+    // The protocol query of AChave (the loaded notes are cleared first) or, with no key, of every
+    // loaded note, which each query brings up to date. True unless it raises: the callers read
+    // WebServices().Consulta() (cStat, XMotivo, Protocolo) to know the note's situation.
+    bool Consultar(const QString &AChave = {}, bool AExtrairEventos = false);
+    // Sends the 1 to 20 events of EventoNFe, completed from the loaded notes. True or raises.
+    bool EnviarEvento(qint64 idLote);
+    // Cancels every loaded note (its protocol asked of the authority first). True or raises.
+    bool Cancelamento(const QString &AJustificativa, qint64 ALote = 0);
+    // Sends the correction letters of CartaCorrecao().CCe. True or raises.
+    bool EnviarCartaCorrecao(qint64 idLote);
+    // Voids a range of numbers of the configured model. True or raises.
+    bool Inutilizar(const QString &ACNPJ, const QString &AJustificativa, int AAno, int ASerie, int ANumInicial,
+                    int ANumFinal);
+    // Queries, creates or revokes the NFC-e CSC. True or raises.
+    bool AdministrarCSC(const QString &ARaizCNPJ, docfiscal::TpcnIndOperacao AIndOP, int AIdCSC,
+                        const QString &ACodigoCSC);
+    // The documents the national environment holds for the interested party. True or raises.
+    bool DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                         const QString &AchNFe = {});
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe);
+    // The event batch through the linked DANFE; refused without one.
+    void ImprimirEvento();
+    QString ImprimirEventoPDF();
+    // The event batch's XML into the stream, emptied first.
+    bool GravarStream(QIODevice &AStream);
+    // Mails the event batch's XML (named after the first event's Id) and its PDF.
+    void EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                           const QStringList &sCC = {}, const QStringList &Anexos = {},
+                           const QStringList &sReplyTo = {});
+    // Status stNFeEmail around the base's mailing.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                     const QStringList &sCC = {}, const QStringList &Anexos = {}, QIODevice *StreamNFe = nullptr,
+                     const QString &NomeArq = {}, const QStringList &sReplyTo = {},
+                     const QStringList &sBCC = {}) override;
 
     // The schema kind of a document by its content.
     static docfiscal::TSchemaNFe IdentificaSchema(const QString &AXML);
@@ -71,6 +120,9 @@ public:
     // Full path of the schema of the layout for the version (the newest installed not above it);
     // empty when the layout has none or none fits.
     QString GerarNomeArqSchema(docfiscal::TLayOut ALayOut, double VersaoServico);
+    // The schema file of an event detail kind: the schema folder + its base (with the model name
+    // for EPEC) + "_v" + version + ".xsd"; empty for version 0 or a kind outside the table.
+    QString GerarNomeArqSchemaEvento(docfiscal::TSchemaNFe ASchemaEventoNFe, double VersaoServico);
 
     // The endpoint of the layout's service for the configured model, state (or the contingency
     // authority), environment and layout version.
@@ -98,6 +150,9 @@ protected:
 private:
     TDANFeNFe *m_danfe = nullptr;
     TNotasFiscais m_notasFiscais{*this};
+    TCartaCorrecao m_cartaCorrecao;
+    TEventoNFe m_eventoNFe;
+    TinutNFe m_inutNFe;
     std::unique_ptr<TWebServices> m_webServices;
     docfiscal::TStatusDAZuNFe m_status = docfiscal::stIdle;
 };

@@ -4,8 +4,14 @@
 #include "documents/model/Conversao.h"
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/ProcNFe.h"
+#include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/nfe/DistribuicaoDFe.h"
+#include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/EnvioWebServiceNFe.h"
+#include "documents/nfe/InutilizacaoNFe.h"
 #include "documents/nfe/MensagensServico.h"
+#include "documents/nfe/ServicosNFeComum.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Espera.h"
 #include "platform/net/SoapClient.h"
@@ -18,41 +24,9 @@
 namespace nfe {
 
 using namespace Qt::StringLiterals;
+using namespace servicos;
 
 namespace {
-
-QString versaoTexto(double versao)
-{
-    return QString::number(versao, 'f', 2);
-}
-
-QString dataHoraLog(const QDateTime &d)
-{
-    return d.isValid() ? d.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
-}
-
-QString ambienteCodigo(docfiscal::TpcnTipoAmbiente tpAmb)
-{
-    return tpAmb == docfiscal::taProducao ? u"1"_s : u"2"_s;
-}
-
-docfiscal::TpcnTipoAmbiente ambienteDe(docfiscal::TDAZuTipoAmbiente a)
-{
-    return a == docfiscal::TDAZuTipoAmbiente::taProducao ? docfiscal::taProducao : docfiscal::taHomologacao;
-}
-
-QString semDeclaracao(const QString &xml)
-{
-    QString texto = xml.trimmed();
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    if (texto.startsWith(u"<?xml"_s)) {
-        const qsizetype fim = texto.indexOf(u"?>"_s);
-        if (fim >= 0)
-            texto = texto.mid(fim + 2).trimmed();
-    }
-    return texto;
-}
 
 // gzip as RFC 1952 with modification time 0 and operating system 255 (unknown), as the
 // authorities expect of a zipped batch.
@@ -99,25 +73,6 @@ docfiscal::TProtDFeCollectionItem protocoloDe(const TRetConsSitNFe &ret)
     p.cMSg = ret.protNFe.cMsg;
     p.xMsg = ret.protNFe.xMsg;
     return p;
-}
-
-NotaFiscal *notaDaChave(TNotasFiscais &notas, const QString &chave)
-{
-    const QString digitos = docfiscal::SomenteNumeros(chave);
-    for (int i = 0; i < notas.Count(); ++i)
-        if (notas[i].NumID() == digitos)
-            return &notas[i];
-    return nullptr;
-}
-
-// The state part of the endpoint section: the contingency authority in SVC, else the state.
-QString autorizador(TConfiguracoesNFe &conf, int cUF)
-{
-    if (conf.Geral().FormaEmissao == docfiscal::teSVCAN)
-        return u"SVC-AN"_s;
-    if (conf.Geral().FormaEmissao == docfiscal::teSVCRS)
-        return u"SVC-RS"_s;
-    return docfiscal::CodigoUFToUF(cUF);
 }
 
 docfiscal::TpcnVersaoDF versaoDaNota(NotaFiscal &nota, docfiscal::TpcnVersaoDF padrao)
@@ -812,8 +767,32 @@ TWebServices::TWebServices(TDAZuNFe &AOwner)
     : FOwner(AOwner), FStatusServico(std::make_unique<TNFeStatusServico>(AOwner)),
       FEnviar(std::make_unique<TNFeRecepcao>(AOwner, AOwner.NotasFiscais())),
       FRetorno(std::make_unique<TNFeRetRecepcao>(AOwner, AOwner.NotasFiscais())),
-      FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais()))
+      FRecibo(std::make_unique<TNFeRecibo>(AOwner, AOwner.NotasFiscais())),
+      FConsulta(std::make_unique<TNFeConsulta>(AOwner, AOwner.NotasFiscais())),
+      FInutilizacao(std::make_unique<TNFeInutilizacao>(AOwner)),
+      FConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(AOwner)),
+      FEnvEvento(std::make_unique<TNFeEnvEvento>(AOwner, AOwner.EventoNFe())),
+      FAdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(AOwner)),
+      FDistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      FEnvioWebService(std::make_unique<TNFeEnvioWebService>(AOwner))
 {
+}
+
+TWebServices::~TWebServices() = default;
+
+void TWebServices::Inutiliza(const QString &CNPJ, const QString &AJustificativa, int Ano, int Modelo, int Serie,
+                             int NumeroInicial, int NumeroFinal)
+{
+    TNFeInutilizacao &inut = *FInutilizacao;
+    inut.CNPJ = docfiscal::SomenteNumeros(CNPJ);
+    inut.Modelo = Modelo;
+    inut.Serie = Serie;
+    inut.Ano = Ano;
+    inut.NumeroInicial = NumeroInicial;
+    inut.NumeroFinal = NumeroFinal;
+    inut.SetJustificativa(AJustificativa);
+    if (!inut.Executar())
+        FOwner.GerarException(inut.Msg());
 }
 
 bool TWebServices::Envia(qint64 ALote, bool ASincrono, bool AZipado)

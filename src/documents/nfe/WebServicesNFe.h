@@ -19,6 +19,13 @@ namespace nfe {
 
 class TDAZuNFe;
 class TConfiguracoesNFe;
+class TNFeConsulta;
+class TNFeInutilizacao;
+class TNFeConsultaCadastro;
+class TNFeEnvEvento;
+class TAdministrarCSCNFCe;
+class TDistribuicaoDFe;
+class TNFeEnvioWebService;
 class TNotasFiscais;
 class NotaFiscal;
 
@@ -217,17 +224,28 @@ void AplicarProtocoloNaNota(TDAZuNFe &componente, NotaFiscal &nota, const docfis
 class TWebServices {
 public:
     explicit TWebServices(TDAZuNFe &AOwner);
+    ~TWebServices();
 
     TDAZuNFe &DAZuNFe() { return FOwner; }
     TNFeStatusServico &StatusServico() { return *FStatusServico; }
     TNFeRecepcao &Enviar() { return *FEnviar; }
     TNFeRetRecepcao &Retorno() { return *FRetorno; }
     TNFeRecibo &Recibo() { return *FRecibo; }
+    TNFeConsulta &Consulta() { return *FConsulta; }
+    TNFeInutilizacao &Inutilizacao() { return *FInutilizacao; }
+    TNFeConsultaCadastro &ConsultaCadastro() { return *FConsultaCadastro; }
+    TNFeEnvEvento &EnvEvento() { return *FEnvEvento; }
+    TAdministrarCSCNFCe &AdministrarCSCNFCe() { return *FAdministrarCSCNFCe; }
+    TDistribuicaoDFe &DistribuicaoDFe() { return *FDistribuicaoDFe; }
+    TNFeEnvioWebService &EnvioWebService() { return *FEnvioWebService; }
 
     // Sends the loaded notes and, unless the authority answered at once, polls the receipt.
     // True or raises with the service's message.
     bool Envia(qint64 ALote, bool ASincrono = false, bool AZipado = false);
     bool Envia(const QString &ALote, bool ASincrono = false, bool AZipado = false);
+    // Voids a range of numbers; raises with the authority's reason unless it answered 102.
+    void Inutiliza(const QString &CNPJ, const QString &AJustificativa, int Ano, int Modelo, int Serie,
+                   int NumeroInicial, int NumeroFinal);
 
 private:
     TDAZuNFe &FOwner;
@@ -235,6 +253,13 @@ private:
     std::unique_ptr<TNFeRecepcao> FEnviar;
     std::unique_ptr<TNFeRetRecepcao> FRetorno;
     std::unique_ptr<TNFeRecibo> FRecibo;
+    std::unique_ptr<TNFeConsulta> FConsulta;
+    std::unique_ptr<TNFeInutilizacao> FInutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> FConsultaCadastro;
+    std::unique_ptr<TNFeEnvEvento> FEnvEvento;
+    std::unique_ptr<TAdministrarCSCNFCe> FAdministrarCSCNFCe;
+    std::unique_ptr<TDistribuicaoDFe> FDistribuicaoDFe;
+    std::unique_ptr<TNFeEnvioWebService> FEnvioWebService;
 };
 
 } // namespace nfe

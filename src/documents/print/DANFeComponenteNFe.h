@@ -25,6 +25,14 @@ public:
         m_layout.ImprimirPDF(nfe, destino);
     }
     QString ArquivoPDF() const override { return m_layout.ArquivoPDF; }
+    void ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe) override
+    {
+        m_layout.ImprimirEVENTO(eventos, nfe);
+    }
+    QString ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe) override
+    {
+        return m_layout.ImprimirEVENTOPDF(eventos, nfe);
+    }
 
 private:
     TDAZuDFeDANFeReport &m_layout;

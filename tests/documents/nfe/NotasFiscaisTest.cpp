@@ -60,21 +60,7 @@ QString nfeDe(const QString &proc)
     return proc.mid(ini, fim - ini);
 }
 
-// The local mail server, and the component's mail link to it while this lives.
-struct Correio {
-    testsupport::SmtpTestServer servidor;
-    net::Mail mail;
-    TDAZuMail componenteMail{&mail, u"loja@teste.com.br"_s, u"Loja"_s};
-    TDAZuNFe &componente;
-
-    explicit Correio(TDAZuNFe &c) : componente(c)
-    {
-        mail.settings().host = u"127.0.0.1"_s;
-        mail.settings().port = servidor.port();
-        componente.MAIL = &componenteMail;
-    }
-    ~Correio() { componente.MAIL = nullptr; }
-};
+using testenfe::Correio;
 
 class NotasFiscais : public ::testing::Test, protected testenfe::ProgramaComSchemas {
 protected:

@@ -2,7 +2,10 @@
 // the component tests that look up schemas or talk to the local tax authority.
 #pragma once
 
+#include "documents/nfe/DAZuNFe.h"
 #include "platform/base/Paths.h"
+#include "platform/net/Mail.h"
+#include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -34,5 +37,21 @@ inline int executa(const QString &programa, const QStringList &argumentos, QStri
     saida = QString::fromUtf8(p.readAll());
     return p.exitCode();
 }
+
+// The local mail server, and the component's mail link to it while this lives.
+struct Correio {
+    testsupport::SmtpTestServer servidor;
+    net::Mail mail;
+    nfe::TDAZuMail componenteMail{&mail, QStringLiteral("loja@teste.com.br"), QStringLiteral("Loja")};
+    nfe::TDAZuNFe &componente;
+
+    explicit Correio(nfe::TDAZuNFe &c) : componente(c)
+    {
+        mail.settings().host = QStringLiteral("127.0.0.1");
+        mail.settings().port = servidor.port();
+        componente.MAIL = &componenteMail;
+    }
+    ~Correio() { componente.MAIL = nullptr; }
+};
 
 } // namespace testenfe

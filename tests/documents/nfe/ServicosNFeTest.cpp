@@ -7,6 +7,7 @@
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "ProgramaTeste.h"
+#include "ServicosNFeFixture.h"
 #include "platform/base/Clock.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefaz.h"
@@ -21,105 +22,10 @@ using namespace nfe;
 using namespace Qt::StringLiterals;
 using testenfe::executa;
 
+using testenfe::NFeServicos;
+using testenfe::nfeDaAmostra;
+
 namespace {
-
-const QString kAmostra = QStringLiteral(RIDA_AMOSTRAS_NFE "/35180834128745000152550010000474491454651420-nfe.xml");
-
-QString nfeDaAmostra()
-{
-    QFile f(kAmostra);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString proc = QString::fromUtf8(f.readAll());
-    const qsizetype ini = proc.indexOf(u"<NFe"_s);
-    return proc.mid(ini, proc.indexOf(u"</NFe>"_s) + 6 - ini);
-}
-
-class NFeServicos : public ::testing::Test, protected testenfe::ProgramaComSchemas {
-protected:
-    base::ClockOverride relogio{QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))};
-    testsupport::SimuladorSefaz sefaz;
-    TDAZuNFe c;
-    QList<docfiscal::TStatusDAZuNFe> estados;
-
-    void SetUp() override
-    {
-        QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString texto;
-        for (const QString secao : {u"NFe_SP_H"_s, u"NFCe_SP_H"_s}) {
-            texto += u"["_s + secao + u"]\r\n"_s;
-            texto += u"NfeStatusServico_4.00="_s + sefaz.url(u"NFeStatusServico4"_s) + u"\r\n"_s;
-            texto += u"NfeAutorizacao_4.00="_s + sefaz.url(u"NFeAutorizacao4"_s) + u"\r\n"_s;
-            texto += u"NfeRetAutorizacao_4.00="_s + sefaz.url(u"NFeRetAutorizacao4"_s) + u"\r\n"_s;
-        }
-        texto += u"URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\r\n"
-                 "URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n"_s;
-        ini.write(texto.toUtf8());
-        ini.close();
-        TConfiguracoesNFe &conf = c.Configuracoes();
-        conf.Arquivos().SetPathSalvar(pasta.file(u"salvar"_s));
-        conf.WebServices().SetUF(u"SP"_s);
-        c.SSL().ArquivoCA = sefaz.caFile();
-        c.OnStatusChange = [this] { estados << c.Status(); };
-        usaCertificado(u"12345678000195"_s);
-    }
-
-    void usaCertificado(const QString &cnpj)
-    {
-        testsupport::A1Options o;
-        o.cnpj = cnpj;
-        c.Configuracoes().Certificados().SetDadosPFX(testsupport::TestCertificateAuthority::instance().issueA1(o, u"a1"_s));
-        c.Configuracoes().Certificados().SetSenha(u"a1"_s);
-    }
-
-    // A note of the published sample made ready for homologation, to be signed anew.
-    NotaFiscal &novaNota(int numero = 47449, int modelo = 55)
-    {
-        NotaFiscal &n = c.NotasFiscais().Add();
-        EXPECT_TRUE(n.LerXML(nfeDaAmostra()));
-        docfiscal::TNFe &m = n.NFe();
-        m.ElementosLidos = {};
-        m.signature.Clear();
-        m.procNFe = {};
-        m.Ide.tpAmb = docfiscal::taHomologacao;
-        m.Ide.nNF = numero;
-        m.Ide.modelo = modelo;
-        if (modelo == 65)
-            m.Ide.tpImp = docfiscal::tiNFCe;
-        m.infNFe.ID.clear();
-        usaCertificado(m.Emit.CNPJCPF);
-        return n;
-    }
-
-    QStringList salvos() const { return QDir(pasta.file(u"salvar"_s)).entryList(QDir::Files, QDir::Name); }
-
-    QString salvo(const QString &nome) const { return pasta.file(u"salvar/"_s + nome); }
-
-    // The file against its schema with the library's own tool; empty when valid.
-    QString erroDeSchema(const QString &arquivo, const QString &schema)
-    {
-        QString saida;
-        const int r = executa(u"xmllint"_s,
-                              {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe/schemas/v4_0/"_s + schema), arquivo},
-                              saida);
-        return r == 0 ? QString() : saida;
-    }
-
-    int pedidosA(const QString &servico)
-    {
-        int n = 0;
-        for (const auto &r : sefaz.servidor().requests())
-            n += r.path().endsWith(servico.toUtf8());
-        return n;
-    }
-
-    // Every traffic file of the run under ARTIFACTS_DIR.
-    void guardaTrafego(const QString &pastaArtefato)
-    {
-        for (const QString &nome : salvos())
-            testsupport::guardaArquivoArtefato(u"nfe-servicos/"_s + pastaArtefato + u'/' + nome, salvo(nome));
-    }
-};
 
 TEST_F(NFeServicos, StatusAnswers107AndItsFilesValidate)
 {
