@@ -409,6 +409,8 @@ TEST(NFeMensagens, SmallMessages)
     cad.Versao = u"2.00"_s;
     EXPECT_EQ(cad.GerarXML(), u"<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
                               "<xServ>CONS-CAD</xServ><UF>SP</UF><IE>110042490114</IE></infCons></ConsCad>"_s);
+    cad.IE = u"1</IE><CNPJ>2&"_s; // typed text stays text
+    EXPECT_TRUE(cad.GerarXML().contains(u"<IE>1&lt;/IE&gt;&lt;CNPJ&gt;2&amp;</IE>"_s)) << cad.GerarXML().toStdString();
 
     TConsReciDFe reci(u"4.00"_s, u"xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s, u"NFe"_s);
     reci.nRec = u"35000000000001"_s; // 14: one short
