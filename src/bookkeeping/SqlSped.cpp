@@ -26,9 +26,10 @@ void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
 }
 
 namespace {
-// Keys bound in one statement: well under the engine's limit of 1,500 values in a list, and always
-// this many (the last one repeated), so that one prepared statement serves every block.
-constexpr int kChavesPorConsulta = 500;
+// Keys bound in one statement, always this many (the last one repeated), so that one prepared
+// statement serves every block. Few: the engine compares each row it finds with every key of the
+// list, so that one list of 500 cost several times ten lists of 50.
+constexpr int kChavesPorConsulta = 50;
 } // namespace
 
 LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)
