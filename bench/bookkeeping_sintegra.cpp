@@ -153,13 +153,14 @@ void BM_SintegraDoMes(benchmark::State &state)
 }
 BENCHMARK(BM_SintegraDoMes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Each register's query alone, opened with every row fetched: where the generation's time goes.
+// Each statement alone, opened with every row fetched: where the generation's time goes.
 void BM_SintegraConsulta(benchmark::State &state)
 {
     namespace sql = bookkeeping::sintegra::sql;
-    const QString *consultas[] = {&sql::kRegistro50, &sql::kRegistro53, &sql::kRegistro54, &sql::kRegistro61,
-                                  &sql::kRegistro61R, &sql::kRegistro74, &sql::kRegistro75};
-    const char *nomes[] = {"50", "53", "54", "61", "61R", "74", "75"};
+    const QString *consultas[] = {&sql::kItensCompras, &sql::kItensNFe, &sql::kRegistro53, &sql::kRegistro61,
+                                  &sql::kRegistro61R, &sql::kMovimentos, &sql::kProdutosConsumidor};
+    const char *nomes[] = {"itens de compras (50, 54)", "itens de NF-e (50, 54)", "53", "61", "61R",
+                           "movimentos (74, 75)", "produtos de NFC-e (75)"};
     Ambiente &a = ambiente();
     db::Query q(a.banco->connection());
     q.setReadOnly(true);

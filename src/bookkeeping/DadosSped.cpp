@@ -8,6 +8,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/NextKey.h"
 #include "platform/db/Query.h"
+#include "platform/db/Value.h"
 
 #include <optional>
 
@@ -49,15 +50,18 @@ int TDadosSped::chave(const QString &tabela)
 int TDadosSped::insere(const QString &tabela, const QVariantMap &campos)
 {
     const int codigo = chave(tabela);
-    QStringList colunas{QStringLiteral("CODIGO")}, valores{QStringLiteral(":CODIGO")};
+    // Positional parameters in the columns' order: tens of thousands of rows are staged per run,
+    // and naming them would parse the statement again for each one.
+    QString colunas = QStringLiteral("CODIGO"), valores = QStringLiteral("?");
+    std::vector<db::ParamValue> parametros;
+    parametros.reserve(size_t(campos.size()) + 1);
+    parametros.push_back(db::value::paramFrom(codigo));
     for (auto it = campos.constBegin(); it != campos.constEnd(); ++it) {
-        colunas << it.key();
-        valores << u':' + it.key();
+        colunas += u',' + it.key();
+        valores += QStringLiteral(",?");
+        parametros.push_back(db::value::paramFrom(it.value()));
     }
-    QVariantMap parametros = campos;
-    parametros.insert(QStringLiteral("CODIGO"), codigo);
-    m_conexao.execSQL(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas.join(u','), valores.join(u',')),
-                      parametros);
+    m_conexao.run(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas, valores), parametros);
     return codigo;
 }
 

@@ -23,6 +23,10 @@ namespace db {
 class Query;
 }
 
+namespace bookkeeping::sql {
+class LinhasPorDocumento;
+}
+
 namespace bookkeeping {
 
 // What an item (register 0200) is staged from: one PRODUTO row.
@@ -100,8 +104,8 @@ private:
     void insereItem(QVariantMap campos, int c100, int produto, const QVariant &unidade, int empresa);
     int cidadeDaEmpresa(int empresa);
 
-    void importaCompra(db::Query &compra, int empresa);
-    void importaNFe(db::Query &nota, int empresa, bool entrada);
+    void importaCompra(db::Query &compra, int empresa, sql::LinhasPorDocumento &itens);
+    void importaNFe(db::Query &nota, int empresa, bool entrada, sql::LinhasPorDocumento &itens);
 
     db::Connection &m_conexao;
     core::Sessao &m_sessao;

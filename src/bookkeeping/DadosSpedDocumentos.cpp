@@ -86,6 +86,20 @@ QString situacaoNFe(const QString &situacao)
     return QStringLiteral("00");
 }
 
+// Visits each document of `q` (open) with the items of its block of documents already read into
+// `itens`: one statement per block instead of one per document.
+void porBloco(db::Query &q, const char *chave, sql::LinhasPorDocumento &itens, const std::function<void()> &documento)
+{
+    db::Field &codigo = q.fieldByName(QLatin1String(chave));
+    int linha = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        if (linha % sql::kDocumentosPorBloco == 0)
+            itens.le(sql::chavesDasLinhas(q, codigo, linha + 1, sql::kDocumentosPorBloco));
+        ++linha;
+        documento();
+    }
+}
+
 } // namespace
 
 QString TDadosSped::TraduzCstPis(const QString &cstPis)
@@ -114,11 +128,11 @@ void TDadosSped::ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, in
     q.setReadOnly(true);
     sql::abre(q, sql::kCompras,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    for (q.first(); !q.eof(); q.next())
-        importaCompra(q, Empresa);
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensCompra, QStringLiteral("FK_COMPRA"));
+    porBloco(q, "ID", itens, [&] { importaCompra(q, Empresa, itens); });
 }
 
-void TDadosSped::importaCompra(db::Query &q, int empresa)
+void TDadosSped::importaCompra(db::Query &q, int empresa, sql::LinhasPorDocumento &itens)
 {
     if (q.fieldByName(QStringLiteral("PESSOA")).isNull())
         throw sql::compraSemFornecedor(q);
@@ -158,10 +172,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa)
     if (!fechada)
         return;
 
-    db::Query i(m_conexao);
-    i.setReadOnly(true);
-    sql::abre(i, sql::kItensCompra, {{QStringLiteral("documento"), q.fieldByName(QStringLiteral("ID")).value()}});
-    for (i.first(); !i.eof(); i.next()) {
+    itens.percorre(q.fieldByName(QStringLiteral("ID")).value(), [&](db::Query &i) {
         const Currency baseItemSt = valor(i, "BASE_ST");
         // The other-expenses difference is shared among the items with an ST base, in proportion
         // to their ICMS base; with no ICMS base on the purchase there is nothing to share by.
@@ -200,7 +211,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa)
                                                         - valor(i, "DESCONTO") + parte)}},
                    doc, i.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger(),
                    garanteUnidade(texto(i, "UNIDADE_PRODUTO", 10), empresa), empresa);
-    }
+    });
 }
 
 void TDadosSped::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
@@ -209,8 +220,8 @@ void TDadosSped::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int E
     q.setReadOnly(true);
     sql::abre(q, sql::kNFeEntrada,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    for (q.first(); !q.eof(); q.next())
-        importaNFe(q, Empresa, true);
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"));
+    porBloco(q, "CODIGO", itens, [&] { importaNFe(q, Empresa, true, itens); });
 }
 
 void TDadosSped::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
@@ -219,11 +230,11 @@ void TDadosSped::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Emp
     q.setReadOnly(true);
     sql::abre(q, sql::kNFeSaida,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    for (q.first(); !q.eof(); q.next())
-        importaNFe(q, Empresa, false);
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"));
+    porBloco(q, "CODIGO", itens, [&] { importaNFe(q, Empresa, false, itens); });
 }
 
-void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada)
+void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada, sql::LinhasPorDocumento &itens)
 {
     const QString situacao = q.fieldByName(QStringLiteral("SITUACAO")).asString();
     // An own entry NF-e names its participant with the supplier digit, an exit NF-e with the
@@ -256,10 +267,7 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada)
     if (!entrada && situacao != u"2")
         return;
 
-    db::Query i(m_conexao);
-    i.setReadOnly(true);
-    sql::abre(i, sql::kItensNFe, {{QStringLiteral("documento"), q.fieldByName(QStringLiteral("CODIGO")).value()}});
-    for (i.first(); !i.eof(); i.next()) {
+    itens.percorre(q.fieldByName(QStringLiteral("CODIGO")).value(), [&](db::Query &i) {
         // Exit NF-e: always 49 (other outgoing operations), whatever the item carries.
         const auto [cstPis, cstCofins] = entrada ? situacoesPisCofins(i, "CST_COFINS")
                                                  : std::pair{QStringLiteral("49"), QStringLiteral("49")};
@@ -277,7 +285,7 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada)
         insereItem(item,
                    doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                    garanteUnidade(texto(i, entrada ? "UNIDADE_PRODUTO" : "UNIDADE", 10), empresa), empresa);
-    }
+    });
 }
 
 void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Empresa)
@@ -286,9 +294,8 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
     q.setReadOnly(true);
     sql::abre(q, sql::kNFCe,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    db::Query i(m_conexao);
-    i.setReadOnly(true);
-    for (q.first(); !q.eof(); q.next()) {
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFCe, QStringLiteral("FKVENDA"));
+    porBloco(q, "CODIGO", itens, [&] {
         // A CF-e of a SAT shop shares the table and keeps its own model.
         const QString modelo = texto(q, "MODELO", 2) == u"59" ? QStringLiteral("59") : QStringLiteral("65");
         QVariantMap c100 = documento(q, "NUMERO", "DATA_EMISSAO");
@@ -311,8 +318,7 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
         c100.insert(QStringLiteral("FK_USUARIO"), m_sessao.idUsuario);
         const int doc = insere(QStringLiteral("SPED_C100"), c100);
 
-        sql::abre(i, sql::kItensNFCe, {{QStringLiteral("documento"), q.fieldByName(QStringLiteral("CODIGO")).value()}});
-        for (i.first(); !i.eof(); i.next()) {
+        itens.percorre(q.fieldByName(QStringLiteral("CODIGO")).value(), [&](db::Query &i) {
             const auto [cstPis, cstCofins] = situacoesPisCofins(i, "CST_COFINS");
             QVariantMap item = itemFiscal(i, "VDESCONTO", cstPis, cstCofins);
             for (const char *zero : {"VL_BC_ICMS_ST", "ALIQ_ST", "VL_ICMS_ST", "VL_BC_IPI", "ALIQ_IPI", "VL_IPI"})
@@ -324,8 +330,8 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
             insereItem(item,
                        doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                        garanteUnidade(texto(i, "UNIDADE", 10), Empresa), Empresa);
-        }
-    }
+        });
+    });
 }
 
 void TDadosSped::REGC190(const QDate &dtini, const QDate &dtfim, int Empresa)

@@ -3,6 +3,7 @@
 #include "bookkeeping/Sintegra.h"
 
 #include "bookkeeping/SintegraLinhas.h"
+#include "bookkeeping/SintegraOrdem.h"
 #include "bookkeeping/SintegraSql.h"
 #include "bookkeeping/SqlSped.h"
 
@@ -15,8 +16,12 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace bookkeeping {
 
@@ -106,7 +111,103 @@ QDate data(const QString &texto)
     return base::strToDateDef(texto, QDate());
 }
 
+using sintegra::comparaTexto;
+using sintegra::Decimal;
+using sintegra::Texto;
+using sintegra::textoDe;
+
+// A registered CFOP: its kind (E entry, S exit) and whether it moves stock.
+struct Cfop {
+    QString tipo, movEs;
+};
+
+QHash<int, Cfop> leCfops(db::Connection &conexao)
+{
+    QHash<int, Cfop> cfops;
+    db::Query q(conexao);
+    q.setReadOnly(true);
+    sql::abre(q, sintegrasql::kCfops, {});
+    for (q.first(); !q.eof(); q.next())
+        cfops.insert(q.field(0).asInteger(), {q.field(1).asString(), q.field(2).asString()});
+    return cfops;
+}
+
+// The registered CFOP of an item's four characters: only four digits name one, as the other
+// registers' join on the code reads them.
+const Cfop *cfopDe(const QString &cfop, const QHash<int, Cfop> &cfops)
+{
+    if (cfop.size() != 4)
+        return nullptr;
+    for (const QChar c : cfop)
+        if (c < u'0' || c > u'9')
+            return nullptr;
+    const auto it = cfops.constFind(cfop.toInt());
+    return it == cfops.constEnd() ? nullptr : &it.value();
+}
+
+// One item of the period's purchases and NF-e, as registers 50 and 54 read it.
+struct ItemDoPeriodo {
+    bool proprio = false; // "P", an NF-e of the company; "T", a purchase
+    QVariant participante; // null when the document names none
+    QDate data;
+    Texto modelo, serie, numero, cfop;
+    QString cst, csosn, produto;
+    int item = 0;
+    Decimal qtd, valor, desconto, base, baseSt, valorSt, icms, ipi, aliquota;
+
+    QString emitente() const { return proprio ? QStringLiteral("P") : QStringLiteral("T"); }
+};
+
+int comparaParticipante(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const qlonglong x = a.toLongLong(), y = b.toLongLong();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int comparaData(const QDate &a, const QDate &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return int(b.isValid() ? 0 : 1) - int(a.isValid() ? 0 : 1);
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The first comparison that differs, in order.
+template <typename... Comparacoes>
+int primeiraDiferenca(Comparacoes... c)
+{
+    int r = 0;
+    ((r = r != 0 ? r : c()), ...);
+    return r;
+}
+
+// How a document is named in messages (as `documento` names a register's row).
+QString documentoDoItem(const ItemDoPeriodo &i)
+{
+    return QStringLiteral("nota %1, série %2, modelo %3, %4")
+        .arg(i.numero.valor.trimmed(), i.serie.valor.trimmed(), i.modelo.valor.trimmed(),
+             i.proprio ? QStringLiteral("NF-e emitida") : QStringLiteral("compra"));
+}
+
+// The participant's registration; `pessoa` false when it is not registered.
+struct Pessoa {
+    bool pessoa = false;
+    QString cnpj, uf, ie;
+};
+
 } // namespace
+
+// What the generation reads once for registers 50, 54, 74 and 75.
+struct TfrmSintegra::Leitura {
+    QHash<int, Cfop> cfops;
+    std::vector<ItemDoPeriodo> itens;
+    QHash<qlonglong, Pessoa> pessoas;
+    // Products named by the period's documents or moved up to the inventory date (register 75),
+    // and the stock balance of each moved one (register 74), in thousandths.
+    QSet<qlonglong> produtos;
+    QHash<qlonglong, Decimal> saldos;
+};
 
 TfrmSintegra::TfrmSintegra(db::Connection &conexao, core::Sessao &sessao) : m_conexao(conexao), m_sessao(sessao) {}
 
@@ -193,28 +294,29 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
 
     const QVariantMap periodo{{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("dt1"), inicio},
                               {QStringLiteral("dt2"), fim}};
-    QVariantMap comInventario = periodo;
-    comInventario.insert(QStringLiteral("data"), inventario);
     db::Query q(m_conexao);
     q.setReadOnly(true);
+    Leitura leitura;
+    leitura.cfops = leCfops(m_conexao);
+    leItensDoPeriodo(leitura, periodo);
     GerarRegistro10(inicio, fim);
     GerarRegistro11();
-    sql::abre(q, sintegrasql::kRegistro50, periodo);
-    GerarRegistro50(q);
+    GerarRegistro50(leitura);
     sql::abre(q, sintegrasql::kRegistro53, periodo);
     GerarRegistro53(q);
-    sql::abre(q, sintegrasql::kRegistro54, periodo);
-    GerarRegistro54(q);
+    GerarRegistro54(leitura);
     sql::abre(q, sintegrasql::kRegistro61, periodo);
     GerarRegistro61(q);
     sql::abre(q, sintegrasql::kRegistro61R, periodo);
     GerarRegistro61R(q);
-    sql::abre(q, sintegrasql::kRegistro74,
-              {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
+    leMovimentos(leitura, periodo, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
+    sql::LinhasPorDocumento produtos(m_conexao, sintegrasql::kProdutos, QStringLiteral("CODIGO"));
+    QList<qlonglong> chaves(leitura.produtos.cbegin(), leitura.produtos.cend());
+    std::sort(chaves.begin(), chaves.end());
+    produtos.le(QList<QVariant>(chaves.cbegin(), chaves.cend()));
     if (CheckBox1)
-        GerarRegistro74(q, inventario);
-    sql::abre(q, sintegrasql::kRegistro75, comInventario);
-    GerarRegistro75(q, inicio, fim);
+        GerarRegistro74(leitura, produtos, chaves, inventario);
+    GerarRegistro75(produtos, chaves, inicio, fim);
     q.close();
     GerarRegistro90();
 
@@ -259,19 +361,158 @@ void TfrmSintegra::GerarRegistro11()
     Memo1 << LinhaRegistro11(r);
 }
 
-void TfrmSintegra::GerarRegistro50(db::Query &q)
+void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
 {
+    db::Query q(m_conexao);
+    q.setReadOnly(true);
+    QSet<qlonglong> participantes;
+    for (const bool proprio : {false, true}) {
+        sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
+        Colunas c(q);
+        for (q.first(); !q.eof(); q.next()) {
+            ItemDoPeriodo i;
+            i.proprio = proprio;
+            i.cfop = textoDe(c.campo("CFOP"));
+            if (proprio) {
+                const Cfop *cfop = cfopDe(i.cfop.valor, l.cfops);
+                if (!cfop || (cfop->tipo != u"E" && cfop->tipo != u"S"))
+                    continue;
+            }
+            db::Field &participante = c.campo("PARTICIPANTE");
+            if (!participante.isNull()) {
+                i.participante = participante.asInt64();
+                participantes.insert(participante.asInt64());
+            }
+            i.data = c.campo("DATA").asDate();
+            i.modelo = textoDe(c.campo("MODELO"));
+            i.serie = textoDe(c.campo("SERIE"));
+            i.numero = textoDe(c.campo("NUMERO"));
+            i.cst = c.texto("CST");
+            i.csosn = c.texto("CSOSN");
+            i.item = c.campo("ITEM").asInteger();
+            db::Field &produto = c.campo("PRODUTO");
+            i.produto = produto.asString();
+            if (!produto.isNull())
+                l.produtos.insert(produto.asInt64());
+            i.qtd = Decimal::de(c.campo("QTD"));
+            i.valor = Decimal::de(c.campo("VALOR"));
+            i.desconto = Decimal::de(c.campo("DESCONTO"));
+            i.base = Decimal::de(c.campo("BASE"));
+            i.baseSt = Decimal::de(c.campo("BASE_ST"));
+            i.valorSt = Decimal::de(c.campo("VALOR_ST"));
+            i.icms = Decimal::de(c.campo("ICMS"));
+            i.ipi = Decimal::de(c.campo("IPI"));
+            i.aliquota = Decimal::de(c.campo("ALIQUOTA"));
+            l.itens.push_back(std::move(i));
+        }
+    }
+    sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
+    pessoas.le(QList<QVariant>(participantes.cbegin(), participantes.cend()));
+    for (const qlonglong codigo : participantes)
+        pessoas.percorre(codigo, [&](db::Query &p) {
+            l.pessoas.insert(codigo, {true, p.fieldByName(QStringLiteral("CNPJ")).asString(),
+                                      p.fieldByName(QStringLiteral("UF")).asString(),
+                                      p.fieldByName(QStringLiteral("IE")).asString()});
+        });
+}
+
+void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &periodo, const QVariantMap &inventario)
+{
+    db::Query q(m_conexao);
+    q.setReadOnly(true);
+    sql::abre(q, sintegrasql::kMovimentos, inventario);
     Colunas c(q);
+    db::Field &produto = c.campo("PRODUTO");
+    db::Field &confere = c.campo("CONFERE_CFOP");
     for (q.first(); !q.eof(); q.next()) {
-        exigeParticipante(c, "50");
+        if (produto.isNull())
+            continue;
+        if (confere.asString() == u"S") {
+            const Cfop *cfop = cfopDe(c.texto("CFOP"), l.cfops);
+            if (!cfop || cfop->movEs != u"S")
+                continue;
+        }
+        const qlonglong codigo = produto.asInt64();
+        l.produtos.insert(codigo);
+        Decimal saldo = Decimal::de(c.campo("ENTRA"));
+        Decimal sai = Decimal::de(c.campo("SAI"));
+        sai.bruto = -sai.bruto;
+        saldo += sai;
+        auto it = l.saldos.find(codigo);
+        if (it == l.saldos.end())
+            l.saldos.insert(codigo, saldo);
+        else
+            it.value() += saldo;
+    }
+    db::Query consumidor(m_conexao);
+    consumidor.setReadOnly(true);
+    sql::abre(consumidor, sintegrasql::kProdutosConsumidor, periodo);
+    for (consumidor.first(); !consumidor.eof(); consumidor.next())
+        if (!consumidor.field(0).isNull())
+            l.produtos.insert(consumidor.field(0).asInt64());
+}
+
+void TfrmSintegra::GerarRegistro50(const Leitura &l)
+{
+    // One line per document, CFOP and rate, in the order of the date, issuer, model, series,
+    // number, CFOP and rate; the participant only parts two documents alike in all of these.
+    std::vector<const ItemDoPeriodo *> itens;
+    itens.reserve(l.itens.size());
+    for (const ItemDoPeriodo &i : l.itens)
+        itens.push_back(&i);
+    const auto compara = [](const ItemDoPeriodo &a, const ItemDoPeriodo &b) {
+        return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
+                                 [&] { return int(b.proprio) - int(a.proprio); },
+                                 [&] { return comparaTexto(a.modelo, b.modelo); },
+                                 [&] { return comparaTexto(a.serie, b.serie); },
+                                 [&] { return comparaTexto(a.numero, b.numero); },
+                                 [&] { return comparaTexto(a.cfop, b.cfop); },
+                                 [&] { return a.aliquota.compara(b.aliquota); },
+                                 [&] { return comparaParticipante(a.participante, b.participante); });
+    };
+    std::stable_sort(itens.begin(), itens.end(),
+                     [&](const ItemDoPeriodo *a, const ItemDoPeriodo *b) { return compara(*a, *b) < 0; });
+    for (size_t inicio = 0; inicio < itens.size();) {
+        const ItemDoPeriodo &primeiro = *itens[inicio];
+        Decimal total, base, icms, valorSt;
+        size_t fim = inicio;
+        for (; fim < itens.size() && compara(primeiro, *itens[fim]) == 0; ++fim) {
+            const ItemDoPeriodo &i = *itens[fim];
+            total += i.valor;
+            base += i.base;
+            icms += i.icms;
+            valorSt += i.valorSt;
+        }
+        inicio = fim;
+        const Pessoa pessoa = primeiro.participante.isNull() ? Pessoa() : l.pessoas.value(primeiro.participante.toLongLong());
+        if (!pessoa.pessoa)
+            throw base::Error(QStringLiteral("Registro 50 (%1): o %2 do documento não está cadastrado.")
+                                  .arg(documentoDoItem(primeiro),
+                                       primeiro.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
+        // A purchase's total holds its ST; an NF-e's value of the operation holds it already.
+        if (!primeiro.proprio)
+            total += valorSt;
         Registro50 r;
-        documentoDe(c, r);
-        r.total = c.valor("TOTAL");
-        r.base = c.valor("BASE");
-        r.icms = c.valor("VALOR");
-        r.aliquota = c.valor("ALIQUOTA");
-        sintegra::colunasRegistro50(r, c.valor("VALOR_ST"));
-        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro50);
+        r.cnpj = pessoa.cnpj;
+        r.ie = pessoa.ie;
+        r.data = primeiro.data;
+        r.uf = pessoa.uf;
+        r.modelo = primeiro.modelo.valor;
+        r.serie = primeiro.serie.valor;
+        r.numero = primeiro.numero.valor;
+        r.cfop = primeiro.cfop.valor;
+        r.emitente = primeiro.emitente();
+        r.total = total.moeda();
+        r.base = base.moeda();
+        r.icms = icms.moeda();
+        r.aliquota = primeiro.aliquota.moeda();
+        sintegra::colunasRegistro50(r, valorSt.moeda());
+        try {
+            Memo1 << LinhaRegistro50(r);
+        } catch (const base::Error &) {
+            r.documento = documentoDoItem(primeiro);
+            Memo1 << LinhaRegistro50(r);
+        }
         ++m_contagem.r50;
     }
 }
@@ -290,29 +531,53 @@ void TfrmSintegra::GerarRegistro53(db::Query &q)
     }
 }
 
-void TfrmSintegra::GerarRegistro54(db::Query &q)
+void TfrmSintegra::GerarRegistro54(const Leitura &l)
 {
-    Colunas c(q);
-    for (q.first(); !q.eof(); q.next()) {
-        exigeParticipante(c, "54");
+    // One line per item, by date, issuer, participant, model, series, number and item.
+    std::vector<const ItemDoPeriodo *> itens;
+    itens.reserve(l.itens.size());
+    for (const ItemDoPeriodo &i : l.itens)
+        itens.push_back(&i);
+    std::stable_sort(itens.begin(), itens.end(), [](const ItemDoPeriodo *a, const ItemDoPeriodo *b) {
+        return primeiraDiferenca([&] { return comparaData(a->data, b->data); },
+                                 [&] { return int(b->proprio) - int(a->proprio); },
+                                 [&] { return comparaParticipante(a->participante, b->participante); },
+                                 [&] { return comparaTexto(a->modelo, b->modelo); },
+                                 [&] { return comparaTexto(a->serie, b->serie); },
+                                 [&] { return comparaTexto(a->numero, b->numero); },
+                                 [&] { return a->item < b->item ? -1 : a->item > b->item ? 1 : 0; })
+            < 0;
+    });
+    for (const ItemDoPeriodo *item : itens) {
+        const ItemDoPeriodo &i = *item;
+        const Pessoa pessoa = i.participante.isNull() ? Pessoa() : l.pessoas.value(i.participante.toLongLong());
+        if (!pessoa.pessoa)
+            throw base::Error(QStringLiteral("Registro 54 (%1): o %2 do documento não está cadastrado.")
+                                  .arg(documentoDoItem(i), i.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
         Registro54 r;
-        r.cnpj = c.texto("CNPJ");
-        r.modelo = c.texto("MODELO");
-        r.serie = c.texto("SERIE");
-        r.numero = c.texto("NUMERO");
-        r.cfop = c.texto("CFOP");
-        r.cstIcms = c.texto("CST");
-        r.csosn = c.texto("CSOSN");
-        r.item = c.campo("ITEM").asInteger();
-        r.produto = c.texto("PRODUTO");
-        r.quantidade = c.valor("QTD");
-        r.desconto = c.valor("DESCONTO");
-        r.base = c.valor("BASE");
-        r.baseSt = c.valor("BASE_ST");
-        r.ipi = c.valor("IPI");
-        r.aliquota = c.valor("ALIQUOTA");
-        sintegra::colunasRegistro54(r, c.valor("VALOR"), c.valor("VALOR_ST"));
-        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro54);
+        r.cnpj = pessoa.cnpj;
+        r.modelo = i.modelo.valor;
+        r.serie = i.serie.valor;
+        r.numero = i.numero.valor;
+        r.cfop = i.cfop.valor;
+        r.cstIcms = i.cst;
+        r.csosn = i.csosn;
+        r.item = i.item;
+        r.produto = i.produto;
+        r.quantidade = i.qtd.moeda();
+        r.desconto = i.desconto.moeda();
+        r.base = i.base.moeda();
+        r.baseSt = i.baseSt.moeda();
+        r.ipi = i.ipi.moeda();
+        r.aliquota = i.aliquota.moeda();
+        // An NF-e's value of the operation holds its ST already.
+        sintegra::colunasRegistro54(r, i.valor.moeda(), i.proprio ? base::Currency() : i.valorSt.moeda());
+        try {
+            Memo1 << LinhaRegistro54(r);
+        } catch (const base::Error &) {
+            r.documento = documentoDoItem(i);
+            Memo1 << LinhaRegistro54(r);
+        }
         ++m_contagem.r54;
     }
 }
@@ -356,37 +621,61 @@ void TfrmSintegra::GerarRegistro61R(db::Query &q)
     }
 }
 
-void TfrmSintegra::GerarRegistro74(db::Query &q, const QDate &dataInventario)
+void TfrmSintegra::GerarRegistro74(const Leitura &l, sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
+                                   const QDate &dataInventario)
 {
-    Colunas c(q);
-    for (q.first(); !q.eof(); q.next()) {
+    // The products with a positive balance, by description and code.
+    struct Saldo {
+        Texto descricao;
+        qlonglong chave = 0;
+        QString codigo;
+        base::Currency quantidade, custo;
+    };
+    std::vector<Saldo> saldos;
+    for (const qlonglong chave : chaves) {
+        const auto saldo = l.saldos.constFind(chave);
+        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0)
+            continue;
+        produtos.percorre(chave, [&](db::Query &p) {
+            saldos.push_back({textoDe(p.fieldByName(QStringLiteral("DESCRICAO"))), chave,
+                              p.fieldByName(QStringLiteral("CODIGO")).asString(), saldo->moeda(),
+                              p.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency()});
+        });
+    }
+    std::stable_sort(saldos.begin(), saldos.end(), [](const Saldo &a, const Saldo &b) {
+        const int d = comparaTexto(a.descricao, b.descricao);
+        return d != 0 ? d < 0 : a.chave < b.chave;
+    });
+    for (const Saldo &s : saldos) {
         Registro74 r;
-        r.produto = c.texto("CODIGO");
+        r.produto = s.codigo;
         r.documento = QStringLiteral("produto %1").arg(r.produto);
         r.data = dataInventario;
-        r.quantidade = c.valor("SALDO");
+        r.quantidade = s.quantidade;
         // The stock's value: the balance at the product's cost.
-        r.valor = (r.quantidade * c.valor("PR_CUSTO")).round(2);
+        r.valor = (r.quantidade * s.custo).round(2);
         r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
         Memo1 << LinhaRegistro74(r);
         ++m_contagem.r74;
     }
 }
 
-void TfrmSintegra::GerarRegistro75(db::Query &q, const QDate &inicio, const QDate &fim)
+void TfrmSintegra::GerarRegistro75(sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
+                                   const QDate &inicio, const QDate &fim)
 {
-    Colunas c(q);
-    for (q.first(); !q.eof(); q.next()) {
-        Registro75 r;
-        r.produto = c.texto("CODIGO");
-        r.documento = QStringLiteral("produto %1").arg(r.produto);
-        r.ncm = c.texto("NCM");
-        r.descricao = c.texto("DESCRICAO");
-        r.inicio = inicio;
-        r.fim = fim;
-        r.unidade = c.texto("UNIDADE");
-        Memo1 << LinhaRegistro75(r);
-        ++m_contagem.r75;
+    for (const qlonglong chave : chaves) {
+        produtos.percorre(chave, [&](db::Query &p) {
+            Registro75 r;
+            r.produto = p.fieldByName(QStringLiteral("CODIGO")).asString();
+            r.documento = QStringLiteral("produto %1").arg(r.produto);
+            r.ncm = p.fieldByName(QStringLiteral("NCM")).asString();
+            r.descricao = p.fieldByName(QStringLiteral("DESCRICAO")).asString();
+            r.inicio = inicio;
+            r.fim = fim;
+            r.unidade = p.fieldByName(QStringLiteral("UNIDADE")).asString();
+            Memo1 << LinhaRegistro75(r);
+            ++m_contagem.r75;
+        });
     }
 }
 

@@ -9,12 +9,17 @@
 #include "platform/db/Connection.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace db {
 class Query;
+}
+
+namespace bookkeeping::sql {
+class LinhasPorDocumento;
 }
 
 namespace bookkeeping {
@@ -56,13 +61,19 @@ private:
     void abreEmpresa();
     void GerarRegistro10(const QDate &inicio, const QDate &fim);
     void GerarRegistro11();
-    void GerarRegistro50(db::Query &q);
+    // Registers 50, 54, 74 and 75 are built from rows read once and grouped here.
+    struct Leitura;
+    void leItensDoPeriodo(Leitura &l, const QVariantMap &periodo);
+    void leMovimentos(Leitura &l, const QVariantMap &periodo, const QVariantMap &inventario);
+    void GerarRegistro50(const Leitura &l);
     void GerarRegistro53(db::Query &q);
-    void GerarRegistro54(db::Query &q);
+    void GerarRegistro54(const Leitura &l);
     void GerarRegistro61(db::Query &q);
     void GerarRegistro61R(db::Query &q);
-    void GerarRegistro74(db::Query &q, const QDate &data);
-    void GerarRegistro75(db::Query &q, const QDate &inicio, const QDate &fim);
+    void GerarRegistro74(const Leitura &l, sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
+                         const QDate &data);
+    void GerarRegistro75(sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves, const QDate &inicio,
+                         const QDate &fim);
     void GerarRegistro90();
 
     db::Connection &m_conexao;

@@ -39,20 +39,6 @@ const QString kNFe920Periodo = QStringLiteral(
     " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
     " where n.data_emissao between :dt1 and :dt2 and n.situacao = '2' and n.serie = '920' and n.fkempresa = :empresa");
 
-// Fiscal stock movements of the company up to the inventory date (the date itself counted).
-const QString kMovimentos74 = QStringLiteral(
-    "select i.fk_produto as produto, cast(coalesce(i.e_medio, 0) as numeric(18,3)) as entra,"
-    " cast(0 as numeric(18,3)) as sai from compra c join compra_itens i on i.fk_compra = c.id"
-    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and c.empresa = :empresa"
-    " union all select d.id_produto, 0, coalesce(d.qtd, 0) from nfce_master n"
-    " join nfce_detalhe d on d.fkvenda = n.codigo where n.situacao = 'T' and n.data_emissao <= :data"
-    " and n.fkempresa = :empresa"
-    " union all select d.id_produto, case when n.movimento = 'E' then coalesce(d.qtd, 0) else 0 end,"
-    " case when n.movimento = 'S' then coalesce(d.qtd, 0) else 0 end"
-    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo%1"
-    " where n.situacao = '2' and n.movimento in ('E', 'S') and f.mov_es = 'S' and n.data_emissao <= :data"
-    " and n.fkempresa = :empresa").arg(kJoinCfop);
-
 } // namespace
 
 const QString kEmpresa = QStringLiteral(
@@ -60,22 +46,33 @@ const QString kEmpresa = QStringLiteral(
     " e.endereco, e.numero, e.complemento, e.bairro, e.cep, e.responsavel_empresa, e.crt"
     " from empresa e left join cidade c on c.codigo = e.id_cidade where e.codigo = :empresa");
 
-// The documents are grouped on their own columns and the participant is read afterwards, by its
-// key: the sorts of the grouping stay narrow. PESSOA is NULL for a participant not registered.
-const QString kRegistro50 = QStringLiteral(
-    "select g.emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, g.data, g.modelo, g.serie, g.numero, g.cfop,"
-    " g.aliquota, g.total, g.base, g.base_st, g.valor, g.valor_st from ("
-    " select 'T' as emitente, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
-    " c.nr_nota as numero, i.cfop, i.aliq_icms as aliquota,"
-    " sum(i.vl_item) + sum(i.vl_st) as total, sum(i.base_icms) as base, sum(i.base_st) as base_st,"
-    " sum(i.vl_icms) as valor, sum(i.vl_st) as valor_st%1"
-    " group by 1, 2, 3, 4, 5, 6, 7, 8"
-    " union all select 'P', n.id_cliente, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)), d.cfop,"
-    " coalesce(d.aliq_icms, 0), sum(%3), sum(coalesce(d.base_icms, 0)), sum(coalesce(d.base_icms_st, 0)),"
-    " sum(coalesce(d.valor_icms, 0)), sum(coalesce(d.valor_icms_st, 0))%2"
-    " group by 1, 2, 3, 4, 5, 6, 7, 8"
-    ") g left join pessoa p on p.codigo = g.participante"
-    " order by g.data, g.emitente, g.modelo, g.serie, g.numero, g.cfop, g.aliquota").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
+// The items of the period's documents that registers 50 and 54 are built from, read as they are
+// (registers 50 and 54 group and order them in the program: the engine's sorts and groupings of
+// these wide rows took most of the file's time). Purchases received in the period:
+const QString kItensCompras = QStringLiteral(
+    "select c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
+    " cast(i.cfop as varchar(4)) as cfop,"
+    " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.vl_item as valor, i.desconto,"
+    " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_icms as icms, i.vl_ipi as ipi,"
+    " i.aliq_icms as aliquota%1").arg(kComprasPeriodo);
+
+// The company's NF-e of the period but series 920, with the item's CFOP as typed: the program
+// keeps the items whose CFOP is a registered entry or exit code (as the join of the other
+// registers does).
+const QString kItensNFe = QStringLiteral(
+    "select n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie,"
+    " cast(n.numero as varchar(15)) as numero, d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto,"
+    " coalesce(d.qtd, 0) as qtd, %1 as valor, coalesce(d.desconto, 0) as desconto, coalesce(d.base_icms, 0) as base,"
+    " coalesce(d.base_icms_st, 0) as base_st, coalesce(d.valor_icms_st, 0) as valor_st,"
+    " coalesce(d.valor_icms, 0) as icms, coalesce(d.valor_ipi, 0) as ipi, coalesce(d.aliq_icms, 0) as aliquota"
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.data_emissao between :dt1 and :dt2"
+    " and n.situacao = '2' and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa").arg(kValorOperacao);
+
+// The registered CFOP codes: their kind (E entry, S exit) and whether they move stock.
+const QString kCfops = QStringLiteral("select codigo, tipo, mov_es from cfop");
+
+// The participants of the documents ("%1": their keys).
+const QString kPessoas = QStringLiteral("select codigo, cnpj, uf, ie from pessoa where codigo in (%1) order by codigo");
 
 const QString kRegistro53 = QStringLiteral(
     "select g.emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, g.data, g.modelo, g.serie, g.numero, g.cfop,"
@@ -88,19 +85,6 @@ const QString kRegistro53 = QStringLiteral(
     " and n.valor_icms_st > 0 group by 1, 2, 3, 4, 5, 6, 7"
     ") g left join pessoa p on p.codigo = g.participante"
     " order by g.data, g.emitente, g.modelo, g.serie, g.numero, g.cfop").arg(kComprasPeriodo, kNFePeriodo);
-
-const QString kRegistro54 = QStringLiteral(
-    "select g.emitente, p.codigo as pessoa, p.cnpj, g.data, g.modelo, g.serie, g.numero, g.cfop, g.cst, g.csosn,"
-    " g.item, g.produto, g.qtd, g.valor, g.desconto, g.base, g.base_st, g.valor_st, g.ipi, g.aliquota from ("
-    " select 'T' as emitente, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
-    " c.nr_nota as numero, i.cfop, i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd,"
-    " i.vl_item as valor, i.desconto, i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_ipi as ipi,"
-    " i.aliq_icms as aliquota%1"
-    " union all select 'P', n.id_cliente, n.data_emissao, n.modelo, n.serie, cast(n.numero as varchar(15)),"
-    " d.cfop, d.cst, d.csosn, d.item, d.id_produto, coalesce(d.qtd, 0), %3, coalesce(d.desconto, 0),"
-    " coalesce(d.base_icms, 0), coalesce(d.base_icms_st, 0), 0, coalesce(d.valor_ipi, 0), coalesce(d.aliq_icms, 0)%2"
-    ") g left join pessoa p on p.codigo = g.participante"
-    " order by g.data, g.emitente, g.participante, g.modelo, g.serie, g.numero, g.item").arg(kComprasPeriodo, kNFePeriodo, kValorOperacao);
 
 const QString kRegistro61 = QStringLiteral(
     "select n.data_emissao as data, n.modelo, n.serie, coalesce(d.aliq_icms, 0) as aliquota,"
@@ -121,21 +105,28 @@ const QString kRegistro61R = QStringLiteral(
     " coalesce(d.aliq_icms, 0), coalesce(d.qtd, 0), coalesce(d.total, 0), coalesce(d.base_icms, 0)%2"
     ") x group by 1, 2, 3, 4 order by 1, 2, 3, 4").arg(kNFCePeriodo, kNFe920Periodo);
 
-// Balanced per product key first; the product's columns are read for the balances left.
-const QString kRegistro74 = QStringLiteral(
-    "select p.codigo, p.descricao, p.pr_custo, s.saldo from (select m.produto, sum(m.entra) - sum(m.sai) as saldo"
-    " from (%1) m group by m.produto having sum(m.entra) - sum(m.sai) > 0) s join produto p on p.codigo = s.produto"
-    " order by p.descricao, p.codigo").arg(kMovimentos74);
+// The stock movements of registers 74 and 75, one row each: the program balances them per product.
+// An NF-e row (CONFERE_CFOP "S") counts only when its CFOP is a registered code that moves stock.
+const QString kMovimentos = QStringLiteral(
+    "select i.fk_produto as produto, cast(coalesce(i.e_medio, 0) as numeric(18,3)) as entra,"
+    " cast(0 as numeric(18,3)) as sai, 'N' as confere_cfop, cast(null as varchar(4)) as cfop"
+    " from compra c join compra_itens i on i.fk_compra = c.id"
+    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and c.empresa = :empresa"
+    " union all select d.id_produto, 0, coalesce(d.qtd, 0), 'N', null from nfce_master n"
+    " join nfce_detalhe d on d.fkvenda = n.codigo where n.situacao = 'T' and n.data_emissao <= :data"
+    " and n.fkempresa = :empresa"
+    " union all select d.id_produto, case when n.movimento = 'E' then coalesce(d.qtd, 0) else 0 end,"
+    " case when n.movimento = 'S' then coalesce(d.qtd, 0) else 0 end, 'S', d.cfop"
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
+    " where n.situacao = '2' and n.movimento in ('E', 'S') and n.data_emissao <= :data and n.fkempresa = :empresa");
 
-const QString kRegistro75 = QStringLiteral(
-    "select p.codigo, p.descricao, p.unidade, p.ncm from (select x.produto from ("
-    " select i.fk_produto as produto%1"
-    " union all select d.id_produto%2"
-    " union all select m.produto from (%3) m"
-    " union all select d.id_produto%4"
-    " union all select d.id_produto%5"
-    ") x group by x.produto) y join produto p on p.codigo = y.produto order by p.codigo")
-                                   .arg(kComprasPeriodo, kNFePeriodo, kMovimentos74, kNFCePeriodo, kNFe920Periodo);
+// The products of the period's consumer documents (register 75 names them too).
+const QString kProdutosConsumidor = QStringLiteral(
+    "select d.id_produto as produto%1 union select d.id_produto%2").arg(kNFCePeriodo, kNFe920Periodo);
+
+// The products registers 74 and 75 name ("%1": their keys).
+const QString kProdutos = QStringLiteral(
+    "select codigo, descricao, pr_custo, unidade, ncm from produto where codigo in (%1) order by codigo");
 
 namespace {
 // The eight fiscal movement sources before the reference date; NF-e exits and entries count

@@ -8,13 +8,16 @@ namespace bookkeeping::sintegra::sql {
 
 // Parameters: :empresa, :dt1, :dt2 (the period), :data (the inventory date).
 extern const QString kEmpresa;
-extern const QString kRegistro50;
+extern const QString kItensCompras;
+extern const QString kItensNFe;
+extern const QString kCfops;
+extern const QString kPessoas;
 extern const QString kRegistro53;
-extern const QString kRegistro54;
 extern const QString kRegistro61;
 extern const QString kRegistro61R;
-extern const QString kRegistro74;
-extern const QString kRegistro75;
+extern const QString kMovimentos;
+extern const QString kProdutosConsumidor;
+extern const QString kProdutos;
 
 // The fiscal inventory's balance per product before :data (the date itself not counted), with
 // the product's own classification code and description; :simples 1 takes the CSOSN, 0 the CST.

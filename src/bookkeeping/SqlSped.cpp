@@ -1,6 +1,7 @@
 // The statements of the SPED staging: which rows of the shop's documents each import reads.
 #include "bookkeeping/SqlSped.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace bookkeeping::sql {
@@ -22,6 +23,68 @@ void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
     for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
         q.paramByName(it.key()).setValue(it.value());
     q.open();
+}
+
+namespace {
+// Keys bound in one statement, always this many (the last one repeated), so that one prepared
+// statement serves every block. Few: the engine compares each row it finds with every key of the
+// list, so that one list of 500 cost several times ten lists of 50.
+constexpr int kChavesPorConsulta = 50;
+} // namespace
+
+LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)
+    : m_conexao(conexao), m_coluna(coluna)
+{
+    QStringList chaves;
+    for (int n = 0; n < kChavesPorConsulta; ++n)
+        chaves << QStringLiteral(":d%1").arg(n);
+    m_sql = sql.arg(chaves.join(u','));
+}
+
+LinhasPorDocumento::~LinhasPorDocumento() = default;
+
+void LinhasPorDocumento::le(const QList<QVariant> &documentos)
+{
+    m_faixas.clear();
+    for (auto &q : m_consultas)
+        q->close();
+    for (qsizetype inicio = 0, consulta = 0; inicio < documentos.size(); inicio += kChavesPorConsulta, ++consulta) {
+        if (size_t(consulta) == m_consultas.size()) {
+            m_consultas.push_back(std::make_unique<db::Query>(m_conexao));
+            m_consultas.back()->setReadOnly(true);
+            m_consultas.back()->setSql(m_sql);
+        }
+        db::Query &q = *m_consultas[size_t(consulta)];
+        const qsizetype fim = std::min(documentos.size(), inicio + kChavesPorConsulta);
+        for (int n = 0; n < kChavesPorConsulta; ++n)
+            q.param(n).setValue(documentos.at(std::min(inicio + n, fim - 1)));
+        q.open();
+        db::Field &chave = q.fieldByName(m_coluna);
+        int linha = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            ++linha;
+            Faixa &f = m_faixas[chave.value().toLongLong()];
+            if (f.quantas == 0) {
+                f.consulta = int(consulta);
+                f.primeira = linha;
+            }
+            ++f.quantas;
+        }
+    }
+}
+
+QList<QVariant> chavesDasLinhas(db::Query &q, db::Field &coluna, int primeira, int quantas,
+                                const std::function<bool()> &aceita)
+{
+    QList<QVariant> chaves;
+    const int ultima = std::min(q.recordCount(), primeira + quantas - 1);
+    for (int linha = primeira; linha <= ultima; ++linha) {
+        q.setRecNo(linha);
+        if (!aceita || aceita())
+            chaves << coluna.value();
+    }
+    q.setRecNo(primeira);
+    return chaves;
 }
 
 ProdutoSped produtoDe(db::Query &q)
@@ -104,11 +167,11 @@ const QString kCompras = QStringLiteral(
     " and c.modelo in ('01', '1B', '04', '55', '65') order by c.nr_nota, c.id");
 
 const QString kItensCompra = QStringLiteral(
-    "select i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
+    "select i.fk_compra, i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
     " i.base_icms, i.aliq_icms, i.vl_icms, i.base_st, i.aliq_st, i.vl_st, i.cst_ipi, i.base_ipi, i.aliq_ipi, i.vl_ipi,"
     " i.cst_pis, i.cst_cof, i.base_pis, i.aliq_pis, i.vl_pis, i.base_cof, i.aliq_cof, i.vl_cof, i.seguro,"
     " i.despesa, i.frete1, p.descricao from compra_itens i left join produto p on p.codigo = i.fk_produto"
-    " where i.fk_compra = :documento order by i.item, i.id");
+    " where i.fk_compra in (%1) order by i.fk_compra, i.item, i.id");
 
 namespace {
 const QString kNFe = QStringLiteral(
@@ -124,12 +187,12 @@ const QString kNFeSaida =
     kNFe.arg(QStringLiteral("n.fkempresa = :empresa and n.situacao in ('2', '3', '5', '6') and f.tipo = 'S'"));
 
 const QString kItensNFe = QStringLiteral(
-    "select d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
+    "select d.fknfe, d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
     " d.base_icms, d.aliq_icms, d.valor_icms, d.base_icms_st, d.aliq_icms_st, d.valor_icms_st, d.cst_ipi, d.base_ipi,"
     " d.aliq_ipi, d.valor_ipi, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms,"
     " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, p.descricao"
-    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe = :documento"
-    " order by d.item, d.codigo");
+    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe in (%1)"
+    " order by d.fknfe, d.item, d.codigo");
 
 const QString kNFCe = QStringLiteral(
     "select codigo, id_cliente, modelo, situacao, serie, numero, chave, data_emissao, total, desconto, subtotal,"
@@ -137,10 +200,11 @@ const QString kNFCe = QStringLiteral(
     " and data_emissao between :dtini and :dtfim and situacao in ('T', 'C') order by codigo");
 
 const QString kItensNFCe = QStringLiteral(
-    "select d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
+    "select d.fkvenda, d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
     " d.valor_icms, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms, d.base_cofins_icms,"
     " d.aliq_cofins_icms, d.valor_cofins_icms, p.descricao from nfce_detalhe d"
-    " left join produto p on p.codigo = d.id_produto where d.fkvenda = :documento order by d.item, d.codigo");
+    " left join produto p on p.codigo = d.id_produto where d.fkvenda in (%1)"
+    " order by d.fkvenda, d.item, d.codigo");
 
 const QString kResumoC190 = QStringLiteral(
     "select i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm, sum(i.vl_opr) as vl_opr, sum(i.vl_bc_icms) as vl_bc_icms,"

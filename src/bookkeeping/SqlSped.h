@@ -6,8 +6,15 @@
 #include "platform/base/Error.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace bookkeeping::sql {
 
@@ -23,6 +30,53 @@ base::Error compraSemFornecedor(db::Query &q);
 // NR_NOTA of the current purchase row as a whole number; raises naming the purchase otherwise.
 int numeroNota(db::Query &q);
 
+// The rows of many documents (a staging table's items or summaries, a document table's items),
+// read with one statement per block of documents instead of one per document, and found by
+// document afterwards. `sql` holds "%1" where the list of document keys goes, and orders by the
+// document key first; `coluna` names that key among its columns.
+class LinhasPorDocumento {
+public:
+    LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna);
+    ~LinhasPorDocumento();
+    LinhasPorDocumento(const LinhasPorDocumento &) = delete;
+    LinhasPorDocumento &operator=(const LinhasPorDocumento &) = delete;
+
+    // Reads the rows of these documents (the previous block's are dropped).
+    void le(const QList<QVariant> &documentos);
+    // Visits the rows of one document in the statement's order, each as the query's current row.
+    template <class F>
+    void percorre(const QVariant &documento, F &&linha)
+    {
+        const auto it = m_faixas.constFind(documento.toLongLong());
+        if (it == m_faixas.constEnd())
+            return;
+        db::Query &q = *m_consultas[size_t(it->consulta)];
+        for (int n = 0; n < it->quantas; ++n) {
+            q.setRecNo(it->primeira + n);
+            linha(q);
+        }
+    }
+    // Whether the document has rows.
+    bool tem(const QVariant &documento) const { return m_faixas.contains(documento.toLongLong()); }
+
+private:
+    struct Faixa {
+        int consulta = 0, primeira = 0, quantas = 0;
+    };
+    db::Connection &m_conexao;
+    QString m_sql, m_coluna;
+    std::vector<std::unique_ptr<db::Query>> m_consultas;
+    QHash<qlonglong, Faixa> m_faixas;
+};
+
+// The values of `coluna` on rows primeira .. primeira + quantas - 1 of `q` (counted from 1, past
+// its end ignored) where `aceita` holds (every row without it); the cursor goes back to `primeira`.
+QList<QVariant> chavesDasLinhas(db::Query &q, db::Field &coluna, int primeira, int quantas,
+                                const std::function<bool()> &aceita = {});
+
+// Documents read per block by the staging's imports (one statement for their items).
+inline constexpr int kDocumentosPorBloco = 500;
+
 extern const QString kApaga1601;
 extern const QString kFornecedores;
 extern const QString kClientesNFe;
@@ -30,12 +84,12 @@ extern const QString kUnidadesCompras;
 extern const QString kProdutosFiscal;
 extern const QString kProdutosContribuicoes;
 extern const QString kCompras;
-extern const QString kItensCompra;
+extern const QString kItensCompra; // "%1": the purchases' IDs
 extern const QString kNFeEntrada;
 extern const QString kNFeSaida;
-extern const QString kItensNFe;
+extern const QString kItensNFe; // "%1": the NF-e codes
 extern const QString kNFCe;
-extern const QString kItensNFCe;
+extern const QString kItensNFCe; // "%1": the NFC-e codes
 extern const QString kResumoC190;
 extern const QString kInventario;
 extern const QString k1601Tef;

@@ -240,8 +240,10 @@ void TFrmSpedSP::GeraBlocoC()
     estabelecimento->IND_ESCRI = IndEscriIndividualizado;
 
     const QHash<int, QString> unidades = unidadesDaExecucao();
-    db::Query itens(m_conexao);
-    itens.setReadOnly(true);
+    sql::LinhasPorDocumento itens(m_conexao,
+                                  QStringLiteral("select * from sped_c170 where fk_c100 in (%1)"
+                                                 " order by fk_c100, fk_produto, codigo"),
+                                  QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
         preencheC100(*d, q, tpSemPagamento);
@@ -251,19 +253,18 @@ void TFrmSpedSP::GeraBlocoC()
         const QString operacao = texto(q, "IND_OPER");
         // 5.24: a cancelled, denied or voided document (02 to 05) carries no items.
         const bool semItens = situacao == u"02" || situacao == u"03" || situacao == u"04" || situacao == u"05";
-        if ((operacao == u"0" || operacao == u"1") && !semItens) {
-            sql::abre(itens, QStringLiteral("select * from sped_c170 where fk_c100 = :doc order by fk_produto, codigo"),
-                      {{QStringLiteral("doc"), q.fieldByName(QStringLiteral("CODIGO")).value()}});
-            itensDocumento(itens, unidades, d->NUM_DOC);
-        }
-    }, [this] { DAZuSPEDContribuicoes.WriteBloco_C(false); });
+        if ((operacao == u"0" || operacao == u"1") && !semItens)
+            itensDocumento(itens, q.fieldByName(QStringLiteral("CODIGO")).value(), unidades, d->NUM_DOC);
+    }, [this] { DAZuSPEDContribuicoes.WriteBloco_C(false); },
+       [&](const QList<QVariant> &documentos) { itens.le(documentos); });
 }
 
-void TFrmSpedSP::itensDocumento(db::Query &itens, const QHash<int, QString> &unidades, const QString &documento)
+void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,
+                                const QHash<int, QString> &unidades, const QString &documento)
 {
     TBloco_C &c = DAZuSPEDContribuicoes.Bloco_C();
     int numero = 0;
-    for (itens.first(); !itens.eof(); itens.next()) {
+    linhas.percorre(codigo, [&](db::Query &itens) {
         TRegistroC170 *i = c.RegistroC170New();
         preencheItem(*i, itens, ++numero, unidades);
         i->CST_ICMS = cstIcms(texto(itens, "CST_ICMS").trimmed());
@@ -293,7 +294,7 @@ void TFrmSpedSP::itensDocumento(db::Query &itens, const QHash<int, QString> &uni
         i->ALIQ_COFINS_PERC = QVariant::fromValue(comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency());
         i->VL_COFINS = QVariant::fromValue(comCofins ? valor(itens, "VL_COFINS") : Currency());
         i->COD_CTA = QStringLiteral("01");
-    }
+    });
 }
 
 } // namespace bookkeeping

@@ -9,6 +9,10 @@
 
 namespace bookkeeping {
 
+namespace sql {
+class LinhasPorDocumento;
+}
+
 class TFrmSpedSP : public GeracaoSped {
 public:
     TFrmSpedSP(db::Connection &conexao, core::Sessao &sessao, TDadosSped &sped);
@@ -34,7 +38,8 @@ private:
     void GeraBloco0();
     void GeraBloco0Estabelecimento();
     void GeraBlocoC();
-    void itensDocumento(db::Query &itens, const QHash<int, QString> &unidades, const QString &documento);
+    void itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo, const QHash<int, QString> &unidades,
+                        const QString &documento);
 };
 
 } // namespace bookkeeping

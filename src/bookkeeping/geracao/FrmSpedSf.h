@@ -15,6 +15,10 @@
 
 namespace bookkeeping {
 
+namespace sql {
+class LinhasPorDocumento;
+}
+
 class TFrmSpedSf : public GeracaoSped {
 public:
     TFrmSpedSf(db::Connection &conexao, core::Sessao &sessao, TDadosSped &sped);
@@ -57,7 +61,7 @@ private:
     void GeraBloco0();
     void GeraBloco0Itens();
     void GeraBlocoC();
-    void itensEntrada(db::Query &itens, const QHash<int, QString> &unidades);
+    void itensEntrada(sql::LinhasPorDocumento &linhas, const QVariant &documento, const QHash<int, QString> &unidades);
     void GeraBlocoE();
     void GeraBlocoH();
     void GeraBlocoB1();

@@ -114,21 +114,22 @@ void TFrmSpedSf::GeraBlocoC()
     if (ckSemMovimento)
         return;
     const QHash<int, QString> unidades = unidadesDaExecucao();
-    db::Query itens(m_conexao), totais(m_conexao);
-    itens.setReadOnly(true);
-    totais.setReadOnly(true);
+    sql::LinhasPorDocumento itens(m_conexao,
+                                  QStringLiteral("select i.* from sped_c170 i join sped_c100 c on c.codigo = i.fk_c100"
+                                                 " where c.ind_oper = '0' and i.fk_c100 in (%1) order by i.fk_c100, i.codigo"),
+                                  QStringLiteral("FK_C100"));
+    sql::LinhasPorDocumento totais(m_conexao,
+                                   QStringLiteral("select * from sped_c190 where fk_c100 in (%1)"
+                                                  " order by fk_c100, cst_icms, cfop, aliq_icms"),
+                                   QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
         preencheC100(*d, q, tpOutros);
         const bool saida = texto(q, "IND_OPER") == u"1";
-        const QVariantMap documento{{QStringLiteral("doc"), q.fieldByName(QStringLiteral("CODIGO")).value()}};
-        if (texto(q, "IND_OPER") == u"0") {
-            sql::abre(itens, QStringLiteral("select * from sped_c170 where fk_c100 = :doc order by codigo"), documento);
-            itensEntrada(itens, unidades);
-        }
-        sql::abre(totais, QStringLiteral("select * from sped_c190 where fk_c100 = :doc order by cst_icms, cfop, aliq_icms"),
-                  documento);
-        for (totais.first(); !totais.eof(); totais.next()) {
+        const QVariant documento = q.fieldByName(QStringLiteral("CODIGO")).value();
+        if (texto(q, "IND_OPER") == u"0")
+            itensEntrada(itens, documento, unidades);
+        totais.percorre(documento, [&](db::Query &totais) {
             TRegistroC190 *t = c.RegistroC190New();
             t->CST_ICMS = texto(totais, "CST_ICMS");
             t->CFOP = texto(totais, "CFOP");
@@ -141,17 +142,22 @@ void TFrmSpedSf::GeraBlocoC()
             t->VL_RED_BC = valor(totais, "VL_RED_BC");
             t->VL_IPI = valor(totais, "VL_IPI");
             (saida ? m_debitos : m_creditos) += t->VL_ICMS;
-        }
-    }, [this] { DAZuSPEDFiscal.WriteBloco_C(false); });
+        });
+    }, [this] { DAZuSPEDFiscal.WriteBloco_C(false); },
+       [&](const QList<QVariant> &documentos) {
+           itens.le(documentos);
+           totais.le(documentos);
+       });
 }
 
 // The items of an entry: the staged codes of ICMS, PIS and COFINS; the IPI code of an entry, 49
 // for any other; no PIS or COFINS values without a rate.
-void TFrmSpedSf::itensEntrada(db::Query &itens, const QHash<int, QString> &unidades)
+void TFrmSpedSf::itensEntrada(sql::LinhasPorDocumento &linhas, const QVariant &documento,
+                              const QHash<int, QString> &unidades)
 {
     TBloco_C &c = DAZuSPEDFiscal.Bloco_C();
     int numero = 0;
-    for (itens.first(); !itens.eof(); itens.next()) {
+    linhas.percorre(documento, [&](db::Query &itens) {
         TRegistroC170 *i = c.RegistroC170New();
         preencheItem(*i, itens, ++numero, unidades);
         i->CST_ICMS = texto(itens, "CST_ICMS");
@@ -170,7 +176,7 @@ void TFrmSpedSf::itensEntrada(db::Query &itens, const QHash<int, QString> &unida
             i->ALIQ_COFINS_PERC = valor(itens, "ALIQ_COFINS_PERC");
             i->VL_COFINS = valor(itens, "VL_COFINS");
         }
-    }
+    });
 }
 
 void TFrmSpedSf::GeraBlocoE()

@@ -221,17 +221,25 @@ void GeracaoSped::importaDocumentos(const QString &tela)
 }
 
 void GeracaoSped::percorreDocumentos(const std::function<void(db::Query &)> &documento,
-                                     const std::function<void()> &passada)
+                                     const std::function<void()> &passada,
+                                     const std::function<void(const QList<QVariant> &)> &lePassada)
 {
     db::Query q(m_conexao);
     q.setReadOnly(true);
     sql::abre(q, QStringLiteral("select * from sped_c100 where fk_sped = :sped order by ind_oper, num_doc, codigo"),
               {{QStringLiteral("sped"), m_sped.CodSped}});
     const int total = q.recordCount();
+    const int passo = documentosPorPassada > 0 ? documentosPorPassada : total;
+    db::Field &codigo = q.fieldByName(QStringLiteral("CODIGO"));
+    db::Field &codMod = q.fieldByName(QStringLiteral("COD_MOD"));
     int feitos = 0;
     for (q.first(); !q.eof(); q.next()) {
+        if (feitos % passo == 0)
+            lePassada(sql::chavesDasLinhas(q, codigo, feitos + 1, passo, [&] {
+                return codMod.asString() == u"55" || codMod.asString() == u"65";
+            }));
         progresso(++feitos, total);
-        const QString modelo = q.fieldByName(QStringLiteral("COD_MOD")).asString();
+        const QString modelo = codMod.asString();
         if (modelo == u"59")
             erro(QStringLiteral("C100: o CF-e %1 de %2 (modelo 59) não é escriturado no registro C100.")
                      .arg(q.fieldByName(QStringLiteral("NUM_DOC")).asInteger())

@@ -99,9 +99,12 @@ protected:
     // Each staged document of the run that block C takes (models 55 and 65), entries first and
     // each group by number, with the progress reported; a CF-e goes to the error list instead
     // (the models of C100 do not include it). `passada` runs after every documentosPorPassada
-    // documents, so that block C is written in passes.
+    // documents, so that block C is written in passes. Before each pass `lePassada` gets the
+    // staged codes of its documents, so that their items and summaries are read for the whole
+    // pass at once (one statement per document made the generation many times slower).
     void percorreDocumentos(const std::function<void(db::Query &documento)> &documento,
-                            const std::function<void()> &passada);
+                            const std::function<void()> &passada,
+                            const std::function<void(const QList<QVariant> &documentos)> &lePassada);
     // The run's staged units: their codes by staged key.
     QHash<int, QString> unidadesDaExecucao();
 

@@ -40,7 +40,10 @@ QStringList Dataset::fieldNames() const
 int Dataset::fieldIndex(const QString &name) const
 {
     for (size_t i = 0; i < m_defs.size(); ++i) {
-        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        // Names of another length never match, whatever their case: most columns are passed over
+        // without the comparison (rows of many columns are read by name, field after field).
+        const QString &coluna = m_defs[i].name;
+        if (coluna.size() == name.size() && coluna.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
