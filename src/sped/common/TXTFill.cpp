@@ -3,8 +3,10 @@
 
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace sped {
 
@@ -34,7 +36,26 @@ bool ehNumero(const QVariant &v)
     }
 }
 
+// The most decimals a plain number takes in the fills' own buffer; more go through formatFloat.
+constexpr int kDecimaisDiretos = 18;
+
 const QString kNaoNumerico = QStringLiteral("Parâmetro \"Value\" não possui um valor numérico.");
+
+} // namespace
+
+namespace {
+
+// True when every character is one the validator reads as ISO-8859-1 text: the text fills then
+// write the value as it is.
+bool soLatin1(QStringView value)
+{
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c == 0x7F || c > 0xFF || (c >= 0x80 && c < 0xA0))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -49,32 +70,56 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
     return simples;
 }
 
-QString TDAZuTXTClass::preencheTexto(const QString &value, int size, QChar caracter)
+// One string per field: the delimiter, the padding and the value written in place.
+QString TDAZuTXTClass::preencheTexto(QStringView value, int size, QChar caracter)
 {
     if (value.isEmpty())
         return m_delimitador;
     if (size > 0 && value.size() > size)
         AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi gravado sem corte.")
                        .arg(value).arg(size));
-    QString out;
-    out.reserve(m_delimitador.size() + qMax<qsizetype>(value.size(), size));
-    out += m_delimitador;
-    for (qsizetype i = value.size(); i < size; ++i)
-        out += caracter;
-    out += value;
+    const qsizetype pad = qMax<qsizetype>(0, size - value.size());
+    QString out(m_delimitador.size() + pad + value.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    p = std::copy(m_delimitador.cbegin(), m_delimitador.cend(), p);
+    p = std::fill_n(p, pad, caracter);
+    std::copy(value.begin(), value.end(), p);
     return out;
+}
+
+QString TDAZuTXTClass::textoSimples(QStringView value, int size, QChar caracter)
+{
+    return preencheTexto(m_trimString ? value.trimmed() : value, size, caracter);
 }
 
 QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
     if (Nulo && Value.isEmpty())
         return m_delimitador;
+    // The usual value needs no change: written as it is, in the one string of the field.
+    const bool removeDelimitador = m_replaceDelimitador && !m_delimitador.isEmpty() && Value.contains(m_delimitador);
+    if (!removeDelimitador && soLatin1(Value))
+        return textoSimples(Value, Size, Caracter);
     QString value = Value;
-    if (m_replaceDelimitador && !m_delimitador.isEmpty())
+    if (removeDelimitador)
         value.remove(m_delimitador);
     if (m_trimString)
         value = value.trimmed();
     return preencheTexto(textoLatin1(value), Size, Caracter);
+}
+
+QString TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
+{
+    // Register codes and fixed codes: plain ASCII, written without a string of their own.
+    const size_t n = std::strlen(Value);
+    if (n > 0 && n < 64 && std::all_of(Value, Value + n, [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        char16_t texto[64];
+        std::copy(Value, Value + n, texto);
+        const QStringView view(texto, qsizetype(n));
+        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
+            return textoSimples(view, Size, Caracter);
+    }
+    return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
 }
 
 QString TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
@@ -106,21 +151,10 @@ QString TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     if (Nulo && Value == 0)
         return m_delimitador;
     char digitos[24];
+    char16_t texto[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
-    if (Size > 0 && n > Size) // reported by the text fill
-        return preencheTexto(QString::fromLatin1(digitos, n), Size, Caracter);
-    QString out;
-    out.reserve(m_delimitador.size() + qMax<qsizetype>(n, Size));
-    out += m_delimitador;
-    for (qsizetype i = n; i < Size; ++i)
-        out += Caracter;
-    out += QLatin1StringView(digitos, n);
-    return out;
-}
-
-const QString &TDAZuTXTClass::mascara(const QString &Mascara) const
-{
-    return Mascara.isEmpty() ? m_curMascara : Mascara;
+    std::copy(digitos, digitos + n, texto);
+    return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
 }
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
@@ -137,6 +171,22 @@ QString TDAZuTXTClass::mascaraDecimais(int decimais)
     return decimais < int(mascaras.size()) ? mascaras[size_t(decimais)] : QStringLiteral("0.") + QString(decimais, u'0');
 }
 
+int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
+{
+    if (Mascara.isEmpty() || Mascara == u"#")
+        return -1;
+    const int decimais = base::plainMaskDecimals(Mascara);
+    return decimais >= 0 ? decimais : -2;
+}
+
+QString TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
+{
+    QString out(m_delimitador.size() + n, Qt::Uninitialized);
+    QChar *p = std::copy(m_delimitador.cbegin(), m_delimitador.cend(), out.data());
+    std::copy(valor, valor + n, p);
+    return out;
+}
+
 QString TDAZuTXTClass::comDelimitador(const QString &valor) const
 {
     QString out;
@@ -147,19 +197,37 @@ QString TDAZuTXTClass::comDelimitador(const QString &valor) const
 }
 
 // With a mask in force the value is formatted by it; otherwise by exactly Decimal decimals with
-// a comma, the comma then dropped (implied decimals). Both straight from the exact value.
+// a comma, the comma then dropped (implied decimals). Both straight from the exact value, into
+// the one string of the field when the mask is a plain one (the masks of the SPED files are).
 template <typename Valor>
 QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                               const QString &Mascara)
 {
     if (Nulo && zero)
         return m_delimitador;
-    const QString &m = mascara(Mascara);
-    if (!m.isEmpty() && m != u"#")
-        return comDelimitador(base::formatFloat(m, Value, m_format));
-    QString digitos = base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula());
-    if (Decimal > 0)
-        digitos.remove(digitos.size() - Decimal - 1, 1);
+    const int decimais = Mascara.isEmpty() ? m_curMascaraDecimais : decimaisMascara(Mascara);
+    const char separador = char(m_format.decimalSeparator.unicode());
+    char texto[base::kPlainNumberMax];
+    if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
+        const qsizetype n = base::formatPlain(texto, Value, decimais, separador);
+        if (n >= 0)
+            return comDelimitador(texto, n);
+    }
+    if (decimais != -1)
+        return comDelimitador(base::formatFloat(Mascara.isEmpty() ? m_curMascara : Mascara, Value, m_format));
+    qsizetype n = Decimal <= kDecimaisDiretos ? base::formatPlain(texto, Value, qMax(Decimal, 0), ',') : -1;
+    QString digitos;
+    if (n < 0) {
+        digitos = base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula());
+        if (Decimal > 0)
+            digitos.remove(digitos.size() - Decimal - 1, 1);
+    } else {
+        if (Decimal > 0) { // the comma dropped: implied decimals
+            std::copy(texto + n - Decimal, texto + n, texto + n - Decimal - 1);
+            --n;
+        }
+        digitos = QString::fromLatin1(texto, n);
+    }
     if (Nulo)
         return LFill(digitos.toLongLong(), Size, true, Caracter);
     return preencheTexto(digitos, Size, Caracter);
@@ -206,6 +274,10 @@ QString TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
 {
     if (Nulo && Value == 0)
         return m_delimitador;
+    char texto[base::kPlainNumberMax];
+    const qsizetype n = Decimal <= kDecimaisDiretos ? base::formatPlain(texto, Value, qMax(Decimal, 0), ',') : -1;
+    if (n >= 0)
+        return comDelimitador(texto, n);
     return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()));
 }
 
@@ -215,6 +287,10 @@ QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
         return m_delimitador;
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
+    if (Value.metaType() == QMetaType::fromType<base::Currency>() && Decimal <= kDecimaisDiretos) {
+        char texto[base::kPlainNumberMax];
+        return comDelimitador(texto, base::formatPlain(texto, Value.value<base::Currency>(), qMax(Decimal, 0), ','));
+    }
     if (Value.metaType() == QMetaType::fromType<base::Currency>())
         return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value.value<base::Currency>(), decimalComVirgula()));
     return DFill(Value.toDouble(), Decimal, false);
