@@ -108,16 +108,58 @@ QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Ca
     return preencheTexto(textoLatin1(value), Size, Caracter);
 }
 
+namespace {
+
+// The fields of a register code ("|C170") or of a short fixed code, kept per thread and shared by
+// every line that writes them: the commonest fields of a file cost no string of their own. An
+// entry holds the settings it was made with and is used only when they and the text are the same.
+struct CampoFixo {
+    char texto[9] = {};
+    size_t tamanhoTexto = 0;
+    int size = -1;
+    char16_t caracter = 0;
+    bool trim = false;
+    bool removeDelimitador = false;
+    QString delimitador;
+    QString valor;
+};
+
+CampoFixo &campoFixo(const char *valor)
+{
+    thread_local std::array<CampoFixo, 32> campos;
+    return campos[(reinterpret_cast<quintptr>(valor) >> 2) % campos.size()];
+}
+
+} // namespace
+
 QString TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
 {
     // Register codes and fixed codes: plain ASCII, written without a string of their own.
     const size_t n = std::strlen(Value);
     if (n > 0 && n < 64 && std::all_of(Value, Value + n, [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        const bool guarda = n < sizeof CampoFixo::texto && (Size <= 0 || qsizetype(n) <= Size);
+        CampoFixo &fixo = campoFixo(Value);
+        if (guarda && fixo.tamanhoTexto == n && std::memcmp(fixo.texto, Value, n) == 0 && fixo.size == Size
+            && fixo.caracter == Caracter.unicode() && fixo.trim == m_trimString && fixo.removeDelimitador == m_replaceDelimitador
+            && fixo.delimitador == m_delimitador)
+            return fixo.valor;
         char16_t texto[64];
         std::copy(Value, Value + n, texto);
         const QStringView view(texto, qsizetype(n));
-        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
-            return textoSimples(view, Size, Caracter);
+        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador))) {
+            QString valor = textoSimples(view, Size, Caracter);
+            if (guarda) { // a value that fits its field: no message to repeat
+                std::memcpy(fixo.texto, Value, n);
+                fixo.tamanhoTexto = n;
+                fixo.size = Size;
+                fixo.caracter = Caracter.unicode();
+                fixo.trim = m_trimString;
+                fixo.removeDelimitador = m_replaceDelimitador;
+                fixo.delimitador = m_delimitador;
+                fixo.valor = valor;
+            }
+            return valor;
+        }
     }
     return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
 }
@@ -209,9 +251,23 @@ QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decim
     const char separador = char(m_format.decimalSeparator.unicode());
     char texto[base::kPlainNumberMax];
     if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
+        // Most amount fields of a file are zero: one shared string per mask and delimiter.
+        struct Zero {
+            int decimais = -1;
+            char separador = 0;
+            QString delimitador, valor;
+        };
+        thread_local Zero zeroGuardado;
+        if (zero && zeroGuardado.decimais == decimais && zeroGuardado.separador == separador
+            && zeroGuardado.delimitador == m_delimitador)
+            return zeroGuardado.valor;
         const qsizetype n = base::formatPlain(texto, Value, decimais, separador);
-        if (n >= 0)
-            return comDelimitador(texto, n);
+        if (n >= 0) {
+            QString valor = comDelimitador(texto, n);
+            if (zero)
+                zeroGuardado = {decimais, separador, m_delimitador, valor};
+            return valor;
+        }
     }
     if (decimais != -1)
         return comDelimitador(base::formatFloat(Mascara.isEmpty() ? m_curMascara : Mascara, Value, m_format));
