@@ -57,6 +57,38 @@ bool soLatin1(QStringView value)
     return true;
 }
 
+// Short values ("UN", "5102", "01", "0") fill a large part of every line. Their field is kept per
+// thread under the value itself (up to four ISO-8859-1 characters packed in one number), its size
+// and padding character, with the settings it was made with.
+struct CampoCurto {
+    quint64 chave = 0; // 0: empty entry (a value is never empty here)
+    int size = -1;
+    char16_t caracter = 0;
+    bool trim = false;
+    QString delimitador;
+    QString valor;
+};
+
+constexpr qsizetype kCurto = 4;
+
+// The packed value with its length in the high bits; 0 when it is longer than kCurto.
+quint64 chaveCurta(QStringView valor)
+{
+    if (valor.isEmpty() || valor.size() > kCurto)
+        return 0;
+    quint64 chave = quint64(valor.size()) << 56;
+    for (qsizetype i = 0; i < valor.size(); ++i)
+        chave |= quint64(valor[i].unicode() & 0xFF) << (8 * i);
+    return chave;
+}
+
+CampoCurto &campoCurto(quint64 chave, int size)
+{
+    thread_local std::array<CampoCurto, 256> campos;
+    const quint64 h = (chave ^ (chave >> 29) ^ quint64(size) * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    return campos[size_t(h >> 56)];
+}
+
 } // namespace
 
 // The validator reads the file as ISO-8859-1: a character it would show as a control code or
@@ -98,8 +130,18 @@ QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Ca
         return m_delimitador;
     // The usual value needs no change: written as it is, in the one string of the field.
     const bool removeDelimitador = m_replaceDelimitador && !m_delimitador.isEmpty() && Value.contains(m_delimitador);
-    if (!removeDelimitador && soLatin1(Value))
-        return textoSimples(Value, Size, Caracter);
+    if (!removeDelimitador && soLatin1(Value)) {
+        // A short value that fits its field gives no message: its field can be shared.
+        const quint64 chave = (Size <= 0 || Value.size() <= Size) ? chaveCurta(Value) : 0;
+        if (chave == 0)
+            return textoSimples(Value, Size, Caracter);
+        CampoCurto &curto = campoCurto(chave, Size);
+        if (curto.chave != chave || curto.size != Size || curto.caracter != Caracter.unicode()
+            || curto.trim != m_trimString || curto.delimitador != m_delimitador)
+            curto = {chave, Size, Caracter.unicode(), m_trimString, m_delimitador,
+                     textoSimples(Value, Size, Caracter)};
+        return curto.valor;
+    }
     QString value = Value;
     if (removeDelimitador)
         value.remove(m_delimitador);
