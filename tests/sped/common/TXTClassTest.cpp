@@ -318,35 +318,33 @@ TEST(SpedTxt, EveryPositionOfALineIsCheckedForTheCodePage)
     const char16_t fora[] = {0x00, 0x09, 0x1F, 0x7F, 0x80, 0x9F, 0x100, 0x2192};
     const char16_t dentro[] = {0x20, 0x7E, 0xA0, 0xFF};
     const QString base = QStringLiteral("|0005|ABCDEFGHIJKLMNOPQR"); // 24 characters
+    // The bytes written for `base` with `c` at `posicao`, and the messages given.
+    const auto escreve = [&](qsizetype posicao, char16_t c, QStringList &erros) {
+        testsupport::TempDir dir;
+        Escritor w;
+        w.SetTrimString(false);
+        w.SetNomeArquivo(dir.file("x.txt"));
+        QString linha = base;
+        linha[posicao] = QChar(c);
+        w.Add(linha);
+        w.WriteBuffer();
+        erros = w.erros;
+        QFile f(dir.file("x.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     for (const qsizetype posicao : {0, 6, 7, 8, 15, 16, 23}) {
+        QStringList erros;
         for (const char16_t c : fora) {
             SCOPED_TRACE(QStringLiteral("U+%1 na posição %2").arg(int(c), 4, 16, QLatin1Char('0')).arg(posicao).toStdString());
-            testsupport::TempDir dir;
-            Escritor w;
-            w.SetTrimString(false);
-            w.SetNomeArquivo(dir.file("x.txt"));
-            QString linha = base;
-            linha[posicao] = QChar(c);
-            w.Add(linha);
-            w.WriteBuffer();
-            ASSERT_EQ(w.erros.size(), 1);
-            EXPECT_TRUE(w.erros.at(0).startsWith("Linha 1 do arquivo:"));
+            escreve(posicao, c, erros);
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_TRUE(erros.at(0).startsWith("Linha 1 do arquivo:"));
         }
         for (const char16_t c : dentro) {
-            testsupport::TempDir dir;
-            Escritor w;
-            w.SetTrimString(false);
-            w.SetNomeArquivo(dir.file("x.txt"));
-            QString linha = base;
-            linha[posicao] = QChar(c);
-            w.Add(linha);
-            w.WriteBuffer();
-            EXPECT_EQ(w.erros, QStringList());
             QByteArray esperado = base.toLatin1() + "|\r\n";
             esperado[posicao] = char(c);
-            QFile f(dir.file("x.txt"));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), esperado) << "U+" << int(c) << " na posição " << posicao;
+            EXPECT_EQ(escreve(posicao, c, erros), esperado) << "U+" << int(c) << " na posição " << posicao;
+            EXPECT_EQ(erros, QStringList());
         }
     }
 }
