@@ -238,7 +238,16 @@ QString TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     char16_t texto[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
     std::copy(digitos, digitos + n, texto);
-    return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
+    // Small numbers (items, indicators, counts) go through the shared short fields.
+    const QStringView valor(texto, n);
+    const quint64 chave = (Size <= 0 || n <= Size) ? chaveCurta(valor) : 0;
+    if (chave == 0)
+        return preencheTexto(valor, Size, Caracter); // an oversized value is reported there
+    CampoCurto &curto = campoCurto(chave, Size);
+    if (curto.chave != chave || curto.size != Size || curto.caracter != Caracter.unicode() || curto.trim != m_trimString
+        || curto.delimitador != m_delimitador)
+        curto = {chave, Size, Caracter.unicode(), m_trimString, m_delimitador, preencheTexto(valor, Size, Caracter)};
+    return curto.valor;
 }
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
@@ -353,14 +362,21 @@ QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
     int ano = 0, mes = 0, dia = 0;
     Value.getDate(&ano, &mes, &dia);
     if (Mask == u"ddmmyyyy" && ano >= 0 && ano <= 9999) {
+        // A month's file holds a few dozen dates on millions of lines: each field is kept per thread
+        // under its day and shared.
+        struct DataGuardada {
+            qint64 dia = 0;
+            QString delimitador, valor;
+        };
+        thread_local std::array<DataGuardada, 64> datas;
+        DataGuardada &guardada = datas[size_t(Value.toJulianDay() % qint64(datas.size()))];
+        if (guardada.dia == Value.toJulianDay() && !guardada.valor.isNull() && guardada.delimitador == m_delimitador)
+            return guardada.valor;
         const char data[8] = {char('0' + dia / 10), char('0' + dia % 10), char('0' + mes / 10), char('0' + mes % 10),
                               char('0' + ano / 1000), char('0' + ano / 100 % 10), char('0' + ano / 10 % 10),
                               char('0' + ano % 10)};
-        QString out;
-        out.reserve(m_delimitador.size() + 8);
-        out += m_delimitador;
-        out += QLatin1StringView(data, 8);
-        return out;
+        guardada = {Value.toJulianDay(), m_delimitador, comDelimitador(data, 8)};
+        return guardada.valor;
     }
     if (Mask == u"ddmmyyyy")
         return m_delimitador + QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
