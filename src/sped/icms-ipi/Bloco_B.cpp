@@ -115,6 +115,15 @@ void TBloco_B::WriteRegistros()
             + LFill(r->VL_SUB, 0) + LFill(r->VL_ISNT, 0) + LFill(r->VL_DED_BC, 0) + LFill(r->VL_BC_ISS, 0)
             + LFill(r->VL_BC_ISS_RT, 0) + LFill(r->VL_ISS, 0) + LFill(r->VL_ISS_RT, 0) + LFill(r->VL_DED, 0)
             + LFill(r->VL_ISS_REC, 0) + LFill(r->VL_ISS_ST, 0) + LFill(r->VL_ISS_REC_UNI, 0));
+    // A professional added below a B500 that an earlier pass already wrote would be left out of
+    // the file without a word: refused instead.
+    int profissionaisEscritos = 0;
+    for (int i = 0; i < qMin(Contagem(QStringLiteral("B500")), b.RegistroB500.Count()); ++i)
+        profissionaisEscritos += b.RegistroB500.Items(i)->RegistroB510.Count();
+    if (profissionaisEscritos > Contagem(QStringLiteral("B510")))
+        throw EDAZuSPEDFiscalException(QStringLiteral("(B-B510) Há profissionais incluídos em um B500 já gravado no "
+                                                      "arquivo: eles não seriam gravados. Inclua os B510 antes de "
+                                                      "gravar o seu B500!"));
     for (const auto *r : novos(b.RegistroB500, "B500")) {
         Add(Reg("B500") + LFill(r->VL_REC, 0) + LFill(r->QTD_PROF, 0) + LFill(r->VL_OR, 0));
         for (const auto &p : r->RegistroB510)

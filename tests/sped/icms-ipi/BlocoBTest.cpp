@@ -229,3 +229,26 @@ TEST(SpedBlocoB, DocumentAddedAfterTheBlockClosedStopsTheFile)
     }
     g.sped.CancelaGeracao();
 }
+
+// The professionals of the fixed-rate summary are written with their B500: one added after the B500
+// went out in an earlier pass would be lost, so the pass refuses it.
+TEST(SpedBlocoB, ProfessionalAddedAfterItsSummaryWasWrittenStopsTheFile)
+{
+    Gerador g;
+    distritoFederal(g);
+    TBloco_B &b = g.sped.Bloco_B();
+    b.RegistroB001New()->IND_MOV = imComDados;
+    b.RegistroB500New()->VL_REC = valor("1000");
+    b.RegistroB510New()->NOME = "PRIMEIRO";
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_B(false);
+    b.RegistroB510New()->NOME = "SEGUNDO";
+    try {
+        g.sped.WriteBloco_B(true);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "(B-B510) Há profissionais incluídos em um B500 já gravado no arquivo: eles não seriam "
+                               "gravados. Inclua os B510 antes de gravar o seu B500!");
+    }
+    g.sped.CancelaGeracao();
+}
