@@ -1,6 +1,6 @@
 // A Federal District month of block B: 10,000 service documents (B020) with five rate lines
-// (B025) each, filled and written through the SPED Fiscal component, held against a plain
-// buffered write of the same lines: the ratios of time and of peak memory. Each side runs in a
+// (B025) each, filled and written through the SPED Fiscal component in passes of 1,000 documents,
+// held against a plain buffered write of the same lines: the ratios of time and of peak memory. Each side runs in a
 // process of its own, so that one's peak memory never counts for the other.
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
 
@@ -53,10 +53,13 @@ Medida geraBlocoB(const QString &arquivo, int total)
     TRegistro0000 *r = sped.Bloco_0().Registro0000New();
     r->COD_VER = vlVersao118;
     r->UF = "DF";
+    sped.IniciaGeracao();
     sped.Bloco_B().RegistroB001New()->IND_MOV = imComDados;
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped.Bloco_B(), n);
+        if (n % 1000 == 0)
+            sped.WriteBloco_B(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
     }

@@ -1,6 +1,7 @@
 // A SPED Fiscal month of communication bills (10,000 D500 with five D510 items each) filled and
-// written through the component in one go, as block D is written, held against a plain buffered
-// write of the same lines: the ratios of time and of peak memory. Each side runs in a process of
+// written through the component in passes of 1,000 bills, each pass freeing what it wrote, held
+// against a plain buffered write of the same lines: the ratios of time and of peak memory, and the
+// peak at a tenth of the month against the peak at its end (flat). Each side runs in a process of
 // its own, so that one's peak memory never counts for the other.
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
 
@@ -58,11 +59,17 @@ benchsupport::Medida geraMes(const QString &arquivo, int total)
     sped.SetDT_INI(QDate(2024, 3, 1));
     sped.SetDT_FIN(QDate(2024, 3, 31));
     sped.Bloco_0().Registro0000().COD_VER = vlVersao118;
+    sped.IniciaGeracao();
     sped.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
-    for (int n = 1; n <= total; ++n)
-        conta(sped.Bloco_D(), n);
-    sped.SaveFileTXT();
     benchsupport::Medida m;
+    for (int n = 1; n <= total; ++n) {
+        conta(sped.Bloco_D(), n);
+        if (n % 1000 == 0)
+            sped.WriteBloco_D(false);
+        if (n == total / 10)
+            m.picoKb10pct = benchsupport::picoMemoriaKb();
+    }
+    sped.SaveFileTXT();
     m.segundos = double(relogio.nsecsElapsed()) / 1e9;
     m.segundosCpu = benchsupport::segundosCpu() - cpu;
     m.picoKb = benchsupport::picoMemoriaKb();

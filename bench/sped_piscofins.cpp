@@ -1,6 +1,7 @@
 // SPED Contribuições months filled and written through the component in passes of 1,000
 // documents, as a large month is: 100,000 goods documents of five items each (documents per
-// second, and peak memory that must stay flat as the file grows, each pass freeing what it wrote),
+// second, peak memory that must stay flat as the file grows, each pass freeing what it wrote, and
+// the time beside a snprintf and fwrite loop writing the same bytes),
 // and 10,000 service documents of five items each, and 10,000 transport documents with five PIS and
 // five COFINS lines each, held against a plain buffered write of the same lines, each side in a
 // process of its own (time and peak-memory ratios).
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -55,11 +58,61 @@ void documento(TBloco_C &c, int n)
     }
 }
 
+// The floor any writer of this file stands on: the same bytes from snprintf and fwrite. The frame
+// lines (block 0, the closing and empty blocks, block 9: a few dozen) are copied from the file the
+// component wrote, every document and item line is formatted here; the seconds it took, or -1 when
+// its bytes differ from the component's.
+double referenciaSnprintfFwrite(const QString &arquivoComponente, const QString &destino, int total)
+{
+    QFile modelo(arquivoComponente);
+    if (!modelo.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = modelo.readAll();
+    const QByteArray cabeca = bytes.left(bytes.indexOf("|C100|"));
+    const QByteArray cauda = bytes.mid(bytes.indexOf("|C990|"));
+    QElapsedTimer relogio;
+    relogio.start();
+    FILE *f = std::fopen(QFile::encodeName(destino).constData(), "wb");
+    if (!f)
+        return -1;
+    std::fwrite(cabeca.constData(), 1, size_t(cabeca.size()), f);
+    char linha[512];
+    for (int n = 1; n <= total; ++n) {
+        const long long centavos = (n * 1371LL + 50) / 100; // money: two decimals, half away from zero
+        const int dia = 1 + n % 28;
+        int tamanho = std::snprintf(linha, sizeof linha,
+                                    "|C100|1|0|%d|55|00|1|%08d|3524031122233300018155001%019d|%02d032024|%02d032024|"
+                                    "%lld,%02lld|2|0,00|0,00|0,00|9|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                                    "0,00|0,00|0,00|\r\n",
+                                    n % 500, n, n, dia, dia, centavos / 100, centavos % 100);
+        std::fwrite(linha, 1, size_t(tamanho), f);
+        for (int i = 1; i <= 5; ++i) {
+            const long long item = (i * 27430LL + 50) / 100;
+            tamanho = std::snprintf(linha, sizeof linha,
+                                    "|C170|%d|%d|Produto n\xfamero %d|%d,%d0000|UN|%lld,%02lld|0,00|0|000|5102||0,00|0,00|"
+                                    "0,00|0,00|0,00|0,00|0|00|||||01|%d,%02d|1,6500|||%d,%02d|01|%d,%02d|7,6000|||%d,%02d||\r\n",
+                                    i, n % 3000 + i, i, 15 * i / 10, 15 * i % 10, item / 100, item % 100, 1250 * i / 100,
+                                    1250 * i % 100, 21 * i / 100, 21 * i % 100, 1250 * i / 100, 1250 * i % 100,
+                                    95 * i / 100, 95 * i % 100);
+            std::fwrite(linha, 1, size_t(tamanho), f);
+        }
+    }
+    std::fwrite(cauda.constData(), 1, size_t(cauda.size()), f);
+    std::fclose(f);
+    const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+    QFile escrito(destino);
+    if (!escrito.open(QIODevice::ReadOnly) || escrito.readAll() != bytes)
+        return -1;
+    return segundos;
+}
+
 void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
+        QElapsedTimer relogio;
+        relogio.start();
         TDAZuSPEDPisCofins sped;
         sped.SetArquivo(dir.filePath("spc.txt"));
         sped.SetDT_INI(QDate(2024, 3, 1));
@@ -76,9 +129,19 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
                 aos10pct = picoMemoriaKb();
         }
         sped.SaveFileTXT();
+        const double componente = double(relogio.nsecsElapsed()) / 1e9;
         state.counters["pico_kb_10pct"] = double(aos10pct);
         state.counters["pico_kb_fim"] = double(picoMemoriaKb());
         state.counters["arquivo_mb"] = double(QFileInfo(dir.filePath("spc.txt")).size()) / 1e6;
+        state.PauseTiming();
+        const double referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
+        state.ResumeTiming();
+        if (referencia < 0) {
+            state.SkipWithError("a referência snprintf + fwrite não escreve os mesmos bytes que o componente");
+            return;
+        }
+        state.counters["referencia_snprintf_fwrite_ms"] = referencia * 1000;
+        state.counters["razao_snprintf_fwrite"] = componente / referencia;
     }
     state.counters["documentos_s"] = benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

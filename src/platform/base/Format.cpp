@@ -292,8 +292,9 @@ QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &
     return applySection(*s, shown, fs);
 }
 
-// `value` rounded half away from zero to `decimals` decimals, with at least one integer digit.
-QString plainCurrency(const Currency &value, int decimals, const FormatSettings &fs)
+// `value` rounded half away from zero to `decimals` decimals, with at least one integer digit,
+// written at `out` (room for kPlainNumberMax characters); the number of characters written.
+qsizetype plainCurrency(char *out, const Currency &value, int decimals, char separator)
 {
     static constexpr uint64_t pow10[] = {1, 10, 100, 1000, 10000};
     const bool negative = value.raw() < 0;
@@ -306,13 +307,12 @@ QString plainCurrency(const Currency &value, int decimals, const FormatSettings 
         ++units;
     const uint64_t whole = units / pow10[kept];
     const uint64_t fraction = units % pow10[kept];
-    char buffer[64];
-    char *p = buffer;
+    char *p = out;
     if (negative && units != 0)
         *p++ = '-';
-    p = std::to_chars(p, buffer + 24, whole).ptr;
+    p = std::to_chars(p, p + 24, whole).ptr;
     if (decimals > 0) {
-        *p++ = char(fs.decimalSeparator.unicode());
+        *p++ = separator;
         char digits[8];
         const char *end = std::to_chars(digits, digits + sizeof digits, fraction).ptr;
         for (qsizetype pad = kept - (end - digits); pad > 0; --pad)
@@ -322,33 +322,32 @@ QString plainCurrency(const Currency &value, int decimals, const FormatSettings 
         for (int extra = decimals - kept; extra > 0; --extra)
             *p++ = '0';
     }
-    return QString::fromLatin1(buffer, p - buffer);
+    return p - out;
 }
 
 // "-"? whole "," decimals from the run [kept, end) whose first `wholeDigits` are the whole part.
-QString plainFrom(const char *kept, const char *end, qsizetype wholeDigits, bool negative, const FormatSettings &fs)
+qsizetype plainFrom(char *out, const char *kept, const char *end, qsizetype wholeDigits, bool negative, char separator)
 {
-    char out[72];
     char *o = out;
     const bool zero = std::all_of(kept, end, [](char c) { return c == '0'; });
     if (negative && !zero)
         *o++ = '-';
     o = std::copy(kept, kept + wholeDigits, o);
     if (end > kept + wholeDigits) {
-        *o++ = char(fs.decimalSeparator.unicode());
+        *o++ = separator;
         o = std::copy(kept + wholeDigits, end, o);
     }
-    return QString::fromLatin1(out, o - out);
+    return o - out;
 }
 
 // The shortest digits that read back as `value`, rounded half away from zero to `decimals`
-// decimals; a null text when the value does not fit the buffer (the general path takes it).
-QString plainDouble(double value, int decimals, const FormatSettings &fs)
+// decimals; -1 when the value does not fit the buffer (the general path takes it).
+qsizetype plainDouble(char *out, double value, int decimals, char separator)
 {
     char digits[64];
     const auto res = std::to_chars(digits, digits + 40, value, std::chars_format::fixed);
     if (res.ec != std::errc())
-        return {};
+        return -1;
     const char *begin = digits;
     const char *end = res.ptr;
     const bool negative = *begin == '-';
@@ -376,10 +375,10 @@ QString plainDouble(double value, int decimals, const FormatSettings &fs)
             std::memmove(kept + 1, kept, size_t(k - kept));
             kept[0] = '1';
             ++k;
-            return plainFrom(kept, k, wholeDigits + 1, negative, fs);
+            return plainFrom(out, kept, k, wholeDigits + 1, negative, separator);
         }
     }
-    return plainFrom(kept, k, wholeDigits, negative, fs);
+    return plainFrom(out, kept, k, wholeDigits, negative, separator);
 }
 
 // The general form an empty mask gives: shortest digits, the settings' decimal point.
@@ -409,9 +408,10 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &fs)
     if (!mask.isEmpty() && fs.decimalSeparator.unicode() < 0x80) {
         const int decimals = parsedMask(mask).plainDecimals;
         if (decimals >= 0 && decimals <= 18) {
-            const QString plain = plainDouble(value, decimals, fs);
-            if (!plain.isNull())
-                return plain;
+            char out[kPlainNumberMax];
+            const qsizetype n = plainDouble(out, value, decimals, char(fs.decimalSeparator.unicode()));
+            if (n >= 0)
+                return QString::fromLatin1(out, n);
         }
     }
     const Decimal d = fromDouble(value);
@@ -424,8 +424,10 @@ QString formatFloat(const QString &mask, const Currency &value, const FormatSett
     // general path below, without its text arithmetic.
     if (!mask.isEmpty() && fs.decimalSeparator.unicode() < 0x80) {
         const int decimals = parsedMask(mask).plainDecimals;
-        if (decimals >= 0 && decimals <= 18)
-            return plainCurrency(value, decimals, fs);
+        if (decimals >= 0 && decimals <= 18) {
+            char out[kPlainNumberMax];
+            return QString::fromLatin1(out, plainCurrency(out, value, decimals, char(fs.decimalSeparator.unicode())));
+        }
     }
     const Decimal d = fromCurrency(value);
     return mask.isEmpty() ? generalForm(d, fs) : formatDecimal(mask, d, fs);
@@ -434,6 +436,26 @@ QString formatFloat(const QString &mask, const Currency &value, const FormatSett
 QString formatMoney(const Currency &value, const FormatSettings &fs)
 {
     return formatFloat(QStringLiteral("#,##0.00"), value, fs);
+}
+
+int plainMaskDecimals(const QString &mask)
+{
+    if (mask.isEmpty())
+        return -1;
+    const int decimals = parsedMask(mask).plainDecimals;
+    return decimals <= 18 ? decimals : -1;
+}
+
+qsizetype formatPlain(char *out, const Currency &value, int decimals, char separator)
+{
+    return plainCurrency(out, value, decimals, separator);
+}
+
+qsizetype formatPlain(char *out, double value, int decimals, char separator)
+{
+    if (std::isnan(value) || std::isinf(value))
+        return -1;
+    return plainDouble(out, value, decimals, separator);
 }
 
 int strToIntDef(const QString &text, int def)

@@ -32,6 +32,19 @@ QString formatFloat(const QString &mask, const Currency &value, const FormatSett
 // "#,##0.00" shorthand for money shown to users: formatMoney(1234.5) == "1.234,50".
 QString formatMoney(const Currency &value, const FormatSettings &fs = FormatSettings::ptBR());
 
+// The plain masks ("0", "#0.00", "0.000": one required integer digit, every decimal required,
+// nothing else) written straight into a caller's buffer, for writers of millions of fields: the
+// same characters formatFloat gives under such a mask, without building a string.
+// The decimals of `mask` when it is plain (0 to 18), otherwise -1.
+int plainMaskDecimals(const QString &mask);
+// Room a plain number may take: sign, 20 whole digits, separator, 18 decimals.
+inline constexpr qsizetype kPlainNumberMax = 64;
+// Writes `value` rounded half away from zero to `decimals` (0 to 18) decimals with `separator`
+// at `out` (kPlainNumberMax characters) and returns the characters written; for a double, -1 when
+// it needs formatFloat's general path (not a finite number, or too large).
+qsizetype formatPlain(char *out, const Currency &value, int decimals, char separator);
+qsizetype formatPlain(char *out, double value, int decimals, char separator);
+
 // FormatDateTime patterns: d dd ddd dddd ddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
 // am/pm, '/' and ':' as the settings' separators, "..."/'...' literals; 'm' right after an
 // hour is minutes. Day and month names are Portuguese. A null date or time gives "".

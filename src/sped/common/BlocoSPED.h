@@ -54,6 +54,7 @@ protected:
     TWriteRegistroEvent m_onAfterFechamento;
 
     QString Reg(const QString &codigo) { return LFill(codigo); }
+    QString Reg(const char *codigo) { return LFill(codigo); }
 
 private:
     QString m_letra;

@@ -70,7 +70,7 @@ protected:
     void writeBloco(int indice, bool fechaBloco);
     bool Inicializado() const { return m_inicializado; }
     // The lines pending in the component's own writer, which holds the file name.
-    const QStringList &Conteudo() const { return m_escritor.Conteudo(); }
+    QStringList Conteudo() const { return m_escritor.Conteudo(); }
 
     // Ends a generation: every register emptied, and a file not completed by WriteBloco_9 dropped.
     virtual void EncerraGeracao();

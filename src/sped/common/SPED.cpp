@@ -17,6 +17,7 @@ void TDAZuSPED::ZeraContagem()
 {
     m_linhas = 0;
     m_porRegistro.clear();
+    m_ultimo = 0;
     m_ordem.clear();
     m_avisos.clear();
 }
@@ -24,7 +25,7 @@ void TDAZuSPED::ZeraContagem()
 namespace {
 
 // The register code: the text between the first two delimiters of a line.
-QString codigoDaLinha(const QString &linha, const QString &d)
+QStringView codigoDaLinha(QStringView linha, const QString &d)
 {
     const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
     const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
@@ -37,23 +38,36 @@ void TDAZuSPED::LinhaMontada(const QString &linha)
 {
     if (m_avisos.isEmpty())
         return;
-    const QString codigo = codigoDaLinha(linha.trimmed(), Delimitador());
+    const QString codigo = codigoDaLinha(QStringView(linha).trimmed(), Delimitador()).toString();
     const QStringList avisos = std::exchange(m_avisos, {});
     for (const QString &aviso : avisos)
         NotificaErro(QStringLiteral("(%1) %2").arg(codigo, aviso));
 }
 
-void TDAZuSPED::LinhaAdicionada(const QString &linha)
+int TDAZuSPED::Contagem(const QString &registro) const
+{
+    for (const Contador &c : m_porRegistro)
+        if (c.codigo == registro)
+            return c.linhas;
+    return 0;
+}
+
+void TDAZuSPED::LinhaAdicionada(QStringView linha)
 {
     ++m_linhas;
-    const QString codigo = codigoDaLinha(linha, Delimitador());
-    auto it = m_porRegistro.find(codigo);
-    if (it == m_porRegistro.end()) {
-        m_porRegistro.insert(codigo, 1);
-        m_ordem.append(codigo);
-    } else {
-        ++*it;
+    const QStringView codigo = codigoDaLinha(linha, Delimitador());
+    const size_t total = m_porRegistro.size();
+    for (size_t i = 0; i < total; ++i) {
+        const size_t j = (m_ultimo + i) % total;
+        if (m_porRegistro[j].codigo == codigo) {
+            ++m_porRegistro[j].linhas;
+            m_ultimo = j;
+            return;
+        }
     }
+    m_ultimo = total;
+    m_porRegistro.push_back({codigo.toString(), 1});
+    m_ordem.append(m_porRegistro.back().codigo);
 }
 
 void TDAZuSPED::EscreveEvento(const TWriteRegistroEvent &evento)

@@ -3,7 +3,7 @@
 
 #include "sped/common/TXTClass.h"
 
-#include <QHash>
+#include <vector>
 
 namespace sped {
 
@@ -33,13 +33,13 @@ public:
     // code. They are counted as Add takes them, so a line a callback emptied is not counted and
     // a line a callback added is: the closing counts always agree with the file.
     int LinhasGravadas() const { return m_linhas; }
-    int Contagem(const QString &registro) const { return m_porRegistro.value(registro); }
+    int Contagem(const QString &registro) const;
     // The register codes counted, in the order their first line was written.
     const QStringList &RegistrosGravados() const { return m_ordem; }
     void ZeraContagem();
 
 protected:
-    void LinhaAdicionada(const QString &linha) override;
+    void LinhaAdicionada(QStringView linha) override;
     // Field messages wait for their line, so that they can name its register.
     void AvisoCampo(const QString &msg) override { m_avisos << msg; }
     void LinhaMontada(const QString &linha) override;
@@ -53,7 +53,14 @@ private:
     QDate m_dtFin;
     bool m_gravado = false;
     int m_linhas = 0;
-    QHash<QString, int> m_porRegistro;
+    // The few register codes of a block, searched from the last one counted: lines of one code
+    // come in runs, so the search seldom goes further.
+    struct Contador {
+        QString codigo;
+        int linhas;
+    };
+    std::vector<Contador> m_porRegistro;
+    size_t m_ultimo = 0;
     QStringList m_ordem;
     QStringList m_avisos;
 };

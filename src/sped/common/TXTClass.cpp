@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sped {
 
 // One output file shared by the writers that fill it. `iniciado` turns false on a new name or a
@@ -15,21 +19,11 @@ public:
     const QString &nome() const { return m_nome; }
     void reinicia() { m_iniciado = false; m_linhas = 0; }
 
-    void grava(const QStringList &linhas, const std::function<void(const QString &)> &aviso)
+    // The number of lines already in the file, for the messages that name a line.
+    int linhas() const { return m_linhas; }
+
+    void grava(const QByteArray &bytes, int quantidade)
     {
-        m_bytes.clear();
-        for (const QString &linha : linhas) {
-            ++m_linhas;
-            if (!acrescentaLatin1(linha)) {
-                const QString simples = base::toPlainText(linha, base::PlainCharset::Latin1);
-                aviso(QStringLiteral("Linha %1 do arquivo: há caracteres que o ISO-8859-1 não representa, gravados "
-                                     "como \"%2\": %3")
-                          .arg(m_linhas).arg(simples, linha));
-                m_bytes += simples.toLatin1();
-            }
-            m_bytes += "\r\n";
-        }
-        const QByteArray &bytes = m_bytes;
         QFile file(m_nome);
         const auto modo = m_iniciado ? QIODevice::WriteOnly | QIODevice::Append
                                      : QIODevice::WriteOnly | QIODevice::Truncate;
@@ -37,32 +31,66 @@ public:
             throw EDAZuTXTClassErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                                         .arg(m_nome, file.errorString()));
         m_iniciado = true;
+        m_linhas += quantidade;
     }
 
 private:
-    // Appends the line as ISO-8859-1 when every character is one the validator reads as text (no
-    // control code); false, with nothing appended, otherwise.
-    bool acrescentaLatin1(const QString &linha)
-    {
-        const qsizetype inicio = m_bytes.size();
-        m_bytes.resize(inicio + linha.size());
-        char *destino = m_bytes.data() + inicio;
-        for (const QChar ch : linha) {
-            const char16_t c = ch.unicode();
-            if (c < 0x20 || c == 0x7F || c > 0xFF || (c >= 0x80 && c < 0xA0)) {
-                m_bytes.truncate(inicio);
-                return false;
-            }
-            *destino++ = char(c);
-        }
-        return true;
-    }
-
     QString m_nome;
     bool m_iniciado = false;
     int m_linhas = 0;
-    QByteArray m_bytes; // kept between writes: a large file reuses one buffer
 };
+
+namespace {
+
+// Appends `linha` as ISO-8859-1 when every character is one the validator reads as text (no
+// control code); false, with nothing appended, otherwise. Every line of the file goes through
+// here: eight characters at a time where the processor allows, the rest one by one.
+bool acrescentaLatin1(QByteArray &bytes, QStringView linha)
+{
+    const qsizetype inicio = bytes.size();
+    const qsizetype n = linha.size();
+    bytes.resize(inicio + n);
+    char *destino = bytes.data() + inicio;
+    const char16_t *origem = linha.utf16();
+    qsizetype i = 0;
+    bool valido = true;
+#if defined(__SSE2__)
+    const __m128i altos = _mm_set1_epi16(short(0xFF00));
+    const __m128i blocos = _mm_set1_epi16(short(0xFFE0));
+    const __m128i c1 = _mm_set1_epi16(0x80);
+    const __m128i del = _mm_set1_epi16(0x7F);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(origem + i));
+        const __m128i bloco = _mm_and_si128(v, blocos);
+        // Valid: no bits above 0xFF, not 0x00-0x1F, not 0x80-0x9F, not 0x7F.
+        const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(v, altos), zero);
+        const __m128i controle = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(bloco, zero), _mm_cmpeq_epi16(bloco, c1)),
+                                              _mm_cmpeq_epi16(v, del));
+        if (_mm_movemask_epi8(_mm_andnot_si128(controle, latin1)) != 0xFFFF) {
+            valido = false;
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(destino + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    if (valido) {
+        unsigned fora = 0;
+        for (; i < n; ++i) {
+            const char16_t c = origem[i];
+            fora |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned(c > 0xFF) | unsigned(c - 0x80u < 0x20u);
+            destino[i] = char(c);
+        }
+        valido = fora == 0;
+    }
+    if (!valido) {
+        bytes.truncate(inicio);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TDAZuTXTClass::TDAZuTXTClass() : m_arquivo(std::make_shared<TXTArquivo>(QString())) {}
 
@@ -89,31 +117,87 @@ void TDAZuTXTClass::CompartilhaArquivo(const TDAZuTXTClass &outro)
     m_arquivo = outro.m_arquivo;
 }
 
+void TDAZuTXTClass::SetCurMascara(const QString &value)
+{
+    m_curMascara = value;
+    m_curMascaraDecimais = decimaisMascara(value);
+}
+
+void TDAZuTXTClass::acrescentaPendente(QStringView linha)
+{
+    if (!acrescentaLatin1(m_pendentes, linha)) {
+        const QString original = linha.toString();
+        QString simples = base::toPlainText(original, base::PlainCharset::Latin1);
+        m_pendentes += simples.toLatin1();
+        m_convertidas.push_back({m_qtdPendentes, original, std::move(simples)});
+    }
+    m_pendentes += "\r\n";
+    ++m_qtdPendentes;
+}
+
 int TDAZuTXTClass::Add(const QString &AString, bool AddDelimiter)
 {
     LinhaMontada(AString);
     const QStringView texto = m_trimString ? QStringView(AString).trimmed() : QStringView(AString);
     if (texto.isEmpty())
         return -1;
-    QString linha;
-    linha.reserve(texto.size() + m_delimitador.size());
-    linha += texto;
-    if (AddDelimiter)
-        linha += m_delimitador;
-    m_conteudo.append(std::move(linha));
-    const int index = int(m_conteudo.size()) - 1;
-    LinhaAdicionada(m_conteudo.last());
-    if (m_linhasBuffer > 0 && m_conteudo.size() >= m_linhasBuffer)
+    const int index = m_qtdPendentes;
+    const QStringView delimitador = AddDelimiter ? QStringView(m_delimitador) : QStringView();
+    const qsizetype antes = m_pendentes.size();
+    if (acrescentaLatin1(m_pendentes, texto) && acrescentaLatin1(m_pendentes, delimitador)) {
+        m_pendentes += "\r\n";
+        ++m_qtdPendentes;
+    } else {
+        // Rare: the line is reported whole, delimiter included, when it is written.
+        m_pendentes.truncate(antes);
+        QString linha = texto.toString();
+        linha += delimitador;
+        acrescentaPendente(linha);
+    }
+    LinhaAdicionada(texto);
+    if (m_linhasBuffer > 0 && m_qtdPendentes >= m_linhasBuffer)
         WriteBuffer();
     return index;
 }
 
+QStringList TDAZuTXTClass::Conteudo() const
+{
+    QStringList linhas;
+    linhas.reserve(m_qtdPendentes);
+    auto convertida = m_convertidas.begin();
+    qsizetype inicio = 0;
+    for (int i = 0; i < m_qtdPendentes; ++i) {
+        const qsizetype fim = m_pendentes.indexOf("\r\n", inicio);
+        if (convertida != m_convertidas.end() && convertida->indice == i)
+            linhas.append((convertida++)->original);
+        else
+            linhas.append(QString::fromLatin1(m_pendentes.constData() + inicio, fim - inicio));
+        inicio = fim + 2;
+    }
+    return linhas;
+}
+
+void TDAZuTXTClass::LimpaConteudo()
+{
+    m_pendentes.clear();
+    m_qtdPendentes = 0;
+    m_convertidas.clear();
+}
+
+// The pending bytes are kept until the file has them: a failed write loses nothing.
 void TDAZuTXTClass::WriteBuffer()
 {
     if (m_arquivo->nome().isEmpty())
         throw EDAZuTXTClassErro(QStringLiteral("\"NomeArquivo\" não especificado"));
-    m_arquivo->grava(m_conteudo, [this](const QString &msg) { NotificaErro(msg); });
-    m_conteudo.clear();
+    for (const LinhaConvertida &c : m_convertidas)
+        NotificaErro(QStringLiteral("Linha %1 do arquivo: há caracteres que o ISO-8859-1 não representa, gravados "
+                                    "como \"%2\": %3")
+                         .arg(m_arquivo->linhas() + c.indice + 1)
+                         .arg(c.simples, c.original));
+    m_arquivo->grava(m_pendentes, m_qtdPendentes);
+    m_pendentes.resize(0); // keeps its capacity: the next pass reuses the buffer
+    m_qtdPendentes = 0;
+    m_convertidas.clear();
 }
 
 void TDAZuTXTClass::LoadFromFile()
@@ -130,12 +214,15 @@ void TDAZuTXTClass::LoadFromFile()
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (texto.endsWith(u'\n'))
         texto.chop(1);
-    m_conteudo = texto.isEmpty() ? QStringList() : texto.split(u'\n');
+    LimpaConteudo();
+    if (!texto.isEmpty())
+        for (const QStringView linha : QStringView(texto).split(u'\n'))
+            acrescentaPendente(linha);
 }
 
 void TDAZuTXTClass::Reset()
 {
-    m_conteudo.clear();
+    LimpaConteudo();
     if (!m_arquivo->nome().isEmpty() && QFile::exists(m_arquivo->nome()))
         QFile::remove(m_arquivo->nome());
     m_arquivo->reinicia();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sped {
 
@@ -46,7 +47,7 @@ public:
     bool TrimString() const { return m_trimString; }
     void SetTrimString(bool value) { m_trimString = value; }
     const QString &CurMascara() const { return m_curMascara; }
-    void SetCurMascara(const QString &value) { m_curMascara = value; }
+    void SetCurMascara(const QString &value);
     bool ReplaceDelimitador() const { return m_replaceDelimitador; }
     void SetReplaceDelimitador(bool value) { m_replaceDelimitador = value; }
     // Separators of masked numbers: set on the writer, never taken from process-wide state.
@@ -54,9 +55,12 @@ public:
     void SetDecimalSeparator(QChar value) { m_format.decimalSeparator = value; }
     QChar ThousandSeparator() const { return m_format.thousandSeparator; }
     void SetThousandSeparator(QChar value) { m_format.thousandSeparator = value; }
-    const QStringList &Conteudo() const { return m_conteudo; }
+    // The lines not yet written, as they will be written.
+    QStringList Conteudo() const;
 
-    // Appends one line (trimmed when TrimString); an empty line is not added and gives -1.
+    // Appends one line (trimmed when TrimString); an empty line is not added and gives -1. The
+    // line is encoded at once into the pending bytes: a large file keeps one byte buffer, never a
+    // string per line.
     int Add(const QString &AString, bool AddDelimiter = true);
     // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
     // the buffer; a line added whole with other characters is written in their plain form and
@@ -67,7 +71,7 @@ public:
     void LoadFromFile();
     // Clears the buffer, deletes the file when it exists, and starts the file anew.
     void Reset();
-    void LimpaConteudo() { m_conteudo.clear(); }
+    void LimpaConteudo();
 
     void Check(bool Condicao, const QString &Msg);
     // `Msg` with printf-like "%s" (or "%d") placeholders filled in order from `Fmt`.
@@ -80,10 +84,7 @@ public:
     // fills write ISO-8859-1 alone: other characters go in their plain form ("“" as '"', "€" as
     // "E") or as "?", each changed value reported.
     QString LFill(const QString &Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
-    QString LFill(const char *Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0')
-    {
-        return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
-    }
+    QString LFill(const char *Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
     // The text fill for fixed-size codes a layout wants as zeros when absent: an empty (with
     // TrimString, blank) value gives Size zeros; any other value is filled as by LFill.
     QString LFillZeros(const QString &Value, int Size);
@@ -111,8 +112,8 @@ public:
                    const QString &Mascara = {});
 
 protected:
-    // Called for every line that Add puts in the buffer.
-    virtual void LinhaAdicionada(const QString &) {}
+    // Called for every line that Add puts in the buffer (the line without its closing delimiter).
+    virtual void LinhaAdicionada(QStringView) {}
     // Called by Add with the line as given, before anything else, even when it is dropped.
     virtual void LinhaMontada(const QString &) {}
     // A fill's message about its value; reported at once here, subclasses may hold it until
@@ -123,12 +124,21 @@ protected:
 
 private:
     QString textoLatin1(const QString &value);
-    QString preencheTexto(const QString &value, int size, QChar caracter);
+    QString preencheTexto(QStringView value, int size, QChar caracter);
+    // The text fill of a value that needs no change (no delimiter to remove, ISO-8859-1 alone).
+    QString textoSimples(QStringView value, int size, QChar caracter);
     template <typename Valor>
     QString numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                    const QString &Mascara);
+    // The delimiter followed by `n` characters of `valor`: the one string a numeric field takes.
+    QString comDelimitador(const char *valor, qsizetype n) const;
     QString comDelimitador(const QString &valor) const;
-    const QString &mascara(const QString &Mascara) const;
+    // The decimals of the mask in force for a numeric fill: -1 for no mask or "#" (implied
+    // decimals), -2 for a mask that is not plain (the general formatter).
+    int decimaisMascara(const QString &Mascara) const;
+    // Appends `linha` to the pending bytes; a line with characters outside ISO-8859-1 goes in
+    // its plain form and is kept to be reported when written.
+    void acrescentaPendente(QStringView linha);
 
     int m_linhasBuffer = 0;
     std::shared_ptr<TXTArquivo> m_arquivo;
@@ -136,9 +146,18 @@ private:
     QString m_delimitador;
     bool m_trimString = false;
     QString m_curMascara;
+    int m_curMascaraDecimais = -1;
     bool m_replaceDelimitador = false;
     base::FormatSettings m_format = base::FormatSettings::ptBR();
-    QStringList m_conteudo;
+    // The pending lines, encoded, each ended by CR LF; the lines that were not ISO-8859-1 alone
+    // with their index among them, to be reported with their line of the file.
+    QByteArray m_pendentes;
+    int m_qtdPendentes = 0;
+    struct LinhaConvertida {
+        int indice;
+        QString original, simples;
+    };
+    std::vector<LinhaConvertida> m_convertidas;
 };
 
 } // namespace sped

@@ -4,6 +4,8 @@
 #include "sped/icms-ipi/Bloco_0.h"
 #include "sped/icms-ipi/Conversores.h"
 
+#include <vector>
+
 namespace spedfiscal {
 
 TBloco_B::TBloco_B() : TBlocoFiscal(QStringLiteral("B"))
@@ -74,7 +76,8 @@ void TBloco_B::WriteRegistros()
         for (const auto &d : r->RegistroB025)
             writeDetalhe(QStringLiteral("B025"), *d);
     }
-    // The documents are the bulk of the block: they are freed once written, their count kept.
+    // The documents are the bulk of the block: they are freed once written, their count kept, so
+    // that the block can be written in passes as block C is.
     b.RegistroB020.Clear();
     for (const auto &r : b.RegistroB030) {
         Add(Reg("B030") + LFill(r->COD_MOD) + LFill(r->SER) + LFill(r->NUM_DOC_INI) + LFill(r->NUM_DOC_FIN)
@@ -85,26 +88,43 @@ void TBloco_B::WriteRegistros()
             writeDetalhe(QStringLiteral("B035"), *d);
     }
     b.RegistroB030.Clear();
-    for (const auto &r : b.RegistroB350)
+    // The summaries are few and stay in their lists; a later pass writes only those added since
+    // (each is one line, so the lines already counted are the registers already written).
+    const auto novos = [this](const auto &lista, const char *codigo) {
+        std::vector<decltype(lista.Last())> out;
+        for (int i = qMin(Contagem(QString::fromLatin1(codigo)), lista.Count()); i < lista.Count(); ++i)
+            out.push_back(lista.Items(i));
+        return out;
+    };
+    for (const auto *r : novos(b.RegistroB350, "B350"))
         Add(Reg("B350") + LFill(r->COD_CTD) + LFill(r->CTA_ISS) + LFill(r->CTA_COSIF, 8) + LFill(r->QTD_OCOR, 0)
             + LFill(r->COD_SERV, 4) + LFill(r->VL_CONT, 0) + LFill(r->VL_BC_ISS, 0) + LFill(r->ALIQ_ISS, 0)
             + LFill(r->VL_ISS, 0) + LFill(r->COD_INF_OBS));
-    for (const auto &r : b.RegistroB420)
+    for (const auto *r : novos(b.RegistroB420, "B420"))
         Add(Reg("B420") + LFill(r->VL_CONT, 0) + LFill(r->VL_BC_ISS, 0) + LFill(r->ALIQ_ISS, 0)
             + LFill(r->VL_ISNT_ISS, 0) + LFill(r->VL_ISS, 0) + LFill(r->COD_SERV));
-    for (const auto &r : b.RegistroB440)
+    for (const auto *r : novos(b.RegistroB440, "B440"))
         Add(Reg("B440") + LFill(IndOperToText(r->IND_OPER)) + LFill(r->COD_PART) + LFill(r->VL_CONT_RT, 0)
             + LFill(r->VL_BC_ISS_RT, 0) + LFill(r->VL_ISS_RT, 0));
-    for (const auto &r : b.RegistroB460)
+    for (const auto *r : novos(b.RegistroB460, "B460"))
         Add(Reg("B460") + LFill(IndicadorDeducaoToText(r->IND_DED)) + LFill(r->VL_DED, 0) + LFill(r->NUM_PROC)
             + LFill(IndicadorProcessoToText(r->IND_PROC)) + LFill(r->PROC) + LFill(r->COD_INF_OBS)
             + LFill(IndicadorObrigacaoToText(r->IND_OBR)));
-    for (const auto &r : b.RegistroB470)
+    for (const auto *r : novos(b.RegistroB470, "B470"))
         Add(Reg("B470") + LFill(r->VL_CONT, 0) + LFill(r->VL_MAT_TERC, 0) + LFill(r->VL_MAT_PROP, 0)
             + LFill(r->VL_SUB, 0) + LFill(r->VL_ISNT, 0) + LFill(r->VL_DED_BC, 0) + LFill(r->VL_BC_ISS, 0)
             + LFill(r->VL_BC_ISS_RT, 0) + LFill(r->VL_ISS, 0) + LFill(r->VL_ISS_RT, 0) + LFill(r->VL_DED, 0)
             + LFill(r->VL_ISS_REC, 0) + LFill(r->VL_ISS_ST, 0) + LFill(r->VL_ISS_REC_UNI, 0));
-    for (const auto &r : b.RegistroB500) {
+    // A professional added below a B500 that an earlier pass already wrote would be left out of
+    // the file without a word: refused instead.
+    int profissionaisEscritos = 0;
+    for (int i = 0; i < qMin(Contagem(QStringLiteral("B500")), b.RegistroB500.Count()); ++i)
+        profissionaisEscritos += b.RegistroB500.Items(i)->RegistroB510.Count();
+    if (profissionaisEscritos > Contagem(QStringLiteral("B510")))
+        throw EDAZuSPEDFiscalException(QStringLiteral("(B-B510) Há profissionais incluídos em um B500 já gravado no "
+                                                      "arquivo: eles não seriam gravados. Inclua os B510 antes de "
+                                                      "gravar o seu B500!"));
+    for (const auto *r : novos(b.RegistroB500, "B500")) {
         Add(Reg("B500") + LFill(r->VL_REC, 0) + LFill(r->QTD_PROF, 0) + LFill(r->VL_OR, 0));
         for (const auto &p : r->RegistroB510)
             Add(Reg("B510") + LFill(p->IND_PROF) + LFill(p->IND_ESC) + LFill(p->IND_SOC) + LFill(p->CPF)

@@ -103,6 +103,7 @@ public:
     // caller's IND_MOV is left as it was.
     TOpenBlocos &Abertura() override;
     TRegistroX990 &Fechamento() override { return m_b990; }
+    bool EscritoEmPassadas() const override { return true; }
     void AlocaRegistros() override;
 
     TRegistroB001 *RegistroB001New() { return m_b001.get(); }

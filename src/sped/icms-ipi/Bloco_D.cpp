@@ -126,6 +126,9 @@ TDAZuIndPerfil TBloco_D::perfil() const
     return Bloco_0() ? Bloco_0()->Registro0000().IND_PERFIL : pfNenhum;
 }
 
+// Every list is freed once written, its count kept: a pass writes only what was added since the
+// previous one (block D may be written in passes, as block C), and a trial pass after the closing
+// line finds nothing.
 void TBloco_D::WriteRegistros()
 {
     writeD100();
@@ -153,14 +156,22 @@ QString indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
 
 } // namespace
 
+// Before and After run around the list of documents of a pass: always in the block's first pass
+// (an empty list too, as every callback of the file), and in a later pass only when it has
+// documents, so a pass with none adds no line of theirs.
 void TBloco_D::writeD100()
 {
-    EscreveEvento(m_eventos.OnBeforeWriteRegistroD100);
-    for (const auto &r : m_d001->RegistroD100) {
+    TRegistroList<TRegistroD100> &lista = m_d001->RegistroD100;
+    const bool eventos = LinhasGravadas() <= 1 || !lista.IsEmpty();
+    if (eventos)
+        EscreveEvento(m_eventos.OnBeforeWriteRegistroD100);
+    for (const auto &r : lista) {
         writeD100Linha(*r);
         writeComplementos(*r);
     }
-    EscreveEvento(m_eventos.OnAfterWriteRegistroD100);
+    if (eventos)
+        EscreveEvento(m_eventos.OnAfterWriteRegistroD100);
+    lista.Clear();
 }
 
 // A cancelled, denied or voided document (02 to 05) writes its zero amounts empty; a voided
@@ -283,6 +294,7 @@ void TBloco_D::writeD300()
             Add(Reg("D310") % LFill(c->COD_MUN_ORIG) % LFill(c->VL_SERV, 0) % LFill(c->VL_BC_ICMS, 0)
                 % LFill(c->VL_ICMS, 0));
     }
+    m_d001->RegistroD300.Clear();
 }
 
 void TBloco_D::writeD350()
@@ -307,6 +319,7 @@ void TBloco_D::writeD350()
                     % LFill(c->VL_BC_ICMS, 0) % LFill(c->VL_ICMS, 0) % LFill(c->COD_OBS));
         }
     }
+    m_d001->RegistroD350.Clear();
 }
 
 void TBloco_D::writeD400()
@@ -328,6 +341,7 @@ void TBloco_D::writeD400()
             Add(Reg("D420") % LFill(c->COD_MUN_ORIG) % LFill(c->VL_SERV, 0) % LFill(c->VL_BC_ICMS, 0)
                 % LFill(c->VL_ICMS, 0));
     }
+    m_d001->RegistroD400.Clear();
 }
 
 } // namespace spedfiscal

@@ -35,6 +35,7 @@ public:
     TRegistroD001 &RegistroD001() { return *m_d001; }
     TRegistroX990 &RegistroD990() { return m_d990; }
     TOpenBlocos &Abertura() override { return *m_d001; }
+    bool EscritoEmPassadas() const override { return true; }
     TRegistroX990 &Fechamento() override { return m_d990; }
     void AlocaRegistros() override;
     void DescartaRegistros() override;

@@ -87,6 +87,7 @@ void TBloco_D::writeD500()
         for (const auto &c : r->RegistroD590)
             Add(linhaAnalitica("D590", *c));
     }
+    m_d001->RegistroD500.Clear();
 }
 
 // The item quantity keeps the three decimals of the layout whatever the mask.
@@ -143,6 +144,7 @@ void TBloco_D::writeD600()
         omiteConsolidacao(!r->RegistroD610.IsEmpty(), "D610");
         omiteConsolidacao(!r->RegistroD690.IsEmpty(), "D690");
     }
+    m_d001->RegistroD600.Clear(); // reported once, never again in a later pass
 }
 
 void TBloco_D::writeD695()
@@ -156,6 +158,7 @@ void TBloco_D::writeD695()
                 Add(Reg("D697") % LFill(u->UF, 2) % LFill(u->VL_BC_ICMS, 0) % LFill(u->VL_ICMS, 0));
         }
     }
+    m_d001->RegistroD695.Clear();
 }
 
 // The electronic communication bill exists from layout 017; from 019 its purpose and billing

@@ -48,9 +48,11 @@ public:
     TEventsBloco_E &EventsBloco_E() { return m_blocoE.EventsBloco_E(); }
 
     void WriteBloco_0() { writeBloco(0, true); }
-    void WriteBloco_B() { writeBloco(1, true); }
+    // Blocks B, C and D may be written in passes (FechaBloco false): each pass writes what was added
+    // since the last one and frees it, so a large month never stays whole in memory.
+    void WriteBloco_B(bool FechaBloco = true) { writeBloco(1, FechaBloco); }
     void WriteBloco_C(bool FechaBloco) { writeBloco(2, FechaBloco); }
-    void WriteBloco_D() { writeBloco(3, true); }
+    void WriteBloco_D(bool FechaBloco = true) { writeBloco(3, FechaBloco); }
     void WriteBloco_E() { writeBloco(4, true); }
     void WriteBloco_G() { writeBloco(5, true); }
     void WriteBloco_H() { writeBloco(6, true); }

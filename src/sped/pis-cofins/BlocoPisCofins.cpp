@@ -27,7 +27,8 @@ QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
     const QString &m = CurMascara();
     if (m.isEmpty() || m == u"#")
         return VLFill(Value, 0, Decimais);
-    return VLFill(Value, 0, Decimais, u'0', QStringLiteral("#0.") + QString(Decimais, u'0'));
+    // The mask of exactly these decimals, one string kept for the whole run.
+    return VLFill(Value, 0, Decimais, u'0', mascaraDecimais(Decimais));
 }
 
 QString TBlocoPisCofins::Decimal(const base::Currency &Value, int Decimais)

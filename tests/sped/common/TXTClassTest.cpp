@@ -310,6 +310,45 @@ TEST(SpedTxt, LatinOneCheckFindsControlCharacters)
                            "linha 3, coluna 4: U+000a"}));
 }
 
+// The lines are checked eight characters at a time: a character the validator cannot read is found
+// wherever it stands (at the start, inside a group of eight, at the edge of one, in the tail), and the
+// characters at the edges of the readable ranges go out as they are.
+TEST(SpedTxt, EveryPositionOfALineIsCheckedForTheCodePage)
+{
+    const char16_t fora[] = {0x00, 0x09, 0x1F, 0x7F, 0x80, 0x9F, 0x100, 0x2192};
+    const char16_t dentro[] = {0x20, 0x7E, 0xA0, 0xFF};
+    const QString base = QStringLiteral("|0005|ABCDEFGHIJKLMNOPQR"); // 24 characters
+    // The bytes written for `base` with `c` at `posicao`, and the messages given.
+    const auto escreve = [&](qsizetype posicao, char16_t c, QStringList &erros) {
+        testsupport::TempDir dir;
+        Escritor w;
+        w.SetTrimString(false);
+        w.SetNomeArquivo(dir.file("x.txt"));
+        QString linha = base;
+        linha[posicao] = QChar(c);
+        w.Add(linha);
+        w.WriteBuffer();
+        erros = w.erros;
+        QFile f(dir.file("x.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const qsizetype posicao : {0, 6, 7, 8, 15, 16, 23}) {
+        QStringList erros;
+        for (const char16_t c : fora) {
+            SCOPED_TRACE(QStringLiteral("U+%1 na posição %2").arg(int(c), 4, 16, QLatin1Char('0')).arg(posicao).toStdString());
+            escreve(posicao, c, erros);
+            ASSERT_EQ(erros.size(), 1);
+            EXPECT_TRUE(erros.at(0).startsWith("Linha 1 do arquivo:"));
+        }
+        for (const char16_t c : dentro) {
+            QByteArray esperado = base.toLatin1() + "|\r\n";
+            esperado[posicao] = char(c);
+            EXPECT_EQ(escreve(posicao, c, erros), esperado) << "U+" << int(c) << " na posição " << posicao;
+            EXPECT_EQ(erros, QStringList());
+        }
+    }
+}
+
 TEST(SpedTxt, UnwritableFolderRaisesAndKeepsTheLines)
 {
     Escritor w;

@@ -160,3 +160,95 @@ TEST(SpedBlocoB, ChildWithoutParentNamesTheParent)
     EXPECT_EQ(mensagemDe([&] { b.RegistroB035New(); }), "O registro B035 deve ser filho do registro B030, e não existe nenhum B030 pai!");
     EXPECT_EQ(mensagemDe([&] { b.RegistroB510New(); }), "O registro B510 deve ser filho do registro B500, e não existe nenhum B500 pai!");
 }
+
+// A large Federal District month writes block B in passes: each pass writes the documents added
+// since the last one and frees them, the summaries are written once, and the file is the one a
+// single pass gives.
+TEST(SpedBlocoB, PassesGiveTheFileOfOnePass)
+{
+    const auto documento = [](TBloco_B &b, const char *numero) {
+        TRegistroB020 *d = b.RegistroB020New();
+        d->IND_OPER = tpSaidaPrestacao;
+        d->COD_MOD = "01";
+        d->NUM_DOC = numero;
+        d->DT_DOC = QDate(2024, 1, 5);
+        d->VL_CONT = d->VL_BC_ISS = valor("100");
+        TRegistroB025 *r = b.RegistroB025New();
+        r->VL_CONT_P = r->VL_BC_ISS_P = valor("100");
+        r->COD_SERV = "0701";
+    };
+    const auto resumos = [](TBloco_B &b) {
+        b.RegistroB470New()->VL_ISS = valor("30");
+        b.RegistroB500New()->VL_REC = valor("1000");
+        b.RegistroB510New()->NOME = "PROFISSIONAL";
+    };
+    QByteArray umaPassada;
+    {
+        Gerador g;
+        distritoFederal(g);
+        TBloco_B &b = g.sped.Bloco_B();
+        b.RegistroB001New()->IND_MOV = imComDados;
+        for (const char *numero : {"1", "2", "3"})
+            documento(b, numero);
+        resumos(b);
+        umaPassada = g.salva();
+    }
+    Gerador g;
+    distritoFederal(g);
+    g.sped.IniciaGeracao();
+    TBloco_B &b = g.sped.Bloco_B();
+    b.RegistroB001New()->IND_MOV = imComDados;
+    documento(b, "1");
+    documento(b, "2");
+    g.sped.WriteBloco_B(false);
+    EXPECT_EQ(b.RegistroB001().RegistroB020.Count(), 0);
+    documento(b, "3");
+    resumos(b);
+    g.sped.WriteBloco_B(false);
+    g.sped.WriteBloco_B(true);
+    EXPECT_EQ(b.RegistroB020Count(), 3);
+    EXPECT_EQ(b.RegistroB470Count(), 1);
+    EXPECT_EQ(g.salva(), umaPassada);
+}
+
+TEST(SpedBlocoB, DocumentAddedAfterTheBlockClosedStopsTheFile)
+{
+    Gerador g;
+    distritoFederal(g);
+    TBloco_B &b = g.sped.Bloco_B();
+    servicos(b);
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_B(true);
+    b.RegistroB020New()->NUM_DOC = "99";
+    try {
+        g.sped.WriteBloco_C(true);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "O bloco B já foi encerrado no arquivo: os registros incluídos nele depois disso não "
+                               "seriam gravados.");
+    }
+    g.sped.CancelaGeracao();
+}
+
+// The professionals of the fixed-rate summary are written with their B500: one added after the B500
+// went out in an earlier pass would be lost, so the pass refuses it.
+TEST(SpedBlocoB, ProfessionalAddedAfterItsSummaryWasWrittenStopsTheFile)
+{
+    Gerador g;
+    distritoFederal(g);
+    TBloco_B &b = g.sped.Bloco_B();
+    b.RegistroB001New()->IND_MOV = imComDados;
+    b.RegistroB500New()->VL_REC = valor("1000");
+    b.RegistroB510New()->NOME = "PRIMEIRO";
+    g.sped.IniciaGeracao();
+    g.sped.WriteBloco_B(false);
+    b.RegistroB510New()->NOME = "SEGUNDO";
+    try {
+        g.sped.WriteBloco_B(true);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "(B-B510) Há profissionais incluídos em um B500 já gravado no arquivo: eles não seriam "
+                               "gravados. Inclua os B510 antes de gravar o seu B500!");
+    }
+    g.sped.CancelaGeracao();
+}

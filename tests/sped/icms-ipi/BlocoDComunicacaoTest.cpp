@@ -284,3 +284,67 @@ TEST(SpedBlocoDComunicacao, CommunicationRegisterWithoutItsParentRaisesTheParent
         return n + raiz.RegistroD600.Count();
     });
 }
+
+namespace {
+
+void contaComItem(TBloco_D &d, const char *numero)
+{
+    contaTelefonica(d, QString::fromLatin1(numero));
+    itemDaConta(d);
+}
+
+} // namespace
+
+// A large month writes block D in passes: each pass writes the bills added since the last one and
+// frees them, a pass with nothing new writes nothing, and the file is the one a single pass gives.
+// The callbacks around the transport documents run in the first pass, never again for a pass
+// without documents.
+TEST(SpedBlocoDComunicacao, BillsWrittenInPassesGiveTheFileOfOnePass)
+{
+    QByteArray umaPassada;
+    {
+        Gerador g;
+        for (const char *numero : {"9001", "9002", "9003"})
+            contaComItem(g.sped.Bloco_D(), numero);
+        umaPassada = g.salva();
+    }
+    Gerador g;
+    TBloco_D &d = g.sped.Bloco_D();
+    int antesD100 = 0, depoisD100 = 0;
+    g.sped.EventsBloco_D().OnBeforeWriteRegistroD100 = [&](QString &) { ++antesD100; };
+    g.sped.EventsBloco_D().OnAfterWriteRegistroD100 = [&](QString &) { ++depoisD100; };
+    g.sped.IniciaGeracao();
+    contaComItem(d, "9001");
+    contaComItem(d, "9002");
+    g.sped.WriteBloco_D(false);
+    EXPECT_EQ(d.RegistroD001().RegistroD500.Count(), 0);
+    EXPECT_EQ(d.RegistroD500Count(), 2);
+    contaComItem(d, "9003");
+    g.sped.WriteBloco_D(false);
+    g.sped.WriteBloco_D(false);
+    g.sped.WriteBloco_D(true);
+    EXPECT_EQ(d.RegistroD500Count(), 3);
+    EXPECT_EQ(g.salva(), umaPassada);
+    EXPECT_EQ(antesD100, 1);
+    EXPECT_EQ(depoisD100, 1);
+}
+
+// A bill added after the closing line of block D would be lost behind counts that look complete:
+// the next block refuses it and the file never takes its name.
+TEST(SpedBlocoDComunicacao, BillAddedAfterTheBlockClosedStopsTheFile)
+{
+    Gerador g;
+    g.sped.IniciaGeracao();
+    contaComItem(g.sped.Bloco_D(), "9001");
+    g.sped.WriteBloco_D(true);
+    contaComItem(g.sped.Bloco_D(), "9002");
+    try {
+        g.sped.WriteBloco_E();
+        ADD_FAILURE() << "sem exceção";
+    } catch (const EDAZuSPEDFiscalException &e) {
+        EXPECT_EQ(e.message(), "O bloco D já foi encerrado no arquivo: os registros incluídos nele depois disso não "
+                               "seriam gravados.");
+    }
+    g.sped.CancelaGeracao();
+    EXPECT_FALSE(QFile::exists(g.dir.file("sped.txt")));
+}
