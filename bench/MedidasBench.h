@@ -14,6 +14,9 @@
 
 namespace benchsupport {
 
+// Documents handed to a block written in passes before each pass, as the generation screens do.
+inline constexpr int kDocumentosPorPassada = 200;
+
 // The largest resident size the process has had, in kB.
 inline long picoMemoriaKb()
 {

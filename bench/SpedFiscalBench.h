@@ -36,7 +36,7 @@ inline Medida geraBlocoCEmPassadas(const QString &arquivo, int total,
     Medida m;
     for (int n = 1; n <= total; ++n) {
         preenche(sped.Bloco_C(), n);
-        if (n % 1000 == 0)
+        if (n % benchsupport::kDocumentosPorPassada == 0)
             sped.WriteBloco_C(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();

@@ -58,7 +58,7 @@ Medida geraBlocoB(const QString &arquivo, int total)
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped.Bloco_B(), n);
-        if (n % 1000 == 0)
+        if (n % benchsupport::kDocumentosPorPassada == 0)
             sped.WriteBloco_B(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();

@@ -64,7 +64,7 @@ benchsupport::Medida geraMes(const QString &arquivo, int total)
     benchsupport::Medida m;
     for (int n = 1; n <= total; ++n) {
         conta(sped.Bloco_D(), n);
-        if (n % 1000 == 0)
+        if (n % benchsupport::kDocumentosPorPassada == 0)
             sped.WriteBloco_D(false);
         if (n == total / 10)
             m.picoKb10pct = benchsupport::picoMemoriaKb();

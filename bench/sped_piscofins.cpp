@@ -123,7 +123,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         long aos10pct = 0;
         for (int n = 1; n <= total; ++n) {
             documento(sped.Bloco_C(), n);
-            if (n % 1000 == 0)
+            if (n % benchsupport::kDocumentosPorPassada == 0)
                 sped.WriteBloco_C(false);
             if (n == total / 10)
                 aos10pct = picoMemoriaKb();
@@ -197,7 +197,7 @@ Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped, n);
-        if (n % 1000 == 0)
+        if (n % benchsupport::kDocumentosPorPassada == 0)
             passada(sped);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();

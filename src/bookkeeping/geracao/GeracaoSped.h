@@ -51,9 +51,10 @@ public:
     std::function<void(int feitos, int total)> aoProgresso;
     // The wait texts of the steps run by the last generation, in order.
     QStringList etapas;
-    // Block C goes to the file after every this many documents (1,000: a month of any size is
-    // never held whole in memory).
-    int documentosPorPassada = 1000;
+    // Block C goes to the file after every this many documents, so that a month of any size is
+    // never held whole in memory; 200 keeps the documents held at once (their registers weigh
+    // far more than their lines) small beside the file, at no cost in speed.
+    int documentosPorPassada = 200;
 
     // The caption of the dialog's boxes ("Sped Fiscal", "Sped Contribuições").
     const QString &titulo() const { return m_titulo; }
