@@ -147,6 +147,16 @@ void Connection::rollback()
     m_pendingBase = false;
 }
 
+void Connection::restartTransaction()
+{
+    const bool guarded = m_depth == 1;
+    rollback();
+    if (guarded) {
+        beginTransaction();
+        m_depth = 1;
+    }
+}
+
 void Connection::rollbackRetaining()
 {
     m_session->rollback(true);

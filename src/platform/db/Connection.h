@@ -49,9 +49,13 @@ public:
     // and never commit or discard work that is not theirs.
     void startTransaction();
     bool inTransaction() const;
-    // Whether the transaction holds work of the caller's: a guard is open or a statement other
-    // than a select ran since it began. Without such work the whole transaction may be rolled back.
-    bool hasPendingWork() const { return m_depth > 0 || m_dirty; }
+    // Whether the transaction holds work of the caller's: a statement other than a select ran
+    // since it began, or savepoints are open. A transaction without such work (at most a guard
+    // that has written nothing yet) may be started afresh by restartTransaction.
+    bool hasPendingWork() const { return m_dirty || m_depth > 1; }
+    // Rolls the transaction back and, when a guard owns it, begins the next one for that guard,
+    // whose commit then commits the new transaction.
+    void restartTransaction();
     void commit();
     void commitRetaining();
     void rollback();

@@ -54,7 +54,7 @@ void retryOnKeyViolation(Connection &connection, const std::function<void()> &at
             if (!e.isKeyViolation() || tried == kKeyAttempts || (mayRetry && !mayRetry()))
                 throw;
             if (startsClean)
-                connection.rollback();
+                connection.restartTransaction();
         }
     }
 }

@@ -44,9 +44,10 @@ int nextKey(Connection &connection, const NumberedKey &key);
 // A refused insert must not share its transaction with the insert that follows it: under
 // concurrent writers the embedded engine (Firebird 3) was seen to drop that later row at commit
 // without an error, once the refused one had been undone in the same transaction. So when the
-// caller had no work pending before the first try, a refused try rolls the whole transaction back
-// and the next one starts clean. Inside the caller's pending work that is impossible; the try is
-// undone alone (by its own savepoint) as before.
+// caller had written nothing before the first try (also under a guard that has written nothing
+// yet), a refused try rolls the whole transaction back and the next one starts clean, for the
+// same guard. Inside the caller's pending writes that is impossible; the try is undone alone (by
+// its own savepoint) as before.
 void retryOnKeyViolation(Connection &connection, const std::function<void()> &attempt,
                          const std::function<bool()> &mayRetry = {});
 

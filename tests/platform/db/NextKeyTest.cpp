@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,30 @@ TEST_F(NextKeyTest, RefusedTryIsUndoneAloneAndTheNextKeyTaken)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM T_CHAVE"), 3);
 }
 
+// The usual unit of work: a guard opened, the numbered row its first write. A refused try starts
+// the guard's transaction afresh (a refused insert must not share a transaction with the next),
+// and the guard's commit still stores the row.
+TEST_F(NextKeyTest, RefusedTryUnderAGuardThatWroteNothingRestartsTheGuardsTransaction)
+{
+    auto c2 = outra();
+    insere(*c2, 1);
+    c2->commit();
+    db::Transaction unidade(connection());
+    int tentativas = 0;
+    const int usada = db::insertWithNextKey(connection(), kChave, [&](int id) {
+        connection().execSQL(str("INSERT INTO T_ITEM (PAI, ITEM) VALUES (1, %1)").arg(tentativas));
+        insere(connection(), ++tentativas == 1 ? 1 : id, 7); // the first try as after a stale read
+    });
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(usada, 2);
+    unidade.commit();
+    db::Query q(*c2);
+    q.setSql(str("SELECT (SELECT COUNT(*) FROM T_CHAVE WHERE DONO = 7), (SELECT COUNT(*) FROM T_ITEM) FROM RDB$DATABASE"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1) << "committed by the guard";
+    EXPECT_EQ(q.field(1).asInteger(), 1) << "the refused try left nothing";
+}
+
 // A key with a sequence: numbers come from it, not from the table; when a writer that numbers by
 // the maximum took the number, the sequence moves up past the table and the insert goes on.
 TEST_F(NextKeyTest, SequenceGivesTheNumbersAndCatchesUpWithTheTable)
@@ -167,8 +192,15 @@ TEST_F(NextKeyTest, SixteenConcurrentWritersLoseNoInsert)
             db::Connection &c = *conexoes[size_t(w)];
             try {
                 for (int i = 0; i < kPorEscritor; ++i) {
+                    // Half the writers number their row as the first write of a guarded unit.
+                    std::optional<db::Transaction> unidade;
+                    if (w % 2 == 0)
+                        unidade.emplace(c);
                     chaves[size_t(w)] << db::insertWithNextKey(c, kChave, [&](int id) { insere(c, id, w); });
-                    c.commit();
+                    if (unidade)
+                        unidade->commit();
+                    else
+                        c.commit();
                 }
             } catch (const base::Error &e) {
                 erros[size_t(w)] = e.message();
