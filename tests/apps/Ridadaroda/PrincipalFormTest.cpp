@@ -319,6 +319,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnRestaurante", ui::Abertura::Modal, ""},
         {"MnMotorista", ui::Abertura::Embutida, "MnMotorista"},
         {"MnSintegra", ui::Abertura::Modal, ""},               {"MnInventario", ui::Abertura::Modal, "MnInventario"},
+        {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
