@@ -121,23 +121,14 @@ bool TfrmAbreCaixa::ConfirmaAbertura()
 void TfrmAbreCaixa::LancaCaixaGeral(const Currency &valor, const QString &descricao)
 {
     const QVariant plano = campo(m_dados.qryEmpresa, "ID_PLANO_ABERTURA").value();
+    QVariantMap linha = linhaCaixaGeral(m_dados);
+    linha.insert(QStringLiteral("DOC"), QStringLiteral("ABRE"));
+    linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(Currency()));
+    linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(valor));
+    linha.insert(QStringLiteral("HISTORICO"), (QStringLiteral("ABERTURA DE CAIXA -") + descricao).left(50));
+    linha.insert(QStringLiteral("FKPLANO"), plano);
     novaLinhaCaixa(m_dados);
-    postaLinhaCaixa(m_dados, {
-                                 {"EMISSAO", base::Clock::today()},
-                                 {"EMPRESA", core::empresaAtual(m_dados.qryEmpresa)},
-                                 {"DOC", QStringLiteral("ABRE")},
-                                 {"ENTRADA", QVariant::fromValue(Currency())},
-                                 {"SAIDA", QVariant::fromValue(valor)},
-                                 {"HISTORICO", (QStringLiteral("ABERTURA DE CAIXA -") + descricao).left(50)},
-                                 {"FKPLANO", plano},
-                                 {"HORA_EMISSAO", base::Clock::now().time()},
-                                 {"ID_USUARIO", m_dados.idUsuario},
-                                 {"FKCONTA", campo(m_dados.qryEmpresa, "ID_CAIXA_GERAL").value()},
-                                 {"TIPO_MOVIMENTO", QStringLiteral("VA")},
-                                 {"FKVENDA", 0},
-                                 {"TRANSFERENCIA", 0},
-                                 {"FPG", m_dados.buscafpg(QStringLiteral("D"))},
-                             });
+    postaLinhaCaixa(m_dados, linha);
 }
 
 } // namespace checkout

@@ -5,6 +5,8 @@
 #include "core/Consultas.h"
 #include "core/Dados.h"
 
+#include "platform/base/Clock.h"
+
 namespace checkout {
 
 namespace {
@@ -45,6 +47,21 @@ bool abreLinhaCaixa(core::TDados &dados, int codigo)
         return false;
     abre(dados, empresa, emissao, emissao);
     return dados.qryCaixa.locate(QStringLiteral("CODIGO"), codigo);
+}
+
+QVariantMap linhaCaixaGeral(core::TDados &dados)
+{
+    return {
+        {"EMISSAO", base::Clock::today()},
+        {"EMPRESA", core::empresaAtual(dados.qryEmpresa)},
+        {"HORA_EMISSAO", base::Clock::now().time()},
+        {"ID_USUARIO", dados.idUsuario},
+        {"FKCONTA", core::campo(dados.qryEmpresa, "ID_CAIXA_GERAL").value()},
+        {"TIPO_MOVIMENTO", QStringLiteral("VA")},
+        {"FKVENDA", 0},
+        {"TRANSFERENCIA", 0},
+        {"FPG", dados.buscafpg(QStringLiteral("D"))},
+    };
 }
 
 void postaLinhaCaixa(core::TDados &dados, const QVariantMap &valores)

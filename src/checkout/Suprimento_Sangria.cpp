@@ -142,23 +142,15 @@ bool TFrmSuprimento_Sangria::btnGravarClick()
         });
         // Money drawn to the general cash enters it; money taken away, and a supply, leave it.
         const bool entraNoGeral = sangria() && cbTipo == CaixaGeral;
+        QVariantMap linha = linhaCaixaGeral(m_dados);
+        linha.insert(QStringLiteral("DOC"), (sangria() ? QStringLiteral("RET.") : QStringLiteral("SUP.")) + QString::number(movimento));
+        linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(entraNoGeral ? DBEditEh1 : Currency()));
+        linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(entraNoGeral ? Currency() : DBEditEh1));
+        linha.insert(QStringLiteral("EMISSAO"), hoje);
+        linha.insert(QStringLiteral("HISTORICO"), historico.left(50));
+        linha.insert(QStringLiteral("FKPLANO"), campo(qryPlano, "CODIGO").value());
         novaLinhaCaixa(m_dados);
-        postaLinhaCaixa(m_dados, {
-                                     {"DOC", (sangria() ? QStringLiteral("RET.") : QStringLiteral("SUP.")) + QString::number(movimento)},
-                                     {"ENTRADA", QVariant::fromValue(entraNoGeral ? DBEditEh1 : Currency())},
-                                     {"SAIDA", QVariant::fromValue(entraNoGeral ? Currency() : DBEditEh1)},
-                                     {"EMISSAO", hoje},
-                                     {"EMPRESA", core::empresaAtual(m_dados.qryEmpresa)},
-                                     {"HISTORICO", historico.left(50)},
-                                     {"FKPLANO", campo(qryPlano, "CODIGO").value()},
-                                     {"HORA_EMISSAO", base::Clock::now().time()},
-                                     {"ID_USUARIO", m_dados.idUsuario},
-                                     {"FKCONTA", campo(m_dados.qryEmpresa, "ID_CAIXA_GERAL").value()},
-                                     {"TIPO_MOVIMENTO", QStringLiteral("VA")},
-                                     {"FKVENDA", 0},
-                                     {"TRANSFERENCIA", 0},
-                                     {"FPG", m_dados.buscafpg(QStringLiteral("D"))},
-                                 }); // the post commits the movement with it
+        postaLinhaCaixa(m_dados, linha); // the post commits the movement with it
         unidade.commit();
         m_dados.Conexao.commit();
     } catch (const base::Error &e) {
