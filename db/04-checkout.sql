@@ -88,6 +88,8 @@ CREATE TABLE CONTAS_MOVIMENTO (
   CONSTRAINT PK_CONTAS_MOVIMENTO PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_CONTAS_MOVIMENTO_LOTE ON CONTAS_MOVIMENTO (LOTE);
+-- Batch numbers of cash-register openings, one per opening even when two run at once.
+CREATE SEQUENCE GEN_CONTAS_MOVIMENTO_LOTE;
 
 -- Cash-register closing summary lines. FLAG: A movement line, B closing line.
 CREATE TABLE RESUMO_CAIXA (

@@ -212,6 +212,12 @@ void TfrmExecute::Etapa2Sequencias()
                                "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_CRECEBER_NBOLETO')) THEN\n"
                                "    EXECUTE STATEMENT 'CREATE SEQUENCE GEN_CRECEBER_NBOLETO';\nEND^\nSET TERM ; ^\n"));
     });
+    // Batches of cash-register openings: the opening moves the sequence past the batches in use.
+    passo(QStringLiteral("GEN_CONTAS_MOVIMENTO_LOTE"), [&] {
+        executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"
+                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_CONTAS_MOVIMENTO_LOTE')) THEN\n"
+                               "    EXECUTE STATEMENT 'CREATE SEQUENCE GEN_CONTAS_MOVIMENTO_LOTE';\nEND^\nSET TERM ; ^\n"));
+    });
 }
 
 bool TfrmExecute::empresaTemLinha()

@@ -267,8 +267,24 @@ std::array<int, 4> TFrmPDV::AjustaLayout(int largura)
 void TFrmPDV::AbrirCaixa()
 {
     m_dados.tela = kPDV;
+    m_dados.idCaixa = 0; // F2 opens only while the user has no register open
     if (abreCaixa)
         abreCaixa();
+    else if (janelaAbreCaixa)
+        janelaAbreCaixa(m_dados);
+    if (m_dados.idCaixa <= 0)
+        return;
+    CaixaAberto = true;
+    habilitacampos(true);
+    foco = paginaAtiva == Pagina::Restaurante ? s("DBCtrlGrid1") : paginaAtiva == Pagina::Delivery ? s("edtFone") : nomeCampoProduto();
+    btnCaixaCaption = QStringLiteral("F2 | Fechar Caixa").leftJustified(24, QLatin1Char(' '));
+    btnCaixaTag = 2;
+    lbl_StatusCaixa = QStringLiteral("CAIXA ABERTO");
+    mostraCaixa();
+    for (const char *m : kMenuComCaixa)
+        habilitado[s(m)] = true;
+    timerInatividade = campoEmpresa("BLOQUEIO_INATIVIDADE") == QLatin1String("S");
+    notifica();
 }
 
 void TFrmPDV::GravaVendedor(int idVendedor)

@@ -110,6 +110,9 @@ public:
     std::function<void()> retomaVenda;                     // resume or create the user's sale
     std::function<void()> finalizaVenda;                   // F7 and the empty Enter
     std::function<void()> abreCaixa;                       // TfrmAbreCaixa
+    // The opening dialog of the program (installed by the cash register's windows) when the
+    // screen has none of its own; it leaves the opened register in TDados::idCaixa and Lote.
+    static inline std::function<void(core::TDados &)> janelaAbreCaixa;
     std::function<void()> pedeLogin;                       // TfrmAcesso outside the back office
     // Keys handled by the screens of later steps (F3, F4, F5...): key name → handler.
     QMap<QString, std::function<void()>> teclas;

@@ -326,6 +326,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnListaSPCCCF", ui::Abertura::Comando, "MnListaSPCCCF"}, {"MnEstoqueNegativo", ui::Abertura::Comando, ""},
         {"MnEstoqueMinimo", ui::Abertura::Comando, ""},          {"MnListaConfEstoque", ui::Abertura::Comando, ""},
         {"MnRelatoriodeEstoqueGrade", ui::Abertura::Comando, ""}, {"MnRelatoriodeEstoqueComposicao", ui::Abertura::Comando, ""},
+        {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

@@ -6,6 +6,7 @@
 #include "bookkeeping/ui/ComandosBookkeeping.h"
 #include "bookkeeping/ui/InventarioForm.h"
 #include "bookkeeping/ui/SintegraForm.h"
+#include "checkout/ui/ComandosCheckout.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/FrmEmail.h"
@@ -55,6 +56,7 @@ void PrincipalForm::registraComandos()
     registryui::registraRelatorios(m_comandos, m_logica.dados());
     bookkeepingui::registraComandos(m_comandos, m_logica.dados());
     saleui::registraComandos(m_comandos, m_logica.dados());
+    checkoutui::registraComandos(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
     registraComandosShell();
