@@ -10,6 +10,7 @@
 #include "ProgramaTeste.h"
 #include "platform/base/Encoding.h"
 #include "support/Artifacts.h"
+#include "support/TestCertificateAuthority.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,24 @@ protected:
         }
     }
 
+    // The document read back goes to the artifacts signed, as it would be sent. A layout before
+    // 4.00 has no shipped schema, and the complete fixture fills every group, also with values
+    // that 4.00 refuses (IE "ISENTO"): those are kept among the documents not meant to validate.
+    void guardaLida(NotaFiscal &lida, const QString &nome)
+    {
+        const bool valida = lida.NFe().infNFe.Versao >= 4.0 && nome != u"completa"_s;
+        if (!valida) {
+            testsupport::guardaArtefato(u"invalid/nfe-ini/"_s + nome + u"-de-ini.xml"_s, lida.XMLOriginal().toUtf8());
+            return;
+        }
+        testsupport::A1Options o;
+        o.cnpj = lida.NFe().Emit.CNPJCPF;
+        destino.Configuracoes().Certificados().SetDadosPFX(testsupport::TestCertificateAuthority::instance().issueA1(o, u"a1"_s));
+        destino.Configuracoes().Certificados().SetSenha(u"a1"_s);
+        lida.Assinar();
+        testsupport::guardaArtefato(u"nfe-ini/"_s + nome + u"-de-ini.xml"_s, lida.XMLAssinado().toUtf8());
+    }
+
     // Writes `origem` as INI text, reads it into a new document of another component, and
     // checks that both give the same XML element by element and the same INI text.
     void idaEVolta(NotaFiscal &origem, const QString &nome)
@@ -95,7 +114,6 @@ protected:
         testsupport::guardaArtefato(u"nfe-ini/"_s + nome + u".ini"_s, base::toWindows1252(ini, '?'));
         ASSERT_TRUE(destino.NotasFiscais().LoadFromIni(ini));
         NotaFiscal &lida = destino.NotasFiscais()[destino.NotasFiscais().Count() - 1];
-        testsupport::guardaArtefato(u"nfe-ini/"_s + nome + u"-de-ini.xml"_s, lida.XMLOriginal().toUtf8());
         // The source written the way the writer writes its own documents: both sides then follow
         // the same rules, and what differs was lost on the way.
         origem.NFe().ElementosLidos.Limpar();
@@ -106,6 +124,7 @@ protected:
         const QStringList iniObtido = semProtocolo(lida.GerarNFeIni()).split(u"\r\n"_s);
         EXPECT_TRUE(iniEsperado == iniObtido) << testenfe::diferencasXml(iniEsperado, iniObtido).toStdString();
         EXPECT_EQ(lida.NumID(), origem.NumID());
+        guardaLida(lida, nome);
     }
 };
 
