@@ -217,14 +217,17 @@ void TFrmSuprimento_Sangria::ImprimeComprovante(const QDate &data, const Currenc
 {
     const QString texto = ComprovanteLinhas(data, entrada, saida, historico).join(QLatin1Char('\n')) + QLatin1Char('\n');
     base::writeFileAtomically(base::pathJoin(base::programFolder(), QStringLiteral("Suprimento.txt")), texto.toUtf8());
-    // The movement is stored: a printer that is off or missing must not undo or repeat it.
+    // The movement is stored: a printer that is off or missing must not undo or repeat it, but
+    // the user is told that no slip came out.
     try {
         if (!core::DMImpressao)
             return;
         core::DMImpressao->ConfiguraImpressora({});
         core::DMImpressao->ImprimeLogo();
         core::DMImpressao->ImprimeTexto(texto);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        throw base::Error(QStringLiteral("O lançamento foi gravado, mas o comprovante não foi impresso:\r") +
+                          QString::fromUtf8(e.what()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "checkout/Suprimento_Sangria.h"
 
 #include "core/CamposDataset.h"
+#include "core/DMImpressao.h"
 
 #include "platform/base/Paths.h"
 #include "support/Artifacts.h"
@@ -341,6 +342,27 @@ TEST_F(Registradora, Comprovante_SuprimentoTxtAsTheGoldenFile)
         testsupport::guardaArtefato(QStringLiteral("checkout/") + QString::fromLatin1(c.golden), texto);
         EXPECT_EQ(QString::fromUtf8(texto).toStdString(), QString::fromUtf8(esperado.readAll()).toStdString());
     }
+}
+
+TEST_F(Registradora, Comprovante_PrinterFails_MovementKeptAndUserTold)
+{
+    // An ESC/POS printer on a port that cannot be opened: the slip fails after the movement was
+    // stored, and the user hears of it instead of a silent nothing.
+    executa(QStringLiteral("insert into VENDAS_TERMINAIS (NOME, TIPOIMPRESSORA, MODELO, PORTA) values (:N, '2', 'EPSON', :P)"),
+            {{"N", core::TDados::Getcomputer()}, {"P", QStringLiteral("/pasta-inexistente/impressora")}});
+    dados->nometerminal = core::TDados::Getcomputer();
+    dados->qryTerminal.close();
+    dados->qryTerminal.paramByName(QStringLiteral("nome")).setAsString(dados->nometerminal);
+    dados->qryTerminal.open();
+    core::TDMImpressao servico(*dados);
+    core::TDMImpressao *antes = std::exchange(core::DMImpressao, &servico);
+    movimento(1, 42, "2000", "0");
+    dialogos->expectQuestion(true, QStringLiteral("Deseja imprimir comprovante?"));
+    dialogos->expectError(QStringLiteral("O lançamento foi gravado, mas o comprovante não foi impresso:"));
+    EXPECT_TRUE(grava(QStringLiteral("2"), "80", 20));
+    core::DMImpressao = antes;
+    EXPECT_EQ(contaLinhas(QStringLiteral("select 1 from CONTAS_MOVIMENTO where ENTRADA = 80")), 1);
+    EXPECT_EQ(contaLinhas(QStringLiteral("select 1 from CAIXA where DOC starting with 'SUP.'")), 1);
 }
 
 } // namespace
