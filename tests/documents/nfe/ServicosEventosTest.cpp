@@ -539,7 +539,9 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, u"0"_s));
     EXPECT_TRUE(QFile::exists(dist.ListaArqs[1]));
     EXPECT_TRUE(QFile::exists(dist.ListaArqs[2]));
-    testsupport::guardaArquivoArtefato(u"nfe-distribuicao/"_s + QFileInfo(dist.ListaArqs[2]).fileName(),
+    // The distributed event is a fixture kept without its signature, so it is written exactly as
+    // received but is not a valid document of its schema.
+    testsupport::guardaArquivoArtefato(u"invalid/nfe-distribuicao/"_s + QFileInfo(dist.ListaArqs[2]).fileName(),
                                        dist.ListaArqs[2]);
 
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, dist.retDistDFeInt().ultNSU));
