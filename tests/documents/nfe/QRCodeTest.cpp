@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,65 @@ TEST_F(DAZuNFeComPrograma, QRCodeWithoutCscIsRefused)
             EXPECT_EQ(e.message(), u"Informe o CSC e o IdCSC para emitir a NFC-e."_s);
         }
     }
+}
+
+// The hash of both QR-code versions against openssl's SHA-1 of the same text, and the case of the
+// hexadecimal fields, which states 35, 41 and 50 write in lower case and the others in upper case.
+QString sha1PeloOpenSsl(const QString &texto)
+{
+    QProcess openssl;
+    openssl.start(u"openssl"_s, {u"dgst"_s, u"-sha1"_s, u"-r"_s});
+    openssl.write(texto.toUtf8());
+    openssl.closeWriteChannel();
+    EXPECT_TRUE(openssl.waitForFinished(30000));
+    return QString::fromLatin1(openssl.readAllStandardOutput()).section(u' ', 0, 0).trimmed().toUpper();
+}
+
+TEST_F(DAZuNFeComPrograma, QRCodeHashEqualsOpenSslAndHexCaseFollowsTheState)
+{
+    const QString csc = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_s;
+    configuraNFCe(u"000001"_s, csc);
+    const QDateTime emissao(QDate(2026, 3, 4), QTime(10, 11, 12));
+    const QString digest = u"Xc7k7bJ8b0fU0SG2yvb1p2Zs6ZQ="_s;
+    const QString hexDigest = QString::fromLatin1(digest.toLatin1().toHex());
+    // Version 1 pages are retired and no longer in the endpoint list: an endpoint file of the
+    // test's own gives both versions for the four states.
+    testsupport::TempDir pasta;
+    QFile servicos(pasta.file(u"servicos.ini"_s));
+    ASSERT_TRUE(servicos.open(QIODevice::WriteOnly));
+    for (const char *uf : {"SP", "PR", "MS", "RS"})
+        servicos.write(QByteArray("[NFCe_") + uf + "_H]\nURL-QRCode_1.00=https://nfce.exemplo.gov.br/qrcode\n" +
+                       "URL-QRCode_2.00=https://nfce.exemplo.gov.br/qrcode\n\n");
+    servicos.close();
+    c.Configuracoes().Arquivos().SetIniServicos(servicos.fileName());
+    struct Caso {
+        int uf;
+        bool minusculo;
+    };
+    for (const auto versao : {veqr100, veqr200}) {
+        c.Configuracoes().Geral().VersaoQRCode = versao;
+        for (const Caso caso : {Caso{35, true}, Caso{41, true}, Caso{50, true}, Caso{43, false}}) {
+            SCOPED_TRACE(std::to_string(caso.uf) + (versao == veqr100 ? " v1" : " v2"));
+            // An offline key (emission type 9), so that version 2 carries the digest too.
+            const QString chave = QString::number(caso.uf) + u"260312345678000195650010000000019000000012"_s;
+            const QString url = c.GetURLQRCode(caso.uf, taHomologacao, chave, {}, emissao, base::Currency::fromString(u"10.50"_s),
+                                               base::Currency(0), digest, 4.00);
+            QString hashed, hash;
+            if (versao == veqr200) {
+                const QString p = url.mid(url.indexOf(u"?p="_s) + 3);
+                hash = p.section(u'|', -1);
+                hashed = p.left(p.size() - hash.size() - 1) + csc;
+            } else {
+                const qsizetype ini = url.indexOf(u"chNFe="_s), fim = url.indexOf(u"&cHashQRCode="_s);
+                ASSERT_TRUE(ini >= 0 && fim > ini) << url.toStdString();
+                hash = url.mid(fim + 13);
+                hashed = url.mid(ini, fim - ini) + csc;
+            }
+            EXPECT_EQ(hash, sha1PeloOpenSsl(hashed)) << url.toStdString();
+            EXPECT_TRUE(url.contains(caso.minusculo ? hexDigest.toLower() : hexDigest.toUpper())) << url.toStdString();
+        }
+    }
+    c.Configuracoes().Arquivos().SetIniServicos({});
 }
 
 } // namespace
