@@ -105,6 +105,12 @@ void SimuladorSefaz::adicionaContribuinte(const Contribuinte &contribuinte)
     m_estado->cadastro.append(contribuinte);
 }
 
+void SimuladorSefaz::denegaDestinatario(const QString &documento)
+{
+    std::lock_guard lock(m_mutex);
+    m_estado->destinatariosIrregulares.insert(documento);
+}
+
 void SimuladorSefaz::adicionaDocumentoDistribuicao(const QString &interessado, const QByteArray &xml,
                                                    const QString &schema)
 {

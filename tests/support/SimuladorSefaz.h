@@ -80,6 +80,8 @@ public:
     // The next `quantas` receipt queries answer 105, the ones after them as usual.
     void setConsultasEmProcessamento(int quantas);
     void adicionaContribuinte(const Contribuinte &contribuinte);
+    // Notes to this recipient (CNPJ or CPF) are denied with 302 and a protocol; the number is used up.
+    void denegaDestinatario(const QString &documento);
     // A document the distribution service hands to `interessado` (CNPJ or CPF), under the next NSU.
     void adicionaDocumentoDistribuicao(const QString &interessado, const QByteArray &xml, const QString &schema);
 

@@ -45,6 +45,8 @@ struct SimuladorSefaz::Estado {
     QSet<QString> inutilizadas;                    // CNPJ|model|series|first|last
     QList<DocumentoDistribuido> distribuicao;      // in NSU order
     QList<Contribuinte> cadastro;
+    QSet<QString> destinatariosIrregulares;        // CNPJ or CPF whose notes are denied (302)
+    QSet<QString> denegadas;                       // access keys denied: their numbers are used up
     QMap<QString, QList<QPair<int, QString>>> cscs;  // CNPJ root -> active (id, code)
 
     bool numeroInutilizado(const QString &cnpj, const QString &mod, int serie, qint64 numero) const

@@ -79,11 +79,17 @@ QByteArray SimuladorSefaz::protNFe(const QByteArray &nfe)
     QString cStat, motivo, nProt, digVal;
     const auto anterior = m_estado->autorizadas.constFind(chave);
     const QString outraChave = m_estado->numeros.value(numeroDaChave(chave));
+    QString destinatario = valor(elementos(nfe, "dest").value(0), QStringLiteral("CNPJ"));
+    if (destinatario.isEmpty())
+        destinatario = valor(elementos(nfe, "dest").value(0), QStringLiteral("CPF"));
+    bool denegada = false;
     if (const QString erro = erroDeAssinatura(nfe); !erro.isEmpty()) {
         cStat = QStringLiteral("297"), motivo = QStringLiteral("Rejeição: Assinatura difere do calculado");
     } else if (m_estado->numeroInutilizado(chave.mid(6, 14), chave.mid(20, 2), chave.mid(22, 3).toInt(),
                                            chave.mid(25, 9).toLongLong())) {
         cStat = QStringLiteral("206"), motivo = QStringLiteral("Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ");
+    } else if (m_estado->denegadas.contains(chave)) {
+        cStat = QStringLiteral("205"), motivo = QStringLiteral("Rejeição: NF-e está denegada na base de dados da SEFAZ");
     } else if (anterior != m_estado->autorizadas.cend()) {
         cStat = QStringLiteral("204");
         motivo = QStringLiteral("Rejeição: Duplicidade de NF-e [nProt:%1][dhAut:%2]").arg(anterior->nProt, anterior->dhRecbto);
@@ -92,6 +98,12 @@ QByteArray SimuladorSefaz::protNFe(const QByteArray &nfe)
         cStat = QStringLiteral("539");
         motivo = QStringLiteral("Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:%1][nProt:%2][dhAut:%3]")
                      .arg(outraChave, outra.nProt, outra.dhRecbto);
+    } else if (outraChave.isEmpty() && !destinatario.isEmpty() && m_estado->destinatariosIrregulares.contains(destinatario)) {
+        // A denial is registered like an authorisation, with its protocol, and uses the number up.
+        cStat = QStringLiteral("302"), motivo = QStringLiteral("Uso Denegado: Irregularidade fiscal do destinatário");
+        nProt = novoProtocolo();
+        digVal = valor(nfe, QStringLiteral("DigestValue"));
+        denegada = true;
     } else {
         cStat = QStringLiteral("100"), motivo = QStringLiteral("Autorizado o uso da NF-e");
         nProt = novoProtocolo();
@@ -106,11 +118,12 @@ QByteArray SimuladorSefaz::protNFe(const QByteArray &nfe)
     if (nProt.isEmpty())
         return prot;
     prot = assina(prot);
+    if (denegada) {
+        m_estado->denegadas.insert(chave);
+        return prot;
+    }
     m_estado->autorizadas.insert(chave, {chave, nProt, agora, digVal, prot});
     m_estado->numeros.insert(numeroDaChave(chave), chave);
-    QString destinatario = valor(elementos(nfe, "dest").value(0), QStringLiteral("CNPJ"));
-    if (destinatario.isEmpty())
-        destinatario = valor(elementos(nfe, "dest").value(0), QStringLiteral("CPF"));
     if (!destinatario.isEmpty())
         m_estado->distribui(destinatario, raiz("nfeProc", "4.00", nfe + prot), QStringLiteral("procNFe_v4.00.xsd"), chave);
     return prot;

@@ -326,6 +326,35 @@ TEST_F(NFeServicos, DuplicateRaisesWithItsAnswerReadable)
     EXPECT_FALSE(env.RetWS().isEmpty());
 }
 
+// A denial raises too, and its protocol, which uses the number up at the authority, stays readable
+// for the caller to store the note as denied; sending the same key again is refused as denied.
+TEST_F(NFeServicos, DenialRaisesWithItsProtocolReadable)
+{
+    NotaFiscal &n = novaNota();
+    QString destinatario = n.NFe().Dest.CNPJCPF;
+    ASSERT_FALSE(destinatario.isEmpty());
+    sefaz.denegaDestinatario(destinatario);
+    try {
+        c.Enviar(u"13"_s, false, true);
+        FAIL() << "denegação aceita";
+    } catch (const EDAZuDFeException &e) {
+        EXPECT_TRUE(e.message().contains(u"Uso Denegado"_s)) << e.message().toStdString();
+    }
+    const TNFeRecepcao &env = c.WebServices().Enviar();
+    EXPECT_EQ(env.cStatProtocolo, 302);
+    EXPECT_EQ(env.cStat, 302);
+    EXPECT_EQ(env.ChaveNFe, n.NumID());
+    EXPECT_EQ(env.ProtocoloRetornado.size(), 15) << env.ProtocoloRetornado.toStdString();
+    EXPECT_TRUE(env.Protocolo.isEmpty()) << "only an authorisation fills the authorised protocol";
+    EXPECT_TRUE(env.XMLProtocolo.contains(u"<cStat>302</cStat>"_s));
+    EXPECT_TRUE(sefaz.protocolo(n.NumID()).isEmpty()) << "denied, not authorised";
+    testsupport::guardaArtefato(u"nfe-servicos/denegacao-protNFe.xml"_s, env.XMLProtocolo.toUtf8());
+
+    relogio.advance(1000);
+    EXPECT_THROW(c.Enviar(u"14"_s, false, true), EDAZuDFeException);
+    EXPECT_EQ(c.WebServices().Enviar().cStat, 205);
+}
+
 TEST(NFeComponente, ContingencyKey)
 {
     docfiscal::TNFe n;
