@@ -370,6 +370,12 @@ TEST_F(CFOPJanela, Ibpt_FilePreviewedWithItsBadLineThenConfirmed)
     EXPECT_EQ(f.lblVersao->text(), QStringLiteral("Versão: 26.1.A"));
     EXPECT_TRUE(f.memoErros->toPlainText().contains(QStringLiteral("LINHA CORTADA;;0")));
     EXPECT_TRUE(f.btnConfirma->isEnabled());
+    // The rates as percentages under their short captions: "4.20" is "4,20 %".
+    const QAbstractItemModel &previa = *f.DBGrid1->model();
+    EXPECT_EQ(previa.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Nacional"));
+    EXPECT_EQ(previa.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Importado"));
+    EXPECT_EQ(previa.index(1, 4).data().toString(), QStringLiteral("4,20 %"));
+    EXPECT_EQ(previa.index(0, 6).data().toString(), QStringLiteral("18,00 %"));
     testsupport::screenshot(&f, "registry-ibpt-previa");
     f.PageControl1->setCurrentIndex(1);
     testsupport::screenshot(&f, "registry-ibpt-erros");

@@ -86,14 +86,17 @@ IBPTForm::IBPTForm(registry::TfrmIBPT &logica, QWidget *parent) : ui::Form(paren
     DBGrid1 = new ui::Grid(dadosPagina);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDatasetModel(m_modelo);
+    const auto aliquota = [](const QString &campo, const QString &titulo) {
+        return ui::GridColumn(campo, titulo, 80, false, false, QStringLiteral(",#0.00 %"));
+    };
     DBGrid1->setColumns({ui::GridColumn(QStringLiteral("NCM"), QStringLiteral("NCM"), 90),
                          ui::GridColumn(QStringLiteral("Descricao"), QStringLiteral("Descrição"), 360),
                          ui::GridColumn(QStringLiteral("Ex"), QStringLiteral("Ex"), 40),
                          ui::GridColumn(QStringLiteral("Tabela"), QStringLiteral("Tabela"), 50),
-                         ui::GridColumn(QStringLiteral("AliqFedNacional"), QStringLiteral("Fed. Nacional"), 90),
-                         ui::GridColumn(QStringLiteral("AliqFedImportado"), QStringLiteral("Fed. Importado"), 90),
-                         ui::GridColumn(QStringLiteral("AliqEstadual"), QStringLiteral("Estadual"), 80),
-                         ui::GridColumn(QStringLiteral("AliqMunicipal"), QStringLiteral("Municipal"), 80)});
+                         aliquota(QStringLiteral("AliqFedNacional"), QStringLiteral("Nacional")),
+                         aliquota(QStringLiteral("AliqFedImportado"), QStringLiteral("Importado")),
+                         aliquota(QStringLiteral("AliqEstadual"), QStringLiteral("Estadual")),
+                         aliquota(QStringLiteral("AliqMunicipal"), QStringLiteral("Municipal"))});
     DBGrid1->setReadOnly(true);
     ProgressBar1 = new QProgressBar(dadosPagina);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
