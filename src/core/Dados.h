@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -191,6 +192,10 @@ public:
     // Removes what a sale posted to the money tables and cancels the remittance of each of its
     // receivables, in one transaction.
     void EstornaFinanceiro(int Codigo);
+    // The same inside the caller's unit of work, which commits it; returns the remittance files
+    // to remove (ApagaArquivosRemessa) once it is committed.
+    QStringList EstornaFinanceiroSemConfirmar(int Codigo);
+    static void ApagaArquivosRemessa(const QStringList &arquivos);
     void estornaserial(int idSerial);
     void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);
     void limpaFlagCR(int Codigo);

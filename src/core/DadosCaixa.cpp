@@ -70,35 +70,47 @@ void TDados::LimpaCaixa(int Codigo)
     Conexao.commit();
 }
 
-void TDados::EstornaFinanceiro(int Codigo)
+QStringList TDados::EstornaFinanceiroSemConfirmar(int Codigo)
 {
     // Every remittance any receivable of the sale went into is cancelled, and the sale's money
-    // rows go, all in one unit: an error leaves the sale as it was, never half reversed.
-    struct Remessa {
-        QString arquivo;
-        QString id;
-    };
-    std::vector<Remessa> remessas;
-    db::Transaction unidade(Conexao);
+    // rows go. The remittance files are only named here: they may go once this is committed.
+    QStringList arquivos;
+    QStringList ids;
     consulta(Conexao,
              QStringLiteral("SELECT DISTINCT REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER WHERE FK_VENDA=:VD "
                             "AND (COALESCE(REMESSA_ARQUIVO, '') <> '' OR COALESCE(ID_CBR_REMESSA_UUID, '') <> '')"),
              {{"VD", Codigo}}, [&](db::Query &q) {
-                 for (q.first(); !q.eof(); q.next())
-                     remessas.push_back({q.fieldByName(QStringLiteral("REMESSA_ARQUIVO")).asString(),
-                                         q.fieldByName(QStringLiteral("ID_CBR_REMESSA_UUID")).asString()});
+                 for (q.first(); !q.eof(); q.next()) {
+                     const QString arquivo = q.fieldByName(QStringLiteral("REMESSA_ARQUIVO")).asString();
+                     if (!arquivo.isEmpty())
+                         arquivos << arquivo;
+                     ids << q.fieldByName(QStringLiteral("ID_CBR_REMESSA_UUID")).asString();
+                 }
              });
-    for (const Remessa &r : remessas)
-        cancelaRemessa(r.id);
+    for (const QString &id : ids)
+        cancelaRemessa(id);
     for (const char *sql : {"DELETE FROM CAIXA WHERE FKVENDA=:VD", "DELETE FROM CRECEBER WHERE FK_VENDA=:VD",
                             "DELETE FROM PESSOA_CONTA WHERE FKVENDA=:VD", "DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA=:VD"})
         Conexao.execSQL(QString::fromLatin1(sql), {{"VD", Codigo}});
+    return arquivos;
+}
+
+void TDados::ApagaArquivosRemessa(const QStringList &arquivos)
+{
+    for (const QString &arquivo : arquivos)
+        if (QFile::exists(arquivo))
+            QFile::remove(arquivo);
+}
+
+void TDados::EstornaFinanceiro(int Codigo)
+{
+    // All in one unit: an error leaves the sale as it was, never half reversed.
+    db::Transaction unidade(Conexao);
+    const QStringList arquivos = EstornaFinanceiroSemConfirmar(Codigo);
     unidade.commit();
     Conexao.commit();
     // The files go once the cancellation is stored: a failed reversal keeps them for the bank.
-    for (const Remessa &r : remessas)
-        if (!r.arquivo.isEmpty() && QFile::exists(r.arquivo))
-            QFile::remove(r.arquivo);
+    ApagaArquivosRemessa(arquivos);
 }
 
 void TDados::estornaserial(int idSerial)

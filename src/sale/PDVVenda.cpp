@@ -327,15 +327,15 @@ void TFrmPDV::btnCancVendaClick()
         return;
     const int venda = vendaAtual();
     const int mesa = paginaAtiva == Pagina::Restaurante ? mesaAtual() : 0;
+    QStringList remessas;
     try {
-        if (venda > 0) {
+        if (venda > 0)
             gravaCabecalho();
-            // The reversal of the money rows is a unit of its own and comes first: should the
-            // rest fail, the sale stays open without postings, as at a register's closing.
-            m_dados.EstornaFinanceiro(venda);
-        }
+        // The money rows' reversal, the status, the stock coming back and the table let go: one
+        // unit, so that a failure leaves the sale as it was.
         db::Transaction unidade(m_dados.Conexao);
         if (venda > 0) {
+            remessas = m_dados.EstornaFinanceiroSemConfirmar(venda);
             m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), venda}});
             db::Query itens(m_dados.Conexao);
             itens.setSql(QStringLiteral("select ID_PRODUTO, FK_GRADE, QTD from VENDAS_DETALHE where FKVENDA=:V and "
@@ -356,6 +356,7 @@ void TFrmPDV::btnCancVendaClick()
         notifica();
         return;
     }
+    core::TDados::ApagaArquivosRemessa(remessas);
     if (mesa > 0)
         ReabreMesas();
     if (paginaAtiva != Pagina::Restaurante) {

@@ -119,6 +119,30 @@ TEST_F(CicloVenda, Cancel_ReturnsStockOnlyForItemsNotFromAServiceOrder_AndDelete
     EXPECT_EQ(t.pagina().qtd, "1");
 }
 
+TEST_F(CicloVenda, Cancel_AFailingStepLeavesTheSaleWithItsPostingsAndStock)
+{
+    produto(1, 10, "5.00");
+    vendaCom(5, {});
+    TFrmPDV &t = abre();
+    digita("1");
+    t.pagina().qtd = "2";
+    t.edtPrecoPExit();
+    ASSERT_DOUBLE_EQ(qtdAtual(1), 8);
+    executa("insert into CAIXA (CODIGO, EMPRESA, FKVENDA) values (1, 1, 5)");
+    executa("insert into CRECEBER (CODIGO, FK_VENDA, FKEMPRESA) values (1, 5, 1)");
+    // The database refuses the stock coming back, after the postings were reversed.
+    executa("create exception E_TESTE 'estoque bloqueado'");
+    executa("create trigger TESTE_RECUSA for PRODUTO before update as begin if (new.QTD_ATUAL > old.QTD_ATUAL) "
+            "then exception E_TESTE; end");
+    dialogos->expectQuestion(true, "Deseja Cancelar Venda?").expectError("estoque bloqueado");
+    t.btnCancVendaClick();
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(situacao(5), "X");
+    EXPECT_DOUBLE_EQ(qtdAtual(1), 8);
+    EXPECT_EQ(linhas("select count(*) from CAIXA where FKVENDA=5"), 1) << "the reversal goes back with the rest";
+    EXPECT_EQ(linhas("select count(*) from CRECEBER where FK_VENDA=5"), 1);
+}
+
 TEST_F(CicloVenda, Cancel_AnsweredNoChangesNothing)
 {
     produto(1, 10, "5.00");
