@@ -116,6 +116,19 @@ using sintegra::Decimal;
 using sintegra::Texto;
 using sintegra::textoDe;
 
+// An NF-e item's value of the operation: the product with its IPI, insurance, expenses, freight
+// and ST, less its discount, a NULL amount read as 0 (the SPED staging reads the item the same way).
+Decimal valorDaOperacao(Colunas &c)
+{
+    Decimal valor = Decimal::de(c.campo("TOTAL"));
+    for (const char *parcela : {"VALOR_IPI", "SEGURO", "DESPESAS", "FRETE", "VALOR_ST"})
+        valor += Decimal::de(c.campo(parcela));
+    Decimal desconto = Decimal::de(c.campo("DESCONTO"));
+    desconto.bruto = -desconto.bruto;
+    valor += desconto;
+    return valor;
+}
+
 // A registered CFOP: its kind (E entry, S exit) and whether it moves stock.
 struct Cfop {
     QString tipo, movEs;
@@ -190,6 +203,14 @@ QString documentoDoItem(const ItemDoPeriodo &i)
              i.proprio ? QStringLiteral("NF-e emitida") : QStringLiteral("compra"));
 }
 
+// A product as registers 74 and 75 name it.
+struct Produto {
+    Texto descricao;
+    QString codigo;
+    base::Currency custo;
+    QString unidade, ncm;
+};
+
 // The participant's registration; `pessoa` false when it is not registered.
 struct Pessoa {
     bool pessoa = false;
@@ -207,6 +228,8 @@ struct TfrmSintegra::Leitura {
     // and the stock balance of each moved one (register 74), in thousandths.
     QSet<qlonglong> produtos;
     QHash<qlonglong, Decimal> saldos;
+    // The registration of those products.
+    QHash<qlonglong, Produto> cadastro;
 };
 
 TfrmSintegra::TfrmSintegra(db::Connection &conexao, core::Sessao &sessao) : m_conexao(conexao), m_sessao(sessao) {}
@@ -308,15 +331,14 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
     sql::abre(q, sintegrasql::kRegistro61, periodo);
     GerarRegistro61(q);
     sql::abre(q, sintegrasql::kRegistro61R, periodo);
-    GerarRegistro61R(q);
-    leMovimentos(leitura, periodo, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
-    sql::LinhasPorDocumento produtos(m_conexao, sintegrasql::kProdutos, QStringLiteral("CODIGO"));
+    GerarRegistro61R(q, leitura);
+    leMovimentos(leitura, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
+    leProdutos(leitura);
     QList<qlonglong> chaves(leitura.produtos.cbegin(), leitura.produtos.cend());
     std::sort(chaves.begin(), chaves.end());
-    produtos.le(QList<QVariant>(chaves.cbegin(), chaves.cend()));
     if (CheckBox1)
-        GerarRegistro74(leitura, produtos, chaves, inventario);
-    GerarRegistro75(produtos, chaves, inicio, fim);
+        GerarRegistro74(leitura, chaves, inventario);
+    GerarRegistro75(leitura, chaves, inicio, fim);
     q.close();
     GerarRegistro90();
 
@@ -395,13 +417,16 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
             if (!produto.isNull())
                 l.produtos.insert(produto.asInt64());
             i.qtd = Decimal::de(c.campo("QTD"));
-            i.valor = Decimal::de(c.campo("VALOR"));
+            if (proprio)
+                i.valor = valorDaOperacao(c);
+            else
+                i.valor = Decimal::de(c.campo("VALOR"));
             i.desconto = Decimal::de(c.campo("DESCONTO"));
             i.base = Decimal::de(c.campo("BASE"));
             i.baseSt = Decimal::de(c.campo("BASE_ST"));
             i.valorSt = Decimal::de(c.campo("VALOR_ST"));
             i.icms = Decimal::de(c.campo("ICMS"));
-            i.ipi = Decimal::de(c.campo("IPI"));
+            i.ipi = Decimal::de(c.campo(proprio ? "VALOR_IPI" : "IPI"));
             i.aliquota = Decimal::de(c.campo("ALIQUOTA"));
             l.itens.push_back(std::move(i));
         }
@@ -416,40 +441,64 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
         });
 }
 
-void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &periodo, const QVariantMap &inventario)
+void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
 {
     db::Query q(m_conexao);
     q.setReadOnly(true);
-    sql::abre(q, sintegrasql::kMovimentos, inventario);
-    Colunas c(q);
-    db::Field &produto = c.campo("PRODUTO");
-    db::Field &confere = c.campo("CONFERE_CFOP");
-    for (q.first(); !q.eof(); q.next()) {
-        if (produto.isNull())
-            continue;
-        if (confere.asString() == u"S") {
-            const Cfop *cfop = cfopDe(c.texto("CFOP"), l.cfops);
-            if (!cfop || cfop->movEs != u"S")
+    // Each source's rows: entries add, exits subtract; an NF-e row counts only when its CFOP is a
+    // registered code that moves stock.
+    const auto soma = [&](const QString &sql, const QVariantMap &parametros, bool entra, bool confereCfop) {
+        sql::abre(q, sql, parametros);
+        Colunas c(q);
+        db::Field &produto = c.campo("PRODUTO");
+        db::Field &qtd = c.campo("QTD");
+        db::Field *cfop = confereCfop ? &c.campo("CFOP") : nullptr;
+        for (q.first(); !q.eof(); q.next()) {
+            if (produto.isNull())
                 continue;
+            if (cfop) {
+                const Cfop *registrado = cfopDe(cfop->asString(), l.cfops);
+                if (!registrado || registrado->movEs != u"S")
+                    continue;
+            }
+            const qlonglong codigo = produto.asInt64();
+            l.produtos.insert(codigo);
+            Decimal saldo = Decimal::de(qtd);
+            if (!entra)
+                saldo.bruto = -saldo.bruto;
+            auto it = l.saldos.find(codigo);
+            if (it == l.saldos.end())
+                l.saldos.insert(codigo, saldo);
+            else
+                it.value() += saldo;
         }
-        const qlonglong codigo = produto.asInt64();
-        l.produtos.insert(codigo);
-        Decimal saldo = Decimal::de(c.campo("ENTRA"));
-        Decimal sai = Decimal::de(c.campo("SAI"));
-        sai.bruto = -sai.bruto;
-        saldo += sai;
-        auto it = l.saldos.find(codigo);
-        if (it == l.saldos.end())
-            l.saldos.insert(codigo, saldo);
-        else
-            it.value() += saldo;
+    };
+    soma(sintegrasql::kMovimentosCompras, inventario, true, false);
+    soma(sintegrasql::kMovimentosNFCe, inventario, false, false);
+    for (const bool entra : {true, false}) {
+        QVariantMap nfe = inventario;
+        nfe.insert(QStringLiteral("movimento"), entra ? QStringLiteral("E") : QStringLiteral("S"));
+        soma(sintegrasql::kMovimentosNFe, nfe, entra, true);
     }
-    db::Query consumidor(m_conexao);
-    consumidor.setReadOnly(true);
-    sql::abre(consumidor, sintegrasql::kProdutosConsumidor, periodo);
-    for (consumidor.first(); !consumidor.eof(); consumidor.next())
-        if (!consumidor.field(0).isNull())
-            l.produtos.insert(consumidor.field(0).asInt64());
+}
+
+void TfrmSintegra::leProdutos(Leitura &l)
+{
+    if (l.produtos.isEmpty())
+        return;
+    const auto [primeiro, ultimo] = std::minmax_element(l.produtos.cbegin(), l.produtos.cend());
+    db::Query q(m_conexao);
+    q.setReadOnly(true);
+    sql::abre(q, sintegrasql::kProdutos, {{QStringLiteral("primeiro"), *primeiro}, {QStringLiteral("ultimo"), *ultimo}});
+    Colunas c(q);
+    db::Field &codigo = c.campo("CODIGO");
+    for (q.first(); !q.eof(); q.next()) {
+        const qlonglong chave = codigo.asInt64();
+        if (!l.produtos.contains(chave))
+            continue;
+        l.cadastro.insert(chave, {textoDe(c.campo("DESCRICAO")), codigo.asString(), c.valor("PR_CUSTO"),
+                                  c.texto("UNIDADE"), c.texto("NCM")});
+    }
 }
 
 void TfrmSintegra::GerarRegistro50(const Leitura &l)
@@ -603,10 +652,14 @@ void TfrmSintegra::GerarRegistro61(db::Query &q)
     }
 }
 
-void TfrmSintegra::GerarRegistro61R(db::Query &q)
+void TfrmSintegra::GerarRegistro61R(db::Query &q, Leitura &l)
 {
     Colunas c(q);
+    db::Field &produto = c.campo("PRODUTO");
     for (q.first(); !q.eof(); q.next()) {
+        // Register 75 names the products of these documents too.
+        if (!produto.isNull())
+            l.produtos.insert(produto.asInt64());
         Registro61R r;
         r.mesAno = QStringLiteral("%1%2").arg(c.campo("MES").asInteger(), 2, 10, QChar(u'0'))
                        .arg(c.campo("ANO").asInteger(), 4, 10, QChar(u'0'));
@@ -621,61 +674,57 @@ void TfrmSintegra::GerarRegistro61R(db::Query &q)
     }
 }
 
-void TfrmSintegra::GerarRegistro74(const Leitura &l, sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
-                                   const QDate &dataInventario)
+void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &chaves, const QDate &dataInventario)
 {
     // The products with a positive balance, by description and code.
     struct Saldo {
-        Texto descricao;
+        const Produto *produto = nullptr;
         qlonglong chave = 0;
-        QString codigo;
-        base::Currency quantidade, custo;
+        base::Currency quantidade;
     };
     std::vector<Saldo> saldos;
     for (const qlonglong chave : chaves) {
         const auto saldo = l.saldos.constFind(chave);
-        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0)
+        const auto produto = l.cadastro.constFind(chave);
+        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0 || produto == l.cadastro.constEnd())
             continue;
-        produtos.percorre(chave, [&](db::Query &p) {
-            saldos.push_back({textoDe(p.fieldByName(QStringLiteral("DESCRICAO"))), chave,
-                              p.fieldByName(QStringLiteral("CODIGO")).asString(), saldo->moeda(),
-                              p.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency()});
-        });
+        saldos.push_back({&produto.value(), chave, saldo->moeda()});
     }
     std::stable_sort(saldos.begin(), saldos.end(), [](const Saldo &a, const Saldo &b) {
-        const int d = comparaTexto(a.descricao, b.descricao);
+        const int d = comparaTexto(a.produto->descricao, b.produto->descricao);
         return d != 0 ? d < 0 : a.chave < b.chave;
     });
     for (const Saldo &s : saldos) {
         Registro74 r;
-        r.produto = s.codigo;
+        r.produto = s.produto->codigo;
         r.documento = QStringLiteral("produto %1").arg(r.produto);
         r.data = dataInventario;
         r.quantidade = s.quantidade;
         // The stock's value: the balance at the product's cost.
-        r.valor = (r.quantidade * s.custo).round(2);
+        r.valor = (r.quantidade * s.produto->custo).round(2);
         r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
         Memo1 << LinhaRegistro74(r);
         ++m_contagem.r74;
     }
 }
 
-void TfrmSintegra::GerarRegistro75(sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
-                                   const QDate &inicio, const QDate &fim)
+void TfrmSintegra::GerarRegistro75(const Leitura &l, const QList<qlonglong> &chaves, const QDate &inicio,
+                                   const QDate &fim)
 {
     for (const qlonglong chave : chaves) {
-        produtos.percorre(chave, [&](db::Query &p) {
-            Registro75 r;
-            r.produto = p.fieldByName(QStringLiteral("CODIGO")).asString();
-            r.documento = QStringLiteral("produto %1").arg(r.produto);
-            r.ncm = p.fieldByName(QStringLiteral("NCM")).asString();
-            r.descricao = p.fieldByName(QStringLiteral("DESCRICAO")).asString();
-            r.inicio = inicio;
-            r.fim = fim;
-            r.unidade = p.fieldByName(QStringLiteral("UNIDADE")).asString();
-            Memo1 << LinhaRegistro75(r);
-            ++m_contagem.r75;
-        });
+        const auto p = l.cadastro.constFind(chave);
+        if (p == l.cadastro.constEnd())
+            continue;
+        Registro75 r;
+        r.produto = p->codigo;
+        r.documento = QStringLiteral("produto %1").arg(r.produto);
+        r.ncm = p->ncm;
+        r.descricao = p->descricao.valor;
+        r.inicio = inicio;
+        r.fim = fim;
+        r.unidade = p->unidade;
+        Memo1 << LinhaRegistro75(r);
+        ++m_contagem.r75;
     }
 }
 

@@ -1,6 +1,7 @@
 // The engine's order of texts and its exact sums, for the Sintegra registers grouped in the program.
 #include "bookkeeping/SintegraOrdem.h"
 
+#include "platform/base/Error.h"
 #include "platform/db/Types.h"
 
 namespace bookkeeping::sintegra {
@@ -67,6 +68,15 @@ Decimal Decimal::de(const db::Field &f)
     if (f.isNull())
         return {0, f.dataType() == db::FieldType::Numeric ? f.scale() : 0};
     if (f.dataType() == db::FieldType::Numeric) {
+        // Up to four decimals the money value holds the column's digits exactly, and reading it
+        // costs no text; only a value too large for it is read as text below.
+        if (f.scale() <= base::Currency::kDecimals) {
+            try {
+                const qint64 bruto = f.asCurrency().raw();
+                return {qint64(bruto / potencia10(base::Currency::kDecimals - f.scale())), f.scale()};
+            } catch (const base::Error &) {
+            }
+        }
         // Its exact digits, which the field gives as text ("-12,3456"): the money value would
         // round every row to four places before the sum.
         const QString texto = f.asString();
