@@ -106,6 +106,23 @@ QString linhaDoDocumento(Colunas &c, Registro &r, QString (*constroi)(const Regi
     }
 }
 
+// The line in Windows-1252 at the end of `bytes`: a line of plain ASCII (nearly all of them) is
+// copied as it is, without a conversion of its own.
+void acrescentaWindows1252(QByteArray &bytes, const QString &linha)
+{
+    const qsizetype inicio = bytes.size();
+    bytes.resize(inicio + linha.size());
+    char *saida = bytes.data() + inicio;
+    for (const QChar c : linha) {
+        if (c.unicode() >= 0x80) {
+            bytes.truncate(inicio);
+            bytes += base::toWindows1252(linha, '?');
+            return;
+        }
+        *saida++ = char(c.unicode());
+    }
+}
+
 QDate data(const QString &texto)
 {
     return base::strToDateDef(texto, QDate());
@@ -328,6 +345,9 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
     sql::abre(q, sintegrasql::kRegistro53, periodo);
     GerarRegistro53(q);
     GerarRegistro54(leitura);
+    // The items are done with: their memory goes before the registers that follow take theirs.
+    leitura.itens = {};
+    leitura.pessoas = {};
     sql::abre(q, sintegrasql::kRegistro61, periodo);
     GerarRegistro61(q);
     sql::abre(q, sintegrasql::kRegistro61R, periodo);
@@ -345,7 +365,7 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
     QByteArray bytes;
     bytes.reserve(Memo1.size() * (kTamanhoLinhaSintegra + 2));
     for (const QString &linha : Memo1) {
-        bytes += base::toWindows1252(linha, '?');
+        acrescentaWindows1252(bytes, linha);
         bytes += "\r\n";
     }
     // Written whole or not at all: a file cut short by a full disk would pass for a complete one.

@@ -27,7 +27,8 @@ public:
     {
         if (texto.size() > largura)
             falha(campo, QStringLiteral("o valor \"%1\" não cabe nas %2 posições do campo.").arg(texto).arg(largura));
-        m_texto += texto.rightJustified(largura, u'0');
+        preenche(u'0', largura - texto.size());
+        m_texto += texto;
         return *this;
     }
     // Text field: cut or padded with spaces on the right. A line break or other control character
@@ -35,14 +36,17 @@ public:
     // byte count: both become one plain character, so the width stays.
     Linha &x(const QString &texto, int largura)
     {
-        QString limpo = texto.left(largura);
-        for (QChar &c : limpo) {
+        const qsizetype usados = std::min<qsizetype>(texto.size(), largura);
+        for (qsizetype i = 0; i < usados; ++i) {
+            const QChar c = texto.at(i);
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                c = u' ';
-            else if (!base::fitsWindows1252(QString(c)))
-                c = u'?';
+                m_texto += u' ';
+            else if (c.unicode() >= 0x80 && !base::fitsWindows1252(QString(c)))
+                m_texto += u'?';
+            else
+                m_texto += c;
         }
-        m_texto += limpo.leftJustified(largura, u' ');
+        preenche(u' ', largura - usados);
         return *this;
     }
     // Amount in hundredths (or, with three decimals, thousandths), without sign or separators.
@@ -55,12 +59,20 @@ public:
         int64_t unidades = arredondado.raw();
         for (int i = decimais; i < Currency::kDecimals; ++i)
             unidades /= 10;
-        const QString digitos = QString::number(unidades);
-        if (digitos.size() > largura)
+        // The digits from the last, written straight into the line.
+        char digitos[24];
+        int n = 0;
+        do {
+            digitos[n++] = char('0' + unidades % 10);
+            unidades /= 10;
+        } while (unidades > 0);
+        if (n > largura)
             falha(campo, QStringLiteral("o valor %1 não cabe nas %2 posições do campo.")
                              .arg(arredondado.toString().replace(u'.', u','))
                              .arg(largura));
-        m_texto += digitos.rightJustified(largura, u'0');
+        preenche(u'0', largura - n);
+        while (n > 0)
+            m_texto += QChar(u'0' + (digitos[--n] - '0'));
         return *this;
     }
     Linha &q(const char *campo, const Currency &quantidade, int largura) { return v(campo, quantidade, largura, 3); }
@@ -68,7 +80,7 @@ public:
     {
         if (!data.isValid())
             falha(campo, QStringLiteral("a data está em branco."));
-        m_texto += data.toString(QStringLiteral("yyyyMMdd"));
+        numero(data.year(), 4).numero(data.month(), 2).numero(data.day(), 2);
         return *this;
     }
     Linha &b(int largura) { return literal(QString(largura, u' ')); }
@@ -76,6 +88,26 @@ public:
     {
         m_texto += texto;
         return *this;
+    }
+
+    // A whole number of a date, left-padded with zeros to its width.
+    Linha &numero(int valor, int largura)
+    {
+        char digitos[12];
+        int n = 0;
+        do {
+            digitos[n++] = char('0' + valor % 10);
+            valor /= 10;
+        } while (valor > 0);
+        preenche(u'0', largura - n);
+        while (n > 0)
+            m_texto += QChar(u'0' + (digitos[--n] - '0'));
+        return *this;
+    }
+    void preenche(char16_t c, qsizetype quantos)
+    {
+        for (; quantos > 0; --quantos)
+            m_texto += QChar(c);
     }
 
     QString texto() const

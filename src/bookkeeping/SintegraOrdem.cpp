@@ -4,6 +4,8 @@
 #include "platform/base/Error.h"
 #include "platform/db/Types.h"
 
+#include <cmath>
+
 namespace bookkeeping::sintegra {
 
 Texto textoDe(const db::Field &f)
@@ -76,6 +78,13 @@ Decimal Decimal::de(const db::Field &f)
                 return {qint64(bruto / potencia10(base::Currency::kDecimals - f.scale())), f.scale()};
             } catch (const base::Error &) {
             }
+        } else if (f.scale() <= 15) {
+            // The field's number is the column's digits over 10^scale, rounded once: below 10^14
+            // digits, multiplying back and rounding gives the digits exactly (the error stays
+            // under a tenth of a unit), still without text.
+            const double escalado = f.asFloat() * double(potencia10(f.scale()));
+            if (std::fabs(escalado) < 1e14)
+                return {qint64(std::llround(escalado)), f.scale()};
         }
         // Its exact digits, which the field gives as text ("-12,3456"): the money value would
         // round every row to four places before the sum.
