@@ -59,21 +59,11 @@ public:
         int64_t unidades = arredondado.raw();
         for (int i = decimais; i < Currency::kDecimals; ++i)
             unidades /= 10;
-        // The digits from the last, written straight into the line.
-        char digitos[24];
-        int n = 0;
-        do {
-            digitos[n++] = char('0' + unidades % 10);
-            unidades /= 10;
-        } while (unidades > 0);
-        if (n > largura)
+        if (quantosDigitos(unidades) > largura)
             falha(campo, QStringLiteral("o valor %1 não cabe nas %2 posições do campo.")
                              .arg(arredondado.toString().replace(u'.', u','))
                              .arg(largura));
-        preenche(u'0', largura - n);
-        while (n > 0)
-            m_texto += QChar(u'0' + (digitos[--n] - '0'));
-        return *this;
+        return numero(unidades, largura);
     }
     Linha &q(const char *campo, const Currency &quantidade, int largura) { return v(campo, quantidade, largura, 3); }
     Linha &d(const char *campo, const QDate &data)
@@ -90,19 +80,27 @@ public:
         return *this;
     }
 
-    // A whole number of a date, left-padded with zeros to its width.
-    Linha &numero(int valor, int largura)
+    // A whole number of no sign, left-padded with zeros to its width, written straight into the line.
+    Linha &numero(int64_t valor, int largura)
     {
-        char digitos[12];
-        int n = 0;
+        preenche(u'0', largura - quantosDigitos(valor));
+        const qsizetype fim = m_texto.size() + quantosDigitos(valor);
+        m_texto.resize(fim);
+        QChar *digito = m_texto.data() + fim;
         do {
-            digitos[n++] = char('0' + valor % 10);
+            *--digito = QChar(u'0' + int(valor % 10));
             valor /= 10;
         } while (valor > 0);
-        preenche(u'0', largura - n);
-        while (n > 0)
-            m_texto += QChar(u'0' + (digitos[--n] - '0'));
         return *this;
+    }
+    static int quantosDigitos(int64_t valor)
+    {
+        int n = 1;
+        while (valor >= 10) {
+            valor /= 10;
+            ++n;
+        }
+        return n;
     }
     void preenche(char16_t c, qsizetype quantos)
     {
