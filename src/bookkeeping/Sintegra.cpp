@@ -411,6 +411,10 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
     for (const bool proprio : {false, true}) {
         sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
         Colunas c(q);
+        db::Field &documento = c.campo("DOCUMENTO");
+        // The document's columns, read once for its items (they come one after another).
+        ItemDoPeriodo anterior;
+        qlonglong documentoAnterior = -1;
         for (q.first(); !q.eof(); q.next()) {
             ItemDoPeriodo i;
             i.proprio = proprio;
@@ -420,15 +424,25 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
                 if (!cfop || (cfop->tipo != u"E" && cfop->tipo != u"S"))
                     continue;
             }
-            db::Field &participante = c.campo("PARTICIPANTE");
-            if (!participante.isNull()) {
-                i.participante = participante.asInt64();
-                participantes.insert(participante.asInt64());
+            if (documento.asInt64() == documentoAnterior) {
+                i.participante = anterior.participante;
+                i.data = anterior.data;
+                i.modelo = anterior.modelo;
+                i.serie = anterior.serie;
+                i.numero = anterior.numero;
+            } else {
+                db::Field &participante = c.campo("PARTICIPANTE");
+                if (!participante.isNull()) {
+                    i.participante = participante.asInt64();
+                    participantes.insert(participante.asInt64());
+                }
+                i.data = c.campo("DATA").asDate();
+                i.modelo = textoDe(c.campo("MODELO"));
+                i.serie = textoDe(c.campo("SERIE"));
+                i.numero = textoDe(c.campo("NUMERO"));
+                documentoAnterior = documento.asInt64();
+                anterior = i;
             }
-            i.data = c.campo("DATA").asDate();
-            i.modelo = textoDe(c.campo("MODELO"));
-            i.serie = textoDe(c.campo("SERIE"));
-            i.numero = textoDe(c.campo("NUMERO"));
             i.cst = c.texto("CST");
             i.csosn = c.texto("CSOSN");
             i.item = c.campo("ITEM").asInteger();

@@ -75,7 +75,7 @@ Decimal Decimal::de(const db::Field &f)
         if (f.scale() <= base::Currency::kDecimals) {
             try {
                 const qint64 bruto = f.asCurrency().raw();
-                return {qint64(bruto / potencia10(base::Currency::kDecimals - f.scale())), f.scale()};
+                return {bruto / qint64(potencia10(base::Currency::kDecimals - f.scale())), f.scale()};
             } catch (const base::Error &) {
             }
         } else if (f.scale() <= 15) {

@@ -50,7 +50,7 @@ const QString kEmpresa = QStringLiteral(
 // (registers 50 and 54 group and order them in the program: the engine's sorts and groupings of
 // these wide rows took most of the file's time). Purchases received in the period:
 const QString kItensCompras = QStringLiteral(
-    "select c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
+    "select c.id as documento, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
     " cast(i.cfop as varchar(4)) as cfop,"
     " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.vl_item as valor, i.desconto,"
     " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_icms as icms, i.vl_ipi as ipi,"
@@ -62,7 +62,8 @@ const QString kItensCompras = QStringLiteral(
 // as 0 and sums the value of the operation itself (the engine's expressions over these wide
 // rows cost more than the rows' reading).
 const QString kItensNFe = QStringLiteral(
-    "select n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero, d.cfop, d.cst,"
+    "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
+    " d.cfop, d.cst,"
     " d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro, d.despesas, d.frete,"
     " d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
     " d.valor_icms as icms, d.aliq_icms as aliquota"
