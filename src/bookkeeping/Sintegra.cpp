@@ -332,6 +332,22 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
         throw base::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
     const QString caminho = base::pathJoin(pasta, inicio.toString(QStringLiteral("MMyyyy")) + QStringLiteral(".txt"));
 
+    // What the lines were built from is gone before the file's bytes take their memory.
+    geraLinhas(inicio, fim, inventario);
+
+    QByteArray bytes;
+    bytes.reserve(Memo1.size() * (kTamanhoLinhaSintegra + 2));
+    for (const QString &linha : Memo1) {
+        acrescentaWindows1252(bytes, linha);
+        bytes += "\r\n";
+    }
+    // Written whole or not at all: a file cut short by a full disk would pass for a complete one.
+    base::writeFileAtomically(caminho, bytes);
+    arquivo = caminho;
+}
+
+void TfrmSintegra::geraLinhas(const QDate &inicio, const QDate &fim, const QDate &inventario)
+{
     const QVariantMap periodo{{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("dt1"), inicio},
                               {QStringLiteral("dt2"), fim}};
     db::Query q(m_conexao);
@@ -361,16 +377,6 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
     GerarRegistro75(leitura, chaves, inicio, fim);
     q.close();
     GerarRegistro90();
-
-    QByteArray bytes;
-    bytes.reserve(Memo1.size() * (kTamanhoLinhaSintegra + 2));
-    for (const QString &linha : Memo1) {
-        acrescentaWindows1252(bytes, linha);
-        bytes += "\r\n";
-    }
-    // Written whole or not at all: a file cut short by a full disk would pass for a complete one.
-    base::writeFileAtomically(caminho, bytes);
-    arquivo = caminho;
 }
 
 void TfrmSintegra::GerarRegistro10(const QDate &inicio, const QDate &fim)
@@ -410,6 +416,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
     QSet<qlonglong> participantes;
     for (const bool proprio : {false, true}) {
         sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
+        l.itens.reserve(l.itens.size() + size_t(q.recordCount()));
         Colunas c(q);
         db::Field &documento = c.campo("DOCUMENTO");
         // The document's columns, read once for its items (they come one after another).
@@ -465,6 +472,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
             l.itens.push_back(std::move(i));
         }
     }
+    q.close();
     sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
     pessoas.le(QList<QVariant>(participantes.cbegin(), participantes.cend()));
     for (const qlonglong codigo : participantes)

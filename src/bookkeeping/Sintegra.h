@@ -55,6 +55,8 @@ public:
 
 private:
     void abreEmpresa();
+    // Every line of the file into Memo1.
+    void geraLinhas(const QDate &inicio, const QDate &fim, const QDate &inventario);
     void GerarRegistro10(const QDate &inicio, const QDate &fim);
     void GerarRegistro11();
     // Registers 50, 54, 74 and 75 are built from rows read once and grouped here.
