@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -178,7 +179,7 @@ const Cfop *cfopDe(const QString &cfop, const QHash<int, Cfop> &cfops)
 // One item of the period's purchases and NF-e, as registers 50 and 54 read it.
 struct ItemDoPeriodo {
     bool proprio = false; // "P", an NF-e of the company; "T", a purchase
-    QVariant participante; // null when the document names none
+    std::optional<qlonglong> participante; // none when the document names none
     QDate data;
     Texto modelo, serie, numero, cfop;
     QString cst, csosn, produto;
@@ -188,12 +189,11 @@ struct ItemDoPeriodo {
     QString emitente() const { return proprio ? QStringLiteral("P") : QStringLiteral("T"); }
 };
 
-int comparaParticipante(const QVariant &a, const QVariant &b)
+int comparaParticipante(const std::optional<qlonglong> &a, const std::optional<qlonglong> &b)
 {
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull());
-    const qlonglong x = a.toLongLong(), y = b.toLongLong();
-    return x < y ? -1 : x > y ? 1 : 0;
+    if (!a || !b)
+        return int(!b) - int(!a);
+    return *a < *b ? -1 : *a > *b ? 1 : 0;
 }
 
 int comparaData(const QDate &a, const QDate &b)
@@ -575,7 +575,7 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
             valorSt += i.valorSt;
         }
         inicio = fim;
-        const Pessoa pessoa = primeiro.participante.isNull() ? Pessoa() : l.pessoas.value(primeiro.participante.toLongLong());
+        const Pessoa pessoa = primeiro.participante ? l.pessoas.value(*primeiro.participante) : Pessoa();
         if (!pessoa.pessoa)
             throw base::Error(QStringLiteral("Registro 50 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(primeiro),
@@ -641,7 +641,7 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     });
     for (const ItemDoPeriodo *item : itens) {
         const ItemDoPeriodo &i = *item;
-        const Pessoa pessoa = i.participante.isNull() ? Pessoa() : l.pessoas.value(i.participante.toLongLong());
+        const Pessoa pessoa = i.participante ? l.pessoas.value(*i.participante) : Pessoa();
         if (!pessoa.pessoa)
             throw base::Error(QStringLiteral("Registro 54 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(i), i.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));

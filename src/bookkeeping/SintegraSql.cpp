@@ -63,9 +63,8 @@ const QString kItensCompras = QStringLiteral(
 // rows cost more than the rows' reading).
 const QString kItensNFe = QStringLiteral(
     "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
-    " d.cfop, d.cst,"
-    " d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro, d.despesas, d.frete,"
-    " d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
+    " d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro, d.despesas,"
+    " d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
     " d.valor_icms as icms, d.aliq_icms as aliquota"
     " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.data_emissao between :dt1 and :dt2"
     " and n.situacao = '2' and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa");
