@@ -35,6 +35,10 @@ int comparaTexto(const Texto &a, const Texto &b)
     if (a.nulo || b.nulo)
         return int(b.nulo) - int(a.nulo);
     const QString &x = a.valor, &y = b.valor;
+    // Most texts compared are alike (the same model and series over and over, often the very
+    // same string): those need no walk by code point.
+    if (x.size() == y.size() && (x.constData() == y.constData() || QStringView(x) == QStringView(y)))
+        return 0;
     const qsizetype comum = std::min(x.size(), y.size());
     for (qsizetype i = 0; i < comum; ++i) {
         if (x.at(i) != y.at(i)) {
