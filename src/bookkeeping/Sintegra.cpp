@@ -94,15 +94,15 @@ void documentoDe(Colunas &c, Registro &r)
     r.emitente = c.texto("EMITENTE");
 }
 
-// The line of a document's register; the document is named only when the line is refused (the
-// builder raises again, now with it), so that the rows that fit pay nothing for the message.
-template <typename Registro>
-QString linhaDoDocumento(Colunas &c, Registro &r, QString (*constroi)(const Registro &))
+// The line of a register; its row is named (by `nome`) only when the line is refused and the
+// builder raises again, now with the name, so that the rows that fit pay nothing for the message.
+template <typename Registro, typename Nome>
+QString linhaNomeada(Registro &r, QString (*constroi)(const Registro &), Nome &&nome)
 {
     try {
         return constroi(r);
     } catch (const base::Error &) {
-        r.documento = documento(c);
+        r.documento = nome();
         return constroi(r);
     }
 }
@@ -598,12 +598,7 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
         r.icms = icms.moeda();
         r.aliquota = primeiro.aliquota.moeda();
         sintegra::colunasRegistro50(r, valorSt.moeda());
-        try {
-            Memo1 << LinhaRegistro50(r);
-        } catch (const base::Error &) {
-            r.documento = documentoDoItem(primeiro);
-            Memo1 << LinhaRegistro50(r);
-        }
+        Memo1 << linhaNomeada(r, &LinhaRegistro50, [&] { return documentoDoItem(primeiro); });
         ++m_contagem.r50;
     }
 }
@@ -617,7 +612,7 @@ void TfrmSintegra::GerarRegistro53(db::Query &q)
         documentoDe(c, r);
         r.baseSt = c.valor("BASE");
         r.icmsRetido = c.valor("VALOR");
-        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro53);
+        Memo1 << linhaNomeada(r, &LinhaRegistro53, [&] { return documento(c); });
         ++m_contagem.r53;
     }
 }
@@ -663,12 +658,7 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
         r.aliquota = i.aliquota.moeda();
         // An NF-e's value of the operation holds its ST already.
         sintegra::colunasRegistro54(r, i.valor.moeda(), i.proprio ? base::Currency() : i.valorSt.moeda());
-        try {
-            Memo1 << LinhaRegistro54(r);
-        } catch (const base::Error &) {
-            r.documento = documentoDoItem(i);
-            Memo1 << LinhaRegistro54(r);
-        }
+        Memo1 << linhaNomeada(r, &LinhaRegistro54, [&] { return documentoDoItem(i); });
         ++m_contagem.r54;
     }
 }
@@ -706,12 +696,13 @@ void TfrmSintegra::GerarRegistro61R(db::Query &q, Leitura &l)
         r.mesAno = QStringLiteral("%1%2").arg(c.campo("MES").asInteger(), 2, 10, QChar(u'0'))
                        .arg(c.campo("ANO").asInteger(), 4, 10, QChar(u'0'));
         r.produto = c.texto("PRODUTO");
-        r.documento = QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
         r.quantidade = c.valor("QTD");
         r.valor = c.valor("VALOR");
         r.base = c.valor("BASE");
         r.aliquota = c.valor("ALIQUOTA");
-        Memo1 << LinhaRegistro61R(r);
+        Memo1 << linhaNomeada(r, &LinhaRegistro61R, [&] {
+            return QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
+        });
         ++m_contagem.r61R;
     }
 }
@@ -739,13 +730,12 @@ void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &cha
     for (const Saldo &s : saldos) {
         Registro74 r;
         r.produto = s.produto->codigo;
-        r.documento = QStringLiteral("produto %1").arg(r.produto);
         r.data = dataInventario;
         r.quantidade = s.quantidade;
         // The stock's value: the balance at the product's cost.
         r.valor = (r.quantidade * s.produto->custo).round(2);
         r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
-        Memo1 << LinhaRegistro74(r);
+        Memo1 << linhaNomeada(r, &LinhaRegistro74, [&] { return QStringLiteral("produto %1").arg(r.produto); });
         ++m_contagem.r74;
     }
 }
@@ -759,13 +749,12 @@ void TfrmSintegra::GerarRegistro75(const Leitura &l, const QList<qlonglong> &cha
             continue;
         Registro75 r;
         r.produto = p->codigo;
-        r.documento = QStringLiteral("produto %1").arg(r.produto);
         r.ncm = p->ncm;
         r.descricao = p->descricao.valor;
         r.inicio = inicio;
         r.fim = fim;
         r.unidade = p->unidade;
-        Memo1 << LinhaRegistro75(r);
+        Memo1 << linhaNomeada(r, &LinhaRegistro75, [&] { return QStringLiteral("produto %1").arg(r.produto); });
         ++m_contagem.r75;
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
+#include <algorithm>
+
 namespace bookkeeping {
 
 using base::Currency;
@@ -118,10 +120,14 @@ public:
 
     static QString semPontuacao(const QString &texto)
     {
+        const QStringView pontuacao(u" (),-./");
+        // Codes come mostly bare already: then the text itself, without a copy.
+        if (std::none_of(texto.cbegin(), texto.cend(), [&](QChar c) { return pontuacao.contains(c); }))
+            return texto;
         QString saida;
         saida.reserve(texto.size());
         for (const QChar c : texto)
-            if (!QStringView(u" (),-./").contains(c))
+            if (!pontuacao.contains(c))
                 saida += c;
         return saida;
     }
