@@ -4,6 +4,8 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace bookkeeping {
@@ -18,8 +20,7 @@ class Linha {
 public:
     Linha(const QString &registro, const QString &documento) : m_registro(registro), m_documento(documento)
     {
-        m_texto.reserve(kTamanhoLinhaSintegra);
-        m_texto += registro;
+        acrescenta(registro);
     }
 
     // Digits field: punctuation removed, left-padded with zeros.
@@ -30,7 +31,7 @@ public:
         if (texto.size() > largura)
             falha(campo, QStringLiteral("o valor \"%1\" não cabe nas %2 posições do campo.").arg(texto).arg(largura));
         preenche(u'0', largura - texto.size());
-        m_texto += texto;
+        acrescenta(texto);
         return *this;
     }
     // Text field: cut or padded with spaces on the right. A line break or other control character
@@ -42,11 +43,11 @@ public:
         for (qsizetype i = 0; i < usados; ++i) {
             const QChar c = texto.at(i);
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                m_texto += u' ';
+                m_texto.append(u' ');
             else if (c.unicode() >= 0x80 && !base::fitsWindows1252(QString(c)))
-                m_texto += u'?';
+                m_texto.append(u'?');
             else
-                m_texto += c;
+                m_texto.append(c.unicode());
         }
         preenche(u' ', largura - usados);
         return *this;
@@ -78,7 +79,7 @@ public:
     Linha &b(int largura) { return literal(QString(largura, u' ')); }
     Linha &literal(const QString &texto)
     {
-        m_texto += texto;
+        acrescenta(texto);
         return *this;
     }
 
@@ -88,9 +89,9 @@ public:
         preenche(u'0', largura - quantosDigitos(valor));
         const qsizetype fim = m_texto.size() + quantosDigitos(valor);
         m_texto.resize(fim);
-        QChar *digito = m_texto.data() + fim;
+        char16_t *digito = m_texto.data() + fim;
         do {
-            *--digito = QChar(u'0' + int(valor % 10));
+            *--digito = char16_t(u'0' + int(valor % 10));
             valor /= 10;
         } while (valor > 0);
         return *this;
@@ -107,7 +108,7 @@ public:
     void preenche(char16_t c, qsizetype quantos)
     {
         for (; quantos > 0; --quantos)
-            m_texto += QChar(c);
+            m_texto.append(c);
     }
 
     QString texto() const
@@ -115,7 +116,7 @@ public:
         // Every field above has its width; a different length is a fault of this file.
         if (m_texto.size() != kTamanhoLinhaSintegra)
             throw base::Error(QStringLiteral("Registro %1 montado com %2 posições.").arg(m_registro).arg(m_texto.size()));
-        return m_texto;
+        return QString(reinterpret_cast<const QChar *>(m_texto.constData()), m_texto.size());
     }
 
     static QString semPontuacao(const QString &texto)
@@ -132,6 +133,11 @@ public:
         return saida;
     }
 
+    void acrescenta(const QString &texto)
+    {
+        m_texto.append(reinterpret_cast<const char16_t *>(texto.constData()), texto.size());
+    }
+
     [[noreturn]] void falha(const char *campo, const QString &problema) const
     {
         throw base::Error(QStringLiteral("Registro %1%2, campo \"%3\": %4")
@@ -142,7 +148,9 @@ public:
 
 private:
     QString m_registro, m_documento;
-    QString m_texto;
+    // The line's characters, kept beside the object until the line is whole: one string is made
+    // of them at the end instead of growing one character at a time.
+    QVarLengthArray<char16_t, kTamanhoLinhaSintegra + 2> m_texto;
 };
 
 // The last six characters of a document number, left-padded with zeros.
