@@ -504,7 +504,6 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
                     continue;
             }
             const qlonglong codigo = produto.asInt64();
-            l.produtos.insert(codigo);
             Decimal saldo = Decimal::de(qtd);
             if (!entra)
                 saldo.bruto = -saldo.bruto;
@@ -522,6 +521,9 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
         nfe.insert(QStringLiteral("movimento"), entra ? QStringLiteral("E") : QStringLiteral("S"));
         soma(sintegrasql::kMovimentosNFe, nfe, entra, true);
     }
+    // Every moved product is named in register 75.
+    for (auto it = l.saldos.cbegin(); it != l.saldos.cend(); ++it)
+        l.produtos.insert(it.key());
 }
 
 void TfrmSintegra::leProdutos(Leitura &l)
