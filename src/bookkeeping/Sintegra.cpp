@@ -487,14 +487,16 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
 {
     db::Query q(m_conexao);
     q.setReadOnly(true);
-    // Each source's rows: entries add, exits subtract; an NF-e row counts only when its CFOP is a
-    // registered code that moves stock.
-    const auto soma = [&](const QString &sql, const QVariantMap &parametros, bool entra, bool confereCfop) {
-        sql::abre(q, sql, parametros);
+    // Each source's rows: entries add, exits subtract. An NF-e row is an entry or an exit by its
+    // MOVIMENTO, and counts only when its CFOP is a registered code that moves stock.
+    enum class Sentido { Entra, Sai, DaNota };
+    const auto soma = [&](const QString &sql, Sentido sentido) {
+        sql::abre(q, sql, inventario);
         Colunas c(q);
         db::Field &produto = c.campo("PRODUTO");
         db::Field &qtd = c.campo("QTD");
-        db::Field *cfop = confereCfop ? &c.campo("CFOP") : nullptr;
+        db::Field *cfop = sentido == Sentido::DaNota ? &c.campo("CFOP") : nullptr;
+        db::Field *movimento = sentido == Sentido::DaNota ? &c.campo("MOVIMENTO") : nullptr;
         for (q.first(); !q.eof(); q.next()) {
             if (produto.isNull())
                 continue;
@@ -505,7 +507,7 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
             }
             const qlonglong codigo = produto.asInt64();
             Decimal saldo = Decimal::de(qtd);
-            if (!entra)
+            if (sentido == Sentido::Sai || (movimento && movimento->asString() != u"E"))
                 saldo.bruto = -saldo.bruto;
             auto it = l.saldos.find(codigo);
             if (it == l.saldos.end())
@@ -514,13 +516,9 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
                 it.value() += saldo;
         }
     };
-    soma(sintegrasql::kMovimentosCompras, inventario, true, false);
-    soma(sintegrasql::kMovimentosNFCe, inventario, false, false);
-    for (const bool entra : {true, false}) {
-        QVariantMap nfe = inventario;
-        nfe.insert(QStringLiteral("movimento"), entra ? QStringLiteral("E") : QStringLiteral("S"));
-        soma(sintegrasql::kMovimentosNFe, nfe, entra, true);
-    }
+    soma(sintegrasql::kMovimentosCompras, Sentido::Entra);
+    soma(sintegrasql::kMovimentosNFCe, Sentido::Sai);
+    soma(sintegrasql::kMovimentosNFe, Sentido::DaNota);
     // Every moved product is named in register 75.
     for (auto it = l.saldos.cbegin(); it != l.saldos.cend(); ++it)
         l.produtos.insert(it.key());

@@ -117,11 +117,11 @@ const QString kMovimentosCompras = QStringLiteral(
 const QString kMovimentosNFCe = QStringLiteral(
     "select d.id_produto as produto, d.qtd from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
     " where n.situacao = 'T' and n.data_emissao <= :data and n.fkempresa = :empresa");
-// Authorised NF-e of one direction (:movimento "E" enters, "S" leaves), with the item's CFOP: a
-// row counts only when its CFOP is a registered code that moves stock.
+// Authorised NF-e that enter (MOVIMENTO "E") or leave ("S"), with the item's CFOP: a row counts
+// only when its CFOP is a registered code that moves stock.
 const QString kMovimentosNFe = QStringLiteral(
-    "select d.id_produto as produto, d.qtd, d.cfop from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
-    " where n.situacao = '2' and n.movimento = :movimento and n.data_emissao <= :data and n.fkempresa = :empresa");
+    "select d.id_produto as produto, d.qtd, d.cfop, n.movimento from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
+    " where n.situacao = '2' and n.movimento in ('E', 'S') and n.data_emissao <= :data and n.fkempresa = :empresa");
 
 // The products registers 74 and 75 name, from the first key to the last (:primeiro, :ultimo):
 // one statement, the program keeping the ones it names.

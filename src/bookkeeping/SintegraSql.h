@@ -17,7 +17,7 @@ extern const QString kRegistro61;
 extern const QString kRegistro61R;
 extern const QString kMovimentosCompras;
 extern const QString kMovimentosNFCe;
-extern const QString kMovimentosNFe; // :movimento "E" or "S"
+extern const QString kMovimentosNFe;
 extern const QString kProdutos;      // :primeiro, :ultimo
 
 // The fiscal inventory's balance per product before :data (the date itself not counted), with
