@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -239,7 +240,9 @@ struct Pessoa {
 // What the generation reads once for registers 50, 54, 74 and 75.
 struct TfrmSintegra::Leitura {
     QHash<int, Cfop> cfops;
-    std::vector<ItemDoPeriodo> itens;
+    // The purchases' items, then the NF-e's: apart, so that the second never moves the first to
+    // grow beside the rows it is read from.
+    std::array<std::vector<ItemDoPeriodo>, 2> itens;
     QHash<qlonglong, Pessoa> pessoas;
     // Products named by the period's documents or moved up to the inventory date (register 75),
     // and the stock balance of each moved one (register 74), in thousandths.
@@ -416,7 +419,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
     QSet<qlonglong> participantes;
     for (const bool proprio : {false, true}) {
         sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
-        l.itens.reserve(l.itens.size() + size_t(q.recordCount()));
+        l.itens[proprio].reserve(size_t(q.recordCount()));
         Colunas c(q);
         db::Field &documento = c.campo("DOCUMENTO");
         // The document's columns, read once for its items (they come one after another).
@@ -469,7 +472,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
             i.icms = Decimal::de(c.campo("ICMS"));
             i.ipi = Decimal::de(c.campo(proprio ? "VALOR_IPI" : "IPI"));
             i.aliquota = Decimal::de(c.campo("ALIQUOTA"));
-            l.itens.push_back(std::move(i));
+            l.itens[proprio].push_back(std::move(i));
         }
     }
     q.close();
@@ -548,9 +551,10 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
     // One line per document, CFOP and rate, in the order of the date, issuer, model, series,
     // number, CFOP and rate; the participant only parts two documents alike in all of these.
     std::vector<const ItemDoPeriodo *> itens;
-    itens.reserve(l.itens.size());
-    for (const ItemDoPeriodo &i : l.itens)
-        itens.push_back(&i);
+    itens.reserve(l.itens[0].size() + l.itens[1].size());
+    for (const auto &fonte : l.itens)
+        for (const ItemDoPeriodo &i : fonte)
+            itens.push_back(&i);
     const auto compara = [](const ItemDoPeriodo &a, const ItemDoPeriodo &b) {
         return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
                                  [&] { return int(b.proprio) - int(a.proprio); },
@@ -621,9 +625,10 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
 {
     // One line per item, by date, issuer, participant, model, series, number and item.
     std::vector<const ItemDoPeriodo *> itens;
-    itens.reserve(l.itens.size());
-    for (const ItemDoPeriodo &i : l.itens)
-        itens.push_back(&i);
+    itens.reserve(l.itens[0].size() + l.itens[1].size());
+    for (const auto &fonte : l.itens)
+        for (const ItemDoPeriodo &i : fonte)
+            itens.push_back(&i);
     std::stable_sort(itens.begin(), itens.end(), [](const ItemDoPeriodo *a, const ItemDoPeriodo *b) {
         return primeiraDiferenca([&] { return comparaData(a->data, b->data); },
                                  [&] { return int(b->proprio) - int(a->proprio); },
