@@ -424,7 +424,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
         db::Field &documento = c.campo("DOCUMENTO");
         // The document's columns, read once for its items (they come one after another).
         ItemDoPeriodo anterior;
-        qlonglong documentoAnterior = -1;
+        std::optional<qlonglong> documentoAnterior;
         for (q.first(); !q.eof(); q.next()) {
             ItemDoPeriodo i;
             i.proprio = proprio;
