@@ -158,15 +158,17 @@ void BM_SintegraConsulta(benchmark::State &state)
 {
     namespace sql = bookkeeping::sintegra::sql;
     const QString *consultas[] = {&sql::kItensCompras, &sql::kItensNFe, &sql::kRegistro53, &sql::kRegistro61,
-                                  &sql::kRegistro61R, &sql::kMovimentos, &sql::kProdutosConsumidor};
-    const char *nomes[] = {"itens de compras (50, 54)", "itens de NF-e (50, 54)", "53", "61", "61R",
-                           "movimentos (74, 75)", "produtos de NFC-e (75)"};
+                                  &sql::kRegistro61R, &sql::kMovimentosCompras, &sql::kMovimentosNFCe,
+                                  &sql::kMovimentosNFe, &sql::kProdutos};
+    const char *nomes[] = {"itens de compras (50, 54)", "itens de NF-e (50, 54)", "53", "61", "61R (e 75)",
+                           "compras (74, 75)", "NFC-e (74, 75)", "NF-e (74, 75)", "produtos (74, 75)"};
     Ambiente &a = ambiente();
     db::Query q(a.banco->connection());
     q.setReadOnly(true);
     q.setSql(*consultas[state.range(0)]);
     const QVariantMap parametros{{QStringLiteral("empresa"), 1}, {QStringLiteral("dt1"), QDate(2026, 3, 1)},
-                                 {QStringLiteral("dt2"), QDate(2026, 3, 31)}, {QStringLiteral("data"), QDate(2026, 3, 31)}};
+                                 {QStringLiteral("dt2"), QDate(2026, 3, 31)}, {QStringLiteral("data"), QDate(2026, 3, 31)},
+                                 {QStringLiteral("primeiro"), 1}, {QStringLiteral("ultimo"), kProdutos}};
     for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
         if (q.findParam(it.key()))
             q.paramByName(it.key()).setValue(it.value());
@@ -177,7 +179,7 @@ void BM_SintegraConsulta(benchmark::State &state)
     state.SetLabel(nomes[state.range(0)]);
     state.counters["linhas"] = q.recordCount();
 }
-BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_InventarioFiscal(benchmark::State &state)
 {

@@ -20,6 +20,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -93,16 +95,33 @@ void documentoDe(Colunas &c, Registro &r)
     r.emitente = c.texto("EMITENTE");
 }
 
-// The line of a document's register; the document is named only when the line is refused (the
-// builder raises again, now with it), so that the rows that fit pay nothing for the message.
-template <typename Registro>
-QString linhaDoDocumento(Colunas &c, Registro &r, QString (*constroi)(const Registro &))
+// The line of a register; its row is named (by `nome`) only when the line is refused and the
+// builder raises again, now with the name, so that the rows that fit pay nothing for the message.
+template <typename Registro, typename Nome>
+QString linhaNomeada(Registro &r, QString (*constroi)(const Registro &), Nome &&nome)
 {
     try {
         return constroi(r);
     } catch (const base::Error &) {
-        r.documento = documento(c);
+        r.documento = nome();
         return constroi(r);
+    }
+}
+
+// The line in Windows-1252 at the end of `bytes`: a line of plain ASCII (nearly all of them) is
+// copied as it is, without a conversion of its own.
+void acrescentaWindows1252(QByteArray &bytes, const QString &linha)
+{
+    const qsizetype inicio = bytes.size();
+    bytes.resize(inicio + linha.size());
+    char *saida = bytes.data() + inicio;
+    for (const QChar c : linha) {
+        if (c.unicode() >= 0x80) {
+            bytes.truncate(inicio);
+            bytes += base::toWindows1252(linha, '?');
+            return;
+        }
+        *saida++ = char(c.unicode());
     }
 }
 
@@ -115,6 +134,19 @@ using sintegra::comparaTexto;
 using sintegra::Decimal;
 using sintegra::Texto;
 using sintegra::textoDe;
+
+// An NF-e item's value of the operation: the product with its IPI, insurance, expenses, freight
+// and ST, less its discount, a NULL amount read as 0 (the SPED staging reads the item the same way).
+Decimal valorDaOperacao(Colunas &c)
+{
+    Decimal valor = Decimal::de(c.campo("TOTAL"));
+    for (const char *parcela : {"VALOR_IPI", "SEGURO", "DESPESAS", "FRETE", "VALOR_ST"})
+        valor += Decimal::de(c.campo(parcela));
+    Decimal desconto = Decimal::de(c.campo("DESCONTO"));
+    desconto.bruto = -desconto.bruto;
+    valor += desconto;
+    return valor;
+}
 
 // A registered CFOP: its kind (E entry, S exit) and whether it moves stock.
 struct Cfop {
@@ -148,7 +180,7 @@ const Cfop *cfopDe(const QString &cfop, const QHash<int, Cfop> &cfops)
 // One item of the period's purchases and NF-e, as registers 50 and 54 read it.
 struct ItemDoPeriodo {
     bool proprio = false; // "P", an NF-e of the company; "T", a purchase
-    QVariant participante; // null when the document names none
+    std::optional<qlonglong> participante; // none when the document names none
     QDate data;
     Texto modelo, serie, numero, cfop;
     QString cst, csosn, produto;
@@ -158,12 +190,11 @@ struct ItemDoPeriodo {
     QString emitente() const { return proprio ? QStringLiteral("P") : QStringLiteral("T"); }
 };
 
-int comparaParticipante(const QVariant &a, const QVariant &b)
+int comparaParticipante(const std::optional<qlonglong> &a, const std::optional<qlonglong> &b)
 {
-    if (a.isNull() || b.isNull())
-        return int(b.isNull()) - int(a.isNull());
-    const qlonglong x = a.toLongLong(), y = b.toLongLong();
-    return x < y ? -1 : x > y ? 1 : 0;
+    if (!a || !b)
+        return int(!b) - int(!a);
+    return *a < *b ? -1 : *a > *b ? 1 : 0;
 }
 
 int comparaData(const QDate &a, const QDate &b)
@@ -190,6 +221,14 @@ QString documentoDoItem(const ItemDoPeriodo &i)
              i.proprio ? QStringLiteral("NF-e emitida") : QStringLiteral("compra"));
 }
 
+// A product as registers 74 and 75 name it.
+struct Produto {
+    Texto descricao;
+    QString codigo;
+    base::Currency custo;
+    QString unidade, ncm;
+};
+
 // The participant's registration; `pessoa` false when it is not registered.
 struct Pessoa {
     bool pessoa = false;
@@ -201,12 +240,16 @@ struct Pessoa {
 // What the generation reads once for registers 50, 54, 74 and 75.
 struct TfrmSintegra::Leitura {
     QHash<int, Cfop> cfops;
-    std::vector<ItemDoPeriodo> itens;
+    // The purchases' items, then the NF-e's: apart, so that the second never moves the first to
+    // grow beside the rows it is read from.
+    std::array<std::vector<ItemDoPeriodo>, 2> itens;
     QHash<qlonglong, Pessoa> pessoas;
     // Products named by the period's documents or moved up to the inventory date (register 75),
     // and the stock balance of each moved one (register 74), in thousandths.
     QSet<qlonglong> produtos;
     QHash<qlonglong, Decimal> saldos;
+    // The registration of those products.
+    QHash<qlonglong, Produto> cadastro;
 };
 
 TfrmSintegra::TfrmSintegra(db::Connection &conexao, core::Sessao &sessao) : m_conexao(conexao), m_sessao(sessao) {}
@@ -292,6 +335,22 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
         throw base::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
     const QString caminho = base::pathJoin(pasta, inicio.toString(QStringLiteral("MMyyyy")) + QStringLiteral(".txt"));
 
+    // What the lines were built from is gone before the file's bytes take their memory.
+    geraLinhas(inicio, fim, inventario);
+
+    QByteArray bytes;
+    bytes.reserve(Memo1.size() * (kTamanhoLinhaSintegra + 2));
+    for (const QString &linha : Memo1) {
+        acrescentaWindows1252(bytes, linha);
+        bytes += "\r\n";
+    }
+    // Written whole or not at all: a file cut short by a full disk would pass for a complete one.
+    base::writeFileAtomically(caminho, bytes);
+    arquivo = caminho;
+}
+
+void TfrmSintegra::geraLinhas(const QDate &inicio, const QDate &fim, const QDate &inventario)
+{
     const QVariantMap periodo{{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("dt1"), inicio},
                               {QStringLiteral("dt2"), fim}};
     db::Query q(m_conexao);
@@ -305,30 +364,22 @@ void TfrmSintegra::gera(const QDate &inicio, const QDate &fim)
     sql::abre(q, sintegrasql::kRegistro53, periodo);
     GerarRegistro53(q);
     GerarRegistro54(leitura);
+    // The items are done with: their memory goes before the registers that follow take theirs.
+    leitura.itens = {};
+    leitura.pessoas = {};
     sql::abre(q, sintegrasql::kRegistro61, periodo);
     GerarRegistro61(q);
     sql::abre(q, sintegrasql::kRegistro61R, periodo);
-    GerarRegistro61R(q);
-    leMovimentos(leitura, periodo, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
-    sql::LinhasPorDocumento produtos(m_conexao, sintegrasql::kProdutos, QStringLiteral("CODIGO"));
+    GerarRegistro61R(q, leitura);
+    leMovimentos(leitura, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
+    leProdutos(leitura);
     QList<qlonglong> chaves(leitura.produtos.cbegin(), leitura.produtos.cend());
     std::sort(chaves.begin(), chaves.end());
-    produtos.le(QList<QVariant>(chaves.cbegin(), chaves.cend()));
     if (CheckBox1)
-        GerarRegistro74(leitura, produtos, chaves, inventario);
-    GerarRegistro75(produtos, chaves, inicio, fim);
+        GerarRegistro74(leitura, chaves, inventario);
+    GerarRegistro75(leitura, chaves, inicio, fim);
     q.close();
     GerarRegistro90();
-
-    QByteArray bytes;
-    bytes.reserve(Memo1.size() * (kTamanhoLinhaSintegra + 2));
-    for (const QString &linha : Memo1) {
-        bytes += base::toWindows1252(linha, '?');
-        bytes += "\r\n";
-    }
-    // Written whole or not at all: a file cut short by a full disk would pass for a complete one.
-    base::writeFileAtomically(caminho, bytes);
-    arquivo = caminho;
 }
 
 void TfrmSintegra::GerarRegistro10(const QDate &inicio, const QDate &fim)
@@ -368,7 +419,12 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
     QSet<qlonglong> participantes;
     for (const bool proprio : {false, true}) {
         sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
+        l.itens[proprio].reserve(size_t(q.recordCount()));
         Colunas c(q);
+        db::Field &documento = c.campo("DOCUMENTO");
+        // The document's columns, read once for its items (they come one after another).
+        ItemDoPeriodo anterior;
+        std::optional<qlonglong> documentoAnterior;
         for (q.first(); !q.eof(); q.next()) {
             ItemDoPeriodo i;
             i.proprio = proprio;
@@ -378,15 +434,25 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
                 if (!cfop || (cfop->tipo != u"E" && cfop->tipo != u"S"))
                     continue;
             }
-            db::Field &participante = c.campo("PARTICIPANTE");
-            if (!participante.isNull()) {
-                i.participante = participante.asInt64();
-                participantes.insert(participante.asInt64());
+            if (documento.asInt64() == documentoAnterior) {
+                i.participante = anterior.participante;
+                i.data = anterior.data;
+                i.modelo = anterior.modelo;
+                i.serie = anterior.serie;
+                i.numero = anterior.numero;
+            } else {
+                db::Field &participante = c.campo("PARTICIPANTE");
+                if (!participante.isNull()) {
+                    i.participante = participante.asInt64();
+                    participantes.insert(participante.asInt64());
+                }
+                i.data = c.campo("DATA").asDate();
+                i.modelo = textoDe(c.campo("MODELO"));
+                i.serie = textoDe(c.campo("SERIE"));
+                i.numero = textoDe(c.campo("NUMERO"));
+                documentoAnterior = documento.asInt64();
+                anterior = i;
             }
-            i.data = c.campo("DATA").asDate();
-            i.modelo = textoDe(c.campo("MODELO"));
-            i.serie = textoDe(c.campo("SERIE"));
-            i.numero = textoDe(c.campo("NUMERO"));
             i.cst = c.texto("CST");
             i.csosn = c.texto("CSOSN");
             i.item = c.campo("ITEM").asInteger();
@@ -395,17 +461,21 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
             if (!produto.isNull())
                 l.produtos.insert(produto.asInt64());
             i.qtd = Decimal::de(c.campo("QTD"));
-            i.valor = Decimal::de(c.campo("VALOR"));
+            if (proprio)
+                i.valor = valorDaOperacao(c);
+            else
+                i.valor = Decimal::de(c.campo("VALOR"));
             i.desconto = Decimal::de(c.campo("DESCONTO"));
             i.base = Decimal::de(c.campo("BASE"));
             i.baseSt = Decimal::de(c.campo("BASE_ST"));
             i.valorSt = Decimal::de(c.campo("VALOR_ST"));
             i.icms = Decimal::de(c.campo("ICMS"));
-            i.ipi = Decimal::de(c.campo("IPI"));
+            i.ipi = Decimal::de(c.campo(proprio ? "VALOR_IPI" : "IPI"));
             i.aliquota = Decimal::de(c.campo("ALIQUOTA"));
-            l.itens.push_back(std::move(i));
+            l.itens[proprio].push_back(std::move(i));
         }
     }
+    q.close();
     sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
     pessoas.le(QList<QVariant>(participantes.cbegin(), participantes.cend()));
     for (const qlonglong codigo : participantes)
@@ -416,40 +486,64 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
         });
 }
 
-void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &periodo, const QVariantMap &inventario)
+void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
 {
     db::Query q(m_conexao);
     q.setReadOnly(true);
-    sql::abre(q, sintegrasql::kMovimentos, inventario);
-    Colunas c(q);
-    db::Field &produto = c.campo("PRODUTO");
-    db::Field &confere = c.campo("CONFERE_CFOP");
-    for (q.first(); !q.eof(); q.next()) {
-        if (produto.isNull())
-            continue;
-        if (confere.asString() == u"S") {
-            const Cfop *cfop = cfopDe(c.texto("CFOP"), l.cfops);
-            if (!cfop || cfop->movEs != u"S")
+    // Each source's rows: entries add, exits subtract. An NF-e row is an entry or an exit by its
+    // MOVIMENTO, and counts only when its CFOP is a registered code that moves stock.
+    enum class Sentido { Entra, Sai, DaNota };
+    const auto soma = [&](const QString &sql, Sentido sentido) {
+        sql::abre(q, sql, inventario);
+        Colunas c(q);
+        db::Field &produto = c.campo("PRODUTO");
+        db::Field &qtd = c.campo("QTD");
+        db::Field *cfop = sentido == Sentido::DaNota ? &c.campo("CFOP") : nullptr;
+        db::Field *movimento = sentido == Sentido::DaNota ? &c.campo("MOVIMENTO") : nullptr;
+        for (q.first(); !q.eof(); q.next()) {
+            if (produto.isNull())
                 continue;
+            if (cfop) {
+                const Cfop *registrado = cfopDe(cfop->asString(), l.cfops);
+                if (!registrado || registrado->movEs != u"S")
+                    continue;
+            }
+            const qlonglong codigo = produto.asInt64();
+            Decimal saldo = Decimal::de(qtd);
+            if (sentido == Sentido::Sai || (movimento && movimento->asString() != u"E"))
+                saldo.bruto = -saldo.bruto;
+            auto it = l.saldos.find(codigo);
+            if (it == l.saldos.end())
+                l.saldos.insert(codigo, saldo);
+            else
+                it.value() += saldo;
         }
-        const qlonglong codigo = produto.asInt64();
-        l.produtos.insert(codigo);
-        Decimal saldo = Decimal::de(c.campo("ENTRA"));
-        Decimal sai = Decimal::de(c.campo("SAI"));
-        sai.bruto = -sai.bruto;
-        saldo += sai;
-        auto it = l.saldos.find(codigo);
-        if (it == l.saldos.end())
-            l.saldos.insert(codigo, saldo);
-        else
-            it.value() += saldo;
+    };
+    soma(sintegrasql::kMovimentosCompras, Sentido::Entra);
+    soma(sintegrasql::kMovimentosNFCe, Sentido::Sai);
+    soma(sintegrasql::kMovimentosNFe, Sentido::DaNota);
+    // Every moved product is named in register 75.
+    for (auto it = l.saldos.cbegin(); it != l.saldos.cend(); ++it)
+        l.produtos.insert(it.key());
+}
+
+void TfrmSintegra::leProdutos(Leitura &l)
+{
+    if (l.produtos.isEmpty())
+        return;
+    const auto [primeiro, ultimo] = std::minmax_element(l.produtos.cbegin(), l.produtos.cend());
+    db::Query q(m_conexao);
+    q.setReadOnly(true);
+    sql::abre(q, sintegrasql::kProdutos, {{QStringLiteral("primeiro"), *primeiro}, {QStringLiteral("ultimo"), *ultimo}});
+    Colunas c(q);
+    db::Field &codigo = c.campo("CODIGO");
+    for (q.first(); !q.eof(); q.next()) {
+        const qlonglong chave = codigo.asInt64();
+        if (!l.produtos.contains(chave))
+            continue;
+        l.cadastro.insert(chave, {textoDe(c.campo("DESCRICAO")), codigo.asString(), c.valor("PR_CUSTO"),
+                                  c.texto("UNIDADE"), c.texto("NCM")});
     }
-    db::Query consumidor(m_conexao);
-    consumidor.setReadOnly(true);
-    sql::abre(consumidor, sintegrasql::kProdutosConsumidor, periodo);
-    for (consumidor.first(); !consumidor.eof(); consumidor.next())
-        if (!consumidor.field(0).isNull())
-            l.produtos.insert(consumidor.field(0).asInt64());
 }
 
 void TfrmSintegra::GerarRegistro50(const Leitura &l)
@@ -457,9 +551,10 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
     // One line per document, CFOP and rate, in the order of the date, issuer, model, series,
     // number, CFOP and rate; the participant only parts two documents alike in all of these.
     std::vector<const ItemDoPeriodo *> itens;
-    itens.reserve(l.itens.size());
-    for (const ItemDoPeriodo &i : l.itens)
-        itens.push_back(&i);
+    itens.reserve(l.itens[0].size() + l.itens[1].size());
+    for (const auto &fonte : l.itens)
+        for (const ItemDoPeriodo &i : fonte)
+            itens.push_back(&i);
     const auto compara = [](const ItemDoPeriodo &a, const ItemDoPeriodo &b) {
         return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
                                  [&] { return int(b.proprio) - int(a.proprio); },
@@ -484,7 +579,7 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
             valorSt += i.valorSt;
         }
         inicio = fim;
-        const Pessoa pessoa = primeiro.participante.isNull() ? Pessoa() : l.pessoas.value(primeiro.participante.toLongLong());
+        const Pessoa pessoa = primeiro.participante ? l.pessoas.value(*primeiro.participante) : Pessoa();
         if (!pessoa.pessoa)
             throw base::Error(QStringLiteral("Registro 50 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(primeiro),
@@ -507,12 +602,7 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
         r.icms = icms.moeda();
         r.aliquota = primeiro.aliquota.moeda();
         sintegra::colunasRegistro50(r, valorSt.moeda());
-        try {
-            Memo1 << LinhaRegistro50(r);
-        } catch (const base::Error &) {
-            r.documento = documentoDoItem(primeiro);
-            Memo1 << LinhaRegistro50(r);
-        }
+        Memo1 << linhaNomeada(r, &LinhaRegistro50, [&] { return documentoDoItem(primeiro); });
         ++m_contagem.r50;
     }
 }
@@ -526,7 +616,7 @@ void TfrmSintegra::GerarRegistro53(db::Query &q)
         documentoDe(c, r);
         r.baseSt = c.valor("BASE");
         r.icmsRetido = c.valor("VALOR");
-        Memo1 << linhaDoDocumento(c, r, &LinhaRegistro53);
+        Memo1 << linhaNomeada(r, &LinhaRegistro53, [&] { return documento(c); });
         ++m_contagem.r53;
     }
 }
@@ -535,9 +625,10 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
 {
     // One line per item, by date, issuer, participant, model, series, number and item.
     std::vector<const ItemDoPeriodo *> itens;
-    itens.reserve(l.itens.size());
-    for (const ItemDoPeriodo &i : l.itens)
-        itens.push_back(&i);
+    itens.reserve(l.itens[0].size() + l.itens[1].size());
+    for (const auto &fonte : l.itens)
+        for (const ItemDoPeriodo &i : fonte)
+            itens.push_back(&i);
     std::stable_sort(itens.begin(), itens.end(), [](const ItemDoPeriodo *a, const ItemDoPeriodo *b) {
         return primeiraDiferenca([&] { return comparaData(a->data, b->data); },
                                  [&] { return int(b->proprio) - int(a->proprio); },
@@ -550,7 +641,7 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     });
     for (const ItemDoPeriodo *item : itens) {
         const ItemDoPeriodo &i = *item;
-        const Pessoa pessoa = i.participante.isNull() ? Pessoa() : l.pessoas.value(i.participante.toLongLong());
+        const Pessoa pessoa = i.participante ? l.pessoas.value(*i.participante) : Pessoa();
         if (!pessoa.pessoa)
             throw base::Error(QStringLiteral("Registro 54 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(i), i.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
@@ -572,12 +663,7 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
         r.aliquota = i.aliquota.moeda();
         // An NF-e's value of the operation holds its ST already.
         sintegra::colunasRegistro54(r, i.valor.moeda(), i.proprio ? base::Currency() : i.valorSt.moeda());
-        try {
-            Memo1 << LinhaRegistro54(r);
-        } catch (const base::Error &) {
-            r.documento = documentoDoItem(i);
-            Memo1 << LinhaRegistro54(r);
-        }
+        Memo1 << linhaNomeada(r, &LinhaRegistro54, [&] { return documentoDoItem(i); });
         ++m_contagem.r54;
     }
 }
@@ -603,79 +689,78 @@ void TfrmSintegra::GerarRegistro61(db::Query &q)
     }
 }
 
-void TfrmSintegra::GerarRegistro61R(db::Query &q)
+void TfrmSintegra::GerarRegistro61R(db::Query &q, Leitura &l)
 {
     Colunas c(q);
+    db::Field &produto = c.campo("PRODUTO");
     for (q.first(); !q.eof(); q.next()) {
+        // Register 75 names the products of these documents too.
+        if (!produto.isNull())
+            l.produtos.insert(produto.asInt64());
         Registro61R r;
         r.mesAno = QStringLiteral("%1%2").arg(c.campo("MES").asInteger(), 2, 10, QChar(u'0'))
                        .arg(c.campo("ANO").asInteger(), 4, 10, QChar(u'0'));
         r.produto = c.texto("PRODUTO");
-        r.documento = QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
         r.quantidade = c.valor("QTD");
         r.valor = c.valor("VALOR");
         r.base = c.valor("BASE");
         r.aliquota = c.valor("ALIQUOTA");
-        Memo1 << LinhaRegistro61R(r);
+        Memo1 << linhaNomeada(r, &LinhaRegistro61R, [&] {
+            return QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
+        });
         ++m_contagem.r61R;
     }
 }
 
-void TfrmSintegra::GerarRegistro74(const Leitura &l, sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
-                                   const QDate &dataInventario)
+void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &chaves, const QDate &dataInventario)
 {
     // The products with a positive balance, by description and code.
     struct Saldo {
-        Texto descricao;
+        const Produto *produto = nullptr;
         qlonglong chave = 0;
-        QString codigo;
-        base::Currency quantidade, custo;
+        base::Currency quantidade;
     };
     std::vector<Saldo> saldos;
     for (const qlonglong chave : chaves) {
         const auto saldo = l.saldos.constFind(chave);
-        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0)
+        const auto produto = l.cadastro.constFind(chave);
+        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0 || produto == l.cadastro.constEnd())
             continue;
-        produtos.percorre(chave, [&](db::Query &p) {
-            saldos.push_back({textoDe(p.fieldByName(QStringLiteral("DESCRICAO"))), chave,
-                              p.fieldByName(QStringLiteral("CODIGO")).asString(), saldo->moeda(),
-                              p.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency()});
-        });
+        saldos.push_back({&produto.value(), chave, saldo->moeda()});
     }
     std::stable_sort(saldos.begin(), saldos.end(), [](const Saldo &a, const Saldo &b) {
-        const int d = comparaTexto(a.descricao, b.descricao);
+        const int d = comparaTexto(a.produto->descricao, b.produto->descricao);
         return d != 0 ? d < 0 : a.chave < b.chave;
     });
     for (const Saldo &s : saldos) {
         Registro74 r;
-        r.produto = s.codigo;
-        r.documento = QStringLiteral("produto %1").arg(r.produto);
+        r.produto = s.produto->codigo;
         r.data = dataInventario;
         r.quantidade = s.quantidade;
         // The stock's value: the balance at the product's cost.
-        r.valor = (r.quantidade * s.custo).round(2);
+        r.valor = (r.quantidade * s.produto->custo).round(2);
         r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
-        Memo1 << LinhaRegistro74(r);
+        Memo1 << linhaNomeada(r, &LinhaRegistro74, [&] { return QStringLiteral("produto %1").arg(r.produto); });
         ++m_contagem.r74;
     }
 }
 
-void TfrmSintegra::GerarRegistro75(sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
-                                   const QDate &inicio, const QDate &fim)
+void TfrmSintegra::GerarRegistro75(const Leitura &l, const QList<qlonglong> &chaves, const QDate &inicio,
+                                   const QDate &fim)
 {
     for (const qlonglong chave : chaves) {
-        produtos.percorre(chave, [&](db::Query &p) {
-            Registro75 r;
-            r.produto = p.fieldByName(QStringLiteral("CODIGO")).asString();
-            r.documento = QStringLiteral("produto %1").arg(r.produto);
-            r.ncm = p.fieldByName(QStringLiteral("NCM")).asString();
-            r.descricao = p.fieldByName(QStringLiteral("DESCRICAO")).asString();
-            r.inicio = inicio;
-            r.fim = fim;
-            r.unidade = p.fieldByName(QStringLiteral("UNIDADE")).asString();
-            Memo1 << LinhaRegistro75(r);
-            ++m_contagem.r75;
-        });
+        const auto p = l.cadastro.constFind(chave);
+        if (p == l.cadastro.constEnd())
+            continue;
+        Registro75 r;
+        r.produto = p->codigo;
+        r.ncm = p->ncm;
+        r.descricao = p->descricao.valor;
+        r.inicio = inicio;
+        r.fim = fim;
+        r.unidade = p->unidade;
+        Memo1 << linhaNomeada(r, &LinhaRegistro75, [&] { return QStringLiteral("produto %1").arg(r.produto); });
+        ++m_contagem.r75;
     }
 }
 

@@ -18,10 +18,6 @@ namespace db {
 class Query;
 }
 
-namespace bookkeeping::sql {
-class LinhasPorDocumento;
-}
-
 namespace bookkeeping {
 
 class TfrmSintegra {
@@ -59,21 +55,23 @@ public:
 
 private:
     void abreEmpresa();
+    // Every line of the file into Memo1.
+    void geraLinhas(const QDate &inicio, const QDate &fim, const QDate &inventario);
     void GerarRegistro10(const QDate &inicio, const QDate &fim);
     void GerarRegistro11();
     // Registers 50, 54, 74 and 75 are built from rows read once and grouped here.
     struct Leitura;
     void leItensDoPeriodo(Leitura &l, const QVariantMap &periodo);
-    void leMovimentos(Leitura &l, const QVariantMap &periodo, const QVariantMap &inventario);
+    void leMovimentos(Leitura &l, const QVariantMap &inventario);
+    void leProdutos(Leitura &l);
     void GerarRegistro50(const Leitura &l);
     void GerarRegistro53(db::Query &q);
     void GerarRegistro54(const Leitura &l);
     void GerarRegistro61(db::Query &q);
-    void GerarRegistro61R(db::Query &q);
-    void GerarRegistro74(const Leitura &l, sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves,
-                         const QDate &data);
-    void GerarRegistro75(sql::LinhasPorDocumento &produtos, const QList<qlonglong> &chaves, const QDate &inicio,
-                         const QDate &fim);
+    // Also gathers the products of the consumer documents for register 75.
+    void GerarRegistro61R(db::Query &q, Leitura &l);
+    void GerarRegistro74(const Leitura &l, const QList<qlonglong> &chaves, const QDate &data);
+    void GerarRegistro75(const Leitura &l, const QList<qlonglong> &chaves, const QDate &inicio, const QDate &fim);
     void GerarRegistro90();
 
     db::Connection &m_conexao;

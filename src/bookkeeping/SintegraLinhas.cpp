@@ -4,6 +4,10 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace bookkeeping {
 
 using base::Currency;
@@ -16,8 +20,7 @@ class Linha {
 public:
     Linha(const QString &registro, const QString &documento) : m_registro(registro), m_documento(documento)
     {
-        m_texto.reserve(kTamanhoLinhaSintegra);
-        m_texto += registro;
+        acrescenta(registro);
     }
 
     // Digits field: punctuation removed, left-padded with zeros.
@@ -27,7 +30,8 @@ public:
     {
         if (texto.size() > largura)
             falha(campo, QStringLiteral("o valor \"%1\" não cabe nas %2 posições do campo.").arg(texto).arg(largura));
-        m_texto += texto.rightJustified(largura, u'0');
+        preenche(u'0', largura - texto.size());
+        acrescenta(texto);
         return *this;
     }
     // Text field: cut or padded with spaces on the right. A line break or other control character
@@ -35,14 +39,17 @@ public:
     // byte count: both become one plain character, so the width stays.
     Linha &x(const QString &texto, int largura)
     {
-        QString limpo = texto.left(largura);
-        for (QChar &c : limpo) {
+        const qsizetype usados = std::min<qsizetype>(texto.size(), largura);
+        for (qsizetype i = 0; i < usados; ++i) {
+            const QChar c = texto.at(i);
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                c = u' ';
-            else if (!base::fitsWindows1252(QString(c)))
-                c = u'?';
+                m_texto.append(u' ');
+            else if (c.unicode() >= 0x80 && !base::fitsWindows1252(QString(c)))
+                m_texto.append(u'?');
+            else
+                m_texto.append(c.unicode());
         }
-        m_texto += limpo.leftJustified(largura, u' ');
+        preenche(u' ', largura - usados);
         return *this;
     }
     // Amount in hundredths (or, with three decimals, thousandths), without sign or separators.
@@ -55,27 +62,53 @@ public:
         int64_t unidades = arredondado.raw();
         for (int i = decimais; i < Currency::kDecimals; ++i)
             unidades /= 10;
-        const QString digitos = QString::number(unidades);
-        if (digitos.size() > largura)
+        if (quantosDigitos(unidades) > largura)
             falha(campo, QStringLiteral("o valor %1 não cabe nas %2 posições do campo.")
                              .arg(arredondado.toString().replace(u'.', u','))
                              .arg(largura));
-        m_texto += digitos.rightJustified(largura, u'0');
-        return *this;
+        return numero(unidades, largura);
     }
     Linha &q(const char *campo, const Currency &quantidade, int largura) { return v(campo, quantidade, largura, 3); }
     Linha &d(const char *campo, const QDate &data)
     {
         if (!data.isValid())
             falha(campo, QStringLiteral("a data está em branco."));
-        m_texto += data.toString(QStringLiteral("yyyyMMdd"));
+        numero(data.year(), 4).numero(data.month(), 2).numero(data.day(), 2);
         return *this;
     }
     Linha &b(int largura) { return literal(QString(largura, u' ')); }
     Linha &literal(const QString &texto)
     {
-        m_texto += texto;
+        acrescenta(texto);
         return *this;
+    }
+
+    // A whole number of no sign, left-padded with zeros to its width, written straight into the line.
+    Linha &numero(int64_t valor, int largura)
+    {
+        preenche(u'0', largura - quantosDigitos(valor));
+        const qsizetype fim = m_texto.size() + quantosDigitos(valor);
+        m_texto.resize(fim);
+        char16_t *digito = m_texto.data() + fim;
+        do {
+            *--digito = char16_t(u'0' + int(valor % 10));
+            valor /= 10;
+        } while (valor > 0);
+        return *this;
+    }
+    static int quantosDigitos(int64_t valor)
+    {
+        int n = 1;
+        while (valor >= 10) {
+            valor /= 10;
+            ++n;
+        }
+        return n;
+    }
+    void preenche(char16_t c, qsizetype quantos)
+    {
+        for (; quantos > 0; --quantos)
+            m_texto.append(c);
     }
 
     QString texto() const
@@ -83,17 +116,26 @@ public:
         // Every field above has its width; a different length is a fault of this file.
         if (m_texto.size() != kTamanhoLinhaSintegra)
             throw base::Error(QStringLiteral("Registro %1 montado com %2 posições.").arg(m_registro).arg(m_texto.size()));
-        return m_texto;
+        return QString(reinterpret_cast<const QChar *>(m_texto.constData()), m_texto.size());
     }
 
     static QString semPontuacao(const QString &texto)
     {
+        const QStringView pontuacao(u" (),-./");
+        // Codes come mostly bare already: then the text itself, without a copy.
+        if (std::none_of(texto.cbegin(), texto.cend(), [&](QChar c) { return pontuacao.contains(c); }))
+            return texto;
         QString saida;
         saida.reserve(texto.size());
         for (const QChar c : texto)
-            if (!QStringView(u" (),-./").contains(c))
+            if (!pontuacao.contains(c))
                 saida += c;
         return saida;
+    }
+
+    void acrescenta(const QString &texto)
+    {
+        m_texto.append(reinterpret_cast<const char16_t *>(texto.constData()), texto.size());
     }
 
     [[noreturn]] void falha(const char *campo, const QString &problema) const
@@ -106,7 +148,9 @@ public:
 
 private:
     QString m_registro, m_documento;
-    QString m_texto;
+    // The line's characters, kept beside the object until the line is whole: one string is made
+    // of them at the end instead of growing one character at a time.
+    QVarLengthArray<char16_t, kTamanhoLinhaSintegra + 2> m_texto;
 };
 
 // The last six characters of a document number, left-padded with zeros.

@@ -1,7 +1,10 @@
 // The engine's order of texts and its exact sums, for the Sintegra registers grouped in the program.
 #include "bookkeeping/SintegraOrdem.h"
 
+#include "platform/base/Error.h"
 #include "platform/db/Types.h"
+
+#include <cmath>
 
 namespace bookkeeping::sintegra {
 
@@ -32,6 +35,10 @@ int comparaTexto(const Texto &a, const Texto &b)
     if (a.nulo || b.nulo)
         return int(b.nulo) - int(a.nulo);
     const QString &x = a.valor, &y = b.valor;
+    // Most texts compared are alike (the same model and series over and over, often the very
+    // same string): those need no walk by code point.
+    if (x.size() == y.size() && (x.constData() == y.constData() || QStringView(x) == QStringView(y)))
+        return 0;
     const qsizetype comum = std::min(x.size(), y.size());
     for (qsizetype i = 0; i < comum; ++i) {
         if (x.at(i) != y.at(i)) {
@@ -67,6 +74,22 @@ Decimal Decimal::de(const db::Field &f)
     if (f.isNull())
         return {0, f.dataType() == db::FieldType::Numeric ? f.scale() : 0};
     if (f.dataType() == db::FieldType::Numeric) {
+        // Up to four decimals the money value holds the column's digits exactly, and reading it
+        // costs no text; only a value too large for it is read as text below.
+        if (f.scale() <= base::Currency::kDecimals) {
+            try {
+                const qint64 bruto = f.asCurrency().raw();
+                return {bruto / qint64(potencia10(base::Currency::kDecimals - f.scale())), f.scale()};
+            } catch (const base::Error &) {
+            }
+        } else if (f.scale() <= 15) {
+            // The field's number is the column's digits over 10^scale, rounded once: below 10^14
+            // digits, multiplying back and rounding gives the digits exactly (the error stays
+            // under a tenth of a unit), still without text.
+            const double escalado = f.asFloat() * double(potencia10(f.scale()));
+            if (std::fabs(escalado) < 1e14)
+                return {qint64(std::llround(escalado)), f.scale()};
+        }
         // Its exact digits, which the field gives as text ("-12,3456"): the money value would
         // round every row to four places before the sum.
         const QString texto = f.asString();

@@ -50,7 +50,7 @@ const QString kEmpresa = QStringLiteral(
 // (registers 50 and 54 group and order them in the program: the engine's sorts and groupings of
 // these wide rows took most of the file's time). Purchases received in the period:
 const QString kItensCompras = QStringLiteral(
-    "select c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
+    "select c.id as documento, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
     " cast(i.cfop as varchar(4)) as cfop,"
     " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.vl_item as valor, i.desconto,"
     " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_icms as icms, i.vl_ipi as ipi,"
@@ -58,15 +58,16 @@ const QString kItensCompras = QStringLiteral(
 
 // The company's NF-e of the period but series 920, with the item's CFOP as typed: the program
 // keeps the items whose CFOP is a registered entry or exit code (as the join of the other
-// registers does).
+// registers does). The columns come as stored, NULL included: the program reads a NULL amount
+// as 0 and sums the value of the operation itself (the engine's expressions over these wide
+// rows cost more than the rows' reading).
 const QString kItensNFe = QStringLiteral(
-    "select n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie,"
-    " cast(n.numero as varchar(15)) as numero, d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto,"
-    " coalesce(d.qtd, 0) as qtd, %1 as valor, coalesce(d.desconto, 0) as desconto, coalesce(d.base_icms, 0) as base,"
-    " coalesce(d.base_icms_st, 0) as base_st, coalesce(d.valor_icms_st, 0) as valor_st,"
-    " coalesce(d.valor_icms, 0) as icms, coalesce(d.valor_ipi, 0) as ipi, coalesce(d.aliq_icms, 0) as aliquota"
+    "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
+    " d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro, d.despesas,"
+    " d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
+    " d.valor_icms as icms, d.aliq_icms as aliquota"
     " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.data_emissao between :dt1 and :dt2"
-    " and n.situacao = '2' and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa").arg(kValorOperacao);
+    " and n.situacao = '2' and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa");
 
 // The registered CFOP codes: their kind (E entry, S exit) and whether they move stock.
 const QString kCfops = QStringLiteral("select codigo, tipo, mov_es from cfop");
@@ -105,28 +106,27 @@ const QString kRegistro61R = QStringLiteral(
     " coalesce(d.aliq_icms, 0), coalesce(d.qtd, 0), coalesce(d.total, 0), coalesce(d.base_icms, 0)%2"
     ") x group by 1, 2, 3, 4 order by 1, 2, 3, 4").arg(kNFCePeriodo, kNFe920Periodo);
 
-// The stock movements of registers 74 and 75, one row each: the program balances them per product.
-// An NF-e row (CONFERE_CFOP "S") counts only when its CFOP is a registered code that moves stock.
-const QString kMovimentos = QStringLiteral(
-    "select i.fk_produto as produto, cast(coalesce(i.e_medio, 0) as numeric(18,3)) as entra,"
-    " cast(0 as numeric(18,3)) as sai, 'N' as confere_cfop, cast(null as varchar(4)) as cfop"
-    " from compra c join compra_itens i on i.fk_compra = c.id"
-    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and c.empresa = :empresa"
-    " union all select d.id_produto, 0, coalesce(d.qtd, 0), 'N', null from nfce_master n"
-    " join nfce_detalhe d on d.fkvenda = n.codigo where n.situacao = 'T' and n.data_emissao <= :data"
-    " and n.fkempresa = :empresa"
-    " union all select d.id_produto, case when n.movimento = 'E' then coalesce(d.qtd, 0) else 0 end,"
-    " case when n.movimento = 'S' then coalesce(d.qtd, 0) else 0 end, 'S', d.cfop"
-    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
+// The stock movements of registers 74 and 75 up to :data, one statement per source, their
+// columns as stored: the program balances them per product (one statement with the three
+// sources, its signs and its conversions took twice the time of these). Closed fiscal purchases
+// enter:
+const QString kMovimentosCompras = QStringLiteral(
+    "select i.fk_produto as produto, i.e_medio as qtd from compra c join compra_itens i on i.fk_compra = c.id"
+    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and c.empresa = :empresa");
+// Transmitted NFC-e leave:
+const QString kMovimentosNFCe = QStringLiteral(
+    "select d.id_produto as produto, d.qtd from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
+    " where n.situacao = 'T' and n.data_emissao <= :data and n.fkempresa = :empresa");
+// Authorised NF-e that enter (MOVIMENTO "E") or leave ("S"), with the item's CFOP: a row counts
+// only when its CFOP is a registered code that moves stock.
+const QString kMovimentosNFe = QStringLiteral(
+    "select d.id_produto as produto, d.qtd, d.cfop, n.movimento from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
     " where n.situacao = '2' and n.movimento in ('E', 'S') and n.data_emissao <= :data and n.fkempresa = :empresa");
 
-// The products of the period's consumer documents (register 75 names them too).
-const QString kProdutosConsumidor = QStringLiteral(
-    "select d.id_produto as produto%1 union select d.id_produto%2").arg(kNFCePeriodo, kNFe920Periodo);
-
-// The products registers 74 and 75 name ("%1": their keys).
+// The products registers 74 and 75 name, from the first key to the last (:primeiro, :ultimo):
+// one statement, the program keeping the ones it names.
 const QString kProdutos = QStringLiteral(
-    "select codigo, descricao, pr_custo, unidade, ncm from produto where codigo in (%1) order by codigo");
+    "select codigo, descricao, pr_custo, unidade, ncm from produto where codigo between :primeiro and :ultimo");
 
 namespace {
 // The eight fiscal movement sources before the reference date; NF-e exits and entries count

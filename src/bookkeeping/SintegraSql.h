@@ -15,9 +15,10 @@ extern const QString kPessoas;
 extern const QString kRegistro53;
 extern const QString kRegistro61;
 extern const QString kRegistro61R;
-extern const QString kMovimentos;
-extern const QString kProdutosConsumidor;
-extern const QString kProdutos;
+extern const QString kMovimentosCompras;
+extern const QString kMovimentosNFCe;
+extern const QString kMovimentosNFe;
+extern const QString kProdutos;      // :primeiro, :ultimo
 
 // The fiscal inventory's balance per product before :data (the date itself not counted), with
 // the product's own classification code and description; :simples 1 takes the CSOSN, 0 the CST.

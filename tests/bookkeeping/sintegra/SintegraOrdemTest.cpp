@@ -100,4 +100,37 @@ TEST_F(SintegraOrdem, SumsKeepTheColumnsScaleUntilTheEnd)
     EXPECT_EQ(soma.compara(soma), 0);
 }
 
+TEST_F(SintegraOrdem, ReadsEveryDigitOfTheColumn)
+{
+    // Each value as the engine holds it, read back to the last digit: small and large, signed,
+    // at the edge where the reading changes its way, and at the column's limits.
+    struct Caso {
+        const char *tipo, *valor;
+        qint64 bruto;
+    };
+    const Caso casos[] = {
+        {"numeric(18,2)", "0.01", 1},
+        {"numeric(18,2)", "-12345678.99", -1234567899},
+        {"numeric(18,2)", "9999999999999999.99", 999999999999999999},
+        {"numeric(18,3)", "-0.001", -1},
+        {"numeric(18,4)", "922337203685477.5807", 9223372036854775807},
+        {"numeric(18,6)", "0.000001", 1},
+        {"numeric(18,6)", "-1.123456", -1123456},
+        {"numeric(18,6)", "99999999.999999", 99999999999999},
+        {"numeric(18,6)", "-100000000.000001", -100000000000001},
+        {"numeric(18,6)", "123456789012.345678", 123456789012345678},
+        {"numeric(18,6)", "9223372036854.775807", 9223372036854775807},
+        {"numeric(18,8)", "12345.67890123", 1234567890123},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.tipo), QString::fromLatin1(c.valor)).toStdString());
+        db::Query q(connection());
+        q.setReadOnly(true);
+        abre(q, QString::fromLatin1(c.tipo), {QString::fromLatin1(c.valor)}, {});
+        const Decimal d = Decimal::de(q.field(0));
+        EXPECT_EQ(d.bruto, c.bruto);
+        EXPECT_EQ(d.escala, q.field(0).scale());
+    }
+}
+
 } // namespace

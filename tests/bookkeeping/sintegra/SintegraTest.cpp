@@ -241,6 +241,7 @@ TEST_F(Sintegra, RefusedValueWritesNoFile)
         const char *nome;
         std::function<void()> prepara;
         QStringList trechos;
+        bool inventario = false;
     };
     const QList<Caso> casos{
         {"negative item value",
@@ -264,12 +265,30 @@ TEST_F(Sintegra, RefusedValueWritesNoFile)
              itemCompra(connection(), {{"ID", 1}, {"FK_COMPRA", 1}, {"FK_PRODUTO", 1}, {"VL_ITEM", 5}});
          },
          {"Registro 50 (nota 5", "fornecedor"}},
+        {"negative month of a product in consumer documents",
+         [] {
+             produtoFiscal(1, 2.5, "102", "000");
+             nfce(connection(), {{"CODIGO", 1}, {"NUMERO", 1}, {"DATA_EMISSAO", QDate(2025, 3, 20)}});
+             itemNFCe(connection(), {{"CODIGO", 1}, {"FKVENDA", 1}, {"ID_PRODUTO", 1}, {"QTD", 1}, {"VALOR_ITEM", -5},
+                                     {"OUTROS", 10}});
+         },
+         {"Registro 61R (produto 1 em 03/2025)", "Valor bruto", "negativo"}},
+        {"stock too large for its field",
+         [] {
+             produtoFiscal(1, 2.5, "102", "000");
+             compra(connection(), {{"ID", 1}, {"FORNECEDOR", 10}, {"NR_NOTA", "6"}, {"DTENTRADA", QDate(2025, 3, 5)}});
+             itemCompra(connection(), {{"ID", 1}, {"FK_COMPRA", 1}, {"FK_PRODUTO", 1}, {"QTD", 1}, {"E_MEDIO", 1e10},
+                                       {"VL_ITEM", 5}});
+         },
+         {"Registro 74 (produto 1)", "Quantidade", "não cabe"},
+         true},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
         limpaDocumentos();
         k.prepara();
         connection().commit();
+        tela.CheckBox1 = k.inventario;
         testsupport::ScriptedDialogs dialogos;
         dialogos.expect(Kind::Error, {}, QStringLiteral("Erro ao gerar arquivo do sintegra!\rErro: "));
         EXPECT_FALSE(tela.Button1Click());
