@@ -60,7 +60,10 @@ TestDatabase &DatabaseTest::database()
 QStringList isql(const QString &caminhoBanco, const QString &sql)
 {
     QProcess p;
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), caminhoBanco});
+    QStringList argumentos{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")};
+    if (!caminhoBanco.isEmpty())
+        argumentos << caminhoBanco;
+    p.start(QStringLiteral("isql-fb"), argumentos);
     p.write((QStringLiteral("set heading off;\n") + sql).toUtf8());
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
