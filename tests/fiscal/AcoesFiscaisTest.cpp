@@ -10,7 +10,9 @@
 #include "documents/nfe/InutilizacaoNFe.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "core/CamposDataset.h"
+#include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
+#include "support/SmtpTestServer.h"
 
 #include <QFileInfo>
 
@@ -294,6 +296,52 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
                           "Documento inválido para a consulta do cadastro: 123.456"_s);
     EXPECT_EQ(nfe->ConsultaIE(u"123.456"_s, u"SP"_s), QString());
     confereArquivos(u"consulta-cadastro"_s);
+}
+
+// The mail goes to the customer with a copy to the shop's own account, from that account, with the
+// XML and the DANFE attached; a company without an e-mail address sends nothing.
+TEST_F(AcoesFiscais, EnviarEmal_SendsXmlAndDanfeFromTheShopsAccount)
+{
+    testsupport::SmtpTestServer servidor;
+    parametros(u"EMAILHOST = '127.0.0.1', EMAILPORTA = :P, EMAILUSER = 'Loja@Teste.com.br', EMAILSENHA = :S, "
+               "EMAILSSL = 'N'"_s,
+               {{u"P"_s, QString::number(servidor.port())}, {u"S"_s, security::protectSecret(u"senha-do-email"_s)}});
+    const QString xml = autoriza(801);
+    const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NumID();
+
+    executa(u"update EMPRESA set EMAIL = '' where CODIGO = 1"_s);
+    core::reabre(dados->qryEmpresa);
+    ASSERT_TRUE(dados->qryEmpresa.locate(u"CODIGO"_s, 1));
+    nfe->EnviarEmal(u"cliente@exemplo.com.br"_s, u"801"_s, xml, u"JOSE DA SILVA"_s);
+    EXPECT_EQ(servidor.messages().size(), 0);
+
+    executa(u"update EMPRESA set EMAIL = 'contato@loja.com.br' where CODIGO = 1"_s);
+    core::reabre(dados->qryEmpresa);
+    ASSERT_TRUE(dados->qryEmpresa.locate(u"CODIGO"_s, 1));
+    nfe->ImpressoraBobina(); // the roll writes no PDF: the A4 DANFE goes instead
+    nfe->EnviarEmal(u"Cliente@Exemplo.COM.br"_s, u"801"_s, xml, u"JOSE DA SILVA"_s);
+    const QList<testsupport::ReceivedMail> recebidas = servidor.messages();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0].mailFrom, QByteArray("loja@teste.com.br"));
+    EXPECT_EQ(recebidas[0].rcptTo, (QList<QByteArray>{"cliente@exemplo.com.br", "loja@teste.com.br"}));
+    const QByteArray &dados = recebidas[0].data;
+    EXPECT_TRUE(dados.contains("Subject: NFE-JOSE DA SILVA"));
+    EXPECT_TRUE(dados.contains("Disposition-Notification-To"));
+    EXPECT_FALSE(dados.contains("text/html"));
+    // Long file names go split in RFC 2231 parts ("...-nfe.x" and "ml").
+    EXPECT_TRUE(dados.contains("Content-Type: application/xml"));
+    EXPECT_TRUE(dados.contains("Content-Type: application/pdf"));
+    EXPECT_TRUE(dados.contains((chave + u"-nfe.x"_s).toLatin1()));
+    EXPECT_TRUE(dados.contains((chave + u"-nfe.p"_s).toLatin1()));
+    const qsizetype inicio = dados.indexOf("\r\n\r\n", dados.indexOf("Content-Type: text/plain")) + 4;
+    const QByteArray corpo = QByteArray::fromBase64(dados.mid(inicio, dados.indexOf("\r\n--", inicio) - inicio));
+    EXPECT_EQ(QString::fromUtf8(corpo).trimmed(), u"SEGUE EM ANEXO XML e DANFE NFE nº 801"_s);
+    testsupport::guardaArtefato(u"fiscal-acoes/email/mensagem.eml"_s, dados);
+
+    // Without a recipient, the company's own address.
+    nfe->EnviarEmal({}, u"801"_s, xml, u"JOSE DA SILVA"_s);
+    ASSERT_EQ(servidor.messages().size(), 2);
+    EXPECT_EQ(servidor.messages()[1].rcptTo, (QList<QByteArray>{"contato@loja.com.br", "loja@teste.com.br"}));
 }
 
 } // namespace
