@@ -111,6 +111,7 @@ private:
     void posicionaTerminal();
     void abreParametros();
     void selecionaLayout(docprint::TDANFeComponenteNFe &link);
+    void selecionaLayoutGrafico(docprint::TDANFeComponenteNFe &link);
     void configuraImpressora();
     // Each returns the number of rows written (0 when no row has that code).
     int AtualizaNFeMaster(const QString &Chave, const QString &Protocolo, const QString &XML, const QString &Situacao,

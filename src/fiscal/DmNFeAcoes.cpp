@@ -141,7 +141,8 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
         try {
             DAZuNFe.Consultar();
             confirmado = nfe::TDAZuNFe::CstatCancelada(consulta.cStat);
-        } catch (const base::Error &erro) {
+        } catch (const base::Error &) {
+            // The event's own registration stands when the confirming query cannot be made.
             if (!registrado)
                 throw;
         }
@@ -306,8 +307,11 @@ QString TdmNFe::ConsultaIE(const QString &aDocumento, const QString &aUF)
     } catch (const base::Error &erro) {
         // The person form goes on without the registration: the user is told why it is missing.
         ui::dialogs().error(u"Não foi possível consultar o cadastro do contribuinte:\r\n"_s + erro.message());
-        return {};
+    } catch (const std::exception &erro) {
+        ui::dialogs().error(u"Não foi possível consultar o cadastro do contribuinte:\r\n"_s +
+                            QString::fromLocal8Bit(erro.what()));
     }
+    return {};
 }
 
 void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QString &XML, const QString &Cliente)
@@ -323,16 +327,8 @@ void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QStri
 
     abreParametros();
     core::TEmail::GetEmail(m_dados);
-    net::MailSettings &s = Mail.settings();
-    s.host = core::TEmail::servidor;
-    bool ok = false;
-    const int porta = core::TEmail::porta.trimmed().toInt(&ok);
-    s.port = ok ? porta : 0;
+    core::TEmail::Aplica(Mail.settings());
     const QString usuario = core::TEmail::usuario.toLower();
-    s.username = usuario;
-    s.password = core::TEmail::Senha;
-    s.ssl = core::TEmail::SSL;
-    s.tls = core::TEmail::TLS;
     DAZuMail1.From = usuario;
     DAZuMail1.FromName = Cliente;
     DAZuMail1.Destinatarios = {usuario};

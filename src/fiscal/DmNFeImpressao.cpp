@@ -69,20 +69,23 @@ void TdmNFe::ImpressoraA4NFe(const QString &)
 
 void TdmNFe::ImpressoraA4NFCe(const QString &)
 {
-    selecionaLayout(m_linkA4NFCe);
-    DAZuNFeDANFCeFortesA41.PathPDF = campo(m_dados.qryConfig, "PATHPDF").asString();
-    db::Query &t = fiscal::posicionaTerminal(m_dados);
-    DAZuNFeDANFCeFortesA41.Impressora = campo(t, "IMPRESSORA_FORTESREPORT").asString();
-    DAZuNFeDANFCeFortesA41.MostraPreview = campo(t, "IMPRIME_PREVIEW").asString() == u"S"_s;
+    selecionaLayoutGrafico(m_linkA4NFCe);
 }
 
 void TdmNFe::ImpressoraGraficoNFCe(const QString &)
 {
-    selecionaLayout(m_linkGraficoNFCe);
-    DANFCeFortesBobina.PathPDF = campo(m_dados.qryConfig, "PATHPDF").asString();
+    selecionaLayoutGrafico(m_linkGraficoNFCe);
+}
+
+// The two drawn NFC-e layouts: the NFC-e PDF folder, the terminal's printer and its preview.
+void TdmNFe::selecionaLayoutGrafico(docprint::TDANFeComponenteNFe &link)
+{
+    selecionaLayout(link);
+    docprint::TDAZuDFeDANFeReport &layout = link.Layout();
+    layout.PathPDF = campo(m_dados.qryConfig, "PATHPDF").asString();
     db::Query &t = fiscal::posicionaTerminal(m_dados);
-    DANFCeFortesBobina.Impressora = campo(t, "IMPRESSORA_FORTESREPORT").asString();
-    DANFCeFortesBobina.MostraPreview = campo(t, "IMPRIME_PREVIEW").asString() == u"S"_s;
+    layout.Impressora = campo(t, "IMPRESSORA_FORTESREPORT").asString();
+    layout.MostraPreview = campo(t, "IMPRIME_PREVIEW").asString() == u"S"_s;
 }
 
 devices::CodePage TdmNFe::StrToPaginaCodigo(const QString &AValor)

@@ -75,8 +75,9 @@ protected:
                 ++conferidos;
                 EXPECT_EQ(erroDeSchema(arquivo, QLatin1String(t.schema)).toStdString(), std::string());
                 QFile f(arquivo);
-                if (t.assinado && f.open(QIODevice::ReadOnly) && f.readAll().contains("<Signature"))
+                if (t.assinado && f.open(QIODevice::ReadOnly) && f.readAll().contains("<Signature")) {
                     EXPECT_EQ(erroDeAssinatura(arquivo, QLatin1String(t.assinado)).toStdString(), std::string());
+                }
                 testsupport::guardaArquivoArtefato(u"fiscal-acoes/"_s + artefato + u'/' + QFileInfo(arquivo).fileName(),
                                                    arquivo);
             }
@@ -129,20 +130,28 @@ TEST_F(AcoesFiscais, CancelaNFe_ShortReasonSendsNothingAndFifteenCharactersCance
     }
 }
 
-// The authority registered a cancellation whose row was never written (the program stopped
-// between the two): a new cancellation finds it registered and stores it.
-TEST_F(AcoesFiscais, CancelaNFe_RegisteredBeforeIsFoundAndStored)
+// The authority registered a cancellation whose row could not be written: the user is told that
+// the authority holds it and how to bring the row in line, and a new cancellation finds it
+// registered (the event refused as a duplicate, the query saying cancelled) and stores it.
+TEST_F(AcoesFiscais, CancelaNFe_RegisteredButNotStoredIsSaidAndStoredByTheNextTry)
 {
     const QString xml = autoriza(201, 65);
     const int codigo = gravaNFCe(xml, u"T"_s, 201);
-    ASSERT_TRUE(nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s));
-    executa(u"update NFCE_MASTER set SITUACAO = 'T', XML_CANCELAMENTO = null where CODIGO = :C"_s, {{u"C"_s, codigo}});
+    try {
+        nfe->CancelaNFe(xml, kJustificativa15, codigo + 1000, u"NFCe"_s, u"C"_s);
+        FAIL() << "cancelamento sem nota gravada dado como feito";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(u"O cancelamento foi registrado na SEFAZ"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(linhaPorIsql(u"NFCE_MASTER"_s, codigo), u"T||CHAVE ANTERIOR"_s);
 
     EXPECT_TRUE(nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s));
     EXPECT_EQ(nfe->DAZuNFe.WebServices().EnvEvento().EventoRetorno().retEvento[0].RetInfEvento.cStat, 573);
     EXPECT_TRUE(linhaPorIsql(u"NFCE_MASTER"_s, codigo).startsWith(u"C|"_s));
     const QString cancelamento = gravaTemporario(u"consultado.xml"_s, coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo));
+    // The event's document as the protocol query brought it.
     EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_TRUE(QFile(cancelamento).size() > 0);
 }
 
 TEST_F(AcoesFiscais, RecuperaNFe_CancelledDocumentRaisesStatusAndLeavesTheRow)
@@ -216,6 +225,8 @@ TEST_F(AcoesFiscais, Inutilizar_AcceptedOrSameRangeAgainCountButAPartlyVoidedRan
     ASSERT_EQ(provas.size(), 1);
     EXPECT_TRUE(provas.first().contains(u"/nfce/inutilizacao/"_s)) << provas.first().toStdString();
     EXPECT_EQ(erroDeAssinatura(provas.first(), u"infInut"_s).toStdString(), std::string());
+    // The authority's answer is kept beside the request.
+    EXPECT_EQ(arquivos(u"0000000012-inu.xml"_s).size(), 1);
 
     // The same range again: already voided, so it counts; no second proof.
     EXPECT_TRUE(nfe->Inutilizar(u"Numeracao pulada por falha"_s, cnpj, u"26"_s, u"65"_s, u"1"_s, 10, 12, u"NFCe"_s));

@@ -1,7 +1,7 @@
 // Builders of the NF-e data module's tests against the local tax authority.
 #include "NFeFiscalFixture.h"
 
-#include "ProgramaTeste.h"
+#include "ServicosNFeFixture.h"
 
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
@@ -10,23 +10,9 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 namespace fiscaltest {
-
-namespace {
-
-QString nfeDaAmostra()
-{
-    QFile f(QStringLiteral(RIDA_AMOSTRAS_NFE "/35180834128745000152550010000474491454651420-nfe.xml"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString proc = QString::fromUtf8(f.readAll());
-    const qsizetype ini = proc.indexOf(u"<NFe"_s);
-    return proc.mid(ini, proc.indexOf(u"</NFe>"_s) + 6 - ini);
-}
-
-} // namespace
 
 void NFeFiscal::SetUp()
 {
@@ -119,17 +105,7 @@ QString NFeFiscal::autoriza(int numero, int modelo)
     nfe::TDAZuNFe &c = nfe->DAZuNFe;
     c.NotasFiscais().Clear();
     nfe::NotaFiscal &n = c.NotasFiscais().Add();
-    EXPECT_TRUE(n.LerXML(nfeDaAmostra()));
-    docfiscal::TNFe &m = n.NFe();
-    m.ElementosLidos = {};
-    m.signature.Clear();
-    m.procNFe = {};
-    m.Ide.tpAmb = docfiscal::taHomologacao;
-    m.Ide.nNF = numero;
-    m.Ide.modelo = modelo;
-    if (modelo == 65)
-        m.Ide.tpImp = docfiscal::tiNFCe;
-    m.infNFe.ID.clear();
+    testenfe::amostraParaHomologacao(n, numero, modelo);
     EXPECT_TRUE(c.Enviar(QString::number(numero), false, true)) << c.WebServices().Enviar().Msg().toStdString();
     EXPECT_EQ(n.cStat(), 100);
     return n.XMLOriginal().contains(u"<nfeProc"_s) ? n.XMLOriginal() : n.XML();
@@ -137,19 +113,21 @@ QString NFeFiscal::autoriza(int numero, int modelo)
 
 int NFeFiscal::gravaNFe(const QString &xml, const QString &situacao, int numero)
 {
-    const int codigo = valor(u"select coalesce(max(CODIGO), 0) + 1 from NFE_MASTER"_s).toInt();
-    executa(u"insert into NFE_MASTER (CODIGO, NUMERO, SERIE, MODELO, SITUACAO, FKEMPRESA, XML, CHAVE, PROTOCOLO) "
-            "values (:C, :N, '1', '55', :S, 1, :X, 'CHAVE ANTERIOR', '')"_s,
-            {{u"C"_s, codigo}, {u"N"_s, numero}, {u"S"_s, situacao}, {u"X"_s, xml}});
-    return codigo;
+    return gravaMaster(u"NFE_MASTER"_s, u"55"_s, xml, situacao, numero);
 }
 
 int NFeFiscal::gravaNFCe(const QString &xml, const QString &situacao, int numero)
 {
-    const int codigo = valor(u"select coalesce(max(CODIGO), 0) + 1 from NFCE_MASTER"_s).toInt();
-    executa(u"insert into NFCE_MASTER (CODIGO, NUMERO, SERIE, MODELO, SITUACAO, FKEMPRESA, XML, CHAVE, PROTOCOLO) "
-            "values (:C, :N, '1', '65', :S, 1, :X, 'CHAVE ANTERIOR', '')"_s,
-            {{u"C"_s, codigo}, {u"N"_s, numero}, {u"S"_s, situacao}, {u"X"_s, xml}});
+    return gravaMaster(u"NFCE_MASTER"_s, u"65"_s, xml, situacao, numero);
+}
+
+int NFeFiscal::gravaMaster(const QString &tabela, const QString &modelo, const QString &xml, const QString &situacao,
+                           int numero)
+{
+    const int codigo = valor(u"select coalesce(max(CODIGO), 0) + 1 from %1"_s.arg(tabela)).toInt();
+    executa(u"insert into %1 (CODIGO, NUMERO, SERIE, MODELO, SITUACAO, FKEMPRESA, XML, CHAVE, PROTOCOLO) "
+            "values (:C, :N, '1', :M, :S, 1, :X, 'CHAVE ANTERIOR', '')"_s.arg(tabela),
+            {{u"C"_s, codigo}, {u"N"_s, numero}, {u"M"_s, modelo}, {u"S"_s, situacao}, {u"X"_s, xml}});
     return codigo;
 }
 
@@ -189,15 +167,7 @@ QString NFeFiscal::gravaTemporario(const QString &nome, const QString &conteudo)
 
 QStringList NFeFiscal::arquivos(const QString &fim) const
 {
-    QStringList r;
-    QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        if (f.endsWith(fim) && !f.contains(u"/Schemas/"_s))
-            r << f;
-    }
-    r.sort();
-    return r;
+    return testenfe::arquivosSob(pasta.path(), fim);
 }
 
 } // namespace fiscaltest

@@ -36,6 +36,8 @@ protected:
     // A master row holding the document: NFE_MASTER (status digit) or NFCE_MASTER (letter).
     int gravaNFe(const QString &xml, const QString &situacao, int numero);
     int gravaNFCe(const QString &xml, const QString &situacao, int numero);
+    int gravaMaster(const QString &tabela, const QString &modelo, const QString &xml, const QString &situacao,
+                    int numero);
     // "SITUACAO|PROTOCOLO|CHAVE" of a master row, read by isql-fb as another program would.
     QString linhaPorIsql(const QString &tabela, int codigo);
 
