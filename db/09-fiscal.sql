@@ -1,7 +1,8 @@
 -- Base schema, NF-e, NFC-e and SAT issuing: notes and receipts with their items, instalments,
 -- references, correction letters, grouping lists and received-note summaries.
 
--- NF-e header. SITUACAO 1 to 7 (2 authorised). Money columns numeric(18,2).
+-- NF-e header. SITUACAO: 1 open, 2 authorised, 3 cancelled, 4 duplicate, 5 voided, 6 denied,
+-- 7 contingency. Money columns numeric(18,2).
 CREATE TABLE NFE_MASTER (
   CODIGO INTEGER NOT NULL,
   NUMERO INTEGER,
@@ -207,8 +208,8 @@ CREATE TABLE NFE_CARTA (
   CONSTRAINT PK_NFE_CARTA PRIMARY KEY (CODIGO)
 );
 
--- NFC-e and SAT receipts. SITUACAO: T transmitted, D denied, C cancelled, I voided, G grouped,
--- O offline (contingency), X open.
+-- NFC-e and SAT receipts. SITUACAO: T transmitted (authorised), D duplicate, C cancelled, I voided,
+-- G saved and never sent (grouped receipts start here), O offline (contingency), X denied.
 CREATE TABLE NFCE_MASTER (
   CODIGO INTEGER NOT NULL,
   NUMERO INTEGER,

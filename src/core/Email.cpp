@@ -2,6 +2,7 @@
 #include "core/Email.h"
 
 #include "core/Dados.h"
+#include "platform/net/Mail.h"
 #include "platform/security/SecretStore.h"
 
 namespace core {
@@ -20,6 +21,18 @@ void TEmail::GetEmail(TDados &dados)
     Senha = senha;
     servidor = texto("EMAILHOST");
     porta = texto("EMAILPORTA");
+}
+
+void TEmail::Aplica(net::MailSettings &settings)
+{
+    settings.host = servidor;
+    bool ok = false;
+    const int numero = porta.trimmed().toInt(&ok);
+    settings.port = ok ? numero : 0;
+    settings.username = usuario.toLower();
+    settings.password = Senha;
+    settings.ssl = SSL;
+    settings.tls = TLS;
 }
 
 } // namespace core

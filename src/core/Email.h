@@ -3,6 +3,10 @@
 
 #include <QString>
 
+namespace net {
+struct MailSettings;
+}
+
 namespace core {
 
 class TDados;
@@ -13,6 +17,9 @@ public:
     // account, its password in clear for the mail sender (stored protected), server, port, and
     // the SSL and TLS flags ('S'). Errors propagate; the record then keeps what it had.
     static void GetEmail(TDados &dados);
+    // The record into a mail sender's settings: server, port (0, the protocol's own, when the
+    // text is no number), the account in lower case as user name, password, SSL and TLS.
+    static void Aplica(net::MailSettings &settings);
 
     static inline QString usuario;
     static inline QString Senha;

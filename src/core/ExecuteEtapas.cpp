@@ -53,6 +53,7 @@ enum VersaoEsquema {
     ComplementoNFeDetalhe = 2,
     DescricaoPlano = 3,
     PrecosXmlDetail = 4,
+    TotalItemNFCe = 5,
 };
 
 QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
@@ -321,6 +322,25 @@ void TfrmExecute::Etapa3MudancasUnicas()
         }
         if (devido)
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
+    });
+    umaVez(TotalItemNFCe, QStringLiteral("NFCE_DETALHE: TOTAL derivado de VALOR_ITEM, VDESCONTO e OUTROS"), [&] {
+        // No program writes an NFC-e item's net total: the database derives it. A database whose
+        // column is computed already does; any other gets the trigger, and the totals it holds
+        // are brought in line with their items (the trigger computes them on the update).
+        const bool calculada = m_esquema.valor(QStringLiteral(
+            "select count(*) from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE"
+            " where r.RDB$RELATION_NAME = 'NFCE_DETALHE' and r.RDB$FIELD_NAME = 'TOTAL'"
+            " and f.RDB$COMPUTED_BLR is not null")).toInt() > 0;
+        if (calculada)
+            return;
+        m_esquema.executa(QStringLiteral(
+            "CREATE OR ALTER TRIGGER NFCE_DETALHE_TOTAL FOR NFCE_DETALHE\n"
+            "ACTIVE BEFORE INSERT OR UPDATE POSITION 0\nAS\nBEGIN\n"
+            "  NEW.TOTAL = COALESCE(NEW.VALOR_ITEM, 0) - COALESCE(NEW.VDESCONTO, 0) + COALESCE(NEW.OUTROS, 0);\n"
+            "END"));
+        m_esquema.executa(QStringLiteral(
+            "UPDATE NFCE_DETALHE SET VALOR_ITEM = VALOR_ITEM WHERE TOTAL IS DISTINCT FROM "
+            "COALESCE(VALOR_ITEM, 0) - COALESCE(VDESCONTO, 0) + COALESCE(OUTROS, 0)"));
     });
 }
 

@@ -91,15 +91,7 @@ void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)
     m_dados.qryConfig.paramByName(QStringLiteral("ID")).setAsInteger(core::empresaAtual(m_dados.qryEmpresa));
     m_dados.qryConfig.open();
     core::TEmail::GetEmail(m_dados);
-    net::MailSettings &s = DAZuMail1.settings();
-    s.host = core::TEmail::servidor;
-    bool ok = false;
-    const int porta = core::TEmail::porta.trimmed().toInt(&ok);
-    s.port = ok ? porta : 0;
-    s.username = core::TEmail::usuario.toLower();
-    s.password = core::TEmail::Senha;
-    s.ssl = core::TEmail::SSL;
-    s.tls = core::TEmail::TLS;
+    core::TEmail::Aplica(DAZuMail1.settings());
     const net::MailAddress de(core::TEmail::usuario.toLower(), Cliente);
     const QString para = email.trimmed().isEmpty() ? daEmpresa.toLower() : email.trimmed().toLower();
     DAZuBoleto1.EnviarEmail(DAZuMail1, de, para, QStringLiteral("Boleto -") + Cliente,

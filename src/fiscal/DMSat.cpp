@@ -2,6 +2,8 @@
 // driver's two credential requests.
 #include "fiscal/DMSat.h"
 
+#include "fiscal/CamposTerminal.h"
+
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 
@@ -55,20 +57,6 @@ double versaoDadosEnt(const QString &texto)
     return ok && valor > 0 ? valor : 0.09;
 }
 
-// A terminal column holding a number as text: empty gives the default, anything else that is not
-// a number stops the set-up with a message naming the column.
-int inteiroDoTerminal(db::Dataset &terminal, const char *coluna, int padrao)
-{
-    const QString texto = campo(terminal, coluna).asString().trimmed();
-    if (texto.isEmpty())
-        return padrao;
-    bool ok = false;
-    const int valor = texto.toInt(&ok);
-    if (!ok)
-        throw base::Error(QStringLiteral("\"%1\" não é um valor inteiro válido (%2).").arg(texto, QLatin1String(coluna)));
-    return valor;
-}
-
 QString texto(db::Connection &conexao, const QString &sql, int chave, const char *coluna)
 {
     db::Query q(conexao);
@@ -112,15 +100,6 @@ QString TDMSat::PastaLog()
     return pasta;
 }
 
-void TDMSat::posicionaTerminal()
-{
-    // This computer's row, the name bound as a parameter.
-    db::Query &terminal = m_dados.qryTerminal;
-    terminal.close();
-    terminal.paramByName(QStringLiteral("nome")).setAsString(m_dados.nometerminal);
-    terminal.open();
-}
-
 void TDMSat::ConfiguraSAT()
 {
     ArqLogImpressora = base::pathJoin(PastaLog(), QStringLiteral("POSPRINTER_") + base::Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".TXT"));
@@ -131,7 +110,7 @@ void TDMSat::ConfiguraSAT()
     parametros.open();
     if (parametros.isEmpty())
         throw base::Error(QStringLiteral("Módulo DF-e ainda não foi configurado, impossível continuar!"));
-    posicionaTerminal();
+    posicionaTerminal(m_dados);
     db::Query &terminal = m_dados.qryTerminal;
 
     devices::SatModelo modelo = DAZuSAT1.Modelo;
@@ -183,15 +162,15 @@ void TDMSat::ConfiguraImpressoraSAT()
 {
     db::Query &terminal = m_dados.qryTerminal;
     if (!terminal.active() || terminal.isEmpty() || campo(terminal, "NOME").asString() != m_dados.nometerminal)
-        posicionaTerminal();
+        posicionaTerminal(m_dados);
     if (campo(terminal, "TIPOIMPRESSORA").asString() != QLatin1String("1")) {
         Extrato = &DAZuSATExtratoESCPOS1;
         devices::PosPrinter &p = DAZuPosPrinter1;
         // An active printer refuses a new port: it is closed first, so the terminal's port holds.
         p.Desativar();
-        p.setEspacoEntreLinhas(inteiroDoTerminal(terminal, "ESPACO_ENTRE_LINHAS", 0));
-        p.setLinhasEntreCupons(inteiroDoTerminal(terminal, "LINHAS_ENTRE_CUPOM", 0));
-        p.setColunasFonteNormal(inteiroDoTerminal(terminal, "COLUNAS", 42));
+        p.setEspacoEntreLinhas(inteiroDaColuna(terminal, "ESPACO_ENTRE_LINHAS", 0));
+        p.setLinhasEntreCupons(inteiroDaColuna(terminal, "LINHAS_ENTRE_CUPOM", 0));
+        p.setColunasFonteNormal(inteiroDaColuna(terminal, "COLUNAS", 42));
         p.setPorta(campo(terminal, "PORTA").asString().toLower());
         if (const int velocidade = int(campo(terminal, "VELOCIDADE").asInteger()); velocidade > 0)
             p.Device().baud = velocidade;

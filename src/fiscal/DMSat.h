@@ -48,7 +48,6 @@ public:
     QString ArqLogImpressora;
 
 private:
-    void posicionaTerminal();
     QByteArray parametro(const char *coluna);
 
     core::TDados &m_dados;

@@ -52,6 +52,18 @@ TdmNFe::TdmNFe(core::TDados &dados) : m_dados(dados)
     conf.Geral().ValidarDigest = false;
     conf.Geral().AtualizarXMLCancelado = true;
     conf.WebServices().QuebradeLinha = u"|"_s;
+
+    // The layouts' design settings; the set-ups add what the parameters and the terminal say.
+    DAZuNFeDANFeRL1.MargemSuperior = DAZuNFeDANFeRL1.MargemInferior = 5;
+    DAZuNFeDANFeRL1.MargemEsquerda = DAZuNFeDANFeRL1.MargemDireita = 5;
+    DAZuNFeDANFeRL1.MascaraqCom = DAZuNFeDANFeRL1.MascaravUnCom = u",0.00"_s;
+    DAZuNFeDANFeESCPOS1.ImprimeItensEmUmaLinha = true;
+    DAZuNFeDANFeESCPOS1.EspacoFinal = 5;
+    DAZuNFeDANFeESCPOS1.PosPrinter = &DAZuPosPrinter1;
+    DAZuPosPrinter1.ConfigQRCode() = devices::PosQrSettings{2, 6, 0};
+    DAZuPosPrinter1.setControlePorta(true);
+    // Until a set-up runs, events and documents print on the A4 DANFE of the NF-e.
+    DAZuNFe.SetDANFE(&m_linkA4NFe);
 }
 
 TdmNFe::~TdmNFe() = default;

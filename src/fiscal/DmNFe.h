@@ -4,6 +4,12 @@
 #pragma once
 
 #include "documents/nfe/DAZuNFe.h"
+#include "documents/print/DANFeComponenteNFe.h"
+#include "documents/print/DAZuNFeDANFCeFortes.h"
+#include "documents/print/DAZuNFeDANFeESCPOS.h"
+#include "documents/print/DAZuNFeDANFeRL.h"
+#include "platform/base/Currency.h"
+#include "platform/devices/PosPrinter.h"
 #include "platform/net/Mail.h"
 
 #include <QString>
@@ -51,12 +57,77 @@ public:
     std::function<std::unique_ptr<JanelaStatus>()> CriarJanelaStatus;
     JanelaStatus *Janela() const { return m_janela.get(); }
 
+    // --- Printing set-up (DmNFeImpressao.cpp) ---
+    // Each makes its layout the component's DANFE, with the supplier's line, the site and the
+    // logo (only when the file exists: a missing one keeps the previous logo). `Tipo` is unused.
+    void ImpressoraA4NFe(const QString &Tipo = {});
+    void ImpressoraA4NFCe(const QString &Tipo = {});
+    void ImpressoraGraficoNFCe(const QString &Tipo = {});
+    // The ESC/POS roll: the receipt printer configured from the terminal row and left active.
+    void ImpressoraBobina(const QString &Tipo = {});
+    // The printer code page of that name, without regard to case; a name outside the list keeps
+    // the design value pc860.
+    static devices::CodePage StrToPaginaCodigo(const QString &AValor);
+    // The terminal's printer kind for an NFC-e: 1 A4, 3 graphic roll, anything else the ESC/POS
+    // roll; only the two graphic layouts write a PDF.
+    static int TipoImpressoraNFCe(const QString &TIPOIMPRESSORA);
+    static bool TipoImpressoraGravaPDF(int tipo) { return tipo == 0 || tipo == 1 || tipo == 3; }
+    // Prints the stored document once with the layout its model and the terminal ask for, with
+    // the cancelled mark for "3" or "C"; an authorised one ("2", "T") also gets its PDF when the
+    // layout writes PDFs.
+    void ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, base::Currency TRIBF,
+                     base::Currency TRIBM, base::Currency TRIBE);
+    // The layout the component prints with now.
+    docprint::TDAZuDFeDANFeReport &LayoutAtual() const { return m_layoutAtual->Layout(); }
+
+    // --- Shared fiscal actions (DmNFeAcoes.cpp) ---
+    // Cancels an authorised document by event; the row (NFE_MASTER or NFCE_MASTER by `Tipo`)
+    // gets the key, protocol, XML, `Situacao` and the event's document in XML_CANCELAMENTO.
+    bool CancelaNFe(const QString &XML, const QString &Justificativa, int Codigo, const QString &Tipo,
+                    const QString &Situacao);
+    bool CartaCorrecao(const QString &Chave, const QString &CNPJ, int Sequencia, const QString &Texto,
+                       const QString &Tipo);
+    // True when the range counts as voided (102, or 563: the same range voided before).
+    bool Inutilizar(const QString &Justificativa, const QString &CNPJ, const QString &Ano, const QString &Modelo,
+                    const QString &Serie, int nInicial, int nFinal, const QString &Tipo);
+    // Fetches the authorisation of a document whose answer was lost: row, XML file and PDF.
+    bool RecuperaNFe(int Codigo, const QString &XML, base::Currency TRIB_FED, base::Currency TRIB_EST,
+                     base::Currency TRIB_MUN, const QString &Tipo);
+    // The taxpayer query: the answer's reason, or empty; a failure is shown, never raised.
+    QString ConsultaIE(const QString &aDocumento, const QString &aUF);
+    void EnviarEmal(const QString &email, const QString &Numero, const QString &XML, const QString &Cliente);
+
     net::Mail Mail;
     nfe::TDAZuMail DAZuMail1;
     nfe::TDAZuNFe DAZuNFe;
 
+    docprint::TDAZuNFeDANFeRL DAZuNFeDANFeRL1;
+    docprint::TDAZuNFeDANFCeFortesA4 DAZuNFeDANFCeFortesA41;
+    docprint::TDAZuNFeDANFCeFortes DANFCeFortesBobina;
+    docprint::TDAZuNFeDANFeESCPOS DAZuNFeDANFeESCPOS1;
+    devices::PosPrinter DAZuPosPrinter1;
+
 private:
     void posicionaTerminal();
+    void abreParametros();
+    void selecionaLayout(docprint::TDANFeComponenteNFe &link);
+    void selecionaLayoutGrafico(docprint::TDANFeComponenteNFe &link);
+    void configuraImpressora();
+    // Each returns the number of rows written (0 when no row has that code).
+    int AtualizaNFeMaster(const QString &Chave, const QString &Protocolo, const QString &XML, const QString &Situacao,
+                           const QString &Flag, int Codigo, const QString &XmlCancelamento = {});
+    int AtualizaNFCeMaster(const QString &Chave, const QString &Protocolo, const QString &XML,
+                            const QString &Situacao, const QString &Flag, int Codigo,
+                            const QString &XmlCancelamento = {});
+    int atualizaMaster(const QString &tabela, const QString &Chave, const QString &Protocolo, const QString &XML,
+                        const QString &Situacao, const QString &Flag, int Codigo, const QString &XmlCancelamento);
+    QString chaveDoDocumento(nfe::NotaFiscal &nota) const;
+
+    docprint::TDANFeComponenteNFe m_linkA4NFe{DAZuNFeDANFeRL1};
+    docprint::TDANFeComponenteNFe m_linkA4NFCe{DAZuNFeDANFCeFortesA41};
+    docprint::TDANFeComponenteNFe m_linkGraficoNFCe{DANFCeFortesBobina};
+    docprint::TDANFeComponenteNFe m_linkBobina{DAZuNFeDANFeESCPOS1};
+    docprint::TDANFeComponenteNFe *m_layoutAtual = &m_linkA4NFe;
     void configuraCertificado();
     void configuraWebServices();
     void configuraArquivos(const QString &Tipo);

@@ -3,8 +3,7 @@
 
 #include "core/Dados.h"
 #include "support/Produto.h"
-
-#include <QProcess>
+#include "support/TestDatabase.h"
 
 namespace registrytest {
 
@@ -84,18 +83,7 @@ void ProdutoTest::compra(int codigo, int produto, const QString &qtd, const QStr
 
 QStringList ProdutoTest::isql(const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database().path()});
-    p.write((QStringLiteral("set heading off;\n") + sql).toUtf8());
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QStringList linhas;
-    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (!l.trimmed().isEmpty())
-            linhas << l.simplified();
-    }
-    return linhas;
+    return testsupport::isql(database().path(), sql);
 }
 
 } // namespace registrytest

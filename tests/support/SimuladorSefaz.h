@@ -27,6 +27,7 @@ struct Contribuinte {
     QString indCredNFe = QStringLiteral("1");  // 0 not, 1 yes, 2 some, 3 ...
     QString indCredCTe = QStringLiteral("4");
     QString cnae;
+    QString xRegApur;  // tax regime as the register names it ("NORMAL", "SIMPLES NACIONAL"); empty: none
     QString xLgr, nro, xBairro, cMun, xMun, cep;
 };
 

@@ -60,6 +60,16 @@ struct SimuladorSefaz::Estado {
         return false;
     }
 
+    // Whether a voided range of the same issuer, model and series shares a number with `faixa`
+    // (CNPJ, model, series, first, last).
+    bool faixaSobreposta(const QStringList &faixa) const
+    {
+        for (qint64 n = faixa.at(3).toLongLong(); n <= faixa.at(4).toLongLong(); ++n)
+            if (numeroInutilizado(faixa.at(0), faixa.at(1), faixa.at(2).toInt(), n))
+                return true;
+        return false;
+    }
+
     void distribui(const QString &interessado, const QByteArray &xml, const QString &schema, const QString &chave = {})
     {
         distribuicao.append({qint64(distribuicao.size()) + 1, interessado, chave, xml, schema});

@@ -150,6 +150,8 @@ QByteArray SimuladorSefaz::inutilizacao(const QByteArray &mensagem)
     else if (m_estado->inutilizadas.contains(faixa.join(QLatin1Char('|'))))
         cStat = QStringLiteral("563"),
         motivo = QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização");
+    else if (m_estado->faixaSobreposta(faixa))
+        cStat = QStringLiteral("256"), motivo = QStringLiteral("Rejeição: Uma parte da faixa de numeração já está inutilizada");
     else {
         cStat = QStringLiteral("102"), motivo = QStringLiteral("Inutilização de número homologado");
         nProt = novoProtocolo();
@@ -224,7 +226,7 @@ QByteArray SimuladorSefaz::consultaCadastro(const QByteArray &mensagem)
         achados += "<infCad>" + campo("IE", c.ie) + (c.cpf.isEmpty() ? campo("CNPJ", c.cnpj) : campo("CPF", c.cpf)) +
                    campo("UF", c.uf) + campo("cSit", c.cSit) + campo("indCredNFe", c.indCredNFe) +
                    campo("indCredCTe", c.indCredCTe) + campo("xNome", c.xNome) + campoOpcional("xFant", c.xFant) +
-                   campoOpcional("CNAE", c.cnae) + (endereco.isEmpty() ? QByteArray() : "<ender>" + endereco + "</ender>") +
+                   campoOpcional("xRegApur", c.xRegApur) + campoOpcional("CNAE", c.cnae) + (endereco.isEmpty() ? QByteArray() : "<ender>" + endereco + "</ender>") +
                    "</infCad>";
     }
     QString cStat = QStringLiteral("111"), motivo = QStringLiteral("Consulta cadastro com uma ocorrência");

@@ -2,6 +2,7 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace testsupport {
 
@@ -54,6 +55,25 @@ TestDatabase &DatabaseTest::database()
     if (!g_database)
         g_database = std::make_unique<TestDatabase>();
     return *g_database;
+}
+
+QStringList isql(const QString &caminhoBanco, const QString &sql)
+{
+    QProcess p;
+    QStringList argumentos{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")};
+    if (!caminhoBanco.isEmpty())
+        argumentos << caminhoBanco;
+    p.start(QStringLiteral("isql-fb"), argumentos);
+    p.write((QStringLiteral("set heading off;\n") + sql).toUtf8());
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList linhas;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!l.trimmed().isEmpty())
+            linhas << l.simplified();
+    }
+    return linhas;
 }
 
 } // namespace testsupport

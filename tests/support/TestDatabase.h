@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,6 +32,12 @@ private:
     QString m_path;
     std::unique_ptr<db::Connection> m_connection;
 };
+
+// Runs the engine's own command-line tool (isql-fb, as SYSDBA) on the database file with `sql`, as
+// another program would read it: the output's lines, blanks at both ends cut and inner runs made
+// one, empty lines left out. A failure of the tool fails the calling test. With no file, `sql`
+// names the database itself (CREATE DATABASE, CONNECT).
+QStringList isql(const QString &caminhoBanco, const QString &sql);
 
 // Base of a suite that works on one database: the copy is made before the suite's first test
 // and removed after its last.

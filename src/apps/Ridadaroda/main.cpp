@@ -12,6 +12,7 @@
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/FrmStatus.h"
+#include "registry/Rotinas.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -56,6 +57,7 @@ struct ModulosDeDados {
         estoque.reset();
         fiscal::DMSat = nullptr;
         sat.reset();
+        registry::TDMRotinas::ConsultaIE = nullptr;
         fiscal::dmNFe = nullptr;
         nfe.reset();
         DMImpressao = nullptr;
@@ -81,6 +83,10 @@ void criaModulosDeDados(ModulosDeDados &m)
     DMImpressao = m.impressao.get();
     m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
     fiscal::dmNFe = m.nfe.get();
+    // The person form's state-registration query runs through the fiscal module's component.
+    registry::TDMRotinas::ConsultaIE = [nfe = m.nfe.get()](const QString &documento, const QString &uf) {
+        return nfe->ConsultaIE(documento, uf);
+    };
     // The status window, made on its first use and centred on the window then active.
     m.nfe->CriarJanelaStatus = [] {
         return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow());

@@ -120,8 +120,14 @@ void TDAZuDFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const 
     net::MailMessage m;
     m.from = net::MailAddress(MAIL->From, MAIL->FromName);
     m.to = {net::MailAddress(sPara)};
+    for (const QString &d : MAIL->Destinatarios)
+        if (!d.trimmed().isEmpty())
+            m.to << net::MailAddress(d.trimmed());
     m.subject = sAssunto;
-    if (!sMensagem.isEmpty()) {
+    m.readConfirmation = MAIL->ConfirmacaoLeitura;
+    if (!sMensagem.isEmpty() && MAIL->SomenteTexto) {
+        m.textBody = sMensagem.join(u"\r\n"_s);
+    } else if (!sMensagem.isEmpty()) {
         m.htmlBody = sMensagem.join(u"\r\n"_s);
         static const QRegularExpression marcas(u"<[^>]*>"_s);
         m.textBody = QString(m.htmlBody).remove(marcas);

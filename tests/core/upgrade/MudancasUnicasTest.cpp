@@ -285,6 +285,24 @@ TEST_F(MudancasUnicasTest, PriceHistoryWidenedWithoutItsKeyBack_GetsTheKeyAgain)
     EXPECT_THROW(executa(QStringLiteral("insert into PROD_ULTIMOS_PRECOS (CODIGO) values (1)")), db::DatabaseError);
 }
 
+// A database whose NFC-e item total nothing derived: the trigger comes, and the totals stored
+// wrong are made those of their items.
+TEST_F(MudancasUnicasTest, NFCeItemTotal_DerivedFromTheItemOnceAndForTheRowsItHolds)
+{
+    executa(QStringLiteral("DROP TRIGGER NFCE_DETALHE_TOTAL"));
+    executa(QStringLiteral("insert into NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, VALOR_ITEM, VDESCONTO, OUTROS, TOTAL)"
+                           " values (1, 1, 1, 10, 1, 0.5, 0)"));
+    esqueceVersao(5);
+    conecta();
+
+    atualiza();
+    EXPECT_EQ(texto(QStringLiteral("select cast(TOTAL as varchar(20)) from NFCE_DETALHE where CODIGO = 1")), QStringLiteral("9.50"));
+    executa(QStringLiteral("insert into NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, VALOR_ITEM, VDESCONTO, OUTROS)"
+                           " values (2, 1, 1, 20, 0, 1)"));
+    EXPECT_EQ(texto(QStringLiteral("select cast(TOTAL as varchar(20)) from NFCE_DETALHE where CODIGO = 2")), QStringLiteral("21.00"));
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 5")), 1);
+}
+
 TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
 {
     // A column an administrator retyped on purpose after the change was recorded stays so.

@@ -8,6 +8,8 @@
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -36,6 +38,20 @@ inline int executa(const QString &programa, const QStringList &argumentos, QStri
         return -1;
     saida = QString::fromUtf8(p.readAll());
     return p.exitCode();
+}
+
+// Every file below `pasta` (its Schemas link aside) whose name ends with `fim`, sorted.
+inline QStringList arquivosSob(const QString &pasta, const QString &fim)
+{
+    QStringList r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(fim) && !f.contains(QStringLiteral("/Schemas/")))
+            r << f;
+    }
+    r.sort();
+    return r;
 }
 
 // The local mail server, and the component's mail link to it while this lives.

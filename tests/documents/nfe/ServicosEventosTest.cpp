@@ -53,18 +53,7 @@ protected:
     }
 
     // Every file below the folder whose name ends so.
-    QStringList arquivos(const QString &fim) const
-    {
-        QStringList r;
-        QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (f.endsWith(fim) && !f.contains(u"/Schemas/"_s))
-                r << f;
-        }
-        r.sort();
-        return r;
-    }
+    QStringList arquivos(const QString &fim) const { return arquivosSob(pasta.path(), fim); }
 
     // The registered event's document: valid, signed, and kept under ARTIFACTS_DIR.
     void confereDocumentoDoEvento(const docfiscal::TRetInfEvento &r, const QString &artefato)

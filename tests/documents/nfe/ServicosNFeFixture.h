@@ -31,6 +31,23 @@ inline QString nfeDaAmostra()
     return proc.mid(ini, proc.indexOf(u"</NFe>"_s) + 6 - ini);
 }
 
+// The published sample read into the note and made ready for homologation under another number
+// and model, its signature, protocol and key gone so that it is signed anew.
+inline void amostraParaHomologacao(NotaFiscal &n, int numero, int modelo)
+{
+    EXPECT_TRUE(n.LerXML(nfeDaAmostra()));
+    docfiscal::TNFe &m = n.NFe();
+    m.ElementosLidos = {};
+    m.signature.Clear();
+    m.procNFe = {};
+    m.Ide.tpAmb = docfiscal::taHomologacao;
+    m.Ide.nNF = numero;
+    m.Ide.modelo = modelo;
+    if (modelo == 65)
+        m.Ide.tpImp = docfiscal::tiNFCe;
+    m.infNFe.ID.clear();
+}
+
 class NFeServicos : public ::testing::Test, protected testenfe::ProgramaComSchemas {
 protected:
     base::ClockOverride relogio{QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))};
@@ -81,18 +98,8 @@ protected:
     NotaFiscal &novaNota(int numero = 47449, int modelo = 55)
     {
         NotaFiscal &n = c.NotasFiscais().Add();
-        EXPECT_TRUE(n.LerXML(nfeDaAmostra()));
-        docfiscal::TNFe &m = n.NFe();
-        m.ElementosLidos = {};
-        m.signature.Clear();
-        m.procNFe = {};
-        m.Ide.tpAmb = docfiscal::taHomologacao;
-        m.Ide.nNF = numero;
-        m.Ide.modelo = modelo;
-        if (modelo == 65)
-            m.Ide.tpImp = docfiscal::tiNFCe;
-        m.infNFe.ID.clear();
-        usaCertificado(m.Emit.CNPJCPF);
+        amostraParaHomologacao(n, numero, modelo);
+        usaCertificado(n.NFe().Emit.CNPJCPF);
         return n;
     }
 
