@@ -188,12 +188,17 @@ public:
     void ExcluiPagamentosZerados();
     bool VendaTemTEF(int codigo, const QString &usaTef);
     QString ResumoPagamentos();
-    bool VerificaEstoqueFiscal();
+    // The shortage dialog for this sale's items that the fiscal stock does not cover.
+    void VerificaEstoqueFiscal();
     static bool DocumentoValido(const QString &texto);
 
     // Finish page.
     void cxPedidoClick();
     void cxFinalizarClick();
+    // The context menu: "Imprimir Pedido" (F5, then "Deseja Finalizar Pedido?") and
+    // "Finalizar Pedido" (F6).
+    void ImprimirPedidoClick();
+    void FinalizarPedidoClick();
     void ImprimeDAV();
     QStringList linhasDAV();
     void ImprimePedidoA4();

@@ -3,6 +3,7 @@
 // surcharge over the items; the postings and their verification; the finish page.
 #include "checkout/FechaVenda.h"
 
+#include "checkout/Estoque_FI_Insuficiente.h"
 #include "checkout/FinanceiroVenda.h"
 #include "checkout/LinhaVenda.h"
 
@@ -427,6 +428,11 @@ void TfrmFechaVenda::AcaoPadrao()
         cxPedidoClick();
     else if (flag == QLatin1String("F"))
         cxFinalizarClick();
+}
+
+void TfrmFechaVenda::VerificaEstoqueFiscal()
+{
+    TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(m_dados, venda.codigo);
 }
 
 void TfrmFechaVenda::mostraFinaliza()

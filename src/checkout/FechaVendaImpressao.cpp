@@ -91,6 +91,19 @@ void TfrmFechaVenda::cxFinalizarClick()
     Finalizar(false);
 }
 
+void TfrmFechaVenda::ImprimirPedidoClick()
+{
+    cxPedidoClick();
+    // F5 has finished the sale unless the user kept it open.
+    if (!vFinalizou && ui::dialogs().question(QStringLiteral("Deseja Finalizar Pedido?"), QStringLiteral("Confirmação")))
+        cxFinalizarClick();
+}
+
+void TfrmFechaVenda::FinalizarPedidoClick()
+{
+    cxFinalizarClick();
+}
+
 void TfrmFechaVenda::Finalizar(bool doPedido)
 {
     leTerminal();

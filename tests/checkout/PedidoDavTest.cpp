@@ -155,6 +155,44 @@ TEST_F(PedidoDav, ImprimeAsks_NoToPrintStillFinishes_SecondCopyOffered)
     EXPECT_EQ(situacao(kVenda), "F");
 }
 
+TEST_F(PedidoDav, DefaultAction_OrderEntryPrintsTheOrder_FlagFJustFinishes)
+{
+    checkout::TfrmFechaVenda &t = abre();
+    t.vTelaPEDIDO = QStringLiteral("S");
+    paga(Dinheiro, "93.50");
+    t.btnConcluirClick();
+    EXPECT_TRUE(t.vFinalizou);
+    EXPECT_TRUE(t.fechar);
+    EXPECT_TRUE(arquivo("caixa.txt").contains("DAV No. 0010"));
+    EXPECT_EQ(situacao(kVenda), "F");
+
+    QFile::remove(base::pathJoin(base::programFolder(), QStringLiteral("caixa.txt")));
+    executa("update VENDAS_MASTER set SITUACAO='X' where CODIGO=10");
+    terminalFlag("FLAG", "F");
+    checkout::TfrmFechaVenda &u = abre();
+    paga(Dinheiro, "93.50");
+    u.btnConcluirClick();
+    EXPECT_TRUE(u.vFinalizou);
+    EXPECT_FALSE(existe("caixa.txt"));
+    EXPECT_EQ(situacao(kVenda), "F");
+}
+
+TEST_F(PedidoDav, ContextMenu_ImprimirPedidoKeptOpenAsksToFinish)
+{
+    terminalFlag("IMPRIME", "S");
+    checkout::TfrmFechaVenda &t = abre();
+    paga(Dinheiro, "93.50");
+    t.btnConcluirClick();
+    dialogos->expectQuestion(false, "Deseja Imprimir Pedido?");
+    dialogos->expectQuestion(false, "Deseja Finalizar Venda?");
+    dialogos->expectQuestion(true, "Deseja Finalizar Pedido?");
+    dialogos->expectQuestion(true, "Deseja Finalizar Venda?");
+    t.ImprimirPedidoClick();
+    EXPECT_FALSE(existe("caixa.txt"));
+    EXPECT_TRUE(t.vFinalizou);
+    EXPECT_EQ(situacao(kVenda), "F");
+}
+
 class PedidoRelatorio : public PedidoDav {
 protected:
     void SetUp() override

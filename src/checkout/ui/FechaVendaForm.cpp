@@ -14,6 +14,7 @@
 #include "platform/base/Format.h"
 #include "platform/ui/Visual.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -370,6 +371,14 @@ void FechaVendaForm::montaFinaliza(QWidget *pagina)
     // F3 and F4 issue the consumer receipt, which this window hands to the fiscal issue.
     btnF3->setEnabled(false);
     btnF4->setEnabled(false);
+    // The finish page's context menu.
+    pagina->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *imprimir = new QAction(QStringLiteral("Imprimir Pedido"), pagina);
+    auto *finalizar = new QAction(QStringLiteral("Finalizar Pedido"), pagina);
+    pagina->addAction(imprimir);
+    pagina->addAction(finalizar);
+    connect(imprimir, &QAction::triggered, this, [this] { executa([&] { m_logica.ImprimirPedidoClick(); }); });
+    connect(finalizar, &QAction::triggered, this, [this] { executa([&] { m_logica.FinalizarPedidoClick(); }); });
     connect(btnF5, &QPushButton::clicked, this, [this] { executa([&] { m_logica.cxPedidoClick(); }); });
     connect(btnF6, &QPushButton::clicked, this, [this] { executa([&] { m_logica.cxFinalizarClick(); }); });
     m_logica.exibeProgresso = [this](const QStringList &passos) {
