@@ -63,6 +63,8 @@ TEST_F(JanelaFechaVenda, F7OpensTheClosing_LetterPays_F10FinishPage_F6Finishes)
     bool visto = false;
     testsupport::quandoModal<checkoutui::FechaVendaForm>([&](checkoutui::FechaVendaForm *j) {
         visto = true;
+        j->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(j));
         EXPECT_EQ(j->windowTitle(), "Forma de Pagamento");
         EXPECT_EQ(j->paginas->currentIndex(), 0);
         ASSERT_EQ(j->grade->model()->rowCount(), 5);
@@ -75,11 +77,27 @@ TEST_F(JanelaFechaVenda, F7OpensTheClosing_LetterPays_F10FinishPage_F6Finishes)
         EXPECT_TRUE(j->pnlDesconto->isVisible());
         EXPECT_FALSE(j->pnlAcrescimo->isVisible());
         EXPECT_TRUE(j->pnlRateio->isVisible());
-        // The cash letter on the grid pays the whole sale in cash.
+        tecla(j, Qt::Key_F4);
+        EXPECT_EQ(QApplication::focusWidget(), j->edtPercentual);
+        // A value typed on the card row, then the cash letter pays what is left in cash.
+        tecla(j, Qt::Key_F8);
+        EXPECT_EQ(QApplication::focusWidget(), j->grade);
+        j->grade->setCurrentIndex(j->grade->model()->index(1, checkoutui::PagamentosModel::Valor));
+        j->grade->edit(j->grade->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "40");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor commits from the event loop, and the window shows the saved row after it.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(j->grade->model()->index(1, checkoutui::PagamentosModel::Valor).data().toString(), "40,00");
+        EXPECT_EQ(j->lblRestante->text(), "53,50");
         j->grade->setFocus();
         QTest::keyClick(j->grade, Qt::Key_D);
         EXPECT_EQ(j->lblRestante->text(), "0,00");
-        EXPECT_EQ(j->grade->model()->index(0, checkoutui::PagamentosModel::Valor).data().toString(), "93,50");
+        EXPECT_EQ(j->grade->model()->index(0, checkoutui::PagamentosModel::Valor).data().toString(), "53,50");
         testsupport::screenshot(j, QStringLiteral("checkout-FechaVenda-pagamento"));
         tecla(j, Qt::Key_F10);
         EXPECT_EQ(j->paginas->currentIndex(), 1);
@@ -97,7 +115,8 @@ TEST_F(JanelaFechaVenda, F7OpensTheClosing_LetterPays_F10FinishPage_F6Finishes)
     pdv.btnFinalizaClick();
     EXPECT_TRUE(visto);
     EXPECT_EQ(situacao(kVenda), "F");
-    EXPECT_EQ(valorDe("select VALOR from VENDAS_FPG where VENDAS_MASTER=10 and ID_FORMA=1"), "93.5");
+    EXPECT_EQ(valorDe("select VALOR from VENDAS_FPG where VENDAS_MASTER=10 and ID_FORMA=1"), "53.5");
+    EXPECT_EQ(valorDe("select count(*) from CAIXA where FKVENDA=10 and TIPO_MOVIMENTO='CC'"), "1") << "the card was posted";
     EXPECT_EQ(valorDe("select CPF_NOTA from VENDAS_MASTER where CODIGO=10"), "52998224725") << "the customer's document";
     EXPECT_NE(pdv.vendaAtual(), kVenda) << "the sale screen goes on to the next sale";
 }

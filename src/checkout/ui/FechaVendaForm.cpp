@@ -15,6 +15,7 @@
 #include "platform/ui/Visual.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,7 +52,10 @@ QLineEdit *campo(const char *nome, QWidget *pai)
 
 } // namespace
 
-PagamentosModel::PagamentosModel(checkout::TfrmFechaVenda &logica, QObject *parent) : QAbstractTableModel(parent), m_logica(logica) {}
+PagamentosModel::PagamentosModel(checkout::TfrmFechaVenda &logica, QObject *parent)
+    : QAbstractTableModel(parent), m_logica(logica), m_linhas(logica.pagamentos.size())
+{
+}
 
 int PagamentosModel::rowCount(const QModelIndex &parent) const
 {
@@ -128,7 +132,15 @@ bool PagamentosModel::setData(const QModelIndex &index, const QVariant &value, i
 
 void PagamentosModel::recarrega()
 {
+    // The same rows keep their places (an editor open on one stays valid); only a changed
+    // number of rows resets the grid.
+    if (m_linhas == m_logica.pagamentos.size()) {
+        if (m_linhas > 0)
+            emit dataChanged(index(0, 0), index(m_linhas - 1, ColumnCount - 1));
+        return;
+    }
     beginResetModel();
+    m_linhas = m_logica.pagamentos.size();
     endResetModel();
 }
 
@@ -316,7 +328,8 @@ void FechaVendaForm::montaPagamento(QWidget *pagina)
         m_logica.dividirPor = n;
         lblPorPessoa->setText(m_logica.valorPorPessoa());
     });
-    connect(modelo, &PagamentosModel::valorGravado, this, [this] { atualiza(); });
+    // After the editor has closed: the grid is reloaded, which must not happen under the editor.
+    connect(modelo, &PagamentosModel::valorGravado, this, [this] { atualiza(); }, Qt::QueuedConnection);
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         if (!m_atualizando && i.isValid())
             m_logica.linhaAtual = i.row();
@@ -538,8 +551,9 @@ bool FechaVendaForm::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
     }
-    // While a value is being typed the editor, not the grid, has the keys.
-    if (objeto == grade) {
+    // While a value is being typed the editor has the focus: its Enter, which the line edit
+    // passes on to the grid, belongs to the editor (it commits the value).
+    if (objeto == grade && QApplication::focusWidget() == grade) {
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             executa([&] { m_logica.enterGrade(); });
             return true;

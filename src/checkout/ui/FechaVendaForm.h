@@ -47,6 +47,7 @@ signals:
 
 private:
     checkout::TfrmFechaVenda &m_logica;
+    qsizetype m_linhas = 0; // the rows the view knows
 };
 
 class FechaVendaForm : public ui::Form {
