@@ -56,6 +56,18 @@ TEST_F(FechaVendaTest, CashPrefill_FirstRowHoldsTheTotalOnlyWhenTheCompanySaysSo
     EXPECT_EQ(u.AtualizaTroco(), "0,00");
 }
 
+TEST_F(FechaVendaTest, ClothingStore_PrefillTakesTheServiceOrdersProducts_DiscountPanelLocked)
+{
+    empresaFlag("PAGAMENTO_DINHEIRO", "S");
+    empresaFlag("LOJA_ROUPA", "S");
+    executa("insert into OS_MASTER (CODIGO, DATA_INICIO, HORA_INICIO, TOTAL_PRODUTOS, TOTAL_GERAL) values (7, DATE '2026-12-17', TIME '09:00', 80, 93.5)");
+    executa("update VENDAS_MASTER set FK_OS=7 where CODIGO=10");
+    checkout::TfrmFechaVenda &t = fecha();
+    EXPECT_EQ(t.pagamentos[0].valor, Currency(80));
+    EXPECT_EQ(t.valorRestante(), "13,50");
+    EXPECT_FALSE(t.pnlDescontoHabilitado);
+}
+
 TEST_F(FechaVendaTest, ShortcutLetterFillsTheRemainingAmount_UnknownLetterFillsTheCurrentRow)
 {
     checkout::TfrmFechaVenda &t = fecha();
