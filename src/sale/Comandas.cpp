@@ -14,12 +14,6 @@ QString dinheiro(const QString &mascara, const base::Currency &v)
     return base::formatFloat(mascara, v);
 }
 
-// A quantity as plain text: "2", "1,5".
-QString quantidade(const base::Currency &v)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'g', 15).remove(QChar(0x2E));
-}
-
 QString dataHora(const QDateTime &d)
 {
     return base::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), d);
@@ -43,6 +37,11 @@ QString tituloPedido(const Comanda &c)
 }
 
 } // namespace
+
+QString quantidade(const base::Currency &v)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'g', 15).remove(QChar(0x2E));
+}
 
 QString padRight(const QString &texto, int n)
 {

@@ -89,6 +89,8 @@ QString portaTerminal(core::TDados &dados, const char *coluna)
     return t.isEmpty() ? QString() : t.field(0).asString().trimmed();
 }
 
+} // namespace
+
 // Configures the printer on `porta` (empty: the terminal's), writes the slip's file whatever
 // happens, then prints the logo and the text. False when the printer is not active.
 bool imprimeComanda(core::TDMImpressao *impressao, const QString &porta, const QString &arquivo, const QStringList &linhas)
@@ -111,8 +113,6 @@ bool imprimeComanda(core::TDMImpressao *impressao, const QString &porta, const Q
     impressao->DAZuPosPrinter1.Desativar();
     return true;
 }
-
-} // namespace
 
 void TFrmPDV::btnImprimeItemClick()
 {

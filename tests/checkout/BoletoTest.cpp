@@ -11,6 +11,7 @@
 #include "platform/report/DbSource.h"
 #include "platform/report/Engine.h"
 #include "support/Artifacts.h"
+#include "support/PreviewInterceptado.h"
 #include "support/RecordingReport.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
@@ -25,37 +26,6 @@ using base::Currency;
 using core::campo;
 
 namespace {
-
-// The engine itself, except that the preview is recorded instead of shown (it is modal).
-class PreviewGravado : public report::Report {
-public:
-    explicit PreviewGravado(QStringList &vistos) : m_vistos(vistos) {}
-    bool loadFromFile(const QString &f) override { return m_r.loadFromFile(f); }
-    void loadFromText(const QByteArray &x, const QString &n) override { m_r.loadFromText(x, n); }
-    QString templateName() const override { return m_r.templateName(); }
-    bool templateFound() const override { return m_r.templateFound(); }
-    void setDataset(const QString &n, report::DataSourcePtr s) override { m_r.setDataset(n, std::move(s)); }
-    void setMasterDetail(const QString &m, const QString &d, const QStringList &mf, const QStringList &df) override
-    {
-        m_r.setMasterDetail(m, d, mf, df);
-    }
-    void setDetailReopen(const QString &m, const QString &d, std::function<void(int)> f) override { m_r.setDetailReopen(m, d, std::move(f)); }
-    void setVariable(const QString &n, const QVariant &v) override { m_r.setVariable(n, v); }
-    void setVariableCallback(report::VariableCallback c) override { m_r.setVariableCallback(std::move(c)); }
-    void setPageSetup(int i, const report::PageSetup &s) override { m_r.setPageSetup(i, s); }
-    void prepare() override { m_r.prepare(); }
-    int pageCount() override { return m_r.pageCount(); }
-    void showPreview() override { m_vistos << QStringLiteral("%1 %2").arg(m_r.templateName()).arg(m_r.pageCount()); }
-    void exportPdf(const QString &p) override { m_r.exportPdf(p); }
-    void exportSpreadsheet(const QString &p) override { m_r.exportSpreadsheet(p); }
-    void print(const QString &p, int c) override { m_r.print(p, c); }
-    void clear() override { m_r.clear(); }
-    QString notice() const override { return m_r.notice(); }
-
-private:
-    report::Engine m_r;
-    QStringList &m_vistos;
-};
 
 // The Subject header as the reader sees it: its RFC 2047 encoded-words decoded and joined.
 QString assunto(const QByteArray &mensagem)
@@ -108,7 +78,10 @@ protected:
                                "values (1, '127.0.0.1', :P, 'Loja@BoaVista.com.br', 'N', 'N') matching (EMPRESA)"),
                 {{"P", QString::number(smtp.port())}});
         modulo = std::make_unique<finance::TdtmCBR>(*dados);
-        anterior = report::setReportFactory([this] { return std::make_unique<PreviewGravado>(vistos); });
+        anterior = report::setReportFactory([this] {
+            return std::make_unique<testsupport::PreviewInterceptado>(
+                [this](report::Engine &r) { vistos << QStringLiteral("%1 %2").arg(r.templateName()).arg(r.pageCount()); });
+        });
     }
     void TearDown() override
     {
@@ -227,7 +200,7 @@ TEST_F(Boletos, Carne_RendersEveryInstalmentOnTheA4BookletAndTheRoll)
 {
     auto g = geradas(3);
     base::ProgramFolderOverride relatorios(QString::fromUtf8(RIDA_RELATORIO_DIR "/.."));
-    // The engine renders; only the preview is kept (PreviewGravado), then each layout goes to a PDF.
+    // The engine renders; only the preview is kept (PreviewInterceptado), then each layout goes to a PDF.
     for (const char *modelo : {"Carne.fr3", "CarneBobina.fr3"}) {
         SCOPED_TRACE(modelo);
         db::Query parcelas(dados->Conexao);

@@ -4,6 +4,7 @@
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/DadosSped.h"
 #include "checkout/ui/CRParcelaForm.h"
+#include "checkout/ui/FechaVendaForm.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
@@ -198,6 +199,8 @@ int main(int argc, char **argv)
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
     // The sale closing's posting dialogs (instalments, deposit account) show as windows.
     checkoutui::CRParcelaForm::instala();
+    // The sale screen's F7 opens the closing window.
+    checkoutui::FechaVendaForm::instala();
     JanelaPrincipal janela;
     try {
         janela = criaJanelaPrincipal();

@@ -1,0 +1,246 @@
+// TfrmFechaVenda, "Forma de Pagamento": the sale-closing screen's logic. The payment page (one
+// VENDAS_FPG row per active payment kind, shortcut letters, remaining amount and change,
+// discount, surcharge or price table, the customer picker, the bill split, the receipt CPF) and
+// F10's conclusion (checks, proration, postings), then the finish page, where F5 "Pedido" prints
+// the order and F6 "Finalizar" finishes the sale.
+#pragma once
+
+#include "platform/base/Currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace core {
+class TDados;
+class TDMImpressao;
+}
+namespace report {
+class Report;
+}
+
+namespace checkout {
+
+// The payment-grid letter of a row (1-based): A to U, W (V is skipped), X, Y, Z; row 0 takes A,
+// rows after 25 none.
+QString letraFlag(int linha);
+// The document without spaces, parentheses, commas, hyphens, full stops and slashes.
+QString limpaDocumento(const QString &documento);
+
+// One VENDAS_FPG row of the sale with its payment kind's description, letter and shortcut.
+struct LinhaPagamento {
+    int codigo = 0;
+    int idForma = 0;
+    QString tipo;
+    base::Currency valor;
+    base::Currency troco;
+    QString fezTef;   // 'S' once paid through TEF: never zeroed nor deleted here
+    QString forma;    // VIRTUAL_FORMA
+    QString atalho;   // VIRTUAL_ATALHO
+};
+
+// The VENDAS_MASTER row being closed, with the names of its customer and seller.
+struct VendaFechamento {
+    int codigo = 0;
+    int idCliente = 0;
+    int fkVendedor = 0;
+    int fkTabela = 0;
+    int fkOs = 0;
+    int fkOrcamento = 0;
+    QString nome;
+    QString cpfNota;
+    QString observacoes;
+    QString situacao;
+    QDate dataEmissao;
+    base::Currency subtotal, desconto, percentual, acrescimo, percentualAcrescimo, total, dinheiro, troco;
+    QString virtualCliente, virtualCnpj, virtualVendedor;
+    bool daOS() const { return fkOs != 0; }
+    bool doOrcamento() const { return fkOrcamento != 0; }
+};
+
+// A customer of the picker.
+struct ClienteLista {
+    int codigo = 0;
+    QString razao;
+    QString cnpj;
+};
+
+// A price table of the choice in price-table mode.
+struct TabelaPreco {
+    int codigo = 0;
+    QString descricao;
+    base::Currency acrescimo;
+};
+
+class TfrmFechaVenda {
+public:
+    enum class Pagina { PrecoNormal, Finaliza };
+
+    explicit TfrmFechaVenda(core::TDados &dados);
+    ~TfrmFechaVenda();
+    TfrmFechaVenda(const TfrmFechaVenda &) = delete;
+    TfrmFechaVenda &operator=(const TfrmFechaVenda &) = delete;
+
+    static QString captionPagamento() { return QStringLiteral("Forma de Pagamento"); }
+
+    // Inputs and result, set by the caller before showing and read afterwards.
+    QString vPessoa;
+    QString vTelaPEDIDO;
+    int Tag = 1; // 1 discount and surcharge, 2 price table
+    bool vFinalizou = false;
+    bool pnlPagamentoHabilitado = true; // the caller disables it when the sale has an NFC-e
+
+    // What the window needs done for the logic; the form installs them, tests script them.
+    std::function<bool(const QString &acao)> pedeSupervisor; // TFrmSupervisor: approved
+    std::function<QString()> solicitaCPF;                     // the pin pad's CPF (TEF form)
+    std::function<void()> cancelaTEF;                         // pending TEF transactions cancelled
+    std::function<void(const QStringList &)> exibeProgresso;  // progress steps, "0".."100"
+    core::TDMImpressao *impressao = nullptr;                  // the receipt printer (DMImpressao when null)
+
+    // The state the window shows.
+    QString Caption = captionPagamento();
+    Pagina pagina = Pagina::PrecoNormal;
+    QString foco;                   // the control that takes the focus next
+    bool fechar = false;            // the dialog closes
+    bool pnlDesconto = false, pnlAcrescimo = false, pnlTabela = false, pnlRateio = false;
+    bool pnlDescontoHabilitado = true;
+    bool btnConcluirHabilitado = true;
+    bool pnlEnderecoVisivel = false;
+    bool chkEnderecoHabilitado = true, chkEndereco = false;
+    bool chkEntrega = false;
+    QMap<QString, bool> botaoVisivel{{"F3", true}, {"F4", true}, {"F5", true}, {"F6", true}};
+    QMap<QString, bool> botaoHabilitado{{"F3", true}, {"F4", true}, {"F5", true}, {"F6", true}};
+    int dividirPor = 1;
+    bool listaClientesVisivel = false;
+    int linhaAtual = 0; // current row of the payment grid (0-based)
+
+    VendaFechamento venda;
+    QList<LinhaPagamento> pagamentos; // the grid, by CODIGO
+    QList<ClienteLista> clientes;     // qryCliente
+    int clienteAtual = 0;
+    QList<TabelaPreco> tabelas;       // qryTabelas
+
+    // Opens the sale and its items on `codigo` (the callers' qryVenda and qryItem).
+    void abreVenda(int codigo);
+    void FormCreate();
+    void FormShow();
+    // Closing (Esc, the cancel button, the window's close): true when the dialog may close.
+    bool FormCloseQuery();
+
+    // Payment rows and grid.
+    void GeraFormasPagamento();
+    void ZeraPagamentos();
+    void RecalculaPagamentos();
+    void AbreOrdemServico();
+    void PreencheRestante();
+    // Saves the value typed in row `linha` (refused on a TEF-paid row: its value stays).
+    void gravaValor(int linha, const base::Currency &valor);
+    // A letter typed on the grid: the kind with that shortcut becomes the current row, then the
+    // remaining amount goes into the current row. False when the key is no letter.
+    bool teclaGrade(const QString &texto);
+    // Enter on the grid: one row down; the CPF edit once the sale is paid.
+    void enterGrade();
+    base::Currency somaGrade() const;
+    QString valorRestante() const;  // "Valor Restante:"
+    QString AtualizaTroco() const;  // "Troco:"
+    QString valorPorPessoa() const; // "Valor por Pessoa:"
+
+    // Sale row.
+    void AtualizaTotalVenda();
+    void gravaVenda();
+    void edtPercentualExit(const base::Currency &percentual);
+    void edtDescontoExit(const base::Currency &desconto);
+    void edtPercAcrescimoExit(const base::Currency &percentual);
+    void edtAcrescimoExit(const base::Currency &acrescimo);
+    void cbTabelaExit(int tabela);
+    void edtCPFChange(const QString &texto);
+    void edtObservacoesChange(const QString &texto);
+
+    // Customer picker.
+    void edtNomeChange(const QString &texto, bool temFoco = true);
+    void SelecionaCliente();
+    void escolheDaLista(); // Enter or a double click on the list
+    void saiPainelCliente();
+
+    // Keys of the payment page.
+    void F6CPF();
+    void F8Grade();
+
+    // F10 and the checks.
+    void btnConcluirClick();
+    void RateiaDescontoAcrescimo();
+    base::Currency SomaDescontosItens();
+    void GravaDinheiroTroco();
+    void GravaTrocoPagamento();
+    base::Currency TotalCartoes();
+    base::Currency TotalCartoesTEF();
+    base::Currency TotalPagoTEF();
+    void ValidaCPFNota();
+    bool VerificaParcelasAtraso();
+    bool VerificaDebitosConta();
+    bool VerificaLimiteCredito();
+    void ExcluiPagamentosZerados();
+    bool VendaTemTEF(int codigo, const QString &usaTef);
+    QString ResumoPagamentos();
+    // The shortage dialog for this sale's items that the fiscal stock does not cover.
+    void VerificaEstoqueFiscal();
+    static bool DocumentoValido(const QString &texto);
+
+    // Finish page.
+    void cxPedidoClick();
+    void cxFinalizarClick();
+    // The context menu: "Imprimir Pedido" (F5, then "Deseja Finalizar Pedido?") and
+    // "Finalizar Pedido" (F6).
+    void ImprimirPedidoClick();
+    void FinalizarPedidoClick();
+    void ImprimeDAV();
+    QStringList linhasDAV();
+    void ImprimePedidoA4();
+    void ImprimePedido80mm();
+    void ImprimeTicket();
+    bool frxReportGetValue(const QString &nome, QVariant &valor);
+
+    // General routines other screens call.
+    static void CommitSePendente(core::TDados &dados);
+    // Only parameterised statements: every value goes in `parametros`.
+    static void ExecutaSQLDireto(core::TDados &dados, const QString &sql, const QVariantMap &parametros);
+    static QString EscolheTexto(bool flag, const QString &primeiro, const QString &segundo);
+    static bool ConfirmaSimNao(const QString &titulo, const QString &texto);
+
+private:
+    void lePagamentos();
+    void abreClientes(const QString &razao, const QString &cnpj);
+    void leVenda();
+    void leTerminal();
+    QString terminal(const char *coluna) const;
+    QString empresa(const char *coluna) const;
+    base::Currency empresaValor(const char *coluna) const;
+    int clientePadrao() const;
+    bool supervisorOuConfirma();
+    bool aprovaLimite(const QString &mensagem);
+    base::Currency somaTipos(const QStringList &tipos) const;
+    bool concluiPagamentos();
+    void mostraFinaliza();
+    void AcaoPadrao();
+    void Finalizar(bool doPedido);
+    void progresso(const QStringList &passos);
+    void preparaPedido(report::Report &relatorio, const QString &modelo);
+    void abrePV();
+
+    core::TDados &m_dados;
+    QVariantMap m_terminal;  // this computer's VENDAS_TERMINAIS row, read at F10 and the finish page
+    bool m_imprime = false;  // vImprime
+    bool m_imprimindoPedido = false;
+    base::Currency m_totalCartao; // FTotalCartao
+    base::Currency m_totalProdutosOS;
+    bool m_temOS = false;
+    bool m_insereFPG = false; // vInsereFPG
+};
+
+} // namespace checkout
