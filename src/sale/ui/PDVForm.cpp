@@ -24,6 +24,7 @@
 #include "platform/base/Format.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/FormMensagem.h"
 #include "platform/ui/Grid.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -244,9 +246,8 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     itens->addWidget(DBGridBusca[size_t(i)], 1);
     itens->addWidget(DBGrid[size_t(i)], 2);
     if (i == 1) {
-        DBCtrlGrid1 = grade(*m_fontes[3], aba, "DBCtrlGrid1",
-                            {ui::GridColumn(QStringLiteral("VIRTUAL_MESA"), QStringLiteral("Mesa"), 120),
-                             ui::GridColumn(QStringLiteral("VIRTUAL_SITUACAO"), QStringLiteral("Situação"), 90)});
+        DBCtrlGrid1 = new GradeMesas(*m_fontes[3], aba);
+        DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
         corpo->addWidget(DBCtrlGrid1);
         connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { mesaClicada(i, false); });
         connect(DBCtrlGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { mesaClicada(i, true); });
@@ -259,10 +260,16 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
         itens->addWidget(lblGeral);
     } else if (i == 2) {
         auto *cliente = new QVBoxLayout;
-        edtFone = campo(aba, "edtFone", {});
-        cliente->addWidget(new QLabel(QStringLiteral("Telefone"), aba));
+        // The mobile number without area code: nine digits, stored without the mask's literals.
+        edtFone = new ui::Edit(aba);
+        edtFone->setObjectName(QStringLiteral("edtFone"));
+        edtFone->setFont(edtProduto[2]->font());
+        edtFone->setEditMask(QStringLiteral("# ####-####;0;_"));
+        // The mask's '#' places would also take a sign: a phone number holds digits only.
+        edtFone->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\d_] [\\d_]{4}-[\\d_]{4}")), edtFone));
+        cliente->addWidget(new QLabel(QStringLiteral("Celular sem DDD"), aba));
         cliente->addWidget(edtFone);
-        edtFone->setPlaceholderText(QStringLiteral("Celular sem DDD"));
         edtFone->installEventFilter(this);
         connect(edtFone, &QLineEdit::textEdited, this, [this] {
             leCampos();
@@ -437,7 +444,7 @@ void PDVForm::leCampos()
     }
     m_logica.paginas[1].obs = edtOBSR->text();
     m_logica.paginas[2].obs = edtObsD->text();
-    m_logica.paginas[2].fone = edtFone->text();
+    m_logica.paginas[2].fone = edtFone->fieldValue().toString();
 }
 
 void PDVForm::aplica()
@@ -482,7 +489,8 @@ void PDVForm::aplicaCampos()
     }
     edtOBSR->setText(m_logica.paginas[1].obs);
     edtObsD->setText(m_logica.paginas[2].obs);
-    edtFone->setText(m_logica.paginas[2].fone);
+    if (edtFone->fieldValue().toString() != m_logica.paginas[2].fone) // rewriting would move the cursor
+        edtFone->setFieldValue(m_logica.paginas[2].fone);
     lblCliente->setText(m_logica.lblCliente);
     lblEndereco->setText(m_logica.lblEndereco);
     // The counter alone shows no tab strip.

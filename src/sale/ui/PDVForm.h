@@ -3,6 +3,8 @@
 // the top bar. It shows the logic's fields and hands every key and edit to the logic.
 #pragma once
 
+#include "sale/ui/GradeMesas.h"
+
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
@@ -20,6 +22,7 @@ class TFrmPDV;
 }
 namespace ui {
 class DataSource;
+class Edit;
 class Grid;
 } // namespace ui
 class QLabel;
@@ -46,9 +49,11 @@ public:
     std::array<QLineEdit *, 3> edtProduto{}, edtQtd{}, edtPreco{};
     std::array<QLabel *, 3> lblTotal{};
     std::array<ui::Grid *, 3> DBGrid{}, DBGridBusca{};
-    QLineEdit *edtOBSR, *edtObsD, *edtFone;
+    QLineEdit *edtOBSR, *edtObsD;
+    ui::Edit *edtFone;
     QLabel *DBText1, *lblGeral, *lblGeralD, *lbl_StatusCaixa, *lblOcioso, *lblCliente, *lblEndereco;
-    ui::Grid *DBCtrlGrid1, *DBGridClie;
+    GradeMesas *DBCtrlGrid1;
+    ui::Grid *DBGridClie;
     QPushButton *btnOpcoes, *btnFechar, *btnMinimizar, *btnCadProduto;
     std::array<QLabel *, 4> paineisStatus{};
     // The key labels by name ("btnFinaliza" ...).
