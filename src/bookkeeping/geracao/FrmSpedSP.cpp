@@ -241,8 +241,9 @@ void TFrmSpedSP::GeraBlocoC()
 
     const QHash<int, QString> unidades = unidadesDaExecucao();
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select * from sped_c170 where fk_c100 in (%1)"
-                                                 " order by fk_c100, fk_produto, codigo"),
+                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2)"
+                                                 " order by fk_c100, fk_produto, codigo")
+                                      .arg(kColunasItem, QStringLiteral("%1")),
                                   QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
@@ -256,7 +257,7 @@ void TFrmSpedSP::GeraBlocoC()
         if ((operacao == u"0" || operacao == u"1") && !semItens)
             itensDocumento(itens, q.fieldByName(QStringLiteral("CODIGO")).value(), unidades, d->NUM_DOC);
     }, [this] { DAZuSPEDContribuicoes.WriteBloco_C(false); },
-       [&](const QList<QVariant> &documentos) { itens.le(documentos); });
+       [&](const QList<QVariant> &documentos, const QList<QVariant> &) { itens.le(documentos); });
 }
 
 void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,
