@@ -27,9 +27,11 @@ void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
 
 namespace {
 // Keys bound in one statement, always this many (the last one repeated), so that one prepared
-// statement serves every block. Few: the engine compares each row it finds with every key of the
-// list, so that one list of 500 cost several times ten lists of 50.
-constexpr int kChavesPorConsulta = 50;
+// statement serves every block. Few: the engine compares each row it finds with the keys of the
+// list one by one, so that one list of 500 cost several times ten lists of 50, and lists of 20
+// read the rows of a month's documents a quarter faster than lists of 50 (fewer still pay more
+// in statements than they save).
+constexpr int kChavesPorConsulta = 20;
 } // namespace
 
 LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)

@@ -35,7 +35,9 @@ inline db::Field &campo(db::Query &q, const char *coluna)
     thread_local QHash<const char *, int> posicoes;
     const QLatin1String nome(coluna);
     const int pos = posicoes.value(coluna, -1);
-    if (pos >= 0 && pos < q.fieldCount() && q.field(pos).fieldName().compare(nome, Qt::CaseInsensitive) == 0)
+    // The engine gives the names in capitals, as they are written here: an exact match is the
+    // usual case, and the case-blind search of fieldByName finds the others.
+    if (pos >= 0 && pos < q.fieldCount() && q.field(pos).fieldName() == nome)
         return q.field(pos);
     db::Field &f = q.fieldByName(nome);
     posicoes.insert(coluna, f.index());

@@ -43,15 +43,17 @@ TDAZuCstIcms cstIcms(const QString &codigo)
     return CstIcmsToText(valor) == codigo ? valor : sticmsNenhum;
 }
 
-// The PIS or COFINS code of the table; -1 for a blank or unknown one.
+// The PIS or COFINS code of the table; -1 for a blank or unknown one. Asked twice per item: the
+// table's texts are written out once.
 int cstPisCofins(const QString &codigo)
 {
-    if (codigo.isEmpty())
-        return -1;
-    for (int n = 0; n < int(stpisNenhum); ++n)
-        if (CstPisToText(static_cast<TDAZuCstPis>(n)) == codigo)
-            return n;
-    return -1;
+    static const QHash<QString, int> posicoes = [] {
+        QHash<QString, int> p;
+        for (int n = int(stpisNenhum) - 1; n >= 0; --n)
+            p.insert(CstPisToText(static_cast<TDAZuCstPis>(n)), n); // backwards: a text keeps its first position
+        return p;
+    }();
+    return codigo.isEmpty() ? -1 : posicoes.value(codigo, -1);
 }
 
 // What the generation left empty in an item, for the error list.
