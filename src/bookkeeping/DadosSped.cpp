@@ -37,32 +37,53 @@ void TDadosSped::Executa(const std::function<void()> &etapas)
     m_emExecucao = false;
 }
 
-int TDadosSped::chave(const QString &tabela)
+int TDadosSped::chave(const QString &tabela, int quantas)
 {
     if (!m_emExecucao)
         return db::nextKey(m_conexao, {tabela, QStringLiteral("CODIGO"), {}, {}, {}});
     auto it = m_chaves.find(tabela);
     if (it == m_chaves.end())
         it = m_chaves.insert(tabela, db::nextKey(m_conexao, {tabela, QStringLiteral("CODIGO"), {}, {}, {}}));
-    return it.value()++;
+    const int primeira = it.value();
+    it.value() += quantas;
+    return primeira;
 }
 
 int TDadosSped::insere(const QString &tabela, const QVariantMap &campos)
 {
     const int codigo = chave(tabela);
     // Positional parameters in the columns' order: tens of thousands of rows are staged per run,
-    // and naming them would parse the statement again for each one.
-    QString colunas = QStringLiteral("CODIGO"), valores = QStringLiteral("?");
+    // and naming them would parse the statement again for each one. The statement of the last
+    // set of columns of each table is kept, so that it is not written out again for every row.
+    Insercao &insercao = m_insercoes[tabela];
+    bool mesmasColunas = insercao.colunas.size() == campos.size();
+    qsizetype n = 0;
+    for (auto it = campos.constBegin(); mesmasColunas && it != campos.constEnd(); ++it)
+        mesmasColunas = insercao.colunas.at(n++) == it.key();
+    if (!mesmasColunas) {
+        insercao.colunas = campos.keys();
+        insercao.sql = QStringLiteral("insert into %1 (CODIGO,%2) values (?%3)")
+                           .arg(tabela, insercao.colunas.join(u','), QStringLiteral(",?").repeated(campos.size()));
+    }
     std::vector<db::ParamValue> parametros;
     parametros.reserve(size_t(campos.size()) + 1);
     parametros.push_back(db::value::paramFrom(codigo));
-    for (auto it = campos.constBegin(); it != campos.constEnd(); ++it) {
-        colunas += u',' + it.key();
-        valores += QStringLiteral(",?");
+    for (auto it = campos.constBegin(); it != campos.constEnd(); ++it)
         parametros.push_back(db::value::paramFrom(it.value()));
-    }
-    m_conexao.run(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas, valores), parametros);
+    m_conexao.run(insercao.sql, parametros);
     return codigo;
+}
+
+int TDadosSped::insereSelecao(const QString &tabela, const QString &sql, QVariantMap parametros)
+{
+    // The rows take consecutive keys from the first free one, in the order the statement gives
+    // them (its "primeira" parameter is the first key).
+    const int primeira = chave(tabela, 0);
+    parametros.insert(QStringLiteral("primeira"), primeira);
+    const qint64 linhas = m_conexao.execSQL(sql, parametros);
+    if (m_emExecucao)
+        chave(tabela, int(linhas));
+    return int(linhas);
 }
 
 int TDadosSped::empresaDaExecucao()
@@ -244,21 +265,16 @@ void TDadosSped::garanteProduto(const ProdutoSped &p, int empresa, const base::C
     m_produtos.insert(p.codigo);
 }
 
-void TDadosSped::garanteProduto(int codigo, int empresa)
+void TDadosSped::garanteProduto(int codigo, db::Query &item, int empresa)
 {
     carregaEstagio(empresa);
     if (m_produtos.contains(codigo))
         return;
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
-    q.setSql(QStringLiteral("select codigo, descricao, codbarra, unidade, tipo, ncm from produto where codigo = :codigo"));
-    q.paramByName(QStringLiteral("codigo")).setValue(codigo);
-    q.open();
-    if (q.isEmpty())
+    if (item.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull())
         throw base::Error(QStringLiteral("O produto %1 citado nos documentos do período não está cadastrado.\n"
                                          "Corrija o documento e gere o SPED novamente.")
                               .arg(codigo));
-    garanteProduto(sql::produtoDe(q), empresa);
+    garanteProduto(sql::produtoDe(item, QStringLiteral("_PRODUTO")), empresa);
 }
 
 void TDadosSped::ImportaParticipante(const QDate &dtini, const QDate &dtfim, int Empresa)

@@ -96,12 +96,15 @@ private:
     void garanteParticipante(int tipo, int pessoa, int empresa);
     QVariant garanteUnidade(const QString &codigo, int empresa, const QString *descricao = nullptr);
     void garanteProduto(const ProdutoSped &p, int empresa, const base::Currency &aliqIcms = {});
-    void garanteProduto(int codigo, int empresa);
+    // The product of an item row, read with it (the item statements join the product).
+    void garanteProduto(int codigo, db::Query &item, int empresa);
 
-    // The next key of a staging table, and the insert of one row.
-    int chave(const QString &tabela);
+    // The next key of a staging table, `quantas` of them taken; the insert of one row, and of the
+    // rows a select of the database gives (their number returned).
+    int chave(const QString &tabela, int quantas = 1);
     int insere(const QString &tabela, const QVariantMap &campos);
-    void insereItem(QVariantMap campos, int c100, int produto, const QVariant &unidade, int empresa);
+    int insereSelecao(const QString &tabela, const QString &sql, QVariantMap parametros);
+    void insereItem(QVariantMap campos, db::Query &item, int c100, int produto, const QVariant &unidade, int empresa);
     int cidadeDaEmpresa(int empresa);
 
     void importaCompra(db::Query &compra, int empresa, sql::LinhasPorDocumento &itens);
@@ -113,6 +116,11 @@ private:
 
     bool m_emExecucao = false;
     QHash<QString, int> m_chaves; // next key per table, valid while the run holds the lock
+    struct Insercao {
+        QStringList colunas; // after CODIGO, in the order of the statement's parameters
+        QString sql;
+    };
+    QHash<QString, Insercao> m_insercoes; // per table, the statement of its last set of columns
 
     int m_estagioSped = -1, m_estagioEmpresa = -1;
     QSet<qint64> m_participantes;

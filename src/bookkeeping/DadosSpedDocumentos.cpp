@@ -110,9 +110,10 @@ QString TDadosSped::TraduzCstPis(const QString &cstPis)
     return traducao.value(cstPis, cstPis);
 }
 
-void TDadosSped::insereItem(QVariantMap campos, int c100, int produto, const QVariant &unidade, int empresa)
+void TDadosSped::insereItem(QVariantMap campos, db::Query &item, int c100, int produto, const QVariant &unidade,
+                            int empresa)
 {
-    garanteProduto(produto, empresa);
+    garanteProduto(produto, item, empresa);
     campos.insert(QStringLiteral("FK_C100"), c100);
     campos.insert(QStringLiteral("FK_PRODUTO"), produto);
     campos.insert(QStringLiteral("FK_UNIDADE"), unidade);
@@ -209,7 +210,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa, sql::LinhasPorDocument
                     {QStringLiteral("VL_OPR"), dinheiro(valor(i, "VL_ITEM") + valor(i, "VL_IPI") + valor(i, "SEGURO")
                                                         + valor(i, "DESPESA") + valor(i, "FRETE1") + vlSt
                                                         - valor(i, "DESCONTO") + parte)}},
-                   doc, i.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger(),
+                   i, doc, i.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger(),
                    garanteUnidade(texto(i, "UNIDADE_PRODUTO", 10), empresa), empresa);
     });
 }
@@ -282,7 +283,7 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada, sql::Linhas
                      {QStringLiteral("VL_OPR"), dinheiro(valor(i, "TOTAL") + valor(i, "VALOR_IPI") + valor(i, "SEGURO")
                                                          + valor(i, "DESPESAS") + valor(i, "FRETE")
                                                          + valor(i, "VALOR_ICMS_ST") - valor(i, "DESCONTO"))}});
-        insereItem(item,
+        insereItem(item, i,
                    doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                    garanteUnidade(texto(i, entrada ? "UNIDADE_PRODUTO" : "UNIDADE", 10), empresa), empresa);
     });
@@ -327,7 +328,7 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
             // The table keeps an NFC-e item's TOTAL net of its discount (VALOR_ITEM - VDESCONTO +
             // OUTROS): taking the discount off again would leave the summaries below the receipt.
             item.insert(QStringLiteral("VL_OPR"), dinheiro(i, "TOTAL"));
-            insereItem(item,
+            insereItem(item, i,
                        doc, i.fieldByName(QStringLiteral("ID_PRODUTO")).asInteger(),
                        garanteUnidade(texto(i, "UNIDADE", 10), Empresa), Empresa);
         });
@@ -339,21 +340,8 @@ void TDadosSped::REGC190(const QDate &dtini, const QDate &dtfim, int Empresa)
     Q_UNUSED(dtini);
     Q_UNUSED(dtfim);
     Q_UNUSED(Empresa);
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
-    sql::abre(q, sql::kResumoC190, {{QStringLiteral("sped"), CodSped}});
-    for (q.first(); !q.eof(); q.next())
-        insere(QStringLiteral("SPED_C190"),
-               {{QStringLiteral("FK_C100"), q.fieldByName(QStringLiteral("FK_C100")).value()},
-                {QStringLiteral("CST_ICMS"), q.fieldByName(QStringLiteral("CST_ICMS")).value()},
-                {QStringLiteral("CFOP"), q.fieldByName(QStringLiteral("CFOP")).value()},
-                {QStringLiteral("ALIQ_ICMS"), dinheiro(q, "ALIQ_ICM")},
-                {QStringLiteral("VL_OPR"), dinheiro(q, "VL_OPR")},
-                {QStringLiteral("VL_BC_ICMS"), dinheiro(q, "VL_BC_ICMS")},
-                {QStringLiteral("VL_ICMS"), dinheiro(q, "VL_ICMS")},
-                {QStringLiteral("VL_BC_ICMS_ST"), dinheiro(q, "VL_BC_ICMS_ST")},
-                {QStringLiteral("VL_ICMS_ST"), dinheiro(q, "VL_ICMS_ST")},
-                {QStringLiteral("VL_IPI"), dinheiro(q, "VL_IPI")}});
+    // The summaries come from the staged items themselves: the engine writes them in one go.
+    insereSelecao(QStringLiteral("SPED_C190"), sql::kResumoC190, {{QStringLiteral("sped"), CodSped}});
 }
 
 } // namespace bookkeeping

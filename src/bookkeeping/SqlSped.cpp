@@ -27,9 +27,11 @@ void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
 
 namespace {
 // Keys bound in one statement, always this many (the last one repeated), so that one prepared
-// statement serves every block. Few: the engine compares each row it finds with every key of the
-// list, so that one list of 500 cost several times ten lists of 50.
-constexpr int kChavesPorConsulta = 50;
+// statement serves every block. Few: the engine compares each row it finds with the keys of the
+// list one by one, so that one list of 500 cost several times ten lists of 50, and lists of 20
+// read the rows of a month's documents a quarter faster than lists of 50 (fewer still pay more
+// in statements than they save).
+constexpr int kChavesPorConsulta = 20;
 } // namespace
 
 LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)
@@ -87,15 +89,16 @@ QList<QVariant> chavesDasLinhas(db::Query &q, db::Field &coluna, int primeira, i
     return chaves;
 }
 
-ProdutoSped produtoDe(db::Query &q)
+ProdutoSped produtoDe(db::Query &q, const QString &sufixo)
 {
+    const auto coluna = [&](const char *nome) -> db::Field & { return q.fieldByName(QLatin1String(nome) + sufixo); };
     ProdutoSped p;
-    p.codigo = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    p.descricao = q.fieldByName(QStringLiteral("DESCRICAO")).asString();
-    p.barra = q.fieldByName(QStringLiteral("CODBARRA")).asString();
-    p.unidade = q.fieldByName(QStringLiteral("UNIDADE")).asString();
-    p.tipo = q.fieldByName(QStringLiteral("TIPO")).asString();
-    p.ncm = q.fieldByName(QStringLiteral("NCM")).asString();
+    p.codigo = coluna("CODIGO").asInteger();
+    p.descricao = coluna("DESCRICAO").asString();
+    p.barra = coluna("CODBARRA").asString();
+    p.unidade = coluna("UNIDADE").asString();
+    p.tipo = coluna("TIPO").asString();
+    p.ncm = coluna("NCM").asString();
     return p;
 }
 
@@ -166,12 +169,21 @@ const QString kCompras = QStringLiteral(
     " where c.empresa = :empresa and c.dtentrada between :dtini and :dtfim and c.status in ('F', 'C')"
     " and c.modelo in ('01', '1B', '04', '55', '65') order by c.nr_nota, c.id");
 
+namespace {
+// The item's product as block 0 stages it, read with the item (produtoDe with "_PRODUTO"; its
+// code null when the product is not registered); UNIDADE_PRODUTO is in each item statement.
+const QString kProdutoDoItem = QStringLiteral(
+    "p.descricao, p.codigo as codigo_produto, p.descricao as descricao_produto, p.codbarra as codbarra_produto,"
+    " p.tipo as tipo_produto, p.ncm as ncm_produto");
+} // namespace
+
 const QString kItensCompra = QStringLiteral(
     "select i.fk_compra, i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
     " i.base_icms, i.aliq_icms, i.vl_icms, i.base_st, i.aliq_st, i.vl_st, i.cst_ipi, i.base_ipi, i.aliq_ipi, i.vl_ipi,"
     " i.cst_pis, i.cst_cof, i.base_pis, i.aliq_pis, i.vl_pis, i.base_cof, i.aliq_cof, i.vl_cof, i.seguro,"
-    " i.despesa, i.frete1, p.descricao from compra_itens i left join produto p on p.codigo = i.fk_produto"
-    " where i.fk_compra in (%1) order by i.fk_compra, i.item, i.id");
+    " i.despesa, i.frete1, %1 from compra_itens i left join produto p on p.codigo = i.fk_produto"
+    " where i.fk_compra in (%2) order by i.fk_compra, i.item, i.id")
+                                    .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 namespace {
 const QString kNFe = QStringLiteral(
@@ -190,9 +202,10 @@ const QString kItensNFe = QStringLiteral(
     "select d.fknfe, d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
     " d.base_icms, d.aliq_icms, d.valor_icms, d.base_icms_st, d.aliq_icms_st, d.valor_icms_st, d.cst_ipi, d.base_ipi,"
     " d.aliq_ipi, d.valor_ipi, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms,"
-    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, p.descricao"
-    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe in (%1)"
-    " order by d.fknfe, d.item, d.codigo");
+    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, %1"
+    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe in (%2)"
+    " order by d.fknfe, d.item, d.codigo")
+                                 .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 const QString kNFCe = QStringLiteral(
     "select codigo, id_cliente, modelo, situacao, serie, numero, chave, data_emissao, total, desconto, subtotal,"
@@ -202,16 +215,22 @@ const QString kNFCe = QStringLiteral(
 const QString kItensNFCe = QStringLiteral(
     "select d.fkvenda, d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
     " d.valor_icms, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms, d.base_cofins_icms,"
-    " d.aliq_cofins_icms, d.valor_cofins_icms, p.descricao from nfce_detalhe d"
-    " left join produto p on p.codigo = d.id_produto where d.fkvenda in (%1)"
-    " order by d.fkvenda, d.item, d.codigo");
+    " d.aliq_cofins_icms, d.valor_cofins_icms, p.unidade as unidade_produto, %1 from nfce_detalhe d"
+    " left join produto p on p.codigo = d.id_produto where d.fkvenda in (%2)"
+    " order by d.fkvenda, d.item, d.codigo")
+                                  .arg(kProdutoDoItem, QStringLiteral("%1"));
 
+// Keys from :primeira on, in the order of the summaries' own columns; a missing rate or value
+// is staged as zero.
 const QString kResumoC190 = QStringLiteral(
-    "select i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm, sum(i.vl_opr) as vl_opr, sum(i.vl_bc_icms) as vl_bc_icms,"
-    " sum(i.vl_icms) as vl_icms, sum(i.vl_bc_icms_st) as vl_bc_icms_st, sum(i.vl_icms_st) as vl_icms_st,"
-    " sum(i.vl_ipi) as vl_ipi from sped_c100 c join sped_c170 i on i.fk_c100 = c.codigo"
+    "insert into sped_c190 (codigo, fk_c100, cst_icms, cfop, aliq_icms, vl_opr, vl_bc_icms, vl_icms, vl_bc_icms_st,"
+    " vl_icms_st, vl_ipi) select cast(:primeira as integer) - 1"
+    " + row_number() over (order by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm), i.fk_c100, i.cst_icms, i.cfop,"
+    " coalesce(i.aliq_icm, 0), coalesce(sum(i.vl_opr), 0), coalesce(sum(i.vl_bc_icms), 0), coalesce(sum(i.vl_icms), 0),"
+    " coalesce(sum(i.vl_bc_icms_st), 0), coalesce(sum(i.vl_icms_st), 0), coalesce(sum(i.vl_ipi), 0)"
+    " from sped_c100 c join sped_c170 i on i.fk_c100 = c.codigo"
     " where c.fk_sped = :sped and c.cod_sit not in ('02', '03', '04') and c.cod_mod in ('55', '65')"
-    " group by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm order by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm");
+    " group by i.fk_c100, i.cst_icms, i.cfop, i.aliq_icm");
 
 // Fiscal stock of the company before the date (the date itself not counted), one row per product
 // with a positive balance.

@@ -23,8 +23,9 @@ namespace bookkeeping::sql {
 QString semMascara(const QString &texto);
 // Closes `q`, gives it `sql`, binds `parametros` by name and opens it.
 void abre(db::Query &q, const QString &sql, const QVariantMap &parametros);
-// CODIGO, DESCRICAO, CODBARRA, UNIDADE, TIPO and NCM of the current row.
-ProdutoSped produtoDe(db::Query &q);
+// CODIGO, DESCRICAO, CODBARRA, UNIDADE, TIPO and NCM of the current row, each name followed by
+// `sufixo`.
+ProdutoSped produtoDe(db::Query &q, const QString &sufixo = {});
 // The purchase of the current row (ID, NR_NOTA) has no registered supplier.
 base::Error compraSemFornecedor(db::Query &q);
 // NR_NOTA of the current purchase row as a whole number; raises naming the purchase otherwise.

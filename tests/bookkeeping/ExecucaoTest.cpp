@@ -88,6 +88,7 @@ TEST_F(ExecucaoSped, CompraRuim_ParaComMensagemEDeixaOEstagioComoEstava)
         const char *nome;
         QVariantMap compra;
         QString mensagem;
+        int produto = 100;
     };
     const Caso casos[] = {
         {"sem fornecedor", {{"ID", 50}, {"FORNECEDOR", 999}, {"NR_NOTA", "777"}},
@@ -98,12 +99,16 @@ TEST_F(ExecucaoSped, CompraRuim_ParaComMensagemEDeixaOEstagioComoEstava)
         {"número vazio", {{"ID", 52}, {"FORNECEDOR", 10}, {"NR_NOTA", ""}},
          "A compra 52 tem o número de nota \"\", que não é um número inteiro.\n"
          "Corrija o número da nota e gere o SPED novamente."},
+        {"produto não cadastrado", {{"ID", 53}, {"FORNECEDOR", 10}, {"NR_NOTA", "778"}},
+         "O produto 999 citado nos documentos do período não está cadastrado.\n"
+         "Corrija o documento e gere o SPED novamente.",
+         999},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         compra(connection(), caso.compra);
         itemCompra(connection(), {{"ID", caso.compra.value("ID")}, {"FK_COMPRA", caso.compra.value("ID")},
-                                  {"FK_PRODUTO", 100}, {"VL_ITEM", 1}});
+                                  {"FK_PRODUTO", caso.produto}, {"VL_ITEM", 1}});
         connection().commit();
         try {
             estagia(sped, 1, kInicio, kFim);

@@ -14,10 +14,41 @@
 
 namespace bookkeeping::campos {
 
-inline QString texto(db::Query &q, const char *coluna) { return q.fieldByName(QLatin1String(coluna)).asString(); }
-inline base::Currency valor(db::Query &q, const char *coluna) { return q.fieldByName(QLatin1String(coluna)).asCurrency(); }
-inline int inteiro(db::Query &q, const char *coluna) { return q.fieldByName(QLatin1String(coluna)).asInteger(); }
-inline QDate data(db::Query &q, const char *coluna) { return q.fieldByName(QLatin1String(coluna)).asDate(); }
+// The staged columns the writers take, read by name: only these are fetched, as every column of
+// tens of thousands of rows costs its share of the generation.
+// A document (C100), with its key.
+inline const QString kColunasDocumento = QStringLiteral(
+    "codigo, ind_oper, ind_emit, cod_mod, cod_sit, fk_participantes, ser, num_doc, chv_nfe, dt_doc, dt_e_s, vl_doc,"
+    " vl_desc, vl_abat_nt, vl_merc, ind_frt, vl_seguro, vl_frete, vl_out_da, vl_bc_icms, vl_icms, vl_bc_icms_st,"
+    " vl_icms_st, vl_ipi, vl_pis, vl_cofins, vl_pis_st, vl_cofins_st");
+// An item (C170) with its document's key.
+inline const QString kColunasItem = QStringLiteral(
+    "fk_c100, fk_produto, descricao, qtd, fk_unidade, vl_item, vl_desc, ind_mov, cfop, vl_bc_icms, aliq_icm, vl_icms,"
+    " vl_bc_icms_st, aliq_st, vl_icms_st, vl_bc_ipi, aliq_ipi, vl_ipi, cst_icms, cst_ipi, cst_pis, vl_bc_pis,"
+    " aliq_pis_perc, vl_pis, cst_cofins, vl_bc_cofins, aliq_cofins_perc, vl_cofins");
+
+// The column `coluna` of `q`. Tens of fields are read by name from each of tens of thousands of
+// rows: the position where a name was last found is tried first, and the columns are searched
+// only when that position holds another name (another statement).
+inline db::Field &campo(db::Query &q, const char *coluna)
+{
+    thread_local QHash<const char *, int> posicoes;
+    const QLatin1String nome(coluna);
+    const int pos = posicoes.value(coluna, -1);
+    // The engine gives the names in capitals, as they are written here: an exact match is the
+    // usual case, and the case-blind search of fieldByName finds the others.
+    if (pos >= 0 && pos < q.fieldCount() && q.field(pos).fieldName() == nome)
+        return q.field(pos);
+    db::Field &f = q.fieldByName(nome);
+    posicoes.insert(coluna, f.index());
+    return f;
+}
+
+inline QString texto(db::Query &q, const char *coluna) { return campo(q, coluna).asString(); }
+inline base::Currency valor(db::Query &q, const char *coluna) { return campo(q, coluna).asCurrency(); }
+inline int inteiro(db::Query &q, const char *coluna) { return campo(q, coluna).asInteger(); }
+// The stored date as it is: no detour through a local date and time.
+inline QDate data(db::Query &q, const char *coluna) { return campo(q, coluna).value().toDate(); }
 
 // A cancelled or denied document: identification only, no participant, no values.
 inline bool soIdentificacao(const QString &situacao) { return situacao == u"02" || situacao == u"04"; }
@@ -157,7 +188,7 @@ void preencheItem(C170 &i, db::Query &itens, int numero, const QHash<int, QStrin
     i.NUM_ITEM = QString::number(numero);
     i.COD_ITEM = texto(itens, "FK_PRODUTO");
     i.DESCR_COMPL = texto(itens, "DESCRICAO");
-    i.QTD = itens.fieldByName(QStringLiteral("QTD")).asFloat();
+    i.QTD = campo(itens, "QTD").asFloat();
     i.UNID = unidades.value(inteiro(itens, "FK_UNIDADE"));
     i.VL_ITEM = valor(itens, "VL_ITEM");
     i.VL_DESC = valor(itens, "VL_DESC");

@@ -43,15 +43,17 @@ TDAZuCstIcms cstIcms(const QString &codigo)
     return CstIcmsToText(valor) == codigo ? valor : sticmsNenhum;
 }
 
-// The PIS or COFINS code of the table; -1 for a blank or unknown one.
+// The PIS or COFINS code of the table; -1 for a blank or unknown one. Asked twice per item: the
+// table's texts are written out once.
 int cstPisCofins(const QString &codigo)
 {
-    if (codigo.isEmpty())
-        return -1;
-    for (int n = 0; n < int(stpisNenhum); ++n)
-        if (CstPisToText(static_cast<TDAZuCstPis>(n)) == codigo)
-            return n;
-    return -1;
+    static const QHash<QString, int> posicoes = [] {
+        QHash<QString, int> p;
+        for (int n = int(stpisNenhum) - 1; n >= 0; --n)
+            p.insert(CstPisToText(static_cast<TDAZuCstPis>(n)), n); // backwards: a text keeps its first position
+        return p;
+    }();
+    return codigo.isEmpty() ? -1 : posicoes.value(codigo, -1);
 }
 
 // What the generation left empty in an item, for the error list.
@@ -241,8 +243,9 @@ void TFrmSpedSP::GeraBlocoC()
 
     const QHash<int, QString> unidades = unidadesDaExecucao();
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select * from sped_c170 where fk_c100 in (%1)"
-                                                 " order by fk_c100, fk_produto, codigo"),
+                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2)"
+                                                 " order by fk_c100, fk_produto, codigo")
+                                      .arg(kColunasItem, QStringLiteral("%1")),
                                   QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
@@ -256,7 +259,7 @@ void TFrmSpedSP::GeraBlocoC()
         if ((operacao == u"0" || operacao == u"1") && !semItens)
             itensDocumento(itens, q.fieldByName(QStringLiteral("CODIGO")).value(), unidades, d->NUM_DOC);
     }, [this] { DAZuSPEDContribuicoes.WriteBloco_C(false); },
-       [&](const QList<QVariant> &documentos) { itens.le(documentos); });
+       [&](const QList<QVariant> &documentos, const QList<QVariant> &) { itens.le(documentos); });
 }
 
 void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,

@@ -114,13 +114,15 @@ void TFrmSpedSf::GeraBlocoC()
     if (ckSemMovimento)
         return;
     const QHash<int, QString> unidades = unidadesDaExecucao();
+    // Only entries carry their items here: those are read for the pass's entries alone.
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select i.* from sped_c170 i join sped_c100 c on c.codigo = i.fk_c100"
-                                                 " where c.ind_oper = '0' and i.fk_c100 in (%1) order by i.fk_c100, i.codigo"),
+                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2) order by fk_c100, codigo")
+                                      .arg(kColunasItem, QStringLiteral("%1")),
                                   QStringLiteral("FK_C100"));
     sql::LinhasPorDocumento totais(m_conexao,
-                                   QStringLiteral("select * from sped_c190 where fk_c100 in (%1)"
-                                                  " order by fk_c100, cst_icms, cfop, aliq_icms"),
+                                   QStringLiteral("select fk_c100, cst_icms, cfop, aliq_icms, vl_opr, vl_bc_icms, vl_icms,"
+                                                  " vl_bc_icms_st, vl_icms_st, vl_red_bc, vl_ipi from sped_c190"
+                                                  " where fk_c100 in (%1) order by fk_c100, cst_icms, cfop, aliq_icms"),
                                    QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
@@ -144,8 +146,8 @@ void TFrmSpedSf::GeraBlocoC()
             (saida ? m_debitos : m_creditos) += t->VL_ICMS;
         });
     }, [this] { DAZuSPEDFiscal.WriteBloco_C(false); },
-       [&](const QList<QVariant> &documentos) {
-           itens.le(documentos);
+       [&](const QList<QVariant> &documentos, const QList<QVariant> &entradas) {
+           itens.le(entradas);
            totais.le(documentos);
        });
 }

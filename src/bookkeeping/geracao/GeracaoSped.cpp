@@ -3,6 +3,7 @@
 #include "bookkeeping/geracao/GeracaoSped.h"
 
 #include "bookkeeping/SqlSped.h"
+#include "bookkeeping/geracao/CamposSped.h"
 
 #include "core/Numeracao.h"
 
@@ -222,22 +223,27 @@ void GeracaoSped::importaDocumentos(const QString &tela)
 
 void GeracaoSped::percorreDocumentos(const std::function<void(db::Query &)> &documento,
                                      const std::function<void()> &passada,
-                                     const std::function<void(const QList<QVariant> &)> &lePassada)
+                                     const std::function<void(const QList<QVariant> &, const QList<QVariant> &)> &lePassada)
 {
     db::Query q(m_conexao);
     q.setReadOnly(true);
-    sql::abre(q, QStringLiteral("select * from sped_c100 where fk_sped = :sped order by ind_oper, num_doc, codigo"),
+    sql::abre(q, QStringLiteral("select %1 from sped_c100 where fk_sped = :sped order by ind_oper, num_doc, codigo")
+                     .arg(campos::kColunasDocumento),
               {{QStringLiteral("sped"), m_sped.CodSped}});
     const int total = q.recordCount();
     const int passo = documentosPorPassada > 0 ? documentosPorPassada : total;
     db::Field &codigo = q.fieldByName(QStringLiteral("CODIGO"));
     db::Field &codMod = q.fieldByName(QStringLiteral("COD_MOD"));
+    db::Field &indOper = q.fieldByName(QStringLiteral("IND_OPER"));
+    const auto doBlocoC = [&] { return codMod.asString() == u"55" || codMod.asString() == u"65"; };
     int feitos = 0;
     for (q.first(); !q.eof(); q.next()) {
-        if (feitos % passo == 0)
-            lePassada(sql::chavesDasLinhas(q, codigo, feitos + 1, passo, [&] {
-                return codMod.asString() == u"55" || codMod.asString() == u"65";
-            }));
+        if (feitos % passo == 0) {
+            const QList<QVariant> entradas = sql::chavesDasLinhas(q, codigo, feitos + 1, passo, [&] {
+                return doBlocoC() && indOper.asString() == u"0";
+            });
+            lePassada(sql::chavesDasLinhas(q, codigo, feitos + 1, passo, doBlocoC), entradas);
+        }
         progresso(++feitos, total);
         const QString modelo = codMod.asString();
         if (modelo == u"59")

@@ -101,11 +101,14 @@ protected:
     // each group by number, with the progress reported; a CF-e goes to the error list instead
     // (the models of C100 do not include it). `passada` runs after every documentosPorPassada
     // documents, so that block C is written in passes. Before each pass `lePassada` gets the
-    // staged codes of its documents, so that their items and summaries are read for the whole
-    // pass at once (one statement per document made the generation many times slower).
+    // staged codes of its documents, and apart those of its entries (IND_OPER "0"), so that
+    // their items and summaries are read for the whole pass at once (one statement per document
+    // made the generation many times slower). The document rows carry the columns of
+    // campos::kColunasDocumento.
     void percorreDocumentos(const std::function<void(db::Query &documento)> &documento,
                             const std::function<void()> &passada,
-                            const std::function<void(const QList<QVariant> &documentos)> &lePassada);
+                            const std::function<void(const QList<QVariant> &documentos,
+                                                     const QList<QVariant> &entradas)> &lePassada);
     // The run's staged units: their codes by staged key.
     QHash<int, QString> unidadesDaExecucao();
 
