@@ -149,9 +149,10 @@ TEST_F(AcoesFiscais, CancelaNFe_RegisteredButNotStoredIsSaidAndStoredByTheNextTr
     EXPECT_EQ(nfe->DAZuNFe.WebServices().EnvEvento().EventoRetorno().retEvento[0].RetInfEvento.cStat, 573);
     EXPECT_TRUE(linhaPorIsql(u"NFCE_MASTER"_s, codigo).startsWith(u"C|"_s));
     const QString cancelamento = gravaTemporario(u"consultado.xml"_s, coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo));
-    // The event's document as the protocol query brought it.
+    // The event's document as the protocol query brought it, still verifying as signed.
     EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
     EXPECT_TRUE(QFile(cancelamento).size() > 0);
+    EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
 }
 
 TEST_F(AcoesFiscais, RecuperaNFe_CancelledDocumentRaisesStatusAndLeavesTheRow)

@@ -202,10 +202,12 @@ QByteArray XmlDoNo(const TDAZuXmlNode *no)
 {
     if (!no)
         return {};
-    // Copied into a document of its own so that the namespaces declared above it come along.
+    // Copied into a document of its own: the copy declares on its root the namespaces it uses
+    // that were declared above it. No reconciliation afterwards: it would give an element that
+    // declares its own default namespace (a signature inside a document) a made-up prefix, and
+    // the signed text would no longer be the one signed.
     xmlDoc *copia = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
     xmlDocSetRootElement(copia, xmlDocCopyNode(const_cast<xmlNode *>(no), copia, 1));
-    xmlReconciliateNs(copia, xmlDocGetRootElement(copia));
     const QByteArray out = salvar(xmlDocGetRootElement(copia));
     xmlFreeDoc(copia);
     return out;

@@ -212,6 +212,23 @@ TEST(XmlWriterBase, SignatureBlockIsReadBack)
     EXPECT_EQ(r.X509Certificate, s.X509Certificate);
 }
 
+// A part of a read document taken out on its own keeps its text: the namespace declared above it
+// comes along on its root, and a signature declaring its own default namespace keeps it, so that
+// the part still verifies as signed.
+TEST(XmlWriterBase, PartTakenOutKeepsItsNamespacesAsWritten)
+{
+    TDAZuXmlDocument lido;
+    lido.CarregarDeTexto("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><cStat>101</cStat>"
+                         "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID1\"><tpAmb>2</tpAmb>"
+                         "</infEvento><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/></Signature>"
+                         "</evento></procEventoNFe></retConsSitNFe>");
+    EXPECT_EQ(XmlDoNo(FilhoPorNome(lido.Root(), u"procEventoNFe"_s)),
+              QByteArray("<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento versao=\"1.00\">"
+                         "<infEvento Id=\"ID1\"><tpAmb>2</tpAmb></infEvento>"
+                         "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo></SignedInfo></Signature>"
+                         "</evento></procEventoNFe>"));
+}
+
 TEST(XmlWriterBase, TipoAmbienteCodes)
 {
     bool ok = false;
