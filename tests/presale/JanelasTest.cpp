@@ -12,10 +12,15 @@
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Visual.h"
+#include "platform/base/IniFile.h"
+#include "presale/ConfigPreVenda.h"
 #include "support/Modal.h"
+#include "support/RecordingReport.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -207,6 +212,51 @@ TEST_F(JanelasPreVenda, ListShowsStatusColoursAndTheChosenColumn)
     janela.DBGrid1->setFocus();
     dialogos->expectWarning("Não é possivel Alterar.");
     tecla(janela, Qt::Key_F3);
+}
+
+TEST_F(JanelasPreVenda, PrintChooserPrintsTheTypeOfItsButtonAndSettingsWindowSaves)
+{
+    ticket(1, "F");
+    presale::sImpressora = QStringLiteral("TERMICA BALCAO");
+    {
+        testsupport::RecordingReports relatorios;
+        quandoModal<presaleui::ImpressaoPreVendaForm>([](presaleui::ImpressaoPreVendaForm *w) {
+            EXPECT_EQ(w->windowTitle(), "Impressão Pré Venda");
+            w->btnTermica->click();
+            w->btnA4->click();
+            tecla(*w, Qt::Key_Escape);
+            if (w->isVisible()) {
+                ADD_FAILURE() << "Esc did not close the chooser";
+                w->reject();
+            }
+        });
+        presaleui::ImpressaoPreVendaForm::executa(*dados, 1);
+        ASSERT_EQ(relatorios.records().size(), 2u);
+        EXPECT_EQ(relatorios.records().at(0)->templateName, "\\Relatorio\\RelPreVendaCupom2.fr3");
+        EXPECT_EQ(relatorios.records().at(1)->templateName, "\\Relatorio\\RelPreVendaA4.fr3");
+    }
+    // The settings window: what the file says on show, and "Salvar" writes what is ticked.
+    base::IniFile(presale::arquivoConfig()).writeInteger("Impressao", "Tipo", 1);
+    quandoModal<presaleui::ConfigImpPreVendaForm>([](presaleui::ConfigImpPreVendaForm *w) {
+        EXPECT_EQ(w->windowTitle(), "Configuração de Impressão");
+        EXPECT_EQ(w->rgTipo->checkedId(), 1);
+        EXPECT_FALSE(w->ckPreview->isChecked());
+        screenshot(w, "prevenda-configuracao");
+        w->ckPreview->setChecked(true);
+        w->ckPerguntaTipo->setChecked(true);
+        w->btnSalvar->click();
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Salvar did not close the window";
+            w->reject();
+        }
+    });
+    dialogos->expectInformation("Salvo com Sucesso!");
+    presaleui::ConfigImpPreVendaForm::executa();
+    presale::LerIni();
+    EXPECT_TRUE(presale::bPreview);
+    EXPECT_TRUE(presale::bPerguntaTipoImp);
+    EXPECT_EQ(presale::iTipoImp, 1);
+    EXPECT_FALSE(presale::bImprimir);
 }
 
 } // namespace
