@@ -1,0 +1,74 @@
+// The pre-sale program's block: single-instance guard, the data module, the main window, the
+// message loop. There is no operator login: the session user stays 0 for the whole run.
+#include "core/Dados.h"
+#include "core/DmForte.h"
+#include "presale/ImpressaoPreVenda.h"
+#include "presale/PrincipalPreVenda.h"
+#include "presale/ui/PrincipalPreVendaForm.h"
+#include "registry/ui/ConsultasPessoasForm.h"
+
+#include "platform/base/Error.h"
+#include "platform/dialogs/ConsoleDialogs.h"
+#include "platform/os/SinaisDeSaida.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/report/ui/PreviewForm.h"
+#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/QtDialogs.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ui::DialogosPrograma janelas;
+    ui::ConsoleDialogs console;
+    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
+
+    // One copy per computer and executable name; a renamed copy is another program.
+    os::SingleInstance guarda;
+    try {
+        if (!guarda.tryAcquire(os::SingleInstance::defaultName())) {
+            ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));
+            return 0;
+        }
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        return 1;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Pré-Vendas"));
+    report::installPreviewWindow();
+    presale::TfrmImpressaoPreVenda::impressoraPadrao = [] { return ui::defaultPrinter(); };
+
+    core::TDados dados;
+    core::Dados = &dados;
+    std::unique_ptr<core::TdmForte> forte;
+    try {
+        dados.DataModuleCreate(); // connects; raises the connection message when it cannot
+        // The client picker of the data module's ConsultaCliente.
+        core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {
+            registryui::ConsClienteForm::executa(*core::Dados, codigo, razao, fantasia);
+        };
+        presale::TFrmPrincipalPreVenda logica(dados);
+        presaleui::PrincipalPreVendaForm janela(logica, dados);
+        // Created as the back office creates them; no screen of this program uses them.
+        // TDadosWeb (web-app database of quotes and orders) and TDMRotinas (CNPJ lookup) join
+        // here once they exist.
+        forte = std::make_unique<core::TdmForte>();
+        core::dmForte = forte.get();
+        os::instalaSinaisDeSaida();
+        janela.show();
+        os::lacoPrincipalIniciando();
+        const int codigo = QApplication::exec();
+        core::dmForte = nullptr;
+        core::Dados = nullptr;
+        guarda.release();
+        return codigo;
+    } catch (const base::Error &e) {
+        core::dmForte = nullptr;
+        core::Dados = nullptr;
+        ui::dialogs().error(e.message());
+        return 1;
+    }
+}
