@@ -267,6 +267,7 @@ protected:
 
 private:
     int adiciona(QStringView linhaDada, bool AddDelimiter);
+    bool campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const;
     QString textoLatin1(const QString &value);
     TCampo preencheTexto(QStringView value, int size, QChar caracter);
     // The delimiter, `pad` times `caracter`, then `valor`.

@@ -1,6 +1,8 @@
 // The field fills of the SPED text writers: text, integer, numeric, date and optional numbers.
 #include "sped/common/TXTClass.h"
 
+#include "sped/common/TextoValido.h"
+
 #include "platform/base/Encoding.h"
 
 #include <algorithm>
@@ -97,8 +99,29 @@ TCampo TDAZuTXTClass::textoSimples(QStringView value, int size, QChar caracter)
     return preencheTexto(m_trimString ? value.trimmed() : value, size, caracter);
 }
 
+// The usual value (no blank at its ends, fitting its field, no delimiter to remove) is written in
+// one pass that also checks it is ISO-8859-1 text; false when it is not, the general path then
+// taking it.
+bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const
+{
+    if (n == 0 || m_replaceDelimitador || (size > 0 && n > size))
+        return false;
+    const auto semBranco = [](char16_t c) { return c > 0x20 && c < 0x7F; };
+    if (!semBranco(valor[0]) || !semBranco(valor[n - 1]))
+        return false;
+    const qsizetype pad = size > n ? size - n : 0;
+    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+    char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
+    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    p = std::fill_n(p, pad, caracter.unicode());
+    return copiaTextoValido(p, valor, n);
+}
+
 TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
+    TCampo campo;
+    if (campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
+        return campo;
     if (Nulo && Value.isEmpty())
         return Vazio();
     // The usual value needs no change: written as it is.
@@ -116,11 +139,19 @@ TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Car
 TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
 {
     // Register codes and fixed codes: plain ASCII, written without a string of their own.
-    const size_t n = std::strlen(Value);
-    if (n < 64 && std::all_of(Value, Value + n, [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        char16_t texto[64];
-        std::copy(Value, Value + n, texto);
-        const QStringView view(texto, qsizetype(n));
+    char16_t texto[64];
+    qsizetype n = 0;
+    bool ascii = true;
+    for (; Value[n] != 0 && n < qsizetype(std::size(texto)); ++n) {
+        const char c = Value[n];
+        ascii = ascii && c >= 0x20 && c < 0x7F;
+        texto[n] = char16_t(static_cast<unsigned char>(c));
+    }
+    if (ascii && Value[n] == 0) {
+        TCampo campo;
+        if (campoDireto(campo, texto, n, Size, Caracter))
+            return campo;
+        const QStringView view(texto, n);
         if (Nulo && view.isEmpty())
             return Vazio();
         if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
@@ -158,8 +189,18 @@ TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     if (Nulo && Value == 0)
         return Vazio();
     char digitos[24];
-    char16_t texto[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
+    if (Size <= 0 || n <= Size) {
+        const qsizetype pad = Size > n ? Size - n : 0;
+        const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+        TCampo campo;
+        char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
+        p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+        p = std::fill_n(p, pad, Caracter.unicode());
+        std::copy(digitos, digitos + n, p);
+        return campo;
+    }
+    char16_t texto[24];
     std::copy(digitos, digitos + n, texto);
     return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
 }
