@@ -260,6 +260,13 @@ TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decima
     const int decimais = Mascara.isEmpty() ? m_curMascaraDecimais : decimaisMascara(Mascara);
     char texto[base::kPlainNumberMax];
     if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
+        // Most amount fields of a file are zero: written without formatting anything.
+        if (zero && decimais <= kDecimaisDiretos) {
+            texto[0] = '0';
+            texto[1] = char(m_format.decimalSeparator.unicode());
+            std::fill_n(texto + 2, decimais, '0');
+            return comDelimitador(texto, decimais > 0 ? decimais + 2 : 1);
+        }
         const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
         if (n >= 0)
             return comDelimitador(texto, n);
