@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace base {
 
@@ -344,6 +345,30 @@ qsizetype plainFrom(char *out, const char *kept, const char *end, qsizetype whol
 // decimals; -1 when the value does not fit the buffer (the general path takes it).
 qsizetype plainDouble(char *out, double value, int decimals, char separator)
 {
+    // Most values carry no more decimals than asked (amounts, rates and quantities typed with
+    // their decimals): their product by the power of ten is then a whole number, and the shortest
+    // digits rounded would give that same number, so it is written directly.
+    static constexpr double escala[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals < int(std::size(escala))) {
+        const double escalado = value * escala[decimals];
+        if (std::fabs(escalado) < 0x1p50 && escalado == std::trunc(escalado)) {
+            const int64_t inteiro = int64_t(escalado);
+            const uint64_t abs = inteiro < 0 ? uint64_t(-inteiro) : uint64_t(inteiro);
+            const uint64_t potencia = uint64_t(escala[decimals]);
+            char *p = out;
+            if (inteiro < 0)
+                *p++ = '-';
+            p = std::to_chars(p, p + 24, abs / potencia).ptr;
+            if (decimals > 0) {
+                *p++ = separator;
+                uint64_t fracao = abs % potencia;
+                for (int i = decimals - 1; i >= 0; --i, fracao /= 10)
+                    p[i] = char('0' + fracao % 10);
+                p += decimals;
+            }
+            return p - out;
+        }
+    }
     char digits[64];
     const auto res = std::to_chars(digits, digits + 40, value, std::chars_format::fixed);
     if (res.ec != std::errc())

@@ -53,8 +53,8 @@ protected:
     TWriteRegistroEvent m_onBeforeFechamento;
     TWriteRegistroEvent m_onAfterFechamento;
 
-    QString Reg(const QString &codigo) { return LFill(codigo); }
-    QString Reg(const char *codigo) { return LFill(codigo); }
+    TCampo Reg(const QString &codigo) { return LFill(codigo); }
+    TCampo Reg(const char *codigo) { return LFill(codigo); }
 
 private:
     QString m_letra;

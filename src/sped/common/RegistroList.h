@@ -90,11 +90,14 @@ inline QString MensagemSemPai(const QString &filho, const QString &pai)
 
 // The last register of a list on the path to a new child. Every level of the path is checked
 // with the same message, so a missing grandparent is reported as clearly as a missing parent.
-template <class E, class T>
-T *UltimoPai(const TRegistroList<T> &lista, const QString &filho, const QString &pai)
+// The names are turned into text only for the message: adding a register costs no string.
+inline QString NomeRegistro(const QString &nome) { return nome; }
+inline QString NomeRegistro(const char *nome) { return QString::fromLatin1(nome); }
+template <class E, class T, class Filho, class Pai>
+T *UltimoPai(const TRegistroList<T> &lista, const Filho &filho, const Pai &pai)
 {
     if (lista.IsEmpty())
-        throw E(MensagemSemPai(filho, pai));
+        throw E(MensagemSemPai(NomeRegistro(filho), NomeRegistro(pai)));
     return lista.Last();
 }
 

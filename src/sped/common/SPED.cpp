@@ -34,11 +34,11 @@ QStringView codigoDaLinha(QStringView linha, const QString &d)
 
 } // namespace
 
-void TDAZuSPED::LinhaMontada(const QString &linha)
+void TDAZuSPED::LinhaMontada(QStringView linha)
 {
     if (m_avisos.isEmpty())
         return;
-    const QString codigo = codigoDaLinha(QStringView(linha).trimmed(), Delimitador()).toString();
+    const QString codigo = codigoDaLinha(linha.trimmed(), Delimitador()).toString();
     const QStringList avisos = std::exchange(m_avisos, {});
     for (const QString &aviso : avisos)
         NotificaErro(QStringLiteral("(%1) %2").arg(codigo, aviso));
@@ -85,6 +85,14 @@ void TDAZuSPED::AddRegistro(QString linha, const TWriteRegistroEvent &evento)
     if (evento)
         evento(linha);
     Add(linha);
+}
+
+void TDAZuSPED::AddRegistro(const TLinha &linha, const TWriteRegistroEvent &evento)
+{
+    if (evento)
+        AddRegistro(linha.toString(), evento);
+    else
+        Add(linha);
 }
 
 } // namespace sped

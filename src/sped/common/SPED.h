@@ -42,11 +42,12 @@ protected:
     void LinhaAdicionada(QStringView linha) override;
     // Field messages wait for their line, so that they can name its register.
     void AvisoCampo(const QString &msg) override { m_avisos << msg; }
-    void LinhaMontada(const QString &linha) override;
+    void LinhaMontada(QStringView linha) override;
     // Runs a Before or After callback with an empty text and adds what it returns, if anything.
     void EscreveEvento(const TWriteRegistroEvent &evento);
     // Lets the On callback replace the line, then adds it (an emptied line is dropped).
     void AddRegistro(QString linha, const TWriteRegistroEvent &evento = {});
+    void AddRegistro(const TLinha &linha, const TWriteRegistroEvent &evento = {});
 
 private:
     QDate m_dtIni;

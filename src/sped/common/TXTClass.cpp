@@ -1,13 +1,11 @@
 // Field fills, line buffer and file output of the SPED text writers.
 #include "sped/common/TXTClass.h"
 
+#include "sped/common/TextoValido.h"
+
 #include "platform/base/Encoding.h"
 
 #include <QFile>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace sped {
 
@@ -42,52 +40,22 @@ private:
 
 namespace {
 
-// Appends `linha` as ISO-8859-1 when every character is one the validator reads as text (no
-// control code); false, with nothing appended, otherwise. Every line of the file goes through
-// here: eight characters at a time where the processor allows, the rest one by one.
+// Writes `linha` as ISO-8859-1 at `destino` (room for its size) when every character is one the
+// validator reads as text; false otherwise. Every line of the file goes through here.
+bool latin1Em(char *destino, QStringView linha)
+{
+    return copiaTextoValido(destino, linha.utf16(), linha.size());
+}
+
+// Appends `linha` as latin1Em writes it; false, with nothing appended, when it cannot.
 bool acrescentaLatin1(QByteArray &bytes, QStringView linha)
 {
     const qsizetype inicio = bytes.size();
-    const qsizetype n = linha.size();
-    bytes.resize(inicio + n);
-    char *destino = bytes.data() + inicio;
-    const char16_t *origem = linha.utf16();
-    qsizetype i = 0;
-    bool valido = true;
-#if defined(__SSE2__)
-    const __m128i altos = _mm_set1_epi16(short(0xFF00));
-    const __m128i blocos = _mm_set1_epi16(short(0xFFE0));
-    const __m128i c1 = _mm_set1_epi16(0x80);
-    const __m128i del = _mm_set1_epi16(0x7F);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(origem + i));
-        const __m128i bloco = _mm_and_si128(v, blocos);
-        // Valid: no bits above 0xFF, not 0x00-0x1F, not 0x80-0x9F, not 0x7F.
-        const __m128i latin1 = _mm_cmpeq_epi16(_mm_and_si128(v, altos), zero);
-        const __m128i controle = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(bloco, zero), _mm_cmpeq_epi16(bloco, c1)),
-                                              _mm_cmpeq_epi16(v, del));
-        if (_mm_movemask_epi8(_mm_andnot_si128(controle, latin1)) != 0xFFFF) {
-            valido = false;
-            break;
-        }
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(destino + i), _mm_packus_epi16(v, v));
-    }
-#endif
-    if (valido) {
-        unsigned fora = 0;
-        for (; i < n; ++i) {
-            const char16_t c = origem[i];
-            fora |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned(c > 0xFF) | unsigned(c - 0x80u < 0x20u);
-            destino[i] = char(c);
-        }
-        valido = fora == 0;
-    }
-    if (!valido) {
-        bytes.truncate(inicio);
-        return false;
-    }
-    return true;
+    bytes.resize(inicio + linha.size());
+    if (latin1Em(bytes.data() + inicio, linha))
+        return true;
+    bytes.truncate(inicio);
+    return false;
 }
 
 } // namespace
@@ -137,15 +105,30 @@ void TDAZuTXTClass::acrescentaPendente(QStringView linha)
 
 int TDAZuTXTClass::Add(const QString &AString, bool AddDelimiter)
 {
-    LinhaMontada(AString);
-    const QStringView texto = m_trimString ? QStringView(AString).trimmed() : QStringView(AString);
+    return adiciona(AString, AddDelimiter);
+}
+
+int TDAZuTXTClass::Add(const TLinha &ALinha, bool AddDelimiter)
+{
+    return adiciona(ALinha.texto(), AddDelimiter);
+}
+
+// The line is encoded once, straight into the pending bytes.
+int TDAZuTXTClass::adiciona(QStringView linhaDada, bool AddDelimiter)
+{
+    LinhaMontada(linhaDada);
+    const QStringView texto = m_trimString ? linhaDada.trimmed() : linhaDada;
     if (texto.isEmpty())
         return -1;
     const int index = m_qtdPendentes;
     const QStringView delimitador = AddDelimiter ? QStringView(m_delimitador) : QStringView();
     const qsizetype antes = m_pendentes.size();
-    if (acrescentaLatin1(m_pendentes, texto) && acrescentaLatin1(m_pendentes, delimitador)) {
-        m_pendentes += "\r\n";
+    m_pendentes.resize(antes + texto.size() + delimitador.size() + 2);
+    char *destino = m_pendentes.data() + antes;
+    if (latin1Em(destino, texto) && latin1Em(destino + texto.size(), delimitador)) {
+        destino += texto.size() + delimitador.size();
+        destino[0] = '\r';
+        destino[1] = '\n';
         ++m_qtdPendentes;
     } else {
         // Rare: the line is reported whole, delimiter included, when it is written.

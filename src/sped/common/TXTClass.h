@@ -6,9 +6,13 @@
 #include "platform/base/Format.h"
 
 #include <QDate>
+#include <QStringBuilder>
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <limits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +28,141 @@ public:
 using TErrorEvent = std::function<void(const QString &MsnError)>;
 
 class TXTArquivo;
+
+// One field as a fill writes it: the delimiter, the padding and the value. A field of the usual
+// size is held in place, so that a line of forty fields costs no string per field; a longer one
+// keeps a string of its own. Fields joined with + make a line (TLinha) that Add takes as it is.
+class TCampo {
+public:
+    TCampo() = default;
+    explicit TCampo(QStringView texto) { std::copy(texto.utf16(), texto.utf16() + texto.size(), reserva(texto.size())); }
+    TCampo(const TCampo &outro) { *this = outro; }
+    TCampo &operator=(const TCampo &outro)
+    {
+        if (this != &outro) {
+            const QStringView t = outro.texto();
+            m_longo = outro.m_longo;
+            m_n = outro.m_n;
+            if (m_n >= 0)
+                std::copy(t.utf16(), t.utf16() + t.size(), m_curto);
+        }
+        return *this;
+    }
+
+    QStringView texto() const { return m_n >= 0 ? QStringView(m_curto, m_n) : QStringView(m_longo); }
+    // The field held in place, or null when it keeps a string of its own; the place can be read
+    // in whole blocks of kBloco characters up to the field's end.
+    const char16_t *emLinha() const { return m_n >= 0 ? m_curto : nullptr; }
+    qsizetype tamanho() const { return m_n >= 0 ? m_n : m_longo.size(); }
+    static constexpr qsizetype kBloco = 16;
+    operator QString() const { return m_n >= 0 ? texto().toString() : m_longo; }
+    QString toString() const { return *this; }
+    // Room for exactly `n` characters, in place when they fit: the fill writes the field there.
+    char16_t *reserva(qsizetype n)
+    {
+        if (n <= kEmLinha) {
+            m_n = n;
+            m_longo.clear();
+            return m_curto;
+        }
+        m_n = -1;
+        m_longo = QString(n, Qt::Uninitialized);
+        return reinterpret_cast<char16_t *>(m_longo.data());
+    }
+
+    friend bool operator==(const TCampo &a, QStringView b) { return a.texto() == b; }
+    friend bool operator==(const TCampo &a, const QString &b) { return a.texto() == QStringView(b); }
+    friend bool operator==(const TCampo &a, const char *b) { return a.texto() == QString::fromUtf8(b); }
+
+private:
+    static constexpr qsizetype kEmLinha = 4 * kBloco;
+    qsizetype m_n = 0;
+    char16_t m_curto[kEmLinha];
+    QString m_longo;
+};
+
+// A line being built from its fields, in one buffer of its own that holds a usual line in place.
+class TLinha {
+public:
+    explicit TLinha(QStringView inicio) { acrescenta(inicio); }
+    TLinha(const TLinha &outra) { acrescenta(outra.texto()); }
+    TLinha &operator=(const TLinha &) = delete;
+    void acrescenta(QStringView s)
+    {
+        if (m_n + s.size() > m_capacidade)
+            cresce(s.size());
+        std::memcpy(m_dados + m_n, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        m_n += s.size();
+    }
+    // A field held in place goes in whole blocks (a few moves, no call), the rest as text.
+    void acrescenta(const TCampo &c)
+    {
+        const char16_t *origem = c.emLinha();
+        const qsizetype n = c.tamanho();
+        if (!origem || m_n + n + TCampo::kBloco > m_capacidade) {
+            acrescenta(c.texto());
+            return;
+        }
+        char16_t *destino = m_dados + m_n;
+        for (qsizetype i = 0; i < n; i += TCampo::kBloco)
+            std::memcpy(destino + i, origem + i, TCampo::kBloco * sizeof(char16_t));
+        m_n += n;
+    }
+    QStringView texto() const { return QStringView(m_dados, m_n); }
+    operator QString() const { return texto().toString(); }
+    QString toString() const { return *this; }
+
+private:
+    void cresce(qsizetype mais)
+    {
+        m_capacidade = std::max(m_capacidade * 2, m_n + mais);
+        auto maior = std::make_unique<char16_t[]>(size_t(m_capacidade));
+        std::memcpy(maior.get(), m_dados, size_t(m_n) * sizeof(char16_t));
+        m_fora = std::move(maior);
+        m_dados = m_fora.get();
+    }
+
+    static constexpr qsizetype kEmLinha = 480;
+    char16_t m_emLinha[kEmLinha];
+    char16_t *m_dados = m_emLinha;
+    qsizetype m_n = 0;
+    qsizetype m_capacidade = kEmLinha;
+    std::unique_ptr<char16_t[]> m_fora;
+};
+
+inline TLinha operator+(const TCampo &a, const TCampo &b)
+{
+    TLinha l(a.texto());
+    l.acrescenta(b);
+    return l;
+}
+inline TLinha operator+(const TCampo &a, const QString &b)
+{
+    TLinha l(a.texto());
+    l.acrescenta(b);
+    return l;
+}
+inline TLinha operator+(const QString &a, const TCampo &b)
+{
+    TLinha l(a);
+    l.acrescenta(b);
+    return l;
+}
+inline TLinha &&operator+(TLinha &&l, const TCampo &c)
+{
+    l.acrescenta(c);
+    return std::move(l);
+}
+inline TLinha &&operator+(TLinha &&l, const QString &s)
+{
+    l.acrescenta(s);
+    return std::move(l);
+}
+inline TLinha &&operator+(TLinha &&l, const TLinha &outra)
+{
+    l.acrescenta(outra.texto());
+    return std::move(l);
+}
 
 class TDAZuTXTClass {
 public:
@@ -62,6 +201,7 @@ public:
     // line is encoded at once into the pending bytes: a large file keeps one byte buffer, never a
     // string per line.
     int Add(const QString &AString, bool AddDelimiter = true);
+    int Add(const TLinha &ALinha, bool AddDelimiter = true);
     // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
     // the buffer; a line added whole with other characters is written in their plain form and
     // reported. The first write of a file (after a new name or Reset) creates or empties it;
@@ -83,56 +223,63 @@ public:
     // left-padded with Caracter to Size; longer ones are written whole and reported. The text
     // fills write ISO-8859-1 alone: other characters go in their plain form ("“" as '"', "€" as
     // "E") or as "?", each changed value reported.
-    QString LFill(const QString &Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
-    QString LFill(const char *Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
+    TCampo LFill(const QString &Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
+    TCampo LFill(const char *Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
     // The text fill for fixed-size codes a layout wants as zeros when absent: an empty (with
     // TrimString, blank) value gives Size zeros; any other value is filled as by LFill.
-    QString LFillZeros(const QString &Value, int Size);
+    TCampo LFillZeros(const QString &Value, int Size);
     // Right-padded fixed-width fill; Caracter '?' also turns every blank into '?'.
-    QString RFill(const QString &Value, int Size = 0, QChar Caracter = u' ');
+    TCampo RFill(const QString &Value, int Size = 0, QChar Caracter = u' ');
     // Integer fill: Nulo with 0 gives the bare delimiter; otherwise the digits as the text fill.
-    QString LFill(qint64 Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
-    QString LFill(int Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0')
+    TCampo LFill(qint64 Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0');
+    TCampo LFill(int Value, int Size = 0, bool Nulo = false, QChar Caracter = u'0')
     {
         return LFill(qint64(Value), Size, Nulo, Caracter);
     }
     // Numeric fill: with a mask (Mascara, else CurMascara) other than "" and "#", the value
     // formatted by it straight from its exact value; otherwise Decimal implied decimals.
-    QString LFill(double Value, int Size, int Decimal = 2, bool Nulo = false, QChar Caracter = u'0',
+    TCampo LFill(double Value, int Size, int Decimal = 2, bool Nulo = false, QChar Caracter = u'0',
                   const QString &Mascara = {});
-    QString LFill(const base::Currency &Value, int Size, int Decimal = 2, bool Nulo = false,
+    TCampo LFill(const base::Currency &Value, int Size, int Decimal = 2, bool Nulo = false,
                   QChar Caracter = u'0', const QString &Mascara = {});
     // Date fill; a null date always gives the bare delimiter.
-    QString LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
+    TCampo LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
     // Exactly Decimal decimals, decimal comma, no grouping, half away from zero.
-    QString DFill(double Value, int Decimal = 2, bool Nulo = false);
+    TCampo DFill(double Value, int Decimal = 2, bool Nulo = false);
     // Optional numbers: a null QVariant gives the bare delimiter; a non-number raises.
-    QString VDFill(const QVariant &Value, int Decimal = 2);
-    QString VLFill(const QVariant &Value, int Size, int Decimal = 2, QChar Caracter = u'0',
+    TCampo VDFill(const QVariant &Value, int Decimal = 2);
+    TCampo VLFill(const QVariant &Value, int Size, int Decimal = 2, QChar Caracter = u'0',
                    const QString &Mascara = {});
 
 protected:
     // Called for every line that Add puts in the buffer (the line without its closing delimiter).
     virtual void LinhaAdicionada(QStringView) {}
     // Called by Add with the line as given, before anything else, even when it is dropped.
-    virtual void LinhaMontada(const QString &) {}
+    virtual void LinhaMontada(QStringView) {}
     // A fill's message about its value; reported at once here, subclasses may hold it until
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
     // The mask of exactly `decimais` decimals ("0.000").
     static QString mascaraDecimais(int decimais);
 
+    // The field of no value: the bare delimiter.
+    TCampo Vazio() const { return TCampo(m_delimitador); }
+
 private:
+    int adiciona(QStringView linhaDada, bool AddDelimiter);
+    bool campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const;
     QString textoLatin1(const QString &value);
-    QString preencheTexto(QStringView value, int size, QChar caracter);
+    TCampo preencheTexto(QStringView value, int size, QChar caracter);
+    // The delimiter, `pad` times `caracter`, then `valor`.
+    TCampo monta(QStringView valor, qsizetype pad, QChar caracter) const;
     // The text fill of a value that needs no change (no delimiter to remove, ISO-8859-1 alone).
-    QString textoSimples(QStringView value, int size, QChar caracter);
+    TCampo textoSimples(QStringView value, int size, QChar caracter);
     template <typename Valor>
-    QString numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
-                   const QString &Mascara);
-    // The delimiter followed by `n` characters of `valor`: the one string a numeric field takes.
-    QString comDelimitador(const char *valor, qsizetype n) const;
-    QString comDelimitador(const QString &valor) const;
+    TCampo numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
+                  const QString &Mascara);
+    // The delimiter followed by `n` characters of `valor`.
+    TCampo comDelimitador(const char *valor, qsizetype n) const;
+    TCampo comDelimitador(const QString &valor) const;
     // The decimals of the mask in force for a numeric fill: -1 for no mask or "#" (implied
     // decimals), -2 for a mask that is not plain (the general formatter).
     int decimaisMascara(const QString &Mascara) const;
@@ -147,6 +294,11 @@ private:
     bool m_trimString = false;
     QString m_curMascara;
     int m_curMascaraDecimais = -1;
+    mutable QString m_ultimaMascara;
+    // The last date written ("ddmmyyyy"): the documents of a month come in runs of one day.
+    qint64 m_ultimaData = std::numeric_limits<qint64>::min();
+    char m_ultimaDataTexto[8] = {};
+    mutable int m_ultimaMascaraDecimais = -1;
     bool m_replaceDelimitador = false;
     base::FormatSettings m_format = base::FormatSettings::ptBR();
     // The pending lines, encoded, each ended by CR LF; the lines that were not ISO-8859-1 alone
@@ -161,3 +313,17 @@ private:
 };
 
 } // namespace sped
+
+// Fields and lines also join strings built with %.
+template <>
+struct QConcatenable<sped::TCampo> : QConcatenable<QStringView> {
+    typedef sped::TCampo type;
+    static qsizetype size(const sped::TCampo &c) { return c.texto().size(); }
+    static void appendTo(const sped::TCampo &c, QChar *&out) { QConcatenable<QStringView>::appendTo(c.texto(), out); }
+};
+template <>
+struct QConcatenable<sped::TLinha> : QConcatenable<QStringView> {
+    typedef sped::TLinha type;
+    static qsizetype size(const sped::TLinha &l) { return l.texto().size(); }
+    static void appendTo(const sped::TLinha &l, QChar *&out) { QConcatenable<QStringView>::appendTo(l.texto(), out); }
+};

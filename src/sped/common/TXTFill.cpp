@@ -1,6 +1,8 @@
 // The field fills of the SPED text writers: text, integer, numeric, date and optional numbers.
 #include "sped/common/TXTClass.h"
 
+#include "sped/common/TextoValido.h"
+
 #include "platform/base/Encoding.h"
 
 #include <algorithm>
@@ -57,38 +59,6 @@ bool soLatin1(QStringView value)
     return true;
 }
 
-// Short values ("UN", "5102", "01", "0") fill a large part of every line. Their field is kept per
-// thread under the value itself (up to four ISO-8859-1 characters packed in one number), its size
-// and padding character, with the settings it was made with.
-struct CampoCurto {
-    quint64 chave = 0; // 0: empty entry (a value is never empty here)
-    int size = -1;
-    char16_t caracter = 0;
-    bool trim = false;
-    QString delimitador;
-    QString valor;
-};
-
-constexpr qsizetype kCurto = 4;
-
-// The packed value with its length in the high bits; 0 when it is longer than kCurto.
-quint64 chaveCurta(QStringView valor)
-{
-    if (valor.isEmpty() || valor.size() > kCurto)
-        return 0;
-    quint64 chave = quint64(valor.size()) << 56;
-    for (qsizetype i = 0; i < valor.size(); ++i)
-        chave |= quint64(valor[i].unicode() & 0xFF) << (8 * i);
-    return chave;
-}
-
-CampoCurto &campoCurto(quint64 chave, int size)
-{
-    thread_local std::array<CampoCurto, 256> campos;
-    const quint64 h = (chave ^ (chave >> 29) ^ quint64(size) * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-    return campos[size_t(h >> 56)];
-}
-
 } // namespace
 
 // The validator reads the file as ISO-8859-1: a character it would show as a control code or
@@ -102,46 +72,62 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
     return simples;
 }
 
-// One string per field: the delimiter, the padding and the value written in place.
-QString TDAZuTXTClass::preencheTexto(QStringView value, int size, QChar caracter)
+TCampo TDAZuTXTClass::monta(QStringView valor, qsizetype pad, QChar caracter) const
+{
+    TCampo campo;
+    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+    char16_t *p = campo.reserva(m_delimitador.size() + pad + valor.size());
+    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    p = std::fill_n(p, pad, caracter.unicode());
+    std::copy(valor.data(), valor.data() + valor.size(), reinterpret_cast<QChar *>(p));
+    return campo;
+}
+
+// The delimiter, the padding and the value written in place.
+TCampo TDAZuTXTClass::preencheTexto(QStringView value, int size, QChar caracter)
 {
     if (value.isEmpty())
-        return m_delimitador;
+        return Vazio();
     if (size > 0 && value.size() > size)
         AvisoCampo(QStringLiteral("O valor \"%1\" excede o tamanho de %2 caracteres do campo e foi gravado sem corte.")
                        .arg(value).arg(size));
-    const qsizetype pad = qMax<qsizetype>(0, size - value.size());
-    QString out(m_delimitador.size() + pad + value.size(), Qt::Uninitialized);
-    QChar *p = out.data();
-    p = std::copy(m_delimitador.cbegin(), m_delimitador.cend(), p);
-    p = std::fill_n(p, pad, caracter);
-    std::copy(value.begin(), value.end(), p);
-    return out;
+    return monta(value, qMax<qsizetype>(0, size - value.size()), caracter);
 }
 
-QString TDAZuTXTClass::textoSimples(QStringView value, int size, QChar caracter)
+TCampo TDAZuTXTClass::textoSimples(QStringView value, int size, QChar caracter)
 {
     return preencheTexto(m_trimString ? value.trimmed() : value, size, caracter);
 }
 
-QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
+// The usual value (no blank at its ends, fitting its field, no delimiter to remove) is written in
+// one pass that also checks it is ISO-8859-1 text; false when it is not, the general path then
+// taking it.
+bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const
 {
+    if (n == 0 || m_replaceDelimitador || (size > 0 && n > size))
+        return false;
+    const auto semBranco = [](char16_t c) { return c > 0x20 && c < 0x7F; };
+    if (!semBranco(valor[0]) || !semBranco(valor[n - 1]))
+        return false;
+    const qsizetype pad = size > n ? size - n : 0;
+    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+    char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
+    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    p = std::fill_n(p, pad, caracter.unicode());
+    return copiaTextoValido(p, valor, n);
+}
+
+TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
+{
+    TCampo campo;
+    if (campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
+        return campo;
     if (Nulo && Value.isEmpty())
-        return m_delimitador;
-    // The usual value needs no change: written as it is, in the one string of the field.
+        return Vazio();
+    // The usual value needs no change: written as it is.
     const bool removeDelimitador = m_replaceDelimitador && !m_delimitador.isEmpty() && Value.contains(m_delimitador);
-    if (!removeDelimitador && soLatin1(Value)) {
-        // A short value that fits its field gives no message: its field can be shared.
-        const quint64 chave = (Size <= 0 || Value.size() <= Size) ? chaveCurta(Value) : 0;
-        if (chave == 0)
-            return textoSimples(Value, Size, Caracter);
-        CampoCurto &curto = campoCurto(chave, Size);
-        if (curto.chave != chave || curto.size != Size || curto.caracter != Caracter.unicode()
-            || curto.trim != m_trimString || curto.delimitador != m_delimitador)
-            curto = {chave, Size, Caracter.unicode(), m_trimString, m_delimitador,
-                     textoSimples(Value, Size, Caracter)};
-        return curto.valor;
-    }
+    if (!removeDelimitador && soLatin1(Value))
+        return textoSimples(Value, Size, Caracter);
     QString value = Value;
     if (removeDelimitador)
         value.remove(m_delimitador);
@@ -150,71 +136,39 @@ QString TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Ca
     return preencheTexto(textoLatin1(value), Size, Caracter);
 }
 
-namespace {
-
-// The fields of a register code ("|C170") or of a short fixed code, kept per thread and shared by
-// every line that writes them: the commonest fields of a file cost no string of their own. An
-// entry holds the settings it was made with and is used only when they and the text are the same.
-struct CampoFixo {
-    char texto[9] = {};
-    size_t tamanhoTexto = 0;
-    int size = -1;
-    char16_t caracter = 0;
-    bool trim = false;
-    bool removeDelimitador = false;
-    QString delimitador;
-    QString valor;
-};
-
-CampoFixo &campoFixo(const char *valor)
-{
-    thread_local std::array<CampoFixo, 32> campos;
-    return campos[(reinterpret_cast<quintptr>(valor) >> 2) % campos.size()];
-}
-
-} // namespace
-
-QString TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
+TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
 {
     // Register codes and fixed codes: plain ASCII, written without a string of their own.
-    const size_t n = std::strlen(Value);
-    if (n > 0 && n < 64 && std::all_of(Value, Value + n, [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        const bool guarda = n < sizeof CampoFixo::texto && (Size <= 0 || qsizetype(n) <= Size);
-        CampoFixo &fixo = campoFixo(Value);
-        if (guarda && fixo.tamanhoTexto == n && std::memcmp(fixo.texto, Value, n) == 0 && fixo.size == Size
-            && fixo.caracter == Caracter.unicode() && fixo.trim == m_trimString && fixo.removeDelimitador == m_replaceDelimitador
-            && fixo.delimitador == m_delimitador)
-            return fixo.valor;
-        char16_t texto[64];
-        std::copy(Value, Value + n, texto);
-        const QStringView view(texto, qsizetype(n));
-        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador))) {
-            QString valor = textoSimples(view, Size, Caracter);
-            if (guarda) { // a value that fits its field: no message to repeat
-                std::memcpy(fixo.texto, Value, n);
-                fixo.tamanhoTexto = n;
-                fixo.size = Size;
-                fixo.caracter = Caracter.unicode();
-                fixo.trim = m_trimString;
-                fixo.removeDelimitador = m_replaceDelimitador;
-                fixo.delimitador = m_delimitador;
-                fixo.valor = valor;
-            }
-            return valor;
-        }
+    char16_t texto[64];
+    qsizetype n = 0;
+    bool ascii = true;
+    for (; Value[n] != 0 && n < qsizetype(std::size(texto)); ++n) {
+        const char c = Value[n];
+        ascii = ascii && c >= 0x20 && c < 0x7F;
+        texto[n] = char16_t(static_cast<unsigned char>(c));
+    }
+    if (ascii && Value[n] == 0) {
+        TCampo campo;
+        if (campoDireto(campo, texto, n, Size, Caracter))
+            return campo;
+        const QStringView view(texto, n);
+        if (Nulo && view.isEmpty())
+            return Vazio();
+        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
+            return textoSimples(view, Size, Caracter);
     }
     return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
 }
 
-QString TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
+TCampo TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
 {
-    const QString valor = m_trimString ? Value.trimmed() : Value;
+    const QStringView valor = m_trimString ? QStringView(Value).trimmed() : QStringView(Value);
     if (valor.isEmpty())
-        return m_delimitador + QString(Size, u'0');
+        return monta({}, qMax(Size, 0), u'0');
     return LFill(Value, Size);
 }
 
-QString TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
+TCampo TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
 {
     QString value = textoLatin1(m_trimString ? Value.trimmed() : Value);
     if (Size > 0 && value.size() > Size) {
@@ -227,27 +181,28 @@ QString TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
     }
     if (Caracter == u'?')
         value.replace(u' ', u'?');
-    return m_delimitador + value;
+    return monta(value, 0, Caracter);
 }
 
-QString TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
+TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
 {
     if (Nulo && Value == 0)
-        return m_delimitador;
+        return Vazio();
     char digitos[24];
-    char16_t texto[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
+    if (Size <= 0 || n <= Size) {
+        const qsizetype pad = Size > n ? Size - n : 0;
+        const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+        TCampo campo;
+        char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
+        p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+        p = std::fill_n(p, pad, Caracter.unicode());
+        std::copy(digitos, digitos + n, p);
+        return campo;
+    }
+    char16_t texto[24];
     std::copy(digitos, digitos + n, texto);
-    // Small numbers (items, indicators, counts) go through the shared short fields.
-    const QStringView valor(texto, n);
-    const quint64 chave = (Size <= 0 || n <= Size) ? chaveCurta(valor) : 0;
-    if (chave == 0)
-        return preencheTexto(valor, Size, Caracter); // an oversized value is reported there
-    CampoCurto &curto = campoCurto(chave, Size);
-    if (curto.chave != chave || curto.size != Size || curto.caracter != Caracter.unicode() || curto.trim != m_trimString
-        || curto.delimitador != m_delimitador)
-        curto = {chave, Size, Caracter.unicode(), m_trimString, m_delimitador, preencheTexto(valor, Size, Caracter)};
-    return curto.valor;
+    return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
 }
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
@@ -268,57 +223,53 @@ int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
 {
     if (Mascara.isEmpty() || Mascara == u"#")
         return -1;
+    // A block asks for the same few masks on every line: the last one is kept parsed.
+    if (Mascara == m_ultimaMascara)
+        return m_ultimaMascaraDecimais;
     const int decimais = base::plainMaskDecimals(Mascara);
-    return decimais >= 0 ? decimais : -2;
+    m_ultimaMascara = Mascara;
+    m_ultimaMascaraDecimais = decimais >= 0 ? decimais : -2;
+    return m_ultimaMascaraDecimais;
 }
 
-QString TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
+TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
 {
-    QString out(m_delimitador.size() + n, Qt::Uninitialized);
-    QChar *p = std::copy(m_delimitador.cbegin(), m_delimitador.cend(), out.data());
+    TCampo campo;
+    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+    char16_t *p = campo.reserva(m_delimitador.size() + n);
+    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
     std::copy(valor, valor + n, p);
-    return out;
+    return campo;
 }
 
-QString TDAZuTXTClass::comDelimitador(const QString &valor) const
+TCampo TDAZuTXTClass::comDelimitador(const QString &valor) const
 {
-    QString out;
-    out.reserve(m_delimitador.size() + valor.size());
-    out += m_delimitador;
-    out += valor;
-    return out;
+    return monta(valor, 0, u' ');
 }
 
 // With a mask in force the value is formatted by it; otherwise by exactly Decimal decimals with
 // a comma, the comma then dropped (implied decimals). Both straight from the exact value, into
 // the one string of the field when the mask is a plain one (the masks of the SPED files are).
 template <typename Valor>
-QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
-                              const QString &Mascara)
+TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
+                             const QString &Mascara)
 {
     if (Nulo && zero)
-        return m_delimitador;
+        return Vazio();
+    // The mask in force was parsed once when it was set; a mask given to the fill is parsed here.
     const int decimais = Mascara.isEmpty() ? m_curMascaraDecimais : decimaisMascara(Mascara);
-    const char separador = char(m_format.decimalSeparator.unicode());
     char texto[base::kPlainNumberMax];
     if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
-        // Most amount fields of a file are zero: one shared string per mask and delimiter.
-        struct Zero {
-            int decimais = -1;
-            char separador = 0;
-            QString delimitador, valor;
-        };
-        thread_local Zero zeroGuardado;
-        if (zero && zeroGuardado.decimais == decimais && zeroGuardado.separador == separador
-            && zeroGuardado.delimitador == m_delimitador)
-            return zeroGuardado.valor;
-        const qsizetype n = base::formatPlain(texto, Value, decimais, separador);
-        if (n >= 0) {
-            QString valor = comDelimitador(texto, n);
-            if (zero)
-                zeroGuardado = {decimais, separador, m_delimitador, valor};
-            return valor;
+        // Most amount fields of a file are zero: written without formatting anything.
+        if (zero && decimais <= kDecimaisDiretos) {
+            texto[0] = '0';
+            texto[1] = char(m_format.decimalSeparator.unicode());
+            std::fill_n(texto + 2, decimais, '0');
+            return comDelimitador(texto, decimais > 0 ? decimais + 2 : 1);
         }
+        const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
+        if (n >= 0)
+            return comDelimitador(texto, n);
     }
     if (decimais != -1)
         return comDelimitador(base::formatFloat(Mascara.isEmpty() ? m_curMascara : Mascara, Value, m_format));
@@ -340,54 +291,48 @@ QString TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decim
     return preencheTexto(digitos, Size, Caracter);
 }
 
-QString TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QChar Caracter, const QString &Mascara)
+TCampo TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QChar Caracter, const QString &Mascara)
 {
     return numero(Value, Value == 0, Size, Decimal, Nulo, Caracter, Mascara);
 }
 
-QString TDAZuTXTClass::LFill(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
+TCampo TDAZuTXTClass::LFill(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
                              const QString &Mascara)
 {
     return numero(Value, Value.isZero(), Size, Decimal, Nulo, Caracter, Mascara);
 }
 
-QString TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
+TCampo TDAZuTXTClass::LFill(const QDate &Value, const QString &Mask, bool Nulo)
 {
     // A missing date is an empty field, never the calendar's day zero.
     Q_UNUSED(Nulo);
     if (!Value.isValid())
-        return m_delimitador;
-    // The SPED mask is built directly: the general formatter consults the time zone per call,
+        return Vazio();
+    // The SPED mask is written directly: the general formatter consults the time zone per call,
     // which costs a file look-up on every line of a file of a million lines.
+    const bool sped = Mask == u"ddmmyyyy";
+    if (sped && Value.toJulianDay() == m_ultimaData)
+        return comDelimitador(m_ultimaDataTexto, 8);
     int ano = 0, mes = 0, dia = 0;
     Value.getDate(&ano, &mes, &dia);
-    if (Mask == u"ddmmyyyy" && ano >= 0 && ano <= 9999) {
-        // A month's file holds a few dozen dates on millions of lines: each field is kept per thread
-        // under its day and shared.
-        struct DataGuardada {
-            qint64 dia = 0;
-            QString delimitador, valor;
-        };
-        thread_local std::array<DataGuardada, 64> datas;
-        DataGuardada &guardada = datas[size_t(Value.toJulianDay() % qint64(datas.size()))];
-        if (guardada.dia == Value.toJulianDay() && !guardada.valor.isNull() && guardada.delimitador == m_delimitador)
-            return guardada.valor;
+    if (sped && ano >= 0 && ano <= 9999) {
         const char data[8] = {char('0' + dia / 10), char('0' + dia % 10), char('0' + mes / 10), char('0' + mes % 10),
                               char('0' + ano / 1000), char('0' + ano / 100 % 10), char('0' + ano / 10 % 10),
                               char('0' + ano % 10)};
-        guardada = {Value.toJulianDay(), m_delimitador, comDelimitador(data, 8)};
-        return guardada.valor;
+        std::memcpy(m_ultimaDataTexto, data, 8);
+        m_ultimaData = Value.toJulianDay();
+        return comDelimitador(data, 8);
     }
-    if (Mask == u"ddmmyyyy")
-        return m_delimitador + QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
-                                   .arg(Value.month(), 2, 10, QLatin1Char('0')).arg(Value.year(), 4, 10, QLatin1Char('0'));
+    if (sped)
+        return comDelimitador(QStringLiteral("%1%2%3").arg(Value.day(), 2, 10, QLatin1Char('0'))
+                                  .arg(Value.month(), 2, 10, QLatin1Char('0')).arg(Value.year(), 4, 10, QLatin1Char('0')));
     return comDelimitador(base::formatDateTime(Mask, Value));
 }
 
-QString TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
+TCampo TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
 {
     if (Nulo && Value == 0)
-        return m_delimitador;
+        return Vazio();
     char texto[base::kPlainNumberMax];
     const qsizetype n = Decimal <= kDecimaisDiretos ? base::formatPlain(texto, Value, qMax(Decimal, 0), ',') : -1;
     if (n >= 0)
@@ -395,10 +340,10 @@ QString TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
     return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()));
 }
 
-QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
+TCampo TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
 {
     if (Value.isNull() || !Value.isValid())
-        return m_delimitador;
+        return Vazio();
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
     if (Value.metaType() == QMetaType::fromType<base::Currency>() && Decimal <= kDecimaisDiretos) {
@@ -410,10 +355,10 @@ QString TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
     return DFill(Value.toDouble(), Decimal, false);
 }
 
-QString TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QChar Caracter, const QString &Mascara)
+TCampo TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QChar Caracter, const QString &Mascara)
 {
     if (Value.isNull() || !Value.isValid())
-        return m_delimitador;
+        return Vazio();
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
     if (Value.metaType() == QMetaType::fromType<base::Currency>())

@@ -29,7 +29,7 @@ TRegistro0175 *TBloco_0::Registro0175New()
 
 TRegistro0200 *TBloco_0::ultimo0200(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_0001->Registro0200, QString::fromLatin1(filho), "0200");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_0001->Registro0200, filho, "0200");
 }
 
 TRegistro0205 *TBloco_0::Registro0205New() { return ultimo0200("0205")->Registro0205.New(); }

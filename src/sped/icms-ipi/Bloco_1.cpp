@@ -33,7 +33,7 @@ namespace {
 template <class T>
 T *pai(const TRegistroList<T> &lista, const char *filho, const char *nomePai)
 {
-    return UltimoPai<base::Error>(lista, QString::fromLatin1(filho), QString::fromLatin1(nomePai));
+    return UltimoPai<base::Error>(lista, filho, QString::fromLatin1(nomePai));
 }
 
 } // namespace

@@ -29,12 +29,12 @@ void TBloco_C::DescartaRegistros()
 
 TRegistroC100 *TBloco_C::ultimoC100(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC100, QString::fromLatin1(filho), "C100");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC100, filho, "C100");
 }
 
 TRegistroC170 *TBloco_C::ultimoC170(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC100(filho)->RegistroC170, QString::fromLatin1(filho), "C170");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC100(filho)->RegistroC170, filho, "C170");
 }
 
 TRegistroC170 *TBloco_C::RegistroC170New() { return ultimoC100("C170")->RegistroC170.New(); }
@@ -80,12 +80,12 @@ TDAZuVersaoLeiauteSPEDFiscal TBloco_C::versao() const
     return Bloco_0() ? Bloco_0()->Registro0000().COD_VER : vlVersao100;
 }
 
-QString TBloco_C::Decimais(const base::Currency &valor, int decimais, bool nulo)
+TCampo TBloco_C::Decimais(const base::Currency &valor, int decimais, bool nulo)
 {
     return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
 }
 
-QString TBloco_C::Decimais(double valor, int decimais, bool nulo)
+TCampo TBloco_C::Decimais(double valor, int decimais, bool nulo)
 {
     return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
 }

@@ -249,8 +249,8 @@ private:
     // From 1 October 2013 the ECF counters (NUM_COO_FIN, C460 NUM_DOC) take nine digits, before six.
     int larguraCoo() const { return DT_INI() >= QDate(2013, 10, 1) ? 9 : 6; }
     // Money with exactly `decimais` decimals whatever the mask: the layout's own count.
-    QString Decimais(const base::Currency &valor, int decimais, bool nulo = false);
-    QString Decimais(double valor, int decimais, bool nulo = false);
+    TCampo Decimais(const base::Currency &valor, int decimais, bool nulo = false);
+    TCampo Decimais(double valor, int decimais, bool nulo = false);
 
     std::unique_ptr<TRegistroC001> m_c001;
     TRegistroX990 m_c990;

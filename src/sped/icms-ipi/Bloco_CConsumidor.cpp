@@ -11,12 +11,12 @@ namespace spedfiscal {
 
 TRegistroC300 *TBloco_C::ultimoC300(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC300, QString::fromLatin1(filho), "C300");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC300, filho, "C300");
 }
 
 TRegistroC350 *TBloco_C::ultimoC350(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC350, QString::fromLatin1(filho), "C350");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC350, filho, "C350");
 }
 
 TRegistroC405 *TBloco_C::ultimoC405(const char *filho)
@@ -28,12 +28,12 @@ TRegistroC405 *TBloco_C::ultimoC405(const char *filho)
 
 TRegistroC420 *TBloco_C::ultimoC420(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC405(filho)->RegistroC420, QString::fromLatin1(filho), "C420");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC405(filho)->RegistroC420, filho, "C420");
 }
 
 TRegistroC460 *TBloco_C::ultimoC460(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC405(filho)->RegistroC460, QString::fromLatin1(filho), "C460");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC405(filho)->RegistroC460, filho, "C460");
 }
 
 TRegistroC310 *TBloco_C::RegistroC310New() { return ultimoC300("C310")->RegistroC310.New(); }

@@ -11,17 +11,17 @@ namespace spedfiscal {
 
 TRegistroC500 *TBloco_C::ultimoC500(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC500, QString::fromLatin1(filho), "C500");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC500, filho, "C500");
 }
 
 TRegistroC600 *TBloco_C::ultimoC600(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC600, QString::fromLatin1(filho), "C600");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC600, filho, "C600");
 }
 
 TRegistroC700 *TBloco_C::ultimoC700(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC700, QString::fromLatin1(filho), "C700");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC700, filho, "C700");
 }
 
 TRegistroC510 *TBloco_C::RegistroC510New() { return ultimoC500("C510")->RegistroC510.New(); }

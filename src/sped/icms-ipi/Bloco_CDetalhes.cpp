@@ -11,7 +11,7 @@ namespace spedfiscal {
 
 TRegistroC110 *TBloco_C::ultimoC110(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC100(filho)->RegistroC110, QString::fromLatin1(filho), "C110");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoC100(filho)->RegistroC110, filho, "C110");
 }
 
 TRegistroC101 *TBloco_C::RegistroC101New() { return ultimoC100("C101")->RegistroC101.New(); }

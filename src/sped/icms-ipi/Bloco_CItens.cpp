@@ -113,7 +113,7 @@ void TBloco_C::writeC177(const TRegistroC170 &item)
     }
     const bool versao013 = desdeVersao013();
     for (const auto &r : item.RegistroC177)
-        Add(Reg("C177") % (versao013 ? LFill(r->COD_INF_ITEM) : LFill(r->COD_SELO_IPI) % LFill(r->QT_SELO_IPI, 0, 0)));
+        Add(Reg("C177") % (versao013 ? LFill(r->COD_INF_ITEM).toString() : QString(LFill(r->COD_SELO_IPI) % LFill(r->QT_SELO_IPI, 0, 0))));
 }
 
 // C180 and C181 belong to incoming items outside profile C; the check only reports, once per item.

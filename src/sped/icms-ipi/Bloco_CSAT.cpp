@@ -10,12 +10,12 @@ namespace spedfiscal {
 
 TRegistroC800 *TBloco_C::ultimoC800(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC800, QString::fromLatin1(filho), "C800");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC800, filho, "C800");
 }
 
 TRegistroC860 *TBloco_C::ultimoC860(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC860, QString::fromLatin1(filho), "C860");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC860, filho, "C860");
 }
 
 TRegistroC810 *TBloco_C::RegistroC810New() { return ultimoC800("C810")->RegistroC810.New(); }

@@ -39,32 +39,32 @@ void TBloco_D::DescartaRegistros()
 
 TRegistroD100 *TBloco_D::ultimoD100(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD100, QString::fromLatin1(filho), "D100");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD100, filho, "D100");
 }
 
 TRegistroD160 *TBloco_D::ultimoD160(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoD100(filho)->RegistroD160, QString::fromLatin1(filho), "D160");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoD100(filho)->RegistroD160, filho, "D160");
 }
 
 TRegistroD300 *TBloco_D::ultimoD300(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD300, QString::fromLatin1(filho), "D300");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD300, filho, "D300");
 }
 
 TRegistroD350 *TBloco_D::ultimoD350(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD350, QString::fromLatin1(filho), "D350");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD350, filho, "D350");
 }
 
 TRegistroD355 *TBloco_D::ultimoD355(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(ultimoD350(filho)->RegistroD355, QString::fromLatin1(filho), "D355");
+    return UltimoPai<EDAZuSPEDFiscalException>(ultimoD350(filho)->RegistroD355, filho, "D355");
 }
 
 TRegistroD400 *TBloco_D::ultimoD400(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD400, QString::fromLatin1(filho), "D400");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD400, filho, "D400");
 }
 
 TRegistroD101 *TBloco_D::RegistroD101New() { return ultimoD100("D101")->RegistroD101.New(); }

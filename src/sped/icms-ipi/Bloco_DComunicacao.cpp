@@ -10,27 +10,27 @@ namespace spedfiscal {
 
 TRegistroD500 *TBloco_D::ultimoD500(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD500, QString::fromLatin1(filho), "D500");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD500, filho, "D500");
 }
 
 TRegistroD600 *TBloco_D::ultimoD600(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD600, QString::fromLatin1(filho), "D600");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD600, filho, "D600");
 }
 
 TRegistroD695 *TBloco_D::ultimoD695(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD695, QString::fromLatin1(filho), "D695");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD695, filho, "D695");
 }
 
 TRegistroD700 *TBloco_D::ultimoD700(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD700, QString::fromLatin1(filho), "D700");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD700, filho, "D700");
 }
 
 TRegistroD750 *TBloco_D::ultimoD750(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD750, QString::fromLatin1(filho), "D750");
+    return UltimoPai<EDAZuSPEDFiscalException>(m_d001->RegistroD750, filho, "D750");
 }
 
 TRegistroD510 *TBloco_D::RegistroD510New() { return ultimoD500("D510")->RegistroD510.New(); }

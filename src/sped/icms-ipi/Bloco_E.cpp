@@ -31,44 +31,44 @@ void TBloco_E::DescartaRegistros()
 // parent the new register needs: a register is never created half-attached.
 TRegistroE100 *TBloco_E::ultimoE100(const char *filho, const char *pai)
 {
-    return UltimoPai<base::Error>(m_e001->RegistroE100, QString::fromLatin1(filho), QString::fromLatin1(pai));
+    return UltimoPai<base::Error>(m_e001->RegistroE100, filho, pai);
 }
 
 TRegistroE111 *TBloco_E::ultimoE111(const char *filho)
 {
-    return UltimoPai<base::Error>(ultimoE100(filho, "E111")->RegistroE110.RegistroE111, QString::fromLatin1(filho),
+    return UltimoPai<base::Error>(ultimoE100(filho, "E111")->RegistroE110.RegistroE111, filho,
                                   "E111");
 }
 
 TRegistroE210 *TBloco_E::ultimoE210(const char *filho, const char *pai)
 {
     const QString codigo = QString::fromLatin1(filho);
-    TRegistroE200 *e200 = UltimoPai<base::Error>(m_e001->RegistroE200, codigo, QString::fromLatin1(pai));
-    return UltimoPai<base::Error>(e200->RegistroE210, codigo, QString::fromLatin1(pai));
+    TRegistroE200 *e200 = UltimoPai<base::Error>(m_e001->RegistroE200, codigo, pai);
+    return UltimoPai<base::Error>(e200->RegistroE210, codigo, pai);
 }
 
 TRegistroE220 *TBloco_E::ultimoE220(const char *filho)
 {
-    return UltimoPai<base::Error>(ultimoE210(filho, "E220")->RegistroE220, QString::fromLatin1(filho), "E220");
+    return UltimoPai<base::Error>(ultimoE210(filho, "E220")->RegistroE220, filho, "E220");
 }
 
 TRegistroE310 *TBloco_E::ultimoE310(const char *filho, const char *pai)
 {
     const QString codigo = QString::fromLatin1(filho);
-    TRegistroE300 *e300 = UltimoPai<base::Error>(m_e001->RegistroE300, codigo, QString::fromLatin1(pai));
-    return UltimoPai<base::Error>(e300->RegistroE310, codigo, QString::fromLatin1(pai));
+    TRegistroE300 *e300 = UltimoPai<base::Error>(m_e001->RegistroE300, codigo, pai);
+    return UltimoPai<base::Error>(e300->RegistroE310, codigo, pai);
 }
 
 TRegistroE311 *TBloco_E::ultimoE311(const char *filho)
 {
-    return UltimoPai<base::Error>(ultimoE310(filho, "E311")->RegistroE311, QString::fromLatin1(filho), "E311");
+    return UltimoPai<base::Error>(ultimoE310(filho, "E311")->RegistroE311, filho, "E311");
 }
 
 TRegistroE520 *TBloco_E::ultimoE520(const char *filho, const char *pai)
 {
     const QString codigo = QString::fromLatin1(filho);
-    TRegistroE500 *e500 = UltimoPai<base::Error>(m_e001->RegistroE500, codigo, QString::fromLatin1(pai));
-    return UltimoPai<base::Error>(e500->RegistroE520, codigo, QString::fromLatin1(pai));
+    TRegistroE500 *e500 = UltimoPai<base::Error>(m_e001->RegistroE500, codigo, pai);
+    return UltimoPai<base::Error>(e500->RegistroE520, codigo, pai);
 }
 
 TRegistroE110 *TBloco_E::RegistroE110New() { return &ultimoE100("E110", "E100")->RegistroE110; }

@@ -44,16 +44,16 @@ QStringList TBloco_K::OrdemRegistros() const
 
 TRegistroK100 *TBloco_K::ultimoK100(const char *filho)
 {
-    return UltimoPai<base::Error>(m_k001->RegistroK100, QString::fromLatin1(filho), "K100");
+    return UltimoPai<base::Error>(m_k001->RegistroK100, filho, "K100");
 }
 
 // The whole path is checked: without a K100 the message names the missing parent as well.
 template <class T>
 T *TBloco_K::ultimo(TRegistroList<T> TRegistroK100::*lista, const char *filho, const char *pai)
 {
-    TRegistroK100 *periodo = UltimoPai<base::Error>(m_k001->RegistroK100, QString::fromLatin1(filho),
+    TRegistroK100 *periodo = UltimoPai<base::Error>(m_k001->RegistroK100, filho,
                                                     QString::fromLatin1(pai));
-    return UltimoPai<base::Error>(periodo->*lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+    return UltimoPai<base::Error>(periodo->*lista, filho, pai);
 }
 
 TRegistroK215 *TBloco_K::RegistroK215New() { return ultimo(&TRegistroK100::RegistroK210, "K215", "K210")->RegistroK215.New(); }

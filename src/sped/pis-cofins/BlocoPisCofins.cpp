@@ -5,24 +5,24 @@
 
 namespace spedpiscofins {
 
-QString TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
+TCampo TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
 {
     return LFill(Value, 0, 2, Nulo);
 }
 
-QString TBlocoPisCofins::Data(const QDate &Value)
+TCampo TBlocoPisCofins::Data(const QDate &Value)
 {
     return LFill(Value, QStringLiteral("ddmmyyyy"), true);
 }
 
-QString TBlocoPisCofins::ValorOuZero(const QVariant &Value)
+TCampo TBlocoPisCofins::ValorOuZero(const QVariant &Value)
 {
     if (Value.isNull() || !Value.isValid())
         return Valor(base::Currency());
     return VLFill(Value, 0, 2);
 }
 
-QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
+TCampo TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
 {
     const QString &m = CurMascara();
     if (m.isEmpty() || m == u"#")
@@ -31,7 +31,7 @@ QString TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
     return VLFill(Value, 0, Decimais, u'0', mascaraDecimais(Decimais));
 }
 
-QString TBlocoPisCofins::Decimal(const base::Currency &Value, int Decimais)
+TCampo TBlocoPisCofins::Decimal(const base::Currency &Value, int Decimais)
 {
     return VDFill(QVariant::fromValue(Value), Decimais);
 }

@@ -28,16 +28,16 @@ public:
 
 protected:
     // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
-    QString Valor(const base::Currency &Value, bool Nulo = false);
+    TCampo Valor(const base::Currency &Value, bool Nulo = false);
     // Date "ddmmyyyy"; no date gives an empty field.
-    QString Data(const QDate &Value);
+    TCampo Data(const QDate &Value);
     // A Variant money field whose null or unassigned value counts as zero.
-    QString ValorOuZero(const QVariant &Value);
+    TCampo ValorOuZero(const QVariant &Value);
     // A rate or quantity Variant with the decimals of the layout (rates 4, quantities 3), never
     // squeezed into the two of the money mask; empty while unassigned.
-    QString VLFillDecimais(const QVariant &Value, int Decimais);
+    TCampo VLFillDecimais(const QVariant &Value, int Decimais);
     // A money, rate or quantity value with exactly `Decimais` decimals and a comma.
-    QString Decimal(const base::Currency &Value, int Decimais);
+    TCampo Decimal(const base::Currency &Value, int Decimais);
     // A process line (number and origin); an origin of "none" gives an empty field.
     void WriteProcesso(const char *registro, const TRegistroProcesso &r);
 
@@ -46,7 +46,7 @@ protected:
     template <class T>
     static T *Pai(const TRegistroList<T> &lista, const char *filho, const char *pai)
     {
-        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, filho, pai);
     }
     // A block written in passes: the opening line on the first pass, then what was added since the
     // previous one.

@@ -19,12 +19,12 @@ TRegistro0900 *TBloco_0::Registro0900New()
 
 TRegistro0140 *TBloco_0::ultimo0140(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(m_0001->Registro0140, QString::fromLatin1(filho), "0140");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(m_0001->Registro0140, filho, "0140");
 }
 
 TRegistro0200 *TBloco_0::ultimo0200(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimo0140(filho)->Registro0200, QString::fromLatin1(filho), "0200");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimo0140(filho)->Registro0200, filho, "0200");
 }
 
 TRegistro0145 *TBloco_0::Registro0145New() { return &ultimo0140("0145")->Registro0145; }

@@ -30,7 +30,7 @@ void TBloco_1::DescartaRegistros()
 template <class T>
 T *TBloco_1::ultimo(const TRegistroList<T> &lista, const char *filho, const char *pai)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+    return UltimoPai<EDAZuSPEDPisCofinsException>(lista, filho, pai);
 }
 
 TRegistro1011 *TBloco_1::Registro1011New() { return ultimo(m_1001->Registro1010, "1011", "1010")->Registro1011.New(); }

@@ -93,7 +93,7 @@ private:
     void writeContribuicaoAnterior(const char *registro, const TRegistroContribuicaoAnterior &r,
                                    const base::Currency &credito);
     void writeCreditoUtilizado(const char *registro, const TRegistroCreditoUtilizado &r);
-    QString inteiro(int valor, int digitos = 0) { return LFill(qint64(valor), digitos); }
+    TCampo inteiro(int valor, int digitos = 0) { return LFill(qint64(valor), digitos); }
     QString valores(std::initializer_list<base::Currency> lista);
 
     std::unique_ptr<TRegistro1001> m_1001;

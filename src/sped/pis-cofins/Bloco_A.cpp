@@ -31,12 +31,12 @@ void TBloco_A::DescartaRegistros()
 
 TRegistroA010 *TBloco_A::ultimoA010(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(m_a001->RegistroA010, QString::fromLatin1(filho), "A010");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(m_a001->RegistroA010, filho, "A010");
 }
 
 TRegistroA100 *TBloco_A::ultimoA100(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoA010(filho)->RegistroA100, QString::fromLatin1(filho), "A100");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoA010(filho)->RegistroA100, filho, "A100");
 }
 
 TRegistroA100 *TBloco_A::RegistroA100New() { return ultimoA010("A100")->RegistroA100.New(); }

@@ -30,22 +30,22 @@ void TBloco_C::DescartaRegistros()
 
 TRegistroC010 *TBloco_C::ultimoC010(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(m_c001->RegistroC010, QString::fromLatin1(filho), "C010");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(m_c001->RegistroC010, filho, "C010");
 }
 
 TRegistroC100 *TBloco_C::ultimoC100(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC100, QString::fromLatin1(filho), "C100");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC100, filho, "C100");
 }
 
 TRegistroC180 *TBloco_C::ultimoC180(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC180, QString::fromLatin1(filho), "C180");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC180, filho, "C180");
 }
 
 TRegistroC190 *TBloco_C::ultimoC190(const char *filho)
 {
-    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC190, QString::fromLatin1(filho), "C190");
+    return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoC010(filho)->RegistroC190, filho, "C190");
 }
 
 TRegistroC100 *TBloco_C::RegistroC100New() { return ultimoC010("C100")->RegistroC100.New(); }

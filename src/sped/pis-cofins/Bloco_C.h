@@ -162,7 +162,7 @@ private:
     template <class T>
     static T *ultimoDe(const TRegistroList<T> &lista, const char *filho, const char *pai)
     {
-        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, QString::fromLatin1(filho), QString::fromLatin1(pai));
+        return UltimoPai<EDAZuSPEDPisCofinsException>(lista, filho, pai);
     }
     TRegistroC100 *ultimoC100(const char *filho);
     TRegistroC180 *ultimoC180(const char *filho);

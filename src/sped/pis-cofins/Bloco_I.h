@@ -62,7 +62,7 @@ private:
     void writeReceitas(TRegistroI010 &estabelecimento);
     void writeI100(const TRegistroI100 &r);
     void writeI200(const TRegistroI200 &r);
-    QString valor(double v) { return LFill(v, 0, 2); }
+    TCampo valor(double v) { return LFill(v, 0, 2); }
 
     std::unique_ptr<TRegistroI001> m_i001;
     TRegistroX990 m_i990;

@@ -14,12 +14,12 @@ namespace {
 template <size_t N>
 QString tabelaOuVazio(int ordinal, const char *const (&codigos)[N])
 {
-    return ordinal < 0 || ordinal >= int(N) ? QString() : QString::fromLatin1(codigos[ordinal]);
+    return ordinal < 0 || ordinal >= int(N) ? QString() : TextoCodigo(codigos[ordinal]);
 }
 
 QString doisDigitos(int ordinal)
 {
-    return QStringLiteral("%1").arg(ordinal, 2, 10, QLatin1Char('0'));
+    return NumeroCodigo(ordinal, true);
 }
 
 const char *const kCstPisCofins[] = {
@@ -61,7 +61,7 @@ QString CodSitFToText(TDAZuCodSitF value)
 
 QString NatBcCredToText(TDAZuNatBcCred value) { return value == bccVazio ? QString() : doisDigitos(value); }
 
-QString IndTpOperacaoReceitaToText(TDAZuIndTpOperacaoReceita value) { return QString::number(int(value)); }
+QString IndTpOperacaoReceitaToText(TDAZuIndTpOperacaoReceita value) { return NumeroCodigo(int(value)); }
 
 QString OrigemProcessoToText(TDAZuOrigemProcesso value)
 {
@@ -69,7 +69,7 @@ QString OrigemProcessoToText(TDAZuOrigemProcesso value)
     return tabelaOuVazio(value, c);
 }
 
-QString IndAJToText(TDAZuIndAJ value) { return QString::number(int(value)); }
+QString IndAJToText(TDAZuIndAJ value) { return NumeroCodigo(int(value)); }
 
 QString CodContToText(TDAZuCodCont value)
 {
@@ -97,7 +97,7 @@ QString IndicadorApropAjusteToText(TDAZuIndicadorApropAjuste value)
 
 QString IndOrigCredToText(TDAZuIndOrigCred value)
 {
-    return value == opcVazio ? QString() : QString::number(int(value));
+    return value == opcVazio ? QString() : NumeroCodigo(int(value));
 }
 
 QString IdentBemImobToText(TDAZuIdentBemImob value)
@@ -143,12 +143,12 @@ QString CstIpiToText(TDAZuCstIpi value)
     return CodigoTabela(value, c, "TDAZuCstIpi");
 }
 
-QString IndTipoOperToText(TDAZuIndTipoOper value) { return QString::number(int(value)); }
+QString IndTipoOperToText(TDAZuIndTipoOper value) { return NumeroCodigo(int(value)); }
 
 QString IndFrtToText(TDAZuIndFrt value)
 {
     if (value == tfSemCobrancaFrete)
         return QStringLiteral("9");
-    return value == tfNenhum ? QString() : QString::number(int(value));
+    return value == tfNenhum ? QString() : NumeroCodigo(int(value));
 }
 } // namespace spedpiscofins

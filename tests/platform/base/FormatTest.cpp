@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 using base::Currency;
 
@@ -98,6 +99,53 @@ TEST(Format, FormatFloatHonoursOtherSettingsAndNonFiniteValues)
     EXPECT_EQ(base::formatFloat("#,##0.00", 1234.5, us), "1,234.50");
     EXPECT_EQ(base::formatFloat("0.00", std::nan("")), "NAN");
     EXPECT_EQ(base::formatFloat("0.00", -std::numeric_limits<double>::infinity()), "-INF");
+}
+
+// Plain numbers from doubles typed with a few decimals: at every count of decimals asked, the
+// digits are those of the decimal typed, rounded half away from zero, whichever way the writer
+// takes (values that are whole at the decimals asked and values that must be rounded).
+TEST(Format, FormatPlainDoubleGivesTheTypedDecimalRounded)
+{
+    std::uint64_t semente = 88172645463325252ull;
+    const auto proximo = [&semente] {
+        semente ^= semente << 13;
+        semente ^= semente >> 7;
+        semente ^= semente << 17;
+        return semente;
+    };
+    static constexpr std::int64_t potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    for (int i = 0; i < 50000; ++i) {
+        const int digitosTotal = 1 + int(proximo() % 11);
+        std::int64_t n = std::int64_t(proximo() % std::uint64_t(std::pow(10.0, digitosTotal)));
+        const int casas = int(proximo() % 7);
+        const bool negativo = proximo() % 4 == 0;
+        const double valor = (negativo ? -double(n) : double(n)) / double(potencias[casas]);
+        for (int pedidas = 0; pedidas <= 7; ++pedidas) {
+            // The expected digits: n scaled to `pedidas` decimals, half away from zero.
+            std::int64_t m = n;
+            if (pedidas >= casas) {
+                m = n * potencias[pedidas - casas];
+            } else {
+                const std::int64_t divisor = potencias[casas - pedidas];
+                m = n / divisor + (n % divisor * 2 >= divisor ? 1 : 0);
+            }
+            std::string esperado = std::to_string(m / potencias[pedidas]);
+            if (pedidas > 0) {
+                std::string fracao = std::to_string(m % potencias[pedidas]);
+                esperado += ',' + std::string(size_t(pedidas) - fracao.size(), '0') + fracao;
+            }
+            if (negativo && m != 0)
+                esperado.insert(0, 1, '-');
+            char texto[base::kPlainNumberMax];
+            const qsizetype tamanho = base::formatPlain(texto, valor, pedidas, ',');
+            ASSERT_EQ(std::string(texto, size_t(tamanho)), esperado) << "valor " << n << "/10^" << casas;
+        }
+    }
+    char texto[base::kPlainNumberMax];
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, -0.0, 2, ','))), "0,00");
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 2.675, 2, ','))), "2,68");
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 1e15, 1, '.'))), "1000000000000000.0");
+    EXPECT_EQ(base::formatPlain(texto, std::nan(""), 2, ','), -1);
 }
 
 TEST(Format, MoneyRoundTripsThroughText)
