@@ -565,7 +565,8 @@ TEST_F(PrincipalTest, WithoutCompany_TheCompanyFormOpens_LeavingEndsSavingGoesOn
             EXPECT_EQ(qobject_cast<QLineEdit *>(empresa->controle("CODIGO"))->text(), "1");
             testsupport::screenshot(empresa, QStringLiteral("empresa_primeira"));
             if (!salva) {
-                QTest::keyClick(empresa, Qt::Key_Escape);
+                // As the user types it: to the field with focus, which the picture above may have set.
+                testsupport::tecla(*empresa, Qt::Key_Escape);
                 return;
             }
             // Focus moves as the user's does only in the active window.
