@@ -104,6 +104,9 @@ void Form::embedIn(QWidget *host)
 {
     setParent(host, Qt::Widget);
     m_embedded = true;
+    // The host stacks the form over its background picture: the form paints its own background,
+    // so the picture never shows through between its controls.
+    setAutoFillBackground(true);
     auto *stack = qobject_cast<QStackedLayout *>(host->layout());
     if (!host->layout()) {
         stack = new QStackedLayout(host);
