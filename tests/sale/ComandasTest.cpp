@@ -198,6 +198,20 @@ TEST_F(Comandas, InactivePrinter_SaysSo_AndTheFileIsWrittenAnyway)
     t.FormKeyDown(Qt::Key_P, Qt::ControlModifier, QString());
 }
 
+TEST_F(Comandas, BarPrinterThatDoesNotOpen_StopsTheCommandBeforeTheKitchenSlip)
+{
+    terminalFlag("CAMINHO_BAR", "/nao/existe/impressora-bar");
+    terminalFlag("CAMINHO_COZINHA", cozinha.port());
+    TFrmPDV &t = naMesa();
+    dialogos->expectQuestion(true, "Deseja Imprimir Pedido?").expectError("Erro ao imprimir!");
+    t.btnImprimirPedidosClick();
+    EXPECT_EQ(dialogos->pending(), 0);
+    chegou(caixa, arquivo("caixa.txt"));
+    // The bar's copy is written before the error, and no kitchen slip replaced it.
+    EXPECT_EQ(arquivo("Restaurante.txt"), golden("pedido-bar.txt"));
+    EXPECT_EQ(situacao(7), "X") << "the sale stays open";
+}
+
 TEST_F(Comandas, KitchenItemOfASaleWithoutTable_TheTableLineStaysBlank)
 {
     TFrmPDV &t = noDelivery(", FK_MESA=null");
