@@ -64,7 +64,7 @@ QStringList linhasItemCozinha(const Comanda &c, const ItemComanda &item)
 {
     QStringList l;
     l << QStringLiteral("<n>") + c.fantasia + QStringLiteral("</n>") << QStringLiteral("</linha_simples>")
-      << QStringLiteral("</ae>Mesa...: ") + QString::number(c.mesa) << QStringLiteral("Data/Hora...:") + dataHora(c.agora)
+      << QStringLiteral("</ae>Mesa...: ") + c.mesa << QStringLiteral("Data/Hora...:") + dataHora(c.agora)
       << QStringLiteral("</linha_simples>") << padRight(QStringLiteral("PRODUTO"), 36) + padRight(QStringLiteral("QTD"), 6)
       << QStringLiteral("</linha_simples>") << padRight(item.descricao, 36) + padRight(quantidade(item.qtd), 6);
     if (!item.observacao.trimmed().isEmpty())
@@ -79,7 +79,7 @@ QStringList linhasConferenciaMesa(const Comanda &c)
     l << QStringLiteral("</ce><n>") + c.fantasia + QStringLiteral("</n>") << c.endereco + QStringLiteral(",") + c.numero
       << c.bairro.trimmed() + QStringLiteral(" - ") + c.cidade.trimmed() + QStringLiteral("-") + c.uf.trimmed()
       << QStringLiteral("Fone: ") + c.fone.trimmed() << QStringLiteral("</linha_simples>")
-      << QStringLiteral("<n>") + padCenter(QStringLiteral(" CONFERÊNCIA MESA Nº. ") + QString::number(c.mesa), c.colunas, QLatin1Char('*')) +
+      << QStringLiteral("<n>") + padCenter(QStringLiteral(" CONFERÊNCIA MESA Nº. ") + c.mesa, c.colunas, QLatin1Char('*')) +
              QStringLiteral("</n> ")
       << QStringLiteral("</linha_simples>") << QStringLiteral("Emitido em:") + data(c.emissao)
       << QStringLiteral("Hora......:") + hora(c.agora) << QStringLiteral("</linha_simples>")
@@ -119,7 +119,7 @@ QStringList linhasPedido(const Comanda &c, bool bar)
         return {};
     QStringList l;
     l << QStringLiteral("<n>") + c.fantasia + QStringLiteral("</n>") << QStringLiteral("</linha_simples>") << tituloPedido(c)
-      << QStringLiteral("</linha_simples>") << QStringLiteral("</ae>Mesa...: ") + QString::number(c.mesa)
+      << QStringLiteral("</linha_simples>") << QStringLiteral("</ae>Mesa...: ") + c.mesa
       << QStringLiteral("Data/Hora...:") + dataHora(c.agora) << QStringLiteral("</linha_simples>")
       << padRight(QStringLiteral("PRODUTO"), 36) + padRight(QStringLiteral("QTD"), 6) << QStringLiteral("</linha_simples>");
     l << itens << QStringLiteral("</corte>");

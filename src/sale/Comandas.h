@@ -32,7 +32,7 @@ struct Comanda {
     QString fantasia, endereco, numero, bairro, cidade, uf, fone;
     // The sale (VENDAS_MASTER and its customer's display fields).
     int codigo = 0;
-    int mesa = 0;
+    QString mesa; // FK_MESA as text: blank for a sale without a table
     QDate emissao;
     base::Currency subtotal, desconto, total;
     QString observacoes;

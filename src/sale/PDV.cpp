@@ -302,6 +302,7 @@ void TFrmPDV::mudaPagina(Pagina p)
     paginaAtiva = p;
     m_dados.FTIpoPDV = p == Pagina::Delivery ? kDelivery : p == Pagina::Restaurante ? kRestaurante : kPDV;
     pagina().produto.clear();
+    paginas[size_t(Pagina::Restaurante)].produto.clear(); // whichever page comes, the tables' entry starts empty
     if (p != Pagina::PDV && vendaAtual() > 0) {
         // The tables and delivery pages work on the sale of a table or a customer, chosen there:
         // the counter's sale must not take their items.

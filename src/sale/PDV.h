@@ -20,6 +20,9 @@ class TDados;
 class TDMEstoque;
 class TDMImpressao;
 } // namespace core
+namespace registry {
+class TFrmCadProduto;
+}
 
 namespace sale {
 
@@ -218,6 +221,8 @@ public:
     void btnVendedorClick();
     void btnAvancadaClick();
     void btnCadProdutoClick();
+    // The product editor of "Cad. Produto" on a new row with the sale screen's defaults.
+    void NovoProduto(registry::TFrmCadProduto &cadastro);
     // Posts a header being edited and commits.
     void gravaCabecalho();
 

@@ -46,7 +46,7 @@ Comanda leComanda(core::TDados &dados, int venda)
     v.open();
     if (!v.isEmpty()) {
         c.codigo = v.fieldByName(s("CODIGO")).asInteger();
-        c.mesa = v.fieldByName(s("FK_MESA")).asInteger();
+        c.mesa = v.fieldByName(s("FK_MESA")).asString();
         c.emissao = v.fieldByName(s("DATA_EMISSAO")).asDate();
         c.subtotal = v.fieldByName(s("SUBTOTAL")).asCurrency();
         c.desconto = v.fieldByName(s("DESCONTO")).asCurrency();

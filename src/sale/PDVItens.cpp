@@ -95,13 +95,14 @@ void TFrmPDV::qryVendaCalcFields()
         paginas[size_t(Pagina::Delivery)].fone.clear();
         return;
     }
+    // The display fields are looked up among active customers only: a person who is not (or no
+    // longer) a customer shows blank name and address.
     db::Query p(m_dados.Conexao);
-    p.setSql(QStringLiteral("select RAZAO, CELULAR1, ENDERECO, NUMERO, BAIRRO, COMPLEMENTO from PESSOA where CODIGO=:C"));
+    p.setSql(QStringLiteral("select RAZAO, CELULAR1, ENDERECO, NUMERO, BAIRRO, COMPLEMENTO from PESSOA where CODIGO=:C "
+                            "and CLI='S' and ATIVO='S' and CCF='N'"));
     p.paramByName(QStringLiteral("C")).setAsInteger(cliente);
     p.open();
-    if (p.isEmpty())
-        return;
-    const auto c = [&p](const char *n) { return p.fieldByName(s(n)).asString(); };
+    const auto c = [&p](const char *n) { return p.isEmpty() ? QString() : p.fieldByName(s(n)).asString(); };
     lblCliente = c("RAZAO") + QStringLiteral(" | ") + c("CELULAR1");
     lblEndereco = c("ENDERECO") + QStringLiteral(",") + c("NUMERO") + QStringLiteral(" | ") + c("BAIRRO") + QStringLiteral(" | ") +
                   c("COMPLEMENTO");

@@ -5,6 +5,7 @@
 
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
+#include "registry/CadProduto.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -565,6 +566,15 @@ void TFrmPDV::btnAvancadaClick()
         pagina().produto = QString::number(codigo);
     foco = nomeCampoProduto();
     notifica();
+}
+
+void TFrmPDV::NovoProduto(registry::TFrmCadProduto &cadastro)
+{
+    cadastro.novo();
+    cadastro.completaNovoDaLista();
+    // A product made at the counter is not a restaurant's dish until its registration says so.
+    cadastro.qryProdutos.fieldByName(s("RESTAUTANTE")).setAsString(s("N"));
+    cadastro.dataCadastroVisivel = false;
 }
 
 void TFrmPDV::btnCadProdutoClick()

@@ -4,6 +4,8 @@
 // retail or wholesale price, the hand-off to a closing double and the next sale.
 #include "VendaAbertaFixture.h"
 
+#include "registry/CadProduto.h"
+
 #include "platform/base/Clock.h"
 
 using namespace sale;
@@ -417,6 +419,61 @@ TEST_F(CicloVenda, SellerKey_StoresThePickedSeller_AdvancedSearchHandsTheCode)
     EXPECT_TRUE(t.FormKeyDown(Qt::Key_F4, Qt::NoModifier, QString()));
     EXPECT_EQ(t.pagina().produto, "123");
     EXPECT_EQ(t.foco, "EdtProdutoP");
+}
+
+TEST_F(CicloVenda, NewProductButton_OpensANewRowWithTheCountersDefaults)
+{
+    executa("update EMPRESA set CFOP='5102', CST_ICMS='00', ALIQ_ICMS=18, CSOSN='102' where CODIGO=1");
+    produto(7, 1, "1.00");
+    vendaCom(5, {});
+    TFrmPDV &t = abre();
+    registry::TFrmCadProduto cadastro(*dados);
+    int aberturas = 0;
+    t.cadastraProduto = [&] {
+        ++aberturas;
+        t.NovoProduto(cadastro);
+    };
+    t.btnCadProdutoClick();
+    ASSERT_EQ(aberturas, 1);
+    db::Query &p = cadastro.qryProdutos;
+    ASSERT_EQ(p.state(), db::DatasetState::Insert);
+    EXPECT_EQ(p.fieldByName("CODIGO").asInteger(), 8);
+    const auto txt = [&p](const char *c) { return p.fieldByName(QString::fromLatin1(c)).asString(); };
+    for (const char *c : {"ATIVO", "EFISCAL"})
+        EXPECT_EQ(txt(c), "S") << c;
+    for (const char *c : {"REMEDIO", "GRADE", "PAGA_COMISSAO", "PRECO_VARIAVEL", "SERVICO", "COMPOSICAO", "CONTROLA_ESTOQUE_GRADE",
+                          "COMBUSTIVEL", "USA_TAB_PRECO", "RESTAUTANTE"})
+        EXPECT_EQ(txt(c), "N") << c;
+    EXPECT_EQ(p.fieldByName("QTD_MIN").asCurrency(), Currency(1));
+    for (const char *c : {"PR_CUSTO", "PR_VENDA", "QTD_ATUAL", "QTD_ATACADO", "PRECO_ATACADO", "DESCONTO", "ESTOQUE_INICIAL", "MVA"})
+        EXPECT_EQ(p.fieldByName(QString::fromLatin1(c)).asCurrency(), Currency()) << c;
+    EXPECT_EQ(txt("NCM"), "00000000");
+    EXPECT_EQ(txt("TIPO"), "00-MERCADORIA PARA REVENDA");
+    EXPECT_EQ(txt("CFOP"), "5102");
+    EXPECT_EQ(txt("CSTICMS"), "00");
+    EXPECT_EQ(txt("CSOSN"), "102");
+    EXPECT_EQ(p.fieldByName("ALIQ_ICM").asCurrency(), Currency(18));
+    EXPECT_EQ(p.fieldByName("EMPRESA").asInteger(), 1);
+    EXPECT_FALSE(cadastro.dataCadastroVisivel);
+    EXPECT_EQ(t.vendaAtual(), 5) << "the sale stays as it was";
+}
+
+TEST_F(CicloVenda, ChangingPages_EmptiesTheTablesEntry)
+{
+    terminalFlag("PDV", "S");
+    terminalFlag("RESTAURANTE", "S");
+    terminalFlag("DELIVERY", "S");
+    dados->FTIpoPDV = "RESTAURANTE";
+    TFrmPDV &t = tela(0);
+    for (const Pagina p : {Pagina::Delivery, Pagina::PDV, Pagina::Restaurante}) {
+        SCOPED_TRACE(int(p));
+        t.paginas[size_t(Pagina::Restaurante)].produto = "123";
+        t.paginas[size_t(p)].produto = "456";
+        t.mudaPagina(p);
+        EXPECT_TRUE(t.paginas[size_t(Pagina::Restaurante)].produto.isEmpty());
+        EXPECT_TRUE(t.pagina().produto.isEmpty());
+        EXPECT_EQ(dados->FTIpoPDV, p == Pagina::PDV ? "PDV" : p == Pagina::Delivery ? "DELIVERY" : "RESTAURANTE");
+    }
 }
 
 } // namespace

@@ -62,6 +62,18 @@ protected:
         EXPECT_EQ(t.vendaAtual(), 7);
         return t;
     }
+    // The sale screen on the delivery page with the fixture sale made a delivery order (`extra`
+    // more columns set on it).
+    TFrmPDV &noDelivery(const char *extra = "")
+    {
+        executa(QStringLiteral("update VENDAS_MASTER set TELA='DELIVERY', TIPO='D'%1 where CODIGO=7").arg(QString::fromLatin1(extra)));
+        dados->FTIpoPDV = "DELIVERY";
+        TFrmPDV &t = tela(0);
+        t.impressao = impressao.get();
+        t.AbreVenda(7, "DELIVERY");
+        EXPECT_EQ(t.vendaAtual(), 7);
+        return t;
+    }
     QString arquivo(const char *nome)
     {
         QFile f(base::pathJoin(base::programFolder(), QString::fromLatin1(nome)));
@@ -166,12 +178,7 @@ TEST_F(Comandas, KitchenItem_TheCurrentItemWithItsNote)
 
 TEST_F(Comandas, Delivery_TheCourierSlip_CutAt24)
 {
-    executa("update VENDAS_MASTER set TELA='DELIVERY', TIPO='D' where CODIGO=7");
-    dados->FTIpoPDV = "DELIVERY";
-    TFrmPDV &t = tela(0);
-    t.impressao = impressao.get();
-    t.AbreVenda(7, "DELIVERY");
-    ASSERT_EQ(t.vendaAtual(), 7);
+    TFrmPDV &t = noDelivery();
     dialogos->expectQuestion(true, "Deseja Imprimir Pedido?");
     t.btnImprimirPedidosClick();
     const QString slip = arquivo("delivery.txt");
@@ -189,6 +196,32 @@ TEST_F(Comandas, InactivePrinter_SaysSo_AndTheFileIsWrittenAnyway)
     EXPECT_EQ(arquivo("caixa.txt"), golden("conferencia-mesa.txt"));
     dialogos->expectInformation("Em desenvolvimento!");
     t.FormKeyDown(Qt::Key_P, Qt::ControlModifier, QString());
+}
+
+TEST_F(Comandas, BarPrinterThatDoesNotOpen_StopsTheCommandBeforeTheKitchenSlip)
+{
+    terminalFlag("CAMINHO_BAR", "/nao/existe/impressora-bar");
+    terminalFlag("CAMINHO_COZINHA", cozinha.port());
+    TFrmPDV &t = naMesa();
+    dialogos->expectQuestion(true, "Deseja Imprimir Pedido?").expectError("Erro ao imprimir!");
+    t.btnImprimirPedidosClick();
+    EXPECT_EQ(dialogos->pending(), 0);
+    chegou(caixa, arquivo("caixa.txt"));
+    // The bar's copy is written before the error, and no kitchen slip replaced it.
+    EXPECT_EQ(arquivo("Restaurante.txt"), golden("pedido-bar.txt"));
+    EXPECT_EQ(situacao(7), "X") << "the sale stays open";
+}
+
+TEST_F(Comandas, KitchenItemOfASaleWithoutTable_TheTableLineStaysBlank)
+{
+    TFrmPDV &t = noDelivery(", FK_MESA=null");
+    ASSERT_TRUE(t.qryItem.locate("ITEM", 1));
+    dialogos->expectQuestion(true, "Deseja Imprimir Item");
+    t.btnImprimeItemClick();
+    const QStringList linhas = arquivo("Restaurante.txt").split('\n');
+    ASSERT_GT(linhas.size(), 3);
+    EXPECT_EQ(linhas.at(2), "</ae>Mesa...: ");
+    EXPECT_EQ(linhas.at(7), "CERVEJA PILSEN LONG NECK 355ML      2     ");
 }
 
 } // namespace

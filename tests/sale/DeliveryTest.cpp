@@ -164,5 +164,50 @@ TEST_F(Delivery, Finish_RefusedWithoutACustomer_ThenThePhoneFieldIsCleared)
     EXPECT_TRUE(pdv->paginas[size_t(Pagina::Delivery)].fone.isEmpty());
 }
 
+TEST_F(Delivery, FoundByPhoneButNotAnActiveCustomer_TheDisplayFieldsAreBlank)
+{
+    const struct {
+        const char *nome;
+        const char *coluna;
+        const char *valor;
+    } casos[] = {{"not a customer", "CLI", "N"}, {"inactive", "ATIVO", "N"}, {"a final consumer", "CCF", "S"}};
+    int codigo = 20;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString numero = QStringLiteral("95555%1").arg(codigo, 4, 10, QLatin1Char('0'));
+        cliente(codigo, QStringLiteral("PESSOA %1").arg(codigo), numero, {{QString::fromLatin1(k.coluna), k.valor}});
+        if (!pdv)
+            tela(0);
+        fone(numero);
+        ASSERT_GT(pdv->vendaAtual(), 0) << "the order is the person's all the same";
+        EXPECT_EQ(clienteDaVenda(), codigo);
+        EXPECT_EQ(pdv->lblCliente, " | ");
+        EXPECT_EQ(pdv->lblEndereco, ", |  | ");
+        ++codigo;
+    }
+}
+
+TEST_F(Delivery, FinishedOrder_TheNextOrderTakesTheCustomerStillSelected)
+{
+    produto(1, 10, "5.00");
+    tela(0);
+    fone("912340000");
+    const int primeiro = pdv->vendaAtual();
+    ASSERT_EQ(clienteDaVenda(), 4);
+    item(primeiro, 1, 1, "1", "5.00");
+    pdv->fechamento = [this](PassagemFechamento &p) {
+        executa("update VENDAS_MASTER set SITUACAO='F', TIPO='V' where CODIGO=:V", {{"V", p.venda}});
+        p.vFinalizou = true;
+    };
+    pdv->btnFinalizaClick();
+    EXPECT_EQ(situacao(primeiro), "F");
+    ASSERT_GT(pdv->vendaAtual(), primeiro);
+    EXPECT_EQ(situacao(pdv->vendaAtual()), "X");
+    EXPECT_EQ(clienteDaVenda(), 4);
+    EXPECT_EQ(texto("select TIPO || TELA from VENDAS_MASTER where CODIGO=:V", {{"V", pdv->vendaAtual()}}), "DDELIVERY");
+    EXPECT_TRUE(pdv->paginas[size_t(Pagina::Delivery)].fone.isEmpty());
+    EXPECT_EQ(pdv->foco, "edtFone");
+}
+
 } // namespace
 } // namespace saletest

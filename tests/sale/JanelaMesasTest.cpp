@@ -10,13 +10,16 @@
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
+#include "platform/base/Paths.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace sale;
@@ -239,6 +242,38 @@ TEST_F(JanelaMesas, DeliveryPage_NumberTyped_CustomerFound_OrderStarted)
     lanca(*form, "1", "1");
     EXPECT_EQ(form->DBGrid[2]->model()->rowCount(), 1);
     testsupport::screenshot(form.get(), "sale-delivery-pedido");
+}
+
+TEST_F(JanelaMesas, DeliveryPage_TheOrdersNotesTypedOnTheirPage_AreStoredAndPrinted)
+{
+    cliente(5, "JOAO DA SILVA", "987654321");
+    auto form = janela("DELIVERY");
+    EXPECT_FALSE(form->DBMemoObs->isEnabled()) << "no order yet: nothing to write the notes on";
+    form->edtFone->setFocus();
+    QTest::keyClicks(form->edtFone, "987654321");
+    QTest::keyClick(form->edtFone, Qt::Key_Return);
+    QApplication::processEvents();
+    const int venda = pdv->vendaAtual();
+    ASSERT_GT(venda, 0);
+    lanca(*form, "2", "1");
+    EXPECT_EQ(form->pgcDelivery->tabText(1), "Observações");
+    form->pgcDelivery->setCurrentIndex(1);
+    ASSERT_TRUE(form->DBMemoObs->isEnabled());
+    form->DBMemoObs->setFocus();
+    QTest::keyClicks(form->DBMemoObs, "Troco para 100. Portao azul");
+    testsupport::screenshot(form.get(), "sale-delivery-observacoes");
+    // Ctrl+S saves the order before it asks; the slip carries the notes.
+    dialogos->expectQuestion(true, "Deseja Imprimir Pedido?").expectError("Erro ao imprimir!");
+    QTest::keyClick(form->DBMemoObs, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(texto("select OBSERVACOES from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}), "Troco para 100. Portao azul");
+    QFile slip(base::pathJoin(base::programFolder(), "delivery.txt"));
+    ASSERT_TRUE(slip.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(slip.readAll()).contains("Observações:Troco para 100. Portao azul"));
+    // At most 580 characters, as the column holds.
+    form->DBMemoObs->selectAll();
+    QTest::keyClicks(form->DBMemoObs, QString(600, 'x'));
+    EXPECT_EQ(form->DBMemoObs->toPlainText().size(), 580);
 }
 
 TEST_F(JanelaMesas, DeliveryPage_PhoneField_MaskedNineDigits_StoresDigitsOnly)

@@ -67,6 +67,35 @@ TEST_F(Mesas, OpenTable_CreatesItsSale_ClickResumesIt_FreeTableShowsNothing)
     EXPECT_EQ(t.qryItem.recordCount(), 1);
 }
 
+TEST_F(Mesas, ClickResumesTheTablesOpenSale_WhateverItsRegister_OnlyOfThatTableAndMode)
+{
+    const struct {
+        const char *nome;
+        QVariantMap colunas;
+        bool retomada;
+    } casos[] = {
+        {"opened on another register", {{"FK_CAIXA", 2}}, true},
+        {"another table's sale", {{"FK_MESA", 4}}, false},
+        {"a counter sale naming the table", {{"TELA", "PDV"}}, false},
+        {"finished", {{"SITUACAO", "F"}}, false},
+    };
+    int codigo = 60;
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executa("delete from VENDAS_MASTER");
+        QVariantMap colunas{{"TELA", "RESTAURANTE"}, {"TIPO", "R"}, {"FK_MESA", 3}};
+        for (auto it = k.colunas.begin(); it != k.colunas.end(); ++it)
+            colunas.insert(it.key(), it.value());
+        vendaCom(codigo, colunas);
+        executa("update MESAS set SITUACAO='O', FK_VENDA=:V where CODIGO=3", {{"V", codigo}});
+        TFrmPDV &t = naMesa(3);
+        t.ImgOcupadoClick();
+        EXPECT_EQ(t.vendaAtual(), k.retomada ? codigo : 0);
+        EXPECT_EQ(vendas(), 1) << "a click creates no sale";
+        ++codigo;
+    }
+}
+
 TEST_F(Mesas, OpenByNumber_RefusesAMissingOrOccupiedTable)
 {
     abreMesaCom(2, 1, "1");

@@ -26,6 +26,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/EsmaecerFundo.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/FormMensagem.h"
 #include "platform/ui/Grid.h"
 
@@ -244,7 +245,20 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     auto *itens = new QVBoxLayout;
     itens->addWidget(painel);
     itens->addWidget(DBGridBusca[size_t(i)], 1);
-    itens->addWidget(DBGrid[size_t(i)], 2);
+    if (i == 2) {
+        // The order's items, and beside them the order's own notes for the courier and the kitchen.
+        pgcDelivery = new QTabWidget(aba);
+        pgcDelivery->setObjectName(QStringLiteral("pgcDelivery"));
+        pgcDelivery->addTab(DBGrid[2], QStringLiteral("Itens"));
+        DBMemoObs = new ui::Memo(pgcDelivery);
+        DBMemoObs->setObjectName(QStringLiteral("DBMemoObs"));
+        DBMemoObs->setMaxLength(580);
+        ui::bindField(*m_fontes[2], QStringLiteral("OBSERVACOES"), DBMemoObs);
+        pgcDelivery->addTab(DBMemoObs, QStringLiteral("Observações"));
+        itens->addWidget(pgcDelivery, 2);
+    } else {
+        itens->addWidget(DBGrid[size_t(i)], 2);
+    }
     if (i == 1) {
         DBCtrlGrid1 = new GradeMesas(*m_fontes[3], aba);
         DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
@@ -373,11 +387,9 @@ void PDVForm::instalaJanelas()
         janela.showModal();
         return logica.vCodigo;
     };
-    m_logica.cadastraProduto = [&dados] {
+    m_logica.cadastraProduto = [this, &dados] {
         registry::TFrmCadProduto cadastro(dados);
-        cadastro.novo();
-        cadastro.completaNovoDaLista();
-        cadastro.dataCadastroVisivel = false;
+        m_logica.NovoProduto(cadastro);
         registryui::CadProdutoForm::mostra(cadastro);
     };
     m_logica.cadastroRapido = [this, &dados](int codigo) { registryui::CadPessoaRapidoForm::executa(dados, codigo, this); };
@@ -491,6 +503,8 @@ void PDVForm::aplicaCampos()
     edtObsD->setText(m_logica.paginas[2].obs);
     if (edtFone->fieldValue().toString() != m_logica.paginas[2].fone) // rewriting would move the cursor
         edtFone->setFieldValue(m_logica.paginas[2].fone);
+    // Typing in the notes edits the loaded order; without one there is nothing to write them on.
+    DBMemoObs->setEnabled(m_logica.vendaAtual() > 0 && m_logica.paginas[2].painelHabilitado);
     lblCliente->setText(m_logica.lblCliente);
     lblEndereco->setText(m_logica.lblEndereco);
     // The counter alone shows no tab strip.

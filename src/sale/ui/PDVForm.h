@@ -24,6 +24,7 @@ namespace ui {
 class DataSource;
 class Edit;
 class Grid;
+class Memo;
 } // namespace ui
 class QLabel;
 class QModelIndex;
@@ -51,6 +52,9 @@ public:
     std::array<ui::Grid *, 3> DBGrid{}, DBGridBusca{};
     QLineEdit *edtOBSR, *edtObsD;
     ui::Edit *edtFone;
+    // The delivery page's items and "Observações" pages; the notes' memo.
+    QTabWidget *pgcDelivery;
+    ui::Memo *DBMemoObs;
     QLabel *DBText1, *lblGeral, *lblGeralD, *lbl_StatusCaixa, *lblOcioso, *lblCliente, *lblEndereco;
     GradeMesas *DBCtrlGrid1;
     ui::Grid *DBGridClie;
