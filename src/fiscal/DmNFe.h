@@ -122,6 +122,7 @@ private:
     int atualizaMaster(const QString &tabela, const QString &Chave, const QString &Protocolo, const QString &XML,
                         const QString &Situacao, const QString &Flag, int Codigo, const QString &XmlCancelamento);
     QString chaveDoDocumento(nfe::NotaFiscal &nota) const;
+    QString xmlDoDocumento(nfe::NotaFiscal &nota) const;
 
     docprint::TDANFeComponenteNFe m_linkA4NFe{DAZuNFeDANFeRL1};
     docprint::TDANFeComponenteNFe m_linkA4NFCe{DAZuNFeDANFCeFortesA41};

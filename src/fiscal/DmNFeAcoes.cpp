@@ -72,6 +72,14 @@ QString TdmNFe::chaveDoDocumento(nfe::NotaFiscal &nota) const
     return nota.NFe().infNFe.ID.mid(3, 100);
 }
 
+// The document as the component holds it after the query: the authorised one (nfeProc, the
+// authority's protocol inside) when it has it. The signed text alone would leave the row without
+// the protocol that prints on the DANFE and goes to the accountant.
+QString TdmNFe::xmlDoDocumento(nfe::NotaFiscal &nota) const
+{
+    return nota.XMLOriginal().contains(u"<nfeProc"_s) ? nota.XMLOriginal() : nota.XML();
+}
+
 int TdmNFe::atualizaMaster(const QString &tabela, const QString &Chave, const QString &Protocolo, const QString &XML,
                            const QString &Situacao, const QString &Flag, int Codigo, const QString &XmlCancelamento)
 {
@@ -162,10 +170,10 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
     int linhas = 0;
     try {
         if (Tipo == u"NFe"_s)
-            linhas = AtualizaNFeMaster(chaveDoDocumento(nota), protocolo, nota.XML(), Situacao, u"N"_s, Codigo,
+            linhas = AtualizaNFeMaster(chaveDoDocumento(nota), protocolo, xmlDoDocumento(nota), Situacao, u"N"_s, Codigo,
                                        documentoEvento);
         else if (Tipo == u"NFCe"_s)
-            linhas = AtualizaNFCeMaster(chaveDoDocumento(nota), protocolo, nota.XML(), Situacao, u"N"_s, Codigo,
+            linhas = AtualizaNFCeMaster(chaveDoDocumento(nota), protocolo, xmlDoDocumento(nota), Situacao, u"N"_s, Codigo,
                                         documentoEvento);
         else
             return true;
@@ -261,10 +269,10 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString &XML, base::Currency TRIB_FED
     nfe::NotaFiscal &nota = DAZuNFe.NotasFiscais()[0];
     bool resultado = false;
     if (Tipo == u"NFe"_s)
-        resultado = AtualizaNFeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, nota.XML(),
+        resultado = AtualizaNFeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, xmlDoDocumento(nota),
                                       SituacaoNFe::Transmitida, u"N"_s, Codigo) > 0;
     else if (Tipo == u"NFCe"_s)
-        resultado = AtualizaNFCeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, nota.XML(),
+        resultado = AtualizaNFCeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, xmlDoDocumento(nota),
                                        SituacaoNFCe::Transmitido, u"N"_s, Codigo) > 0;
     nota.GravarXML();
     docprint::TDAZuDFeDANFeReport &layout = LayoutAtual();
