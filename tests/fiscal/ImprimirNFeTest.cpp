@@ -167,6 +167,17 @@ TEST_F(ImprimirNFe, NFCeOnA4WritesThePdfUnlessCancelled)
     terminal(u"TIPOIMPRESSORA = '3'"_s);
     nfe->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
     EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DANFCeFortesBobina);
+
+    // Only "S" shows the two drawn layouts on screen before they print, on the terminal's printer.
+    for (const auto &[preview, mostra] : {std::pair{"S", true}, {"N", false}, {"s", false}, {"", false}}) {
+        SCOPED_TRACE(preview);
+        terminal(u"IMPRIME_PREVIEW = :P, IMPRESSORA_FORTESREPORT = 'Caixa 1'"_s, {{u"P"_s, QLatin1String(preview)}});
+        nfe->ImpressoraA4NFCe();
+        EXPECT_EQ(nfe->DAZuNFeDANFCeFortesA41.MostraPreview, mostra);
+        nfe->ImpressoraGraficoNFCe();
+        EXPECT_EQ(nfe->DANFCeFortesBobina.MostraPreview, mostra);
+        EXPECT_EQ(nfe->DANFCeFortesBobina.Impressora, u"Caixa 1"_s);
+    }
 }
 
 TEST_F(ImprimirNFe, MissingLogoFileKeepsThePreviousLogo)
