@@ -261,6 +261,42 @@ TEST_F(AcoesFiscais, CancelaNFe_TheEventsOwnAnswerDecides)
     confereArquivos(u"cancelamento-evento"_s);
 }
 
+// A stored text that holds no document is refused before anything goes out, in the cancellation
+// without the reason of an earlier event's answer, and the row keeps what it held.
+TEST_F(AcoesFiscais, TextHoldingNoDocumentIsRefusedAndNothingIsSent)
+{
+    const QString xml = autoriza(901, 65);
+    const int codigo = gravaNFCe(xml, u"T"_s, 901);
+    ASSERT_TRUE(nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s));
+    const QString linha = linhaPorIsql(u"NFCE_MASTER"_s, codigo);
+    const qsizetype pedidos = sefaz->servidor().requests().size();
+    const QString semDocumento = u"<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"_s;
+    const QString mensagem = u"O XML informado não contém uma NF-e ou NFC-e."_s;
+    try {
+        nfe->CancelaNFe(semDocumento, kJustificativa15, codigo, u"NFCe"_s, u"C"_s);
+        FAIL() << "cancelamento sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), u"Erro:\r\n"_s + mensagem);
+    }
+    try {
+        nfe->RecuperaNFe(codigo, semDocumento, {}, {}, {}, u"NFCe"_s);
+        FAIL() << "recuperação sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), mensagem);
+    }
+    executa(u"update EMPRESA set EMAIL = 'contato@loja.com.br' where CODIGO = 1"_s);
+    core::reabre(dados->qryEmpresa);
+    ASSERT_TRUE(dados->qryEmpresa.locate(u"CODIGO"_s, 1));
+    try {
+        nfe->EnviarEmal(u"cliente@exemplo.com.br"_s, u"901"_s, semDocumento, u"JOSE DA SILVA"_s);
+        FAIL() << "e-mail sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), mensagem);
+    }
+    EXPECT_EQ(sefaz->servidor().requests().size(), pedidos);
+    EXPECT_EQ(linhaPorIsql(u"NFCE_MASTER"_s, codigo), linha);
+}
+
 TEST_F(AcoesFiscais, RecuperaNFe_CancelledDocumentRaisesStatusAndLeavesTheRow)
 {
     const QString xml = autoriza(401, 65);

@@ -57,6 +57,13 @@ TEST_F(ImprimirNFe, PrinterMakeAndRollSettingsComeFromTheTerminalRow)
                           {"epson", devices::PosPrinterModel::ppTexto},
                           {"BEMATECH", devices::PosPrinterModel::ppEscBematech},
                           {"DARUMA", devices::PosPrinterModel::ppEscDaruma},
+                          {"DIEBOLD", devices::PosPrinterModel::ppEscDiebold},
+                          {"VOX", devices::PosPrinterModel::ppEscVox},
+                          {"POSSTAR", devices::PosPrinterModel::ppEscPosStar},
+                          {"JIANG", devices::PosPrinterModel::ppEscZJiang},
+                          {"GPRINTER", devices::PosPrinterModel::ppEscGPrinter},
+                          {"EPSONP2", devices::PosPrinterModel::ppEscEpsonP2},
+                          {"ELGIN I9", devices::PosPrinterModel::ppTexto},
                           {"", devices::PosPrinterModel::ppTexto}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.modelo);
@@ -146,6 +153,11 @@ TEST_F(ImprimirNFe, NFCeOnTheRollGoesToTheFilePortWithKeyAndQrCodeAndNoPdf)
         testsupport::guardaArquivoArtefato(u"fiscal-impressao/nfce-rolo-tipo-"_s + QLatin1String(tipo) + u".prn"_s, rolo());
     }
     EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DAZuNFeDANFeESCPOS1);
+
+    // A stored XML that does not load stops before anything prints.
+    QFile::remove(rolo());
+    EXPECT_THROW(nfe->ImprimirNFe(u"<NFe><infNFe>"_s, u"T"_s, u"NFCe"_s, {}, {}, {}), base::Error);
+    EXPECT_FALSE(QFile::exists(rolo()));
 }
 
 TEST_F(ImprimirNFe, NFCeOnA4WritesThePdfUnlessCancelled)
