@@ -450,6 +450,7 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     pessoa.cpf = u"12345678909"_s;
     pessoa.ie = u"110042490114"_s;
     pessoa.xNome = u"JOSE DA SILVA"_s;
+    pessoa.xRegApur = u"NORMAL"_s;
     sefaz->adicionaContribuinte(pessoa);
     testsupport::Contribuinte empresa;
     empresa.cnpj = u"11444777000161"_s;
@@ -471,6 +472,12 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     EXPECT_EQ(p.fieldByName(u"IE"_s).asString(), u"111222333444"_s);
     EXPECT_EQ(p.fieldByName(u"REGIME_TRIBUTARIO"_s).asString(), u"SIMPLES"_s);
     p.cancel();
+    // Only the exact "NORMAL" keeps the normal regime.
+    p.insert();
+    EXPECT_EQ(nfe->ConsultaIE(u"123.456.789-09"_s, u"sp"_s), motivo);
+    EXPECT_EQ(p.fieldByName(u"IE"_s).asString(), u"110042490114"_s);
+    EXPECT_EQ(p.fieldByName(u"REGIME_TRIBUTARIO"_s).asString(), u"NORMAL"_s);
+    p.cancel();
 
     // Nothing to ask with: no query, no message.
     const int pedidos = pedidosA(u"CadConsultaCadastro4"_s);
@@ -481,6 +488,12 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     dialogos->expectError(u"Não foi possível consultar o cadastro do contribuinte:\r\n"
                           "Documento inválido para a consulta do cadastro: 123.456"_s);
     EXPECT_EQ(nfe->ConsultaIE(u"123.456"_s, u"SP"_s), QString());
+
+    // The authority out of reach: said to the user, never raised.
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::ErroServidor);
+    dialogos->expectError(u"Não foi possível consultar o cadastro do contribuinte"_s);
+    EXPECT_EQ(nfe->ConsultaIE(u"11.444.777/0001-61"_s, u"SP"_s), QString());
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::Nenhuma);
     confereArquivos(u"consulta-cadastro"_s);
 }
 

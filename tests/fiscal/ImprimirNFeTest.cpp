@@ -149,6 +149,8 @@ TEST_F(ImprimirNFe, NFCeOnTheRollGoesToTheFilePortWithKeyAndQrCodeAndNoPdf)
         const QByteArray bytes = conteudoDoRolo();
         EXPECT_TRUE(semBrancos(QString::fromLatin1(bytes)).contains(chave));
         EXPECT_TRUE(bytes.contains(qrCode.toLatin1())) << "o QR code leva o endereço de consulta com a chave";
+        // The approximate taxes as given: federal 1, municipal 0, state 2.
+        EXPECT_TRUE(bytes.contains("Federal R$ 1,00 Estadual R$ 2,00 Municipal R$ 0,00"));
         EXPECT_TRUE(QDir(pastaDe(u"nfce/pdf"_s)).isEmpty());
         testsupport::guardaArquivoArtefato(u"fiscal-impressao/nfce-rolo-tipo-"_s + QLatin1String(tipo) + u".prn"_s, rolo());
     }
