@@ -156,6 +156,10 @@ TEST_F(ImprimirNFe, NFCeOnTheRollGoesToTheFilePortWithKeyAndQrCodeAndNoPdf)
     }
     EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DAZuNFeDANFeESCPOS1);
 
+    // A port that cannot be opened is said, never taken for a print.
+    terminal(u"TIPOIMPRESSORA = '2', PORTA = :P"_s, {{u"P"_s, pasta.file(u"sem-pasta/rolo.prn"_s)}});
+    EXPECT_THROW(nfe->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {}), base::Error);
+
     // A stored XML that does not load stops before anything prints.
     QFile::remove(rolo());
     EXPECT_THROW(nfe->ImprimirNFe(u"<NFe><infNFe>"_s, u"T"_s, u"NFCe"_s, {}, {}, {}), base::Error);
