@@ -121,7 +121,10 @@ private:
                             const QString &XmlCancelamento = {});
     int atualizaMaster(const QString &tabela, const QString &Chave, const QString &Protocolo, const QString &XML,
                         const QString &Situacao, const QString &Flag, int Codigo, const QString &XmlCancelamento);
+    // The component's document list holding only the document of `XML`; raises when it holds none.
+    nfe::NotaFiscal &carregaDocumento(const QString &XML);
     QString chaveDoDocumento(nfe::NotaFiscal &nota) const;
+    QString xmlDoDocumento(nfe::NotaFiscal &nota) const;
 
     docprint::TDANFeComponenteNFe m_linkA4NFe{DAZuNFeDANFeRL1};
     docprint::TDANFeComponenteNFe m_linkA4NFCe{DAZuNFeDANFCeFortesA41};

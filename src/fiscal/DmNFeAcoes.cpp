@@ -67,9 +67,27 @@ QString cancelamentoDaConsulta(nfe::TNFeConsulta &consulta)
 
 } // namespace
 
+nfe::NotaFiscal &TdmNFe::carregaDocumento(const QString &XML)
+{
+    // A text holding no document loads nothing without a word: printing, sending or querying
+    // would then do nothing, or reach for a document that is not there.
+    DAZuNFe.NotasFiscais().Clear();
+    if (!DAZuNFe.NotasFiscais().LoadFromString(XML))
+        throw base::Error(u"O XML informado não contém uma NF-e ou NFC-e."_s);
+    return DAZuNFe.NotasFiscais()[0];
+}
+
 QString TdmNFe::chaveDoDocumento(nfe::NotaFiscal &nota) const
 {
     return nota.NFe().infNFe.ID.mid(3, 100);
+}
+
+// The document as the component holds it after the query: the authorised one (nfeProc, the
+// authority's protocol inside) when it has it. The signed text alone would leave the row without
+// the protocol that prints on the DANFE and goes to the accountant.
+QString TdmNFe::xmlDoDocumento(nfe::NotaFiscal &nota) const
+{
+    return nota.XMLOriginal().contains(u"<nfeProc"_s) ? nota.XMLOriginal() : nota.XML();
 }
 
 int TdmNFe::atualizaMaster(const QString &tabela, const QString &Chave, const QString &Protocolo, const QString &XML,
@@ -115,16 +133,16 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
     nfe::TNFeConsulta &consulta = DAZuNFe.WebServices().Consulta();
     bool registrado = false, confirmado = false;
     QString documentoEvento, falha;
+    // No answer of an earlier event may speak for this one.
+    envio.Clear();
     try {
-        DAZuNFe.NotasFiscais().Clear();
-        DAZuNFe.NotasFiscais().LoadFromString(XML);
+        carregaDocumento(XML);
         DAZuNFe.EventoNFe().Evento.Clear();
         DAZuNFe.EventoNFe().idLote = 1;
         nfe::TInfEvento &e = DAZuNFe.EventoNFe().Evento.New()->InfEvento;
         e.dhEvento = base::Clock::now();
         e.tpEvento = docfiscal::teCancelamento;
         e.detEvento.xJust = Justificativa;
-        envio.Clear();
         try {
             DAZuNFe.EnviarEvento(1);
         } catch (const base::Error &erro) {
@@ -136,8 +154,7 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
             registrado = true;
             documentoEvento = r->XML;
         }
-        DAZuNFe.NotasFiscais().Clear();
-        DAZuNFe.NotasFiscais().LoadFromString(XML);
+        carregaDocumento(XML);
         try {
             DAZuNFe.Consultar();
             confirmado = nfe::TDAZuNFe::CstatCancelada(consulta.cStat);
@@ -162,10 +179,10 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
     int linhas = 0;
     try {
         if (Tipo == u"NFe"_s)
-            linhas = AtualizaNFeMaster(chaveDoDocumento(nota), protocolo, nota.XML(), Situacao, u"N"_s, Codigo,
+            linhas = AtualizaNFeMaster(chaveDoDocumento(nota), protocolo, xmlDoDocumento(nota), Situacao, u"N"_s, Codigo,
                                        documentoEvento);
         else if (Tipo == u"NFCe"_s)
-            linhas = AtualizaNFCeMaster(chaveDoDocumento(nota), protocolo, nota.XML(), Situacao, u"N"_s, Codigo,
+            linhas = AtualizaNFCeMaster(chaveDoDocumento(nota), protocolo, xmlDoDocumento(nota), Situacao, u"N"_s, Codigo,
                                         documentoEvento);
         else
             return true;
@@ -251,8 +268,7 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString &XML, base::Currency TRIB_FED
         ImpressoraA4NFCe(Tipo);
     else
         ImpressoraA4NFe(Tipo);
-    DAZuNFe.NotasFiscais().Clear();
-    DAZuNFe.NotasFiscais().LoadFromString(XML);
+    carregaDocumento(XML);
     DAZuNFe.Consultar();
     const nfe::TNFeConsulta &consulta = DAZuNFe.WebServices().Consulta();
     if (!nfe::TDAZuNFe::CstatProcessado(consulta.cStat))
@@ -261,10 +277,10 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString &XML, base::Currency TRIB_FED
     nfe::NotaFiscal &nota = DAZuNFe.NotasFiscais()[0];
     bool resultado = false;
     if (Tipo == u"NFe"_s)
-        resultado = AtualizaNFeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, nota.XML(),
+        resultado = AtualizaNFeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, xmlDoDocumento(nota),
                                       SituacaoNFe::Transmitida, u"N"_s, Codigo) > 0;
     else if (Tipo == u"NFCe"_s)
-        resultado = AtualizaNFCeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, nota.XML(),
+        resultado = AtualizaNFCeMaster(chaveDoDocumento(nota), nota.NFe().procNFe.nProt, xmlDoDocumento(nota),
                                        SituacaoNFCe::Transmitido, u"N"_s, Codigo) > 0;
     nota.GravarXML();
     docprint::TDAZuDFeDANFeReport &layout = LayoutAtual();
@@ -322,8 +338,7 @@ void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QStri
     if (daEmpresa.isEmpty())
         return;
     const QString corpo = u"SEGUE EM ANEXO XML e DANFE NFE nº "_s + Numero;
-    DAZuNFe.NotasFiscais().Clear();
-    DAZuNFe.NotasFiscais().LoadFromString(XML);
+    carregaDocumento(XML);
 
     abreParametros();
     core::TEmail::GetEmail(m_dados);

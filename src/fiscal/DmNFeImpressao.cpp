@@ -147,8 +147,7 @@ int TdmNFe::TipoImpressoraNFCe(const QString &TIPOIMPRESSORA)
 void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QString &Tipo, base::Currency TRIBF,
                          base::Currency TRIBM, base::Currency TRIBE)
 {
-    DAZuNFe.NotasFiscais().Clear();
-    DAZuNFe.NotasFiscais().LoadFromString(XML);
+    carregaDocumento(XML);
     int tipo = 0;
     if (Tipo == u"NFe"_s) {
         ImpressoraA4NFe(Tipo);

@@ -12,11 +12,13 @@
 #include "core/CamposDataset.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
+#include "support/SimuladorSefazXml.h"
 #include "support/SmtpTestServer.h"
 
 #include <QFileInfo>
 
 using namespace fiscaltest;
+namespace sx = testsupport::sefaz;
 
 namespace {
 
@@ -38,6 +40,59 @@ protected:
             if (r.path().endsWith(servico.toUtf8()))
                 corpo = QString::fromUtf8(r.body);
         return corpo;
+    }
+    // The event service answering every event with `cStat`; a registered one (135, 155) carries
+    // its protocol and the authority's signature, a refused one neither. Nothing is kept.
+    void eventoRespondidoCom(const char *cStat, const QString &motivo)
+    {
+        testsupport::SimuladorSefaz::Servico s{u"NFeRecepcaoEvento4"_s, u"nfeRecepcaoEvento"_s,
+                                               u"nfe-pl009/envEvento_v1.00.xsd"_s};
+        s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
+            QByteArray retornos;
+            for (const QByteArray &pedido : sx::elementos(mensagem, "evento")) {
+                const bool registrado = qstrcmp(cStat, "135") == 0 || qstrcmp(cStat, "155") == 0;
+                const QString nProt = registrado ? sefaz->novoProtocolo() : QString();
+                const QByteArray inf =
+                    (registrado ? "<infEvento Id=\"ID" + nProt.toUtf8() + "\">" : QByteArray("<infEvento>")) +
+                    sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic()) +
+                    sx::campo("cOrgao", sx::valor(pedido, u"cOrgao"_s)) + sx::campo("cStat", QLatin1String(cStat)) +
+                    sx::campo("xMotivo", motivo) + sx::campo("chNFe", sx::valor(pedido, u"chNFe"_s)) +
+                    sx::campo("tpEvento", sx::valor(pedido, u"tpEvento"_s)) + sx::campo("xEvento", sx::valor(pedido, u"descEvento"_s)) +
+                    sx::campo("nSeqEvento", sx::valor(pedido, u"nSeqEvento"_s)) + sx::campo("dhRegEvento", sefaz->dataHora()) +
+                    sx::campoOpcional("nProt", nProt) + "</infEvento>";
+                const QByteArray ret = sx::raiz("retEvento", "1.00", inf);
+                retornos += registrado ? sefaz->assina(ret) : ret;
+            }
+            return sx::raiz("retEnvEvento", "1.00",
+                        sx::campo("idLote", sx::valor(mensagem, u"idLote"_s)) + sx::campo("tpAmb", sefaz->tpAmb()) +
+                            sx::campo("verAplic", sefaz->verAplic()) + sx::campo("cOrgao", sefaz->cUF()) +
+                            sx::campo("cStat", u"128"_s) + sx::campo("xMotivo", u"Lote de Evento Processado"_s) + retornos);
+        };
+        sefaz->registraServico(s);
+    }
+    // The protocol query answering that the signed document was authorised late (150), with the
+    // authority's signed protocol; the protocol number given.
+    QString consultaRespondeForaDePrazo(const QString &assinado)
+    {
+        const QString nProt = sefaz->novoProtocolo();
+        const QString digVal = sx::valor(assinado.toUtf8(), u"DigestValue"_s);
+        const QString motivo = u"Autorizado o uso da NF-e, autorização concedida fora de prazo"_s;
+        testsupport::SimuladorSefaz::Servico s{u"NFeConsultaProtocolo4"_s, u"nfeConsultaNF"_s,
+                                               u"nfe-pl009/consSitNFe_v4.00.xsd"_s};
+        s.atende = [this, nProt, digVal, motivo](const QByteArray &mensagem) {
+            const QString chave = sx::valor(mensagem, u"chNFe"_s);
+            const QByteArray cabeca = sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic());
+            const QByteArray prot = sefaz->assina(sx::raiz(
+                "protNFe", "4.00",
+                "<infProt Id=\"ID" + nProt.toUtf8() + "\">" + cabeca + sx::campo("chNFe", chave) +
+                    sx::campo("dhRecbto", sefaz->dataHora()) + sx::campo("nProt", nProt) + sx::campo("digVal", digVal) +
+                    sx::campo("cStat", u"150"_s) + sx::campo("xMotivo", motivo) + "</infProt>"));
+            return sx::raiz("retConsSitNFe", "4.00",
+                        cabeca + sx::campo("cStat", u"150"_s) + sx::campo("xMotivo", motivo) + sx::campo("cUF", sefaz->cUF()) +
+                            sx::campo("dhRecbto", sefaz->dataHora()) + sx::campo("chNFe", chave) + prot);
+        };
+        sefaz->registraServico(s);
+        return nProt;
     }
     QString coluna(const QString &tabela, const char *nome, int codigo)
     {
@@ -61,6 +116,7 @@ protected:
             {"-ped-inu.xml", "nfe-pl009/inutNFe_v4.00.xsd", "infInut"},
             {"-inu.xml", "nfe-pl009/retInutNFe_v4.00.xsd", "infInut"},
             {"-procInutNFe.xml", "nfe-pl009/procInutNFe_v4.00.xsd", "infInut"},
+            {"-nfe.xml", "nfe-pl009/procNFe_v4.00.xsd", "infNFe"},
             {"-ped-cad.xml", "nfe-pl009/consCad_v2.00.xsd", nullptr},
             {"-cad.xml", "nfe-pl009/retConsCad_v2.00.xsd", nullptr},
         };
@@ -120,6 +176,11 @@ TEST_F(AcoesFiscais, CancelaNFe_ShortReasonSendsNothingAndFifteenCharactersCance
         ASSERT_FALSE(protocolo.isEmpty());
         EXPECT_EQ(linhaPorIsql(tabela, codigo), QLatin1String(c.cancelada) + u'|' + protocolo + u'|' + chave);
         EXPECT_EQ(coluna(tabela, "FLAG", codigo), u"N"_s);
+        // The document itself now carries the cancellation in its protocol.
+        const QString documento = gravaTemporario(chave + u"-documento.xml"_s, coluna(tabela, "XML", codigo));
+        EXPECT_EQ(erroDeSchema(documento, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeAssinatura(documento, u"infNFe"_s).toStdString(), std::string());
+        EXPECT_EQ(sx::valor(coluna(tabela, "XML", codigo).toUtf8(), u"cStat"_s), u"101"_s);
 
         const QString cancelamento = gravaTemporario(chave + u"-cancelamento.xml"_s, coluna(tabela, "XML_CANCELAMENTO", codigo));
         EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
@@ -153,6 +214,87 @@ TEST_F(AcoesFiscais, CancelaNFe_RegisteredButNotStoredIsSaidAndStoredByTheNextTr
     EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
     EXPECT_TRUE(QFile(cancelamento).size() > 0);
     EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
+}
+
+// The event's own answer decides: a cancellation registered out of term (155) is stored even while
+// the protocol query still says authorised, and a refused one is reported with the authority's
+// reason and leaves the row as it was.
+TEST_F(AcoesFiscais, CancelaNFe_TheEventsOwnAnswerDecides)
+{
+    struct Caso {
+        const char *cStat;
+        const char *motivo;
+        bool cancela;
+    };
+    const Caso casos[] = {{"155", "Cancelamento de NF-e homologado fora de prazo", true},
+                          {"501", "Rejeição: Prazo de Cancelamento Superior ao Previsto na Legislação", false}};
+    int numero = 300;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const QString motivo = QString::fromUtf8(c.motivo);
+        const QString xml = autoriza(++numero, 65);
+        const int codigo = gravaNFCe(xml, u"T"_s, numero);
+        eventoRespondidoCom(c.cStat, motivo);
+        if (!c.cancela) {
+            try {
+                nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s);
+                FAIL() << "cancelamento recusado dado como feito";
+            } catch (const base::Error &e) {
+                EXPECT_EQ(e.message(), u"Erro:\r\n"_s + motivo);
+            }
+            EXPECT_EQ(linhaPorIsql(u"NFCE_MASTER"_s, codigo), u"T||CHAVE ANTERIOR"_s);
+            EXPECT_EQ(coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo), QString());
+            continue;
+        }
+        EXPECT_TRUE(nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s));
+        EXPECT_EQ(nfe->DAZuNFe.WebServices().Consulta().cStat, 100);
+        EXPECT_TRUE(linhaPorIsql(u"NFCE_MASTER"_s, codigo).startsWith(u"C|"_s));
+        const QString cancelamento =
+            gravaTemporario(u"fora-de-prazo-procEventoNFe.xml"_s, coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo));
+        EXPECT_TRUE(QFile(cancelamento).size() > 0);
+        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
+        EXPECT_TRUE(coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo).contains(u"<cStat>155</cStat>"_s));
+        testsupport::guardaArquivoArtefato(u"fiscal-acoes/cancelamento-fora-de-prazo/"_s + QFileInfo(cancelamento).fileName(),
+                                           cancelamento);
+    }
+    confereArquivos(u"cancelamento-evento"_s);
+}
+
+// A stored text that holds no document is refused before anything goes out, in the cancellation
+// without the reason of an earlier event's answer, and the row keeps what it held.
+TEST_F(AcoesFiscais, TextHoldingNoDocumentIsRefusedAndNothingIsSent)
+{
+    const QString xml = autoriza(901, 65);
+    const int codigo = gravaNFCe(xml, u"T"_s, 901);
+    ASSERT_TRUE(nfe->CancelaNFe(xml, kJustificativa15, codigo, u"NFCe"_s, u"C"_s));
+    const QString linha = linhaPorIsql(u"NFCE_MASTER"_s, codigo);
+    const qsizetype pedidos = sefaz->servidor().requests().size();
+    const QString semDocumento = u"<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"_s;
+    const QString mensagem = u"O XML informado não contém uma NF-e ou NFC-e."_s;
+    try {
+        nfe->CancelaNFe(semDocumento, kJustificativa15, codigo, u"NFCe"_s, u"C"_s);
+        FAIL() << "cancelamento sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), u"Erro:\r\n"_s + mensagem);
+    }
+    try {
+        nfe->RecuperaNFe(codigo, semDocumento, {}, {}, {}, u"NFCe"_s);
+        FAIL() << "recuperação sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), mensagem);
+    }
+    executa(u"update EMPRESA set EMAIL = 'contato@loja.com.br' where CODIGO = 1"_s);
+    core::reabre(dados->qryEmpresa);
+    ASSERT_TRUE(dados->qryEmpresa.locate(u"CODIGO"_s, 1));
+    try {
+        nfe->EnviarEmal(u"cliente@exemplo.com.br"_s, u"901"_s, semDocumento, u"JOSE DA SILVA"_s);
+        FAIL() << "e-mail sem documento";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), mensagem);
+    }
+    EXPECT_EQ(sefaz->servidor().requests().size(), pedidos);
+    EXPECT_EQ(linhaPorIsql(u"NFCE_MASTER"_s, codigo), linha);
 }
 
 TEST_F(AcoesFiscais, RecuperaNFe_CancelledDocumentRaisesStatusAndLeavesTheRow)
@@ -200,13 +342,45 @@ TEST_F(AcoesFiscais, RecuperaNFe_StoresTheAuthorisationWithTheModelsLayoutAndFol
         const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NumID();
         EXPECT_EQ(linhaPorIsql(tabela, codigo),
                   QLatin1String(c.situacao) + u'|' + sefaz->protocolo(chave) + u'|' + chave);
+        // The row holds the authorised document, its protocol inside, no longer the bare signed one.
+        const QString gravado = gravaTemporario(chave + u"-gravado.xml"_s, coluna(tabela, "XML", codigo));
+        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeAssinatura(gravado, u"infNFe"_s).toStdString(), std::string());
         const QString pdf = pastaDe(QLatin1String(c.pastaPdf)) + u'/' + chave + u"-nfe.pdf"_s;
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
         EXPECT_EQ(&nfe->LayoutAtual(), c.modelo == 65 ? static_cast<docprint::TDAZuDFeDANFeReport *>(&nfe->DAZuNFeDANFCeFortesA41)
                                                       : &nfe->DAZuNFeDANFeRL1);
         EXPECT_FALSE(arquivos(chave + u"-nfe.xml"_s).isEmpty());
+        testsupport::guardaArquivoArtefato(u"fiscal-acoes/recuperacao/"_s + chave + u"-nfe.pdf"_s, pdf);
         (void)xml;
     }
+    confereArquivos(u"recuperacao"_s);
+}
+
+// A document authorised late (150) is authorised: recovery stores it like a 100, with the late
+// protocol, in both models.
+TEST_F(AcoesFiscais, RecuperaNFe_AuthorisedLateIsStoredLikeAuthorised)
+{
+    // Model, master table and authorised status of each kind of document.
+    const std::tuple<const char *, int, const char *, const char *> casos[] = {{"NFe", 55, "NFE_MASTER", "2"},
+                                                                              {"NFCe", 65, "NFCE_MASTER", "T"}};
+    int numero = 550;
+    for (const auto &[tipo, modelo, nomeTabela, situacao] : casos) {
+        SCOPED_TRACE(tipo);
+        const QString tabela = QLatin1String(nomeTabela);
+        autoriza(++numero, modelo);
+        const QString assinado = nfe->DAZuNFe.NotasFiscais()[0].XMLAssinado();
+        const int codigo = modelo == 65 ? gravaNFCe(assinado, u"O"_s, numero) : gravaNFe(assinado, u"1"_s, numero);
+        const QString protocolo = consultaRespondeForaDePrazo(assinado);
+        EXPECT_TRUE(nfe->RecuperaNFe(codigo, assinado, {}, {}, {}, QLatin1String(tipo)));
+        const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NumID();
+        EXPECT_EQ(linhaPorIsql(tabela, codigo), QLatin1String(situacao) + u'|' + protocolo + u'|' + chave);
+        const QString gravado = gravaTemporario(chave + u"-gravado.xml"_s, coluna(tabela, "XML", codigo));
+        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeAssinatura(gravado, u"infNFe"_s).toStdString(), std::string());
+        EXPECT_EQ(sx::valor(coluna(tabela, "XML", codigo).toUtf8(), u"nProt"_s), protocolo);
+    }
+    confereArquivos(u"recuperacao-fora-de-prazo"_s);
 }
 
 TEST_F(AcoesFiscais, Inutilizar_AcceptedOrSameRangeAgainCountButAPartlyVoidedRangeFails)
@@ -276,6 +450,7 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     pessoa.cpf = u"12345678909"_s;
     pessoa.ie = u"110042490114"_s;
     pessoa.xNome = u"JOSE DA SILVA"_s;
+    pessoa.xRegApur = u"NORMAL"_s;
     sefaz->adicionaContribuinte(pessoa);
     testsupport::Contribuinte empresa;
     empresa.cnpj = u"11444777000161"_s;
@@ -297,6 +472,12 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     EXPECT_EQ(p.fieldByName(u"IE"_s).asString(), u"111222333444"_s);
     EXPECT_EQ(p.fieldByName(u"REGIME_TRIBUTARIO"_s).asString(), u"SIMPLES"_s);
     p.cancel();
+    // Only the exact "NORMAL" keeps the normal regime.
+    p.insert();
+    EXPECT_EQ(nfe->ConsultaIE(u"123.456.789-09"_s, u"sp"_s), motivo);
+    EXPECT_EQ(p.fieldByName(u"IE"_s).asString(), u"110042490114"_s);
+    EXPECT_EQ(p.fieldByName(u"REGIME_TRIBUTARIO"_s).asString(), u"NORMAL"_s);
+    p.cancel();
 
     // Nothing to ask with: no query, no message.
     const int pedidos = pedidosA(u"CadConsultaCadastro4"_s);
@@ -307,6 +488,12 @@ TEST_F(AcoesFiscais, ConsultaIE_SendsTheDocumentsCharactersAndFillsTheEditedPers
     dialogos->expectError(u"Não foi possível consultar o cadastro do contribuinte:\r\n"
                           "Documento inválido para a consulta do cadastro: 123.456"_s);
     EXPECT_EQ(nfe->ConsultaIE(u"123.456"_s, u"SP"_s), QString());
+
+    // The authority out of reach: said to the user, never raised.
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::ErroServidor);
+    dialogos->expectError(u"Não foi possível consultar o cadastro do contribuinte"_s);
+    EXPECT_EQ(nfe->ConsultaIE(u"11.444.777/0001-61"_s, u"SP"_s), QString());
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::Nenhuma);
     confereArquivos(u"consulta-cadastro"_s);
 }
 

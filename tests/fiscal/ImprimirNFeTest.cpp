@@ -57,6 +57,13 @@ TEST_F(ImprimirNFe, PrinterMakeAndRollSettingsComeFromTheTerminalRow)
                           {"epson", devices::PosPrinterModel::ppTexto},
                           {"BEMATECH", devices::PosPrinterModel::ppEscBematech},
                           {"DARUMA", devices::PosPrinterModel::ppEscDaruma},
+                          {"DIEBOLD", devices::PosPrinterModel::ppEscDiebold},
+                          {"VOX", devices::PosPrinterModel::ppEscVox},
+                          {"POSSTAR", devices::PosPrinterModel::ppEscPosStar},
+                          {"JIANG", devices::PosPrinterModel::ppEscZJiang},
+                          {"GPRINTER", devices::PosPrinterModel::ppEscGPrinter},
+                          {"EPSONP2", devices::PosPrinterModel::ppEscEpsonP2},
+                          {"ELGIN I9", devices::PosPrinterModel::ppTexto},
                           {"", devices::PosPrinterModel::ppTexto}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.modelo);
@@ -142,10 +149,21 @@ TEST_F(ImprimirNFe, NFCeOnTheRollGoesToTheFilePortWithKeyAndQrCodeAndNoPdf)
         const QByteArray bytes = conteudoDoRolo();
         EXPECT_TRUE(semBrancos(QString::fromLatin1(bytes)).contains(chave));
         EXPECT_TRUE(bytes.contains(qrCode.toLatin1())) << "o QR code leva o endereço de consulta com a chave";
+        // The approximate taxes as given: federal 1, municipal 0, state 2.
+        EXPECT_TRUE(bytes.contains("Federal R$ 1,00 Estadual R$ 2,00 Municipal R$ 0,00"));
         EXPECT_TRUE(QDir(pastaDe(u"nfce/pdf"_s)).isEmpty());
         testsupport::guardaArquivoArtefato(u"fiscal-impressao/nfce-rolo-tipo-"_s + QLatin1String(tipo) + u".prn"_s, rolo());
     }
     EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DAZuNFeDANFeESCPOS1);
+
+    // A port that cannot be opened is said, never taken for a print.
+    terminal(u"TIPOIMPRESSORA = '2', PORTA = :P"_s, {{u"P"_s, pasta.file(u"sem-pasta/rolo.prn"_s)}});
+    EXPECT_THROW(nfe->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {}), base::Error);
+
+    // A stored XML that does not load stops before anything prints.
+    QFile::remove(rolo());
+    EXPECT_THROW(nfe->ImprimirNFe(u"<NFe><infNFe>"_s, u"T"_s, u"NFCe"_s, {}, {}, {}), base::Error);
+    EXPECT_FALSE(QFile::exists(rolo()));
 }
 
 TEST_F(ImprimirNFe, NFCeOnA4WritesThePdfUnlessCancelled)
@@ -167,6 +185,17 @@ TEST_F(ImprimirNFe, NFCeOnA4WritesThePdfUnlessCancelled)
     terminal(u"TIPOIMPRESSORA = '3'"_s);
     nfe->ImprimirNFe(xml, u"T"_s, u"NFCe"_s, {}, {}, {});
     EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DANFCeFortesBobina);
+
+    // Only "S" shows the two drawn layouts on screen before they print, on the terminal's printer.
+    for (const auto &[preview, mostra] : {std::pair{"S", true}, {"N", false}, {"s", false}, {"", false}}) {
+        SCOPED_TRACE(preview);
+        terminal(u"IMPRIME_PREVIEW = :P, IMPRESSORA_FORTESREPORT = 'Caixa 1'"_s, {{u"P"_s, QLatin1String(preview)}});
+        nfe->ImpressoraA4NFCe();
+        EXPECT_EQ(nfe->DAZuNFeDANFCeFortesA41.MostraPreview, mostra);
+        nfe->ImpressoraGraficoNFCe();
+        EXPECT_EQ(nfe->DANFCeFortesBobina.MostraPreview, mostra);
+        EXPECT_EQ(nfe->DANFCeFortesBobina.Impressora, u"Caixa 1"_s);
+    }
 }
 
 TEST_F(ImprimirNFe, MissingLogoFileKeepsThePreviousLogo)
