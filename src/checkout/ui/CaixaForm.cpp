@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,12 +174,19 @@ void CaixaForm::colunas()
     const int largura = screen() ? screen()->availableGeometry().width() : 1366;
     const auto larguras = TfrmCaixa::AjustaColunas(largura);
     const auto &campos = TfrmCaixa::camposColunas();
+    // On a narrow screen the shares would cut dates and amounts short: a column is never
+    // narrower than its title and a typical value.
+    static const char *const amostras[TfrmCaixa::kColunas] = {"000000", "00/00/0000", "", "", "", "", "00.000,00", "00.000,00"};
+    const QFontMetrics medida(DBGrid1->font());
+    const QFontMetrics medidaTitulo(DBGrid1->horizontalHeader()->font());
     QVector<ui::GridColumn> cols;
     for (int i = 0; i < TfrmCaixa::kColunas; ++i) {
         QString titulo = m_logica->titulos[size_t(i)];
         if (titulo.startsWith(QLatin1String(">>")))
             titulo = titulo.mid(2); // the grid marks the sort column itself
-        cols.append(ui::GridColumn(campos[size_t(i)], titulo, larguras[size_t(i)], false, true,
+        const int minima = qMax(medidaTitulo.horizontalAdvance(QStringLiteral(">>") + titulo),
+                                medida.horizontalAdvance(QString::fromLatin1(amostras[i]))) + 16;
+        cols.append(ui::GridColumn(campos[size_t(i)], titulo, qMax(larguras[size_t(i)], minima), false, true,
                                    i >= 6 ? QStringLiteral(",0.00") : QString()));
     }
     DBGrid1->setColumns(cols);
