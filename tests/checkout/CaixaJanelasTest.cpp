@@ -23,6 +23,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/TabelaComandos.h"
 #include "support/Artifacts.h"
+#include "support/Consultas.h"
 #include "support/Modal.h"
 #include "support/PreviewInterceptado.h"
 #include "support/Screenshot.h"
@@ -247,6 +248,38 @@ TEST_F(CaixaJanelas, LivroCaixa_KeysPrintTheReportAndDeleteFromTheSearchField)
     EXPECT_EQ(contaLinhas(QStringLiteral("select 1 from CAIXA where CODIGO = :C"), {{"C", atual}}), 0);
     EXPECT_EQ(f->DBGrid1->model()->rowCount(), 2);
     f->close();
+}
+
+// F5 pressed while the chart-of-accounts choice still has the focus leaves it first, as the date
+// taking the focus does: a debit entry clears the amount typed in "Entrada" before the row is saved.
+TEST_F(CaixaJanelas, CadCaixa_F5FromThePlanChoiceLocksTheAmountFirst)
+{
+    checkout::TfrmCadCaixa editor(*dados);
+    ASSERT_TRUE(editor.Abre(-1));
+    editor.pnlEdicaoHabilitado = true;
+    checkoutui::CadCaixaForm e(editor);
+    e.show();
+    e.activateWindow();
+    QApplication::processEvents();
+    const auto escolhe = [](ui::LookupCombo *c, int codigo) {
+        c->setFocus();
+        c->setFieldValue(codigo);
+        emit c->activated(c->currentIndex()); // as the user's pick
+    };
+    e.DBEdit3->setFocus();
+    QTest::keyClicks(e.DBEdit3, QStringLiteral("CONTA DE LUZ"));
+    e.DBEdit4->setFocus();
+    e.DBEdit4->selectAll();
+    QTest::keyClicks(e.DBEdit4, QStringLiteral("50,00"));
+    escolhe(e.DBLookupComboBox2, 2);
+    escolhe(e.DBLookupComboBox3, 1);
+    escolhe(e.DBLookupComboBox1, 20); // a debit entry, chosen last
+    QTest::keyClick(e.DBLookupComboBox1, Qt::Key_F5);
+    const auto linha = testsupport::linhas(dados->Conexao, QStringLiteral("select ENTRADA, SAIDA, TIPO_MOVIMENTO, FKPLANO from CAIXA"));
+    ASSERT_EQ(linha.size(), 1);
+    EXPECT_EQ(linha[0][0].value<base::Currency>(), base::Currency());
+    EXPECT_EQ(linha[0][2].toString(), QStringLiteral("DD"));
+    EXPECT_EQ(linha[0][3].toInt(), 20);
 }
 
 } // namespace
