@@ -229,6 +229,8 @@ TEST_F(CaixaJanelas, LivroCaixa_KeysPrintTheReportAndDeleteFromTheSearchField)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_TRUE(f->btnImprimir->isEnabled());
 
+    f->DBGrid1->selectRow(1);
+    testsupport::screenshot(f, QStringLiteral("checkout-LivroCaixa-linha"));
     tecla(f, Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), f->maskInicio);
     tecla(f, Qt::Key_F12);
