@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -117,13 +118,18 @@ void BM_LivroCaixa_IsqlMesmosComandos(benchmark::State &state)
     saida.open();
     for (auto _ : state) {
         QProcess p;
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+        // -b: a statement that fails ends isql with an error instead of a fast, empty run.
+        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                              QStringLiteral("-o"), saida.fileName(), a.banco->path()});
         p.write(sql.toUtf8());
         p.closeWriteChannel();
         if (!p.waitForFinished(-1) || p.exitCode() != 0)
             state.SkipWithError("isql-fb failed");
     }
+    // The month's rows were all written out.
+    QFile lido(saida.fileName());
+    lido.open(QIODevice::ReadOnly);
+    state.counters["linhas"] = double(lido.readAll().count("LANCAMENTO "));
 }
 BENCHMARK(BM_LivroCaixa_IsqlMesmosComandos)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -74,6 +74,9 @@ bool TfrmAbreCaixa::ConfirmaAbertura()
     const QString descricao = campo(qryCaixa, "DESCRICAO").asString();
     try {
         const Currency valor = Currency::fromString(edtValor);
+        // A pasted minus sign passes the key filter: a float below zero is no float.
+        if (valor.isNegative())
+            throw base::Error(QStringLiteral("Valor inválido!"));
         // Checked before anything is written: a register is never left open without its
         // opening posted.
         if (valor > Currency() && campo(m_dados.qryEmpresa, "ID_PLANO_ABERTURA").asInteger() <= 0)

@@ -21,6 +21,20 @@ namespace checkout {
 using base::Currency;
 using core::campo;
 
+namespace {
+
+// A discount or surcharge typed below zero, or a discount beyond the items, is refused before
+// the sale changes: the total never goes above the surcharge limit or below zero through it.
+void confereValor(const Currency &valor, const Currency &limite, bool desconto)
+{
+    if (valor.isNegative())
+        throw base::Error(QStringLiteral("Valor inválido!"));
+    if (desconto && valor > limite)
+        throw base::Error(QStringLiteral("Desconto maior que o valor da venda!"));
+}
+
+} // namespace
+
 QString letraFlag(int linha)
 {
     if (linha == 0)
@@ -389,6 +403,7 @@ void TfrmFechaVenda::gravaVenda()
 
 void TfrmFechaVenda::edtPercentualExit(const Currency &percentual)
 {
+    confereValor(percentual, Currency(100), true);
     if (!venda.daOS() && !venda.doOrcamento()) {
         venda.percentual = percentual;
         venda.desconto = (percentual * venda.subtotal / Currency(100)).round(2);
@@ -402,6 +417,7 @@ void TfrmFechaVenda::edtPercentualExit(const Currency &percentual)
 
 void TfrmFechaVenda::edtDescontoExit(const Currency &desconto)
 {
+    confereValor(desconto, venda.subtotal, true);
     venda.desconto = desconto.round(2);
     if (venda.subtotal > Currency())
         venda.percentual = venda.desconto * Currency(100) / venda.subtotal;
@@ -419,6 +435,7 @@ void TfrmFechaVenda::edtPercAcrescimoExit(const Currency &percentual)
 {
     if (empresa("HABILITA_ACRESCIMO") != QLatin1String("S"))
         return;
+    confereValor(percentual, {}, false);
     venda.percentualAcrescimo = percentual;
     venda.acrescimo = (percentual * venda.subtotal / Currency(100)).round(2);
     if (percentual > Currency() && !venda.daOS() && !venda.doOrcamento())
@@ -431,6 +448,7 @@ void TfrmFechaVenda::edtAcrescimoExit(const Currency &acrescimo)
 {
     if (empresa("HABILITA_ACRESCIMO") != QLatin1String("S"))
         return;
+    confereValor(acrescimo, {}, false);
     venda.acrescimo = acrescimo.round(2);
     if (venda.subtotal > Currency())
         venda.percentualAcrescimo = venda.acrescimo * Currency(100) / venda.subtotal;

@@ -17,7 +17,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -50,15 +49,6 @@ QString assunto(const QByteArray &mensagem)
         codificado = true;
     }
     return codificado ? QString::fromUtf8(texto) : QString::fromUtf8(cabecalho.trimmed());
-}
-
-QString pdfTexto(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                          QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 class Boletos : public CheckoutTest {
@@ -145,7 +135,7 @@ TEST_F(Boletos, Boleto_TwoSlipsPreviewedAsOneDocumentAndMailedToThePayer)
     const QString pdf = pastas.file(QStringLiteral("boletos.pdf"));
     modulo->DAZuBoleto1.GerarPDF(pdf);
     testsupport::guardaArquivoArtefato(QStringLiteral("checkout/") + testsupport::nomeDoCaso() + QStringLiteral(".pdf"), pdf);
-    const QString texto = pdfTexto(pdf);
+    const QString texto = textoPdf(pdf);
     EXPECT_EQ(texto.count(QStringLiteral("JOSÉ DOS SANTOS")) >= 2, true) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("237-2")));
     EXPECT_TRUE(texto.contains(QStringLiteral("PAGÁVEL EM QUALQUER BANCO")));
@@ -216,7 +206,7 @@ TEST_F(Boletos, Carne_RendersEveryInstalmentOnTheA4BookletAndTheRoll)
         r.exportPdf(pdf);
         EXPECT_TRUE(r.notice().isEmpty()) << r.notice().toStdString();
         testsupport::guardaArquivoArtefato(QStringLiteral("checkout/") + QString::fromLatin1(modelo) + QStringLiteral(".pdf"), pdf);
-        const QString texto = pdfTexto(pdf);
+        const QString texto = textoPdf(pdf);
         for (int i = 1; i <= 3; ++i)
             EXPECT_TRUE(texto.contains(QStringLiteral("1234/%1").arg(i))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("33,34")));

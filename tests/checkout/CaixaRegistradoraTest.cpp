@@ -147,6 +147,10 @@ TEST_F(Registradora, Abertura_Refusals_NothingWritten)
     // A float that is no number.
     dialogos->expectError(QStringLiteral("Erro ao abrir caixa!\r"));
     EXPECT_FALSE(abre(*dados, 3, QStringLiteral("12,,5")));
+    // A pasted minus sign.
+    dialogos->expectError(QStringLiteral("Erro ao abrir caixa!\rValor inválido!"));
+    EXPECT_FALSE(abre(*dados, 3, QStringLiteral("-5")));
+    EXPECT_EQ(valor(QStringLiteral("select SITUACAO from CONTAS where CODIGO = 3")).toString(), QStringLiteral("F"));
     // No chart-of-accounts entry for openings: the register is not left open without its posting.
     executa(QStringLiteral("update EMPRESA set ID_PLANO_ABERTURA = null where CODIGO = 1"));
     core::reabre(dados->qryEmpresa);

@@ -3,6 +3,8 @@
 
 #include "core/CamposDataset.h"
 
+#include <QProcess>
+
 namespace checkouttest {
 
 void CheckoutTest::SetUp()
@@ -74,6 +76,15 @@ void CheckoutTest::contaBanco(int codigo, const QString &descricao)
 {
     executa(QStringLiteral("insert into CONTAS (CODIGO, DESCRICAO, TIPO, ATIVO, EMPRESA) values (:C, :D, 'B', 'S', 1)"),
             {{"C", codigo}, {"D", descricao}});
+}
+
+QString textoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace checkouttest

@@ -16,6 +16,9 @@ using Kind = testsupport::ScriptedDialogs::Kind;
 inline const QDate kHoje(2026, 12, 18);
 inline constexpr int kVenda = 1234;
 
+// The text of a PDF as pdftotext lays it out; empty when it could not be read.
+QString textoPdf(const QString &pdf);
+
 class CheckoutTest : public signintest::SigninTest {
 protected:
     void SetUp() override;

@@ -116,6 +116,44 @@ TEST_F(FechaVendaTest, DiscountAndSurchargeExcludeEachOther_QuoteKeepsItsDiscoun
     EXPECT_EQ(valorDe("select TOTAL from VENDAS_MASTER where CODIGO=10"), "85.37");
 }
 
+// A value below zero, or a discount beyond the sale's items, is refused with its message and the
+// sale keeps its total, discount and surcharge.
+TEST_F(FechaVendaTest, DiscountOrSurchargeBelowZeroOrDiscountBeyondTheSale_RefusedSaleUnchanged)
+{
+    empresaFlag("HABILITA_ACRESCIMO", "S");
+    checkout::TfrmFechaVenda &t = fecha();
+    using Edicao = void (checkout::TfrmFechaVenda::*)(const Currency &);
+    struct Caso {
+        const char *nome;
+        Edicao edicao;
+        const char *valor;
+        const char *mensagem;
+    } casos[] = {
+        {"discount percent below zero", &checkout::TfrmFechaVenda::edtPercentualExit, "-10", "Valor inválido!"},
+        {"discount percent over 100", &checkout::TfrmFechaVenda::edtPercentualExit, "100.01", "Desconto maior que o valor da venda!"},
+        {"discount below zero", &checkout::TfrmFechaVenda::edtDescontoExit, "-5", "Valor inválido!"},
+        {"discount over the subtotal", &checkout::TfrmFechaVenda::edtDescontoExit, "93.51", "Desconto maior que o valor da venda!"},
+        {"surcharge percent below zero", &checkout::TfrmFechaVenda::edtPercAcrescimoExit, "-1", "Valor inválido!"},
+        {"surcharge below zero", &checkout::TfrmFechaVenda::edtAcrescimoExit, "-0.01", "Valor inválido!"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            (t.*c.edicao)(Currency::fromString(QString::fromLatin1(c.valor)));
+            ADD_FAILURE() << "accepted";
+        } catch (const base::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
+        }
+        EXPECT_EQ(t.venda.total, Currency::fromString("93.50"));
+        EXPECT_EQ(valorDe("select TOTAL from VENDAS_MASTER where CODIGO=10"), "93.5");
+        EXPECT_EQ(valorDe("select DESCONTO from VENDAS_MASTER where CODIGO=10"), "0");
+        EXPECT_EQ(valorDe("select ACRESCIMO from VENDAS_MASTER where CODIGO=10"), "0");
+    }
+    // The whole subtotal off is still a discount.
+    t.edtDescontoExit(Currency::fromString("93.50"));
+    EXPECT_EQ(valorDe("select TOTAL from VENDAS_MASTER where CODIGO=10"), "0");
+}
+
 TEST_F(FechaVendaTest, PriceTableSetsTheSurchargeAndClearsTheDiscount)
 {
     executa("insert into TABELA_PRECO (CODIGO, DESCRICAO, ACRESCIMO) values (3, 'ATACADO', 10)");

@@ -121,6 +121,43 @@ TEST_F(JanelaFechaVenda, F7OpensTheClosing_LetterPays_F10FinishPage_F6Finishes)
     EXPECT_NE(pdv.vendaAtual(), kVenda) << "the sale screen goes on to the next sale";
 }
 
+// F10 pressed while a value is still being typed takes that value first, as leaving its field
+// would: the discount typed in its edit, then the cash typed in the grid's cell.
+TEST_F(JanelaFechaVenda, F10TakesTheValueStillBeingTyped)
+{
+    empresaFlag("HABILITA_DESCONTO_PDV", "S");
+    sale::TFrmPDV &pdv = tela(kVenda);
+    testsupport::quandoModal<checkoutui::FechaVendaForm>([&](checkoutui::FechaVendaForm *j) {
+        j->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(j));
+        // 10 % typed, and F10 at once: the discount applies and the total follows before the checks.
+        tecla(j, Qt::Key_F4);
+        ASSERT_EQ(QApplication::focusWidget(), j->edtPercentual);
+        j->edtPercentual->selectAll();
+        QTest::keyClicks(j->edtPercentual, "10");
+        dialogos->expectWarning("Total do pagamento menor que Total da Venda!");
+        tecla(j, Qt::Key_F10);
+        EXPECT_EQ(valorDe("select DESCONTO from VENDAS_MASTER where CODIGO=10"), "9.35");
+        EXPECT_EQ(j->lblTotal->text(), "84,15");
+        EXPECT_EQ(j->paginas->currentIndex(), 0);
+        // 100 typed in the cash cell, and F10 with the editor still open.
+        tecla(j, Qt::Key_F8);
+        j->grade->setCurrentIndex(j->grade->model()->index(0, checkoutui::PagamentosModel::Valor));
+        j->grade->edit(j->grade->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "100");
+        tecla(j, Qt::Key_F10);
+        EXPECT_EQ(dialogos->pending(), 0);
+        EXPECT_EQ(j->paginas->currentIndex(), 1) << "the finish page";
+        j->done(0);
+    });
+    pdv.btnFinalizaClick();
+    EXPECT_EQ(valorDe("select VALOR from VENDAS_FPG where VENDAS_MASTER=10 and ID_FORMA=1"), "100");
+    EXPECT_EQ(valorDe("select TROCO from VENDAS_MASTER where CODIGO=10"), "15.85");
+}
+
 TEST_F(JanelaFechaVenda, EscAsksBeforeLeaving_NoStays)
 {
     sale::TFrmPDV &pdv = tela(kVenda);

@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -372,10 +371,8 @@ TEST_F(LivroCaixa, Report_RendersTheListTotalsAndPaymentKinds)
     const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("livro-caixa.pdf"));
     relatorio->exportPdf(pdf);
     testsupport::guardaArquivoArtefato(QStringLiteral("checkout/livro-caixa.pdf"), pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = textoPdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
     for (const char *esperado : {"LIVRO CAIXA - <todas as contas>", "PERÍODO DE 01/12/2026 ATÉ 18/12/2026", "ORDENADO: Entrada",
                                  "VENDA BALCAO", "DEPOSITO CLIENTE", "SALDO ANTERIOR>>>", "70,00", "TOTAL ENTRADAS>>>", "224,99",
                                  "TOTAL SAÍDAS>>>", "55,00", "SALDO ATUAL>>>", "239,99", "DINHEIRO", "CARTÃO DE CRÉDITO"})

@@ -2,6 +2,7 @@
 // golden files laid out by hand from the DAV rules, as the bytes that reached the captured
 // receipt printer; the tickets of a ticket product; the order reports asked of the report
 // component (template, datasets, FPG and FFPG), and one rendered to PDF and read back.
+#include "CheckoutFixture.h"
 #include "FechaVendaFixture.h"
 
 #include "core/DMImpressao.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -292,10 +292,8 @@ TEST_F(PedidoRelatorio, A4_RenderedToPdfShowsTheOrder)
     report::setReportFactory(antes);
     ASSERT_TRUE(QFile::exists(pdf));
     testsupport::guardaArquivoArtefato(QStringLiteral("checkout/RelPedidoVenda.pdf"), pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QString texto = textoPdf(pdf);
+    ASSERT_FALSE(texto.isEmpty());
     for (const char *esperado : {"MERCADINHO BOA VISTA", "PEDIDO DE VENDA Nº 10", "JOSÉ DOS SANTOS", "CAMISA POLO AZUL", "CAFE TORRADO 250G",
                                  "SUBTOTAL: 93,50", "TOTAL:93,50", "PAGAMENTO: DINHEIRO:50,00 CARTÃO DE DÉBITO:43,50", "DOCUMENTO NÃO FISCAL"}) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();

@@ -120,12 +120,16 @@ bool CadCaixaForm::event(QEvent *event)
 
 bool CadCaixaForm::eventFilter(QObject *obj, QEvent *event)
 {
-    if (obj == DBLookupComboBox1 && event->type() == QEvent::FocusOut) {
-        m_links.value(QStringLiteral("FKPLANO"))->updateRecord();
-        m_logica.DBLookupComboBox1Exit();
-        aplicaTravas();
-    }
+    if (obj == DBLookupComboBox1 && event->type() == QEvent::FocusOut)
+        saiPlano();
     return ui::Form::eventFilter(obj, event);
+}
+
+void CadCaixaForm::saiPlano()
+{
+    m_links.value(QStringLiteral("FKPLANO"))->updateRecord();
+    m_logica.DBLookupComboBox1Exit();
+    aplicaTravas();
 }
 
 void CadCaixaForm::aplicaTravas()
@@ -140,6 +144,11 @@ void CadCaixaForm::aplicaTravas()
 
 void CadCaixaForm::salva()
 {
+    // Saving leaves the field being typed in, as the date taking the focus does: a chart-of-accounts
+    // entry chosen last still locks its amount before the row is read.
+    if (DBLookupComboBox1->hasFocus())
+        saiPlano();
+    DBEdit2->setFocus();
     for (ui::FieldLink *l : m_links)
         l->updateRecord();
     bool salvou = false;

@@ -43,6 +43,8 @@ protected:
 
 private:
     void aplicaTravas();
+    // Leaving "Plano de Contas": its entry locks "Entrada" or "Saida".
+    void saiPlano();
     void salva();
     checkout::TfrmCadCaixa &m_logica;
     std::unique_ptr<ui::DataSource> m_linha, m_planos, m_contas, m_formas;

@@ -20,16 +20,37 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace checkoutui {
 
 using checkout::TfrmCaixa;
+
+namespace {
+
+// The selected row stands out in black bold on the selection's silver.
+class LinhaSelecionada : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (opcao->state & QStyle::State_Selected)
+            opcao->font.setBold(true);
+    }
+};
+
+} // namespace
 
 CaixaForm::CaixaForm(core::TDados &dados, QWidget *parent)
     : ui::Form(parent), m_logica(std::make_unique<TfrmCaixa>(dados)), m_dados(dados)
@@ -89,6 +110,7 @@ CaixaForm::CaixaForm(core::TDados &dados, QWidget *parent)
     DBGrid1->setDatasetModel(m_modelo);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"));
+    DBGrid1->setItemDelegate(new LinhaSelecionada(DBGrid1));
     colunas();
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
         executaHandler([this, coluna] { m_logica->TitleClick(coluna); });
@@ -172,12 +194,19 @@ void CaixaForm::colunas()
     const int largura = screen() ? screen()->availableGeometry().width() : 1366;
     const auto larguras = TfrmCaixa::AjustaColunas(largura);
     const auto &campos = TfrmCaixa::camposColunas();
+    // On a narrow screen the shares would cut dates and amounts short: a column is never
+    // narrower than its title and a typical value.
+    static const char *const amostras[TfrmCaixa::kColunas] = {"000000", "00/00/0000", "", "", "", "", "00.000,00", "00.000,00"};
+    const QFontMetrics medida(DBGrid1->font());
+    const QFontMetrics medidaTitulo(DBGrid1->horizontalHeader()->font());
     QVector<ui::GridColumn> cols;
     for (int i = 0; i < TfrmCaixa::kColunas; ++i) {
         QString titulo = m_logica->titulos[size_t(i)];
         if (titulo.startsWith(QLatin1String(">>")))
             titulo = titulo.mid(2); // the grid marks the sort column itself
-        cols.append(ui::GridColumn(campos[size_t(i)], titulo, larguras[size_t(i)], false, true,
+        const int minima = qMax(medidaTitulo.horizontalAdvance(QStringLiteral(">>") + titulo),
+                                medida.horizontalAdvance(QString::fromLatin1(amostras[i]))) + 16;
+        cols.append(ui::GridColumn(campos[size_t(i)], titulo, qMax(larguras[size_t(i)], minima), false, true,
                                    i >= 6 ? QStringLiteral(",0.00") : QString()));
     }
     DBGrid1->setColumns(cols);

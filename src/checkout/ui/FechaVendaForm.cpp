@@ -334,7 +334,12 @@ void FechaVendaForm::montaPagamento(QWidget *pagina)
         if (!m_atualizando && i.isValid())
             m_logica.linhaAtual = i.row();
     });
-    connect(btnConcluir, &QPushButton::clicked, this, [this] { executa([&] { m_logica.btnConcluirClick(); }); });
+    connect(btnConcluir, &QPushButton::clicked, this, [this] {
+        // F10 leaves the field being typed in, as a click on the button does: a discount or a
+        // payment value not yet confirmed reaches the sale before the checks read it.
+        btnConcluir->setFocus();
+        executa([&] { m_logica.btnConcluirClick(); });
+    });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { tentaFechar(); });
     for (QWidget *w : {static_cast<QWidget *>(edtNome), static_cast<QWidget *>(grade), static_cast<QWidget *>(edtCPF),
                        static_cast<QWidget *>(lstClientes), static_cast<QWidget *>(edtObservacoes)})
