@@ -13,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    os::retemSinaisDeSaida();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     // Hidden in the tray the window is closed; only "Sair da Aplicação" or saving ends the program.

@@ -21,6 +21,7 @@
 
 int main(int argc, char **argv)
 {
+    os::retemSinaisDeSaida();
     QApplication app(argc, argv);
     ui::DialogosPrograma janelas;
     ui::ConsoleDialogs console;

@@ -159,6 +159,7 @@ JanelaPrincipal criaJanelaPrincipal()
 
 int main(int argc, char **argv)
 {
+    os::retemSinaisDeSaida();
     QApplication app(argc, argv);
     ui::DialogosPrograma janelas;
     ui::ConsoleDialogs console;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace os {
@@ -24,12 +25,30 @@ void aoSinal(int)
     [[maybe_unused]] const auto escrito = ::write(g_pipe[1], &c, 1);
 }
 
+sigset_t sinaisDeSaida()
+{
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    sigaddset(&sinais, SIGTERM);
+    return sinais;
+}
+
 } // namespace
+
+void retemSinaisDeSaida()
+{
+    const sigset_t sinais = sinaisDeSaida();
+    ::pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+}
 
 void instalaSinaisDeSaida(std::function<void()> aoEncerrar)
 {
-    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const sigset_t sinais = sinaisDeSaida();
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::pthread_sigmask(SIG_UNBLOCK, &sinais, nullptr); // never held for good
         return;
+    }
     g_aoEncerrar = std::move(aoEncerrar);
     auto *aviso = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(aviso, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
@@ -51,6 +70,9 @@ void instalaSinaisDeSaida(std::function<void()> aoEncerrar)
     acao.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &acao, nullptr);
     ::sigaction(SIGTERM, &acao, nullptr);
+    // Only this thread takes them from now on; the engine's threads started meanwhile keep
+    // them held, so a stop always reaches the handler above.
+    ::pthread_sigmask(SIG_UNBLOCK, &sinais, nullptr);
 }
 
 void lacoPrincipalIniciando()

@@ -5,7 +5,13 @@
 
 namespace os {
 
-// Installs the handlers; call after the database engine is loaded, since the embedded engine
+// Holds SIGINT and SIGTERM back from the start of the program until the handlers are
+// installed: the embedded engine replaces their handlers when it attaches and would swallow a
+// stop that arrives before ours are back, leaving the program running. Call first in main(),
+// before any thread is started, so that every thread holds them too.
+void retemSinaisDeSaida();
+
+// Installs the handlers and lets a held signal through; call after the database engine is loaded, since the embedded engine
 // takes these signals for itself and would otherwise keep the program running. `aoEncerrar`
 // runs in the loop before it ends (the program marks itself as closing there).
 void instalaSinaisDeSaida(std::function<void()> aoEncerrar = {});
