@@ -32,9 +32,12 @@ base::Error compraSemFornecedor(db::Query &q);
 int numeroNota(db::Query &q);
 
 // The rows of many documents (a staging table's items or summaries, a document table's items),
-// read with one statement per block of documents instead of one per document, and found by
-// document afterwards. `sql` holds "%1" where the list of document keys goes, and orders by the
-// document key first; `coluna` names that key among its columns.
+// read with a few statements per block of documents instead of one per document, and found by
+// document afterwards. `sql` holds "%1" right after the document key of its condition, where the
+// keys go, and orders by the document key first; `coluna` names that key among its columns.
+// Documents are staged and numbered one source at a time, so that a block's keys mostly form a
+// few runs of consecutive numbers: each such run is read by its range, which the key's index
+// gives at once; the keys outside the runs go in lists.
 class LinhasPorDocumento {
 public:
     LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna);
@@ -51,7 +54,7 @@ public:
         const auto it = m_faixas.constFind(documento.toLongLong());
         if (it == m_faixas.constEnd())
             return;
-        db::Query &q = *m_consultas[size_t(it->consulta)];
+        db::Query &q = *it->consulta;
         for (int n = 0; n < it->quantas; ++n) {
             q.setRecNo(it->primeira + n);
             linha(q);
@@ -62,11 +65,17 @@ public:
 
 private:
     struct Faixa {
-        int consulta = 0, primeira = 0, quantas = 0;
+        db::Query *consulta = nullptr;
+        int primeira = 0, quantas = 0;
     };
+    // Runs the next statement of `consultas` (a new one with `sql` when all are in use) with
+    // these parameters, and records where each document's rows are.
+    void executa(std::vector<std::unique_ptr<db::Query>> &consultas, size_t &usadas, const QString &sql,
+                 const QList<QVariant> &parametros);
+
     db::Connection &m_conexao;
-    QString m_sql, m_coluna;
-    std::vector<std::unique_ptr<db::Query>> m_consultas;
+    QString m_sqlLista, m_sqlIntervalo, m_coluna;
+    std::vector<std::unique_ptr<db::Query>> m_listas, m_intervalos;
     QHash<qlonglong, Faixa> m_faixas;
 };
 

@@ -243,7 +243,7 @@ void TFrmSpedSP::GeraBlocoC()
 
     const QHash<int, QString> unidades = unidadesDaExecucao();
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2)"
+                                  QStringLiteral("select %1 from sped_c170 where fk_c100 %2"
                                                  " order by fk_c100, fk_produto, codigo")
                                       .arg(kColunasItem, QStringLiteral("%1")),
                                   QStringLiteral("FK_C100"));
