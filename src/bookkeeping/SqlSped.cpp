@@ -36,8 +36,9 @@ constexpr int kChavesPorConsulta = 20;
 constexpr int kChavesPorIntervalo = 4;
 } // namespace
 
-LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)
-    : m_conexao(conexao), m_coluna(coluna)
+LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna,
+                                       const QStringList &ordem)
+    : m_conexao(conexao), m_coluna(coluna), m_ordem(ordem)
 {
     QStringList chaves;
     for (int n = 0; n < kChavesPorConsulta; ++n)
@@ -48,26 +49,45 @@ LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &s
 
 LinhasPorDocumento::~LinhasPorDocumento() = default;
 
-void LinhasPorDocumento::executa(std::vector<std::unique_ptr<db::Query>> &consultas, size_t &usadas,
-                                 const QString &sql, const QList<QVariant> &parametros)
+void LinhasPorDocumento::executa(std::deque<Leitura> &leituras, size_t &usadas, const QString &sql,
+                                 const QList<QVariant> &parametros)
 {
-    if (usadas == consultas.size()) {
-        consultas.push_back(std::make_unique<db::Query>(m_conexao));
-        consultas.back()->setReadOnly(true);
-        consultas.back()->setSql(sql);
+    if (usadas == leituras.size()) {
+        leituras.push_back({std::make_unique<db::Query>(m_conexao), {}});
+        leituras.back().consulta->setReadOnly(true);
+        leituras.back().consulta->setSql(sql);
     }
-    db::Query &q = *consultas[usadas++];
+    Leitura &leitura = leituras[usadas++];
+    db::Query &q = *leitura.consulta;
     for (int n = 0; n < parametros.size(); ++n)
         q.param(n).setValue(parametros.at(n));
     q.open();
-    db::Field &chave = q.fieldByName(m_coluna);
-    int linha = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        ++linha;
-        Faixa &f = m_faixas[chave.value().toLongLong()];
+    // Each row's key and order values side by side, then the row numbers sorted by them.
+    std::vector<db::Field *> campos{&q.fieldByName(m_coluna)};
+    for (const QString &coluna : m_ordem)
+        campos.push_back(&q.fieldByName(coluna));
+    const size_t largura = campos.size(), linhas = size_t(q.recordCount());
+    std::vector<qlonglong> valores;
+    valores.reserve(linhas * largura);
+    for (q.first(); !q.eof(); q.next())
+        for (db::Field *campo : campos)
+            valores.push_back(campo->isNull() ? std::numeric_limits<qlonglong>::min() : campo->asInt64());
+    std::vector<int> ordem(linhas);
+    for (size_t n = 0; n < linhas; ++n)
+        ordem[n] = int(n);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        return std::lexicographical_compare(valores.begin() + qsizetype(size_t(a) * largura),
+                                            valores.begin() + qsizetype(size_t(a + 1) * largura),
+                                            valores.begin() + qsizetype(size_t(b) * largura),
+                                            valores.begin() + qsizetype(size_t(b + 1) * largura));
+    });
+    leitura.linhas.resize(linhas);
+    for (size_t n = 0; n < linhas; ++n) {
+        leitura.linhas[n] = ordem[n] + 1;
+        Faixa &f = m_faixas[valores[size_t(ordem[n]) * largura]];
         if (f.quantas == 0) {
-            f.consulta = &q;
-            f.primeira = linha;
+            f.leitura = &leitura;
+            f.primeira = int(n);
         }
         ++f.quantas;
     }
@@ -76,9 +96,9 @@ void LinhasPorDocumento::executa(std::vector<std::unique_ptr<db::Query>> &consul
 void LinhasPorDocumento::le(const QList<QVariant> &documentos)
 {
     m_faixas.clear();
-    for (auto *consultas : {&m_listas, &m_intervalos})
-        for (auto &q : *consultas)
-            q->close();
+    for (auto *leituras : {&m_listas, &m_intervalos})
+        for (Leitura &l : *leituras)
+            l.consulta->close();
     // The keys in order, each with the value it was given (bound as it came).
     std::vector<std::pair<qlonglong, const QVariant *>> chaves;
     chaves.reserve(size_t(documentos.size()));
