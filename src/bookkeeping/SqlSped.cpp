@@ -182,6 +182,8 @@ int numeroNota(db::Query &q)
 }
 
 // Keeps the hand-typed (manual mode) totals of the other companies' runs.
+const QStringList kOrdemDosItens{QStringLiteral("ORDEM_ITEM"), QStringLiteral("ORDEM_LINHA")};
+
 const QString kApaga1601 = QStringLiteral(
     "delete from sped_1601 s where not exists (select 1 from sped r join sped_config c on c.fk_empresa = r.fk_empresa"
     " where r.codigo = s.fk_sped and r.fk_empresa <> :empresa and c.ind_cart = 'S' and c.config_1601 = 'M')");
@@ -238,8 +240,8 @@ const QString kItensCompra = QStringLiteral(
     "select i.fk_compra, i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
     " i.base_icms, i.aliq_icms, i.vl_icms, i.base_st, i.aliq_st, i.vl_st, i.cst_ipi, i.base_ipi, i.aliq_ipi, i.vl_ipi,"
     " i.cst_pis, i.cst_cof, i.base_pis, i.aliq_pis, i.vl_pis, i.base_cof, i.aliq_cof, i.vl_cof, i.seguro,"
-    " i.despesa, i.frete1, %1 from compra_itens i left join produto p on p.codigo = i.fk_produto"
-    " where i.fk_compra %2 order by i.fk_compra, i.item, i.id")
+    " i.despesa, i.frete1, i.item as ordem_item, i.id as ordem_linha, %1 from compra_itens i"
+    " left join produto p on p.codigo = i.fk_produto where i.fk_compra %2")
                                     .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 namespace {
@@ -259,9 +261,9 @@ const QString kItensNFe = QStringLiteral(
     "select d.fknfe, d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
     " d.base_icms, d.aliq_icms, d.valor_icms, d.base_icms_st, d.aliq_icms_st, d.valor_icms_st, d.cst_ipi, d.base_ipi,"
     " d.aliq_ipi, d.valor_ipi, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms,"
-    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, %1"
-    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe %2"
-    " order by d.fknfe, d.item, d.codigo")
+    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete,"
+    " d.item as ordem_item, d.codigo as ordem_linha, %1"
+    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe %2")
                                  .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 const QString kNFCe = QStringLiteral(
@@ -272,9 +274,9 @@ const QString kNFCe = QStringLiteral(
 const QString kItensNFCe = QStringLiteral(
     "select d.fkvenda, d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
     " d.valor_icms, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms, d.base_cofins_icms,"
-    " d.aliq_cofins_icms, d.valor_cofins_icms, p.unidade as unidade_produto, %1 from nfce_detalhe d"
-    " left join produto p on p.codigo = d.id_produto where d.fkvenda %2"
-    " order by d.fkvenda, d.item, d.codigo")
+    " d.aliq_cofins_icms, d.valor_cofins_icms, p.unidade as unidade_produto, d.item as ordem_item,"
+    " d.codigo as ordem_linha, %1 from nfce_detalhe d left join produto p on p.codigo = d.id_produto"
+    " where d.fkvenda %2")
                                   .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 // Keys from :primeira on, in the order of the summaries' own columns; a missing rate or value

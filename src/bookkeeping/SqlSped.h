@@ -106,6 +106,9 @@ extern const QString kUnidadesCompras;
 extern const QString kProdutosFiscal;
 extern const QString kProdutosContribuicoes;
 extern const QString kCompras;
+// The order of a document's items in the three item statements below (by item number, then as
+// stored), for LinhasPorDocumento.
+extern const QStringList kOrdemDosItens;
 extern const QString kItensCompra; // "%1": the purchases' IDs
 extern const QString kNFeEntrada;
 extern const QString kNFeSaida;
