@@ -1,7 +1,8 @@
 // The whole F2 run of both SPED generation dialogs on a month of 10,000 documents of 5 items each:
 // staging, filling (block C in passes) and writing. Reported per dialog: the whole run, the fill
-// and write after the staging, the process's peak memory, and the same bytes through a plain
-// buffered write in a process of its own.
+// and write after the staging (elapsed and processor time, the latter less shaken by a busy
+// machine), the peak memory of the whole run and of the fill and write, and the same bytes
+// through a plain buffered write in a process of its own, forked at the end of the run.
 #include "MassaSpedBench.h"
 #include "MedidasBench.h"
 
@@ -17,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -49,6 +53,10 @@ struct Ambiente {
 };
 std::unique_ptr<Ambiente> g_ambiente;
 
+// The peak resident size starts again from the current one (Linux), so that the peak read
+// afterwards is that of the fill and write (the plain write's child keeps the one it was forked with).
+void reiniciaPico() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 Ambiente &ambiente()
 {
     if (g_ambiente)
@@ -75,26 +83,42 @@ void geracao(benchmark::State &state)
         d.dtIniExit();
         // The fill and the writing start with the step after the staging.
         QElapsedTimer total, preenchimento;
+        double cpuPreenchimento = 0;
+        long picoAntes = 0;
         d.Carregar = [&](const QString &texto, const std::function<void()> &trabalho) {
-            if (texto == u"Gerando Sped...")
+            if (texto == u"Gerando Sped...") {
+                picoAntes = picoMemoriaKb();
+                reiniciaPico();
+                cpuPreenchimento = segundosCpu();
                 preenchimento.start();
+            }
             trabalho();
         };
+        const double cpuTotal = segundosCpu();
         total.start();
         d.cxGerarClick();
         const double segundos = double(total.nsecsElapsed()) / 1e9;
         const double segundosPreenchimento = double(preenchimento.nsecsElapsed()) / 1e9;
+        cpuPreenchimento = segundosCpu() - cpuPreenchimento;
+        const long picoPreenchimento = picoMemoriaKb();
         if (!a.dialogos.erro.isEmpty())
             state.SkipWithError(a.dialogos.erro.toStdString().c_str());
         const QString arquivo = d.caminhoArquivo();
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, a.pasta.filePath("copia.txt")); });
         state.SetIterationTime(segundos);
         state.counters["geracao_s"] = segundos;
+        state.counters["geracao_cpu_s"] = segundosCpu() - cpuTotal;
         state.counters["preenche_grava_s"] = segundosPreenchimento;
+        state.counters["preenche_grava_cpu_s"] = cpuPreenchimento;
         state.counters["escrita_simples_s"] = simples.segundos;
+        state.counters["escrita_simples_cpu_s"] = simples.segundosCpu;
         state.counters["razao_tempo_preenche_grava"] = simples.segundos > 0 ? segundosPreenchimento / simples.segundos : 0;
-        state.counters["pico_kb_processo"] = double(picoMemoriaKb());
+        state.counters["razao_cpu_preenche_grava"] = simples.segundosCpu > 0 ? cpuPreenchimento / simples.segundosCpu : 0;
+        state.counters["pico_kb_processo"] = double(std::max(picoAntes, picoPreenchimento));
+        state.counters["pico_kb_preenche_grava"] = double(picoPreenchimento);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
+        state.counters["razao_memoria_preenche_grava"] =
+            simples.picoKb > 0 ? double(picoPreenchimento) / double(simples.picoKb) : 0;
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
     }
 }

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <fstream>
+
 namespace {
 
 using benchsupport::Medida;
@@ -113,9 +115,15 @@ Ambiente &ambiente()
     return *g_ambiente;
 }
 
-// One generation of March 2026 with the inventory at its end, measured in the process that runs it.
+// The peak resident size starts again from the current one (Linux), so that the peak read
+// afterwards is that of the generation (the plain write's child keeps the one it was forked with).
+void reiniciaPico() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// One generation of March 2026 with the inventory at its end, measured in the process that runs it
+// (its peak from the generation's start).
 Medida geraSintegra(Ambiente &a, QString &arquivo)
 {
+    reiniciaPico();
     QElapsedTimer relogio;
     relogio.start();
     const double cpu = benchsupport::segundosCpu();
@@ -144,6 +152,8 @@ void BM_SintegraDoMes(benchmark::State &state)
             [&] { return benchsupport::escritaSimples(arquivo, a.pasta.filePath(QStringLiteral("copia.txt"))); });
         state.SetIterationTime(sintegra.segundos);
         state.counters["razao_tempo"] = simples.segundos > 0 ? sintegra.segundos / simples.segundos : 0;
+        // Processor time, less shaken by a busy machine than the elapsed time.
+        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? sintegra.segundosCpu / simples.segundosCpu : 0;
         state.counters["razao_memoria"] = simples.picoKb > 0 ? double(sintegra.picoKb) / double(simples.picoKb) : 0;
         state.counters["pico_kb"] = double(sintegra.picoKb);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);

@@ -129,7 +129,7 @@ void TDadosSped::ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, in
     q.setReadOnly(true);
     sql::abre(q, sql::kCompras,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    sql::LinhasPorDocumento itens(m_conexao, sql::kItensCompra, QStringLiteral("FK_COMPRA"));
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensCompra, QStringLiteral("FK_COMPRA"), sql::kOrdemDosItens);
     porBloco(q, "ID", itens, [&] { importaCompra(q, Empresa, itens); });
 }
 
@@ -221,7 +221,7 @@ void TDadosSped::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int E
     q.setReadOnly(true);
     sql::abre(q, sql::kNFeEntrada,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"));
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"), sql::kOrdemDosItens);
     porBloco(q, "CODIGO", itens, [&] { importaNFe(q, Empresa, true, itens); });
 }
 
@@ -231,7 +231,7 @@ void TDadosSped::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Emp
     q.setReadOnly(true);
     sql::abre(q, sql::kNFeSaida,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"));
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFe, QStringLiteral("FKNFE"), sql::kOrdemDosItens);
     porBloco(q, "CODIGO", itens, [&] { importaNFe(q, Empresa, false, itens); });
 }
 
@@ -295,7 +295,7 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
     q.setReadOnly(true);
     sql::abre(q, sql::kNFCe,
               {{QStringLiteral("empresa"), Empresa}, {QStringLiteral("dtini"), dtini}, {QStringLiteral("dtfim"), dtfim}});
-    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFCe, QStringLiteral("FKVENDA"));
+    sql::LinhasPorDocumento itens(m_conexao, sql::kItensNFCe, QStringLiteral("FKVENDA"), sql::kOrdemDosItens);
     porBloco(q, "CODIGO", itens, [&] {
         // A CF-e of a SAT shop shares the table and keeps its own model.
         const QString modelo = texto(q, "MODELO", 2) == u"59" ? QStringLiteral("59") : QStringLiteral("65");

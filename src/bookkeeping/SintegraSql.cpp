@@ -73,7 +73,7 @@ const QString kItensNFe = QStringLiteral(
 const QString kCfops = QStringLiteral("select codigo, tipo, mov_es from cfop");
 
 // The participants of the documents ("%1": their keys).
-const QString kPessoas = QStringLiteral("select codigo, cnpj, uf, ie from pessoa where codigo in (%1) order by codigo");
+const QString kPessoas = QStringLiteral("select codigo, cnpj, uf, ie from pessoa where codigo %1 order by codigo");
 
 const QString kRegistro53 = QStringLiteral(
     "select g.emitente, p.codigo as pessoa, p.cnpj, p.uf, p.ie, g.data, g.modelo, g.serie, g.numero, g.cfop,"

@@ -26,53 +26,110 @@ void abre(db::Query &q, const QString &sql, const QVariantMap &parametros)
 }
 
 namespace {
-// Keys bound in one statement, always this many (the last one repeated), so that one prepared
+// Keys bound in one list, always this many (the last one repeated), so that one prepared
 // statement serves every block. Few: the engine compares each row it finds with the keys of the
 // list one by one, so that one list of 500 cost several times ten lists of 50, and lists of 20
 // read the rows of a month's documents a quarter faster than lists of 50 (fewer still pay more
 // in statements than they save).
 constexpr int kChavesPorConsulta = 20;
+// Consecutive keys read by their range from this many on: a shorter run costs less inside a list.
+constexpr int kChavesPorIntervalo = 4;
 } // namespace
 
-LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna)
-    : m_conexao(conexao), m_coluna(coluna)
+LinhasPorDocumento::LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna,
+                                       const QStringList &ordem)
+    : m_conexao(conexao), m_coluna(coluna), m_ordem(ordem)
 {
     QStringList chaves;
     for (int n = 0; n < kChavesPorConsulta; ++n)
         chaves << QStringLiteral(":d%1").arg(n);
-    m_sql = sql.arg(chaves.join(u','));
+    m_sqlLista = sql.arg(QStringLiteral("in (%1)").arg(chaves.join(u',')));
+    m_sqlIntervalo = sql.arg(QStringLiteral("between :primeira and :ultima"));
 }
 
 LinhasPorDocumento::~LinhasPorDocumento() = default;
 
+void LinhasPorDocumento::executa(std::deque<Leitura> &leituras, size_t &usadas, const QString &sql,
+                                 const QList<QVariant> &parametros)
+{
+    if (usadas == leituras.size()) {
+        leituras.push_back({std::make_unique<db::Query>(m_conexao), {}});
+        leituras.back().consulta->setReadOnly(true);
+        leituras.back().consulta->setSql(sql);
+    }
+    Leitura &leitura = leituras[usadas++];
+    db::Query &q = *leitura.consulta;
+    for (int n = 0; n < parametros.size(); ++n)
+        q.param(n).setValue(parametros.at(n));
+    q.open();
+    // Each row's key and order values side by side, then the row numbers sorted by them.
+    std::vector<db::Field *> campos{&q.fieldByName(m_coluna)};
+    for (const QString &coluna : m_ordem)
+        campos.push_back(&q.fieldByName(coluna));
+    const size_t largura = campos.size(), linhas = size_t(q.recordCount());
+    std::vector<qlonglong> valores;
+    valores.reserve(linhas * largura);
+    for (q.first(); !q.eof(); q.next())
+        for (db::Field *campo : campos)
+            valores.push_back(campo->isNull() ? std::numeric_limits<qlonglong>::min() : campo->asInt64());
+    std::vector<int> ordem(linhas);
+    for (size_t n = 0; n < linhas; ++n)
+        ordem[n] = int(n);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        return std::lexicographical_compare(valores.begin() + qsizetype(size_t(a) * largura),
+                                            valores.begin() + qsizetype(size_t(a + 1) * largura),
+                                            valores.begin() + qsizetype(size_t(b) * largura),
+                                            valores.begin() + qsizetype(size_t(b + 1) * largura));
+    });
+    leitura.linhas.resize(linhas);
+    for (size_t n = 0; n < linhas; ++n) {
+        leitura.linhas[n] = ordem[n] + 1;
+        Faixa &f = m_faixas[valores[size_t(ordem[n]) * largura]];
+        if (f.quantas == 0) {
+            f.leitura = &leitura;
+            f.primeira = int(n);
+        }
+        ++f.quantas;
+    }
+}
+
 void LinhasPorDocumento::le(const QList<QVariant> &documentos)
 {
     m_faixas.clear();
-    for (auto &q : m_consultas)
-        q->close();
-    for (qsizetype inicio = 0, consulta = 0; inicio < documentos.size(); inicio += kChavesPorConsulta, ++consulta) {
-        if (size_t(consulta) == m_consultas.size()) {
-            m_consultas.push_back(std::make_unique<db::Query>(m_conexao));
-            m_consultas.back()->setReadOnly(true);
-            m_consultas.back()->setSql(m_sql);
+    for (auto *leituras : {&m_listas, &m_intervalos})
+        for (Leitura &l : *leituras)
+            l.consulta->close();
+    // The keys in order, each with the value it was given (bound as it came).
+    std::vector<std::pair<qlonglong, const QVariant *>> chaves;
+    chaves.reserve(size_t(documentos.size()));
+    for (const QVariant &d : documentos)
+        chaves.emplace_back(d.toLongLong(), &d);
+    std::sort(chaves.begin(), chaves.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    chaves.erase(std::unique(chaves.begin(), chaves.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+                 chaves.end());
+    size_t listas = 0, intervalos = 0;
+    QList<QVariant> avulsas;
+    const auto leAvulsas = [&] {
+        for (qsizetype inicio = 0; inicio < avulsas.size(); inicio += kChavesPorConsulta) {
+            QList<QVariant> lista;
+            const qsizetype fim = std::min(avulsas.size(), inicio + kChavesPorConsulta);
+            for (int n = 0; n < kChavesPorConsulta; ++n)
+                lista << avulsas.at(std::min(inicio + n, fim - 1));
+            executa(m_listas, listas, m_sqlLista, lista);
         }
-        db::Query &q = *m_consultas[size_t(consulta)];
-        const qsizetype fim = std::min(documentos.size(), inicio + kChavesPorConsulta);
-        for (int n = 0; n < kChavesPorConsulta; ++n)
-            q.param(n).setValue(documentos.at(std::min(inicio + n, fim - 1)));
-        q.open();
-        db::Field &chave = q.fieldByName(m_coluna);
-        int linha = 0;
-        for (q.first(); !q.eof(); q.next()) {
-            ++linha;
-            Faixa &f = m_faixas[chave.value().toLongLong()];
-            if (f.quantas == 0) {
-                f.consulta = int(consulta);
-                f.primeira = linha;
-            }
-            ++f.quantas;
-        }
+    };
+    for (size_t inicio = 0; inicio < chaves.size();) {
+        size_t fim = inicio + 1;
+        while (fim < chaves.size() && chaves[fim].first == chaves[fim - 1].first + 1)
+            ++fim;
+        if (fim - inicio >= size_t(kChavesPorIntervalo))
+            executa(m_intervalos, intervalos, m_sqlIntervalo, {*chaves[inicio].second, *chaves[fim - 1].second});
+        else
+            for (size_t n = inicio; n < fim; ++n)
+                avulsas << *chaves[n].second;
+        inicio = fim;
     }
+    leAvulsas();
 }
 
 QList<QVariant> chavesDasLinhas(db::Query &q, db::Field &coluna, int primeira, int quantas,
@@ -125,6 +182,8 @@ int numeroNota(db::Query &q)
 }
 
 // Keeps the hand-typed (manual mode) totals of the other companies' runs.
+const QStringList kOrdemDosItens{QStringLiteral("ORDEM_ITEM"), QStringLiteral("ORDEM_LINHA")};
+
 const QString kApaga1601 = QStringLiteral(
     "delete from sped_1601 s where not exists (select 1 from sped r join sped_config c on c.fk_empresa = r.fk_empresa"
     " where r.codigo = s.fk_sped and r.fk_empresa <> :empresa and c.ind_cart = 'S' and c.config_1601 = 'M')");
@@ -181,8 +240,8 @@ const QString kItensCompra = QStringLiteral(
     "select i.fk_compra, i.fk_produto, p.unidade as unidade_produto, i.qtd, i.vl_item, i.desconto, i.cst_icm, i.cfop,"
     " i.base_icms, i.aliq_icms, i.vl_icms, i.base_st, i.aliq_st, i.vl_st, i.cst_ipi, i.base_ipi, i.aliq_ipi, i.vl_ipi,"
     " i.cst_pis, i.cst_cof, i.base_pis, i.aliq_pis, i.vl_pis, i.base_cof, i.aliq_cof, i.vl_cof, i.seguro,"
-    " i.despesa, i.frete1, %1 from compra_itens i left join produto p on p.codigo = i.fk_produto"
-    " where i.fk_compra in (%2) order by i.fk_compra, i.item, i.id")
+    " i.despesa, i.frete1, i.item as ordem_item, i.id as ordem_linha, %1 from compra_itens i"
+    " left join produto p on p.codigo = i.fk_produto where i.fk_compra %2")
                                     .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 namespace {
@@ -202,9 +261,9 @@ const QString kItensNFe = QStringLiteral(
     "select d.fknfe, d.id_produto, p.unidade as unidade_produto, d.unidade, d.qtd, d.total, d.desconto, d.cst, d.cfop,"
     " d.base_icms, d.aliq_icms, d.valor_icms, d.base_icms_st, d.aliq_icms_st, d.valor_icms_st, d.cst_ipi, d.base_ipi,"
     " d.aliq_ipi, d.valor_ipi, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms,"
-    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete, %1"
-    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe in (%2)"
-    " order by d.fknfe, d.item, d.codigo")
+    " d.base_cofins_icms, d.aliq_cofins_icms, d.valor_cofins_icms, d.seguro, d.despesas, d.frete,"
+    " d.item as ordem_item, d.codigo as ordem_linha, %1"
+    " from nfe_detalhe d left join produto p on p.codigo = d.id_produto where d.fknfe %2")
                                  .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 const QString kNFCe = QStringLiteral(
@@ -215,9 +274,9 @@ const QString kNFCe = QStringLiteral(
 const QString kItensNFCe = QStringLiteral(
     "select d.fkvenda, d.id_produto, d.unidade, d.qtd, d.total, d.vdesconto, d.cst, d.cfop, d.base_icms, d.aliq_icms,"
     " d.valor_icms, d.cst_pis, d.cst_cofins, d.base_pis_icms, d.aliq_pis_icms, d.valor_pis_icms, d.base_cofins_icms,"
-    " d.aliq_cofins_icms, d.valor_cofins_icms, p.unidade as unidade_produto, %1 from nfce_detalhe d"
-    " left join produto p on p.codigo = d.id_produto where d.fkvenda in (%2)"
-    " order by d.fkvenda, d.item, d.codigo")
+    " d.aliq_cofins_icms, d.valor_cofins_icms, p.unidade as unidade_produto, d.item as ordem_item,"
+    " d.codigo as ordem_linha, %1 from nfce_detalhe d left join produto p on p.codigo = d.id_produto"
+    " where d.fkvenda %2")
                                   .arg(kProdutoDoItem, QStringLiteral("%1"));
 
 // Keys from :primeira on, in the order of the summaries' own columns; a missing rate or value

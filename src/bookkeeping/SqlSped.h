@@ -8,10 +8,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,28 +34,35 @@ base::Error compraSemFornecedor(db::Query &q);
 int numeroNota(db::Query &q);
 
 // The rows of many documents (a staging table's items or summaries, a document table's items),
-// read with one statement per block of documents instead of one per document, and found by
-// document afterwards. `sql` holds "%1" where the list of document keys goes, and orders by the
-// document key first; `coluna` names that key among its columns.
+// read with a few statements per block of documents instead of one per document, and found by
+// document afterwards. `sql` holds "%1" right after the document key of its condition, where the
+// keys go; `coluna` names that key among its columns. A document's rows come in the order of
+// `ordem`, whole-number columns of the statement (a NULL first, as the engine orders it), and
+// then in the statement's order: with `ordem` the statement needs no ORDER BY, and the engine
+// sorts nothing (its sort of every block's rows cost more than the program's).
+// Documents are staged and numbered one source at a time, so that a block's keys mostly form a
+// few runs of consecutive numbers: each such run is read by its range, which the key's index
+// gives at once; the keys outside the runs go in lists.
 class LinhasPorDocumento {
 public:
-    LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna);
+    LinhasPorDocumento(db::Connection &conexao, const QString &sql, const QString &coluna,
+                       const QStringList &ordem = {});
     ~LinhasPorDocumento();
     LinhasPorDocumento(const LinhasPorDocumento &) = delete;
     LinhasPorDocumento &operator=(const LinhasPorDocumento &) = delete;
 
     // Reads the rows of these documents (the previous block's are dropped).
     void le(const QList<QVariant> &documentos);
-    // Visits the rows of one document in the statement's order, each as the query's current row.
+    // Visits the rows of one document in order, each as the query's current row.
     template <class F>
     void percorre(const QVariant &documento, F &&linha)
     {
         const auto it = m_faixas.constFind(documento.toLongLong());
         if (it == m_faixas.constEnd())
             return;
-        db::Query &q = *m_consultas[size_t(it->consulta)];
+        db::Query &q = *it->leitura->consulta;
         for (int n = 0; n < it->quantas; ++n) {
-            q.setRecNo(it->primeira + n);
+            q.setRecNo(it->leitura->linhas[size_t(it->primeira + n)]);
             linha(q);
         }
     }
@@ -61,12 +70,24 @@ public:
     bool tem(const QVariant &documento) const { return m_faixas.contains(documento.toLongLong()); }
 
 private:
-    struct Faixa {
-        int consulta = 0, primeira = 0, quantas = 0;
+    // One statement's rows and their row numbers in the documents' order.
+    struct Leitura {
+        std::unique_ptr<db::Query> consulta;
+        std::vector<int> linhas;
     };
+    struct Faixa {
+        const Leitura *leitura = nullptr;
+        int primeira = 0, quantas = 0;
+    };
+    // Runs the next statement of `leituras` (a new one with `sql` when all are in use) with
+    // these parameters, and records where each document's rows are.
+    void executa(std::deque<Leitura> &leituras, size_t &usadas, const QString &sql, const QList<QVariant> &parametros);
+
     db::Connection &m_conexao;
-    QString m_sql, m_coluna;
-    std::vector<std::unique_ptr<db::Query>> m_consultas;
+    QString m_sqlLista, m_sqlIntervalo, m_coluna;
+    QStringList m_ordem;
+    // Deques: a Faixa keeps its statement's address while more are added.
+    std::deque<Leitura> m_listas, m_intervalos;
     QHash<qlonglong, Faixa> m_faixas;
 };
 
@@ -85,6 +106,9 @@ extern const QString kUnidadesCompras;
 extern const QString kProdutosFiscal;
 extern const QString kProdutosContribuicoes;
 extern const QString kCompras;
+// The order of a document's items in the three item statements below (by item number, then as
+// stored), for LinhasPorDocumento.
+extern const QStringList kOrdemDosItens;
 extern const QString kItensCompra; // "%1": the purchases' IDs
 extern const QString kNFeEntrada;
 extern const QString kNFeSaida;

@@ -243,10 +243,9 @@ void TFrmSpedSP::GeraBlocoC()
 
     const QHash<int, QString> unidades = unidadesDaExecucao();
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2)"
-                                                 " order by fk_c100, fk_produto, codigo")
+                                  QStringLiteral("select %1, codigo from sped_c170 where fk_c100 %2")
                                       .arg(kColunasItem, QStringLiteral("%1")),
-                                  QStringLiteral("FK_C100"));
+                                  QStringLiteral("FK_C100"), {QStringLiteral("FK_PRODUTO"), QStringLiteral("CODIGO")});
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
         preencheC100(*d, q, tpSemPagamento);

@@ -116,13 +116,13 @@ void TFrmSpedSf::GeraBlocoC()
     const QHash<int, QString> unidades = unidadesDaExecucao();
     // Only entries carry their items here: those are read for the pass's entries alone.
     sql::LinhasPorDocumento itens(m_conexao,
-                                  QStringLiteral("select %1 from sped_c170 where fk_c100 in (%2) order by fk_c100, codigo")
+                                  QStringLiteral("select %1, codigo from sped_c170 where fk_c100 %2")
                                       .arg(kColunasItem, QStringLiteral("%1")),
-                                  QStringLiteral("FK_C100"));
+                                  QStringLiteral("FK_C100"), {QStringLiteral("CODIGO")});
     sql::LinhasPorDocumento totais(m_conexao,
                                    QStringLiteral("select fk_c100, cst_icms, cfop, aliq_icms, vl_opr, vl_bc_icms, vl_icms,"
                                                   " vl_bc_icms_st, vl_icms_st, vl_red_bc, vl_ipi from sped_c190"
-                                                  " where fk_c100 in (%1) order by fk_c100, cst_icms, cfop, aliq_icms"),
+                                                  " where fk_c100 %1 order by fk_c100, cst_icms, cfop, aliq_icms"),
                                    QStringLiteral("FK_C100"));
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
