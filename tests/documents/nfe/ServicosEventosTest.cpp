@@ -55,6 +55,31 @@ protected:
     // Every file below the folder whose name ends so.
     QStringList arquivos(const QString &fim) const { return arquivosSob(pasta.path(), fim); }
 
+    // A document of the distribution fixtures, as the national environment would hold it.
+    static QByteArray dadoDistribuicao(const QString &nome)
+    {
+        QFile f(QStringLiteral(RIDA_AMOSTRAS_NFE "/../../../documents/model/data/distribuicao/") + nome);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return f.readAll();
+    }
+
+    // A saved distribution request holds the body's content: the query inside the message group,
+    // which must validate against the query's schema.
+    void confereConsultaDistribuicao(const QString &pedido)
+    {
+        QFile f(salvo(pedido));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pedido.toStdString();
+        const QString texto = QString::fromUtf8(f.readAll());
+        const qsizetype ini = texto.indexOf(u"<distDFeInt"_s), fim = texto.indexOf(u"</distDFeInt>"_s);
+        ASSERT_TRUE(ini >= 0 && fim > ini) << texto.toStdString();
+        QFile consulta(pasta.file(u"distDFeInt.xml"_s));
+        ASSERT_TRUE(consulta.open(QIODevice::WriteOnly));
+        consulta.write(texto.mid(ini, fim + 13 - ini).toUtf8());
+        consulta.close();
+        EXPECT_EQ(erroDeSchemaPL(consulta.fileName(), u"distDFeInt_v1.01.xsd"_s).toStdString(), std::string())
+            << pedido.toStdString();
+    }
+
     // The registered event's document: valid, signed, and kept under ARTIFACTS_DIR.
     void confereDocumentoDoEvento(const docfiscal::TRetInfEvento &r, const QString &artefato)
     {
@@ -482,15 +507,10 @@ TEST_F(NFeEventos, CscAdministrationWritesNothingToDisk)
 
 TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
 {
-    const auto dado = [](const QString &nome) {
-        QFile f(QStringLiteral(RIDA_AMOSTRAS_NFE "/../../../documents/model/data/distribuicao/") + nome);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
-        return f.readAll();
-    };
     const QString interessado = u"34128745000152"_s;
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"procEventoNFe.xml"_s), u"procEventoNFe_v1.00.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"procEventoNFe.xml"_s), u"procEventoNFe_v1.00.xsd"_s);
 
     c.Configuracoes().Arquivos().SalvarEvento = false;
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, u"0"_s));
@@ -506,19 +526,9 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     EXPECT_FALSE(QFile::exists(dist.ListaArqs[1]));
     EXPECT_FALSE(QFile::exists(dist.ListaArqs[2]));
     EXPECT_EQ(erroDeSchemaPL(dist.ListaArqs[0], u"resNFe_v1.01.xsd"_s).toStdString(), std::string());
-    // The request as saved is the body's content: the query inside the message group.
     const QStringList pedidos = QDir(pasta.file(u"salvar"_s)).entryList({u"*-con-dist-dfe.xml"_s});
     ASSERT_EQ(pedidos.size(), 1);
-    QFile pedido(salvo(pedidos[0]));
-    ASSERT_TRUE(pedido.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(pedido.readAll());
-    const qsizetype ini = texto.indexOf(u"<distDFeInt"_s), fim = texto.indexOf(u"</distDFeInt>"_s);
-    ASSERT_TRUE(ini >= 0 && fim > ini) << texto.toStdString();
-    QFile consulta(pasta.file(u"distDFeInt.xml"_s));
-    ASSERT_TRUE(consulta.open(QIODevice::WriteOnly));
-    consulta.write(texto.mid(ini, fim + 13 - ini).toUtf8());
-    consulta.close();
-    EXPECT_EQ(erroDeSchemaPL(consulta.fileName(), u"distDFeInt_v1.01.xsd"_s).toStdString(), std::string());
+    confereConsultaDistribuicao(pedidos[0]);
     const QString respostaDist = QString(pedidos[0]).replace(u"-con-dist-dfe.xml"_s, u"-dist-dfe.xml"_s);
     EXPECT_EQ(erroDeSchemaPL(salvo(respostaDist), u"retDistDFeInt_v1.01.xsd"_s).toStdString(), std::string());
     guardaTrafego(u"distribuicao"_s);
@@ -585,6 +595,124 @@ TEST_F(NFeEventos, RawSendPostsTheCallersMessageAndKeepsNoFiles)
     EXPECT_EQ(envio.Versao(), u"4.00"_s);
     EXPECT_TRUE(envio.RetWS().contains(u"<cStat>107</cStat>"_s)) << envio.RetWS().toStdString();
     EXPECT_TRUE(salvos().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The component's own event operations and the single receipt query
+
+TEST_F(NFeEventos, CancellationOperationTakesTheProtocolFromTheQueryAndRegisters)
+{
+    const QString chave = autorizada();
+    c.NotasFiscais()[0].NFe().procNFe = {}; // the protocol comes from the authority, not from the note
+    ASSERT_TRUE(c.Cancelamento(u"Pedido cancelado pelo cliente antes da entrega"_s, 20));
+    EXPECT_EQ(pedidosA(u"NFeConsultaProtocolo4"_s), 1);
+    ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
+    const TInfEvento &inf = c.EventoNFe().Evento[0].InfEvento;
+    EXPECT_EQ(inf.tpEvento, docfiscal::teCancelamento);
+    EXPECT_EQ(inf.chNFe, chave);
+    EXPECT_EQ(inf.cOrgao(), 35);
+    EXPECT_EQ(inf.CNPJ, c.NotasFiscais()[0].NFe().Emit.CNPJCPF);
+    EXPECT_EQ(inf.detEvento.nProt, sefaz.protocolo(chave));
+    const docfiscal::TRetInfEvento &r = c.EventoNFe().Evento[0].RetInfEvento;
+    EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
+    confereDocumentoDoEvento(r, u"cancelamento-componente"_s);
+
+    c.NotasFiscais().Clear();
+    try {
+        c.Cancelamento(u"Pedido cancelado pelo cliente antes da entrega"_s, 21);
+        FAIL() << "cancelamento sem nota";
+    } catch (const EDAZuDFeException &e) {
+        EXPECT_EQ(e.message(), u"ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"_s);
+    }
+    EXPECT_EQ(pedidosA(u"NFeConsultaProtocolo4"_s), 1);
+}
+
+TEST_F(NFeEventos, CorrectionLetterOperationSendsItsLettersAsCorrections)
+{
+    const QString chave = autorizada();
+    TInfEvento &carta = c.CartaCorrecao().CCe.Evento.New()->InfEvento;
+    carta.tpEvento = docfiscal::teCancelamento; // whatever it says, a letter goes as a correction
+    carta.chNFe = chave;
+    carta.nSeqEvento = 1;
+    carta.dhEvento = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
+    carta.detEvento.xCorrecao = u"Corrige o endereco de entrega do destinatario"_s;
+    carta.detEvento.SetxCondUso({});
+    ASSERT_TRUE(c.EnviarCartaCorrecao(22));
+    ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
+    EXPECT_EQ(c.EventoNFe().Evento[0].InfEvento.tpEvento, docfiscal::teCCe);
+    const docfiscal::TRetInfEvento &r = c.EventoNFe().Evento[0].RetInfEvento;
+    EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
+    EXPECT_TRUE(r.XML.contains(u"<tpEvento>110110</tpEvento>"_s));
+    confereDocumentoDoEvento(r, u"carta-componente"_s);
+}
+
+TEST_F(NFeEventos, EventBatchesOfNoneOrMoreThanTwentyAreRefusedBeforeAnyRequest)
+{
+    const QString chave = autorizada();
+    const auto mensagem = [&](int quantos) {
+        c.EventoNFe().Evento.Clear();
+        for (int i = 0; i < quantos; ++i)
+            novoEvento(docfiscal::teCCe, chave, i + 1);
+        try {
+            c.EnviarEvento(23);
+        } catch (const EDAZuDFeException &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(mensagem(0), u"ERRO: Nenhum Evento adicionado ao Lote"_s);
+    EXPECT_EQ(mensagem(21), u"ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"_s);
+    EXPECT_EQ(pedidosA(u"NFeRecepcaoEvento4"_s), 0);
+}
+
+TEST_F(NFeEventos, DistributionByOneNsuOrByKeyAsksForJustThat)
+{
+    const QString interessado = u"34128745000152"_s;
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
+    TDistribuicaoDFe &dist = c.WebServices().DistribuicaoDFe();
+
+    ASSERT_TRUE(c.DistribuicaoDFePorNSU(35, interessado, u"2"_s));
+    EXPECT_EQ(dist.retDistDFeInt().cStat, 138);
+    ASSERT_EQ(dist.ListaArqs.size(), 1) << dist.ListaArqs.join(u'\n').toStdString();
+    EXPECT_TRUE(dist.ListaArqs[0].endsWith(u"-resEventoNFe.xml"_s));
+    EXPECT_TRUE(dist.DadosMsg().contains(u"<consNSU><NSU>000000000000002</NSU></consNSU>"_s)) << dist.DadosMsg().toStdString();
+
+    relogio.advance(1000);
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    ASSERT_TRUE(c.DistribuicaoDFePorChaveNFe(35, interessado, chave));
+    EXPECT_EQ(dist.ListaArqs.size(), 2);
+    EXPECT_TRUE(dist.DadosMsg().contains(u"<consChNFe><chNFe>"_s + chave + u"</chNFe></consChNFe>"_s))
+        << dist.DadosMsg().toStdString();
+    const QStringList pedidos = QDir(pasta.file(u"salvar"_s)).entryList({u"*-con-dist-dfe.xml"_s});
+    EXPECT_EQ(pedidos.size(), 2);
+    for (const QString &pedido : pedidos)
+        confereConsultaDistribuicao(pedido);
+
+    ASSERT_TRUE(c.DistribuicaoDFePorChaveNFe(35, interessado, u"35180834128745000152550010000474491454651420"_s));
+    EXPECT_EQ(dist.retDistDFeInt().cStat, 137);
+    EXPECT_TRUE(dist.ListaArqs.isEmpty());
+}
+
+TEST_F(NFeEventos, SingleReceiptQueryReadsTheBatchAndLeavesTheNotesAlone)
+{
+    NotaFiscal &n = novaNota();
+    ASSERT_TRUE(c.Enviar(u"24"_s, false, false)) << c.WebServices().Retorno().Msg().toStdString();
+    const QString recibo = c.WebServices().Enviar().Recibo();
+    n.NFe().procNFe = {};
+    const int antes = pedidosA(u"NFeRetAutorizacao4"_s);
+    relogio.advance(1000);
+    TNFeRecibo &r = c.WebServices().Recibo();
+    r.SetRecibo(recibo);
+    ASSERT_TRUE(r.Executar()) << r.Msg().toStdString();
+    EXPECT_EQ(r.cStat, 104);
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), antes + 1);
+    ASSERT_EQ(r.NFeRetorno().ProtDFe.Count(), 1);
+    EXPECT_EQ(r.NFeRetorno().ProtDFe[0].chDFe, n.NumID());
+    EXPECT_EQ(r.NFeRetorno().ProtDFe[0].cStat, 100);
+    EXPECT_EQ(n.cStat(), 0) << "the single query changes no note";
+    EXPECT_EQ(c.Status(), docfiscal::stIdle);
+    EXPECT_TRUE(estados.contains(docfiscal::stNFeRecibo));
 }
 
 } // namespace
