@@ -54,6 +54,26 @@ TEST_F(NFeServicos, StatusAnswers107AndItsFilesValidate)
     EXPECT_FALSE(salvos().contains(u"20260304101113-ped-sta.xml"_s));
 }
 
+// The authority's average time becomes the wait before the first receipt query only when the
+// settings ask for it; the asynchronous send then waits that long on the program clock.
+TEST_F(NFeServicos, StatusAverageTimeSetsTheReceiptWaitOnlyWhenAsked)
+{
+    TWebServicesConf &ws = c.Configuracoes().WebServices();
+    TNFeStatusServico &s = c.WebServices().StatusServico();
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(ws.AguardarConsultaRet, 0u);
+    ws.AjustaAguardaConsultaRet = true;
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(ws.AguardarConsultaRet, unsigned(s.TMed) * 1000);
+    ASSERT_EQ(ws.AguardarConsultaRet, 1000u);
+
+    novaNota();
+    const QDateTime antes = base::Clock::now();
+    ASSERT_TRUE(c.Enviar(u"15"_s, false, false)) << c.WebServices().Retorno().Msg().toStdString();
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), 1);
+    EXPECT_EQ(antes.msecsTo(base::Clock::now()), 1000);
+}
+
 TEST_F(NFeServicos, StatusOfTheOlderLayoutCarriesTheHeader)
 {
     c.Configuracoes().Geral().VersaoDF = docfiscal::ve310;
@@ -348,7 +368,9 @@ TEST_F(NFeServicos, DenialRaisesWithItsProtocolReadable)
     EXPECT_TRUE(env.Protocolo.isEmpty()) << "only an authorisation fills the authorised protocol";
     EXPECT_TRUE(env.XMLProtocolo.contains(u"<cStat>302</cStat>"_s));
     EXPECT_TRUE(sefaz.protocolo(n.NumID()).isEmpty()) << "denied, not authorised";
-    testsupport::guardaArtefato(u"nfe-servicos/denegacao-protNFe.xml"_s, env.XMLProtocolo.toUtf8());
+    // The whole answer, whose schema holds the denial's protocol.
+    ASSERT_TRUE(env.RetWS().contains(u"<retEnviNFe"_s)) << env.RetWS().left(200).toStdString();
+    testsupport::guardaArtefato(u"nfe-servicos/denegacao-retEnviNFe.xml"_s, env.RetWS().toUtf8());
 
     relogio.advance(1000);
     EXPECT_THROW(c.Enviar(u"14"_s, false, true), EDAZuDFeException);
