@@ -6,6 +6,8 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/WebServicesNFe.h"
+#include "documents/print/DANFeComponenteNFe.h"
+#include "documents/print/DAZuNFeDANFeRL.h"
 #include "ProgramaTeste.h"
 #include "ServicosNFeFixture.h"
 #include "platform/base/Clock.h"
@@ -15,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,33 @@ TEST_F(NFeServicos, SynchronousSendAuthorisesAndBuildsAValidNfeProc)
     EXPECT_EQ(erroDeSchema(salvo(u"1-env-lot.xml"_s), u"enviNFe_v4.00.xsd"_s), QString());
     EXPECT_EQ(erroDeSchema(salvo(u"1-pro-lot.xml"_s), u"retEnviNFe_v4.00.xsd"_s), QString());
     guardaTrafego(u"sincrono"_s);
+}
+
+// With Imprimir and a linked DANFE the confirmed notes are printed (here, without printers, to the
+// spool folder's PDF); without Imprimir nothing is printed.
+TEST_F(NFeServicos, ConfirmedNotesArePrintedWhenAskedAndADanfeIsLinked)
+{
+    docprint::TDAZuNFeDANFeRL layout;
+    docprint::TDANFeComponenteNFe danfe(layout);
+    c.SetDANFE(&danfe);
+    NotaFiscal &n = novaNota();
+    ASSERT_TRUE(c.Enviar(u"16"_s, true, true)) << c.WebServices().Enviar().Msg().toStdString();
+    ASSERT_TRUE(n.Confirmada());
+    ASSERT_FALSE(layout.ArquivoPDF.isEmpty());
+    ASSERT_TRUE(QFile::exists(layout.ArquivoPDF)) << layout.ArquivoPDF.toStdString();
+    QString texto;
+    ASSERT_EQ(executa(u"pdftotext"_s, {layout.ArquivoPDF, u"-"_s}, texto), 0) << texto.toStdString();
+    EXPECT_TRUE(texto.remove(QRegularExpression(u"\\s"_s)).contains(n.NumID())) << texto.left(400).toStdString();
+    testsupport::guardaArquivoArtefato(u"nfe-servicos/impressao/"_s + QFileInfo(layout.ArquivoPDF).fileName(),
+                                       layout.ArquivoPDF);
+
+    layout.ArquivoPDF.clear();
+    relogio.advance(1000);
+    c.NotasFiscais().Clear();
+    novaNota(47450);
+    ASSERT_TRUE(c.Enviar(u"17"_s, false, true));
+    EXPECT_TRUE(layout.ArquivoPDF.isEmpty());
+    c.SetDANFE(nullptr);
 }
 
 TEST_F(NFeServicos, AsynchronousSendPollsTheReceiptOnTheTestClock)
