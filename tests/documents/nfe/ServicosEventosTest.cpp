@@ -320,6 +320,46 @@ TEST_F(NFeEventos, CancelledNoteAnswersByTheXmlSetting)
     }
 }
 
+// Two cancellation-type registrations in one answer (a cancellation and a cancellation by
+// substitution): the later one governs the note now.
+TEST_F(NFeEventos, LaterOfTwoCancellationsGivesTheProtocol)
+{
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    const auto evento = [&](const char *tipo, const char *nProt, const char *hora) {
+        const QString t = QLatin1String(tipo);
+        return u"<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID"_s + t + chave +
+               u"01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>34128745000152</CNPJ><chNFe>"_s + chave +
+               u"</chNFe><dhEvento>2026-03-04T10:00:00-03:00</dhEvento><tpEvento>"_s + t +
+               u"</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+               "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
+               "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>"_s +
+               chave + u"</chNFe><tpEvento>"_s + t + u"</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>"_s +
+               QLatin1String(hora) + u"</dhRegEvento><nProt>"_s + QLatin1String(nProt) +
+               u"</nProt></infEvento></retEvento></procEventoNFe>"_s;
+    };
+    respondeCom(u"<nfeResultMsg><retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+                "<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>2026-03-04T10:07:00-03:00</dhRecbto><chNFe>"_s +
+                chave +
+                u"</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"_s +
+                chave +
+                u"</chNFe><dhRecbto>2026-03-04T09:00:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"_s +
+                evento("110111", "135260000000002", "2026-03-04T10:05:00-03:00") +
+                evento("110112", "135260000000003", "2026-03-04T10:06:00-03:00") +
+                u"</retConsSitNFe></nfeResultMsg>"_s);
+    ASSERT_TRUE(c.Consultar(chave));
+    TNFeConsulta &q = c.WebServices().Consulta();
+    EXPECT_EQ(q.cStat, 101);
+    EXPECT_EQ(q.procEventoNFe().Count(), 2);
+    EXPECT_EQ(q.Protocolo, u"135260000000003"_s);
+    // Times are kept as the authority wrote them, on its own clock.
+    EXPECT_EQ(q.DhRecbto.toString(u"yyyy-MM-ddTHH:mm:ss"_s), u"2026-03-04T10:06:00"_s);
+    EXPECT_EQ(q.protNFe().nProt, u"135260000000001"_s);
+    EXPECT_EQ(q.Msg(), u"Evento registrado e vinculado a NF-e"_s);
+}
+
 TEST_F(NFeEventos, ExtractedEventsAreSavedOneFileEach)
 {
     const QString chave = autorizada();
