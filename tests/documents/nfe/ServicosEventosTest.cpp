@@ -18,6 +18,8 @@
 #include <QBuffer>
 #include <QDirIterator>
 
+#include <functional>
+
 using namespace testenfe;
 using testenfe::Correio;
 
@@ -54,6 +56,30 @@ protected:
 
     // Every file below the folder whose name ends so.
     QStringList arquivos(const QString &fim) const { return arquivosSob(pasta.path(), fim); }
+
+    // Printing without a linked DANFE is refused with the component's text.
+    static void recusadoSemDANFE(const std::function<void()> &imprimir)
+    {
+        try {
+            imprimir();
+            ADD_FAILURE() << "impresso sem DANFE";
+        } catch (const EDAZuDFeException &e) {
+            EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
+        }
+    }
+
+    // The A4 layout linked to the component, its PDFs in the test's folder.
+    struct DanfeA4 {
+        docprint::TDAZuNFeDANFeRL layout;
+        docprint::TDANFeComponenteNFe danfe{layout};
+        DanfeA4(TDAZuNFe &c, const QString &pastaPDF) : m_c(c)
+        {
+            layout.PathPDF = pastaPDF;
+            c.SetDANFE(&danfe);
+        }
+        ~DanfeA4() { m_c.SetDANFE(nullptr); }
+        TDAZuNFe &m_c;
+    };
 
     // A document of the distribution fixtures, as the national environment would hold it.
     static QByteArray dadoDistribuicao(const QString &nome)
@@ -457,6 +483,30 @@ TEST_F(NFeEventos, VoidingKeepsItsProofOnlyWhenAccepted)
     EXPECT_TRUE(arquivos(u"-procInutNFe.xml"_s).isEmpty());
 }
 
+// The voiding document read back into the component prints on its own page, with the range,
+// the protocol and the justification.
+TEST_F(NFeEventos, VoidingReadBackIsPrintedToPdf)
+{
+    usaCertificado(u"34128745000152"_s);
+    ASSERT_TRUE(c.Inutilizar(u"34128745000152"_s, kJustificativa, 2026, 1, 100, 110));
+    const TNFeInutilizacao &inu = c.WebServices().Inutilizacao();
+    ASSERT_TRUE(c.InutNFe().LerXML(inu.NomeArquivo));
+    recusadoSemDANFE([&] { c.ImprimirInutilizacaoPDF(); });
+    QString pdf;
+    {
+        DanfeA4 a4(c, pasta.file(u"pdf"_s));
+        pdf = c.ImprimirInutilizacaoPDF();
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).fileName(), inu.ID.mid(2) + u"-procInutNFe.pdf"_s);
+    QString texto;
+    ASSERT_EQ(executa(u"pdftotext"_s, {pdf, u"-"_s}, texto), 0) << texto.toStdString();
+    for (const QString &trecho : {u"INUTILIZAÇÃO DE NUMERAÇÃO"_s, u"34.128.745/0001-52"_s, inu.Protocolo,
+                                  u"102 - "_s, kJustificativa, u"SEM VALOR FISCAL"_s})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+    testsupport::guardaArquivoArtefato(u"nfe-inutilizacao/impressao/"_s + QFileInfo(pdf).fileName(), pdf);
+}
+
 TEST_F(NFeEventos, VoidingRefusesBadInputBeforeAnyRequest)
 {
     const auto mensagem = [&](const QString &justificativa, int modelo) {
@@ -593,16 +643,9 @@ TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
     const QString chave = autorizada();
     novoEvento(docfiscal::teCCe, chave);
     ASSERT_TRUE(c.EnviarEvento(10));
-    try {
-        c.ImprimirEventoPDF();
-        FAIL() << "impresso sem DANFE";
-    } catch (const EDAZuDFeException &e) {
-        EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
-    }
-    docprint::TDAZuNFeDANFeRL layout;
-    layout.PathPDF = pasta.file(u"pdf"_s);
-    docprint::TDANFeComponenteNFe danfe(layout);
-    c.SetDANFE(&danfe);
+    recusadoSemDANFE([&] { c.ImprimirEventoPDF(); });
+    DanfeA4 a4(c, pasta.file(u"pdf"_s));
+    const docprint::TDANFeComponenteNFe &danfe = a4.danfe;
     QBuffer xml;
     ASSERT_TRUE(c.GravarStream(xml));
     EXPECT_TRUE(xml.data().contains("<tpEvento>110110</tpEvento>"));
@@ -621,7 +664,6 @@ TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
     ASSERT_TRUE(QFile::exists(danfe.ArquivoPDF()));
     testsupport::guardaArquivoArtefato(u"nfe-eventos/impressao/"_s + QFileInfo(danfe.ArquivoPDF()).fileName(),
                                        danfe.ArquivoPDF());
-    c.SetDANFE(nullptr);
 }
 
 TEST_F(NFeEventos, RawSendPostsTheCallersMessageAndKeepsNoFiles)
