@@ -496,6 +496,11 @@ TEST_F(NFeEventos, VoidingReadBackIsPrintedToPdf)
     {
         DanfeA4 a4(c, pasta.file(u"pdf"_s));
         pdf = c.ImprimirInutilizacaoPDF();
+        // To the printer: without printers here, the job is kept as the spool folder's PDF.
+        c.ImprimirInutilizacao();
+        EXPECT_NE(a4.layout.ArquivoPDF, pdf);
+        EXPECT_TRUE(QFile::exists(a4.layout.ArquivoPDF)) << a4.layout.ArquivoPDF.toStdString();
+        EXPECT_TRUE(a4.layout.ArquivoPDF.endsWith(u"Spool/"_s + QFileInfo(pdf).fileName())) << a4.layout.ArquivoPDF.toStdString();
     }
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_EQ(QFileInfo(pdf).fileName(), inu.ID.mid(2) + u"-procInutNFe.pdf"_s);
