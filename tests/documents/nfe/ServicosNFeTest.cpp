@@ -106,6 +106,38 @@ TEST_F(NFeServicos, StatusOfTheOlderLayoutCarriesTheHeader)
     EXPECT_EQ(s.HeaderElement(), u"nfeCabecMsg"_s);
 }
 
+// The virtual authority of Rio Grande do Sul answered an hour ahead outside daylight saving: a
+// received time more than 50 minutes away from the clock is taken an hour back, only from SVRS.
+TEST_F(NFeServicos, StatusTimeOfSvrsFarFromTheClockIsTakenAnHourBack)
+{
+    QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[NFe_RS_H]\r\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico4.asmx\r\n"
+              "[NFe_PR_H]\r\nNfeStatusServico_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeStatusServico4\r\n");
+    ini.close();
+    c.CarregarIniParams(false);
+    struct Caso {
+        const char *nome, *uf, *recebido, *esperado;
+    };
+    const Caso casos[] = {
+        {"SVRS duas horas adiante", "RS", "2026-03-04T12:11:12-03:00", "2026-03-04T11:11:12"},
+        {"SVRS dentro de 50 minutos", "RS", "2026-03-04T10:50:12-03:00", "2026-03-04T10:50:12"},
+        {"outro autorizador", "PR", "2026-03-04T12:11:12-03:00", "2026-03-04T12:11:12"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c.Configuracoes().WebServices().SetUF(QLatin1String(caso.uf));
+        respondeCom(u"<nfeResultMsg><retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                    "<tpAmb>2</tpAmb><verAplic>RS</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>"
+                    "<cUF>"_s +
+                    QString::number(c.Configuracoes().WebServices().UFCodigo()) + u"</cUF><dhRecbto>"_s +
+                    QLatin1String(caso.recebido) + u"</dhRecbto><tMed>1</tMed></retConsStatServ></nfeResultMsg>"_s);
+        TNFeStatusServico &s = c.WebServices().StatusServico();
+        ASSERT_TRUE(s.Executar()) << s.Msg().toStdString();
+        EXPECT_EQ(s.dhRecbto.toString(u"yyyy-MM-ddTHH:mm:ss"_s), QLatin1String(caso.esperado));
+    }
+}
+
 TEST_F(NFeServicos, StatusFailureLeavesTheComponentIdleAndTheTlsChoiceRestored)
 {
     sefaz.setFalha(testsupport::SimuladorSefaz::Falha::Paralisado108);
