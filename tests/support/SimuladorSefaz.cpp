@@ -93,6 +93,12 @@ void SimuladorSefaz::setConsultasEmProcessamento(int quantas)
     m_estado->consultasEmProcessamento = quantas;
 }
 
+void SimuladorSefaz::setSincronoComoAssincrono(bool assincrono)
+{
+    std::lock_guard lock(m_mutex);
+    m_estado->sincronoComoAssincrono = assincrono;
+}
+
 int SimuladorSefaz::lotesCompactados() const
 {
     std::lock_guard lock(m_mutex);

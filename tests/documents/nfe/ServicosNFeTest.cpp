@@ -246,6 +246,21 @@ TEST_F(NFeServicos, AsynchronousSendPollsTheReceiptOnTheTestClock)
     guardaTrafego(u"assincrono"_s);
 }
 
+// An authority may answer a synchronous request as received: the send then polls its receipt
+// like an asynchronous one.
+TEST_F(NFeServicos, SynchronousRequestAnsweredAsReceivedIsPolled)
+{
+    NotaFiscal &n = novaNota();
+    sefaz.setSincronoComoAssincrono(true);
+    ASSERT_TRUE(c.Enviar(u"18"_s, false, true)) << c.WebServices().Retorno().Msg().toStdString();
+    EXPECT_TRUE(c.WebServices().Enviar().DadosMsg().contains(u"<indSinc>1</indSinc>"_s));
+    EXPECT_EQ(c.WebServices().Enviar().cStat, 103);
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), 1);
+    EXPECT_EQ(n.cStat(), 100);
+    EXPECT_EQ(c.WebServices().Retorno().Protocolo, sefaz.protocolo(n.NumID()));
+    EXPECT_EQ(erroDeSchema(n.NomeArq(), u"procNFe_v4.00.xsd"_s), QString());
+}
+
 TEST_F(NFeServicos, EndlessProcessingMakesSixQueriesWithFivePausesThenRaises)
 {
     novaNota();
