@@ -261,6 +261,26 @@ TEST_F(NFeServicos, SynchronousRequestAnsweredAsReceivedIsPolled)
     EXPECT_EQ(erroDeSchema(n.NomeArq(), u"procNFe_v4.00.xsd"_s), QString());
 }
 
+// A protocol of a key that no loaded note has changes no note and raises nothing.
+TEST_F(NFeServicos, ProtocolOfAnotherKeyChangesNoNote)
+{
+    NotaFiscal &n = novaNota();
+    const QString outra = u"35180834128745000152550010000476861118934859"_s;
+    respondeCom(u"<nfeResultMsg><retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo>"
+                "<cUF>35</cUF><dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><protNFe versao=\"4.00\"><infProt>"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"_s +
+                outra +
+                u"</chNFe><dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><nProt>135260000000009</nProt>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+                "</retEnviNFe></nfeResultMsg>"_s);
+    EXPECT_TRUE(c.Enviar(u"19"_s, false, true));
+    EXPECT_EQ(c.WebServices().Enviar().ChaveNFe, outra);
+    EXPECT_EQ(n.cStat(), 0);
+    EXPECT_TRUE(n.NFe().procNFe.nProt.isEmpty());
+    EXPECT_FALSE(n.XMLOriginal().contains(u"<nfeProc"_s));
+}
+
 TEST_F(NFeServicos, EndlessProcessingMakesSixQueriesWithFivePausesThenRaises)
 {
     novaNota();
