@@ -247,6 +247,41 @@ TEST_F(NFeEventos, EventRoutingFollowsTheFirstEventsType)
     }
 }
 
+// An EPEC of an NFC-e issued in São Paulo goes to the state's own EPEC service, its detail checked
+// against the NFC-e schema of the kind.
+TEST_F(NFeEventos, NFCeEpecOfSaoPauloGoesToItsOwnService)
+{
+    enderecos("[NFCe_SP_H]\r\nEventoEPEC_1.00=https://epec-nfce.invalid/ws\r\nRecepcaoEvento_1.00=https://nfce.invalid/ws\r\n"
+              "[NFCe_AN_H]\r\nRecepcaoEvento_1.00=https://an.invalid/ws\r\n",
+              false);
+    c.Configuracoes().Geral().SetModeloDF(docfiscal::moNFCe);
+    usaCertificado(u"34128745000152"_s);
+    QString url;
+    respondeCom(u"<nfeResultMsg><retEnvEvento versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><cStat>128</cStat>"
+                "<xMotivo>Lote de Evento Processado</xMotivo></retEnvEvento></nfeResultMsg>"_s,
+                nullptr, &url);
+    TInfEvento &e = novoEvento(docfiscal::teEPECNFe, u"35260334128745000152650010000000019000000012"_s);
+    e.CNPJ = u"34128745000152"_s;
+    TDetEvento &d = e.detEvento;
+    d.cOrgaoAutor = 35;
+    d.tpAutor = docfiscal::taEmpresaEmitente;
+    d.verAplic = u"1.0"_s;
+    d.dhEmi = e.dhEvento;
+    d.tpNF = docfiscal::tnSaida;
+    d.IE = u"111222333444"_s;
+    d.dest.UF = u"SP"_s;
+    d.dest.CNPJCPF = u"12345678909"_s;
+    d.vNF = base::Currency(10);
+    try {
+        c.EnviarEvento(1);
+    } catch (const EDAZuDFeException &erro) {
+        FAIL() << erro.message().toStdString();
+    }
+    EXPECT_EQ(url, u"https://epec-nfce.invalid/ws"_s);
+    EXPECT_EQ(c.WebServices().EnvEvento().Servico(), u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4"_s)
+        << "the table gives no service name: the event's own";
+}
+
 TEST_F(NFeEventos, EventFailingItsSchemaIsRefusedBeforeAnyRequest)
 {
     const QString chave = autorizada();

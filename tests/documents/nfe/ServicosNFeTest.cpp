@@ -110,12 +110,8 @@ TEST_F(NFeServicos, StatusOfTheOlderLayoutCarriesTheHeader)
 // received time more than 50 minutes away from the clock is taken an hour back, only from SVRS.
 TEST_F(NFeServicos, StatusTimeOfSvrsFarFromTheClockIsTakenAnHourBack)
 {
-    QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
-    ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("[NFe_RS_H]\r\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico4.asmx\r\n"
+    enderecos("[NFe_RS_H]\r\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico4.asmx\r\n"
               "[NFe_PR_H]\r\nNfeStatusServico_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeStatusServico4\r\n");
-    ini.close();
-    c.CarregarIniParams(false);
     struct Caso {
         const char *nome, *uf, *recebido, *esperado;
     };
