@@ -84,7 +84,9 @@ void BM_Enviar50Itens(benchmark::State &state)
         amb.enviar();
     state.counters["notas_por_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Enviar50Itens)->Unit(benchmark::kMillisecond);
+// Real time: most of a send is waiting for the authority, which the processor time of this
+// thread does not see, so a rate over it would overstate the notes sent per second.
+BENCHMARK(BM_Enviar50Itens)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The files the tools work on, taken from one send of the component: the signed note with its
 // signature values emptied (the template xmlsec1 --sign fills), the signed note for xmllint, the

@@ -93,6 +93,12 @@ void SimuladorSefaz::setConsultasEmProcessamento(int quantas)
     m_estado->consultasEmProcessamento = quantas;
 }
 
+void SimuladorSefaz::setSincronoComoAssincrono(bool assincrono)
+{
+    std::lock_guard lock(m_mutex);
+    m_estado->sincronoComoAssincrono = assincrono;
+}
+
 int SimuladorSefaz::lotesCompactados() const
 {
     std::lock_guard lock(m_mutex);
@@ -114,8 +120,11 @@ void SimuladorSefaz::denegaDestinatario(const QString &documento)
 void SimuladorSefaz::adicionaDocumentoDistribuicao(const QString &interessado, const QByteArray &xml,
                                                    const QString &schema)
 {
+    // A query by key finds the documents about that key: a summary, a note or an event names it.
+    const qsizetype ini = xml.indexOf("<chNFe>"), fim = xml.indexOf("</chNFe>");
+    const QString chave = ini >= 0 && fim > ini ? QString::fromLatin1(xml.mid(ini + 7, fim - ini - 7)) : QString();
     std::lock_guard lock(m_mutex);
-    m_estado->distribui(interessado, xml, schema);
+    m_estado->distribui(interessado, xml, schema, chave);
 }
 
 QString SimuladorSefaz::protocolo(const QString &chave) const

@@ -80,6 +80,8 @@ public:
     void setLoteEmProcessamento(bool emProcessamento);
     // The next `quantas` receipt queries answer 105, the ones after them as usual.
     void setConsultasEmProcessamento(int quantas);
+    // Synchronous batches are answered 103 with a receipt, to be polled like asynchronous ones.
+    void setSincronoComoAssincrono(bool assincrono);
     void adicionaContribuinte(const Contribuinte &contribuinte);
     // Notes to this recipient (CNPJ or CPF) are denied with 302 and a protocol; the number is used up.
     void denegaDestinatario(const QString &documento);

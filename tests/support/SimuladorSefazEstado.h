@@ -34,6 +34,8 @@ struct SimuladorSefaz::Estado {
     Falha falha = Falha::Nenhuma;
     bool emProcessamento = false;
     int consultasEmProcessamento = 0;
+    // Synchronous requests answered as received (103 with a receipt), as the manual allows.
+    bool sincronoComoAssincrono = false;
     int lotesCompactados = 0;
     qint64 sequencia = 0;  // protocols and receipts
     int requisicoes = 0;

@@ -143,7 +143,7 @@ QByteArray SimuladorSefaz::autorizacao(const QByteArray &mensagem)
     QList<QByteArray> protocolos;
     for (const QByteArray &nfe : notas)
         protocolos.append(protNFe(nfe));
-    if (sincrono)
+    if (sincrono && !m_estado->sincronoComoAssincrono)
         return raiz("retEnviNFe", "4.00",
                     cabecalho + campo("cStat", "104") + campo("xMotivo", QStringLiteral("Lote processado")) + uf +
                         protocolos.value(0));

@@ -5,6 +5,7 @@
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/NFe.h"
 #include "documents/nfe/EventoNFe.h"
+#include "documents/nfe/InutNFe.h"
 
 #include <QIODevice>
 #include <QString>
@@ -29,6 +30,10 @@ public:
     virtual void ImprimirEVENTO(const TEventoNFe &eventos, const docfiscal::TNFe *nfe) = 0;
     // The events' PDF; returns its full name.
     virtual QString ImprimirEVENTOPDF(const TEventoNFe &eventos, const docfiscal::TNFe *nfe) = 0;
+    // A number voiding, from its request and answer.
+    virtual void ImprimirINUTILIZACAO(const TinutNFe &inut) = 0;
+    // The voiding's PDF; returns its full name.
+    virtual QString ImprimirINUTILIZACAOPDF(const TinutNFe &inut) = 0;
 };
 
 } // namespace nfe

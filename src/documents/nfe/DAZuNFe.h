@@ -80,6 +80,9 @@ public:
     // The event batch through the linked DANFE; refused without one.
     void ImprimirEvento();
     QString ImprimirEventoPDF();
+    // The voiding held in InutNFe() (read from its request or voiding document), printed or as PDF.
+    void ImprimirInutilizacao();
+    QString ImprimirInutilizacaoPDF();
     // The event batch's XML into the stream, emptied first.
     bool GravarStream(QIODevice &AStream);
     // Mails the event batch's XML (named after the first event's Id) and its PDF.

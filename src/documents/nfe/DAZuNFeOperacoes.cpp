@@ -199,6 +199,23 @@ QString TDAZuNFe::ImprimirEventoPDF()
     return DANFE()->ImprimirEVENTOPDF(EventoNFe(), NotasFiscais().Count() > 0 ? &NotasFiscais()[0].NFe() : nullptr);
 }
 
+void TDAZuNFe::ImprimirInutilizacao()
+{
+    if (!DANFE())
+        GerarException(u"Componente DANFE não associado."_s);
+    else
+        DANFE()->ImprimirINUTILIZACAO(InutNFe());
+}
+
+QString TDAZuNFe::ImprimirInutilizacaoPDF()
+{
+    if (!DANFE()) {
+        GerarException(u"Componente DANFE não associado."_s);
+        return {};
+    }
+    return DANFE()->ImprimirINUTILIZACAOPDF(InutNFe());
+}
+
 bool TDAZuNFe::GravarStream(QIODevice &AStream)
 {
     EventoNFe().GerarXml();

@@ -484,6 +484,14 @@ bool TNFeRecepcao::lerSincrono()
     verAplic = ret.verAplic;
     dhRecbto = ret.dhRecbto;
     FRecibo = ret.nRec;
+    if (ret.cStat == 103 && FRecibo.trimmed().isEmpty()) {
+        // The receipt of a batch received rather than processed sits in infRec.
+        docfiscal::TretEnvDFe recebido;
+        recebido.XmlRetorno = FPRetWS;
+        recebido.LerXml();
+        FRecibo = recebido.infRec.nRec;
+        TMed = recebido.infRec.tMed;
+    }
     cUF = ret.cUF;
     cStatLote = ret.cStat;
     cStatProtocolo = ret.protNFe.cStat;
@@ -499,6 +507,10 @@ bool TNFeRecepcao::lerSincrono()
     } else {
         FPArqResp = u"pro-lot"_s;
     }
+    // An authority may answer a synchronous request as received (103): the receipt is then polled
+    // as for an asynchronous send, instead of the note being reported as failed.
+    if (ret.cStat == 103 && !Recibo().isEmpty())
+        return true;
     if (ret.cStat != 104 || !TDAZuNFe::CstatProcessado(ret.protNFe.cStat))
         return false;
     Protocolo = ret.protNFe.nProt;

@@ -33,6 +33,8 @@ public:
     {
         return m_layout.ImprimirEVENTOPDF(eventos, nfe);
     }
+    void ImprimirINUTILIZACAO(const nfe::TinutNFe &inut) override { m_layout.ImprimirINUTILIZACAO(inut); }
+    QString ImprimirINUTILIZACAOPDF(const nfe::TinutNFe &inut) override { return m_layout.ImprimirINUTILIZACAOPDF(inut); }
 
 private:
     TDAZuDFeDANFeReport &m_layout;

@@ -53,6 +53,16 @@ QString TDAZuDFeDANFeReport::ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, c
     return gravarPDF(*PaginasEvento(*this, eventos, nfe), NomePDFEvento(eventos));
 }
 
+void TDAZuDFeDANFeReport::ImprimirINUTILIZACAO(const nfe::TinutNFe &inut)
+{
+    enviar(PaginasInutilizacao(*this, inut), NomePDFInutilizacao(inut));
+}
+
+QString TDAZuDFeDANFeReport::ImprimirINUTILIZACAOPDF(const nfe::TinutNFe &inut)
+{
+    return gravarPDF(*PaginasInutilizacao(*this, inut), NomePDFInutilizacao(inut));
+}
+
 bool TDAZuDFeDANFeReport::Cancelada(const docfiscal::TNFe &nfe) const
 {
     const int situacao = nfe.procNFe.cStat;

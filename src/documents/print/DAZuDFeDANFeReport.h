@@ -18,6 +18,7 @@ class TNFe;
 }
 namespace nfe {
 class TEventoNFe;
+class TinutNFe;
 }
 
 namespace docprint {
@@ -93,6 +94,10 @@ public:
     virtual void ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
     // The events' PDF in PathPDF (default: the first event's Id digits + "-procEventoNFe.pdf").
     virtual QString ImprimirEVENTOPDF(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe = nullptr);
+    // A number voiding on its A4 page, to the printer (as Imprimir) or as PDF in PathPDF (default:
+    // its Id digits + "-procInutNFe.pdf").
+    void ImprimirINUTILIZACAO(const nfe::TinutNFe &inut);
+    QString ImprimirINUTILIZACAOPDF(const nfe::TinutNFe &inut);
 
     // Whether the document prints with the cancelled mark: NFeCancelada, or a protocol of cancellation.
     bool Cancelada(const docfiscal::TNFe &nfe) const;

@@ -1,9 +1,12 @@
 // The A4 event print: title, the document's key with its bar code, the event and its registration,
-// the correction or the justification, and the conditions of use of a correction letter.
+// the correction or the justification, and the conditions of use of a correction letter. Beside it
+// the A4 print of a number voiding: the range, its request and the authority's answer.
 #include "documents/print/EventoNFeRL.h"
 
+#include "documents/model/Conversao.h"
 #include "documents/model/NFe.h"
 #include "documents/model/UtilNFe.h"
+#include "documents/nfe/InutNFe.h"
 #include "documents/print/DAZuDFeDANFeReport.h"
 #include "documents/print/Desenho.h"
 #include "documents/print/Formatos.h"
@@ -19,6 +22,51 @@ namespace {
 
 constexpr double kLinha = 8;
 
+// A grey band with the title of the block below it; the height it takes.
+double faixaDeTitulo(Desenho &d, double x, double largura, double y, const QString &texto)
+{
+    d.preenchimento(QRectF(x, y, largura, 4.5), QColor(225, 225, 225));
+    d.caixa(QRectF(x, y, largura, 4.5), 0.8);
+    d.texto(QRectF(x + 1, y + 0.5, largura - 2, 4), texto, fonte(7.5, true));
+    return 4.5;
+}
+
+// The logo, the title and the notice that the print of `objeto` has no fiscal value; the height
+// it takes.
+double cabecalho(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, const QString &titulo,
+                 const QString &objeto)
+{
+    const QImage logo = QFileInfo::exists(cfg.Logo) ? QImage(cfg.Logo) : QImage();
+    if (!logo.isNull())
+        d.imagem(QRectF(x, y, 30, 18), logo);
+    d.texto(QRectF(x, y + 1, largura, 8), titulo, fonte(14, true), kCentro);
+    d.texto(QRectF(x + 30, y + 9, largura - 60, 9),
+            QStringLiteral("Não possui valor fiscal, simples representação %1 indicado abaixo. "
+                           "CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA.")
+                .arg(objeto),
+            fonte(8), kCentro);
+    return 20;
+}
+
+// The homologation mark below `y` and the system's footer.
+void rodape(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, bool homologacao)
+{
+    if (homologacao)
+        d.texto(QRectF(x, y + 10, largura, 16), QStringLiteral("SEM VALOR FISCAL"), fonte(40, true), kCentro,
+                QColor(185, 185, 185));
+    d.texto(QRectF(x, 297 - cfg.MargemInferior - 4, largura, 4), cfg.TextoRodape(), fonte(6), kDireita);
+}
+
+// A text block under its band, as tall as the text needs; the next free height.
+double blocoDeTexto(Desenho &d, double x, double largura, double y, const QString &legenda, const QString &texto)
+{
+    y += faixaDeTitulo(d, x, largura, y, legenda);
+    const double altura = std::max(d.alturaTexto(texto, largura - 2, fonte(9)) + 2, 10.0);
+    d.caixa(QRectF(x, y, largura, altura), 0.8);
+    d.texto(QRectF(x + 1, y + 1, largura - 2, altura - 1), texto, fonte(9));
+    return y + altura + 2;
+}
+
 class PaginaEvento {
 public:
     PaginaEvento(Desenho &d, const TDAZuDFeReport &cfg, const nfe::TInfEventoCollectionItem &evento, const TNFe *nfe)
@@ -30,40 +78,19 @@ public:
     void desenhar()
     {
         m_d.novaPagina(210, 297);
-        double y = titulo(m_cfg.MargemSuperior);
+        double y = m_cfg.MargemSuperior;
+        y += cabecalho(m_d, m_cfg, m_x, m_largura, y, nfe::TInfEvento::DescricaoTipoEvento(m_evento.tpEvento),
+                       QStringLiteral("do evento"));
         y = documento(y);
         y = evento(y);
         if (m_nfe)
             y = partes(y);
         y = textos(y);
-        if (m_evento.tpAmb == taHomologacao)
-            m_d.texto(QRectF(m_x, y + 10, m_largura, 16), QStringLiteral("SEM VALOR FISCAL"), fonte(40, true), kCentro,
-                      QColor(185, 185, 185));
-        m_d.texto(QRectF(m_x, 297 - m_cfg.MargemInferior - 4, m_largura, 4), m_cfg.TextoRodape(), fonte(6), kDireita);
+        rodape(m_d, m_cfg, m_x, m_largura, y, m_evento.tpAmb == taHomologacao);
     }
 
 private:
-    double faixa(double y, const QString &texto)
-    {
-        m_d.preenchimento(QRectF(m_x, y, m_largura, 4.5), QColor(225, 225, 225));
-        m_d.caixa(QRectF(m_x, y, m_largura, 4.5), 0.8);
-        m_d.texto(QRectF(m_x + 1, y + 0.5, m_largura - 2, 4), texto, fonte(7.5, true));
-        return y + 4.5;
-    }
-
-    double titulo(double y)
-    {
-        const QImage logo = QFileInfo::exists(m_cfg.Logo) ? QImage(m_cfg.Logo) : QImage();
-        if (!logo.isNull())
-            m_d.imagem(QRectF(m_x, y, 30, 18), logo);
-        m_d.texto(QRectF(m_x, y + 1, m_largura, 8), nfe::TInfEvento::DescricaoTipoEvento(m_evento.tpEvento),
-                  fonte(14, true), kCentro);
-        m_d.texto(QRectF(m_x + 30, y + 9, m_largura - 60, 9),
-                  QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo. "
-                                 "CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."),
-                  fonte(8), kCentro);
-        return y + 20;
-    }
+    double faixa(double y, const QString &texto) { return y + faixaDeTitulo(m_d, m_x, m_largura, y, texto); }
 
     double documento(double y)
     {
@@ -138,13 +165,8 @@ private:
             if (!d.xJust.isEmpty())
                 blocos.append({QStringLiteral("JUSTIFICATIVA"), d.xJust});
         }
-        for (const auto &[legenda, texto] : blocos) {
-            y = faixa(y, legenda);
-            const double altura = std::max(m_d.alturaTexto(texto, m_largura - 2, fonte(9)) + 2, 10.0);
-            m_d.caixa(QRectF(m_x, y, m_largura, altura), 0.8);
-            m_d.texto(QRectF(m_x + 1, y + 1, m_largura - 2, altura - 1), texto, fonte(9));
-            y += altura + 2;
-        }
+        for (const auto &[legenda, texto] : blocos)
+            y = blocoDeTexto(m_d, m_x, m_largura, y, legenda, texto);
         return y;
     }
 
@@ -156,7 +178,75 @@ private:
     double m_x, m_largura;
 };
 
+// The voiding: the range of numbers, who asked and when, and the authority's answer.
+class PaginaInutilizacao {
+public:
+    PaginaInutilizacao(Desenho &d, const TDAZuDFeReport &cfg, const nfe::TinutNFe &inut)
+        : m_d(d), m_cfg(cfg), m_inut(inut), m_ret(inut.RetInutNFe), m_x(cfg.MargemEsquerda),
+          m_largura(210 - cfg.MargemEsquerda - cfg.MargemDireita)
+    {
+    }
+
+    void desenhar()
+    {
+        m_d.novaPagina(210, 297);
+        double y = m_cfg.MargemSuperior;
+        y += cabecalho(m_d, m_cfg, m_x, m_largura, y, QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"),
+                       QStringLiteral("do pedido de inutilização"));
+        y += faixaDeTitulo(m_d, m_x, m_largura, y, QStringLiteral("NUMERAÇÃO INUTILIZADA"));
+        const double q = m_largura / 4;
+        m_d.campo(QRectF(m_x, y, q, kLinha), QStringLiteral("MODELO"), QString::number(m_inut.modelo), kCentro);
+        m_d.campo(QRectF(m_x + q, y, q, kLinha), QStringLiteral("SÉRIE"), serieDocumento(m_inut.serie), kCentro);
+        m_d.campo(QRectF(m_x + 2 * q, y, q, kLinha), QStringLiteral("NÚMERO INICIAL"), numeroDocumento(m_inut.nNFIni),
+                  kCentro, fonte(9, true));
+        m_d.campo(QRectF(m_x + 3 * q, y, q, kLinha), QStringLiteral("NÚMERO FINAL"), numeroDocumento(m_inut.nNFFin),
+                  kCentro, fonte(9, true));
+        y += kLinha;
+        m_d.campo(QRectF(m_x, y, q, kLinha), QStringLiteral("ANO"), QString::number(m_inut.ano % 100).rightJustified(2, u'0'),
+                  kCentro);
+        m_d.campo(QRectF(m_x + q, y, q, kLinha), QStringLiteral("UF"), CodigoUFToUF(m_inut.cUF), kCentro);
+        m_d.campo(QRectF(m_x + 2 * q, y, 2 * q, kLinha), QStringLiteral("CNPJ / CPF"), formatarCNPJCPF(m_inut.CNPJ),
+                  kCentro);
+        y += kLinha + 2;
+        y += faixaDeTitulo(m_d, m_x, m_largura, y, QStringLiteral("PROTOCOLO"));
+        m_d.campo(QRectF(m_x, y, q, kLinha), QStringLiteral("AMBIENTE"),
+                  m_inut.tpAmb == taProducao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO"), kCentro);
+        m_d.campo(QRectF(m_x + q, y, q, kLinha), QStringLiteral("PROTOCOLO"), m_ret.nProt, kCentro, fonte(8, true));
+        m_d.campo(QRectF(m_x + 2 * q, y, 2 * q, kLinha), QStringLiteral("DATA E HORA DO RECEBIMENTO"),
+                  dataHora(m_ret.dhRecbto), kCentro);
+        y += kLinha;
+        const QString situacao = m_ret.cStat ? QStringLiteral("%1 - %2").arg(m_ret.cStat).arg(m_ret.xMotivo) : QString();
+        m_d.campo(QRectF(m_x, y, m_largura, kLinha), QStringLiteral("STATUS"), situacao);
+        y += kLinha + 2;
+        y = blocoDeTexto(m_d, m_x, m_largura, y, QStringLiteral("JUSTIFICATIVA"),
+                         m_inut.xJust.isEmpty() ? m_ret.xJust : m_inut.xJust);
+        rodape(m_d, m_cfg, m_x, m_largura, y, m_inut.tpAmb == taHomologacao);
+    }
+
+private:
+    Desenho &m_d;
+    const TDAZuDFeReport &m_cfg;
+    const nfe::TinutNFe &m_inut;
+    const nfe::TRetInutNFe &m_ret;
+    double m_x, m_largura;
+};
+
 } // namespace
+
+std::shared_ptr<const report::PreparedReport> PaginasInutilizacao(const TDAZuDFeReport &cfg, const nfe::TinutNFe &inut)
+{
+    Desenho d(QStringLiteral("Inutilização %1").arg(NomePDFInutilizacao(inut)));
+    PaginaInutilizacao(d, cfg, inut).desenhar();
+    return d.pronto();
+}
+
+QString NomePDFInutilizacao(const nfe::TinutNFe &inut)
+{
+    QString id = inut.ID.isEmpty() ? inut.RetInutNFe.Id : inut.ID;
+    if (id.startsWith(QLatin1String("ID")))
+        id = id.mid(2);
+    return (id.isEmpty() ? QStringLiteral("inutilizacao") : id) + QStringLiteral("-procInutNFe.pdf");
+}
 
 std::shared_ptr<const report::PreparedReport> PaginasEvento(const TDAZuDFeReport &cfg, const nfe::TEventoNFe &eventos,
                                                             const TNFe *nfe)

@@ -10,6 +10,9 @@
 namespace docfiscal {
 class TNFe;
 }
+namespace nfe {
+class TinutNFe;
+}
 
 namespace docprint {
 
@@ -20,5 +23,11 @@ std::shared_ptr<const report::PreparedReport> PaginasEvento(const TDAZuDFeReport
                                                             const docfiscal::TNFe *nfe);
 // The default PDF name of an event batch: the first event's Id digits + "-procEventoNFe.pdf".
 QString NomePDFEvento(const nfe::TEventoNFe &eventos);
+
+// One page for a number voiding, from its request and the authority's answer (TinutNFe read from
+// the request or the voiding document).
+std::shared_ptr<const report::PreparedReport> PaginasInutilizacao(const TDAZuDFeReport &cfg, const nfe::TinutNFe &inut);
+// The default PDF name of a voiding: its Id digits + "-procInutNFe.pdf".
+QString NomePDFInutilizacao(const nfe::TinutNFe &inut);
 
 } // namespace docprint

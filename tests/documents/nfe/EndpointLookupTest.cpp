@@ -285,7 +285,8 @@ TEST_F(EndpointLookupBase, Gravar_BareNameGoesToPathSalvarAndUtf8TextIsKept)
     QFile f(salvo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), utf8.toUtf8());
-    testsupport::guardaArquivoArtefato(u"nfe/gravar-utf8.xml"_s, salvo);
+    // A text of no schema, not even well formed: written as given, it is kept among the invalid.
+    testsupport::guardaArquivoArtefato(u"invalid/nfe/gravar-utf8.xml"_s, salvo);
 
     ASSERT_TRUE(c.Gravar(u"outro.xml"_s, u"<a>é</a>"_s, pasta.file(u"sub/pasta"_s)));
     QFile g(pasta.file(u"sub/pasta/outro.xml"_s));

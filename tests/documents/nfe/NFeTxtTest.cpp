@@ -15,6 +15,7 @@
 using namespace docfiscal;
 using namespace nfe;
 using namespace Qt::StringLiterals;
+using base::Currency;
 
 namespace {
 
@@ -172,6 +173,28 @@ TEST_F(NFeTxt, TheCompleteDocument_HasARecordForEveryFilledGroup)
     EXPECT_FALSE(txt.contains(u'<'));
     EXPECT_FALSE(txt.contains(u"\n\r"_s));
     EXPECT_EQ(txt.count(u'\n'), txt.count(u"\r\n"_s));
+}
+
+// The records of groups the complete document leaves empty: the wagon and the ferry of the
+// transport, the sender state's share of the total, the technical responsible's security code.
+TEST_F(NFeTxt, RarelyFilledFields_GetTheirOwnRecords)
+{
+    c.Configuracoes().RespTec().IdCSRT = 1;
+    c.Configuracoes().RespTec().CSRT = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_s;
+    NotaFiscal &n = c.NotasFiscais().Add();
+    testenfe::preencherNFeCompleta(n.NFe());
+    n.NFe().Transp.vagao = u"VAGAO-7"_s;
+    n.NFe().Transp.balsa = u"BALSA-3"_s;
+    n.NFe().Total.ICMSTot.vICMSUFRemet = Currency::fromString(u"1.23"_s);
+    const QString txt = txtDe(n, u"campos-raros"_s);
+    EXPECT_TRUE(txt.contains(u"\r\nX25a|VAGAO-7\r\n"_s)) << txt.toStdString();
+    EXPECT_TRUE(txt.contains(u"\r\nX25b|BALSA-3\r\n"_s));
+    EXPECT_TRUE(txt.contains(u"\r\nW04g|1.23\r\n"_s));
+    const QStringList ids = registros(txt);
+    ASSERT_TRUE(ids.contains(u"ZD07"_s));
+    const QString zd07 = txt.split(u"\r\n"_s).filter(QRegularExpression(u"^ZD07\\|"_s)).value(0);
+    EXPECT_EQ(zd07.section(u'|', 1, 1), u"01"_s) << zd07.toStdString();
+    EXPECT_EQ(zd07.section(u'|', 2, 2).size(), 28) << zd07.toStdString();
 }
 
 TEST_F(NFeTxt, TheListAndTheDocument_SaveTheirTextFiles)

@@ -18,6 +18,8 @@
 #include <QBuffer>
 #include <QDirIterator>
 
+#include <functional>
+
 using namespace testenfe;
 using testenfe::Correio;
 
@@ -54,6 +56,55 @@ protected:
 
     // Every file below the folder whose name ends so.
     QStringList arquivos(const QString &fim) const { return arquivosSob(pasta.path(), fim); }
+
+    // Printing without a linked DANFE is refused with the component's text.
+    static void recusadoSemDANFE(const std::function<void()> &imprimir)
+    {
+        try {
+            imprimir();
+            ADD_FAILURE() << "impresso sem DANFE";
+        } catch (const EDAZuDFeException &e) {
+            EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
+        }
+    }
+
+    // The A4 layout linked to the component, its PDFs in the test's folder.
+    struct DanfeA4 {
+        docprint::TDAZuNFeDANFeRL layout;
+        docprint::TDANFeComponenteNFe danfe{layout};
+        DanfeA4(TDAZuNFe &c, const QString &pastaPDF) : m_c(c)
+        {
+            layout.PathPDF = pastaPDF;
+            c.SetDANFE(&danfe);
+        }
+        ~DanfeA4() { m_c.SetDANFE(nullptr); }
+        TDAZuNFe &m_c;
+    };
+
+    // A document of the distribution fixtures, as the national environment would hold it.
+    static QByteArray dadoDistribuicao(const QString &nome)
+    {
+        QFile f(QStringLiteral(RIDA_AMOSTRAS_NFE "/../../../documents/model/data/distribuicao/") + nome);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
+        return f.readAll();
+    }
+
+    // A saved distribution request holds the body's content: the query inside the message group,
+    // which must validate against the query's schema.
+    void confereConsultaDistribuicao(const QString &pedido)
+    {
+        QFile f(salvo(pedido));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << pedido.toStdString();
+        const QString texto = QString::fromUtf8(f.readAll());
+        const qsizetype ini = texto.indexOf(u"<distDFeInt"_s), fim = texto.indexOf(u"</distDFeInt>"_s);
+        ASSERT_TRUE(ini >= 0 && fim > ini) << texto.toStdString();
+        QFile consulta(pasta.file(u"distDFeInt.xml"_s));
+        ASSERT_TRUE(consulta.open(QIODevice::WriteOnly));
+        consulta.write(texto.mid(ini, fim + 13 - ini).toUtf8());
+        consulta.close();
+        EXPECT_EQ(erroDeSchemaPL(consulta.fileName(), u"distDFeInt_v1.01.xsd"_s).toStdString(), std::string())
+            << pedido.toStdString();
+    }
 
     // The registered event's document: valid, signed, and kept under ARTIFACTS_DIR.
     void confereDocumentoDoEvento(const docfiscal::TRetInfEvento &r, const QString &artefato)
@@ -196,6 +247,41 @@ TEST_F(NFeEventos, EventRoutingFollowsTheFirstEventsType)
     }
 }
 
+// An EPEC of an NFC-e issued in São Paulo goes to the state's own EPEC service, its detail checked
+// against the NFC-e schema of the kind.
+TEST_F(NFeEventos, NFCeEpecOfSaoPauloGoesToItsOwnService)
+{
+    enderecos("[NFCe_SP_H]\r\nEventoEPEC_1.00=https://epec-nfce.invalid/ws\r\nRecepcaoEvento_1.00=https://nfce.invalid/ws\r\n"
+              "[NFCe_AN_H]\r\nRecepcaoEvento_1.00=https://an.invalid/ws\r\n",
+              false);
+    c.Configuracoes().Geral().SetModeloDF(docfiscal::moNFCe);
+    usaCertificado(u"34128745000152"_s);
+    QString url;
+    respondeCom(u"<nfeResultMsg><retEnvEvento versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><cStat>128</cStat>"
+                "<xMotivo>Lote de Evento Processado</xMotivo></retEnvEvento></nfeResultMsg>"_s,
+                nullptr, &url);
+    TInfEvento &e = novoEvento(docfiscal::teEPECNFe, u"35260334128745000152650010000000019000000012"_s);
+    e.CNPJ = u"34128745000152"_s;
+    TDetEvento &d = e.detEvento;
+    d.cOrgaoAutor = 35;
+    d.tpAutor = docfiscal::taEmpresaEmitente;
+    d.verAplic = u"1.0"_s;
+    d.dhEmi = e.dhEvento;
+    d.tpNF = docfiscal::tnSaida;
+    d.IE = u"111222333444"_s;
+    d.dest.UF = u"SP"_s;
+    d.dest.CNPJCPF = u"12345678909"_s;
+    d.vNF = base::Currency(10);
+    try {
+        c.EnviarEvento(1);
+    } catch (const EDAZuDFeException &erro) {
+        FAIL() << erro.message().toStdString();
+    }
+    EXPECT_EQ(url, u"https://epec-nfce.invalid/ws"_s);
+    EXPECT_EQ(c.WebServices().EnvEvento().Servico(), u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4"_s)
+        << "the table gives no service name: the event's own";
+}
+
 TEST_F(NFeEventos, EventFailingItsSchemaIsRefusedBeforeAnyRequest)
 {
     const QString chave = autorizada();
@@ -295,6 +381,46 @@ TEST_F(NFeEventos, CancelledNoteAnswersByTheXmlSetting)
     }
 }
 
+// Two cancellation-type registrations in one answer (a cancellation and a cancellation by
+// substitution): the later one governs the note now.
+TEST_F(NFeEventos, LaterOfTwoCancellationsGivesTheProtocol)
+{
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    const auto evento = [&](const char *tipo, const char *nProt, const char *hora) {
+        const QString t = QLatin1String(tipo);
+        return u"<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID"_s + t + chave +
+               u"01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>34128745000152</CNPJ><chNFe>"_s + chave +
+               u"</chNFe><dhEvento>2026-03-04T10:00:00-03:00</dhEvento><tpEvento>"_s + t +
+               u"</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+               "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
+               "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>"_s +
+               chave + u"</chNFe><tpEvento>"_s + t + u"</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>"_s +
+               QLatin1String(hora) + u"</dhRegEvento><nProt>"_s + QLatin1String(nProt) +
+               u"</nProt></infEvento></retEvento></procEventoNFe>"_s;
+    };
+    respondeCom(u"<nfeResultMsg><retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+                "<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>2026-03-04T10:07:00-03:00</dhRecbto><chNFe>"_s +
+                chave +
+                u"</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"_s +
+                chave +
+                u"</chNFe><dhRecbto>2026-03-04T09:00:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"_s +
+                evento("110111", "135260000000002", "2026-03-04T10:05:00-03:00") +
+                evento("110112", "135260000000003", "2026-03-04T10:06:00-03:00") +
+                u"</retConsSitNFe></nfeResultMsg>"_s);
+    ASSERT_TRUE(c.Consultar(chave));
+    TNFeConsulta &q = c.WebServices().Consulta();
+    EXPECT_EQ(q.cStat, 101);
+    EXPECT_EQ(q.procEventoNFe().Count(), 2);
+    EXPECT_EQ(q.Protocolo, u"135260000000003"_s);
+    // Times are kept as the authority wrote them, on its own clock.
+    EXPECT_EQ(q.DhRecbto.toString(u"yyyy-MM-ddTHH:mm:ss"_s), u"2026-03-04T10:06:00"_s);
+    EXPECT_EQ(q.protNFe().nProt, u"135260000000001"_s);
+    EXPECT_EQ(q.Msg(), u"Evento registrado e vinculado a NF-e"_s);
+}
+
 TEST_F(NFeEventos, ExtractedEventsAreSavedOneFileEach)
 {
     const QString chave = autorizada();
@@ -392,6 +518,35 @@ TEST_F(NFeEventos, VoidingKeepsItsProofOnlyWhenAccepted)
     EXPECT_TRUE(arquivos(u"-procInutNFe.xml"_s).isEmpty());
 }
 
+// The voiding document read back into the component prints on its own page, with the range,
+// the protocol and the justification.
+TEST_F(NFeEventos, VoidingReadBackIsPrintedToPdf)
+{
+    usaCertificado(u"34128745000152"_s);
+    ASSERT_TRUE(c.Inutilizar(u"34128745000152"_s, kJustificativa, 2026, 1, 100, 110));
+    const TNFeInutilizacao &inu = c.WebServices().Inutilizacao();
+    ASSERT_TRUE(c.InutNFe().LerXML(inu.NomeArquivo));
+    recusadoSemDANFE([&] { c.ImprimirInutilizacaoPDF(); });
+    QString pdf;
+    {
+        DanfeA4 a4(c, pasta.file(u"pdf"_s));
+        pdf = c.ImprimirInutilizacaoPDF();
+        // To the printer: without printers here, the job is kept as the spool folder's PDF.
+        c.ImprimirInutilizacao();
+        EXPECT_NE(a4.layout.ArquivoPDF, pdf);
+        EXPECT_TRUE(QFile::exists(a4.layout.ArquivoPDF)) << a4.layout.ArquivoPDF.toStdString();
+        EXPECT_TRUE(a4.layout.ArquivoPDF.endsWith(u"Spool/"_s + QFileInfo(pdf).fileName())) << a4.layout.ArquivoPDF.toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_EQ(QFileInfo(pdf).fileName(), inu.ID.mid(2) + u"-procInutNFe.pdf"_s);
+    QString texto;
+    ASSERT_EQ(executa(u"pdftotext"_s, {pdf, u"-"_s}, texto), 0) << texto.toStdString();
+    for (const QString &trecho : {u"INUTILIZAÇÃO DE NUMERAÇÃO"_s, u"34.128.745/0001-52"_s, inu.Protocolo,
+                                  u"102 - "_s, kJustificativa, u"SEM VALOR FISCAL"_s})
+        EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString() << "\n" << texto.toStdString();
+    testsupport::guardaArquivoArtefato(u"nfe-inutilizacao/impressao/"_s + QFileInfo(pdf).fileName(), pdf);
+}
+
 TEST_F(NFeEventos, VoidingRefusesBadInputBeforeAnyRequest)
 {
     const auto mensagem = [&](const QString &justificativa, int modelo) {
@@ -482,15 +637,10 @@ TEST_F(NFeEventos, CscAdministrationWritesNothingToDisk)
 
 TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
 {
-    const auto dado = [](const QString &nome) {
-        QFile f(QStringLiteral(RIDA_AMOSTRAS_NFE "/../../../documents/model/data/distribuicao/") + nome);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
-        return f.readAll();
-    };
     const QString interessado = u"34128745000152"_s;
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
-    sefaz.adicionaDocumentoDistribuicao(interessado, dado(u"procEventoNFe.xml"_s), u"procEventoNFe_v1.00.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"procEventoNFe.xml"_s), u"procEventoNFe_v1.00.xsd"_s);
 
     c.Configuracoes().Arquivos().SalvarEvento = false;
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, u"0"_s));
@@ -506,19 +656,9 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     EXPECT_FALSE(QFile::exists(dist.ListaArqs[1]));
     EXPECT_FALSE(QFile::exists(dist.ListaArqs[2]));
     EXPECT_EQ(erroDeSchemaPL(dist.ListaArqs[0], u"resNFe_v1.01.xsd"_s).toStdString(), std::string());
-    // The request as saved is the body's content: the query inside the message group.
     const QStringList pedidos = QDir(pasta.file(u"salvar"_s)).entryList({u"*-con-dist-dfe.xml"_s});
     ASSERT_EQ(pedidos.size(), 1);
-    QFile pedido(salvo(pedidos[0]));
-    ASSERT_TRUE(pedido.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(pedido.readAll());
-    const qsizetype ini = texto.indexOf(u"<distDFeInt"_s), fim = texto.indexOf(u"</distDFeInt>"_s);
-    ASSERT_TRUE(ini >= 0 && fim > ini) << texto.toStdString();
-    QFile consulta(pasta.file(u"distDFeInt.xml"_s));
-    ASSERT_TRUE(consulta.open(QIODevice::WriteOnly));
-    consulta.write(texto.mid(ini, fim + 13 - ini).toUtf8());
-    consulta.close();
-    EXPECT_EQ(erroDeSchemaPL(consulta.fileName(), u"distDFeInt_v1.01.xsd"_s).toStdString(), std::string());
+    confereConsultaDistribuicao(pedidos[0]);
     const QString respostaDist = QString(pedidos[0]).replace(u"-con-dist-dfe.xml"_s, u"-dist-dfe.xml"_s);
     EXPECT_EQ(erroDeSchemaPL(salvo(respostaDist), u"retDistDFeInt_v1.01.xsd"_s).toStdString(), std::string());
     guardaTrafego(u"distribuicao"_s);
@@ -543,16 +683,9 @@ TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
     const QString chave = autorizada();
     novoEvento(docfiscal::teCCe, chave);
     ASSERT_TRUE(c.EnviarEvento(10));
-    try {
-        c.ImprimirEventoPDF();
-        FAIL() << "impresso sem DANFE";
-    } catch (const EDAZuDFeException &e) {
-        EXPECT_EQ(e.message(), u"Componente DANFE não associado."_s);
-    }
-    docprint::TDAZuNFeDANFeRL layout;
-    layout.PathPDF = pasta.file(u"pdf"_s);
-    docprint::TDANFeComponenteNFe danfe(layout);
-    c.SetDANFE(&danfe);
+    recusadoSemDANFE([&] { c.ImprimirEventoPDF(); });
+    DanfeA4 a4(c, pasta.file(u"pdf"_s));
+    const docprint::TDANFeComponenteNFe &danfe = a4.danfe;
     QBuffer xml;
     ASSERT_TRUE(c.GravarStream(xml));
     EXPECT_TRUE(xml.data().contains("<tpEvento>110110</tpEvento>"));
@@ -571,7 +704,6 @@ TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
     ASSERT_TRUE(QFile::exists(danfe.ArquivoPDF()));
     testsupport::guardaArquivoArtefato(u"nfe-eventos/impressao/"_s + QFileInfo(danfe.ArquivoPDF()).fileName(),
                                        danfe.ArquivoPDF());
-    c.SetDANFE(nullptr);
 }
 
 TEST_F(NFeEventos, RawSendPostsTheCallersMessageAndKeepsNoFiles)
@@ -585,6 +717,124 @@ TEST_F(NFeEventos, RawSendPostsTheCallersMessageAndKeepsNoFiles)
     EXPECT_EQ(envio.Versao(), u"4.00"_s);
     EXPECT_TRUE(envio.RetWS().contains(u"<cStat>107</cStat>"_s)) << envio.RetWS().toStdString();
     EXPECT_TRUE(salvos().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The component's own event operations and the single receipt query
+
+TEST_F(NFeEventos, CancellationOperationTakesTheProtocolFromTheQueryAndRegisters)
+{
+    const QString chave = autorizada();
+    c.NotasFiscais()[0].NFe().procNFe = {}; // the protocol comes from the authority, not from the note
+    ASSERT_TRUE(c.Cancelamento(u"Pedido cancelado pelo cliente antes da entrega"_s, 20));
+    EXPECT_EQ(pedidosA(u"NFeConsultaProtocolo4"_s), 1);
+    ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
+    const TInfEvento &inf = c.EventoNFe().Evento[0].InfEvento;
+    EXPECT_EQ(inf.tpEvento, docfiscal::teCancelamento);
+    EXPECT_EQ(inf.chNFe, chave);
+    EXPECT_EQ(inf.cOrgao(), 35);
+    EXPECT_EQ(inf.CNPJ, c.NotasFiscais()[0].NFe().Emit.CNPJCPF);
+    EXPECT_EQ(inf.detEvento.nProt, sefaz.protocolo(chave));
+    const docfiscal::TRetInfEvento &r = c.EventoNFe().Evento[0].RetInfEvento;
+    EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
+    confereDocumentoDoEvento(r, u"cancelamento-componente"_s);
+
+    c.NotasFiscais().Clear();
+    try {
+        c.Cancelamento(u"Pedido cancelado pelo cliente antes da entrega"_s, 21);
+        FAIL() << "cancelamento sem nota";
+    } catch (const EDAZuDFeException &e) {
+        EXPECT_EQ(e.message(), u"ERRO: Nenhuma Nota Fiscal Eletrônica Informada!"_s);
+    }
+    EXPECT_EQ(pedidosA(u"NFeConsultaProtocolo4"_s), 1);
+}
+
+TEST_F(NFeEventos, CorrectionLetterOperationSendsItsLettersAsCorrections)
+{
+    const QString chave = autorizada();
+    TInfEvento &carta = c.CartaCorrecao().CCe.Evento.New()->InfEvento;
+    carta.tpEvento = docfiscal::teCancelamento; // whatever it says, a letter goes as a correction
+    carta.chNFe = chave;
+    carta.nSeqEvento = 1;
+    carta.dhEvento = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
+    carta.detEvento.xCorrecao = u"Corrige o endereco de entrega do destinatario"_s;
+    carta.detEvento.SetxCondUso({});
+    ASSERT_TRUE(c.EnviarCartaCorrecao(22));
+    ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
+    EXPECT_EQ(c.EventoNFe().Evento[0].InfEvento.tpEvento, docfiscal::teCCe);
+    const docfiscal::TRetInfEvento &r = c.EventoNFe().Evento[0].RetInfEvento;
+    EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
+    EXPECT_TRUE(r.XML.contains(u"<tpEvento>110110</tpEvento>"_s));
+    confereDocumentoDoEvento(r, u"carta-componente"_s);
+}
+
+TEST_F(NFeEventos, EventBatchesOfNoneOrMoreThanTwentyAreRefusedBeforeAnyRequest)
+{
+    const QString chave = autorizada();
+    const auto mensagem = [&](int quantos) {
+        c.EventoNFe().Evento.Clear();
+        for (int i = 0; i < quantos; ++i)
+            novoEvento(docfiscal::teCCe, chave, i + 1);
+        try {
+            c.EnviarEvento(23);
+        } catch (const EDAZuDFeException &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(mensagem(0), u"ERRO: Nenhum Evento adicionado ao Lote"_s);
+    EXPECT_EQ(mensagem(21), u"ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"_s);
+    EXPECT_EQ(pedidosA(u"NFeRecepcaoEvento4"_s), 0);
+}
+
+TEST_F(NFeEventos, DistributionByOneNsuOrByKeyAsksForJustThat)
+{
+    const QString interessado = u"34128745000152"_s;
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resNFe.xml"_s), u"resNFe_v1.01.xsd"_s);
+    sefaz.adicionaDocumentoDistribuicao(interessado, dadoDistribuicao(u"resEvento.xml"_s), u"resEvento_v1.01.xsd"_s);
+    TDistribuicaoDFe &dist = c.WebServices().DistribuicaoDFe();
+
+    ASSERT_TRUE(c.DistribuicaoDFePorNSU(35, interessado, u"2"_s));
+    EXPECT_EQ(dist.retDistDFeInt().cStat, 138);
+    ASSERT_EQ(dist.ListaArqs.size(), 1) << dist.ListaArqs.join(u'\n').toStdString();
+    EXPECT_TRUE(dist.ListaArqs[0].endsWith(u"-resEventoNFe.xml"_s));
+    EXPECT_TRUE(dist.DadosMsg().contains(u"<consNSU><NSU>000000000000002</NSU></consNSU>"_s)) << dist.DadosMsg().toStdString();
+
+    relogio.advance(1000);
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    ASSERT_TRUE(c.DistribuicaoDFePorChaveNFe(35, interessado, chave));
+    EXPECT_EQ(dist.ListaArqs.size(), 2);
+    EXPECT_TRUE(dist.DadosMsg().contains(u"<consChNFe><chNFe>"_s + chave + u"</chNFe></consChNFe>"_s))
+        << dist.DadosMsg().toStdString();
+    const QStringList pedidos = QDir(pasta.file(u"salvar"_s)).entryList({u"*-con-dist-dfe.xml"_s});
+    EXPECT_EQ(pedidos.size(), 2);
+    for (const QString &pedido : pedidos)
+        confereConsultaDistribuicao(pedido);
+
+    ASSERT_TRUE(c.DistribuicaoDFePorChaveNFe(35, interessado, u"35180834128745000152550010000474491454651420"_s));
+    EXPECT_EQ(dist.retDistDFeInt().cStat, 137);
+    EXPECT_TRUE(dist.ListaArqs.isEmpty());
+}
+
+TEST_F(NFeEventos, SingleReceiptQueryReadsTheBatchAndLeavesTheNotesAlone)
+{
+    NotaFiscal &n = novaNota();
+    ASSERT_TRUE(c.Enviar(u"24"_s, false, false)) << c.WebServices().Retorno().Msg().toStdString();
+    const QString recibo = c.WebServices().Enviar().Recibo();
+    n.NFe().procNFe = {};
+    const int antes = pedidosA(u"NFeRetAutorizacao4"_s);
+    relogio.advance(1000);
+    TNFeRecibo &r = c.WebServices().Recibo();
+    r.SetRecibo(recibo);
+    ASSERT_TRUE(r.Executar()) << r.Msg().toStdString();
+    EXPECT_EQ(r.cStat, 104);
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), antes + 1);
+    ASSERT_EQ(r.NFeRetorno().ProtDFe.Count(), 1);
+    EXPECT_EQ(r.NFeRetorno().ProtDFe[0].chDFe, n.NumID());
+    EXPECT_EQ(r.NFeRetorno().ProtDFe[0].cStat, 100);
+    EXPECT_EQ(n.cStat(), 0) << "the single query changes no note";
+    EXPECT_EQ(c.Status(), docfiscal::stIdle);
+    EXPECT_TRUE(estados.contains(docfiscal::stNFeRecibo));
 }
 
 } // namespace

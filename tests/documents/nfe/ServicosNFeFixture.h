@@ -94,6 +94,16 @@ protected:
         c.Configuracoes().Certificados().SetSenha(u"a1"_s);
     }
 
+    // Sections of the endpoint table beside the program, added to it or in its place, read again.
+    void enderecos(const QByteArray &secoes, bool acrescentar = true)
+    {
+        QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
+        ASSERT_TRUE(ini.open(acrescentar ? QIODevice::Append : QIODevice::WriteOnly));
+        ini.write(secoes);
+        ini.close();
+        c.CarregarIniParams(false);
+    }
+
     // A note of the published sample made ready for homologation, to be signed anew.
     NotaFiscal &novaNota(int numero = 47449, int modelo = 55)
     {

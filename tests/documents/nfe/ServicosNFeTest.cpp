@@ -6,6 +6,8 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/WebServicesNFe.h"
+#include "documents/print/DANFeComponenteNFe.h"
+#include "documents/print/DAZuNFeDANFeRL.h"
 #include "ProgramaTeste.h"
 #include "ServicosNFeFixture.h"
 #include "platform/base/Clock.h"
@@ -15,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,26 @@ TEST_F(NFeServicos, StatusAnswers107AndItsFilesValidate)
     EXPECT_FALSE(salvos().contains(u"20260304101113-ped-sta.xml"_s));
 }
 
+// The authority's average time becomes the wait before the first receipt query only when the
+// settings ask for it; the asynchronous send then waits that long on the program clock.
+TEST_F(NFeServicos, StatusAverageTimeSetsTheReceiptWaitOnlyWhenAsked)
+{
+    TWebServicesConf &ws = c.Configuracoes().WebServices();
+    TNFeStatusServico &s = c.WebServices().StatusServico();
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(ws.AguardarConsultaRet, 0u);
+    ws.AjustaAguardaConsultaRet = true;
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(ws.AguardarConsultaRet, unsigned(s.TMed) * 1000);
+    ASSERT_EQ(ws.AguardarConsultaRet, 1000u);
+
+    novaNota();
+    const QDateTime antes = base::Clock::now();
+    ASSERT_TRUE(c.Enviar(u"15"_s, false, false)) << c.WebServices().Retorno().Msg().toStdString();
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), 1);
+    EXPECT_EQ(antes.msecsTo(base::Clock::now()), 1000);
+}
+
 TEST_F(NFeServicos, StatusOfTheOlderLayoutCarriesTheHeader)
 {
     c.Configuracoes().Geral().VersaoDF = docfiscal::ve310;
@@ -80,6 +104,34 @@ TEST_F(NFeServicos, StatusOfTheOlderLayoutCarriesTheHeader)
     EXPECT_EQ(s.Servico(), u"http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico"_s);
     EXPECT_EQ(s.SoapAction(), s.Servico() + u"/NfeStatusServicoNF"_s);
     EXPECT_EQ(s.HeaderElement(), u"nfeCabecMsg"_s);
+}
+
+// The virtual authority of Rio Grande do Sul answered an hour ahead outside daylight saving: a
+// received time more than 50 minutes away from the clock is taken an hour back, only from SVRS.
+TEST_F(NFeServicos, StatusTimeOfSvrsFarFromTheClockIsTakenAnHourBack)
+{
+    enderecos("[NFe_RS_H]\r\nNfeStatusServico_4.00=https://nfe-homologacao.svrs.rs.gov.br/ws/NfeStatusServico4.asmx\r\n"
+              "[NFe_PR_H]\r\nNfeStatusServico_4.00=https://homologacao.nfe.sefa.pr.gov.br/nfe/NFeStatusServico4\r\n");
+    struct Caso {
+        const char *nome, *uf, *recebido, *esperado;
+    };
+    const Caso casos[] = {
+        {"SVRS duas horas adiante", "RS", "2026-03-04T12:11:12-03:00", "2026-03-04T11:11:12"},
+        {"SVRS dentro de 50 minutos", "RS", "2026-03-04T10:50:12-03:00", "2026-03-04T10:50:12"},
+        {"outro autorizador", "PR", "2026-03-04T12:11:12-03:00", "2026-03-04T12:11:12"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c.Configuracoes().WebServices().SetUF(QLatin1String(caso.uf));
+        respondeCom(u"<nfeResultMsg><retConsStatServ versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                    "<tpAmb>2</tpAmb><verAplic>RS</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>"
+                    "<cUF>"_s +
+                    QString::number(c.Configuracoes().WebServices().UFCodigo()) + u"</cUF><dhRecbto>"_s +
+                    QLatin1String(caso.recebido) + u"</dhRecbto><tMed>1</tMed></retConsStatServ></nfeResultMsg>"_s);
+        TNFeStatusServico &s = c.WebServices().StatusServico();
+        ASSERT_TRUE(s.Executar()) << s.Msg().toStdString();
+        EXPECT_EQ(s.dhRecbto.toString(u"yyyy-MM-ddTHH:mm:ss"_s), QLatin1String(caso.esperado));
+    }
 }
 
 TEST_F(NFeServicos, StatusFailureLeavesTheComponentIdleAndTheTlsChoiceRestored)
@@ -138,6 +190,33 @@ TEST_F(NFeServicos, SynchronousSendAuthorisesAndBuildsAValidNfeProc)
     guardaTrafego(u"sincrono"_s);
 }
 
+// With Imprimir and a linked DANFE the confirmed notes are printed (here, without printers, to the
+// spool folder's PDF); without Imprimir nothing is printed.
+TEST_F(NFeServicos, ConfirmedNotesArePrintedWhenAskedAndADanfeIsLinked)
+{
+    docprint::TDAZuNFeDANFeRL layout;
+    docprint::TDANFeComponenteNFe danfe(layout);
+    c.SetDANFE(&danfe);
+    NotaFiscal &n = novaNota();
+    ASSERT_TRUE(c.Enviar(u"16"_s, true, true)) << c.WebServices().Enviar().Msg().toStdString();
+    ASSERT_TRUE(n.Confirmada());
+    ASSERT_FALSE(layout.ArquivoPDF.isEmpty());
+    ASSERT_TRUE(QFile::exists(layout.ArquivoPDF)) << layout.ArquivoPDF.toStdString();
+    QString texto;
+    ASSERT_EQ(executa(u"pdftotext"_s, {layout.ArquivoPDF, u"-"_s}, texto), 0) << texto.toStdString();
+    EXPECT_TRUE(texto.remove(QRegularExpression(u"\\s"_s)).contains(n.NumID())) << texto.left(400).toStdString();
+    testsupport::guardaArquivoArtefato(u"nfe-servicos/impressao/"_s + QFileInfo(layout.ArquivoPDF).fileName(),
+                                       layout.ArquivoPDF);
+
+    layout.ArquivoPDF.clear();
+    relogio.advance(1000);
+    c.NotasFiscais().Clear();
+    novaNota(47450);
+    ASSERT_TRUE(c.Enviar(u"17"_s, false, true));
+    EXPECT_TRUE(layout.ArquivoPDF.isEmpty());
+    c.SetDANFE(nullptr);
+}
+
 TEST_F(NFeServicos, AsynchronousSendPollsTheReceiptOnTheTestClock)
 {
     NotaFiscal &n = novaNota();
@@ -161,6 +240,41 @@ TEST_F(NFeServicos, AsynchronousSendPollsTheReceiptOnTheTestClock)
     EXPECT_EQ(erroDeSchema(salvo(recibo + u"-ped-rec.xml"_s), u"consReciNFe_v4.00.xsd"_s), QString());
     EXPECT_EQ(erroDeSchema(salvo(recibo + u"-pro-rec.xml"_s), u"retConsReciNFe_v4.00.xsd"_s), QString());
     guardaTrafego(u"assincrono"_s);
+}
+
+// An authority may answer a synchronous request as received: the send then polls its receipt
+// like an asynchronous one.
+TEST_F(NFeServicos, SynchronousRequestAnsweredAsReceivedIsPolled)
+{
+    NotaFiscal &n = novaNota();
+    sefaz.setSincronoComoAssincrono(true);
+    ASSERT_TRUE(c.Enviar(u"18"_s, false, true)) << c.WebServices().Retorno().Msg().toStdString();
+    EXPECT_TRUE(c.WebServices().Enviar().DadosMsg().contains(u"<indSinc>1</indSinc>"_s));
+    EXPECT_EQ(c.WebServices().Enviar().cStat, 103);
+    EXPECT_EQ(pedidosA(u"NFeRetAutorizacao4"_s), 1);
+    EXPECT_EQ(n.cStat(), 100);
+    EXPECT_EQ(c.WebServices().Retorno().Protocolo, sefaz.protocolo(n.NumID()));
+    EXPECT_EQ(erroDeSchema(n.NomeArq(), u"procNFe_v4.00.xsd"_s), QString());
+}
+
+// A protocol of a key that no loaded note has changes no note and raises nothing.
+TEST_F(NFeServicos, ProtocolOfAnotherKeyChangesNoNote)
+{
+    NotaFiscal &n = novaNota();
+    const QString outra = u"35180834128745000152550010000476861118934859"_s;
+    respondeCom(u"<nfeResultMsg><retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo>"
+                "<cUF>35</cUF><dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><protNFe versao=\"4.00\"><infProt>"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><chNFe>"_s +
+                outra +
+                u"</chNFe><dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><nProt>135260000000009</nProt>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+                "</retEnviNFe></nfeResultMsg>"_s);
+    EXPECT_TRUE(c.Enviar(u"19"_s, false, true));
+    EXPECT_EQ(c.WebServices().Enviar().ChaveNFe, outra);
+    EXPECT_EQ(n.cStat(), 0);
+    EXPECT_TRUE(n.NFe().procNFe.nProt.isEmpty());
+    EXPECT_FALSE(n.XMLOriginal().contains(u"<nfeProc"_s));
 }
 
 TEST_F(NFeServicos, EndlessProcessingMakesSixQueriesWithFivePausesThenRaises)
@@ -348,7 +462,9 @@ TEST_F(NFeServicos, DenialRaisesWithItsProtocolReadable)
     EXPECT_TRUE(env.Protocolo.isEmpty()) << "only an authorisation fills the authorised protocol";
     EXPECT_TRUE(env.XMLProtocolo.contains(u"<cStat>302</cStat>"_s));
     EXPECT_TRUE(sefaz.protocolo(n.NumID()).isEmpty()) << "denied, not authorised";
-    testsupport::guardaArtefato(u"nfe-servicos/denegacao-protNFe.xml"_s, env.XMLProtocolo.toUtf8());
+    // The whole answer, whose schema holds the denial's protocol.
+    ASSERT_TRUE(env.RetWS().contains(u"<retEnviNFe"_s)) << env.RetWS().left(200).toStdString();
+    testsupport::guardaArtefato(u"nfe-servicos/denegacao-retEnviNFe.xml"_s, env.RetWS().toUtf8());
 
     relogio.advance(1000);
     EXPECT_THROW(c.Enviar(u"14"_s, false, true), EDAZuDFeException);
