@@ -267,6 +267,8 @@ protected:
 
 private:
     int adiciona(QStringView linhaDada, bool AddDelimiter);
+    // The text fill of a value the direct path does not take (blanks, delimiters, other characters).
+    TCampo textoGeral(const QString &Value, int Size, bool Nulo, QChar Caracter);
     bool campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const;
     QString textoLatin1(const QString &value);
     TCampo preencheTexto(QStringView value, int size, QChar caracter);

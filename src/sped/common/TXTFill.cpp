@@ -117,11 +117,18 @@ bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype 
     return copiaTextoValido(p, valor, n);
 }
 
+// Every fill returns its one named field, so that the usual value is written straight into the
+// caller's field (a second return of another field would copy it).
 TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
     TCampo campo;
-    if (campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
-        return campo;
+    if (!campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
+        campo = textoGeral(Value, Size, Nulo, Caracter);
+    return campo;
+}
+
+TCampo TDAZuTXTClass::textoGeral(const QString &Value, int Size, bool Nulo, QChar Caracter)
+{
     if (Nulo && Value.isEmpty())
         return Vazio();
     // The usual value needs no change: written as it is.
@@ -147,17 +154,21 @@ TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caract
         ascii = ascii && c >= 0x20 && c < 0x7F;
         texto[n] = char16_t(static_cast<unsigned char>(c));
     }
+    TCampo campo;
     if (ascii && Value[n] == 0) {
-        TCampo campo;
         if (campoDireto(campo, texto, n, Size, Caracter))
             return campo;
         const QStringView view(texto, n);
         if (Nulo && view.isEmpty())
-            return Vazio();
-        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
-            return textoSimples(view, Size, Caracter);
+            campo = Vazio();
+        else if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
+            campo = textoSimples(view, Size, Caracter);
+        else
+            campo = LFill(QString::fromLatin1(Value, n), Size, Nulo, Caracter);
+        return campo;
     }
-    return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
+    campo = LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
+    return campo;
 }
 
 TCampo TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
@@ -186,14 +197,16 @@ TCampo TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
 
 TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
 {
-    if (Nulo && Value == 0)
-        return Vazio();
+    TCampo campo;
+    if (Nulo && Value == 0) {
+        campo = Vazio();
+        return campo;
+    }
     char digitos[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
     if (Size <= 0 || n <= Size) {
         const qsizetype pad = Size > n ? Size - n : 0;
         const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-        TCampo campo;
         char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
         p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
         p = std::fill_n(p, pad, Caracter.unicode());
@@ -202,7 +215,8 @@ TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     }
     char16_t texto[24];
     std::copy(digitos, digitos + n, texto);
-    return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
+    campo = preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
+    return campo;
 }
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
