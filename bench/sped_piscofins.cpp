@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -26,6 +27,29 @@ using benchsupport::escritaSimples;
 using benchsupport::picoMemoriaKb;
 using benchsupport::segundosCpu;
 
+// `prefixo` followed by `n` in `largura` digits, in one string: the caller's texts come ready
+// from its tables, so the month spends its time in the component, not in QString::arg.
+QString comDigitos(QStringView prefixo, qint64 n, int largura)
+{
+    QString s(prefixo.size() + largura, Qt::Uninitialized);
+    QChar *p = std::copy(prefixo.begin(), prefixo.end(), s.data()) + largura;
+    for (int i = 0; i < largura; ++i, n /= 10)
+        *--p = QChar(u'0' + char16_t(n % 10));
+    return s;
+}
+
+// The items' descriptions, read once as a generation reads its products.
+const QString &descricao(int i)
+{
+    static const std::array<QString, 6> textos = [] {
+        std::array<QString, 6> t;
+        for (int k = 1; k < int(t.size()); ++k)
+            t[size_t(k)] = QStringLiteral("Produto número %1").arg(k);
+        return t;
+    }();
+    return textos[size_t(i)];
+}
+
 void documento(TBloco_C &c, int n)
 {
     TRegistroC100 *d = c.RegistroC100New();
@@ -33,8 +57,8 @@ void documento(TBloco_C &c, int n)
     d->COD_PART = QString::number(n % 500);
     d->COD_MOD = "55";
     d->SER = "1";
-    d->NUM_DOC = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-    d->CHV_NFE = QStringLiteral("3524031122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'));
+    d->NUM_DOC = comDigitos({}, n, 8);
+    d->CHV_NFE = comDigitos(u"3524031122233300018155001", n, 19);
     d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
     d->VL_DOC = base::Currency::fromRaw(qint64(n) * 1371);
     d->IND_PGTO = tpSemPagamento;
@@ -43,7 +67,7 @@ void documento(TBloco_C &c, int n)
         TRegistroC170 *item = c.RegistroC170New();
         item->NUM_ITEM = QString::number(i);
         item->COD_ITEM = QString::number(n % 3000 + i);
-        item->DESCR_COMPL = QStringLiteral("Produto número %1").arg(i);
+        item->DESCR_COMPL = descricao(i);
         item->QTD = 1.5 * i;
         item->UNID = "UN";
         item->VL_ITEM = base::Currency::fromRaw(qint64(i) * 27430);
@@ -60,21 +84,24 @@ void documento(TBloco_C &c, int n)
 
 // The floor any writer of this file stands on: the same bytes from snprintf and fwrite. The frame
 // lines (block 0, the closing and empty blocks, block 9: a few dozen) are copied from the file the
-// component wrote, every document and item line is formatted here; the seconds it took, or -1 when
-// its bytes differ from the component's.
-double referenciaSnprintfFwrite(const QString &arquivoComponente, const QString &destino, int total)
+// component wrote, every document and item line is formatted here; the seconds it took (elapsed and
+// of processor), or -1 when its bytes differ from the component's.
+Medida referenciaSnprintfFwrite(const QString &arquivoComponente, const QString &destino, int total)
 {
     QFile modelo(arquivoComponente);
+    Medida m;
+    m.segundos = -1;
     if (!modelo.open(QIODevice::ReadOnly))
-        return -1;
+        return m;
     const QByteArray bytes = modelo.readAll();
     const QByteArray cabeca = bytes.left(bytes.indexOf("|C100|"));
     const QByteArray cauda = bytes.mid(bytes.indexOf("|C990|"));
     QElapsedTimer relogio;
     relogio.start();
+    const double cpu = segundosCpu();
     FILE *f = std::fopen(QFile::encodeName(destino).constData(), "wb");
     if (!f)
-        return -1;
+        return m;
     std::fwrite(cabeca.constData(), 1, size_t(cabeca.size()), f);
     char linha[512];
     for (int n = 1; n <= total; ++n) {
@@ -100,10 +127,13 @@ double referenciaSnprintfFwrite(const QString &arquivoComponente, const QString 
     std::fwrite(cauda.constData(), 1, size_t(cauda.size()), f);
     std::fclose(f);
     const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+    const double segundosDeCpu = segundosCpu() - cpu;
     QFile escrito(destino);
-    if (!escrito.open(QIODevice::ReadOnly) || escrito.readAll() != bytes)
-        return -1;
-    return segundos;
+    if (escrito.open(QIODevice::ReadOnly) && escrito.readAll() == bytes) {
+        m.segundos = segundos;
+        m.segundosCpu = segundosDeCpu;
+    }
+    return m;
 }
 
 void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
@@ -113,6 +143,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         QTemporaryDir dir;
         QElapsedTimer relogio;
         relogio.start();
+        const double cpu = segundosCpu();
         TDAZuSPEDPisCofins sped;
         sped.SetArquivo(dir.filePath("spc.txt"));
         sped.SetDT_INI(QDate(2024, 3, 1));
@@ -121,8 +152,11 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
         sped.Bloco_C().RegistroC010New()->CNPJ = "11222333000181";
         long aos10pct = 0;
+        qint64 preenchimentoNs = 0;
         for (int n = 1; n <= total; ++n) {
+            const qint64 antes = relogio.nsecsElapsed();
             documento(sped.Bloco_C(), n);
+            preenchimentoNs += relogio.nsecsElapsed() - antes;
             if (n % benchsupport::kDocumentosPorPassada == 0)
                 sped.WriteBloco_C(false);
             if (n == total / 10)
@@ -130,18 +164,22 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         }
         sped.SaveFileTXT();
         const double componente = double(relogio.nsecsElapsed()) / 1e9;
+        const double componenteCpu = segundosCpu() - cpu;
         state.counters["pico_kb_10pct"] = double(aos10pct);
         state.counters["pico_kb_fim"] = double(picoMemoriaKb());
         state.counters["arquivo_mb"] = double(QFileInfo(dir.filePath("spc.txt")).size()) / 1e6;
+        state.counters["preenchimento_ms"] = double(preenchimentoNs) / 1e6;
         state.PauseTiming();
-        const double referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
+        const Medida referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
         state.ResumeTiming();
-        if (referencia < 0) {
+        if (referencia.segundos < 0) {
             state.SkipWithError("a referência snprintf + fwrite não escreve os mesmos bytes que o componente");
             return;
         }
-        state.counters["referencia_snprintf_fwrite_ms"] = referencia * 1000;
-        state.counters["razao_snprintf_fwrite"] = componente / referencia;
+        state.counters["referencia_snprintf_fwrite_ms"] = referencia.segundos * 1000;
+        state.counters["razao_snprintf_fwrite"] = componente / referencia.segundos;
+        // Processor time, less shaken than the elapsed time when other work shares the machine.
+        state.counters["razao_cpu_snprintf_fwrite"] = referencia.segundosCpu > 0 ? componenteCpu / referencia.segundosCpu : 0;
     }
     state.counters["documentos_s"] = benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

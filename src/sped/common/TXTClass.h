@@ -279,6 +279,18 @@ private:
     template <typename Valor>
     TCampo numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                   const QString &Mascara);
+    // Room in `campo` for the delimiter and `resto` characters: the delimiter written, the place
+    // after it returned. The usual one-character delimiter costs no copy call.
+    char16_t *abreCampo(TCampo &campo, qsizetype resto) const
+    {
+        char16_t *p = campo.reserva(m_delimitador.size() + resto);
+        const auto *d = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+        if (m_delimitador.size() == 1)
+            *p++ = d[0];
+        else
+            p = std::copy(d, d + m_delimitador.size(), p);
+        return p;
+    }
     // The delimiter followed by `n` characters of `valor`.
     TCampo comDelimitador(const char *valor, qsizetype n) const;
     TCampo comDelimitador(const QString &valor) const;

@@ -75,9 +75,7 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
 TCampo TDAZuTXTClass::monta(QStringView valor, qsizetype pad, QChar caracter) const
 {
     TCampo campo;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + pad + valor.size());
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, pad + valor.size());
     p = std::fill_n(p, pad, caracter.unicode());
     std::copy(valor.data(), valor.data() + valor.size(), reinterpret_cast<QChar *>(p));
     return campo;
@@ -110,9 +108,7 @@ bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype 
     if (!semBranco(valor[0]) || !semBranco(valor[n - 1]))
         return false;
     const qsizetype pad = size > n ? size - n : 0;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, pad + n);
     p = std::fill_n(p, pad, caracter.unicode());
     return copiaTextoValido(p, valor, n);
 }
@@ -122,7 +118,9 @@ bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype 
 TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
     TCampo campo;
-    if (!campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
+    if (Value.isEmpty())
+        abreCampo(campo, 0); // an empty value is the bare delimiter, whatever its size
+    else if (!campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
         campo = textoGeral(Value, Size, Nulo, Caracter);
     return campo;
 }
@@ -173,6 +171,8 @@ TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caract
 
 TCampo TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
 {
+    if (!Value.isEmpty() && Value.front().unicode() > 0x20 && Value.front().unicode() < 0x7F)
+        return LFill(Value, Size); // plainly not blank
     const QStringView valor = m_trimString ? QStringView(Value).trimmed() : QStringView(Value);
     if (valor.isEmpty())
         return monta({}, qMax(Size, 0), u'0');
@@ -206,9 +206,7 @@ TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
     if (Size <= 0 || n <= Size) {
         const qsizetype pad = Size > n ? Size - n : 0;
-        const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-        char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
-        p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+        char16_t *p = abreCampo(campo, pad + n);
         p = std::fill_n(p, pad, Caracter.unicode());
         std::copy(digitos, digitos + n, p);
         return campo;
@@ -249,9 +247,7 @@ int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
 TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
 {
     TCampo campo;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + n);
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, n);
     std::copy(valor, valor + n, p);
     return campo;
 }
@@ -358,6 +354,9 @@ TCampo TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
 {
     if (Value.isNull() || !Value.isValid())
         return Vazio();
+    // The usual double is read in place, without the variant's conversions.
+    if (Value.metaType().id() == QMetaType::Double)
+        return DFill(*static_cast<const double *>(Value.constData()), Decimal, false);
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
     if (Value.metaType() == QMetaType::fromType<base::Currency>() && Decimal <= kDecimaisDiretos) {
@@ -373,10 +372,13 @@ TCampo TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QChar
 {
     if (Value.isNull() || !Value.isValid())
         return Vazio();
+    // The usual money and double are read in place, without the variant's conversions.
+    if (Value.metaType() == QMetaType::fromType<base::Currency>())
+        return LFill(*static_cast<const base::Currency *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
+    if (Value.metaType().id() == QMetaType::Double)
+        return LFill(*static_cast<const double *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
-    if (Value.metaType() == QMetaType::fromType<base::Currency>())
-        return LFill(Value.value<base::Currency>(), Size, Decimal, false, Caracter, Mascara);
     if (Value.metaType().id() == QMetaType::LongLong || Value.metaType().id() == QMetaType::Int)
         return LFill(base::Currency::fromUnits(Value.toLongLong()), Size, Decimal, false, Caracter, Mascara);
     return LFill(Value.toDouble(), Size, Decimal, false, Caracter, Mascara);
