@@ -252,6 +252,18 @@ TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
     return campo;
 }
 
+TCampo TDAZuTXTClass::zeroComDecimais(int decimais) const
+{
+    TCampo campo;
+    char16_t *p = abreCampo(campo, decimais > 0 ? decimais + 2 : 1);
+    *p++ = u'0';
+    if (decimais > 0) {
+        *p++ = m_format.decimalSeparator.unicode();
+        std::fill_n(p, decimais, u'0');
+    }
+    return campo;
+}
+
 TCampo TDAZuTXTClass::comDelimitador(const QString &valor) const
 {
     return monta(valor, 0, u' ');
@@ -271,12 +283,8 @@ TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decima
     char texto[base::kPlainNumberMax];
     if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
         // Most amount fields of a file are zero: written without formatting anything.
-        if (zero && decimais <= kDecimaisDiretos) {
-            texto[0] = '0';
-            texto[1] = char(m_format.decimalSeparator.unicode());
-            std::fill_n(texto + 2, decimais, '0');
-            return comDelimitador(texto, decimais > 0 ? decimais + 2 : 1);
-        }
+        if (zero && decimais <= kDecimaisDiretos)
+            return zeroComDecimais(decimais);
         const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
         if (n >= 0)
             return comDelimitador(texto, n);
