@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,6 +18,21 @@ namespace benchsupport {
 
 // Documents handed to a block written in passes before each pass, as the generation screens do.
 inline constexpr int kDocumentosPorPassada = 200;
+
+// `prefixo` followed by `n` (at least `largura` digits, zeros in front), made in one string: the
+// texts a generation writes come ready from its tables, so the benchmarks make theirs without
+// QString::arg, and the time goes to the component, not to the making of the test data.
+inline QString comNumero(QStringView prefixo, qint64 n, int largura = 0)
+{
+    char digitos[24];
+    const int tamanho = int(std::to_chars(digitos, digitos + sizeof digitos, n).ptr - digitos);
+    const int zeros = std::max(largura - tamanho, 0);
+    QString s(prefixo.size() + zeros + tamanho, Qt::Uninitialized);
+    QChar *p = std::copy(prefixo.begin(), prefixo.end(), s.data());
+    p = std::fill_n(p, zeros, QChar(u'0'));
+    std::copy(digitos, digitos + tamanho, p);
+    return s;
+}
 
 // The largest resident size the process has had, in kB.
 inline long picoMemoriaKb()

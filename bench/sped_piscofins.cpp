@@ -27,17 +27,6 @@ using benchsupport::escritaSimples;
 using benchsupport::picoMemoriaKb;
 using benchsupport::segundosCpu;
 
-// `prefixo` followed by `n` in `largura` digits, in one string: the caller's texts come ready
-// from its tables, so the month spends its time in the component, not in QString::arg.
-QString comDigitos(QStringView prefixo, qint64 n, int largura)
-{
-    QString s(prefixo.size() + largura, Qt::Uninitialized);
-    QChar *p = std::copy(prefixo.begin(), prefixo.end(), s.data()) + largura;
-    for (int i = 0; i < largura; ++i, n /= 10)
-        *--p = QChar(u'0' + char16_t(n % 10));
-    return s;
-}
-
 // The items' descriptions, read once as a generation reads its products.
 const QString &descricao(int i)
 {
@@ -57,8 +46,8 @@ void documento(TBloco_C &c, int n)
     d->COD_PART = QString::number(n % 500);
     d->COD_MOD = "55";
     d->SER = "1";
-    d->NUM_DOC = comDigitos({}, n, 8);
-    d->CHV_NFE = comDigitos(u"3524031122233300018155001", n, 19);
+    d->NUM_DOC = benchsupport::comNumero({}, n, 8);
+    d->CHV_NFE = benchsupport::comNumero(u"3524031122233300018155001", n, 19);
     d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
     d->VL_DOC = base::Currency::fromRaw(qint64(n) * 1371);
     d->IND_PGTO = tpSemPagamento;
