@@ -1,4 +1,4 @@
-// SPED Contribuições months filled and written through the component in passes of 1,000
+// SPED Contribuições months filled and written through the component in passes of 1,000 and of 200
 // documents, as a large month is: 100,000 goods documents of five items each (documents per
 // second, peak memory that must stay flat as the file grows, each pass freeing what it wrote, and
 // the time beside a snprintf and fwrite loop writing the same bytes),
@@ -146,7 +146,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
             const qint64 antes = relogio.nsecsElapsed();
             documento(sped.Bloco_C(), n);
             preenchimentoNs += relogio.nsecsElapsed() - antes;
-            if (n % benchsupport::kDocumentosPorPassada == 0)
+            if (n % state.range(1) == 0)
                 sped.WriteBloco_C(false);
             if (n == total / 10)
                 aos10pct = picoMemoriaKb();
@@ -158,6 +158,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         state.counters["pico_kb_fim"] = double(picoMemoriaKb());
         state.counters["arquivo_mb"] = double(QFileInfo(dir.filePath("spc.txt")).size()) / 1e6;
         state.counters["preenchimento_ms"] = double(preenchimentoNs) / 1e6;
+        state.counters["documentos_por_passada"] = double(state.range(1));
         state.PauseTiming();
         const Medida referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
         state.ResumeTiming();
@@ -208,7 +209,7 @@ void servico(TBloco_A &a, int n)
 
 // A month of `total` documents through the component: `abre` marks the block with data and gives it
 // its establishment, `documento` adds document n, and `passada` writes a pass every 1,000.
-Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
+Medida mesEmPassadas(const QString &arquivo, int total, int porPassada, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
                      const std::function<void(TDAZuSPEDPisCofins &, int)> &documento,
                      const std::function<void(TDAZuSPEDPisCofins &)> &passada)
 {
@@ -224,7 +225,7 @@ Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped, n);
-        if (n % benchsupport::kDocumentosPorPassada == 0)
+        if (n % porPassada == 0)
             passada(sped);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
@@ -236,10 +237,10 @@ Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void
     return m;
 }
 
-Medida blocoAPeloComponente(const QString &arquivo, int total)
+Medida blocoAPeloComponente(const QString &arquivo, int total, int porPassada)
 {
     return mesEmPassadas(
-        arquivo, total,
+        arquivo, total, porPassada,
         [](TDAZuSPEDPisCofins &s) {
             s.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
             s.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
@@ -250,21 +251,15 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
 
 // One side through the component, the other the plain write of the same lines, each in a process of
 // its own; the counters hold both and their ratios.
-void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int)> &componente)
+void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int, int)> &componente)
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("spc.txt");
-        const Medida c = emProcessoProprio([&] { return componente(arquivo, total); });
+        const Medida c = emProcessoProprio([&] { return componente(arquivo, total, int(state.range(1))); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(c.segundos);
-        state.counters["pico_kb"] = double(c.picoKb);
-        state.counters["pico_kb_10pct"] = double(c.picoKb10pct);
-        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? c.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? c.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(c.picoKb) / double(simples.picoKb) : 0;
+        benchsupport::registraComparacao(state, c, simples);
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
     }
 }
@@ -305,10 +300,10 @@ void transporte(TBloco_D &d, int n)
     }
 }
 
-Medida blocoDPeloComponente(const QString &arquivo, int total)
+Medida blocoDPeloComponente(const QString &arquivo, int total, int porPassada)
 {
     return mesEmPassadas(
-        arquivo, total,
+        arquivo, total, porPassada,
         [](TDAZuSPEDPisCofins &s) {
             s.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
             s.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
@@ -324,8 +319,10 @@ void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// In the benchmark's own process, with the passes of the generation screens: a second month here
+// would count the first one's byte comparison in its peak.
+BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Args({100000, benchsupport::kPassadaDasTelas})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
