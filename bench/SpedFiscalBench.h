@@ -1,5 +1,5 @@
 // The SPED Fiscal benchmarks of block C: a month filled through the component and written in passes
-// of 1,000 registers, held against a plain buffered write of the same lines, each side in a process
+// of the size its second argument gives, held against a plain buffered write of the same lines, each side in a process
 // of its own so that one's peak memory never counts for the other.
 #pragma once
 
@@ -17,9 +17,9 @@
 namespace benchsupport {
 
 // Fills `total` registers of block C with `preenche` (the block and the register's number, from 1),
-// writes a pass every 1,000 and closes the file; the peak memory is also taken at a tenth of the
+// writes a pass every `porPassada` and closes the file; the peak memory is also taken at a tenth of the
 // month, flat against the end when each pass frees what it wrote.
-inline Medida geraBlocoCEmPassadas(const QString &arquivo, int total,
+inline Medida geraBlocoCEmPassadas(const QString &arquivo, int total, int porPassada,
                                    const std::function<void(spedfiscal::TBloco_C &, int)> &preenche)
 {
     using namespace spedfiscal;
@@ -36,7 +36,7 @@ inline Medida geraBlocoCEmPassadas(const QString &arquivo, int total,
     Medida m;
     for (int n = 1; n <= total; ++n) {
         preenche(sped.Bloco_C(), n);
-        if (n % benchsupport::kDocumentosPorPassada == 0)
+        if (n % porPassada == 0)
             sped.WriteBloco_C(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
@@ -57,7 +57,7 @@ inline void comparaBlocoCEmPassadas(benchmark::State &state, const char *porSegu
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("sped.txt");
-        const Medida componente = emProcessoProprio([&] { return geraBlocoCEmPassadas(arquivo, total, preenche); });
+        const Medida componente = emProcessoProprio([&] { return geraBlocoCEmPassadas(arquivo, total, int(state.range(1)), preenche); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
         registraComparacao(state, componente, simples);
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;

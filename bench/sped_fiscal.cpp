@@ -1,5 +1,5 @@
 // A SPED Fiscal month of goods documents (five items and two C190 lines each) filled and written
-// through the component in passes of 1,000 documents, held against a plain buffered write of the
+// through the component in passes of 1,000 and of 200 documents, held against a plain buffered write of the
 // same lines: the ratios of time and of peak memory, and the peak at a tenth of the month against
 // the peak at its end (flat when each pass frees what it wrote). Each side runs in a process of its
 // own, so that one's peak memory never counts for the other.
@@ -61,6 +61,9 @@ void BM_SpedFiscal_BlocoCEmPassadas(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedFiscal_BlocoCEmPassadas)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedFiscal_BlocoCEmPassadas)
+    ->Args({10000, benchsupport::kPassadaDefinida})
+    ->Args({10000, benchsupport::kPassadaDasTelas})
+    ->Args({100000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 // A Federal District month of block B: 10,000 service documents (B020) with five rate lines
-// (B025) each, filled and written through the SPED Fiscal component in passes of 1,000 documents,
+// (B025) each, filled and written through the SPED Fiscal component in passes of 1,000 and of 200 documents,
 // held against a plain buffered write of the same lines: the ratios of time and of peak memory. Each side runs in a
 // process of its own, so that one's peak memory never counts for the other.
 #include "sped/icms-ipi/DAZuSPEDFiscal.h"
@@ -41,7 +41,7 @@ void documento(TBloco_B &b, int n)
     }
 }
 
-Medida geraBlocoB(const QString &arquivo, int total)
+Medida geraBlocoB(const QString &arquivo, int total, int porPassada)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -58,7 +58,7 @@ Medida geraBlocoB(const QString &arquivo, int total)
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped.Bloco_B(), n);
-        if (n % benchsupport::kDocumentosPorPassada == 0)
+        if (n % porPassada == 0)
             sped.WriteBloco_B(false);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
@@ -76,7 +76,7 @@ void BM_SpedFiscal_BlocoB(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("sped.txt");
-        const Medida componente = emProcessoProprio([&] { return geraBlocoB(arquivo, total); });
+        const Medida componente = emProcessoProprio([&] { return geraBlocoB(arquivo, total, int(state.range(1))); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
         registraComparacao(state, componente, simples);
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
@@ -86,6 +86,6 @@ void BM_SpedFiscal_BlocoB(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedFiscal_BlocoB)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedFiscal_BlocoB)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

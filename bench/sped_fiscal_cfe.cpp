@@ -1,5 +1,5 @@
 // A SPED Fiscal month of CF-e SAT coupons (five items, each with its restitution line, and one
-// summary each) filled and written through the component in passes of 1,000 coupons, held against
+// summary each) filled and written through the component in passes of 1,000 and of 200 coupons, held against
 // a plain buffered write of the same lines: the ratios of time and of peak memory, and the peak at
 // a tenth of the month against the peak at its end. Each side runs in a process of its own, so that
 // one's peak memory never counts for the other.
@@ -59,6 +59,6 @@ void BM_SpedFiscal_CFeEmPassadas(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedFiscal_CFeEmPassadas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedFiscal_CFeEmPassadas)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 // A SPED Fiscal month of communication bills (10,000 D500 with five D510 items each) filled and
-// written through the component in passes of 1,000 bills, each pass freeing what it wrote, held
+// written through the component in passes of 1,000 and of 200 bills, each pass freeing what it wrote, held
 // against a plain buffered write of the same lines: the ratios of time and of peak memory, and the
 // peak at a tenth of the month against the peak at its end (flat). Each side runs in a process of
 // its own, so that one's peak memory never counts for the other.
@@ -49,7 +49,7 @@ void conta(TBloco_D &d, int n)
     }
 }
 
-benchsupport::Medida geraMes(const QString &arquivo, int total)
+benchsupport::Medida geraMes(const QString &arquivo, int total, int porPassada)
 {
     QElapsedTimer relogio;
     relogio.start();
@@ -64,7 +64,7 @@ benchsupport::Medida geraMes(const QString &arquivo, int total)
     benchsupport::Medida m;
     for (int n = 1; n <= total; ++n) {
         conta(sped.Bloco_D(), n);
-        if (n % benchsupport::kDocumentosPorPassada == 0)
+        if (n % porPassada == 0)
             sped.WriteBloco_D(false);
         if (n == total / 10)
             m.picoKb10pct = benchsupport::picoMemoriaKb();
@@ -82,7 +82,7 @@ void BM_SpedFiscal_BlocoDContas(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("sped.txt");
-        const auto componente = benchsupport::emProcessoProprio([&] { return geraMes(arquivo, total); });
+        const auto componente = benchsupport::emProcessoProprio([&] { return geraMes(arquivo, total, int(state.range(1))); });
         const auto simples = benchsupport::emProcessoProprio(
             [&] { return benchsupport::escritaSimples(arquivo, dir.filePath("copia.txt")); });
         benchsupport::registraComparacao(state, componente, simples);
@@ -93,6 +93,6 @@ void BM_SpedFiscal_BlocoDContas(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedFiscal_BlocoDContas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedFiscal_BlocoDContas)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,4 +1,4 @@
-// SPED Contribuições months filled and written through the component in passes of 1,000
+// SPED Contribuições months filled and written through the component in passes of 1,000 and of 200
 // documents, as a large month is: 100,000 goods documents of five items each (documents per
 // second, peak memory that must stay flat as the file grows, each pass freeing what it wrote, and
 // the time beside a snprintf and fwrite loop writing the same bytes),
@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -26,6 +27,18 @@ using benchsupport::escritaSimples;
 using benchsupport::picoMemoriaKb;
 using benchsupport::segundosCpu;
 
+// The items' descriptions, read once as a generation reads its products.
+const QString &descricao(int i)
+{
+    static const std::array<QString, 6> textos = [] {
+        std::array<QString, 6> t;
+        for (int k = 1; k < int(t.size()); ++k)
+            t[size_t(k)] = QStringLiteral("Produto número %1").arg(k);
+        return t;
+    }();
+    return textos[size_t(i)];
+}
+
 void documento(TBloco_C &c, int n)
 {
     TRegistroC100 *d = c.RegistroC100New();
@@ -33,8 +46,8 @@ void documento(TBloco_C &c, int n)
     d->COD_PART = QString::number(n % 500);
     d->COD_MOD = "55";
     d->SER = "1";
-    d->NUM_DOC = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
-    d->CHV_NFE = QStringLiteral("3524031122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'));
+    d->NUM_DOC = benchsupport::comNumero({}, n, 8);
+    d->CHV_NFE = benchsupport::comNumero(u"3524031122233300018155001", n, 19);
     d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
     d->VL_DOC = base::Currency::fromRaw(qint64(n) * 1371);
     d->IND_PGTO = tpSemPagamento;
@@ -43,7 +56,7 @@ void documento(TBloco_C &c, int n)
         TRegistroC170 *item = c.RegistroC170New();
         item->NUM_ITEM = QString::number(i);
         item->COD_ITEM = QString::number(n % 3000 + i);
-        item->DESCR_COMPL = QStringLiteral("Produto número %1").arg(i);
+        item->DESCR_COMPL = descricao(i);
         item->QTD = 1.5 * i;
         item->UNID = "UN";
         item->VL_ITEM = base::Currency::fromRaw(qint64(i) * 27430);
@@ -60,21 +73,24 @@ void documento(TBloco_C &c, int n)
 
 // The floor any writer of this file stands on: the same bytes from snprintf and fwrite. The frame
 // lines (block 0, the closing and empty blocks, block 9: a few dozen) are copied from the file the
-// component wrote, every document and item line is formatted here; the seconds it took, or -1 when
-// its bytes differ from the component's.
-double referenciaSnprintfFwrite(const QString &arquivoComponente, const QString &destino, int total)
+// component wrote, every document and item line is formatted here; the seconds it took (elapsed and
+// of processor), or -1 when its bytes differ from the component's.
+Medida referenciaSnprintfFwrite(const QString &arquivoComponente, const QString &destino, int total)
 {
     QFile modelo(arquivoComponente);
+    Medida m;
+    m.segundos = -1;
     if (!modelo.open(QIODevice::ReadOnly))
-        return -1;
+        return m;
     const QByteArray bytes = modelo.readAll();
     const QByteArray cabeca = bytes.left(bytes.indexOf("|C100|"));
     const QByteArray cauda = bytes.mid(bytes.indexOf("|C990|"));
     QElapsedTimer relogio;
     relogio.start();
+    const double cpu = segundosCpu();
     FILE *f = std::fopen(QFile::encodeName(destino).constData(), "wb");
     if (!f)
-        return -1;
+        return m;
     std::fwrite(cabeca.constData(), 1, size_t(cabeca.size()), f);
     char linha[512];
     for (int n = 1; n <= total; ++n) {
@@ -100,10 +116,13 @@ double referenciaSnprintfFwrite(const QString &arquivoComponente, const QString 
     std::fwrite(cauda.constData(), 1, size_t(cauda.size()), f);
     std::fclose(f);
     const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+    const double segundosDeCpu = segundosCpu() - cpu;
     QFile escrito(destino);
-    if (!escrito.open(QIODevice::ReadOnly) || escrito.readAll() != bytes)
-        return -1;
-    return segundos;
+    if (escrito.open(QIODevice::ReadOnly) && escrito.readAll() == bytes) {
+        m.segundos = segundos;
+        m.segundosCpu = segundosDeCpu;
+    }
+    return m;
 }
 
 void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
@@ -113,6 +132,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         QTemporaryDir dir;
         QElapsedTimer relogio;
         relogio.start();
+        const double cpu = segundosCpu();
         TDAZuSPEDPisCofins sped;
         sped.SetArquivo(dir.filePath("spc.txt"));
         sped.SetDT_INI(QDate(2024, 3, 1));
@@ -121,27 +141,35 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
         sped.Bloco_C().RegistroC010New()->CNPJ = "11222333000181";
         long aos10pct = 0;
+        qint64 preenchimentoNs = 0;
         for (int n = 1; n <= total; ++n) {
+            const qint64 antes = relogio.nsecsElapsed();
             documento(sped.Bloco_C(), n);
-            if (n % benchsupport::kDocumentosPorPassada == 0)
+            preenchimentoNs += relogio.nsecsElapsed() - antes;
+            if (n % state.range(1) == 0)
                 sped.WriteBloco_C(false);
             if (n == total / 10)
                 aos10pct = picoMemoriaKb();
         }
         sped.SaveFileTXT();
         const double componente = double(relogio.nsecsElapsed()) / 1e9;
+        const double componenteCpu = segundosCpu() - cpu;
         state.counters["pico_kb_10pct"] = double(aos10pct);
         state.counters["pico_kb_fim"] = double(picoMemoriaKb());
         state.counters["arquivo_mb"] = double(QFileInfo(dir.filePath("spc.txt")).size()) / 1e6;
+        state.counters["preenchimento_ms"] = double(preenchimentoNs) / 1e6;
+        state.counters["documentos_por_passada"] = double(state.range(1));
         state.PauseTiming();
-        const double referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
+        const Medida referencia = referenciaSnprintfFwrite(dir.filePath("spc.txt"), dir.filePath("ref.txt"), total);
         state.ResumeTiming();
-        if (referencia < 0) {
+        if (referencia.segundos < 0) {
             state.SkipWithError("a referência snprintf + fwrite não escreve os mesmos bytes que o componente");
             return;
         }
-        state.counters["referencia_snprintf_fwrite_ms"] = referencia * 1000;
-        state.counters["razao_snprintf_fwrite"] = componente / referencia;
+        state.counters["referencia_snprintf_fwrite_ms"] = referencia.segundos * 1000;
+        state.counters["razao_snprintf_fwrite"] = componente / referencia.segundos;
+        // Processor time, less shaken than the elapsed time when other work shares the machine.
+        state.counters["razao_cpu_snprintf_fwrite"] = referencia.segundosCpu > 0 ? componenteCpu / referencia.segundosCpu : 0;
     }
     state.counters["documentos_s"] = benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -181,7 +209,7 @@ void servico(TBloco_A &a, int n)
 
 // A month of `total` documents through the component: `abre` marks the block with data and gives it
 // its establishment, `documento` adds document n, and `passada` writes a pass every 1,000.
-Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
+Medida mesEmPassadas(const QString &arquivo, int total, int porPassada, const std::function<void(TDAZuSPEDPisCofins &)> &abre,
                      const std::function<void(TDAZuSPEDPisCofins &, int)> &documento,
                      const std::function<void(TDAZuSPEDPisCofins &)> &passada)
 {
@@ -197,7 +225,7 @@ Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void
     Medida m;
     for (int n = 1; n <= total; ++n) {
         documento(sped, n);
-        if (n % benchsupport::kDocumentosPorPassada == 0)
+        if (n % porPassada == 0)
             passada(sped);
         if (n == total / 10)
             m.picoKb10pct = picoMemoriaKb();
@@ -209,10 +237,10 @@ Medida mesEmPassadas(const QString &arquivo, int total, const std::function<void
     return m;
 }
 
-Medida blocoAPeloComponente(const QString &arquivo, int total)
+Medida blocoAPeloComponente(const QString &arquivo, int total, int porPassada)
 {
     return mesEmPassadas(
-        arquivo, total,
+        arquivo, total, porPassada,
         [](TDAZuSPEDPisCofins &s) {
             s.Bloco_A().RegistroA001New()->IND_MOV = imComDados;
             s.Bloco_A().RegistroA010New()->CNPJ = "11222333000181";
@@ -223,21 +251,15 @@ Medida blocoAPeloComponente(const QString &arquivo, int total)
 
 // One side through the component, the other the plain write of the same lines, each in a process of
 // its own; the counters hold both and their ratios.
-void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int)> &componente)
+void comparaComEscritaSimples(benchmark::State &state, const std::function<Medida(const QString &, int, int)> &componente)
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
         QTemporaryDir dir;
         const QString arquivo = dir.filePath("spc.txt");
-        const Medida c = emProcessoProprio([&] { return componente(arquivo, total); });
+        const Medida c = emProcessoProprio([&] { return componente(arquivo, total, int(state.range(1))); });
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, dir.filePath("copia.txt")); });
-        state.SetIterationTime(c.segundos);
-        state.counters["pico_kb"] = double(c.picoKb);
-        state.counters["pico_kb_10pct"] = double(c.picoKb10pct);
-        state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);
-        state.counters["razao_tempo"] = simples.segundos > 0 ? c.segundos / simples.segundos : 0;
-        state.counters["razao_cpu"] = simples.segundosCpu > 0 ? c.segundosCpu / simples.segundosCpu : 0;
-        state.counters["razao_memoria"] = simples.picoKb > 0 ? double(c.picoKb) / double(simples.picoKb) : 0;
+        benchsupport::registraComparacao(state, c, simples);
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
     }
 }
@@ -278,10 +300,10 @@ void transporte(TBloco_D &d, int n)
     }
 }
 
-Medida blocoDPeloComponente(const QString &arquivo, int total)
+Medida blocoDPeloComponente(const QString &arquivo, int total, int porPassada)
 {
     return mesEmPassadas(
-        arquivo, total,
+        arquivo, total, porPassada,
         [](TDAZuSPEDPisCofins &s) {
             s.Bloco_D().RegistroD001New()->IND_MOV = imComDados;
             s.Bloco_D().RegistroD010New()->CNPJ = "11222333000181";
@@ -297,8 +319,10 @@ void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// In the benchmark's own process, with the passes of the generation screens: a second month here
+// would count the first one's byte comparison in its peak.
+BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Args({100000, benchsupport::kPassadaDasTelas})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -3,31 +3,26 @@
 // plain snprintf and fwrite loop writing the same bytes.
 #include "sped/common/TXTClass.h"
 
+#include "MedidasBench.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 
 using namespace sped;
+using benchsupport::picoMemoriaKb;
 
 namespace {
-
-long picoMemoriaKb()
-{
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss;
-}
 
 // One item line of the size and mix of fields a real file has.
 void adicionaLinha(TDAZuTXTClass &w, int i)
 {
-    w.Add(w.LFill("C170") + w.LFill(qint64(i % 990 + 1)) + w.LFill(QStringLiteral("ITEM%1").arg(i))
-          + w.LFill(QStringLiteral("Descrição do produto número %1").arg(i)) + w.DFill(i * 0.125, 5) + w.LFill("UN")
+    w.Add(w.LFill("C170") + w.LFill(qint64(i % 990 + 1)) + w.LFill(benchsupport::comNumero(u"ITEM", i))
+          + w.LFill(benchsupport::comNumero(u"Descrição do produto número ", i)) + w.DFill(i * 0.125, 5) + w.LFill("UN")
           + w.LFill(base::Currency::fromRaw(qint64(i) * 137), 0) + w.LFill(base::Currency(0), 0, 2, true)
           + w.LFill("0") + w.LFill("000") + w.LFill(5102, 4) + w.LFill("") + w.LFill(18.0, 0) + w.LFill(QDate(2024, 3, 1)));
 }

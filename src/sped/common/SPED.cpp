@@ -1,6 +1,7 @@
 // Counting of the lines a SPED block writes and the line callbacks around them.
 #include "sped/common/SPED.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sped {
@@ -27,6 +28,12 @@ namespace {
 // The register code: the text between the first two delimiters of a line.
 QStringView codigoDaLinha(QStringView linha, const QString &d)
 {
+    // The usual one-character delimiter at the start: the code runs to the next one.
+    if (d.size() == 1 && !linha.isEmpty() && linha.front() == d.front()) {
+        const QChar *inicio = linha.data() + 1;
+        const QChar *fim = std::find(inicio, linha.data() + linha.size(), d.front());
+        return QStringView(inicio, fim - inicio);
+    }
     const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
     const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
     return linha.mid(inicio, fim < 0 ? -1 : fim - inicio);

@@ -94,8 +94,24 @@ public:
         std::memcpy(m_dados + m_n, s.utf16(), size_t(s.size()) * sizeof(char16_t));
         m_n += s.size();
     }
-    // A field held in place goes in whole blocks (a few moves, no call), the rest as text.
+    // A short field held in place goes in one block move, without a call; the rest in whole
+    // blocks or as text.
     void acrescenta(const TCampo &c)
+    {
+        const char16_t *origem = c.emLinha();
+        if (Q_LIKELY(origem && c.tamanho() <= TCampo::kBloco && m_n + TCampo::kBloco <= m_capacidade)) {
+            std::memcpy(m_dados + m_n, origem, TCampo::kBloco * sizeof(char16_t));
+            m_n += c.tamanho();
+            return;
+        }
+        acrescentaLongo(c);
+    }
+    QStringView texto() const { return QStringView(m_dados, m_n); }
+    operator QString() const { return texto().toString(); }
+    QString toString() const { return *this; }
+
+private:
+    Q_NEVER_INLINE void acrescentaLongo(const TCampo &c)
     {
         const char16_t *origem = c.emLinha();
         const qsizetype n = c.tamanho();
@@ -108,11 +124,6 @@ public:
             std::memcpy(destino + i, origem + i, TCampo::kBloco * sizeof(char16_t));
         m_n += n;
     }
-    QStringView texto() const { return QStringView(m_dados, m_n); }
-    operator QString() const { return texto().toString(); }
-    QString toString() const { return *this; }
-
-private:
     void cresce(qsizetype mais)
     {
         m_capacidade = std::max(m_capacidade * 2, m_n + mais);
@@ -263,10 +274,17 @@ protected:
     static QString mascaraDecimais(int decimais);
 
     // The field of no value: the bare delimiter.
-    TCampo Vazio() const { return TCampo(m_delimitador); }
+    TCampo Vazio() const
+    {
+        TCampo campo;
+        abreCampo(campo, 0);
+        return campo;
+    }
 
 private:
     int adiciona(QStringView linhaDada, bool AddDelimiter);
+    // The text fill of a value the direct path does not take (blanks, delimiters, other characters).
+    TCampo textoGeral(const QString &Value, int Size, bool Nulo, QChar Caracter);
     bool campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const;
     QString textoLatin1(const QString &value);
     TCampo preencheTexto(QStringView value, int size, QChar caracter);
@@ -277,9 +295,23 @@ private:
     template <typename Valor>
     TCampo numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                   const QString &Mascara);
+    // Room in `campo` for the delimiter and `resto` characters: the delimiter written, the place
+    // after it returned. The usual one-character delimiter costs no copy call.
+    char16_t *abreCampo(TCampo &campo, qsizetype resto) const
+    {
+        char16_t *p = campo.reserva(m_delimitador.size() + resto);
+        const auto *d = reinterpret_cast<const char16_t *>(m_delimitador.constData());
+        if (m_delimitador.size() == 1)
+            *p++ = d[0];
+        else
+            p = std::copy(d, d + m_delimitador.size(), p);
+        return p;
+    }
     // The delimiter followed by `n` characters of `valor`.
     TCampo comDelimitador(const char *valor, qsizetype n) const;
     TCampo comDelimitador(const QString &valor) const;
+    // Zero with `decimais` decimals and the writer's separator (plain ASCII).
+    TCampo zeroComDecimais(int decimais) const;
     // The decimals of the mask in force for a numeric fill: -1 for no mask or "#" (implied
     // decimals), -2 for a mask that is not plain (the general formatter).
     int decimaisMascara(const QString &Mascara) const;

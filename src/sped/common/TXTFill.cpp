@@ -75,9 +75,7 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
 TCampo TDAZuTXTClass::monta(QStringView valor, qsizetype pad, QChar caracter) const
 {
     TCampo campo;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + pad + valor.size());
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, pad + valor.size());
     p = std::fill_n(p, pad, caracter.unicode());
     std::copy(valor.data(), valor.data() + valor.size(), reinterpret_cast<QChar *>(p));
     return campo;
@@ -110,18 +108,25 @@ bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype 
     if (!semBranco(valor[0]) || !semBranco(valor[n - 1]))
         return false;
     const qsizetype pad = size > n ? size - n : 0;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, pad + n);
     p = std::fill_n(p, pad, caracter.unicode());
     return copiaTextoValido(p, valor, n);
 }
 
+// Every fill returns its one named field, so that the usual value is written straight into the
+// caller's field (a second return of another field would copy it).
 TCampo TDAZuTXTClass::LFill(const QString &Value, int Size, bool Nulo, QChar Caracter)
 {
     TCampo campo;
-    if (campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
-        return campo;
+    if (Value.isEmpty())
+        abreCampo(campo, 0); // an empty value is the bare delimiter, whatever its size
+    else if (!campoDireto(campo, reinterpret_cast<const char16_t *>(Value.constData()), Value.size(), Size, Caracter))
+        campo = textoGeral(Value, Size, Nulo, Caracter);
+    return campo;
+}
+
+TCampo TDAZuTXTClass::textoGeral(const QString &Value, int Size, bool Nulo, QChar Caracter)
+{
     if (Nulo && Value.isEmpty())
         return Vazio();
     // The usual value needs no change: written as it is.
@@ -147,21 +152,27 @@ TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caract
         ascii = ascii && c >= 0x20 && c < 0x7F;
         texto[n] = char16_t(static_cast<unsigned char>(c));
     }
+    TCampo campo;
     if (ascii && Value[n] == 0) {
-        TCampo campo;
         if (campoDireto(campo, texto, n, Size, Caracter))
             return campo;
         const QStringView view(texto, n);
         if (Nulo && view.isEmpty())
-            return Vazio();
-        if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
-            return textoSimples(view, Size, Caracter);
+            campo = Vazio();
+        else if (!(m_replaceDelimitador && !m_delimitador.isEmpty() && view.contains(m_delimitador)))
+            campo = textoSimples(view, Size, Caracter);
+        else
+            campo = LFill(QString::fromLatin1(Value, n), Size, Nulo, Caracter);
+        return campo;
     }
-    return LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
+    campo = LFill(QString::fromUtf8(Value), Size, Nulo, Caracter);
+    return campo;
 }
 
 TCampo TDAZuTXTClass::LFillZeros(const QString &Value, int Size)
 {
+    if (!Value.isEmpty() && Value.front().unicode() > 0x20 && Value.front().unicode() < 0x7F)
+        return LFill(Value, Size); // plainly not blank
     const QStringView valor = m_trimString ? QStringView(Value).trimmed() : QStringView(Value);
     if (valor.isEmpty())
         return monta({}, qMax(Size, 0), u'0');
@@ -186,23 +197,24 @@ TCampo TDAZuTXTClass::RFill(const QString &Value, int Size, QChar Caracter)
 
 TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
 {
-    if (Nulo && Value == 0)
-        return Vazio();
+    TCampo campo;
+    if (Nulo && Value == 0) {
+        campo = Vazio();
+        return campo;
+    }
     char digitos[24];
     const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
     if (Size <= 0 || n <= Size) {
         const qsizetype pad = Size > n ? Size - n : 0;
-        const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-        TCampo campo;
-        char16_t *p = campo.reserva(m_delimitador.size() + pad + n);
-        p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+        char16_t *p = abreCampo(campo, pad + n);
         p = std::fill_n(p, pad, Caracter.unicode());
         std::copy(digitos, digitos + n, p);
         return campo;
     }
     char16_t texto[24];
     std::copy(digitos, digitos + n, texto);
-    return preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
+    campo = preencheTexto(QStringView(texto, n), Size, Caracter); // an oversized value is reported there
+    return campo;
 }
 
 QString TDAZuTXTClass::mascaraDecimais(int decimais)
@@ -235,10 +247,20 @@ int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
 TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
 {
     TCampo campo;
-    const auto *delimitador = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-    char16_t *p = campo.reserva(m_delimitador.size() + n);
-    p = std::copy(delimitador, delimitador + m_delimitador.size(), p);
+    char16_t *p = abreCampo(campo, n);
     std::copy(valor, valor + n, p);
+    return campo;
+}
+
+TCampo TDAZuTXTClass::zeroComDecimais(int decimais) const
+{
+    TCampo campo;
+    char16_t *p = abreCampo(campo, decimais > 0 ? decimais + 2 : 1);
+    *p++ = u'0';
+    if (decimais > 0) {
+        *p++ = m_format.decimalSeparator.unicode();
+        std::fill_n(p, decimais, u'0');
+    }
     return campo;
 }
 
@@ -261,12 +283,8 @@ TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decima
     char texto[base::kPlainNumberMax];
     if (decimais >= 0 && m_format.decimalSeparator.unicode() < 0x80) {
         // Most amount fields of a file are zero: written without formatting anything.
-        if (zero && decimais <= kDecimaisDiretos) {
-            texto[0] = '0';
-            texto[1] = char(m_format.decimalSeparator.unicode());
-            std::fill_n(texto + 2, decimais, '0');
-            return comDelimitador(texto, decimais > 0 ? decimais + 2 : 1);
-        }
+        if (zero && decimais <= kDecimaisDiretos)
+            return zeroComDecimais(decimais);
         const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
         if (n >= 0)
             return comDelimitador(texto, n);
@@ -344,6 +362,9 @@ TCampo TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
 {
     if (Value.isNull() || !Value.isValid())
         return Vazio();
+    // The usual double is read in place, without the variant's conversions.
+    if (Value.metaType().id() == QMetaType::Double)
+        return DFill(*static_cast<const double *>(Value.constData()), Decimal, false);
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
     if (Value.metaType() == QMetaType::fromType<base::Currency>() && Decimal <= kDecimaisDiretos) {
@@ -359,10 +380,13 @@ TCampo TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QChar
 {
     if (Value.isNull() || !Value.isValid())
         return Vazio();
+    // The usual money and double are read in place, without the variant's conversions.
+    if (Value.metaType() == QMetaType::fromType<base::Currency>())
+        return LFill(*static_cast<const base::Currency *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
+    if (Value.metaType().id() == QMetaType::Double)
+        return LFill(*static_cast<const double *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
     if (!ehNumero(Value))
         throw EDAZuTXTClassErro(kNaoNumerico);
-    if (Value.metaType() == QMetaType::fromType<base::Currency>())
-        return LFill(Value.value<base::Currency>(), Size, Decimal, false, Caracter, Mascara);
     if (Value.metaType().id() == QMetaType::LongLong || Value.metaType().id() == QMetaType::Int)
         return LFill(base::Currency::fromUnits(Value.toLongLong()), Size, Decimal, false, Caracter, Mascara);
     return LFill(Value.toDouble(), Size, Decimal, false, Caracter, Mascara);

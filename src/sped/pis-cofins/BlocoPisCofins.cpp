@@ -5,11 +5,6 @@
 
 namespace spedpiscofins {
 
-TCampo TBlocoPisCofins::Valor(const base::Currency &Value, bool Nulo)
-{
-    return LFill(Value, 0, 2, Nulo);
-}
-
 TCampo TBlocoPisCofins::Data(const QDate &Value)
 {
     return LFill(Value, QStringLiteral("ddmmyyyy"), true);

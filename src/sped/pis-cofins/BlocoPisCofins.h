@@ -28,7 +28,7 @@ public:
 
 protected:
     // Money (the writer's mask, two decimals); Nulo gives an empty field for zero.
-    TCampo Valor(const base::Currency &Value, bool Nulo = false);
+    TCampo Valor(const base::Currency &Value, bool Nulo = false) { return LFill(Value, 0, 2, Nulo); }
     // Date "ddmmyyyy"; no date gives an empty field.
     TCampo Data(const QDate &Value);
     // A Variant money field whose null or unassigned value counts as zero.

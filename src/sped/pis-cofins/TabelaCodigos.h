@@ -3,7 +3,7 @@
 
 #include "sped/pis-cofins/SPEDPisCofinsException.h"
 
-#include <QHash>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -17,14 +17,24 @@ namespace spedpiscofins {
 }
 
 // A code of the tables as text, made once per code and thread: the writers ask for the same few
-// codes on every line, and a shared text costs no string of its own.
+// codes on every line, and a shared text costs no string of its own. The texts are kept by the
+// address of their code in a small direct table, so that finding one is a single comparison; two
+// codes meeting on one place only make their texts again.
 inline QString TextoCodigo(const char *codigo)
 {
-    thread_local QHash<const char *, QString> textos;
-    auto i = textos.constFind(codigo);
-    if (i == textos.cend())
-        i = textos.insert(codigo, QString::fromLatin1(codigo));
-    return *i;
+    struct Texto {
+        const char *codigo = nullptr;
+        QString texto;
+    };
+    thread_local std::array<Texto, 512> textos;
+    // The codes lie a few bytes apart: their addresses are spread by a multiplicative hash.
+    const quint64 espalhado = quint64(reinterpret_cast<quintptr>(codigo)) * 0x9E3779B97F4A7C15ull;
+    Texto &t = textos[size_t(espalhado >> 55)];
+    if (t.codigo != codigo) {
+        t.texto = QString::fromLatin1(codigo);
+        t.codigo = codigo;
+    }
+    return t.texto;
 }
 
 // A small number as text ("9"), or in two digits ("04"), made once.
