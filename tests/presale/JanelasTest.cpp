@@ -8,6 +8,9 @@
 #include "presale/ui/JanelasPreVenda.h"
 #include "presale/ui/ListaPreVendaForm.h"
 #include "presale/ui/PrincipalPreVendaForm.h"
+#include "registry/ui/ConsultasPessoasForm.h"
+
+#include "core/Dados.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
@@ -147,6 +150,46 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     EXPECT_EQ(janela.lblTotal->text(), "TOTAL  |  40,50");
     EXPECT_EQ(janela.lblSubTotal->text(), "SUBTOTAL  |  45,00");
     screenshot(&janela, "prevenda-lancamento-desconto");
+}
+
+TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
+{
+    // The real picker, as the program installs it behind the data module's ConsultaCliente.
+    core::TDados::SeletorCliente = [this](int &codigo, QString &razao, QString &fantasia) {
+        registryui::ConsClienteForm::executa(*dados, codigo, razao, fantasia);
+    };
+    presale::TFrmCadPreVenda logica(*dados);
+    presaleui::CadPreVendaForm janela(logica);
+    presaleui::CadPreVendaForm::instalaJanelas(logica, &janela);
+    ativa(janela);
+    const QVariantMap p{{"C", logica.cab.CODIGO}};
+    ASSERT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 1);
+    // The picker lists the current company's clients; a code typed, then Enter takes it.
+    quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        EXPECT_GE(w->DBGrid1->model()->rowCount(), 3);
+        QTest::keyClicks(w->edtLoc, "5");
+        tecla(*w, Qt::Key_Return);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Enter did not take the client";
+            w->reject();
+        }
+    });
+    tecla(janela, Qt::Key_F8);
+    EXPECT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 5);
+    EXPECT_EQ(janela.lblCliente->text(), "MARIA APARECIDA");
+    // Esc with another client highlighted chooses nothing: the ticket keeps MARIA.
+    quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        w->edtLoc->clear();
+        EXPECT_GT(w->DBGrid1->model()->rowCount(), 1);
+        tecla(*w, Qt::Key_Escape);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Esc did not close the picker";
+            w->reject();
+        }
+    });
+    tecla(janela, Qt::Key_F8);
+    EXPECT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 5);
+    EXPECT_EQ(janela.lblCliente->text(), "MARIA APARECIDA");
 }
 
 TEST_F(JanelasPreVenda, DiscountDialogEscAppliesNothingAndOnlyNumbersAreTyped)
