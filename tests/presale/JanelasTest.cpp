@@ -127,6 +127,8 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     EXPECT_EQ(logica.qryPreVendaD.recordCount(), 3);
     EXPECT_EQ(janela.lblSubTotal->text(), "SUBTOTAL  |  224,80");
     EXPECT_EQ(janela.lblTotal->text(), "TOTAL  |  224,80");
+    // The columns keep their shares of the lines area after the lines were read again.
+    EXPECT_EQ(janela.gridItens->columnWidth(2), janela.gridItens->viewport()->width() * 37 / 100);
     screenshot(&janela, "prevenda-lancamento");
     // Ctrl+Del in the lines grid after the confirmation: the first line (2 × 89,90) goes.
     janela.gridItens->setFocus();
@@ -245,6 +247,7 @@ TEST_F(JanelasPreVenda, ListShowsStatusColoursAndTheChosenColumn)
     EXPECT_EQ(janela.frmLocalizar->title(), "Localizar Cliente");
     digita(janela, "MA");
     EXPECT_EQ(logica.qryPreVenda.recordCount(), 3);
+    EXPECT_EQ(janela.DBGrid1->columnWidth(coluna("RAZAO")), janela.width() * 22 / 100);
     janela.DBGrid1->sortByTitle(coluna("DATA_EMISSAO"));
     EXPECT_TRUE(janela.frmPeriodo->isVisible());
     EXPECT_FALSE(janela.frmLocalizar->isVisible());
