@@ -53,6 +53,13 @@ protected:
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
+    // A modal window about to be typed into: its keys and focus changes act only once it is
+    // the active window, which the platform makes it a moment after it shows.
+    static void ativo(QWidget *w)
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
     static void digita(QWidget &janela, const QString &texto)
     {
         QTest::keyClicks(QApplication::focusWidget(), texto);
@@ -138,6 +145,7 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     EXPECT_EQ(logica.qryPreVendaD.recordCount(), 2);
     // Ctrl+D opens the discount dialog; 10 % over the ticket, confirmed.
     quandoModal<presaleui::DescontoPreVendaForm>([](presaleui::DescontoPreVendaForm *d) {
+        ativo(d);
         d->edtDescontoPerc->selectAll();
         QTest::keyClicks(d->edtDescontoPerc, "10");
         QTest::keyClick(d->edtDescontoPerc, Qt::Key_Return);
@@ -168,6 +176,7 @@ TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
     ASSERT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 1);
     // The picker lists the current company's clients; a code typed, then Enter takes it.
     quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        ativo(w);
         EXPECT_GE(w->DBGrid1->model()->rowCount(), 3);
         QTest::keyClicks(w->edtLoc, "5");
         tecla(*w, Qt::Key_Return);
@@ -181,6 +190,7 @@ TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
     EXPECT_EQ(janela.lblCliente->text(), "MARIA APARECIDA");
     // Esc with another client highlighted chooses nothing: the ticket keeps MARIA.
     quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        ativo(w);
         w->edtLoc->clear();
         EXPECT_GT(w->DBGrid1->model()->rowCount(), 1);
         tecla(*w, Qt::Key_Escape);
@@ -197,6 +207,7 @@ TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
 TEST_F(JanelasPreVenda, DiscountDialogEscAppliesNothingAndOnlyNumbersAreTyped)
 {
     quandoModal<presaleui::DescontoPreVendaForm>([](presaleui::DescontoPreVendaForm *d) {
+        ativo(d);
         EXPECT_EQ(d->windowTitle(), "Desconto Pré Venda");
         EXPECT_EQ(d->lblValor->text(), "50,00");
         EXPECT_EQ(d->edtDescontoPerc->text(), "0,00");
@@ -267,6 +278,7 @@ TEST_F(JanelasPreVenda, PrintChooserPrintsTheTypeOfItsButtonAndSettingsWindowSav
     {
         testsupport::RecordingReports relatorios;
         quandoModal<presaleui::ImpressaoPreVendaForm>([](presaleui::ImpressaoPreVendaForm *w) {
+            ativo(w);
             EXPECT_EQ(w->windowTitle(), "Impressão Pré Venda");
             w->btnTermica->click();
             w->btnA4->click();
