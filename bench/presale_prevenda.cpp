@@ -78,6 +78,20 @@ void BM_BuscaProduto_Tecla(benchmark::State &state)
 }
 BENCHMARK(BM_BuscaProduto_Tecla)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One run of isql-fb on the benchmark's database with `sql`, its rows written to a file.
+void isql(benchmark::State &state, Ambiente &a, const QString &sql)
+{
+    QTemporaryFile saida;
+    saida.open();
+    QProcess p;
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                         QStringLiteral("-o"), saida.fileName(), a.banco->path()});
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        state.SkipWithError("isql-fb failed");
+}
+
 void BM_BuscaProduto_IsqlMesmoComando(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -87,19 +101,20 @@ void BM_BuscaProduto_IsqlMesmoComando(benchmark::State &state)
                                        "(cast(PRO.CODIGO as varchar(11)) like '%1' or PRO.CODBARRA like '%%2%' or "
                                        "PRO.DESCRICAO like '%%3%') order by PRO.DESCRICAO;\n")
                             .arg(t.left(6), t.left(18), t.left(98));
-    QTemporaryFile saida;
-    saida.open();
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                             QStringLiteral("-o"), saida.fileName(), a.banco->path()});
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            state.SkipWithError("isql-fb failed");
-    }
+    for (auto _ : state)
+        isql(state, a, sql);
 }
 BENCHMARK(BM_BuscaProduto_IsqlMesmoComando)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What isql-fb spends apart from the statement (start, attach, detach): subtracted from the
+// figure above, it leaves the statement's own time, for a comparison that does not favour us.
+void BM_Isql_SoPartidaEConexao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state)
+        isql(state, a, QStringLiteral("select 1 from rdb$database;\n"));
+}
+BENCHMARK(BM_Isql_SoPartidaEConexao)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A product taken from the search (one result) and its line saved, on a ticket of 200 lines; the
 // line is deleted again outside the timing, so that every round meets 200 lines.

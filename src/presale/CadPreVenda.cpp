@@ -237,6 +237,8 @@ void TFrmCadPreVenda::InsereItem()
     try {
         if (!exigeCabecalho())
             return;
+        // What the header holds and was not written yet (the observations) is saved first.
+        gravaCabecalho();
         const int produto = qryPesqProd.fieldByName(QStringLiteral("CODIGO")).asInteger();
         if (produto <= 0)
             return;

@@ -12,6 +12,8 @@
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QRegularExpression>
+
 using base::Currency;
 
 namespace presale {
@@ -37,12 +39,11 @@ QVariant numero(int idx, const QString &texto)
             throw base::Error(QStringLiteral("'%1' não é um número inteiro válido").arg(texto));
         return n;
     }
-    // The amounts are typed with the point as their decimal separator.
-    bool ok = false;
-    const double n = texto.toDouble(&ok);
-    if (!ok)
+    // The amounts are typed with the point as their decimal separator, at most one.
+    static const QRegularExpression kValor(QStringLiteral("^\\d+(\\.\\d*)?$"));
+    if (!kValor.match(texto).hasMatch())
         throw base::Error(QStringLiteral("'%1' não é um número válido").arg(texto));
-    return QVariant::fromValue(Currency::fromDouble(n));
+    return QVariant::fromValue(Currency::fromString(texto));
 }
 
 } // namespace

@@ -22,9 +22,12 @@ int empresaAtual(core::TDados &dados)
 
 TFrmPrincipalPreVenda::TFrmPrincipalPreVenda(core::TDados &dados) : m_dados(dados)
 {
+    // Without a login nothing else names the session's company, and the client picker lists
+    // the clients of that company.
+    m_dados.idEmpresa = empresaAtual(m_dados);
     db::Query &config = m_dados.qryConfig;
     config.close();
-    config.paramByName(QStringLiteral("ID")).setAsInteger(empresaAtual(m_dados));
+    config.paramByName(QStringLiteral("ID")).setAsInteger(m_dados.idEmpresa);
     config.open();
 }
 

@@ -16,8 +16,9 @@ int empresaAtual(core::TDados &dados);
 
 class TFrmPrincipalPreVenda {
 public:
-    // Reopens the company parameters (qryConfig) on the current company: the ticket entry reads
-    // the default client and seller from it.
+    // Makes the current company the session's (the client picker lists its clients) and reopens
+    // the company parameters (qryConfig) on it: the ticket entry reads the default client and
+    // seller from it.
     explicit TFrmPrincipalPreVenda(core::TDados &dados);
 
     QString lblIP;       // footer left: "IP Local: ..."

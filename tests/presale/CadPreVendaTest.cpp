@@ -303,9 +303,15 @@ TEST_F(CadPreVenda, ClientFromThePickerAndEscKeepsIt)
 TEST_F(CadPreVenda, ObservationsAreUpperCaseAndSavedWithTheHeader)
 {
     auto t = novaPreVenda();
+    const QVariantMap p{{"C", t->cab.CODIGO}};
     t->setObservacoes("entregar à tarde");
-    lanca(*t, "CAMISETA");
-    EXPECT_EQ(texto("select OBSERVACOES from PRE_VENDA_MASTER where CODIGO=:C", {{"C", t->cab.CODIGO}}), "ENTREGAR À TARDE");
+    // Taking a product saves the header first, before its line is confirmed.
+    t->LocalizarProd("CAMISETA");
+    ASSERT_TRUE(t->edtBuscaEnter());
+    EXPECT_EQ(texto("select OBSERVACOES from PRE_VENDA_MASTER where CODIGO=:C", p), "ENTREGAR À TARDE");
+    t->setObservacoes("troca em 30 dias");
+    ASSERT_TRUE(t->btn_GravarClick());
+    EXPECT_EQ(texto("select OBSERVACOES from PRE_VENDA_MASTER where CODIGO=:C", p), "TROCA EM 30 DIAS");
 }
 
 TEST_F(CadPreVenda, TicketDiscountSpreadsOverTheLinesTheLastTakingTheRemainder)

@@ -90,7 +90,9 @@ TEST_F(ConfigPreVenda, PrinterNoLongerInstalledShowsNoneAndSavesEmpty)
 TEST_F(ConfigPreVenda, MainWindowFooterClockAndCloseQuestion)
 {
     base::ClockOverride relogio(QDateTime(QDate(2026, 12, 18), QTime(9, 5, 33)));
+    dados->idEmpresa = 0; // no login: nothing has named the session's company
     presale::TFrmPrincipalPreVenda principal(*dados);
+    EXPECT_EQ(dados->idEmpresa, 1);
     EXPECT_EQ(dados->qryConfig.fieldByName("EMPRESA").asInteger(), 1);
     base::IniFile(presale::arquivoConfig()).writeInteger("Impressao", "Tipo", 1);
     principal.Padroes();

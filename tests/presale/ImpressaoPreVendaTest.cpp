@@ -221,8 +221,8 @@ TEST_F(ImpressaoPreVenda, TemplatesRenderTheTicket)
     t->gravaCabecalho();
     presale::TfrmImpressaoPreVenda impressao(*dados);
     impressao.iCodPreVenda = t->cab.CODIGO;
-    for (int tipo : {0, 1}) {
-        SCOPED_TRACE(tipo);
+    // The ticket rendered with the template of `tipo` to `artefato`, read back as text.
+    const auto renderiza = [&](int tipo, const char *artefato) -> QString {
         for (db::Query *q : {&impressao.qryPreVendaM, &impressao.qryPreVendaD}) {
             q->close();
             q->paramByName("CODIGO").setAsInteger(t->cab.CODIGO);
@@ -232,17 +232,26 @@ TEST_F(ImpressaoPreVenda, TemplatesRenderTheTicket)
         r->setDataset("frxDBEmpresa", report::fromDataset(dados->qryEmpresa));
         r->setDataset("frxDBPreM", report::fromDataset(impressao.qryPreVendaM));
         r->setDataset("frxDBPreD", report::fromDataset(impressao.qryPreVendaD));
-        ASSERT_TRUE(r->loadFromFile(presale::TfrmImpressaoPreVenda::modelo(tipo))) << r->notice().toStdString();
+        if (!r->loadFromFile(presale::TfrmImpressaoPreVenda::modelo(tipo))) {
+            ADD_FAILURE() << r->notice().toStdString();
+            return {};
+        }
         const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("prevenda-%1.pdf").arg(tipo));
         r->exportPdf(pdf);
-        testsupport::guardaArquivoArtefato(tipo == 0 ? "presale/prevenda-cupom.pdf" : "presale/prevenda-a4.pdf", pdf);
+        testsupport::guardaArquivoArtefato(artefato, pdf);
         QProcess p;
         p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    for (int tipo : {0, 1}) {
+        SCOPED_TRACE(tipo);
+        const QString saida = renderiza(tipo, tipo == 0 ? "presale/prevenda-cupom.pdf" : "presale/prevenda-a4.pdf");
         for (const char *esperado : {"LOJA PRÉ-VENDA", "PRÉ-VENDA Nº 1", "CONSUMIDOR FINAL", "BRUNO", "CAMISETA BRANCA",
                                      "30,00", "10,00", "20,00", "6,66", "ENTREGAR AMANHÃ", "NÃO É DOCUMENTO FISCAL"})
             EXPECT_TRUE(saida.contains(QString::fromUtf8(esperado))) << esperado << "\n" << saida.toStdString();
+        // A client without an address prints no address line (no bare separators).
+        EXPECT_FALSE(saida.contains(", - -")) << saida.toStdString();
         // Finish it after the first render, so that the second shows the new status.
         EXPECT_TRUE(saida.contains(tipo == 0 ? "ABERTA" : "FINALIZADA")) << saida.toStdString();
         if (tipo == 0) {
@@ -250,6 +259,14 @@ TEST_F(ImpressaoPreVenda, TemplatesRenderTheTicket)
             t->imprime = [](int, int) {};
             EXPECT_TRUE(t->cxFinalizarClick());
         }
+    }
+    // With an address, the client's address line.
+    executa("update PESSOA set ENDERECO='RUA DAS PALMEIRAS', NUMERO='12', BAIRRO='JARDIM', MUNICIPIO='CAMPINAS', UF='SP' "
+            "where CODIGO=1");
+    for (int tipo : {0, 1}) {
+        SCOPED_TRACE(tipo);
+        const QString saida = renderiza(tipo, tipo == 0 ? "presale/prevenda-cupom-endereco.pdf" : "presale/prevenda-a4-endereco.pdf");
+        EXPECT_TRUE(saida.contains("RUA DAS PALMEIRAS, 12 - JARDIM - CAMPINAS/SP")) << saida.toStdString();
     }
 }
 

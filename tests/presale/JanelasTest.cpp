@@ -8,6 +8,9 @@
 #include "presale/ui/JanelasPreVenda.h"
 #include "presale/ui/ListaPreVendaForm.h"
 #include "presale/ui/PrincipalPreVendaForm.h"
+#include "registry/ui/ConsultasPessoasForm.h"
+
+#include "core/Dados.h"
 
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
@@ -49,6 +52,13 @@ protected:
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A modal window about to be typed into: its keys and focus changes act only once it is
+    // the active window, which the platform makes it a moment after it shows.
+    static void ativo(QWidget *w)
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     static void digita(QWidget &janela, const QString &texto)
     {
@@ -124,6 +134,8 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     EXPECT_EQ(logica.qryPreVendaD.recordCount(), 3);
     EXPECT_EQ(janela.lblSubTotal->text(), "SUBTOTAL  |  224,80");
     EXPECT_EQ(janela.lblTotal->text(), "TOTAL  |  224,80");
+    // The columns keep their shares of the lines area after the lines were read again.
+    EXPECT_EQ(janela.gridItens->columnWidth(2), janela.gridItens->viewport()->width() * 37 / 100);
     screenshot(&janela, "prevenda-lancamento");
     // Ctrl+Del in the lines grid after the confirmation: the first line (2 × 89,90) goes.
     janela.gridItens->setFocus();
@@ -133,6 +145,7 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     EXPECT_EQ(logica.qryPreVendaD.recordCount(), 2);
     // Ctrl+D opens the discount dialog; 10 % over the ticket, confirmed.
     quandoModal<presaleui::DescontoPreVendaForm>([](presaleui::DescontoPreVendaForm *d) {
+        ativo(d);
         d->edtDescontoPerc->selectAll();
         QTest::keyClicks(d->edtDescontoPerc, "10");
         QTest::keyClick(d->edtDescontoPerc, Qt::Key_Return);
@@ -149,9 +162,52 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
     screenshot(&janela, "prevenda-lancamento-desconto");
 }
 
+TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
+{
+    // The real picker, as the program installs it behind the data module's ConsultaCliente.
+    core::TDados::SeletorCliente = [this](int &codigo, QString &razao, QString &fantasia) {
+        registryui::ConsClienteForm::executa(*dados, codigo, razao, fantasia);
+    };
+    presale::TFrmCadPreVenda logica(*dados);
+    presaleui::CadPreVendaForm janela(logica);
+    presaleui::CadPreVendaForm::instalaJanelas(logica, &janela);
+    ativa(janela);
+    const QVariantMap p{{"C", logica.cab.CODIGO}};
+    ASSERT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 1);
+    // The picker lists the current company's clients; a code typed, then Enter takes it.
+    quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        ativo(w);
+        EXPECT_GE(w->DBGrid1->model()->rowCount(), 3);
+        QTest::keyClicks(w->edtLoc, "5");
+        tecla(*w, Qt::Key_Return);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Enter did not take the client";
+            w->reject();
+        }
+    });
+    tecla(janela, Qt::Key_F8);
+    EXPECT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 5);
+    EXPECT_EQ(janela.lblCliente->text(), "MARIA APARECIDA");
+    // Esc with another client highlighted chooses nothing: the ticket keeps MARIA.
+    quandoModal<registryui::ConsClienteForm>([](registryui::ConsClienteForm *w) {
+        ativo(w);
+        w->edtLoc->clear();
+        EXPECT_GT(w->DBGrid1->model()->rowCount(), 1);
+        tecla(*w, Qt::Key_Escape);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Esc did not close the picker";
+            w->reject();
+        }
+    });
+    tecla(janela, Qt::Key_F8);
+    EXPECT_EQ(inteiro("select ID_CLIENTE from PRE_VENDA_MASTER where CODIGO=:C", p), 5);
+    EXPECT_EQ(janela.lblCliente->text(), "MARIA APARECIDA");
+}
+
 TEST_F(JanelasPreVenda, DiscountDialogEscAppliesNothingAndOnlyNumbersAreTyped)
 {
     quandoModal<presaleui::DescontoPreVendaForm>([](presaleui::DescontoPreVendaForm *d) {
+        ativo(d);
         EXPECT_EQ(d->windowTitle(), "Desconto Pré Venda");
         EXPECT_EQ(d->lblValor->text(), "50,00");
         EXPECT_EQ(d->edtDescontoPerc->text(), "0,00");
@@ -202,6 +258,7 @@ TEST_F(JanelasPreVenda, ListShowsStatusColoursAndTheChosenColumn)
     EXPECT_EQ(janela.frmLocalizar->title(), "Localizar Cliente");
     digita(janela, "MA");
     EXPECT_EQ(logica.qryPreVenda.recordCount(), 3);
+    EXPECT_EQ(janela.DBGrid1->columnWidth(coluna("RAZAO")), janela.width() * 22 / 100);
     janela.DBGrid1->sortByTitle(coluna("DATA_EMISSAO"));
     EXPECT_TRUE(janela.frmPeriodo->isVisible());
     EXPECT_FALSE(janela.frmLocalizar->isVisible());
@@ -221,6 +278,7 @@ TEST_F(JanelasPreVenda, PrintChooserPrintsTheTypeOfItsButtonAndSettingsWindowSav
     {
         testsupport::RecordingReports relatorios;
         quandoModal<presaleui::ImpressaoPreVendaForm>([](presaleui::ImpressaoPreVendaForm *w) {
+            ativo(w);
             EXPECT_EQ(w->windowTitle(), "Impressão Pré Venda");
             w->btnTermica->click();
             w->btnA4->click();

@@ -73,6 +73,8 @@ TEST_F(ListaPreVenda, FiltersPerTabAndColumn)
         {"client, no text: all by name", 0, 1, {}, {5, 4, 2, 1, 3}, true},
         {"seller name begins with AN", 0, 2, "AN", {1}},
         {"subtotal equals", 0, 4, "25.50", {2}},
+        {"subtotal typed up to its point", 0, 4, "25.", {}},
+        {"subtotal without decimals", 0, 4, "7", {5}},
         {"discount equals", 0, 5, "0", {1, 2, 3, 4, 5}, true},
         {"total equals, finished tab", 2, 6, "10", {}},
         {"total equals", 0, 6, "10", {1, 3}, true},

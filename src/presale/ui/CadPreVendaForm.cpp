@@ -4,6 +4,7 @@
 #include "presale/CadPreVenda.h"
 #include "presale/ImpressaoPreVenda.h"
 #include "presale/ui/JanelasPreVenda.h"
+#include "presale/ui/LinhaSelecionada.h"
 
 #include "core/Dados.h"
 #include "platform/base/Format.h"
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,7 +50,8 @@ ui::Grid *grade(ui::DataSource &fonte, QWidget *pai, const QString &nome, const 
     g->setReadOnly(true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: silver; color: black; font-weight: bold; }"));
+    g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: silver; color: black; }"));
+    g->setItemDelegate(new LinhaSelecionadaNegrito(g));
     ui::Form::setEnterAsTab(g, false);
     return g;
 }
@@ -79,7 +82,7 @@ CadPreVendaForm::CadPreVendaForm(presale::TFrmCadPreVenda &logica, QWidget *pare
     raiz->addWidget(lblFantasia);
     montaCabecalho();
     montaLinha();
-    // The widths are shares of the lines area (1000 points wide at the window's first size).
+    // The widths are set as shares of the lines area whenever the window is resized (larguras).
     gridItens = grade(*m_itens, this, QStringLiteral("DBGridItens"),
                       {ui::GridColumn(QStringLiteral("ITEM"), QStringLiteral("Item"), 50),
                        ui::GridColumn(QStringLiteral("ID_PRODUTO"), QStringLiteral("Cód."), 50),
@@ -108,6 +111,11 @@ CadPreVendaForm::CadPreVendaForm(presale::TFrmCadPreVenda &logica, QWidget *pare
     raiz->addWidget(area, 1);
     montaRodape();
 
+    // Titles longer than their share of the width ("Desconto R$") take a second line.
+    gridItens->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    gridItens->horizontalHeader()->setMinimumHeight(2 * gridItens->fontMetrics().height() + 6);
+    // The grid lays its bound widths out again whenever the lines are read again.
+    connect(gridItens->model(), &QAbstractItemModel::modelReset, this, [this] { larguras(); });
     gridItens->installEventFilter(this);
     gridPesquisa->installEventFilter(this);
     connect(gridPesquisa, &QAbstractItemView::doubleClicked, this, [this] { escolheProduto(); });
@@ -121,6 +129,22 @@ CadPreVendaForm::CadPreVendaForm(presale::TFrmCadPreVenda &logica, QWidget *pare
 }
 
 CadPreVendaForm::~CadPreVendaForm() = default;
+
+void CadPreVendaForm::resizeEvent(QResizeEvent *event)
+{
+    ui::Form::resizeEvent(event);
+    larguras();
+}
+
+void CadPreVendaForm::larguras()
+{
+    // Per cent of the lines area: Item, Cód., Produto, Und, Qtde, Valor, Sub Total, Desconto R$,
+    // Desconto %, Total.
+    static constexpr int kLarguras[] = {5, 5, 37, 10, 6, 6, 6, 6, 6, 8};
+    const int largura = gridItens->viewport()->width();
+    for (int i = 0; i < int(std::size(kLarguras)); ++i)
+        gridItens->setColumnWidth(i, largura * kLarguras[i] / 100);
+}
 
 void CadPreVendaForm::montaCabecalho()
 {

@@ -50,8 +50,10 @@ protected:
     bool formKeyDown(QKeyEvent *event) override;
     bool eventFilter(QObject *obj, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void larguras();
     void montaCabecalho();
     void montaLinha();
     void montaRodape();

@@ -121,18 +121,8 @@ DescontoPreVendaForm::DescontoPreVendaForm(presale::TfrmDescontoPreVenda &logica
     btnConfirmar = new QPushButton(QStringLiteral("Confirmar"), this);
     btnConfirmar->setAutoDefault(false); // the focus starts in the percentage box, not on the button
     grade->addWidget(btnConfirmar, 4, 0, 1, 2);
-    connect(edtDescontoPerc, &QLineEdit::editingFinished, this, [this] {
-        m_logica.edtDescontoPerc = edtDescontoPerc->text();
-        m_logica.edtDescontoValor = edtDescontoValor->text();
-        m_logica.edtDescontoPercExit();
-        mostra();
-    });
-    connect(edtDescontoValor, &QLineEdit::editingFinished, this, [this] {
-        m_logica.edtDescontoPerc = edtDescontoPerc->text();
-        m_logica.edtDescontoValor = edtDescontoValor->text();
-        m_logica.edtDescontoValorExit();
-        mostra();
-    });
+    connect(edtDescontoPerc, &QLineEdit::editingFinished, this, [this] { sai(&presale::TfrmDescontoPreVenda::edtDescontoPercExit); });
+    connect(edtDescontoValor, &QLineEdit::editingFinished, this, [this] { sai(&presale::TfrmDescontoPreVenda::edtDescontoValorExit); });
     connect(btnConfirmar, &QPushButton::clicked, this, [this] {
         m_logica.edtDescontoValor = edtDescontoValor->text();
         if (m_logica.btnConfirmarClick())
@@ -159,6 +149,14 @@ void DescontoPreVendaForm::showEvent(QShowEvent *event)
     edtDescontoPerc->selectAll();
 }
 
+void DescontoPreVendaForm::sai(void (presale::TfrmDescontoPreVenda::*regra)())
+{
+    m_logica.edtDescontoPerc = edtDescontoPerc->text();
+    m_logica.edtDescontoValor = edtDescontoValor->text();
+    (m_logica.*regra)();
+    mostra();
+}
+
 void DescontoPreVendaForm::mostra()
 {
     lblValor->setText(m_logica.lblValor);
@@ -172,10 +170,16 @@ bool DescontoPreVendaForm::eventFilter(QObject *obj, QEvent *event)
     if (event->type() == QEvent::KeyPress && (obj == edtDescontoPerc || obj == edtDescontoValor)) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (obj == edtDescontoPerc)
+            // Leaving the box by Enter derives the other value at once, whether or not the move of
+            // the focus reports the box as left (a second run finds the other value set and
+            // changes nothing).
+            if (obj == edtDescontoPerc) {
+                sai(&presale::TfrmDescontoPreVenda::edtDescontoPercExit);
                 edtDescontoValor->setFocus();
-            else
+            } else {
+                sai(&presale::TfrmDescontoPreVenda::edtDescontoValorExit);
                 btnConfirmar->setFocus();
+            }
             return true;
         }
         const QString t = k->text();

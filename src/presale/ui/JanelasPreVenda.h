@@ -62,6 +62,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A box left: the texts to the logic, its rule run, the result shown.
+    void sai(void (presale::TfrmDescontoPreVenda::*regra)());
     void mostra();
     presale::TfrmDescontoPreVenda &m_logica;
 };

@@ -5,6 +5,7 @@
 #include "presale/SituacaoPreVenda.h"
 #include "presale/ui/CadPreVendaForm.h"
 #include "presale/ui/JanelasPreVenda.h"
+#include "presale/ui/LinhaSelecionada.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -76,7 +77,10 @@ ListaPreVendaForm::ListaPreVendaForm(presale::TFrmListaPreVenda &logica, QWidget
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableView::item:selected { background: gray; color: white; font-weight: bold; }"));
+    DBGrid1->setStyleSheet(QStringLiteral("QTableView::item:selected { background: gray; color: white; }"));
+    DBGrid1->setItemDelegate(new LinhaSelecionadaNegrito(DBGrid1));
+    // The grid lays its bound widths out again whenever the list is read again.
+    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { larguras(); });
     DBGrid1->installEventFilter(this);
     ui::Form::setEnterAsTab(DBGrid1, false);
     lp->addWidget(DBGrid1);
