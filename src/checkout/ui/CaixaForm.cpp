@@ -15,6 +15,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/LinhaSelecionada.h"
 #include "platform/ui/LookupCombo.h"
 
 #include <QApplication>
@@ -22,35 +23,18 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include "platform/ui/LinhaSelecionada.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace checkoutui {
 
 using checkout::TfrmCaixa;
-
-namespace {
-
-// The selected row stands out in black bold on the selection's silver.
-class LinhaSelecionada : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
-    {
-        QStyledItemDelegate::initStyleOption(opcao, indice);
-        if (opcao->state & QStyle::State_Selected)
-            opcao->font.setBold(true);
-    }
-};
-
-} // namespace
 
 CaixaForm::CaixaForm(core::TDados &dados, QWidget *parent)
     : ui::Form(parent), m_logica(std::make_unique<TfrmCaixa>(dados)), m_dados(dados)
@@ -110,7 +94,7 @@ CaixaForm::CaixaForm(core::TDados &dados, QWidget *parent)
     DBGrid1->setDatasetModel(m_modelo);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"));
-    DBGrid1->setItemDelegate(new LinhaSelecionada(DBGrid1));
+    DBGrid1->setItemDelegate(new ui::LinhaSelecionadaNegrito(DBGrid1));
     colunas();
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
         executaHandler([this, coluna] { m_logica->TitleClick(coluna); });

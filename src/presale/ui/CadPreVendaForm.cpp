@@ -4,7 +4,7 @@
 #include "presale/CadPreVenda.h"
 #include "presale/ImpressaoPreVenda.h"
 #include "presale/ui/JanelasPreVenda.h"
-#include "presale/ui/LinhaSelecionada.h"
+#include "platform/ui/LinhaSelecionada.h"
 
 #include "core/Dados.h"
 #include "platform/base/Format.h"
@@ -51,7 +51,7 @@ ui::Grid *grade(ui::DataSource &fonte, QWidget *pai, const QString &nome, const 
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setStyleSheet(QStringLiteral("QTableView::item:selected { background: silver; color: black; }"));
-    g->setItemDelegate(new LinhaSelecionadaNegrito(g));
+    g->setItemDelegate(new ui::LinhaSelecionadaNegrito(g));
     ui::Form::setEnterAsTab(g, false);
     return g;
 }

@@ -5,7 +5,7 @@
 #include "presale/SituacaoPreVenda.h"
 #include "presale/ui/CadPreVendaForm.h"
 #include "presale/ui/JanelasPreVenda.h"
-#include "presale/ui/LinhaSelecionada.h"
+#include "platform/ui/LinhaSelecionada.h"
 
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -78,7 +78,7 @@ ListaPreVendaForm::ListaPreVendaForm(presale::TFrmListaPreVenda &logica, QWidget
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView::item:selected { background: gray; color: white; }"));
-    DBGrid1->setItemDelegate(new LinhaSelecionadaNegrito(DBGrid1));
+    DBGrid1->setItemDelegate(new ui::LinhaSelecionadaNegrito(DBGrid1));
     // The grid lays its bound widths out again whenever the list is read again.
     connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, [this] { larguras(); });
     DBGrid1->installEventFilter(this);

@@ -1,9 +1,9 @@
-// The pre-sale grids show their selected row in bold (the colours come from each grid's style).
+// Grids that show their selected row in bold (the colours come from each grid's style).
 #pragma once
 
 #include <QStyledItemDelegate>
 
-namespace presaleui {
+namespace ui {
 
 class LinhaSelecionadaNegrito : public QStyledItemDelegate {
 public:
@@ -18,4 +18,4 @@ protected:
     }
 };
 
-} // namespace presaleui
+} // namespace ui
