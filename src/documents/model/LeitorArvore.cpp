@@ -126,7 +126,11 @@ struct TLeitor::Arvore {
         int id = -1;
         const xmlChar *exato = nullptr; // the document's own copy of the name, null when it has none
     };
-    std::array<Nome, 1024> nomes;
+    // Open addressing over a few neighbouring places, so that two tags read in turn never keep
+    // pushing each other out; the readers ask for a few hundred names.
+    static constexpr size_t kNomes = 1024;
+    static constexpr size_t kSondagens = 8;
+    std::array<Nome, kNomes> nomes;
 
     // Where the last item-th group of a level was found, so that items 1, 2, 3... cost one pass.
     struct Salto {
@@ -146,9 +150,19 @@ struct TLeitor::Arvore {
     const Nome &nome(const QString &tag)
     {
         const quint64 chave = (quint64(quintptr(tag.constData())) ^ quint64(tag.size())) * 0x9E3779B97F4A7C15ull;
-        Nome &n = nomes[size_t(chave >> 54)]; // the top 10 bits: 1024 places
-        if (n.resolvido && n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
-            return n;
+        const size_t inicio = size_t(chave >> 54); // the top 10 bits: 1024 places
+        Nome *livre = nullptr;
+        for (size_t i = 0; i < kSondagens; ++i) {
+            Nome &n = nomes[(inicio + i) % kNomes];
+            if (!n.resolvido) {
+                livre = &n;
+                break;
+            }
+            if (n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
+                return n;
+        }
+        // Every place taken by other names: the first gives way.
+        Nome &n = livre ? *livre : nomes[inicio];
         n.texto = tag;
         n.resolvido = true;
         const QByteArray utf8 = nomeDoElemento(tag);
@@ -273,8 +287,17 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
     arvore->doc = doc;
     arvore->raiz = xmlDocGetRootElement(doc);
     arvore->crlf = Arquivo.contains(u'\r');
-    // Names are the parse's own interned strings: one address is one name.
-    QHash<const xmlChar *, int> porEndereco;
+    // Names are the parse's own interned strings: one address is one name. Each has its place
+    // among the document's names (for the record of elements) and its folded number.
+    struct NumerosDoNome {
+        int exato;
+        int dobrado;
+    };
+    QHash<const xmlChar *, NumerosDoNome> porEndereco;
+    std::vector<TElementosLidos::Elemento> registro;
+    QStringList nomes;
+    if (lidos)
+        registro.reserve(size_t(bytes.size() / 20));
     std::vector<int> pilha; // the open elements' places, to close their subtrees
     for (xmlNodePtr e = arvore->raiz; e; e = proximo(e, arvore->raiz)) {
         const int lugar = int(arvore->elementos.size());
@@ -285,8 +308,6 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
         arvore->elementos.push_back({e, lugar + 1});
         pilha.push_back(lugar);
         e->_private = reinterpret_cast<void *>(qintptr(lugar) + 1);
-        if (!semPrefixo(e))
-            continue;
         auto it = porEndereco.constFind(e->name);
         if (it == porEndereco.cend()) {
             const QByteArray dobrado = QByteArray(reinterpret_cast<const char *>(e->name)).toLower();
@@ -295,16 +316,20 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
                 id = arvore->ids.insert(dobrado, int(arvore->ids.size()));
                 arvore->lugares.emplace_back();
             }
-            it = porEndereco.insert(e->name, *id);
+            it = porEndereco.insert(e->name, {int(nomes.size()), *id});
+            nomes.append(QString::fromUtf8(reinterpret_cast<const char *>(e->name)));
         }
-        arvore->lugares[size_t(*it)].push_back(lugar);
+        if (lidos)
+            registro.push_back({int(pilha.size()) - 1, it->exato});
+        if (semPrefixo(e))
+            arvore->lugares[size_t(it->dobrado)].push_back(lugar);
     }
     for (const int aberto : pilha)
         arvore->elementos[size_t(aberto)].fim = int(arvore->elementos.size());
     arvore->nos[0] = arvore->raiz;
     arvore->atual = arvore->raiz;
     if (lidos)
-        *lidos = TElementosLidos::DaArvore(arvore->raiz, qsizetype(arvore->elementos.size()));
+        *lidos = TElementosLidos::DosElementos(std::move(registro), std::move(nomes));
     FArvore.p = std::move(arvore);
     return true;
 }
