@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 using namespace core;
 using namespace coreui;
 using namespace backoffice;
@@ -212,8 +214,11 @@ BENCHMARK(BM_LoginAteJanela)->Unit(benchmark::kMillisecond)->Iterations(20);
 // ---- cold starts: a new process each time ---------------------------------------------------
 // The benchmark runs itself again in one of two roles, each ending its process the moment its
 // window shows: the back office's start (a new program: libraries, Qt, the data module, the main
-// window and its sign-in sequence) up to the login window, and a bare Qt Widgets program showing
-// one window of the login window's size. The sizes and the shop come from the measuring process.
+// window and its sign-in sequence) up to the login window, and a Qt Widgets program showing one
+// window of the login window's size in this benchmark's own process image (its libraries
+// loaded, nothing of the suite run). The floor is a bare Qt Widgets program of its own that shows
+// the same window. The sizes and the shop come from the measuring process. Besides the time
+// until the window shows, each reports the processor time of the started processes.
 constexpr char kPapelPartida[] = "--partida-fria";
 constexpr char kPapelReferencia[] = "--referencia-fria";
 
@@ -244,17 +249,26 @@ int referenciaFria(const QSize &tamanho)
     std::_Exit(janela.isVisible() ? 0 : 2);
 }
 
-void medeProcessoFrio(benchmark::State &state, const QStringList &argumentos)
+double processadorDosFilhosMs()
 {
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    return (uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) * 1e3 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e3;
+}
+
+void medeProcessoFrio(benchmark::State &state, const QString &programa, const QStringList &argumentos)
+{
+    const double antes = processadorDosFilhosMs();
     for (auto _ : state) {
         QProcess processo;
         processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processo.start(QCoreApplication::applicationFilePath(), argumentos);
+        processo.start(programa, argumentos);
         if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
             state.SkipWithError("the window did not show");
             break;
         }
     }
+    state.counters["cpu_ms"] = (processadorDosFilhosMs() - antes) / double(state.iterations());
 }
 
 QSize tamanhoLogin()
@@ -266,21 +280,32 @@ QSize tamanhoLogin()
     return form.sizeHint();
 }
 
+QStringList argumentosDoTamanho(const QSize &tamanho)
+{
+    return {QString::number(tamanho.width()), QString::number(tamanho.height())};
+}
+
 // The back office from a new process to its login window.
 void BM_PartidaFriaAteLogin(benchmark::State &state)
 {
-    medeProcessoFrio(state, {QString::fromLatin1(kPapelPartida), loja().pasta.path()});
+    medeProcessoFrio(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPapelPartida), loja().pasta.path()});
 }
 BENCHMARK(BM_PartidaFriaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// A bare Qt Widgets program from a new process to one window of the login window's size.
+// This benchmark's process image from a new process to one window of the login window's size.
 void BM_ReferenciaFriaJanelaQt(benchmark::State &state)
 {
-    const QSize tamanho = tamanhoLogin();
-    medeProcessoFrio(state, {QString::fromLatin1(kPapelReferencia), QString::number(tamanho.width()),
-                             QString::number(tamanho.height())});
+    medeProcessoFrio(state, QCoreApplication::applicationFilePath(),
+                     QStringList{QString::fromLatin1(kPapelReferencia)} + argumentosDoTamanho(tamanhoLogin()));
 }
 BENCHMARK(BM_ReferenciaFriaJanelaQt)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// A bare Qt Widgets program of its own from a new process to the same window: the floor.
+void BM_ReferenciaFriaProgramaQtNu(benchmark::State &state)
+{
+    medeProcessoFrio(state, QStringLiteral(RIDA_JANELA_QT_NUA), argumentosDoTamanho(tamanhoLogin()));
+}
+BENCHMARK(BM_ReferenciaFriaProgramaQtNu)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The project's Firebird root (SuperClassic) beside the build, so that the started processes open
 // the shop's file while this one has it open.

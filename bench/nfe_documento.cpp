@@ -149,6 +149,28 @@ void BM_LerNFe(benchmark::State &state)
 }
 BENCHMARK(BM_LerNFe)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
+// Writing back a document just read: its record of the elements read is made on this first
+// writing, which the reading no longer pays for.
+void BM_ReescreverNFeLida(benchmark::State &state)
+{
+    const QString xml = documento(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TNFe nfe;
+        TNFeR r(nfe);
+        r.Leitor.Arquivo = xml;
+        r.LerXml();
+        state.ResumeTiming();
+        TNFeW w(nfe);
+        w.GerarXml();
+        benchmark::DoNotOptimize(w.Gerador.ArquivoFormatoXML.size());
+        if (w.Gerador.ArquivoFormatoXML != xml)
+            state.SkipWithError("the document read was not written back unchanged");
+    }
+    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReescreverNFeLida)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
 // The reading reference: libxml2 parsing the same text into a tree in the same process (from the
 // text the reader gets, so its conversion to UTF-8 is counted too).
 void BM_LerReferencia_libxml2(benchmark::State &state)

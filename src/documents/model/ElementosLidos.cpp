@@ -35,9 +35,10 @@ QString TElementosLidos::Caminho(const QString &pai, const QString &nome, int po
     return caminho;
 }
 
-// Gathers the paths of one document into the record's text; each path is made from its parent's,
-// which is already in that text. Names are the parser's own interned strings: one address is one
-// name.
+namespace {
+
+// Gathers the paths of one document into one text and a set of views of it; each path is made
+// from its parent's, which is already in that text.
 class TColetaCaminhos {
 public:
     struct Lugar {
@@ -45,22 +46,23 @@ public:
         qsizetype tamanho = 0;
     };
 
-    explicit TColetaCaminhos(TElementosLidos &lidos, qsizetype elementos = 0) : m_lidos(lidos)
+    TColetaCaminhos(QString &texto, QSet<QStringView> &caminhos, qsizetype elementos = 0)
+        : m_texto(texto), m_caminhos(caminhos)
     {
         m_lugares.reserve(size_t(elementos));
-        m_lidos.m_texto.reserve(elementos * 24);
+        m_texto.reserve(elementos * 24);
     }
 
     // The path of the element `nome` that is the `posicao`-th of its name under `pai`.
-    Lugar acrescenta(Lugar pai, const xmlChar *nome, int posicao)
+    Lugar acrescenta(Lugar pai, const QString &nome, int posicao)
     {
-        QString &texto = m_lidos.m_texto;
+        QString &texto = m_texto;
         const Lugar lugar{texto.size(), 0};
         if (pai.tamanho > 0) {
             texto.append(texto.constData() + pai.inicio, pai.tamanho); // its own text: Qt copies it first
             texto += u'/';
         }
-        texto += nomeDe(nome);
+        texto += nome;
         if (posicao > 1) {
             char numero[12];
             texto += u'[';
@@ -74,32 +76,24 @@ public:
     // The views, once the text is complete (it no longer moves).
     void conclui()
     {
-        const QStringView texto(m_lidos.m_texto);
-        m_lidos.m_caminhos.reserve(qsizetype(m_lugares.size()));
+        const QStringView texto(m_texto);
+        m_caminhos.reserve(qsizetype(m_lugares.size()));
         for (const Lugar &l : m_lugares)
-            m_lidos.m_caminhos.insert(texto.mid(l.inicio, l.tamanho));
+            m_caminhos.insert(texto.mid(l.inicio, l.tamanho));
     }
 
 private:
-    const QString &nomeDe(const xmlChar *nome)
-    {
-        auto it = m_nomes.find(nome);
-        if (it == m_nomes.end())
-            it = m_nomes.insert(nome, QString::fromUtf8(reinterpret_cast<const char *>(nome)));
-        return *it;
-    }
-
-    TElementosLidos &m_lidos;
+    QString &m_texto;
+    QSet<QStringView> &m_caminhos;
     std::vector<Lugar> m_lugares;
-    QHash<const xmlChar *, QString> m_nomes;
 };
 
-namespace {
-
-// How many children of each name a group has had so far.
+// How many children of each name a group has had so far (a name by its address or number: one
+// key is one name).
+template <typename Chave>
 struct Irmaos {
-    QVarLengthArray<std::pair<const xmlChar *, int>, 16> filhos;
-    int proxima(const xmlChar *nome)
+    QVarLengthArray<std::pair<Chave, int>, 16> filhos;
+    int proxima(Chave nome)
     {
         for (auto &[n, quantos] : filhos)
             if (n == nome)
@@ -110,22 +104,33 @@ struct Irmaos {
 };
 
 // One pass of libxml2's streaming parser over the text: each element's path is made from its
-// parent's as it opens. A fault anywhere stops the parse and clears the record.
+// parent's as it opens. A fault anywhere stops the parse and clears the record. Names are the
+// parser's own interned strings: one address is one name.
 struct Coleta {
     struct Nivel {
         TColetaCaminhos::Lugar caminho;
-        Irmaos irmaos;
+        Irmaos<const xmlChar *> irmaos;
     };
     TColetaCaminhos *caminhos = nullptr;
     QList<Nivel> pilha{Nivel{}};
+    QHash<const xmlChar *, QString> nomes;
     bool erro = false;
+
+    const QString &nomeDe(const xmlChar *nome)
+    {
+        auto it = nomes.find(nome);
+        if (it == nomes.end())
+            it = nomes.insert(nome, QString::fromUtf8(reinterpret_cast<const char *>(nome)));
+        return *it;
+    }
 
     static void abre(void *ctx, const xmlChar *local, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
                      const xmlChar **)
     {
         auto *c = static_cast<Coleta *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
         Nivel &pai = c->pilha.last();
-        const TColetaCaminhos::Lugar caminho = c->caminhos->acrescenta(pai.caminho, local, pai.irmaos.proxima(local));
+        const TColetaCaminhos::Lugar caminho =
+            c->caminhos->acrescenta(pai.caminho, c->nomeDe(local), pai.irmaos.proxima(local));
         c->pilha.append(Nivel{caminho, {}});
     }
     static void fecha(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
@@ -139,16 +144,6 @@ struct Coleta {
     }
 };
 
-void caminhosDosFilhos(const _xmlNode *pai, TColetaCaminhos::Lugar caminhoPai, TColetaCaminhos &coleta)
-{
-    Irmaos irmaos;
-    for (const _xmlNode *e = pai->children; e; e = e->next) {
-        if (e->type != XML_ELEMENT_NODE)
-            continue;
-        caminhosDosFilhos(e, coleta.acrescenta(caminhoPai, e->name, irmaos.proxima(e->name)), coleta);
-    }
-}
-
 } // namespace
 
 TElementosLidos TElementosLidos::DoTexto(const QString &xml)
@@ -161,7 +156,7 @@ TElementosLidos TElementosLidos::DoTexto(const QString &xml)
     sax.endElementNs = &Coleta::fecha;
     sax.error = &Coleta::falha;
     sax.fatalError = &Coleta::falha;
-    TColetaCaminhos caminhos(lidos);
+    TColetaCaminhos caminhos(lidos.m_texto, lidos.m_caminhos);
     Coleta coleta;
     coleta.caminhos = &caminhos;
     xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
@@ -182,13 +177,41 @@ TElementosLidos TElementosLidos::DoTexto(const QString &xml)
     return lidos;
 }
 
-TElementosLidos TElementosLidos::DaArvore(const _xmlNode *raiz, qsizetype elementos)
+TElementosLidos TElementosLidos::DosElementos(std::vector<Elemento> elementos, QStringList nomes)
 {
     TElementosLidos lidos;
-    TColetaCaminhos coleta(lidos, elementos);
-    caminhosDosFilhos(raiz, coleta.acrescenta({}, raiz->name, 1), coleta);
-    coleta.conclui();
+    if (elementos.empty())
+        return lidos;
+    lidos.m_daArvore = std::make_shared<DaArvore>();
+    lidos.m_daArvore->elementos = std::move(elementos);
+    lidos.m_daArvore->nomes = std::move(nomes);
     return lidos;
+}
+
+bool TElementosLidos::Contem(const QString &caminho) const
+{
+    if (!m_daArvore)
+        return m_caminhos.contains(QStringView(caminho));
+    DaArvore &a = *m_daArvore;
+    std::call_once(a.feito, [&a] {
+        struct Nivel {
+            TColetaCaminhos::Lugar caminho;
+            Irmaos<int> irmaos;
+        };
+        // The open groups of the element in hand, the document itself below the root.
+        std::vector<Nivel> pilha(1);
+        TColetaCaminhos coleta(a.texto, a.caminhos, qsizetype(a.elementos.size()));
+        for (const Elemento &e : a.elementos) {
+            pilha.resize(size_t(e.profundidade) + 1);
+            Nivel &pai = pilha.back();
+            const TColetaCaminhos::Lugar lugar = coleta.acrescenta(pai.caminho, a.nomes.at(e.nome), pai.irmaos.proxima(e.nome));
+            pilha.push_back(Nivel{lugar, {}});
+        }
+        coleta.conclui();
+        a.elementos = {};
+        a.nomes.clear();
+    });
+    return a.caminhos.contains(QStringView(caminho));
 }
 
 } // namespace docfiscal

@@ -4,8 +4,11 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
-struct _xmlNode;
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace docfiscal {
 
@@ -15,15 +18,24 @@ public:
     // brackets from the second of its name on ("nfeProc/NFe/infNFe/det[2]/prod/cEAN"). An empty
     // element counts as there. A text that is not well-formed XML gives an empty record.
     static TElementosLidos DoTexto(const QString &xml);
-    // The same record from an element already parsed (the document's root); `elementos`: how
-    // many it has, when known, so the record is sized once.
-    static TElementosLidos DaArvore(const _xmlNode *raiz, qsizetype elementos = 0);
+
+    // An element of a document already parsed: how deep it lies (the root at 0) and its name's
+    // place in the document's list of names.
+    struct Elemento {
+        int profundidade = 0;
+        int nome = 0;
+    };
+    // The same record from a parse's elements in document order. The paths are made when the
+    // record is first asked about: a document read is written back far less often than it is
+    // read, and reading it need not pay for them.
+    static TElementosLidos DosElementos(std::vector<Elemento> elementos, QStringList nomes);
 
     // Empty: the document was built here, and the writer's own rules apply.
-    bool Vazio() const { return m_caminhos.isEmpty(); }
-    bool Contem(const QString &caminho) const { return m_caminhos.contains(QStringView(caminho)); }
+    bool Vazio() const { return m_caminhos.isEmpty() && !m_daArvore; }
+    bool Contem(const QString &caminho) const;
     void Limpar()
     {
+        m_daArvore.reset();
         m_caminhos.clear();
         m_texto.clear();
     }
@@ -32,7 +44,16 @@ public:
     static QString Caminho(const QString &pai, const QString &nome, int posicao);
 
 private:
-    friend class TColetaCaminhos;
+    // A parse's elements and, from the first question on, their paths; shared by the copies of
+    // the record, so the paths are made once, by whichever copy is asked first.
+    struct DaArvore {
+        std::vector<Elemento> elementos;
+        QStringList nomes;
+        std::once_flag feito;
+        QString texto;
+        QSet<QStringView> caminhos;
+    };
+    std::shared_ptr<DaArvore> m_daArvore;
     // Every path one after the other in one text, and the set of views of it: a document of
     // thousands of elements is recorded without an allocation per element. Copies share the text,
     // so the views stay valid in them.

@@ -7,6 +7,7 @@
 #include "platform/fiscalutil/Documento.h"
 
 #include <QSaveFile>
+#include <QStringBuilder>
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -257,10 +258,9 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     if (m_ignorarIdentacao.comecaCom(FIgnorarTagIdentacao, texto))
         --FNivelIdentacao;
     if (Opcoes.IdentarXML)
-        addStringArquivoXML(identacao());
-    ArquivoFormatoXML += u'<';
-    addStringArquivoXML(texto);
-    addStringArquivoXML(Opcoes.IdentarXML ? u">\r\n"_s : u">"_s);
+        ArquivoFormatoXML += identacao() % u'<' % texto % u">\r\n";
+    else
+        ArquivoFormatoXML += u'<' % texto % u'>';
     if (Identar && !fechando)
         ++FNivelIdentacao;
 }
@@ -381,16 +381,18 @@ void TGerador::wCampo(TpcnTipoCampo Tipo, const QString &ID, const QString &TAG,
 void TGerador::escreverCampo(const QString &TAG, const QString &atributo, const QString &conteudo,
                              bool vazio, int ocorrencias, bool ParseTextoXML)
 {
-    const QString atr = atributo.isEmpty() ? QString() : u' ' + atributo;
+    // Each element goes into the text in one append: it is the writer's most frequent step.
+    const QStringView espaco = atributo.isEmpty() ? QStringView() : QStringView(u" ");
     if (ocorrencias == 1 && vazio) {
-        const QString resumido = u'<' + TAG + u"/>"_s;
-        const QString longo = u'<' + TAG + u"></"_s + TAG + u'>';
-        if (Opcoes.IdentarXML)
+        if (Opcoes.IdentarXML) {
+            const QString resumido = u'<' + TAG + u"/>"_s;
+            const QString longo = u'<' + TAG + u"></"_s + TAG + u'>';
             addStringArquivoXML(identacao() + (Opcoes.TagVaziaNoFormatoResumido ? resumido : longo) + u"\r\n"_s);
-        else if (Opcoes.TagVaziaNoFormatoResumido)
-            addStringArquivoXML(u'<' + TAG + atr + u"/>"_s);
-        else
-            addStringArquivoXML(u'<' + TAG + atr + u"></"_s + TAG + u'>');
+        } else if (Opcoes.TagVaziaNoFormatoResumido) {
+            ArquivoFormatoXML += u'<' % TAG % espaco % atributo % u"/>";
+        } else {
+            ArquivoFormatoXML += u'<' % TAG % espaco % atributo % u"></" % TAG % u'>';
+        }
         return;
     }
     if (ocorrencias != 1 && vazio)
@@ -399,15 +401,9 @@ void TGerador::escreverCampo(const QString &TAG, const QString &atributo, const 
                                                           true, Opcoes.QuebraLinha)
                                         : conteudo;
     if (Opcoes.IdentarXML)
-        addStringArquivoXML(identacao());
-    addStringArquivoXML(u"<"_s);
-    addStringArquivoXML(TAG);
-    addStringArquivoXML(atr);
-    addStringArquivoXML(u">"_s);
-    addStringArquivoXML(texto);
-    addStringArquivoXML(u"</"_s);
-    addStringArquivoXML(TAG);
-    addStringArquivoXML(Opcoes.IdentarXML ? u">\r\n"_s : u">"_s);
+        ArquivoFormatoXML += identacao() % u'<' % TAG % espaco % atributo % u'>' % texto % u"</" % TAG % u">\r\n";
+    else
+        ArquivoFormatoXML += u'<' % TAG % espaco % atributo % u'>' % texto % u"</" % TAG % u'>';
 }
 
 QString TGerador::formatarCampo(TpcnTipoCampo Tipo, const ValorCampo &valor, int ocorrencias, int &tamMin,

@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <vector>
 
@@ -76,6 +77,67 @@ QByteArray serializado(xmlDocPtr doc, xmlNodePtr no)
     return bytes;
 }
 
+// An element name with its letters folded, as a key hashed by its few bytes alone: names are
+// short, and every field read of a new document looks one up.
+struct NomeDobrado {
+    QByteArray bytes;
+    bool operator==(const NomeDobrado &outro) const { return bytes == outro.bytes; }
+};
+
+size_t qHash(const NomeDobrado &nome, size_t semente = 0)
+{
+    size_t h = 14695981039346656037ull ^ semente; // FNV-1a
+    for (const char c : nome.bytes)
+        h = (h ^ uchar(c)) * 1099511628211ull;
+    return h;
+}
+
+quint64 proximaGeracao()
+{
+    static std::atomic<quint64> geracoes{0};
+    return ++geracoes;
+}
+
+// The names readers ask for, by the address of their text: the readers' tags are constants and
+// field tables, so a name's element name is made once per thread, and what it is in a document
+// once per document. The copy keeps the text alive, so an address seen again is the same text.
+struct NomePedido {
+    QString texto;
+    QByteArray utf8;    // the element's name: what comes before its attributes
+    QByteArray dobrado; // the same with its letters folded
+    quint64 geracao = 0; // the parse `id` and `exato` were found in
+    int id = -1;
+    const xmlChar *exato = nullptr;
+};
+
+NomePedido &nomePedido(const QString &tag)
+{
+    // Open addressing over a few neighbouring places, so that two tags read in turn never keep
+    // pushing each other out; the readers ask for a few hundred names.
+    constexpr size_t kLugares = 1024;
+    constexpr size_t kSondagens = 8;
+    thread_local std::array<NomePedido, kLugares> nomes;
+    const quint64 chave = (quint64(quintptr(tag.constData())) ^ quint64(tag.size())) * 0x9E3779B97F4A7C15ull;
+    const size_t inicio = size_t(chave >> 54); // the top 10 bits: 1024 places
+    NomePedido *livre = nullptr;
+    for (size_t i = 0; i < kSondagens; ++i) {
+        NomePedido &n = nomes[(inicio + i) % kLugares];
+        if (n.texto.isNull()) {
+            livre = &n;
+            break;
+        }
+        if (n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
+            return n;
+    }
+    // Every place taken by other names: the first gives way.
+    NomePedido &n = livre ? *livre : nomes[inicio];
+    n.texto = tag;
+    n.utf8 = nomeDoElemento(tag);
+    n.dobrado = n.utf8.toLower();
+    n.geracao = 0;
+    return n;
+}
+
 } // namespace
 
 struct TLeitor::Arvore {
@@ -101,7 +163,7 @@ struct TLeitor::Arvore {
     // Each element name with its letters folded to one number, and the places of the elements of
     // each such name in document order (prefixed names are in none): the first element of a name
     // inside a group is one binary search, and an absent field costs nothing.
-    QHash<QByteArray, int> ids;
+    QHash<NomeDobrado, int> ids;
     std::vector<std::vector<int>> lugares;
 
     static int lugar(xmlNodePtr no) { return int(qintptr(no->_private)) - 1; }
@@ -117,16 +179,15 @@ struct TLeitor::Arvore {
         return it != l.end() && *it < elementos[size_t(inicio)].fim ? *it : -1;
     }
 
-    // The names readers ask for, by the address of their text: the readers' tags are constants
-    // and field tables, so one name is resolved once per document. The copy keeps the text alive,
-    // so an address seen again is the same text.
+    // What a name the readers ask for is in this document: its folded number (-1: no element of
+    // that name) and the document's own copy of it (null when it has none).
     struct Nome {
-        QString texto;
-        bool resolvido = false;
         int id = -1;
-        const xmlChar *exato = nullptr; // the document's own copy of the name, null when it has none
+        const xmlChar *exato = nullptr;
     };
-    std::array<Nome, 1024> nomes;
+    // Each parse has its own number, so that the names resolved for it are told apart from those
+    // of any other document, in any thread.
+    const quint64 geracao = proximaGeracao();
 
     // Where the last item-th group of a level was found, so that items 1, 2, 3... cost one pass.
     struct Salto {
@@ -143,18 +204,17 @@ struct TLeitor::Arvore {
             xmlFreeDoc(doc);
     }
 
-    const Nome &nome(const QString &tag)
+    Nome nome(const QString &tag) const
     {
-        const quint64 chave = (quint64(quintptr(tag.constData())) ^ quint64(tag.size())) * 0x9E3779B97F4A7C15ull;
-        Nome &n = nomes[size_t(chave >> 54)]; // the top 10 bits: 1024 places
-        if (n.resolvido && n.texto.constData() == tag.constData() && n.texto.size() == tag.size())
-            return n;
-        n.texto = tag;
-        n.resolvido = true;
-        const QByteArray utf8 = nomeDoElemento(tag);
-        n.exato = xmlDictExists(doc->dict, xc(utf8), int(utf8.size()));
-        n.id = ids.value(utf8.toLower(), -1);
-        return n;
+        if (tag.isEmpty())
+            return {};
+        NomePedido &n = nomePedido(tag);
+        if (n.geracao != geracao) {
+            n.geracao = geracao;
+            n.exato = xmlDictExists(doc->dict, xc(n.utf8), int(n.utf8.size()));
+            n.id = ids.value(NomeDobrado{n.dobrado}, -1);
+        }
+        return {n.id, n.exato};
     }
 
     // What the text between the element's tags is, given back from the parse: entities, line
@@ -273,8 +333,20 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
     arvore->doc = doc;
     arvore->raiz = xmlDocGetRootElement(doc);
     arvore->crlf = Arquivo.contains(u'\r');
-    // Names are the parse's own interned strings: one address is one name.
-    QHash<const xmlChar *, int> porEndereco;
+    // Names are the parse's own interned strings: one address is one name. Each has its place
+    // among the document's names (for the record of elements) and its folded number.
+    struct NumerosDoNome {
+        int exato;
+        int dobrado;
+    };
+    QHash<const xmlChar *, NumerosDoNome> porEndereco;
+    std::vector<TElementosLidos::Elemento> registro;
+    QStringList nomes;
+    // An element takes some twenty bytes of text or more: room for all of them made at once.
+    const size_t estimados = size_t(bytes.size() / 20) + 16;
+    arvore->elementos.reserve(estimados);
+    if (lidos)
+        registro.reserve(estimados);
     std::vector<int> pilha; // the open elements' places, to close their subtrees
     for (xmlNodePtr e = arvore->raiz; e; e = proximo(e, arvore->raiz)) {
         const int lugar = int(arvore->elementos.size());
@@ -285,26 +357,28 @@ bool TLeitor::CarregarArvore(TElementosLidos *lidos)
         arvore->elementos.push_back({e, lugar + 1});
         pilha.push_back(lugar);
         e->_private = reinterpret_cast<void *>(qintptr(lugar) + 1);
-        if (!semPrefixo(e))
-            continue;
         auto it = porEndereco.constFind(e->name);
         if (it == porEndereco.cend()) {
             const QByteArray dobrado = QByteArray(reinterpret_cast<const char *>(e->name)).toLower();
-            auto id = arvore->ids.constFind(dobrado);
+            auto id = arvore->ids.constFind(NomeDobrado{dobrado});
             if (id == arvore->ids.cend()) {
-                id = arvore->ids.insert(dobrado, int(arvore->ids.size()));
+                id = arvore->ids.insert(NomeDobrado{dobrado}, int(arvore->ids.size()));
                 arvore->lugares.emplace_back();
             }
-            it = porEndereco.insert(e->name, *id);
+            it = porEndereco.insert(e->name, {int(nomes.size()), *id});
+            nomes.append(QString::fromUtf8(reinterpret_cast<const char *>(e->name)));
         }
-        arvore->lugares[size_t(*it)].push_back(lugar);
+        if (lidos)
+            registro.push_back({int(pilha.size()) - 1, it->exato});
+        if (semPrefixo(e))
+            arvore->lugares[size_t(it->dobrado)].push_back(lugar);
     }
     for (const int aberto : pilha)
         arvore->elementos[size_t(aberto)].fim = int(arvore->elementos.size());
     arvore->nos[0] = arvore->raiz;
     arvore->atual = arvore->raiz;
     if (lidos)
-        *lidos = TElementosLidos::DaArvore(arvore->raiz, qsizetype(arvore->elementos.size()));
+        *lidos = TElementosLidos::DosElementos(std::move(registro), std::move(nomes));
     FArvore.p = std::move(arvore);
     return true;
 }
@@ -329,7 +403,7 @@ bool TLeitor::grupoArvore(int nivel, const QString &TagInicio, int item)
     Arvore &a = *FArvore.p;
     a.atual = nullptr;
     const xmlNodePtr fonte = a.nos[nivel - 1];
-    const Arvore::Nome &nome = a.nome(TagInicio);
+    const Arvore::Nome nome = a.nome(TagInicio);
     if (!fonte || !nome.exato || nome.id < 0 || item < 1)
         return false;
     // Like the text search: the item-th from the level's start, each after the end of the one

@@ -83,7 +83,10 @@ bool TNFeW::GerarXml()
     Gerador.LayoutArquivoTXT = Opcoes.GerarTXTSimultaneamente
                                    ? LayoutTXTNFe(Versao).split(u"\r\n"_s, Qt::SkipEmptyParts)
                                    : QStringList();
-    Gerador.ArquivoFormatoXML.clear();
+    // Room for the whole text at once (some 800 characters an item), instead of growing it step
+    // by step as the elements go in.
+    Gerador.ArquivoFormatoXML = QString();
+    Gerador.ArquivoFormatoXML.reserve(4000 + qsizetype(NFe.Det.Count()) * 800);
     Gerador.ArquivoFormatoTXT.clear();
     const bool comProtocolo = opcional(u"nfeProc"_s, !NFe.procNFe.nProt.isEmpty());
     if (comProtocolo)
