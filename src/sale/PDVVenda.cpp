@@ -47,6 +47,9 @@ void TFrmPDV::ligaCiclo()
     tecla("F6", [this] { btnCancVendaClick(); });
     tecla("Del", [this] { btnDelItemClick(); });
     tecla("Ctrl+D", [this] { btnDescontoClick(); });
+    tecla("F5", [this] { btnImportarClick(); });
+    tecla("F11", [this] { btnRemoveProdutoClick(); });
+    tecla("Ctrl+I", [this] { btnReimprimirClick(); });
     tecla("Ctrl+C", [this] { btnClientesClick(); });
     tecla("Ctrl+S", [this] { btnImprimirPedidosClick(); });
     tecla("Ctrl+E", [this] { btnImprimeItemClick(); });
