@@ -206,6 +206,8 @@ public:
     // Inserts a new open sale for the active page (the table `mesa` when above 0, the customer
     // `cliente` when above 0) inside the caller's unit of work; returns its code.
     int criaVenda(int mesa, int cliente);
+    // The user's own seller (USUARIOS.FK_VENDEDOR), or `padrao` when the user has none.
+    QVariant vendedorDoUsuario(const QVariant &padrao);
     int BuscaVendaAberta();
     void AbreVenda(int codigo, const QString &modo);
     void VendaExiste();
