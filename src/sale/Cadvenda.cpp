@@ -223,6 +223,60 @@ void TfrmCadvenda::ExcluiItem()
     itens.excluiItem();
 }
 
+void TfrmCadvenda::SaiCampoTotal(CampoTotal campo, const QString &texto)
+{
+    const int venda = vendaAtual();
+    if (venda <= 0)
+        return;
+    const Currency valor = TFrmPDV::numero(texto, Currency());
+    if (valor < Currency())
+        throw base::Error(QStringLiteral("Informe um valor positivo."));
+    db::Query &v = qryVenda();
+    if (!emEdicao(v))
+        v.edit();
+    const auto f = [&v](const char *c) -> db::Field & { return v.fieldByName(s(c)); };
+    const Currency subtotal = f("SUBTOTAL").asCurrency();
+    const Currency cem = Currency::fromUnits(100);
+    const bool deOrigem = f("FK_OS").asInteger() > 0 || f("FKORCAMENTO").asInteger() > 0;
+    const auto semAcrescimo = [&] { f("PERCENTUAL_ACRESCIMO").setAsCurrency(Currency()); f("ACRESCIMO").setAsCurrency(Currency()); };
+    const auto semDesconto = [&] { f("PERCENTUAL").setAsCurrency(Currency()); f("DESCONTO").setAsCurrency(Currency()); };
+    switch (campo) {
+    case CampoTotal::PercentualDesconto:
+        f("PERCENTUAL").setAsCurrency(valor);
+        if (!deOrigem) {
+            f("DESCONTO").setAsCurrency((valor * subtotal / cem).round(2));
+            if (valor > Currency())
+                semAcrescimo();
+        }
+        break;
+    case CampoTotal::Desconto:
+        f("DESCONTO").setAsCurrency(valor);
+        if (subtotal > Currency())
+            f("PERCENTUAL").setAsCurrency((valor / subtotal * cem).round(2));
+        if (valor > Currency())
+            semAcrescimo();
+        break;
+    case CampoTotal::PercentualAcrescimo:
+        f("PERCENTUAL_ACRESCIMO").setAsCurrency(valor);
+        f("ACRESCIMO").setAsCurrency((valor * subtotal / cem).round(2));
+        if (valor > Currency() && !deOrigem)
+            semDesconto();
+        break;
+    case CampoTotal::Acrescimo:
+        f("ACRESCIMO").setAsCurrency(valor);
+        if (subtotal > Currency())
+            f("PERCENTUAL_ACRESCIMO").setAsCurrency((valor / subtotal * cem).round(2));
+        if (valor > Currency() && f("PERCENTUAL_ACRESCIMO").asCurrency() > Currency() && !deOrigem)
+            semDesconto();
+        break;
+    }
+    f("TOTAL").setAsCurrency(subtotal - f("DESCONTO").asCurrency() + f("ACRESCIMO").asCurrency());
+    v.post();
+    itens.TotalizaVenda(venda); // posting the header recomputes the totals
+    m_dados.Conexao.commit();
+    v.refresh();
+}
+
 bool TfrmCadvenda::GravaPedido()
 {
     try {

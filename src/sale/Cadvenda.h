@@ -47,6 +47,10 @@ public:
     void LancaItem();
     // Del on the current item (after the question).
     void ExcluiItem();
+    // Leaving one of the header's discount and surcharge fields with the typed text; a discount
+    // and a surcharge never stand together unless the order came from a service order or quote.
+    enum class CampoTotal { PercentualDesconto, Desconto, PercentualAcrescimo, Acrescimo };
+    void SaiCampoTotal(CampoTotal campo, const QString &texto);
     void Gravar();      // F2
     void Finalizar();   // F3
     bool FormCloseQuery();

@@ -133,6 +133,40 @@ TEST_F(Cadvenda, RowsThatReachTheWholesaleQuantityTogetherAreRepricedWithTheirTo
     EXPECT_EQ(texto("select SUBTOTAL || '/' || TOTAL from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}), "12.00/12.00");
 }
 
+TEST_F(Cadvenda, HeaderDiscountAndSurchargeNeverStandTogetherUnlessFromAQuote)
+{
+    using C = TfrmCadvenda::CampoTotal;
+    const struct {
+        bool deOrcamento;
+        C campo;
+        const char *digitado;
+        const char *esperado; // PERCENTUAL/DESCONTO/PERCENTUAL_ACRESCIMO/ACRESCIMO/TOTAL
+    } casos[] = {
+        {false, C::PercentualDesconto, "10", "10/20/0/0/180"},
+        {false, C::Acrescimo, "15", "0/0/7.5/15/215"},
+        {false, C::Desconto, "25", "12.5/25/0/0/175"},
+        {false, C::PercentualAcrescimo, "3,33", "0/0/3.33/6.66/206.66"},
+        {true, C::Desconto, "25", "12.5/25/0/0/175"},
+        {true, C::PercentualAcrescimo, "5", "12.5/25/5/10/185"},
+    };
+    form();
+    lanca("3", "1", "200,00");
+    int venda = cad->vendaAtual();
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        if (caso.deOrcamento && linhas("select coalesce(FKORCAMENTO, 0) from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}) == 0) {
+            executa("update VENDAS_MASTER set FKORCAMENTO=9, DESCONTO=0, PERCENTUAL=0, ACRESCIMO=0, PERCENTUAL_ACRESCIMO=0 "
+                    "where CODIGO=:V", {{"V", venda}});
+            cad->AbreVenda(venda, "PVENDA");
+        }
+        cad->SaiCampoTotal(caso.campo, QString::fromLatin1(caso.digitado));
+        const auto v = [&](const char *c) { return cad->qryVenda().fieldByName(c).asCurrency().toString(); };
+        EXPECT_EQ(QStringList({v("PERCENTUAL"), v("DESCONTO"), v("PERCENTUAL_ACRESCIMO"), v("ACRESCIMO"), v("TOTAL")}).join('/'),
+                  caso.esperado);
+        EXPECT_EQ(texto("select TOTAL from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}), QString(caso.esperado).section('/', 4));
+    }
+}
+
 TEST_F(Cadvenda, SaveMarksTheOrderSavedWithItsNotes)
 {
     form();
