@@ -24,7 +24,48 @@ bool emEdicao(db::Dataset &d) { return d.state() == db::DatasetState::Edit || d.
 
 } // namespace
 
-TfrmCadvenda::TfrmCadvenda(core::TDados &dados, core::TDMEstoque &estoque) : itens(dados, estoque), m_dados(dados) {}
+TfrmCadvenda::TfrmCadvenda(core::TDados &dados, core::TDMEstoque &estoque)
+    : itens(dados, estoque), qryCliente(dados.Conexao), m_dados(dados)
+{
+    qryCliente.setSql(QStringLiteral("select CODIGO, RAZAO, CNPJ from PESSOA where CLI='S' and (RAZAO like :RAZAO or CNPJ like :CNPJ) "
+                                     "order by RAZAO"));
+}
+
+void TfrmCadvenda::edtNomeChange(const QString &texto)
+{
+    clientesVisiveis = texto != vpessoa;
+    if (!clientesVisiveis)
+        return;
+    const bool porParte = m_dados.qryEmpresa.fieldByName(QStringLiteral("PESQUISA_POR_PARTE")).asString() == QLatin1String("S");
+    qryCliente.close();
+    qryCliente.paramByName(QStringLiteral("RAZAO")).setAsString((porParte ? QStringLiteral("%") : QString()) + texto + QLatin1Char('%'));
+    qryCliente.paramByName(QStringLiteral("CNPJ")).setAsString(texto.left(14) + QLatin1Char('%'));
+    qryCliente.open();
+}
+
+bool TfrmCadvenda::edtNomeEnter()
+{
+    if (qryCliente.active() && !qryCliente.isEmpty())
+        return true;
+    ui::dialogs().warning(QStringLiteral("Escolha o Cliente"));
+    return false;
+}
+
+void TfrmCadvenda::SaiCliente(const QString &texto)
+{
+    clientesVisiveis = false;
+    if (texto.trimmed().isEmpty() || texto == vpessoa || !qryCliente.active() || qryCliente.isEmpty() || vendaAtual() <= 0)
+        return;
+    db::Query &v = qryVenda();
+    if (!emEdicao(v))
+        v.edit();
+    v.fieldByName(s("ID_CLIENTE")).setAsInteger(qryCliente.fieldByName(s("CODIGO")).asInteger());
+    v.fieldByName(s("NOME")).setAsString(qryCliente.fieldByName(s("RAZAO")).asString());
+    v.post();
+    m_dados.Conexao.commit();
+    v.refresh();
+    vpessoa = v.fieldByName(s("NOME")).asString();
+}
 
 QString TfrmCadvenda::parametro(const char *coluna)
 {

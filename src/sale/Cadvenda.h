@@ -37,6 +37,13 @@ public:
     void AbreVenda(int codigo, const QString &tela);
     void VendaExiste();
     void inserevenda();
+    // The customer list under the name field: typing filters it (shown only when the text
+    // differs from `vpessoa`); Enter needs a row; leaving the field makes its row the customer.
+    db::Query qryCliente;
+    bool clientesVisiveis = false;
+    void edtNomeChange(const QString &texto);
+    bool edtNomeEnter();
+    void SaiCliente(const QString &texto);
     // Typing in the product field: the description (and reference) search.
     void BuscaDescricao(const QString &termo);
     // Enter with an all-digit term: barcode, reference or code, each by the whole term.

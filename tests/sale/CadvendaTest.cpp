@@ -167,6 +167,29 @@ TEST_F(Cadvenda, HeaderDiscountAndSurchargeNeverStandTogetherUnlessFromAQuote)
     }
 }
 
+TEST_F(Cadvenda, TheCustomerPickedFromTheListBecomesTheOrdersCustomer)
+{
+    cliente(5, "MARIA DA SILVA", "11999990000");
+    cliente(6, "MARCOS SOUZA", "11988880000");
+    form();
+    cad->edtNomeChange("MAR");
+    EXPECT_TRUE(cad->clientesVisiveis);
+    EXPECT_EQ(cad->qryCliente.recordCount(), 2);
+    EXPECT_EQ(cad->qryCliente.fieldByName("RAZAO").asString(), "MARCOS SOUZA");
+    cad->edtNomeChange("MARI");
+    EXPECT_TRUE(cad->edtNomeEnter());
+    cad->SaiCliente("MARI");
+    EXPECT_FALSE(cad->clientesVisiveis);
+    EXPECT_EQ(texto("select ID_CLIENTE || '/' || NOME from VENDAS_MASTER where CODIGO=:V", {{"V", cad->vendaAtual()}}),
+              "5/MARIA DA SILVA");
+    cad->edtNomeChange("ZZZ");
+    dialogos->expectWarning("Escolha o Cliente");
+    EXPECT_FALSE(cad->edtNomeEnter());
+    cad->SaiCliente("");
+    EXPECT_EQ(texto("select ID_CLIENTE from VENDAS_MASTER where CODIGO=:V", {{"V", cad->vendaAtual()}}), "5")
+        << "an empty name leaves the customer";
+}
+
 TEST_F(Cadvenda, SaveMarksTheOrderSavedWithItsNotes)
 {
     form();

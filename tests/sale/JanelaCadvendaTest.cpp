@@ -41,7 +41,18 @@ TEST_F(JanelaCadvenda, AnOrderTypedAndSavedAsAClerkDoes)
     const int venda = logica.vendaAtual();
     ASSERT_GT(venda, 0);
 
-    form.edtProduto->setFocus();
+    // The customer typed, picked from the list under the name.
+    form.edtNome->setFocus();
+    form.edtNome->clear();
+    QTest::keyClicks(form.edtNome, "MARIA");
+    EXPECT_TRUE(form.DBGridClie->isVisible());
+    EXPECT_EQ(form.DBGridClie->model()->rowCount(), 1);
+    testsupport::screenshot(&form, "sale-pedido-cliente");
+    QTest::keyClick(form.edtNome, Qt::Key_Return);
+    EXPECT_TRUE(form.edtProduto->hasFocus());
+    EXPECT_EQ(texto("select ID_CLIENTE from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}), "5");
+    EXPECT_FALSE(form.DBGridClie->isVisible());
+
     QTest::keyClicks(form.edtProduto, "7890000000003");
     QTest::keyClick(form.edtProduto, Qt::Key_Return);
     EXPECT_TRUE(form.edtQtd->hasFocus());

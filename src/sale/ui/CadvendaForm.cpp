@@ -55,11 +55,16 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     resize(1100, 700);
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryItem));
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryPesqProd));
+    m_fontes.push_back(std::make_unique<ui::DataSource>(logica.qryCliente));
     auto *raiz = new QVBoxLayout(this);
     auto *cabecalho = new QGridLayout;
     edtNome = campo(this, "edtNome");
     cabecalho->addWidget(new QLabel(QStringLiteral("Cliente"), this), 0, 0);
     cabecalho->addWidget(edtNome, 1, 0, 1, 4);
+    DBGridClie = grade(*m_fontes[2], this, "DBGridClie", {{"RAZAO", "Cliente", 420}, {"CNPJ", "CPF/CNPJ", 160}});
+    DBGridClie->setMaximumHeight(135);
+    DBGridClie->hide();
+    cabecalho->addWidget(DBGridClie, 2, 0, 1, 4);
     edtProduto = campo(this, "edtProduto");
     QFont grande = edtProduto->font();
     grande.setPointSize(14);
@@ -72,14 +77,14 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
         e->setFont(grande);
         e->setAlignment(Qt::AlignRight);
     }
-    cabecalho->addWidget(new QLabel(QStringLiteral("Produto (Qtd * Descrição, Código, Referência)"), this), 2, 0);
-    cabecalho->addWidget(new QLabel(QStringLiteral("Quantidade"), this), 2, 1);
-    cabecalho->addWidget(new QLabel(QStringLiteral("Preço"), this), 2, 2);
-    cabecalho->addWidget(new QLabel(QStringLiteral("Total"), this), 2, 3);
-    cabecalho->addWidget(edtProduto, 3, 0);
-    cabecalho->addWidget(edtQtd, 3, 1);
-    cabecalho->addWidget(edtPreco, 3, 2);
-    cabecalho->addWidget(edtTotalItem, 3, 3);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Produto (Qtd * Descrição, Código, Referência)"), this), 3, 0);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Quantidade"), this), 3, 1);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Preço"), this), 3, 2);
+    cabecalho->addWidget(new QLabel(QStringLiteral("Total"), this), 3, 3);
+    cabecalho->addWidget(edtProduto, 4, 0);
+    cabecalho->addWidget(edtQtd, 4, 1);
+    cabecalho->addWidget(edtPreco, 4, 2);
+    cabecalho->addWidget(edtTotalItem, 4, 3);
     raiz->addLayout(cabecalho);
     DBGridBusca = grade(*m_fontes[1], this, "DBGridBusca",
                         {{"CODIGO", "Código", 80}, {"DESCRICAO", "Descrição", 380}, {"REFERENCIA", "Referência", 120},
@@ -150,6 +155,23 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     bindKey(Qt::Key_Delete, [=, this] {
         if (ui::dialogs().question(QStringLiteral("Deseja Excluir Produto?")))
             roda([this] { m_logica.ExcluiItem(); });
+    });
+    connect(edtNome, &QLineEdit::textEdited, this, [=, this](const QString &t) {
+        roda([this, t] { m_logica.edtNomeChange(t); });
+        DBGridClie->setVisible(m_logica.clientesVisiveis);
+    });
+    connect(edtNome, &QLineEdit::returnPressed, this, [this] {
+        if (m_logica.edtNomeEnter())
+            edtProduto->setFocus();
+    });
+    connect(edtNome, &QLineEdit::editingFinished, this, [=, this] {
+        if (!edtNome->isModified())
+            return;
+        edtNome->setModified(false);
+        roda([this] { m_logica.SaiCliente(edtNome->text()); });
+        if (!m_logica.vpessoa.isEmpty())
+            edtNome->setText(m_logica.vpessoa);
+        DBGridClie->setVisible(false);
     });
     connect(edtProduto, &QLineEdit::textEdited, this, [=, this](const QString &t) {
         const QString termo = t.section(QLatin1Char('*'), t.contains(QLatin1Char('*')) ? 1 : 0).trimmed();

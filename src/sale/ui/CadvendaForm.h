@@ -38,7 +38,7 @@ public:
     QLineEdit *edtNome, *edtProduto, *edtQtd, *edtPreco, *edtTotalItem;
     QLineEdit *edtPercDesconto, *edtDesconto, *edtPercAcrescimo, *edtAcrescimo;
     QLabel *lblSubtotal, *lblTotal;
-    ui::Grid *DBGridItens, *DBGridBusca;
+    ui::Grid *DBGridItens, *DBGridBusca, *DBGridClie;
     QTabWidget *PageControl1;
     QPlainTextEdit *memoObs;
     QPushButton *btnSair, *btnGravar, *btnFinalizar, *btnProdutos, *btnPessoas;
