@@ -321,6 +321,11 @@ void CadvendaForm::executa(core::TDados &dados, core::TDMEstoque &estoque, int t
     sale::TfrmCadvenda logica(dados, estoque);
     logica.Tag = tag;
     logica.vpessoa = pessoa;
+    // The program's cash-opening dialog, which accepts an opening from this form's screen.
+    logica.abreCaixa = [&dados] {
+        if (sale::TFrmPDV::janelaAbreCaixa)
+            sale::TFrmPDV::janelaAbreCaixa(dados);
+    };
     logica.FormCreate();
     if (tag == 1)
         logica.AbreVenda(codigo, QStringLiteral("PVENDA"));
