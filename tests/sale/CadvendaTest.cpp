@@ -190,6 +190,44 @@ TEST_F(Cadvenda, TheCustomerPickedFromTheListBecomesTheOrdersCustomer)
         << "an empty name leaves the customer";
 }
 
+TEST_F(Cadvenda, ShowingNeedsATerminalRowAndAnOpenRegister)
+{
+    executa("update CONTAS set SITUACAO='F' where CODIGO=1");
+    dialogos->expectQuestion(false, "CAIXA Fechado. Deseja Abrir?");
+    form();
+    EXPECT_TRUE(cad->fechar);
+    EXPECT_EQ(cad->vendaAtual(), 0) << "no order is made";
+    // Yes opens the register through the opening dialog and goes on.
+    cad = std::make_unique<TfrmCadvenda>(*dados, *estoque);
+    cad->abreCaixa = [this] {
+        EXPECT_EQ(dados->tela, "PVENDA");
+        executa("update CONTAS set SITUACAO='A', LOTE=8 where CODIGO=1");
+        dados->idCaixa = 1;
+        dados->Lote = 8;
+    };
+    cad->FormCreate();
+    dialogos->expectQuestion(true, "CAIXA Fechado. Deseja Abrir?");
+    cad->FormShow();
+    EXPECT_FALSE(cad->fechar);
+    EXPECT_EQ(texto("select FK_CAIXA || '/' || LOTE from VENDAS_MASTER where CODIGO=:V", {{"V", cad->vendaAtual()}}), "1/8");
+    executa("delete from VENDAS_TERMINAIS");
+    dialogos->expectWarning("Terminal não cadastrado!");
+    form();
+    EXPECT_TRUE(cad->fechar);
+}
+
+TEST_F(Cadvenda, FinishingWithoutADefaultCustomerIsRefused)
+{
+    form();
+    lanca("3", "1", "9,00");
+    executa("update VENDAS_PARAMETROS set CLIENTE_PADRAO=null where EMPRESA=1");
+    int fechamentos = 0;
+    cad->fechamento = [&](PassagemFechamento &) { ++fechamentos; };
+    dialogos->expectWarning("Vá em configurações e informe o código do cliente Consumidor Final!");
+    cad->Finalizar();
+    EXPECT_EQ(fechamentos, 0);
+}
+
 TEST_F(Cadvenda, SaveMarksTheOrderSavedWithItsNotes)
 {
     form();
