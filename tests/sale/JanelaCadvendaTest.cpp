@@ -58,7 +58,7 @@ TEST_F(JanelaCadvenda, AnOrderTypedAndSavedAsAClerkDoes)
     EXPECT_TRUE(form.edtQtd->hasFocus());
     EXPECT_EQ(form.edtPreco->text(), "9,90");
     form.edtQtd->selectAll();
-    QTest::keyClicks(form.edtQtd, "2");
+    QTest::keyClicks(form.edtQtd, "x2"); // letters are dropped
     QTest::keyClick(form.edtQtd, Qt::Key_Return);
     EXPECT_TRUE(form.edtPreco->hasFocus());
     EXPECT_EQ(form.edtTotalItem->text(), "19,80");

@@ -12,6 +12,7 @@
 #include "platform/ui/Visual.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,6 +187,7 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     connect(edtQtd, &QLineEdit::editingFinished, this, [=, this] { roda([this] { m_logica.edtQtdExit(); }); });
     connect(edtPreco, &QLineEdit::returnPressed, this, [this] { edtProduto->setFocus(); });
     edtPreco->installEventFilter(this);
+    edtQtd->installEventFilter(this);
     // The notes follow every keystroke, so no repaint can put back an older text.
     connect(memoObs, &QPlainTextEdit::textChanged, this, [this] { m_logica.edtObservacoes = memoObs->toPlainText(); });
     const std::pair<QLineEdit *, sale::TfrmCadvenda::CampoTotal> campos[] = {
@@ -287,6 +289,15 @@ bool CadvendaForm::eventFilter(QObject *obj, QEvent *event)
 {
     if (obj == edtPreco && event->type() == QEvent::FocusOut)
         lanca();
+    // The quantity takes digits and a comma, the price also a point (and the editing keys).
+    if ((obj == edtQtd || obj == edtPreco) && event->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent *>(event)->text();
+        const QChar c = texto.isEmpty() ? QChar() : texto.at(0);
+        const bool aceita = c.isNull() || c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('\b') || c == QLatin1Char('\t') ||
+                            c == QLatin1Char('\r') || c == QChar(0x1B) || (obj == edtPreco && c == QLatin1Char('.'));
+        if (!aceita)
+            return true;
+    }
     return ui::Form::eventFilter(obj, event);
 }
 
