@@ -206,6 +206,8 @@ public:
     // Inserts a new open sale for the active page (the table `mesa` when above 0, the customer
     // `cliente` when above 0) inside the caller's unit of work; returns its code.
     int criaVenda(int mesa, int cliente);
+    // The user's own seller (USUARIOS.FK_VENDEDOR), or `padrao` when the user has none.
+    QVariant vendedorDoUsuario(const QVariant &padrao);
     int BuscaVendaAberta();
     void AbreVenda(int codigo, const QString &modo);
     void VendaExiste();
@@ -225,6 +227,18 @@ public:
     void NovoProduto(registry::TFrmCadProduto &cadastro);
     // Posts a header being edited and commits.
     void gravaCabecalho();
+    // The loaded sale and its items read again, a pending header edit dropped.
+    void refrescaVenda();
+
+    // --- Import and the small dialogs (PDVDialogos.cpp). ---
+    std::function<void()> menuImportacao;   // TfrmImportarPDV, modal
+    std::function<void()> removeProduto;    // TFrmRemoveProduto, modal
+    std::function<void()> reimprimeNFCe;    // TfrmReimprimir, modal
+    // The logged-in user has an open cash register (CONTAS, first row decides).
+    bool CaixaEstaAberto();
+    void btnImportarClick();
+    void btnRemoveProdutoClick();
+    void btnReimprimirClick();
 
     // --- Tables (PDVMesas.cpp). ---
     int mesaAtual();
@@ -291,7 +305,6 @@ private:
     bool executaTecla(const QString &nome);
     void ligaCiclo();
     bool autoriza(const QString &acao);
-    void refrescaVenda();
     // The loaded sale in edit with today's dates and the current register and batch.
     void carimbaVenda();
     // The sale query's statement by code, with the customer's and seller's names.

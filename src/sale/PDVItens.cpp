@@ -249,7 +249,8 @@ void TFrmPDV::moveEstoqueItem(int produto, int grade, double qtd, double anterio
 
 bool TFrmPDV::ValidaItem(const Currency &p, const Currency &q)
 {
-    if (m_dados.tela != QLatin1String("PDV"))
+    // The sale screen and the order-entry form (which inserts through this screen's logic).
+    if (m_dados.tela != QLatin1String("PDV") && m_dados.tela != QLatin1String("PVENDA"))
         return false;
     db::Query &pp = qryPesqProd;
     if (campoEmpresa("BLOQUEAR_ESTOQUE_NEGATIVO") == QLatin1String("S")) {

@@ -47,6 +47,9 @@ void TFrmPDV::ligaCiclo()
     tecla("F6", [this] { btnCancVendaClick(); });
     tecla("Del", [this] { btnDelItemClick(); });
     tecla("Ctrl+D", [this] { btnDescontoClick(); });
+    tecla("F5", [this] { btnImportarClick(); });
+    tecla("F11", [this] { btnRemoveProdutoClick(); });
+    tecla("Ctrl+I", [this] { btnReimprimirClick(); });
     tecla("Ctrl+C", [this] { btnClientesClick(); });
     tecla("Ctrl+S", [this] { btnImprimirPedidosClick(); });
     tecla("Ctrl+E", [this] { btnImprimeItemClick(); });
@@ -86,6 +89,15 @@ void TFrmPDV::refrescaVenda()
     qryVendaCalcFields();
 }
 
+QVariant TFrmPDV::vendedorDoUsuario(const QVariant &padrao)
+{
+    db::Query u(m_dados.Conexao);
+    u.setSql(QStringLiteral("select FK_VENDEDOR from USUARIOS where CODIGO=:U"));
+    u.paramByName(QStringLiteral("U")).setAsInteger(m_dados.idUsuario);
+    u.open();
+    return !u.isEmpty() && !u.field(0).isNull() ? u.field(0).value() : padrao;
+}
+
 int TFrmPDV::criaVenda(int mesa, int cliente)
 {
     db::Query q(m_dados.Conexao);
@@ -93,13 +105,7 @@ int TFrmPDV::criaVenda(int mesa, int cliente)
     q.paramByName(QStringLiteral("E")).setAsInteger(m_dados.idEmpresa);
     q.open();
     QVariant clientePadrao = q.isEmpty() ? QVariant() : q.field(0).value();
-    QVariant vendedor = q.isEmpty() ? QVariant() : q.field(1).value();
-    db::Query u(m_dados.Conexao);
-    u.setSql(QStringLiteral("select FK_VENDEDOR from USUARIOS where CODIGO=:U"));
-    u.paramByName(QStringLiteral("U")).setAsInteger(m_dados.idUsuario);
-    u.open();
-    if (!u.isEmpty() && !u.field(0).isNull())
-        vendedor = u.field(0).value();
+    const QVariant vendedor = vendedorDoUsuario(q.isEmpty() ? QVariant() : q.field(1).value());
     const QString tipo = paginaAtiva == Pagina::Restaurante ? s("R")
                          : paginaAtiva == Pagina::Delivery ? s("D")
                          : m_dados.TerminalCaixa          ? s("V")

@@ -1,5 +1,6 @@
 // The tables page, the transfer dialog, the table register and the delivery page offscreen, used
 // as a waiter and a delivery clerk would, each looked at (screenshots under SCREENSHOTS_DIR).
+#include "JanelaFixture.h"
 #include "VendaAbertaFixture.h"
 
 #include "sale/Mesas.h"
@@ -44,15 +45,7 @@ protected:
         terminalFlag(modo, "S");
         dados->FTIpoPDV = QString::fromLatin1(modo);
         pdv = std::make_unique<TFrmPDV>(*dados, *estoque);
-        auto form = std::make_unique<PDVForm>(*pdv);
-        pdv->FormCreate();
-        pdv->FormShow();
-        form->resize(1280, 800);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QApplication::processEvents();
-        return form;
+        return mostraJanela(*pdv);
     }
     // An item entered on the active page (the entry itself is the counter's, tested there).
     void lanca(PDVForm &form, const char *codigo, const char *qtd)

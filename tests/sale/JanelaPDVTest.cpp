@@ -1,6 +1,7 @@
 // The sale screen's window offscreen: typing an entry where a cashier would ends in the item,
 // each page looked at (screenshots under SCREENSHOTS_DIR), and the back office's command opening
 // the screen in the terminal's mode.
+#include "JanelaFixture.h"
 #include "VendaFixture.h"
 
 #include "core/Dados.h"
@@ -39,17 +40,10 @@ protected:
     std::unique_ptr<PDVForm> janela()
     {
         pdv = std::make_unique<TFrmPDV>(*dados, *estoque);
-        auto form = std::make_unique<PDVForm>(*pdv);
-        pdv->retomaVenda = [this] { pdv->abreVenda(1); };
-        pdv->FormMensagem = [this](const QString &m) { mensagens << m; };
-        pdv->FormCreate();
-        pdv->FormShow();
-        form->resize(1280, 800);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QApplication::processEvents();
-        return form;
+        return mostraJanela(*pdv, [this] {
+            pdv->retomaVenda = [this] { pdv->abreVenda(1); };
+            pdv->FormMensagem = [this](const QString &m) { mensagens << m; };
+        });
     }
 };
 

@@ -2,8 +2,11 @@
 // types into the logic before each handler and shows the logic's fields after it.
 #include "sale/ui/PDVForm.h"
 
+#include "fiscal/DmNFe.h"
+#include "sale/DialogosPDV.h"
 #include "sale/PDV.h"
 #include "sale/TransfComanda.h"
+#include "sale/ui/DialogosPDVForm.h"
 #include "sale/ui/MesasForm.h"
 
 #include "core/DMEstoque.h"
@@ -86,10 +89,12 @@ QLineEdit *campo(QWidget *pai, const char *nome, const QString &texto)
     return e;
 }
 
+} // namespace
+
 ui::Grid *grade(ui::DataSource &fonte, QWidget *pai, const char *nome, const QVector<ui::GridColumn> &colunas)
 {
     auto *g = new ui::Grid(pai);
-    g->setObjectName(s(nome));
+    g->setObjectName(QString::fromLatin1(nome));
     g->setDatasetModel(new ui::DatasetModel(fonte, pai));
     g->setColumns(colunas);
     g->setReadOnly(true);
@@ -97,8 +102,6 @@ ui::Grid *grade(ui::DataSource &fonte, QWidget *pai, const char *nome, const QVe
     ui::Form::setEnterAsTab(g, false);
     return g;
 }
-
-} // namespace
 
 PDVForm::PDVForm(sale::TFrmPDV &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
@@ -421,6 +424,28 @@ void PDVForm::instalaJanelas()
             throw;
         }
         ui::Tform_esmaecer_fundo::esconde();
+    };
+    // The small dialogs of the sale screen.
+    m_logica.pedePreco = [this](const QString &produto, const QString &preco) { return DesconhecidoForm::pede(produto, preco, this); };
+    m_logica.menuImportacao = [this] {
+        ImportarPDVForm janela(m_logica, this);
+        janela.showModal();
+    };
+    m_logica.removeProduto = [this] {
+        sale::TFrmRemoveProduto logica(m_logica);
+        RemoveProdutoForm janela(logica, this);
+        janela.showModal();
+    };
+    m_logica.reimprimeNFCe = [this, &dados] {
+        sale::TfrmReimprimir logica(dados);
+        logica.imprime = [](const QString &xml, const QString &situacao, const QString &tipo, base::Currency f, base::Currency m,
+                            base::Currency e) {
+            if (!fiscal::dmNFe)
+                throw base::Error(QStringLiteral("A impressão de NFC-e não está disponível."));
+            fiscal::dmNFe->ImprimirNFe(xml, situacao, tipo, f, m, e);
+        };
+        ReimprimirForm janela(logica, this);
+        janela.showModal();
     };
     // The price check of the product registration.
     m_logica.teclas.insert(QStringLiteral("Ctrl+L"), [this, &dados] {

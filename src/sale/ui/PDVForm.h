@@ -9,6 +9,7 @@
 #include "platform/ui/Telas.h"
 
 #include <QMap>
+#include <QVector>
 
 #include <array>
 #include <memory>
@@ -23,6 +24,7 @@ class TFrmPDV;
 namespace ui {
 class DataSource;
 class Edit;
+struct GridColumn;
 class Grid;
 class Memo;
 } // namespace ui
@@ -97,6 +99,9 @@ private:
     bool m_saindoFone = false;
     bool m_repintar = false;
 };
+
+// A read-only list grid of the sale screens over `fonte`: whole rows selected, Enter kept.
+ui::Grid *grade(ui::DataSource &fonte, QWidget *pai, const char *nome, const QVector<ui::GridColumn> &colunas);
 
 // TfrmSerial: the serial prompt ("Serial"); the typed serial, or none when left with Esc.
 std::optional<QString> pedeSerial(QWidget *dono);

@@ -1,0 +1,77 @@
+// TfrmCadvenda ("Lançamento de Pedido de Venda"): the back office's desk form for keying a sale
+// order on screen "PVENDA": the user's open order resumed or created, the product search (code,
+// barcode and reference, or description and reference), the items through the sale screen's own
+// insert (row values, stock moves, wholesale re-pricing, totals), save as 'G' and the hand-off
+// to the sale-closing screen as an order.
+#pragma once
+
+#include "sale/PDV.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace sale {
+
+class TfrmCadvenda {
+public:
+    TfrmCadvenda(core::TDados &dados, core::TDMEstoque &estoque);
+
+    // Set by the orders list before showing: 0 new order (resume or create), 1 change the order
+    // it opened with AbreVenda; `vpessoa` the order's customer name.
+    int Tag = 0;
+    QString vpessoa;
+    bool fechar = false;       // the form is to close
+    QString edtObservacoes;    // the "Observações" tab, stored in OBSERVACOES
+    // The sale screen's item entry and insert, working on this form's order.
+    TFrmPDV itens;
+    CamposPagina &campos() { return itens.pagina(); }
+    db::Query &qryVenda() { return itens.qryVenda; }
+    int vendaAtual() const { return itens.vendaAtual(); }
+
+    std::function<void()> abreCaixa; // TfrmAbreCaixa with iTipo 1
+    TelaFechamento fechamento;       // TfrmFechaVenda
+
+    void FormCreate();
+    void FormShow();
+    void AbreVenda(int codigo, const QString &tela);
+    void VendaExiste();
+    void inserevenda();
+    // The customer list under the name field: typing filters it (shown only when the text
+    // differs from `vpessoa`); Enter needs a row; leaving the field makes its row the customer.
+    db::Query qryCliente;
+    bool clientesVisiveis = false;
+    void edtNomeChange(const QString &texto);
+    bool edtNomeEnter();
+    void SaiCliente(const QString &texto);
+    // Typing in the product field: the description (and reference) search.
+    void BuscaDescricao(const QString &termo);
+    // Enter with an all-digit term: barcode, reference or code, each by the whole term.
+    void BuscaCodigo(const QString &termo);
+    // Leaving the quantity field: the wholesale price from the wholesale quantity on.
+    void edtQtdExit();
+    // Leaving the price field: the item goes in.
+    void LancaItem();
+    // Del on the current item (after the question).
+    void ExcluiItem();
+    // Leaving one of the header's discount and surcharge fields with the typed text; a discount
+    // and a surcharge never stand together unless the order came from a service order or quote.
+    enum class CampoTotal { PercentualDesconto, Desconto, PercentualAcrescimo, Acrescimo };
+    void SaiCampoTotal(CampoTotal campo, const QString &texto);
+    void Gravar();      // F2
+    void Finalizar();   // F3
+    bool FormCloseQuery();
+    void PreparaProximaVenda();
+
+private:
+    bool GravaPedido();
+    void mostraPreco();
+    int pedidoAberto();
+    void carimba();
+    QString parametro(const char *coluna);
+
+    core::TDados &m_dados;
+    int m_criada = 0; // the order this showing created (deleted when left empty)
+};
+
+} // namespace sale
