@@ -299,6 +299,8 @@ void TfrmNFCe::trataDuplicidade(int codigo, nfe::NotaFiscal &nota, int cStat, co
     // names. Either way the authority's document is queried and never sent again, and signed XML
     // is never edited: the key it holds goes to CHAVE.
     const QString propria = nota.NFe().infNFe.ID.mid(3);
+    // A query by key alone clears the component's documents: what is needed of this one is read now.
+    const QDateTime emissao = nota.NFe().Ide.dEmi;
     const QString chave = cStat == 539 && !chaveDaResposta(motivo).isEmpty() ? chaveDaResposta(motivo) : propria;
     const QString guardado = campoAtual("XML");
     nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
@@ -306,14 +308,18 @@ void TfrmNFCe::trataDuplicidade(int codigo, nfe::NotaFiscal &nota, int cStat, co
     QString falha;
     bool comDocumento = false;
     try {
-        // The stored document of that key, when the row holds it, comes back with its protocol.
-        notas.Clear();
-        if (guardado.contains(u"NFe"_s + chave) && notas.LoadFromString(guardado)) {
+        // The document of that key comes back with its protocol: the one the row holds, or for
+        // 204 the one just signed, which has that key. Without either only the key is queried.
+        if (guardado.contains(u"NFe"_s + chave)) {
+            notas.Clear();
+            comDocumento = notas.LoadFromString(guardado);
+        } else if (chave == propria) {
             comDocumento = true;
-            m_nfe.DAZuNFe.Consultar();
-        } else {
-            m_nfe.DAZuNFe.Consultar(chave);
         }
+        if (comDocumento)
+            m_nfe.DAZuNFe.Consultar();
+        else
+            m_nfe.DAZuNFe.Consultar(chave);
     } catch (const base::Error &erro) {
         falha = erro.message();
     }
@@ -332,11 +338,10 @@ void TfrmNFCe::trataDuplicidade(int codigo, nfe::NotaFiscal &nota, int cStat, co
             ui::dialogs().information(retorno);
         return;
     }
-    const QDateTime agora = nota.NFe().Ide.dEmi;
     db::Transaction t(m_dados.Conexao);
     m_dados.Conexao.execSQL(u"update NFCE_MASTER set SITUACAO = 'D', CHAVE = :CHAVE, FLAG = 'N', ABERTO = 'N', "
                             "DATA_EMISSAO = :D, DATA_SAIDA = :D, HORA_EMISSAO = :H, HORA_SAIDA = :H where CODIGO = :COD"_s,
-                            {{u"CHAVE"_s, chave}, {u"D"_s, agora.date()}, {u"H"_s, agora.time()}, {u"COD"_s, codigo}});
+                            {{u"CHAVE"_s, chave}, {u"D"_s, emissao.date()}, {u"H"_s, emissao.time()}, {u"COD"_s, codigo}});
     t.commit();
     ui::dialogs().information(retorno + (falha.isEmpty() ? QString() : u"\r\nErro:"_s + falha));
 }
