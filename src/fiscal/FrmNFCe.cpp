@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/dialogs/Dialogs.h"
 
 namespace fiscal {
 
@@ -75,8 +76,23 @@ const QStringList &TfrmNFCe::TitulosDasColunas()
     return titulos;
 }
 
+void TfrmNFCe::FormCreate()
+{
+    m_dados.Habilitacoes(m_dados.aMenu, u"frmNFCe"_s);
+    db::Query &r = m_dados.qryPermissoesBotao;
+    podeEditar = r.active() && !r.isEmpty() && (r.first(), campo(r, "EDITAR").asString() == u"S"_s);
+}
+
+QString TfrmNFCe::lblLocalizar() const
+{
+    return u"Localizar <<"_s + TitulosDasColunas().value(idx) + u">>"_s;
+}
+
 void TfrmNFCe::FormShow()
 {
+    abreEmpresa();
+    if (m_terminal.isEmpty())
+        ui::dialogs().warning(u"Terminal não cadastrado!"_s);
     // The first click on the active column 0 turns the order descending: newest first.
     idx = 0;
     vOrdem = u" ASC"_s;

@@ -35,8 +35,16 @@ public:
     // The status letter of each tab, in tab order: T, D, I, G, O, C, X.
     static const QStringList &LetrasDasAbas();
     static const QStringList &TitulosDasColunas();
-    // The period opens on the first day of the current month and ends today; tab "Transmitidos".
+    static QString caption() { return QStringLiteral("NFC-e"); }
+    // The user's rights: cancel, void, transmit and recover need EDITAR.
+    void FormCreate();
+    bool podeEditar = false;
+    // The list ordered by column 0 descending (newest first), this computer's terminal looked up:
+    // "Terminal não cadastrado!" when it is missing, the screen opening all the same.
     void FormShow();
+    // "Localizar <<" + the search column's title + ">>".
+    QString lblLocalizar() const;
+    QString ChaveAtual() { return campoAtual("CHAVE").trimmed(); }
     // Re-queries the list with the company, period, search text, tab and order, every value bound.
     // A request numbered below the last one served is dropped: the latest filter always wins.
     void localiza(quint64 pedido = 0);
