@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace core {
 class TDados;
 class TDMEstoque;
@@ -95,6 +97,29 @@ public:
     void Recuperar();
     void RecuperaItensXML(int codigo, const QString &xml);
 
+    // --- Outputs (FrmNFCeSaidas.cpp) ---
+    // "Imprimir" of the print button: the stored document with the layout the terminal asks for.
+    void Imprimir();
+    // Ctrl+E: the receipt's PDF queued for the WhatsApp sender to the number the user confirms.
+    void EnviaWhatsApp();
+    // Rebuilds from their XML the receipts of the period whose items disagree with the header.
+    void CorrigeTotais();
+    // The numbers of this company's authorised receipts that still disagree, one per line.
+    QString ListaTotaisDivergentes();
+    QStringList EmailsContadores();
+    struct FechamentoMes {
+        QString EmailContador, Arquivo, CaminhoRelatorio;
+    };
+    // F11: repairs the period and fills the page, or tells which receipts to recover first.
+    std::optional<FechamentoMes> FechaMes();
+    // "Gerar": every authorised or cancelled receipt's XML and PDF, the list report, the archive.
+    void Gerar(const FechamentoMes &f);
+    QString ExportaRelatorioPDF(const FechamentoMes &f);
+    // "Enviar E-mail": the archive and the list report to the accountant.
+    void EnviarEmail(const FechamentoMes &f);
+    int Progresso = 0, ProgressoMaximo = 0;
+    QStringList Arquivos; // the files the last archive holds
+
 private:
     // The current company's rows, read anew for each operation.
     void abreEmpresa();
@@ -104,6 +129,9 @@ private:
     void preparaImpressora();
     int codigoAtual();
     QString campoAtual(const char *coluna);
+
+    // The company (E) and the period (I, F) of this screen into the query's parameters.
+    void periodo(db::Query &q);
 
     // Filling helpers (FrmNFCePreenche.cpp).
     void preencheItens(int codigo, bool normal, QString &infAdFisco, base::Currency &desonerado);
