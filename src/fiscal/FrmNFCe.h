@@ -22,6 +22,10 @@ namespace nfe {
 class NotaFiscal;
 }
 
+namespace report {
+class Engine;
+}
+
 namespace fiscal {
 
 class TdmNFe;
@@ -98,8 +102,11 @@ public:
     void RecuperaItensXML(int codigo, const QString &xml);
 
     // --- Outputs (FrmNFCeSaidas.cpp) ---
-    // "Imprimir" of the print button: the stored document with the layout the terminal asks for.
+    // "Visualizar" and "Imprimir" of the print button's menu.
+    void Visualizar();
     void Imprimir();
+    // F7: the receipts of the period on the active tab, previewed.
+    void Relatorio();
     // Ctrl+E: the receipt's PDF queued for the WhatsApp sender to the number the user confirms.
     void EnviaWhatsApp();
     // Rebuilds from their XML the receipts of the period whose items disagree with the header.
@@ -130,6 +137,8 @@ private:
     int codigoAtual();
     QString campoAtual(const char *coluna);
 
+    void preparaRelatorio(report::Engine &relatorio, db::Query &detalhe, db::Query &empresaRel,
+                          const QStringList &situacoes);
     // The company (E) and the period (I, F) of this screen into the query's parameters.
     void periodo(db::Query &q);
 

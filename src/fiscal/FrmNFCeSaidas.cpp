@@ -204,30 +204,81 @@ void TfrmNFCe::Gerar(const FechamentoMes &f)
     ui::dialogs().information(u"Compactação concluída!"_s);
 }
 
-QString TfrmNFCe::ExportaRelatorioPDF(const FechamentoMes &f)
+void TfrmNFCe::preparaRelatorio(report::Engine &relatorio, db::Query &detalhe, db::Query &empresaRel,
+                                const QStringList &situacoes)
 {
-    QDir().mkpath(f.CaminhoRelatorio);
-    const QString arquivo = QDir(f.CaminhoRelatorio).filePath(u"Lista NFC-e"_s + anoMes(DataInicial) + u".pdf"_s);
-    db::Query detalhe(m_dados.Conexao), empresaRel(m_dados.Conexao);
+    // The statuses are fixed letters of the screen's own, never typed: each is bound all the same.
+    QStringList marcas;
+    QVariantMap valores;
+    for (int i = 0; i < situacoes.size(); ++i) {
+        marcas << u":S%1"_s.arg(i);
+        valores.insert(u"S%1"_s.arg(i), situacoes[i]);
+    }
     detalhe.setSql(u"select m.NUMERO, m.DATA_EMISSAO, m.CHAVE, m.PROTOCOLO, m.SITUACAO, "
-                   "case m.SITUACAO when 'T' then 'TRANSMITIDO' when 'I' then 'INUTILIZADO' when 'C' then 'CANCELADO' "
+                   "case m.SITUACAO when 'T' then 'TRANSMITIDO' when 'D' then 'DUPLICIDADE' when 'C' then 'CANCELADO' "
+                   "when 'I' then 'INUTILIZADO' when 'G' then 'GRAVADO' when 'O' then 'OFF LINE' when 'X' then 'DENEGADO' "
                    "end as VIRTUAL_SITUACAO, (select coalesce(sum(d.TOTAL), 0) from NFCE_DETALHE d where d.FKVENDA = m.CODIGO) "
                    "as TOTAL from NFCE_MASTER m where m.FKEMPRESA = :E and m.DATA_EMISSAO between :I and :F "
-                   "and m.SITUACAO in ('T', 'I', 'C') order by m.SITUACAO, m.DATA_EMISSAO, m.NUMERO"_s);
+                   "and m.SITUACAO in ("_s + marcas.join(u", "_s) + u") order by m.SITUACAO, m.DATA_EMISSAO, m.NUMERO"_s);
     periodo(detalhe);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        detalhe.paramByName(it.key()).setValue(it.value());
     detalhe.open();
     empresaRel.setSql(u"select * from EMPRESA where CODIGO = :E"_s);
     empresaRel.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
     empresaRel.open();
-    report::Engine relatorio;
     relatorio.loadFromFile(u"Relatorio/ListadeNFCe.fr3"_s);
     relatorio.setDataset(u"frxDBEmpresa"_s, report::fromDataset(empresaRel));
     relatorio.setDataset(u"frxDBRelatorioD"_s, report::fromDataset(detalhe));
     relatorio.setVariable(u"PERIODO"_s, DataInicial.toString(u"dd/MM/yyyy"_s) + u" a "_s + DataFinal.toString(u"dd/MM/yyyy"_s));
     if (!relatorio.templateFound())
         throw base::Error(relatorio.notice());
+}
+
+QString TfrmNFCe::ExportaRelatorioPDF(const FechamentoMes &f)
+{
+    QDir().mkpath(f.CaminhoRelatorio);
+    const QString arquivo = QDir(f.CaminhoRelatorio).filePath(u"Lista NFC-e"_s + anoMes(DataInicial) + u".pdf"_s);
+    db::Query detalhe(m_dados.Conexao), empresaRel(m_dados.Conexao);
+    report::Engine relatorio;
+    preparaRelatorio(relatorio, detalhe, empresaRel, {u"T"_s, u"I"_s, u"C"_s});
     relatorio.exportPdf(arquivo);
     return arquivo;
+}
+
+void TfrmNFCe::Relatorio()
+{
+    abreEmpresa();
+    CorrigeTotais();
+    db::Query detalhe(m_dados.Conexao), empresaRel(m_dados.Conexao);
+    report::Engine relatorio;
+    preparaRelatorio(relatorio, detalhe, empresaRel, {LetrasDasAbas().value(Aba, u"T"_s)});
+    relatorio.showPreview();
+}
+
+void TfrmNFCe::Visualizar()
+{
+    if (codigoAtual() == 0)
+        return;
+    if (campoAtual("XML").trimmed().isEmpty()) {
+        ui::dialogs().warning(u"O XML da NFC-e não está disponível."_s);
+        return;
+    }
+    try {
+        m_nfe.ImpressoraA4NFCe(u"NFCe"_s);
+        nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
+        notas.Clear();
+        if (!notas.LoadFromString(campoAtual("XML")))
+            throw base::Error(u"O XML informado não contém uma NF-e ou NFC-e."_s);
+        docprint::TDAZuDFeDANFeReport &layout = m_nfe.LayoutAtual();
+        layout.MostraPreview = true;
+        layout.vTribFed = campo(qryNFCe, "TRIB_FED").asCurrency() + campo(qryNFCe, "TRIB_IMP").asCurrency();
+        layout.vTribEst = campo(qryNFCe, "TRIB_EST").asCurrency();
+        layout.vTribMun = campo(qryNFCe, "TRIB_MUN").asCurrency();
+        notas[0].Imprimir();
+    } catch (const base::Error &erro) {
+        ui::dialogs().error(u"Erro ao visualizar a NFC-e: "_s + erro.message());
+    }
 }
 
 void TfrmNFCe::EnviarEmail(const FechamentoMes &f)

@@ -22,15 +22,6 @@ protected:
         NFCeTeste::SetUp();
         produto(1);
     }
-    // A receipt authorised through the screen.
-    void autoriza(int codigo)
-    {
-        posiciona(codigo, coluna(u"NFCE_MASTER"_s, u"SITUACAO"_s, codigo).trimmed());
-        dialogos->expectQuestion(false, u"Deseja Enviar Todos?"_s);
-        dialogos->expectInformation(u"NFCe transmitido com sucesso!"_s);
-        tela->Transmitir();
-        ASSERT_EQ(coluna(u"NFCE_MASTER"_s, u"SITUACAO"_s, codigo).trimmed(), u"T"_s);
-    }
     // A receipt the authority authorised whose answer was lost: the row in D holding the signed
     // document it received.
     void autorizadaSemResposta(int codigo)

@@ -116,6 +116,15 @@ void NFCeTeste::posiciona(int codigo, const QString &situacao)
     ASSERT_TRUE(tela->qryNFCe.locate(u"CODIGO"_s, codigo)) << "receipt " << codigo << " not listed";
 }
 
+void NFCeTeste::autoriza(int codigo)
+{
+    posiciona(codigo, coluna(u"NFCE_MASTER"_s, u"SITUACAO"_s, codigo).trimmed());
+    dialogos->expectQuestion(false, u"Deseja Enviar Todos?"_s);
+    dialogos->expectInformation(u"NFCe transmitido com sucesso!"_s);
+    tela->Transmitir();
+    ASSERT_EQ(coluna(u"NFCE_MASTER"_s, u"SITUACAO"_s, codigo).trimmed(), u"T"_s);
+}
+
 QString NFCeTeste::coluna(const QString &tabela, const QString &campo, int codigo)
 {
     return valor(u"select %1 from %2 where CODIGO = :C"_s.arg(campo, tabela), {{u"C"_s, codigo}}).toString();

@@ -32,6 +32,8 @@ protected:
     // A receipt row and its items as the sale closing writes them; its CODIGO.
     int recibo(int numero, const QString &situacao, const QList<Item> &itens, int fkVenda = 0,
                const QString &dinheiro = QStringLiteral("0"), const QString &xml = {});
+    // The receipt sent through the screen (F5, this row only) and authorised.
+    void autoriza(int codigo);
     // The list on the tab of `situacao`, positioned on the receipt.
     void posiciona(int codigo, const QString &situacao);
     QString coluna(const QString &tabela, const QString &campo, int codigo);

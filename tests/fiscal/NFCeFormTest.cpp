@@ -13,6 +13,10 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,12 +86,8 @@ TEST_F(NFCeJanela, MnNFCeAbreAListaComTotalItensEInutilizacao)
     const int r2 = recibo(102, u"G"_s, {{1, u"1"_s, u"10.00"_s}});
     recibo(103, u"C"_s, {{2, u"1"_s, u"18.90"_s}});
     // Two of them authorised, as the sale closing would have sent them.
-    for (int r : {r1, r2}) {
-        posiciona(r, u"G"_s);
-        dialogos->expectQuestion(false);
-        dialogos->expectInformation(u"NFCe transmitido com sucesso!"_s);
-        tela->Transmitir();
-    }
+    for (int r : {r1, r2})
+        autoriza(r);
 
     fiscalui::NFCeForm *f = abre();
     ASSERT_NE(f, nullptr);
@@ -149,6 +149,27 @@ TEST_F(NFCeJanela, MnNFCeAbreAListaComTotalItensEInutilizacao)
     EXPECT_EQ(f->edtJustificativa->text(), u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
     EXPECT_TRUE(f->edtAno->isReadOnly());
     testsupport::screenshot(f, u"fiscal-NFCe-inutilizar"_s);
+}
+
+TEST_F(NFCeJanela, F11AbreOFechamentoDoMesEGeraOArquivo)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Relatorio"), pasta.file(u"Relatorio"_s)));
+    direito(1, 70, u"SSSS"_s);
+    executa(u"insert into CONTADOR (CODIGO, NOME, EMAIL) values (1, 'ESCRITORIO CONTABIL', 'contador@escritorio.com.br')"_s);
+    autoriza(recibo(101, u"G"_s, {{1, u"1"_s, u"10.00"_s}}));
+
+    fiscalui::NFCeForm *f = abre();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->btnFecharMes->text(), u"F11\nFechar Mês"_s);
+    tecla(f, Qt::Key_F11);
+    EXPECT_EQ(f->paginas->currentIndex(), 3);
+    EXPECT_EQ(f->cbEmailContador->currentText(), u"contador@escritorio.com.br"_s);
+    EXPECT_TRUE(f->edtArquivo->text().endsWith(u"/34128745000152/202603.ZIP"_s)) << f->edtArquivo->text().toStdString();
+    dialogos->expectInformation(u"Compactação concluída!"_s);
+    f->btnGerar->click();
+    EXPECT_TRUE(QFileInfo::exists(f->edtArquivo->text()));
+    EXPECT_EQ(f->lstArquivos->count(), 1);
+    testsupport::screenshot(f, u"fiscal-NFCe-fechamento"_s);
 }
 
 TEST_F(NFCeJanela, SemDireitoDeEditarNaoMostraAsAcoes)

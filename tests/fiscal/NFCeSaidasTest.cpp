@@ -31,10 +31,7 @@ protected:
     int autorizada(int numero)
     {
         const int r = recibo(numero, u"G"_s, {{1, u"1"_s, u"10.00"_s}});
-        posiciona(r, u"G"_s);
-        dialogos->expectQuestion(false);
-        dialogos->expectInformation(u"NFCe transmitido com sucesso!"_s);
-        tela->Transmitir();
+        autoriza(r);
         return r;
     }
     QString executa2(const QString &programa, const QStringList &argumentos)

@@ -17,7 +17,12 @@
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
 
+#include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,7 +40,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Pagina { Lista, Itens, Inutilizar };
+enum Pagina { Lista, Itens, Inutilizar, Fechamento };
 
 // The list paints its rows in two shades of the screen's own colours and the selected row black
 // on silver.
@@ -96,12 +101,15 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     auto *lista = new QWidget(paginas);
     auto *itens = new QWidget(paginas);
     auto *inutilizar = new QWidget(paginas);
+    auto *mes = new QWidget(paginas);
     montaLista(lista);
     montaItens(itens);
     montaInutilizacao(inutilizar);
+    montaFechamento(mes);
     paginas->addWidget(lista);
     paginas->addWidget(itens);
     paginas->addWidget(inutilizar);
+    paginas->addWidget(mes);
 
     auto *botoes = new QHBoxLayout;
     const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
@@ -128,6 +136,22 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
         repaint();
         m_logica->Transmitir();
     });
+    btnImprimir = new QPushButton(u"F6 | Imprimir"_s, this);
+    btnImprimir->setObjectName(u"btnImprimir"_s);
+    botoes->addWidget(btnImprimir);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.addAction(u"Visualizar"_s, this, [this] { executaHandler([this] { m_logica->Visualizar(); }); });
+        menu.addAction(u"Imprimir"_s, this, [this] {
+            btnImprimir->setEnabled(false);
+            executaHandler([this] { m_logica->Imprimir(); });
+            btnImprimir->setEnabled(true);
+        });
+        menu.exec(QCursor::pos());
+    });
+    btnRelatorio = botao(u"F7 | Relatório"_s, "btnRelatorio", [this] { m_logica->Relatorio(); });
+    btnWhatsApp = botao(u"Ctrl+E Enviar"_s, "btnWhatsApp", [this] { m_logica->EnviaWhatsApp(); });
+    btnFecharMes = botao(u"F11\nFechar Mês"_s, "btnFecharMes", [this] { abreFechamento(); });
     botoes->addStretch();
     btnFechar = new QPushButton(u"Fechar"_s, this);
     btnFechar->setObjectName(u"btnFechar"_s);
@@ -165,6 +189,9 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     tecla(Qt::Key_F3, btnInutilizar);
     tecla(Qt::Key_F4, btnRecuperar);
     tecla(Qt::Key_F5, btnTransmitir);
+    tecla(Qt::Key_F7, btnRelatorio);
+    tecla(Qt::Key_F11, btnFecharMes);
+    bindKey(Qt::Key_E, Qt::ControlModifier, [this] { btnWhatsApp->click(); });
     bindKey(Qt::Key_F10, [this] { edtLocalizar->setFocus(); });
     bindKey(Qt::Key_F12, [this] { dtInicial->setFocus(); });
     executaHandler([this] { m_logica->FormShow(); });
@@ -295,6 +322,76 @@ void NFCeForm::montaInutilizacao(QWidget *pagina)
     auto *l = new QVBoxLayout(pagina);
     l->addWidget(grupo);
     l->addStretch();
+}
+
+void NFCeForm::montaFechamento(QWidget *pagina)
+{
+    auto *grupo = new QGroupBox(u"Gerar PDF / XML"_s, pagina);
+    auto *f = new QFormLayout(grupo);
+    cbEmailContador = new QComboBox(grupo);
+    cbEmailContador->setObjectName(u"cbEmailContador"_s);
+    cbEmailContador->setEditable(true);
+    cbEmailContador->addItems(m_logica->EmailsContadores());
+    edtArquivo = new QLineEdit(grupo);
+    edtArquivo->setObjectName(u"edtArquivo"_s);
+    edtCaminhoRelatorio = new QLineEdit(grupo);
+    edtCaminhoRelatorio->setObjectName(u"edtCaminhoRelatorio"_s);
+    pbExportacao = new QProgressBar(grupo);
+    lstArquivos = new QListWidget(grupo);
+    lstArquivos->setObjectName(u"lstArquivos"_s);
+    f->addRow(u"E-Mail Contador"_s, cbEmailContador);
+    f->addRow(u"Arquivo"_s, edtArquivo);
+    f->addRow(u"Caminho Relatório"_s, edtCaminhoRelatorio);
+    f->addRow(pbExportacao);
+    f->addRow(lstArquivos);
+    btnGerar = new QPushButton(u"Gerar"_s, grupo);
+    btnGerar->setObjectName(u"btnGerar"_s);
+    btnEnviarEmail = new QPushButton(u"Enviar E-mail"_s, grupo);
+    btnEnviarEmail->setObjectName(u"btnEnviarEmail"_s);
+    btnSairMes = new QPushButton(u"Sair"_s, grupo);
+    auto *b = new QHBoxLayout;
+    b->addWidget(btnGerar);
+    b->addWidget(btnEnviarEmail);
+    b->addWidget(btnSairMes);
+    f->addRow(b);
+    connect(btnSairMes, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
+    connect(btnGerar, &QPushButton::clicked, this, [this] {
+        btnGerar->setEnabled(false);
+        executaHandler([this] {
+            m_logica->Gerar(fechamento());
+            lstArquivos->clear();
+            lstArquivos->addItems(m_logica->Arquivos);
+            pbExportacao->setRange(0, std::max(1, m_logica->ProgressoMaximo));
+            pbExportacao->setValue(m_logica->Progresso);
+        });
+        btnGerar->setEnabled(true);
+    });
+    connect(btnEnviarEmail, &QPushButton::clicked, this, [this] {
+        btnEnviarEmail->setEnabled(false);
+        executaHandler([this] { m_logica->EnviarEmail(fechamento()); });
+        btnEnviarEmail->setEnabled(true);
+    });
+    auto *l = new QVBoxLayout(pagina);
+    l->addWidget(grupo);
+}
+
+void NFCeForm::abreFechamento()
+{
+    const std::optional<TfrmNFCe::FechamentoMes> f = m_logica->FechaMes();
+    if (!f)
+        return;
+    if (!f->EmailContador.isEmpty())
+        cbEmailContador->setCurrentText(f->EmailContador);
+    edtArquivo->setText(f->Arquivo);
+    edtCaminhoRelatorio->setText(f->CaminhoRelatorio);
+    lstArquivos->clear();
+    pbExportacao->setValue(0);
+    paginas->setCurrentIndex(Fechamento);
+}
+
+TfrmNFCe::FechamentoMes NFCeForm::fechamento() const
+{
+    return {cbEmailContador->currentText().trimmed(), edtArquivo->text(), edtCaminhoRelatorio->text()};
 }
 
 void NFCeForm::mostraItens()

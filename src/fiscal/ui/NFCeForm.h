@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QDateEdit;
+class QListWidget;
+class QProgressBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,10 +31,7 @@ class TabelaComandos;
 class Telas;
 } // namespace ui
 
-namespace fiscal {
-class TdmNFe;
-class TfrmNFCe;
-} // namespace fiscal
+#include "fiscal/FrmNFCe.h"
 
 namespace fiscalui {
 
@@ -61,11 +61,21 @@ public:
     // The voiding page.
     QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
     QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
+    QPushButton *btnImprimir, *btnRelatorio, *btnWhatsApp, *btnFecharMes;
+    // The month export page "Gerar PDF / XML".
+    QComboBox *cbEmailContador;
+    QLineEdit *edtArquivo, *edtCaminhoRelatorio;
+    QProgressBar *pbExportacao;
+    QListWidget *lstArquivos;
+    QPushButton *btnGerar, *btnSairMes, *btnEnviarEmail;
 
 private:
     void montaLista(QWidget *pagina);
     void montaItens(QWidget *pagina);
     void montaInutilizacao(QWidget *pagina);
+    void montaFechamento(QWidget *pagina);
+    void abreFechamento();
+    fiscal::TfrmNFCe::FechamentoMes fechamento() const;
     void aplica();
     void mostraItens();
 
