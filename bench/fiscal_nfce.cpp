@@ -1,6 +1,6 @@
 // The NFC-e screen's list filter (localiza: company, period, status tab, order by series and
 // number) over 200,000 authorised receipts of one month, beside isql-fb running the same select
-// on the same database, its rows written to a file (the goal: within twice its time).
+// on the same database, its rows read back as text (the goal: within twice its time).
 #include "EsquemaBench.h"
 
 #include "core/CamposDataset.h"
@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -92,17 +90,8 @@ void BM_NFCe_IsqlMesmoSelect(benchmark::State &state)
                        "left join USUARIOS u on u.CODIGO = vm.FK_USUARIO where vm.CODIGO > 0 and vm.FKEMPRESA = 1 "
                        "and vm.DATA_EMISSAO between '2026-03-01' and '2026-03-31' and vm.SITUACAO = 'T' "
                        "order by vm.SERIE, vm.NUMERO DESC;\n");
-    QTemporaryFile saida;
-    saida.open();
-    for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                             QStringLiteral("-o"), saida.fileName(), a.banco->path()});
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
-            state.SkipWithError("isql-fb failed");
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(testsupport::isql(a.banco->path(), sql).size());
 }
 BENCHMARK(BM_NFCe_IsqlMesmoSelect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
