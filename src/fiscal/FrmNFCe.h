@@ -16,6 +16,7 @@
 namespace core {
 class TDados;
 class TDMEstoque;
+class TFrmEmail;
 } // namespace core
 
 namespace nfe {
@@ -107,6 +108,9 @@ public:
     void Imprimir();
     // F7: the receipts of the period on the active tab, previewed.
     void Relatorio();
+    // F8: the e-mail dialog set up for the receipt (customer's address, subject, text, the
+    // document with its XML and DANFE); the caller shows it.
+    void PreparaEmail(core::TFrmEmail &email);
     // Ctrl+E: the receipt's PDF queued for the WhatsApp sender to the number the user confirms.
     void EnviaWhatsApp();
     // Rebuilds from their XML the receipts of the period whose items disagree with the header.

@@ -9,6 +9,7 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "core/Email.h"
+#include "core/FrmEmail.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Error.h"
 #include "platform/base/Text.h"
@@ -56,6 +57,51 @@ void TfrmNFCe::Imprimir()
     m_nfe.ImprimirNFe(campoAtual("XML"), campoAtual("SITUACAO").trimmed(), u"NFCe"_s,
                       campo(qryNFCe, "TRIB_FED").asCurrency(), campo(qryNFCe, "TRIB_MUN").asCurrency(),
                       campo(qryNFCe, "TRIB_EST").asCurrency());
+}
+
+void TfrmNFCe::PreparaEmail(core::TFrmEmail &email)
+{
+    abreEmpresa();
+    m_nfe.ImpressoraA4NFCe(u"NFCe"_s);
+    m_nfe.ConfiguraNFe(u"NFCe"_s);
+    const QString numero = campoAtual("NUMERO").trimmed();
+    email.vNumero = numero.toInt();
+    email.vNome = empresa("FANTASIA");
+    email.vTipo = u"NFCE"_s;
+    email.vTituloAnexo.clear();
+    email.eNotaFiscal = true;
+    email.AnexaArquivo = false;
+    nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
+    notas.Clear();
+    if (!notas.LoadFromString(campoAtual("XML")))
+        throw base::Error(u"O XML da NFC-e não está disponível."_s);
+    notas[0].GravarXML();
+    email.edtEmail = campoAtual("EMAIL1").trimmed();
+    email.EdtAssunto = u"NFC-e nº"_s + numero;
+    email.edtMensagem = u"SEGUE EM ANEXO XML E DANFE NFC-e nº"_s + numero;
+    docprint::TDAZuDFeDANFeReport &layout = m_nfe.LayoutAtual();
+    layout.vTribFed = campo(qryNFCe, "TRIB_FED").asCurrency();
+    layout.vTribEst = campo(qryNFCe, "TRIB_EST").asCurrency();
+    layout.vTribMun = campo(qryNFCe, "TRIB_MUN").asCurrency();
+    // The dialog's channel carries the receipt the component holds, with its XML and DANFE.
+    email.NotaFiscal.EnviarEmail = [this](net::Mail &canal, const net::MailAddress &remetente, const QString &para,
+                                          const QString &assunto, const QStringList &mensagem, bool enviaPDF,
+                                          core::LayoutDanfe) {
+        nfe::TDAZuMail &m = m_nfe.DAZuMail1;
+        net::Mail *anterior = m.Mail;
+        m.Mail = &canal;
+        m.From = remetente.address;
+        m.FromName = remetente.name;
+        m.Destinatarios.clear();
+        m.SomenteTexto = true;
+        try {
+            m_nfe.DAZuNFe.NotasFiscais()[0].EnviarEmail(para, assunto, mensagem, enviaPDF);
+        } catch (...) {
+            m.Mail = anterior;
+            throw;
+        }
+        m.Mail = anterior;
+    };
 }
 
 void TfrmNFCe::EnviaWhatsApp()

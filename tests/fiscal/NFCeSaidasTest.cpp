@@ -5,6 +5,7 @@
 
 #include "ServicosNFeFixture.h"
 
+#include "core/FrmEmail.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
 #include "support/SmtpTestServer.h"
@@ -132,6 +133,33 @@ TEST_F(SaidasNFCe, ReciboQueNaoSeRecuperaImpedeOFechamento)
     executa(u"update NFCE_MASTER set XML = :X where CODIGO = :C"_s, {{u"X"_s, xml}, {u"C"_s, r}});
     dialogos->expectWarning(u"Recupere as NFC-e:\r\n301"_s);
     EXPECT_FALSE(tela->FechaMes().has_value());
+}
+
+TEST_F(SaidasNFCe, EmailAoClienteComXmlEDanfe)
+{
+    executa(u"update PESSOA set EMAIL1 = 'Cliente@Exemplo.com.br' where CODIGO = 1"_s);
+    const int r = autorizada(501);
+    testsupport::SmtpTestServer servidor;
+    parametros(u"EMAILHOST = '127.0.0.1', EMAILPORTA = :P, EMAILUSER = 'Loja@Teste.com.br', EMAILSENHA = :S, "
+               "EMAILSSL = 'N'"_s,
+               {{u"P"_s, QString::number(servidor.port())}, {u"S"_s, security::protectSecret(u"senha-do-email"_s)}});
+    dados->qryConfig.close();
+    posiciona(r, u"T"_s);
+    core::TFrmEmail email(*dados);
+    tela->PreparaEmail(email);
+    EXPECT_EQ(email.edtEmail, u"Cliente@Exemplo.com.br"_s);
+    EXPECT_EQ(email.EdtAssunto, u"NFC-e nº501"_s);
+    EXPECT_EQ(email.edtMensagem, u"SEGUE EM ANEXO XML E DANFE NFC-e nº501"_s);
+    email.FormShow();
+    dialogos->expectInformation(u"E-mail Enviado"_s);
+    ASSERT_TRUE(email.btnEmailClick());
+    const QList<testsupport::ReceivedMail> recebidas = servidor.messages();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0].rcptTo, QList<QByteArray>{"cliente@exemplo.com.br"});
+    const QString chave = coluna(u"NFCE_MASTER"_s, u"CHAVE"_s, r);
+    EXPECT_TRUE(recebidas[0].data.contains("application/xml"));
+    EXPECT_TRUE(recebidas[0].data.contains("application/pdf"));
+    EXPECT_TRUE(recebidas[0].data.contains((chave.left(20)).toLatin1()));
 }
 
 TEST_F(SaidasNFCe, WhatsAppEnfileiraOPdfParaONumeroDoCliente)

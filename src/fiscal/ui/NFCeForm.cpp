@@ -7,6 +7,8 @@
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
+#include "core/FrmEmail.h"
+#include "core/ui/EmailForm.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/dialogs/Dialogs.h"
@@ -54,7 +56,7 @@ const QStringList kCampos{u"SERIE"_s, u"NUMERO"_s, u"DATA_EMISSAO"_s, u"CHAVE"_s
 } // namespace
 
 NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &estoque, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmNFCe>(dados, nfe, estoque))
+    : ui::Form(parent), m_logica(std::make_unique<TfrmNFCe>(dados, nfe, estoque)), m_dados(dados)
 {
     setObjectName(u"frmNFCe"_s);
     setWindowTitle(TfrmNFCe::caption());
@@ -150,6 +152,13 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
         menu.exec(QCursor::pos());
     });
     btnRelatorio = botao(u"F7 | Relatório"_s, "btnRelatorio", [this] { m_logica->Relatorio(); });
+    btnEmail = botao(u"F8 | Email"_s, "btnEmail", [this] {
+        if (m_logica->qryNFCe.isEmpty())
+            return;
+        core::TFrmEmail email(m_dados);
+        m_logica->PreparaEmail(email);
+        coreui::EmailForm::executa(email);
+    });
     btnWhatsApp = botao(u"Ctrl+E Enviar"_s, "btnWhatsApp", [this] { m_logica->EnviaWhatsApp(); });
     btnFecharMes = botao(u"F11\nFechar Mês"_s, "btnFecharMes", [this] { abreFechamento(); });
     botoes->addStretch();
@@ -190,6 +199,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     tecla(Qt::Key_F4, btnRecuperar);
     tecla(Qt::Key_F5, btnTransmitir);
     tecla(Qt::Key_F7, btnRelatorio);
+    tecla(Qt::Key_F8, btnEmail);
     tecla(Qt::Key_F11, btnFecharMes);
     bindKey(Qt::Key_E, Qt::ControlModifier, [this] { btnWhatsApp->click(); });
     bindKey(Qt::Key_F10, [this] { edtLocalizar->setFocus(); });

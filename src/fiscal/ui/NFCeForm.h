@@ -61,7 +61,7 @@ public:
     // The voiding page.
     QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
     QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
-    QPushButton *btnImprimir, *btnRelatorio, *btnWhatsApp, *btnFecharMes;
+    QPushButton *btnImprimir, *btnRelatorio, *btnEmail, *btnWhatsApp, *btnFecharMes;
     // The month export page "Gerar PDF / XML".
     QComboBox *cbEmailContador;
     QLineEdit *edtArquivo, *edtCaminhoRelatorio;
@@ -80,6 +80,7 @@ private:
     void mostraItens();
 
     std::unique_ptr<fiscal::TfrmNFCe> m_logica;
+    core::TDados &m_dados;
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens;
     ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
     bool m_aplicando = false;
