@@ -179,7 +179,10 @@ void TfrmNFCe::abreEmpresa()
 
 QString TfrmNFCe::empresa(const char *coluna)
 {
-    return m_empresa.active() && !m_empresa.isEmpty() ? campo(m_empresa, coluna).asString().trimmed() : QString();
+    // A column the database does not have yet (a setting newer than the shop's schema) reads as
+    // blank, its default.
+    db::Field *f = m_empresa.active() && !m_empresa.isEmpty() ? m_empresa.findField(QString::fromLatin1(coluna)) : nullptr;
+    return f ? f->asString().trimmed() : QString();
 }
 
 QString TfrmNFCe::parametro(const char *coluna)
