@@ -230,6 +230,18 @@ TEST_F(TransmiteNFCe, OffLineVaiComoFoiEmitida)
     confereXml(r, u"offline-nfce.xml"_s);
 }
 
+TEST_F(TransmiteNFCe, RegrasDeNegocioRecusadasNaoEnviamNada)
+{
+    // An interstate CFOP on a consumer receipt: the authority would refuse it (725).
+    produto(2, u"CFOP = '6102'"_s);
+    const int r = recibo(950, u"G"_s, {{2, u"1"_s, u"10.00"_s}});
+    transmite(r, u"G"_s, Kind::Warning, u"Erros encontrados\r"_s);
+    EXPECT_TRUE(dialogos->texts().last().contains(u"725-Rejeição: NFC-e com CFOP inválido"_s));
+    EXPECT_TRUE(dialogos->texts().last().contains(u"Tempo: "_s));
+    EXPECT_EQ(coluna(u"NFCE_MASTER"_s, u"SITUACAO"_s, r).trimmed(), u"G"_s);
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), 0);
+}
+
 TEST_F(TransmiteNFCe, TransmitidoOuCanceladoNaoFazNada)
 {
     for (const QString situacao : {u"T"_s, u"C"_s}) {
