@@ -327,6 +327,9 @@ CREATE TABLE EMPRESA (
   OBS_CARNE BLOB SUB_TYPE TEXT,
   OBSNFCE BLOB SUB_TYPE TEXT,
   MENSAGEM_COBRANCA BLOB SUB_TYPE TEXT,
+  -- The fiscal information text of CST 20 items (presumed credit): a rule of the company's state,
+  -- blank where none applies.
+  TEXTO_CREDITO_PRESUMIDO VARCHAR(500),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO)
 );
 

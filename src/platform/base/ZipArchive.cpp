@@ -3,6 +3,7 @@
 #include "platform/base/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -52,6 +53,46 @@ ZipArchive::ZipArchive(const QString &path) : m_handle(std::make_unique<Handle>(
 }
 
 ZipArchive::~ZipArchive() = default;
+
+void writeZip(const QString &path, const QStringList &files)
+{
+    if (files.isEmpty())
+        throw Error(QStringLiteral("Nenhum arquivo para compactar em %1.").arg(path));
+    const QString temporario = path + QStringLiteral(".parcial");
+    QFile::remove(temporario);
+    int codigo = 0;
+    zip_t *z = zip_open(QFile::encodeName(temporario).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    if (!z)
+        throw Error(QStringLiteral("Não foi possível criar o arquivo %1.").arg(path));
+    const auto falha = [&](const QString &motivo) {
+        zip_discard(z);
+        QFile::remove(temporario);
+        return Error(QStringLiteral("Não foi possível compactar %1: %2").arg(path, motivo));
+    };
+    for (const QString &arquivo : files) {
+        zip_source_t *fonte = zip_source_file(z, QFile::encodeName(arquivo).constData(), 0, -1);
+        if (!fonte)
+            throw falha(QStringLiteral("%1 não pôde ser lido.").arg(arquivo));
+        const QByteArray nome = QFileInfo(arquivo).fileName().toUtf8();
+        const zip_int64_t indice = zip_file_add(z, nome.constData(), fonte, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (indice < 0) {
+            zip_source_free(fonte);
+            throw falha(QString::fromLocal8Bit(zip_strerror(z)));
+        }
+        zip_set_file_compression(z, zip_uint64_t(indice), ZIP_CM_DEFLATE, 0);
+    }
+    if (zip_close(z) != 0) {
+        const QString motivo = QString::fromLocal8Bit(zip_strerror(z));
+        zip_discard(z);
+        QFile::remove(temporario);
+        throw Error(QStringLiteral("Não foi possível compactar %1: %2").arg(path, motivo));
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporario, path)) {
+        QFile::remove(temporario);
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+    }
+}
 
 void ZipArchive::extract(std::size_t index, const QString &target) const
 {

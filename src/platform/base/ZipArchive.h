@@ -1,14 +1,21 @@
-// Reading zip archives (libzip): the entries as the archive lists them, and one entry copied
-// to a file. Deciding which entries may be unpacked, and where, is the caller's business.
+// Zip archives (libzip): reading the entries as the archive lists them and copying one entry to
+// a file, and writing a new archive of files. Deciding which entries may be unpacked, and where,
+// is the caller's business.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 namespace base {
+
+// Writes `path` anew holding each file of `files` deflated under its file name alone. The archive
+// is written beside its place and moved in once complete: a failure leaves no partial archive and
+// an earlier one as it was. Throws base::Error naming the file and the reason.
+void writeZip(const QString &path, const QStringList &files);
 
 class ZipArchive {
 public:

@@ -327,6 +327,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnEstoqueMinimo", ui::Abertura::Comando, ""},          {"MnListaConfEstoque", ui::Abertura::Comando, ""},
         {"MnRelatoriodeEstoqueGrade", ui::Abertura::Comando, ""}, {"MnRelatoriodeEstoqueComposicao", ui::Abertura::Comando, ""},
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
+        {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

@@ -1,0 +1,93 @@
+// The NFC-e screen's window: period, search box, status tabs, the receipts and the items of the
+// selected one, and the voiding page; each control hands its event to one handler of TfrmNFCe.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QListWidget;
+class QProgressBar;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace core {
+class TDados;
+class TDMEstoque;
+} // namespace core
+
+namespace ui {
+class DataSource;
+class DatasetModel;
+class Edit;
+class Grid;
+class TabelaComandos;
+class Telas;
+} // namespace ui
+
+#include "fiscal/FrmNFCe.h"
+
+namespace fiscalui {
+
+class NFCeForm : public ui::Form {
+    Q_OBJECT
+public:
+    NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &estoque, QWidget *parent = nullptr);
+    ~NFCeForm() override;
+
+    // Opens the screen embedded in the main window, one instance.
+    static NFCeForm *executa(core::TDados &dados, ui::Telas &telas);
+    fiscal::TfrmNFCe &logica() { return *m_logica; }
+
+    // Runs a handler of the logic with the controls read first and shown again after; its error
+    // is shown, never swallowed.
+    void executaHandler(const std::function<void()> &handler);
+
+    QDateEdit *dtInicial, *dtFinal;
+    QPushButton *btnFiltrar;
+    QLabel *lblLocalizar;
+    ui::Edit *edtLocalizar;
+    QTabBar *abas;
+    QStackedWidget *paginas;
+    ui::Grid *grdNFCe, *grdItens;
+    QLabel *lblChave, *lblTotal, *lblTotalItens;
+    QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnTransmitir, *btnRecuperarItens, *btnFechar;
+    // The voiding page.
+    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
+    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
+    QPushButton *btnImprimir, *btnRelatorio, *btnEmail, *btnWhatsApp, *btnFecharMes;
+    // The month export page "Gerar PDF / XML".
+    QComboBox *cbEmailContador;
+    QLineEdit *edtArquivo, *edtCaminhoRelatorio;
+    QProgressBar *pbExportacao;
+    QListWidget *lstArquivos;
+    QPushButton *btnGerar, *btnSairMes, *btnEnviarEmail;
+
+private:
+    void montaLista(QWidget *pagina);
+    void montaItens(QWidget *pagina);
+    void montaInutilizacao(QWidget *pagina);
+    void montaFechamento(QWidget *pagina);
+    void abreFechamento();
+    fiscal::TfrmNFCe::FechamentoMes fechamento() const;
+    void aplica();
+    void mostraItens();
+
+    std::unique_ptr<fiscal::TfrmNFCe> m_logica;
+    core::TDados &m_dados;
+    std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens;
+    ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
+    bool m_aplicando = false;
+};
+
+// The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded, for companies that do
+// not issue SAT receipts.
+void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados);
+
+} // namespace fiscalui
