@@ -83,7 +83,7 @@ namespace {
 // An item's restitution register exists with the item; it is information only when filled.
 bool preenchido(const TRegistroC815 &r)
 {
-    for (const QVariant *v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+    for (const TValorOpcional *v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
                               &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV,
                               &r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST, &r.VL_UNIT_ICMS_ST_CONV_COMPL,
                               &r.VL_UNIT_FCP_ST_CONV_COMPL})
