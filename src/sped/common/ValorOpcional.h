@@ -1,14 +1,14 @@
-// The optional number of a register field: empty, a real, money or a whole number, in 16 bytes.
-// A pass holds thousands of documents whose optional amounts are mostly empty or plain money, and
-// a QVariant takes 32 bytes for each; any other value given as a variant is kept whole, so the
-// fills read exactly what the caller gave.
+// The optional number of a register field: empty, a real, money or a whole number, in 9 bytes
+// without alignment (so that a run of them packs). A pass holds thousands of documents whose
+// optional amounts are mostly empty or plain money, and a QVariant takes 32 bytes for each; any
+// other value given as a variant is kept whole, so the fills read exactly what the caller gave.
 #pragma once
 
 #include "platform/base/Currency.h"
 
 #include <QVariant>
 
-#include <memory>
+#include <cstring>
 
 namespace sped {
 
@@ -17,15 +17,19 @@ public:
     enum class Tipo : quint8 { Nulo, Real, Moeda, Inteiro, Longo, Outro };
 
     TValorOpcional() = default;
-    TValorOpcional(double v) : m_tipo(Tipo::Real) { m_real = v; }
-    TValorOpcional(const base::Currency &v) : m_tipo(Tipo::Moeda) { m_bruto = v.raw(); }
-    TValorOpcional(int v) : m_tipo(Tipo::Inteiro) { m_bruto = v; }
-    TValorOpcional(qint64 v) : m_tipo(Tipo::Longo) { m_bruto = v; }
+    TValorOpcional(double v) : m_tipo(Tipo::Real) { guarda(v); }
+    TValorOpcional(const base::Currency &v) : m_tipo(Tipo::Moeda) { guarda(v.raw()); }
+    TValorOpcional(int v) : m_tipo(Tipo::Inteiro) { guarda(qint64(v)); }
+    TValorOpcional(qint64 v) : m_tipo(Tipo::Longo) { guarda(v); }
     TValorOpcional(const QVariant &v) { atribui(v); }
     // A text is kept as given: the fill reports it as not a number.
     TValorOpcional(const QString &v) { atribui(QVariant(v)); }
     TValorOpcional(const TValorOpcional &o) { copia(o); }
-    TValorOpcional(TValorOpcional &&o) noexcept : m_tipo(o.m_tipo) { m_bruto = o.m_bruto; o.m_tipo = Tipo::Nulo; }
+    TValorOpcional(TValorOpcional &&o) noexcept : m_tipo(o.m_tipo)
+    {
+        std::memcpy(m_dados, o.m_dados, sizeof m_dados);
+        o.m_tipo = Tipo::Nulo;
+    }
     TValorOpcional &operator=(const TValorOpcional &o)
     {
         if (this != &o) {
@@ -39,7 +43,7 @@ public:
         if (this != &o) {
             libera();
             m_tipo = o.m_tipo;
-            m_bruto = o.m_bruto;
+            std::memcpy(m_dados, o.m_dados, sizeof m_dados);
             o.m_tipo = Tipo::Nulo;
         }
         return *this;
@@ -47,23 +51,23 @@ public:
     ~TValorOpcional() { libera(); }
 
     Tipo tipo() const { return m_tipo; }
-    bool isNull() const { return m_tipo == Tipo::Nulo || (m_tipo == Tipo::Outro && m_outro->isNull()); }
+    bool isNull() const { return m_tipo == Tipo::Nulo || (m_tipo == Tipo::Outro && outro().isNull()); }
     bool isValid() const { return m_tipo != Tipo::Nulo; }
     // Read only for the kind `tipo` names.
-    double real() const { return m_real; }
-    base::Currency moeda() const { return base::Currency::fromRaw(m_bruto); }
-    qint64 inteiro() const { return m_bruto; }
-    const QVariant &outro() const { return *m_outro; }
+    double real() const { return le<double>(); }
+    base::Currency moeda() const { return base::Currency::fromRaw(le<qint64>()); }
+    qint64 inteiro() const { return le<qint64>(); }
+    const QVariant &outro() const { return *le<QVariant *>(); }
 
     QVariant toVariant() const
     {
         switch (m_tipo) {
         case Tipo::Nulo: return {};
-        case Tipo::Real: return QVariant(m_real);
+        case Tipo::Real: return QVariant(real());
         case Tipo::Moeda: return QVariant::fromValue(moeda());
-        case Tipo::Inteiro: return QVariant(int(m_bruto));
-        case Tipo::Longo: return QVariant(qlonglong(m_bruto));
-        case Tipo::Outro: return *m_outro;
+        case Tipo::Inteiro: return QVariant(int(inteiro()));
+        case Tipo::Longo: return QVariant(qlonglong(inteiro()));
+        case Tipo::Outro: return outro();
         }
         return {};
     }
@@ -83,42 +87,49 @@ private:
             return;
         if (v.metaType().id() == QMetaType::Double) {
             m_tipo = Tipo::Real;
-            m_real = *static_cast<const double *>(v.constData());
+            guarda(*static_cast<const double *>(v.constData()));
         } else if (v.metaType() == QMetaType::fromType<base::Currency>()) {
             m_tipo = Tipo::Moeda;
-            m_bruto = static_cast<const base::Currency *>(v.constData())->raw();
+            guarda(static_cast<const base::Currency *>(v.constData())->raw());
         } else if (v.metaType().id() == QMetaType::Int) {
             m_tipo = Tipo::Inteiro;
-            m_bruto = *static_cast<const int *>(v.constData());
+            guarda(qint64(*static_cast<const int *>(v.constData())));
         } else if (v.metaType().id() == QMetaType::LongLong) {
             m_tipo = Tipo::Longo;
-            m_bruto = *static_cast<const qlonglong *>(v.constData());
+            guarda(qint64(*static_cast<const qlonglong *>(v.constData())));
         } else {
             m_tipo = Tipo::Outro;
-            m_outro = new QVariant(v);
+            guarda(new QVariant(v));
         }
     }
     void copia(const TValorOpcional &o)
     {
         m_tipo = o.m_tipo;
         if (m_tipo == Tipo::Outro)
-            m_outro = new QVariant(*o.m_outro);
+            guarda(new QVariant(o.outro()));
         else
-            m_bruto = o.m_bruto;
+            std::memcpy(m_dados, o.m_dados, sizeof m_dados);
     }
     void libera()
     {
         if (m_tipo == Tipo::Outro)
-            delete m_outro;
+            delete le<QVariant *>();
         m_tipo = Tipo::Nulo;
     }
+    template <class T>
+    void guarda(T v) { std::memcpy(m_dados, &v, sizeof v); }
+    template <class T>
+    T le() const
+    {
+        T v;
+        std::memcpy(&v, m_dados, sizeof v);
+        return v;
+    }
 
-    union {
-        double m_real;
-        qint64 m_bruto = 0;
-        QVariant *m_outro;
-    };
+    char m_dados[8] = {};
     Tipo m_tipo = Tipo::Nulo;
 };
+
+static_assert(sizeof(TValorOpcional) == 9 && alignof(TValorOpcional) == 1);
 
 } // namespace sped
