@@ -351,8 +351,13 @@ qsizetype plainDouble(char *out, double value, int decimals, char separator)
     static constexpr double escala[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (decimals >= 0 && decimals < int(std::size(escala))) {
         const double escalado = value * escala[decimals];
-        if (std::fabs(escalado) < 0x1p50 && escalado == std::trunc(escalado)) {
-            const int64_t inteiro = int64_t(escalado);
+        // A product such as 0,21 × 3 lies a few units of its last bit from its decimal value.
+        // Below 2^32 that distance is under 1e-5 of the last decimal asked, so when the product
+        // is not near a half the shortest digits round to the product's own nearest whole number.
+        const double fracao = std::fabs(escalado - std::trunc(escalado));
+        const bool inteiroExato = std::fabs(escalado) < 0x1p50 && fracao == 0;
+        if (inteiroExato || (std::fabs(escalado) < 0x1p32 && std::fabs(fracao - 0.5) > 1e-4)) {
+            const int64_t inteiro = int64_t(std::round(escalado));
             const uint64_t abs = inteiro < 0 ? uint64_t(-inteiro) : uint64_t(inteiro);
             const uint64_t potencia = uint64_t(escala[decimals]);
             char *p = out;
@@ -361,9 +366,9 @@ qsizetype plainDouble(char *out, double value, int decimals, char separator)
             p = std::to_chars(p, p + 24, abs / potencia).ptr;
             if (decimals > 0) {
                 *p++ = separator;
-                uint64_t fracao = abs % potencia;
-                for (int i = decimals - 1; i >= 0; --i, fracao /= 10)
-                    p[i] = char('0' + fracao % 10);
+                uint64_t resto = abs % potencia;
+                for (int i = decimals - 1; i >= 0; --i, resto /= 10)
+                    p[i] = char('0' + resto % 10);
                 p += decimals;
             }
             return p - out;

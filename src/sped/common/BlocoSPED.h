@@ -4,6 +4,7 @@
 
 #include "sped/common/OpenBlocos.h"
 #include "sped/common/RegistroList.h"
+#include "sped/common/TextosCompartilhados.h"
 
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ protected:
     TWriteRegistroEvent m_onAfterFechamento;
 
     TCampo Reg(const QString &codigo) { return LFill(codigo); }
+    // The short texts of the registers a pass holds, shared between them.
+    TTextosCompartilhados m_textos;
     TCampo Reg(const char *codigo) { return LFill(codigo); }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "sped/common/ValorOpcional.h"
 
 #include <QDate>
 #include <QStringBuilder>
@@ -257,9 +258,9 @@ public:
     TCampo LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
     // Exactly Decimal decimals, decimal comma, no grouping, half away from zero.
     TCampo DFill(double Value, int Decimal = 2, bool Nulo = false);
-    // Optional numbers: a null QVariant gives the bare delimiter; a non-number raises.
-    TCampo VDFill(const QVariant &Value, int Decimal = 2);
-    TCampo VLFill(const QVariant &Value, int Size, int Decimal = 2, QChar Caracter = u'0',
+    // Optional numbers (a QVariant converts): a null value gives the bare delimiter; a non-number raises.
+    TCampo VDFill(const TValorOpcional &Value, int Decimal = 2);
+    TCampo VLFill(const TValorOpcional &Value, int Size, int Decimal = 2, QChar Caracter = u'0',
                    const QString &Mascara = {});
 
 protected:

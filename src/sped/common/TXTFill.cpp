@@ -358,38 +358,52 @@ TCampo TDAZuTXTClass::DFill(double Value, int Decimal, bool Nulo)
     return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value, decimalComVirgula()));
 }
 
-TCampo TDAZuTXTClass::VDFill(const QVariant &Value, int Decimal)
+TCampo TDAZuTXTClass::VDFill(const TValorOpcional &Value, int Decimal)
 {
-    if (Value.isNull() || !Value.isValid())
+    using Tipo = TValorOpcional::Tipo;
+    switch (Value.tipo()) {
+    case Tipo::Nulo:
         return Vazio();
-    // The usual double is read in place, without the variant's conversions.
-    if (Value.metaType().id() == QMetaType::Double)
-        return DFill(*static_cast<const double *>(Value.constData()), Decimal, false);
-    if (!ehNumero(Value))
-        throw EDAZuTXTClassErro(kNaoNumerico);
-    if (Value.metaType() == QMetaType::fromType<base::Currency>() && Decimal <= kDecimaisDiretos) {
-        char texto[base::kPlainNumberMax];
-        return comDelimitador(texto, base::formatPlain(texto, Value.value<base::Currency>(), qMax(Decimal, 0), ','));
+    case Tipo::Real:
+        return DFill(Value.real(), Decimal, false);
+    case Tipo::Moeda:
+        if (Decimal <= kDecimaisDiretos) {
+            char texto[base::kPlainNumberMax];
+            return comDelimitador(texto, base::formatPlain(texto, Value.moeda(), qMax(Decimal, 0), ','));
+        }
+        return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value.moeda(), decimalComVirgula()));
+    case Tipo::Inteiro:
+    case Tipo::Longo:
+        return DFill(double(Value.inteiro()), Decimal, false);
+    case Tipo::Outro:
+        break;
     }
-    if (Value.metaType() == QMetaType::fromType<base::Currency>())
-        return comDelimitador(base::formatFloat(mascaraDecimais(Decimal), Value.value<base::Currency>(), decimalComVirgula()));
-    return DFill(Value.toDouble(), Decimal, false);
+    const QVariant &v = Value.outro();
+    if (!ehNumero(v))
+        throw EDAZuTXTClassErro(kNaoNumerico);
+    return DFill(v.toDouble(), Decimal, false);
 }
 
-TCampo TDAZuTXTClass::VLFill(const QVariant &Value, int Size, int Decimal, QChar Caracter, const QString &Mascara)
+TCampo TDAZuTXTClass::VLFill(const TValorOpcional &Value, int Size, int Decimal, QChar Caracter, const QString &Mascara)
 {
-    if (Value.isNull() || !Value.isValid())
+    using Tipo = TValorOpcional::Tipo;
+    switch (Value.tipo()) {
+    case Tipo::Nulo:
         return Vazio();
-    // The usual money and double are read in place, without the variant's conversions.
-    if (Value.metaType() == QMetaType::fromType<base::Currency>())
-        return LFill(*static_cast<const base::Currency *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
-    if (Value.metaType().id() == QMetaType::Double)
-        return LFill(*static_cast<const double *>(Value.constData()), Size, Decimal, false, Caracter, Mascara);
-    if (!ehNumero(Value))
+    case Tipo::Real:
+        return LFill(Value.real(), Size, Decimal, false, Caracter, Mascara);
+    case Tipo::Moeda:
+        return LFill(Value.moeda(), Size, Decimal, false, Caracter, Mascara);
+    case Tipo::Inteiro:
+    case Tipo::Longo:
+        return LFill(base::Currency::fromUnits(Value.inteiro()), Size, Decimal, false, Caracter, Mascara);
+    case Tipo::Outro:
+        break;
+    }
+    const QVariant &v = Value.outro();
+    if (!ehNumero(v))
         throw EDAZuTXTClassErro(kNaoNumerico);
-    if (Value.metaType().id() == QMetaType::LongLong || Value.metaType().id() == QMetaType::Int)
-        return LFill(base::Currency::fromUnits(Value.toLongLong()), Size, Decimal, false, Caracter, Mascara);
-    return LFill(Value.toDouble(), Size, Decimal, false, Caracter, Mascara);
+    return LFill(v.toDouble(), Size, Decimal, false, Caracter, Mascara);
 }
 
 } // namespace sped

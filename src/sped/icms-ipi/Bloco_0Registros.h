@@ -7,7 +7,7 @@
 #include "sped/icms-ipi/Enums.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedfiscal {
 
@@ -92,7 +92,7 @@ struct TRegistro0200 {
     QString COD_ITEM, DESCR_ITEM, COD_BARRA, COD_ANT_ITEM, UNID_INV;
     TDAZuTipoItem TIPO_ITEM = tiMercadoriaRevenda;
     QString COD_NCM, EX_IPI, COD_GEN, COD_LST;
-    QVariant ALIQ_ICMS; // absent or a number
+    TValorOpcional ALIQ_ICMS; // absent or a number
     QString CEST;
     TRegistroList<TRegistro0205> Registro0205;
     TRegistroListChave<TRegistro0206, &TRegistro0206::COD_COMB> Registro0206;

@@ -133,7 +133,7 @@ public:
     TRegistroC791 *registroC791New();
     // C815 and C880 are the single children of C810 and C870; C870 is added through the list of
     // its C860 (RegistroC870.New()).
-    TRegistroC800 *RegistroC800New() { return m_c001->RegistroC800.New(); }
+    TRegistroC800 *RegistroC800New();
     TRegistroC810 *RegistroC810New();
     TRegistroC850 *RegistroC850New();
     TRegistroC855 *RegistroC855New();
@@ -183,6 +183,8 @@ private:
     TRegistroC600 *ultimoC600(const char *filho);
     TRegistroC700 *ultimoC700(const char *filho);
     TRegistroC800 *ultimoC800(const char *filho);
+    void compactaC810(TRegistroC810 &r);
+    void compactaC850(TRegistroC850 &r);
     TRegistroC860 *ultimoC860(const char *filho);
     TRegistroC170 *ultimoC170(const char *filho);
     void writeC100();

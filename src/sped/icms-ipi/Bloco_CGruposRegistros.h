@@ -8,7 +8,7 @@
 namespace spedfiscal {
 
 // Money, rates, unit values and conversion quantities are exact four-decimal amounts; item
-// quantities are reals; a QVariant field is an optional number (null: empty field).
+// quantities are reals; an optional number (TValorOpcional, empty while unassigned) gives an empty field.
 
 // Restitution or complement of ICMS withheld by substitution for one item: C330 under a consumer
 // note summary item; C380, C430 and C480 carry the item's CST and CFOP as well.
@@ -18,7 +18,7 @@ struct TRegistroC330 {
     QString UNID;
     base::Currency VL_UNIT_CONV, VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
         VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV;
-    QVariant VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
+    TValorOpcional VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
 };
 
 struct TRegistroC380 : TRegistroC330 {
@@ -218,7 +218,7 @@ struct TRegistroC500 {
     QString COD_MUN_DEST, COD_CTA;
     // Layout 016 on; the line writes ENER_INJET before OUTRAS_DED.
     QString COD_MOD_DOC_REF, HASH_DOC_REF, SER_DOC_REF, NUM_DOC_REF, MES_DOC_REF;
-    QVariant OUTRAS_DED, ENER_INJET;
+    TValorOpcional OUTRAS_DED, ENER_INJET;
 
     TRegistroList<TRegistroC510> RegistroC510;
     TRegistroList<TRegistroC590> RegistroC590;
@@ -287,7 +287,7 @@ struct TRegistroC815 {
     double QUANT_CONV = 0;
     QString UNID;
     double VL_UNIT_CONV = 0;
-    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+    TValorOpcional VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
         VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
         VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
 };
@@ -332,10 +332,10 @@ struct TRegistroC800 {
     QString NUM_CFE;
     QDate DT_DOC;
     base::Currency VL_CFE;
-    QVariant VL_PIS, VL_COFINS;
+    TValorOpcional VL_PIS, VL_COFINS;
     QString CNPJ_CPF, NR_SAT, CHV_CFE;
     base::Currency VL_DESC, VL_MERC, VL_OUT_DA, VL_ICMS;
-    QVariant VL_PIS_ST, VL_COFINS_ST;
+    TValorOpcional VL_PIS_ST, VL_COFINS_ST;
     TRegistroList<TRegistroC810> RegistroC810;
     TRegistroList<TRegistroC850> RegistroC850;
     TRegistroList<TRegistroC855> RegistroC855;

@@ -8,7 +8,7 @@
 #include "sped/icms-ipi/Enums.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedfiscal {
 
@@ -16,8 +16,8 @@ namespace spedfiscal {
 // library's own vocabulary.
 using namespace sped;
 
-// Money is the exact four-decimal amount; quantities and unit values are reals; a QVariant field
-// is an optional number (null: empty field).
+// Money is the exact four-decimal amount; quantities and unit values are reals; an optional number
+// (TValorOpcional, empty while unassigned) gives an empty field.
 
 // The document details: what completes one C100 at document level.
 
@@ -193,7 +193,7 @@ struct TRegistroC181 {
     QDate DT_DOC_SAIDA;
     QString NUM_ITEM_SAIDA;
     double VL_UNIT_CONV_SAIDA = 0;
-    QVariant VL_UNIT_ICMS_OP_ESTOQUE_CONV_SAIDA, VL_UNIT_ICMS_ST_ESTOQUE_CONV_SAIDA,
+    TValorOpcional VL_UNIT_ICMS_OP_ESTOQUE_CONV_SAIDA, VL_UNIT_ICMS_ST_ESTOQUE_CONV_SAIDA,
         VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV_SAIDA, VL_UNIT_ICMS_NA_OPERACAO_CONV_SAIDA, VL_UNIT_ICMS_OP_CONV_SAIDA,
         VL_UNIT_ICMS_ST_CONV_REST, VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
 };
@@ -239,7 +239,7 @@ struct TRegistroC185 {
     double QUANT_CONV = 0;
     QString UNID;
     double VL_UNIT_CONV = 0;
-    QVariant VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+    TValorOpcional VL_UNIT_ICMS_NA_OPERACAO_CONV, VL_UNIT_ICMS_OP_CONV, VL_UNIT_ICMS_OP_ESTOQUE_CONV,
         VL_UNIT_ICMS_ST_ESTOQUE_CONV, VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV, VL_UNIT_ICMS_ST_CONV_REST,
         VL_UNIT_FCP_ST_CONV_REST, VL_UNIT_ICMS_ST_CONV_COMPL, VL_UNIT_FCP_ST_CONV_COMPL;
 };

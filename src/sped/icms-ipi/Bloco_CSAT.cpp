@@ -18,8 +18,43 @@ TRegistroC860 *TBloco_C::ultimoC860(const char *filho)
     return UltimoPai<EDAZuSPEDFiscalException>(m_c001->RegistroC860, filho, "C860");
 }
 
-TRegistroC810 *TBloco_C::RegistroC810New() { return ultimoC800("C810")->RegistroC810.New(); }
-TRegistroC850 *TBloco_C::RegistroC850New() { return ultimoC800("C850")->RegistroC850.New(); }
+// A coupon's items and summaries are compacted as the next one comes; the coupon, its last item
+// and its last summary when the next coupon comes.
+void TBloco_C::compactaC810(TRegistroC810 &r)
+{
+    m_textos.compacta(r.NUM_ITEM, r.COD_ITEM, r.UNID, r.CST_ICMS, r.CFOP, r.RegistroC815.COD_MOT_REST_COMPL,
+                      r.RegistroC815.UNID);
+}
+
+void TBloco_C::compactaC850(TRegistroC850 &r) { m_textos.compacta(r.CST_ICMS, r.CFOP, r.COD_OBS); }
+
+TRegistroC800 *TBloco_C::RegistroC800New()
+{
+    if (TRegistroC800 *anterior = m_c001->RegistroC800.Last()) {
+        m_textos.compacta(anterior->COD_MOD, anterior->NR_SAT);
+        if (TRegistroC810 *item = anterior->RegistroC810.Last())
+            compactaC810(*item);
+        if (TRegistroC850 *resumo = anterior->RegistroC850.Last())
+            compactaC850(*resumo);
+    }
+    return m_c001->RegistroC800.New();
+}
+
+TRegistroC810 *TBloco_C::RegistroC810New()
+{
+    TRegistroC800 *cupom = ultimoC800("C810");
+    if (TRegistroC810 *anterior = cupom->RegistroC810.Last())
+        compactaC810(*anterior);
+    return cupom->RegistroC810.New();
+}
+
+TRegistroC850 *TBloco_C::RegistroC850New()
+{
+    TRegistroC800 *cupom = ultimoC800("C850");
+    if (TRegistroC850 *anterior = cupom->RegistroC850.Last())
+        compactaC850(*anterior);
+    return cupom->RegistroC850.New();
+}
 TRegistroC855 *TBloco_C::RegistroC855New() { return ultimoC800("C855")->RegistroC855.New(); }
 TRegistroC890 *TBloco_C::RegistroC890New() { return ultimoC860("C890")->RegistroC890.New(); }
 TRegistroC895 *TBloco_C::RegistroC895New() { return ultimoC860("C895")->RegistroC895.New(); }
@@ -83,7 +118,7 @@ namespace {
 // An item's restitution register exists with the item; it is information only when filled.
 bool preenchido(const TRegistroC815 &r)
 {
-    for (const QVariant *v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
+    for (const TValorOpcional *v : {&r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV, &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV,
                               &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV, &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV,
                               &r.VL_UNIT_ICMS_ST_CONV_REST, &r.VL_UNIT_FCP_ST_CONV_REST, &r.VL_UNIT_ICMS_ST_CONV_COMPL,
                               &r.VL_UNIT_FCP_ST_CONV_COMPL})

@@ -8,7 +8,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 #include <memory>
 
@@ -93,7 +93,7 @@ struct TRegistro0200 {
     QString COD_ITEM, DESCR_ITEM, COD_BARRA, COD_ANT_ITEM, UNID_INV;
     TDAZuTipoItem TIPO_ITEM = tiMercadoriaRevenda;
     QString COD_NCM, EX_IPI, COD_GEN, COD_LST;
-    QVariant ALIQ_ICMS; // empty field while unassigned
+    TValorOpcional ALIQ_ICMS; // empty field while unassigned
     TRegistroList<TRegistro0205> Registro0205;
     TRegistro0206 Registro0206;
     TRegistro0208 Registro0208;
@@ -134,19 +134,19 @@ struct TRegistro0600 {
 // Receipts of the period by block; the Variants stay empty fields while unassigned.
 struct TRegistro0900 {
     double REC_TOTAL_BLOCO_A = 0;
-    QVariant REC_NRB_BLOCO_A;
+    TValorOpcional REC_NRB_BLOCO_A;
     double REC_TOTAL_BLOCO_C = 0;
-    QVariant REC_NRB_BLOCO_C;
+    TValorOpcional REC_NRB_BLOCO_C;
     double REC_TOTAL_BLOCO_D = 0;
-    QVariant REC_NRB_BLOCO_D;
+    TValorOpcional REC_NRB_BLOCO_D;
     double REC_TOTAL_BLOCO_F = 0;
-    QVariant REC_NRB_BLOCO_F;
+    TValorOpcional REC_NRB_BLOCO_F;
     double REC_TOTAL_BLOCO_I = 0;
-    QVariant REC_NRB_BLOCO_I;
+    TValorOpcional REC_NRB_BLOCO_I;
     double REC_TOTAL_BLOCO_1 = 0;
-    QVariant REC_NRB_BLOCO_1;
+    TValorOpcional REC_NRB_BLOCO_1;
     double REC_TOTAL_PERIODO = 0;
-    QVariant REC_TOTAL_NRB_PERIODO;
+    TValorOpcional REC_TOTAL_NRB_PERIODO;
 };
 
 // The opening register of block 0, which always carries data.

@@ -11,7 +11,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 #include <memory>
 
@@ -26,13 +26,13 @@ struct TRegistro1011 {
     QDate DT_OPER;
     base::Currency VL_OPER;
     int CST_PIS = 0;
-    QVariant VL_BC_PIS, ALIQ_PIS, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, VL_PIS;
     int CST_COFINS = 0;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
     int CST_PIS_SUSP = 0;
-    QVariant VL_BC_PIS_SUSP, ALIQ_PIS_SUSP, VL_PIS_SUSP;
+    TValorOpcional VL_BC_PIS_SUSP, ALIQ_PIS_SUSP, VL_PIS_SUSP;
     int CST_COFINS_SUSP = 0;
-    QVariant VL_BC_COFINS_SUSP, ALIQ_COFINS_SUSP, VL_COFINS_SUSP;
+    TValorOpcional VL_BC_COFINS_SUSP, ALIQ_COFINS_SUSP, VL_COFINS_SUSP;
     QString COD_CTA, COD_CCUS, DESC_DOC_OPER;
 };
 
@@ -71,11 +71,11 @@ struct TRegistroCreditoPeriodo {
 };
 
 struct TRegistro1102 {
-    QVariant VL_CRED_PIS_TRIB_MI, VL_CRED_PIS_NT_MI, VL_CRED_PIS_EXP;
+    TValorOpcional VL_CRED_PIS_TRIB_MI, VL_CRED_PIS_NT_MI, VL_CRED_PIS_EXP;
 };
 
 struct TRegistro1502 {
-    QVariant VL_CRED_COFINS_TRIB_MI, VL_CRED_COFINS_NT_MI, VL_CRED_COFINS_EXP;
+    TValorOpcional VL_CRED_COFINS_TRIB_MI, VL_CRED_COFINS_NT_MI, VL_CRED_COFINS_EXP;
 };
 
 // The fields a credit document (1101, 1501) shares around its contribution.

@@ -39,11 +39,30 @@ TRegistroA100 *TBloco_A::ultimoA100(const char *filho)
     return UltimoPai<EDAZuSPEDPisCofinsException>(ultimoA010(filho)->RegistroA100, filho, "A100");
 }
 
-TRegistroA100 *TBloco_A::RegistroA100New() { return ultimoA010("A100")->RegistroA100.New(); }
+// A document's items are compacted as the next one comes; the document and its last item when the
+// next document comes.
+void TBloco_A::compactaA170(TRegistroA170 &r) { m_textos.compacta(r.COD_ITEM, r.DESCR_COMPL, r.COD_CTA, r.COD_CCUS); }
+
+TRegistroA100 *TBloco_A::RegistroA100New()
+{
+    TRegistroA010 *estabelecimento = ultimoA010("A100");
+    if (TRegistroA100 *anterior = estabelecimento->RegistroA100.Last()) {
+        m_textos.compacta(anterior->COD_PART, anterior->SER, anterior->SUB);
+        if (TRegistroA170 *item = anterior->RegistroA170.Last())
+            compactaA170(*item);
+    }
+    return estabelecimento->RegistroA100.New();
+}
 TRegistroA110 *TBloco_A::RegistroA110New() { return ultimoA100("A110")->RegistroA110.New(); }
 TRegistroA111 *TBloco_A::RegistroA111New() { return ultimoA100("A111")->RegistroA111.New(); }
 TRegistroA120 *TBloco_A::RegistroA120New() { return ultimoA100("A120")->RegistroA120.New(); }
-TRegistroA170 *TBloco_A::RegistroA170New() { return ultimoA100("A170")->RegistroA170.New(); }
+TRegistroA170 *TBloco_A::RegistroA170New()
+{
+    TRegistroA100 *documento = ultimoA100("A170");
+    if (TRegistroA170 *anterior = documento->RegistroA170.Last())
+        compactaA170(*anterior);
+    return documento->RegistroA170.New();
+}
 
 QStringList TBloco_A::OrdemRegistros() const
 {

@@ -54,6 +54,7 @@ protected:
 private:
     TRegistroA010 *ultimoA010(const char *filho);
     TRegistroA100 *ultimoA100(const char *filho);
+    void compactaA170(TRegistroA170 &r);
     void writeDocumentos(TRegistroA010 &estabelecimento);
     void writeA100(TRegistroA100 &r);
     void writeA120(const TRegistroA120 &r);

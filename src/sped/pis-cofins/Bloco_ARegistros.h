@@ -7,7 +7,7 @@
 #include "sped/pis-cofins/RegistroProcesso.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedpiscofins {
 
@@ -22,9 +22,9 @@ struct TRegistroA110 {
 struct TRegistroA111 : TRegistroProcesso {};
 
 struct TRegistroA120 {
-    QVariant VL_TOT_SERV, VL_BC_PIS, VL_PIS_IMP;
+    TValorOpcional VL_TOT_SERV, VL_BC_PIS, VL_PIS_IMP;
     QDate DT_PAG_PIS;
-    QVariant VL_BC_COFINS, VL_COFINS_IMP;
+    TValorOpcional VL_BC_COFINS, VL_COFINS_IMP;
     QDate DT_PAG_COFINS;
     TDAZuLocalExecServico LOC_EXE_SERV = lesExecutPais;
 };
@@ -32,13 +32,13 @@ struct TRegistroA120 {
 struct TRegistroA170 {
     int NUM_ITEM = 0;
     QString COD_ITEM, DESCR_COMPL;
-    QVariant VL_ITEM, VL_DESC;
+    TValorOpcional VL_ITEM, VL_DESC;
     TDAZuNatBcCred NAT_BC_CRED = bccVazio;
     TDAZuIndOrigCred IND_ORIG_CRED = opcMercadoInterno;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
     QString COD_CTA, COD_CCUS;
 };
 
@@ -49,9 +49,9 @@ struct TRegistroA100 {
     TDAZuCodSit COD_SIT = sdfRegular;
     QString SER, SUB, NUM_DOC, CHV_NFSE;
     QDate DT_DOC, DT_EXE_SERV;
-    QVariant VL_DOC;
+    TValorOpcional VL_DOC;
     TDAZuIndPgto IND_PGTO = tpVista;
-    QVariant VL_DESC, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS, VL_PIS_RET, VL_COFINS_RET, VL_ISS;
+    TValorOpcional VL_DESC, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS, VL_PIS_RET, VL_COFINS_RET, VL_ISS;
     TRegistroList<TRegistroA110> RegistroA110;
     TRegistroList<TRegistroA111> RegistroA111;
     TRegistroList<TRegistroA120> RegistroA120;

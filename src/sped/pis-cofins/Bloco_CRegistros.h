@@ -11,7 +11,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedpiscofins {
 
@@ -36,7 +36,7 @@ struct TRegistroC120 {
 
 struct TRegistroC170 {
     QString NUM_ITEM, COD_ITEM, DESCR_COMPL;
-    QVariant QTD;
+    TValorOpcional QTD;
     QString UNID;
     base::Currency VL_ITEM, VL_DESC;
     TDAZuIndMovFisica IND_MOV = mfSim;
@@ -48,19 +48,19 @@ struct TRegistroC170 {
     QString COD_ENQ;
     base::Currency VL_BC_IPI, ALIQ_IPI, VL_IPI;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS_PERC, QUANT_BC_PIS, ALIQ_PIS_R, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS_PERC, QUANT_BC_PIS, ALIQ_PIS_R, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS_PERC, QUANT_BC_COFINS, ALIQ_COFINS_R, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS_PERC, QUANT_BC_COFINS, ALIQ_COFINS_R, VL_COFINS;
     QString COD_CTA;
 };
 
 struct TRegistroC175 {
     QString CFOP;
-    QVariant VL_OPR, VL_DESC;
+    TValorOpcional VL_OPR, VL_DESC;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA, INFO_COMPL;
 };
 
@@ -89,7 +89,7 @@ struct TRegistroC181 {
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
     QString CFOP;
     base::Currency VL_ITEM;
-    QVariant VL_DESC, VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_DESC, VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     QString COD_CTA;
 };
 
@@ -97,7 +97,7 @@ struct TRegistroC185 {
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
     QString CFOP;
     base::Currency VL_ITEM;
-    QVariant VL_DESC, VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_DESC, VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
 };
 
@@ -116,7 +116,7 @@ struct TRegistroC191 {
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
     int CFOP = 0;
     base::Currency VL_ITEM;
-    QVariant VL_DESC, VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_DESC, VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     QString COD_CTA;
 };
 
@@ -125,7 +125,7 @@ struct TRegistroC195 {
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
     int CFOP = 0;
     base::Currency VL_ITEM;
-    QVariant VL_DESC, VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
+    TValorOpcional VL_DESC, VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
     base::Currency VL_COFINS;
     QString COD_CTA;
 };

@@ -10,7 +10,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedpiscofins {
 
@@ -86,9 +86,9 @@ struct TRegistroC810 {
     base::Currency VL_ITEM;
     QString COD_ITEM;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
     QString COD_CTA;
 };
 
@@ -97,9 +97,9 @@ struct TRegistroC820 {
     base::Currency VL_ITEM;
     QString COD_ITEM;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
 };
 
@@ -110,9 +110,9 @@ struct TRegistroC800 {
     TDAZuCodSit COD_SIT = sdfRegular;
     int NUM_CFE = 0;
     QDate DT_DOC;
-    QVariant VL_CFE, VL_PIS, VL_COFINS;
+    TValorOpcional VL_CFE, VL_PIS, VL_COFINS;
     QString CNPJ_CPF, NR_SAT, CHV_CFE;
-    QVariant VL_DESC, VL_MERC, VL_OUT_DA, VL_ICMS, VL_PIS_ST, VL_COFINS_ST;
+    TValorOpcional VL_DESC, VL_MERC, VL_OUT_DA, VL_ICMS, VL_PIS_ST, VL_COFINS_ST;
     TRegistroList<TRegistroC810> RegistroC810;
     TRegistroList<TRegistroC820> RegistroC820;
     TRegistroList<TRegistroC830> RegistroC830;
@@ -120,21 +120,21 @@ struct TRegistroC800 {
 
 struct TRegistroC870 {
     QString COD_ITEM, CFOP;
-    QVariant VL_ITEM, VL_DESC;
+    TValorOpcional VL_ITEM, VL_DESC;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
     QString COD_CTA;
 };
 
 struct TRegistroC880 {
     QString COD_ITEM, CFOP;
-    QVariant VL_ITEM;
+    TValorOpcional VL_ITEM;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
 };
 

@@ -10,7 +10,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 #include <functional>
 
@@ -24,7 +24,7 @@ struct TRegistroC381 {
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
     QString COD_ITEM;
     base::Currency VL_ITEM;
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     QString COD_CTA;
 };
 
@@ -32,7 +32,7 @@ struct TRegistroC385 {
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
     QString COD_ITEM;
     base::Currency VL_ITEM;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
 };
 
@@ -66,14 +66,14 @@ struct TRegistroC395 {
 struct TRegistroC481 {
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
     base::Currency VL_ITEM;
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     QString COD_ITEM, COD_CTA;
 };
 
 struct TRegistroC485 {
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
     base::Currency VL_ITEM;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_ITEM, COD_CTA;
 };
 
@@ -100,7 +100,7 @@ struct TRegistroC491 {
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
     int CFOP = 0;
     base::Currency VL_ITEM;
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     QString COD_CTA;
 };
 
@@ -109,7 +109,7 @@ struct TRegistroC495 {
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
     int CFOP = 0;
     base::Currency VL_ITEM;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
 };
 

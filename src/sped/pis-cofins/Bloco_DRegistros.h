@@ -9,7 +9,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedpiscofins {
 
@@ -105,9 +105,9 @@ struct TRegistroD350 {
     int CRO = 0, CRZ = 0, NUM_COO_FIN = 0;
     Currency GT_FIN, VL_BRT;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT, VL_PIS;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT, VL_COFINS;
     QString COD_CTA;
     TRegistroList<TRegistroD359> RegistroD359;
 };
@@ -150,17 +150,17 @@ struct TRegistroD500 {
 // PIS (D601) or COFINS (D605) of a consolidation of communication services, by service class.
 struct TRegistroD601 {
     int COD_CLASS = 0;
-    QVariant VL_ITEM, VL_DESC;
+    TValorOpcional VL_ITEM, VL_DESC;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS, ALIQ_PIS, VL_PIS;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, VL_PIS;
     QString COD_CTA;
 };
 
 struct TRegistroD605 {
     int COD_CLASS = 0;
-    QVariant VL_ITEM, VL_DESC;
+    TValorOpcional VL_ITEM, VL_DESC;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, VL_COFINS;
     QString COD_CTA;
 };
 

@@ -9,7 +9,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
-#include <QVariant>
+#include "sped/common/ValorOpcional.h"
 
 namespace spedpiscofins {
 
@@ -62,14 +62,14 @@ struct TRegistroM620 : TAjusteM {
 struct TRegistroM105 {
     TDAZuNatBcCred NAT_BC_CRED = bccVazio;
     TDAZuCstPis CST_PIS = stpisValorAliquotaNormal;
-    QVariant VL_BC_PIS_TOT, VL_BC_PIS_CUM, VL_BC_PIS_NC, VL_BC_PIS, QUANT_BC_PIS_TOT, QUANT_BC_PIS;
+    TValorOpcional VL_BC_PIS_TOT, VL_BC_PIS_CUM, VL_BC_PIS_NC, VL_BC_PIS, QUANT_BC_PIS_TOT, QUANT_BC_PIS;
     QString DESC_CRED;
 };
 
 struct TRegistroM505 {
     TDAZuNatBcCred NAT_BC_CRED = bccVazio;
     TDAZuCstCofins CST_COFINS = stcofinsValorAliquotaNormal;
-    QVariant VL_BC_COFINS_TOT, VL_BC_COFINS_CUM, VL_BC_COFINS_NC, VL_BC_COFINS, QUANT_BC_COFINS_TOT, QUANT_BC_COFINS;
+    TValorOpcional VL_BC_COFINS_TOT, VL_BC_COFINS_CUM, VL_BC_COFINS_NC, VL_BC_COFINS, QUANT_BC_COFINS_TOT, QUANT_BC_COFINS;
     QString DESC_CRED;
 };
 
@@ -79,19 +79,19 @@ struct TCreditoM {
     TDAZuIndCredOri IND_CRED_ORI = icoOperProprias;
     Currency VL_CRED, VL_AJUS_ACRES, VL_AJUS_REDUC, VL_CRED_DISP;
     TDAZuIndDescCred IND_DESC_CRED = idcTotal;
-    QVariant VL_CRED_DESC;
+    TValorOpcional VL_CRED_DESC;
     Currency SLD_CRED;
 };
 
 struct TRegistroM100 : TCreditoM {
-    QVariant VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT;
+    TValorOpcional VL_BC_PIS, ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT;
     Currency VL_CRED_DIF;
     TRegistroList<TRegistroM105> RegistroM105;
     TRegistroList<TRegistroM110> RegistroM110;
 };
 
 struct TRegistroM500 : TCreditoM {
-    QVariant VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
+    TValorOpcional VL_BC_COFINS, ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
     Currency VL_CRED_DIFER;
     TRegistroList<TRegistroM505> RegistroM505;
     TRegistroList<TRegistroM510> RegistroM510;
@@ -130,13 +130,13 @@ struct TRegistroM630 : TRegistroM230 {};
 struct TContribuicaoM {
     TDAZuCodCont COD_CONT = ccNaoAcumAliqBasica;
     Currency VL_REC_BRT, VL_BC_CONT, VL_BC_CONT_AJUS, VL_CONT_APUR, VL_AJUS_ACRES, VL_AJUS_REDUC;
-    QVariant VL_CONT_DIFER, VL_CONT_DIFER_ANT;
+    TValorOpcional VL_CONT_DIFER, VL_CONT_DIFER_ANT;
     Currency VL_CONT_PER;
 };
 
 struct TRegistroM210 : TContribuicaoM {
     Currency VL_AJUS_ACRES_BC_PIS, VL_AJUS_REDUC_BC_PIS;
-    QVariant ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT;
+    TValorOpcional ALIQ_PIS, QUANT_BC_PIS, ALIQ_PIS_QUANT;
     TRegistroM211 RegistroM211;
     TRegistroList<TRegistroM215> RegistroM215;
     TRegistroList<TRegistroM220> RegistroM220;
@@ -145,7 +145,7 @@ struct TRegistroM210 : TContribuicaoM {
 
 struct TRegistroM610 : TContribuicaoM {
     Currency VL_AJUS_ACRES_BC_COFINS, VL_AJUS_REDUC_BC_COFINS;
-    QVariant ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
+    TValorOpcional ALIQ_COFINS, QUANT_BC_COFINS, ALIQ_COFINS_QUANT;
     TRegistroM611 RegistroM611;
     TRegistroList<TRegistroM615> RegistroM615;
     TRegistroList<TRegistroM620> RegistroM620;

@@ -144,6 +144,11 @@ TEST(Format, FormatPlainDoubleGivesTheTypedDecimalRounded)
     char texto[base::kPlainNumberMax];
     EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, -0.0, 2, ','))), "0,00");
     EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 2.675, 2, ','))), "2,68");
+    // Products a few bits away from their decimal value, off and on a half.
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 0.21 * 3, 2, ','))), "0,63");
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, -0.21 * 3, 4, ','))), "-0,6300");
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 19.99 * 0.5, 2, ','))), "10,00");
+    EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, -0.001, 2, ','))), "0,00");
     EXPECT_EQ(std::string(texto, size_t(base::formatPlain(texto, 1e15, 1, '.'))), "1000000000000000.0");
     EXPECT_EQ(base::formatPlain(texto, std::nan(""), 2, ','), -1);
 }

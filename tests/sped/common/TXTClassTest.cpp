@@ -119,6 +119,41 @@ TEST(SpedTxt, NonNumericOptionalNumberRaises)
     EXPECT_THROW(w.VDFill(QVariant(QStringLiteral("x")), 2), EDAZuTXTClassErro);
 }
 
+// A register's optional number gives back what it was given, and the fills write it as they wrote
+// the variant: whole numbers and reals by the decimals asked, money exactly, a text refused.
+TEST(SpedTxt, OptionalNumberKeepsWhatItWasGiven)
+{
+    struct Case {
+        const char *nome;
+        QVariant dado;
+        const char *vdfill;
+        const char *vlfill;
+    };
+    const Case cases[] = {
+        {"absent", QVariant(), "|", "|"},
+        {"real", QVariant(2.345), "|2,345", "|2,35"},
+        {"money", QVariant::fromValue(base::Currency::fromRaw(1234567)), "|123,457", "|123,46"},
+        {"int", QVariant(7), "|7,000", "|7,00"},
+        {"long", QVariant(qlonglong(5000000000)), "|5000000000,000", "|5000000000,00"},
+        {"unsigned (kept whole)", QVariant(uint(3)), "|3,000", "|3,00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        const TValorOpcional valor = c.dado;
+        const TValorOpcional copia = valor;
+        EXPECT_EQ(QVariant(copia), c.dado);
+        EXPECT_EQ(copia.isNull(), c.dado.isNull());
+        Escritor w;
+        EXPECT_EQ(w.VDFill(copia, 3), c.vdfill);
+        EXPECT_EQ(w.VLFill(copia, 0), c.vlfill);
+    }
+    TValorOpcional texto = QStringLiteral("12");
+    TValorOpcional movido = std::move(texto);
+    EXPECT_EQ(movido.toString(), "12");
+    Escritor w;
+    EXPECT_THROW(w.VDFill(movido, 2), EDAZuTXTClassErro);
+}
+
 TEST(SpedTxt, AddTrimsClosesAndRefusesEmptyLines)
 {
     Escritor w;

@@ -189,6 +189,38 @@ TEST(SpedBlocoCSAT, CouponsWrittenInTwoPasses)
     EXPECT_TRUE(linhas.contains("|9900|C810|3|"));
 }
 
+// The items of a coupon share their repeated short texts once the next is created; a caller that
+// changes a text of an earlier item afterwards changes that item alone.
+TEST(SpedBlocoCSAT, EarlierItemsKeepTheirOwnTextsAfterTheNextIsAdded)
+{
+    Gerador g;
+    TBloco_C &c = g.sped.Bloco_C();
+    cupom(c);
+    std::vector<TRegistroC810 *> itens;
+    for (const char *num : {"1", "2", "3"}) {
+        TRegistroC810 *item = c.RegistroC810New();
+        item->NUM_ITEM = num;
+        item->COD_ITEM = "P1";
+        item->QTD = 1;
+        item->UNID = QString("UN");
+        item->VL_ITEM = 10;
+        item->CST_ICMS = QString("000");
+        item->CFOP = QString("5102");
+        itens.push_back(item);
+    }
+    itens[0]->UNID[0] = u'K';
+    itens[0]->CFOP = "5405";
+    c.RegistroC800New();
+    itens[1]->CST_ICMS[2] = u'9';
+    EXPECT_EQ(itens[2]->UNID, "UN");
+    EXPECT_EQ(itens[2]->CST_ICMS, "000");
+    const QStringList linhas = gera(g);
+    // The first item is the one the coupon helper adds.
+    EXPECT_EQ(doRegistro(linhas, "C810").mid(1), (QStringList{"|C810|1|P1|1,00000|KN|10,00|000|5405|",
+                                                       "|C810|2|P1|1,00000|UN|10,00|009|5102|",
+                                                       "|C810|3|P1|1,00000|UN|10,00|000|5102|"}));
+}
+
 TEST(SpedBlocoCSAT, RegisterWithoutItsParentRaisesTheParentMessage)
 {
     confereSemPai({

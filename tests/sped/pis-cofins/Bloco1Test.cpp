@@ -139,7 +139,7 @@ TEST(SpedPisCofinsBloco1, ProceedingItem_UnassignedAmountsEmptyZeroWritten)
     TRegistro1011 *vazio = b.Registro1011New();
     vazio->CST_PIS = 1;
     TRegistro1011 *zero = b.Registro1011New();
-    for (QVariant *v : {&zero->VL_BC_PIS, &zero->ALIQ_PIS, &zero->VL_PIS})
+    for (TValorOpcional *v : {&zero->VL_BC_PIS, &zero->ALIQ_PIS, &zero->VL_PIS})
         *v = 0.0;
     const QStringList linhas = g.salvaLinhas();
     EXPECT_EQ(doRegistro(linhas, "1010"), QStringList{"|1010|5001234|SP|01|03|DECISÃO|10012024|"});

@@ -150,7 +150,7 @@ TEST(SpedPisCofinsBlocoA, UnassignedAndNullAmounts_AreWrittenAsZero)
         blocoA(g);
         TBloco_A &a = g.sped.Bloco_A();
         TRegistroA100 *d = a.RegistroA100New();
-        for (QVariant *c : {&d->VL_DOC, &d->VL_DESC, &d->VL_BC_PIS, &d->VL_PIS, &d->VL_BC_COFINS, &d->VL_COFINS,
+        for (TValorOpcional *c : {&d->VL_DOC, &d->VL_DESC, &d->VL_BC_PIS, &d->VL_PIS, &d->VL_BC_COFINS, &d->VL_COFINS,
                             &d->VL_PIS_RET, &d->VL_COFINS_RET, &d->VL_ISS})
             *c = vazio;
         TRegistroA120 *importacao = a.RegistroA120New();
