@@ -49,6 +49,13 @@ Currency taxaIbpt(const QString &texto)
     return c;
 }
 
+// With a rate above 0 the base is the item's total and the value its share; otherwise both 0.
+void aplicaAliquota(const Currency &aliquota, const Currency &total, Currency &base, Currency &valor)
+{
+    base = aliquota > 0 ? total.round(2) : Currency(0);
+    valor = aliquota > 0 ? percentual(aliquota, total) : Currency(0);
+}
+
 } // namespace
 
 Currency percentual(const Currency &aliquota, const Currency &base)
@@ -112,14 +119,7 @@ void RegraGravacaoItem(ItemNFe &item, const ProdutoNFe &produto, const Cabecalho
 
     // IPI first: the final consumer's ICMS base includes this item's IPI as it is now, not the
     // value of the previous save.
-    const Currency total2 = item.TOTAL.round(2);
-    if (item.ALIQ_IPI > 0) {
-        item.BASE_IPI = total2;
-        item.VALOR_IPI = percentual(item.ALIQ_IPI, item.TOTAL);
-    } else {
-        item.BASE_IPI = 0;
-        item.VALOR_IPI = 0;
-    }
+    aplicaAliquota(item.ALIQ_IPI, item.TOTAL, item.BASE_IPI, item.VALOR_IPI);
 
     Currency s = item.TOTAL + item.SEGURO + item.FRETE + item.OUTROS - item.DESCONTO;
     if (cabecalho.CONSUMIDOR_FINAL == u"S")
@@ -139,20 +139,8 @@ void RegraGravacaoItem(ItemNFe &item, const ProdutoNFe &produto, const Cabecalho
     }
 
     // PIS and COFINS alike: each note carries both as the product declares them.
-    if (item.ALIQ_PIS_ICMS > 0) {
-        item.BASE_PIS_ICMS = total2;
-        item.VALOR_PIS_ICMS = percentual(item.ALIQ_PIS_ICMS, item.TOTAL);
-    } else {
-        item.BASE_PIS_ICMS = 0;
-        item.VALOR_PIS_ICMS = 0;
-    }
-    if (item.ALIQ_COFINS_ICMS > 0) {
-        item.BASE_COFINS_ICMS = total2;
-        item.VALOR_COFINS_ICMS = percentual(item.ALIQ_COFINS_ICMS, item.TOTAL);
-    } else {
-        item.BASE_COFINS_ICMS = 0;
-        item.VALOR_COFINS_ICMS = 0;
-    }
+    aplicaAliquota(item.ALIQ_PIS_ICMS, item.TOTAL, item.BASE_PIS_ICMS, item.VALOR_PIS_ICMS);
+    aplicaAliquota(item.ALIQ_COFINS_ICMS, item.TOTAL, item.BASE_COFINS_ICMS, item.VALOR_COFINS_ICMS);
 
     if ((ctx.CRT == 1 || ctx.CRT == 4) && cabecalho.FINALIDADE == u"0" && item.CSOSN != u"202") {
         item.ALIQ_ICMS = 0;
