@@ -6,6 +6,7 @@
 #include "fiscal/ImpostosNFeDados.h"
 
 #include "core/Dados.h"
+#include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -123,6 +124,20 @@ void TfrmCadNFe::Abre(int codigo)
     cabecalho.clear();
     for (const QString &coluna : kColunasCabecalho)
         cabecalho.insert(coluna, nota.value(coluna));
+}
+
+void TfrmCadNFe::SaiDestinatario()
+{
+    const QVariantMap pessoa = linha(m_dados.Conexao, u"select UF, CNPJ from PESSOA where CODIGO = :c"_s,
+                                     {{u"c"_s, cabecalho.value(u"ID_CLIENTE"_s).toInt()}});
+    if (pessoa.isEmpty())
+        return;
+    if (cabecalho.value(u"CFOP"_s).toString().trimmed().isEmpty()) {
+        const QString uf = valor(m_dados.Conexao, u"select UF from EMPRESA where CODIGO = :e"_s, {{u"e"_s, empresa()}}).toString();
+        cabecalho[u"CFOP"_s] = pessoa.value(u"UF"_s).toString() == uf ? u"5102"_s : u"6102"_s;
+    }
+    if (docfiscal::SomenteNumeros(pessoa.value(u"CNPJ"_s).toString()).size() == 11)
+        cabecalho[u"CONSUMIDOR_FINAL"_s] = u"S"_s;
 }
 
 bool TfrmCadNFe::GravaCabecalho()

@@ -29,6 +29,10 @@ public:
     void NovaNota();
     // Opens a stored note.
     void Abre(int codigo);
+    // Leaving the recipient or carrier: the note keeps its direction (MOVIMENTO); only a note
+    // without CFOP gets one proposed, 5102 to the company's state and 6102 to another; a
+    // recipient with a CPF is a final consumer.
+    void SaiDestinatario();
     // Saves the header (insert or update) and commits; false with "Já existe nota com esta
     // numeração!" when a new header repeats the number of another note of the company and series.
     bool GravaCabecalho();

@@ -171,3 +171,30 @@ TEST_F(CadNFe, ThreeInstalmentsOfOneHundredGiveTheRemainderToTheLast)
     t.cabecalho[u"INDPAG"_s] = 0;
     EXPECT_FALSE(t.GerarParcelas(2)); // cash: nothing changes
 }
+
+TEST_F(CadNFe, LeavingTheRecipientKeepsTheDirectionAndProposesACfopOnlyWhenNoneIsSet)
+{
+    executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, UF, ISENTO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, "
+            "DT_CADASTRO) values (1, 8, 'FÍSICA', 'JOSE DA BAHIA', '529.982.247-25', 'BA', '2', 'S', 'N', 'N', 'N', 'N', 'N', "
+            "'S', '2026-01-02')"_s);
+    struct Caso {
+        const char *nome;
+        int cliente;
+        const char *movimento, *cfop, *cfopEsperado, *consumidor;
+    } casos[] = {
+        {"entrada continua entrada e guarda o CFOP", 7, "E", "1102", "1102", "N"},
+        {"sem CFOP na mesma UF", 7, "S", "", "5102", "N"},
+        {"sem CFOP em outra UF, CPF consumidor", 8, "E", "", "6102", "S"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fiscal::TfrmCadNFe t = novaNota();
+        t.cabecalho[u"ID_CLIENTE"_s] = caso.cliente;
+        t.cabecalho[u"MOVIMENTO"_s] = QString::fromLatin1(caso.movimento);
+        t.cabecalho[u"CFOP"_s] = QString::fromLatin1(caso.cfop);
+        t.SaiDestinatario();
+        EXPECT_EQ(t.cabecalho.value(u"MOVIMENTO"_s).toString(), QString::fromLatin1(caso.movimento));
+        EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), QString::fromLatin1(caso.cfopEsperado));
+        EXPECT_EQ(t.cabecalho.value(u"CONSUMIDOR_FINAL"_s).toString(), QString::fromLatin1(caso.consumidor));
+    }
+}
