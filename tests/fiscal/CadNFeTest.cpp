@@ -4,6 +4,15 @@
 #include "ConfigFixture.h"
 
 #include "fiscal/CadNFe.h"
+#include "fiscal/ui/CadNFeForm.h"
+#include "platform/ui/Grid.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include "platform/base/Clock.h"
 #include "support/Produto.h"
 #include "support/TestDatabase.h"
@@ -197,4 +206,32 @@ TEST_F(CadNFe, LeavingTheRecipientKeepsTheDirectionAndProposesACfopOnlyWhenNoneI
         EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), QString::fromLatin1(caso.cfopEsperado));
         EXPECT_EQ(t.cabecalho.value(u"CONSUMIDOR_FINAL"_s).toString(), QString::fromLatin1(caso.consumidor));
     }
+}
+
+TEST_F(CadNFe, WindowTypesItemsAndInstalmentsAsTheUserDoes)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.windowTitle(), u"Emissão de NFe"_s);
+    EXPECT_EQ(f.edtNumero->text(), u"100"_s);
+    EXPECT_FALSE(f.btnTransmitir->isEnabled());
+    for (const char *produto : {"30", "31", "32"}) {
+        f.edtProduto->setText(QString::fromLatin1(produto));
+        f.edtQtd->setText(u"1"_s);
+        f.btnIncluir->click();
+    }
+    ASSERT_EQ(t.Itens().size(), 3u);
+    EXPECT_EQ(f.lblTotal->text(), u"Total da Nota: 60,00"_s);
+    f.cbIndPag->setCurrentIndex(1);
+    f.edtParcelas->setText(u"3"_s);
+    f.btnGerar->click();
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select sum(VALOR) from NFE_FATURA where FKNFE = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"60.00"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-itens"_s);
+    f.pgCentro->setCurrentIndex(1);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento"_s);
 }
