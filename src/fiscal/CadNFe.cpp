@@ -209,7 +209,7 @@ ContextoImpostos TfrmCadNFe::contexto() const
     return LeContextoImpostos(m_dados, empresa(), cabecalho.value(u"ID_CLIENTE"_s).toInt());
 }
 
-CabecalhoNFe TfrmCadNFe::cabecalhoImpostos() const
+CabecalhoNFe TfrmCadNFe::cabecalhoImpostos(bool comSubtotal) const
 {
     CabecalhoNFe c;
     c.CFOP = cabecalho.value(u"CFOP"_s).toString();
@@ -219,7 +219,8 @@ CabecalhoNFe TfrmCadNFe::cabecalhoImpostos() const
     c.SEGURO = comoMoeda(cabecalho.value(u"SEGURO"_s));
     c.OUTROS = comoMoeda(cabecalho.value(u"OUTROS"_s));
     c.FRETE = comoMoeda(cabecalho.value(u"FRETE"_s));
-    c.SUBTOTAL = comoMoeda(valor(m_dados.Conexao, u"select coalesce(sum(TOTAL), 0) from NFE_DETALHE where FKNFE = :n"_s,
+    if (comSubtotal)
+        c.SUBTOTAL = comoMoeda(valor(m_dados.Conexao, u"select coalesce(sum(TOTAL), 0) from NFE_DETALHE where FKNFE = :n"_s,
                                  {{u"n"_s, codigoNota}}));
     return c;
 }
@@ -254,7 +255,7 @@ void TfrmCadNFe::moveEstoque(const ItemNFe &item, const Currency &quantidade, bo
     m_dados.AtualizaEstoque(q, item.ID_PRODUTO);
 }
 
-void TfrmCadNFe::salvaItem(const ItemNFe &i, bool novo)
+void TfrmCadNFe::salvaItem(const ItemNFe &i, bool novo, bool moveuEstoque)
 {
     QVariantMap p{{u"CODIGO"_s, i.CODIGO}, {u"FKNFE"_s, codigoNota}, {u"ITEM"_s, i.ITEM}, {u"ID_PRODUTO"_s, i.ID_PRODUTO}};
     QStringList colunas{u"FKNFE"_s, u"ITEM"_s, u"ID_PRODUTO"_s};
@@ -268,7 +269,7 @@ void TfrmCadNFe::salvaItem(const ItemNFe &i, bool novo)
     }
     // NFE_DETALHE.TIPO holds one character of the product's kind ("R" for "REVENDA").
     p.insert(u"TIPO"_s, i.TIPO.left(1));
-    p.insert(u"GERA_ES"_s, geraEstoque(i) ? u"S"_s : u"N"_s);
+    p.insert(u"GERA_ES"_s, moveuEstoque ? u"S"_s : u"N"_s);
     colunas << u"GERA_ES"_s;
     QStringList valores, atribuicoes;
     for (const QString &c : colunas) {
@@ -294,17 +295,18 @@ void TfrmCadNFe::GravaItem(ItemNFe &item)
     db::Transaction t(m_dados.Conexao);
     const bool novo = item.CODIGO == 0;
     RegraGravacaoItem(item, LeProdutoNFe(m_dados, item.ID_PRODUTO), cabecalhoImpostos(), contexto());
-    if (geraEstoque(item))
+    const bool move = geraEstoque(item);
+    if (move)
         moveEstoque(item, novo ? item.QTD : item.QTD - Currency::fromDouble(QuantidadeAnterior), false);
     if (novo) {
         item.ITEM = valor(m_dados.Conexao, u"select coalesce(max(ITEM), 0) + 1 from NFE_DETALHE where FKNFE = :n"_s,
                                                {{u"n"_s, codigoNota}}).toInt();
         item.CODIGO = m_dados.InsereNumerado(u"NFE_DETALHE"_s, u"CODIGO"_s, [&](int chave) {
             item.CODIGO = chave;
-            salvaItem(item, true);
+            salvaItem(item, true, move);
         });
     } else {
-        salvaItem(item, false);
+        salvaItem(item, false, move);
     }
     AtualizaTotais();
     t.commit();
@@ -343,26 +345,34 @@ bool TfrmCadNFe::ExcluiItem(int codigoItem)
     return true;
 }
 
+// Header total ← sum of the item column, as AtualizaTotais sums them; summed by the database so
+// a save does not read every item of a long note back.
+const std::pair<const char *, const char *> kSomas[] = {
+    {"SUBTOTAL", "TOTAL"}, {"BASE_IPI", "BASE_IPI"}, {"BASEICMS", "BASE_ICMS"}, {"BASE_ICMS_ST", "BASE_ICMS_ST"},
+    {"BASEICMSPIS", "BASE_PIS_ICMS"}, {"BASEICMSCOF", "BASE_COFINS_ICMS"}, {"TOTAL_IPI", "VALOR_IPI"},
+    {"TOTALICMS", "VALOR_ICMS"}, {"VALOR_ICMS_ST", "VALOR_ICMS_ST"}, {"TOTALICMSPIS", "VALOR_PIS_ICMS"},
+    {"TOTALICMSCOFINS", "VALOR_COFINS_ICMS"}, {"TOTAL_DESONERACAO", "VICMSDESON"}, {"VFCPUFDEST", "VFCPUFDEST"},
+    {"VICMSUFDEST", "VICMSUFDEST"}, {"VICMSUFREMET", "VICMSUFREMET"}, {"TRIB_MUN", "TRIB_MUN"}, {"TRIB_IMP", "TRIB_IMP"},
+    {"TRIB_EST", "TRIB_EST"}, {"TRIB_FED", "TRIB_FED"}};
+
 void TfrmCadNFe::AtualizaTotais()
 {
-    CabecalhoNFe c = cabecalhoImpostos();
-    fiscal::AtualizaTotais(c, Itens());
-    m_dados.Conexao.execSQL(
-        u"update NFE_MASTER set SUBTOTAL = :SUBTOTAL, BASE_IPI = :BASE_IPI, BASEICMS = :BASEICMS, BASE_ICMS_ST = :BASE_ICMS_ST, "
-        "BASEICMSPIS = :BASEICMSPIS, BASEICMSCOF = :BASEICMSCOF, TOTAL_IPI = :TOTAL_IPI, TOTALICMS = :TOTALICMS, "
-        "VALOR_ICMS_ST = :VALOR_ICMS_ST, TOTALICMSPIS = :TOTALICMSPIS, TOTALICMSCOFINS = :TOTALICMSCOFINS, "
-        "TOTAL_DESONERACAO = :TOTAL_DESONERACAO, VFCPUFDEST = :VFCPUFDEST, VICMSUFDEST = :VICMSUFDEST, "
-        "VICMSUFREMET = :VICMSUFREMET, TRIB_MUN = :TRIB_MUN, TRIB_IMP = :TRIB_IMP, TRIB_EST = :TRIB_EST, TRIB_FED = :TRIB_FED, "
-        "TOTAL = :TOTAL where CODIGO = :CODIGO"_s,
-        {{u"SUBTOTAL"_s, moeda(c.SUBTOTAL)}, {u"BASE_IPI"_s, moeda(c.BASE_IPI)}, {u"BASEICMS"_s, moeda(c.BASEICMS)},
-         {u"BASE_ICMS_ST"_s, moeda(c.BASE_ICMS_ST)}, {u"BASEICMSPIS"_s, moeda(c.BASEICMSPIS)},
-         {u"BASEICMSCOF"_s, moeda(c.BASEICMSCOF)}, {u"TOTAL_IPI"_s, moeda(c.TOTAL_IPI)}, {u"TOTALICMS"_s, moeda(c.TOTALICMS)},
-         {u"VALOR_ICMS_ST"_s, moeda(c.VALOR_ICMS_ST)}, {u"TOTALICMSPIS"_s, moeda(c.TOTALICMSPIS)},
-         {u"TOTALICMSCOFINS"_s, moeda(c.TOTALICMSCOFINS)}, {u"TOTAL_DESONERACAO"_s, moeda(c.TOTAL_DESONERACAO)},
-         {u"VFCPUFDEST"_s, moeda(c.VFCPUFDEST)}, {u"VICMSUFDEST"_s, moeda(c.VICMSUFDEST)},
-         {u"VICMSUFREMET"_s, moeda(c.VICMSUFREMET)}, {u"TRIB_MUN"_s, moeda(c.TRIB_MUN)}, {u"TRIB_IMP"_s, moeda(c.TRIB_IMP)},
-         {u"TRIB_EST"_s, moeda(c.TRIB_EST)}, {u"TRIB_FED"_s, moeda(c.TRIB_FED)}, {u"TOTAL"_s, moeda(c.TOTAL)},
-         {u"CODIGO"_s, codigoNota}});
+    QStringList somas, atribuicoes;
+    for (const auto &[cabecalhoColuna, itemColuna] : kSomas) {
+        somas << u"coalesce(sum(%1), 0) as %2"_s.arg(QLatin1String(itemColuna), QLatin1String(cabecalhoColuna));
+        atribuicoes << u"%1 = :%1"_s.arg(QLatin1String(cabecalhoColuna));
+    }
+    QVariantMap p = linha(m_dados.Conexao, u"select %1 from NFE_DETALHE where FKNFE = :n"_s.arg(somas.join(u", "_s)),
+                          {{u"n"_s, codigoNota}});
+    const auto soma = [&](const char *c) { return comoMoeda(p.value(QLatin1String(c))); };
+    const CabecalhoNFe c = cabecalhoImpostos();
+    // TOTAL as AtualizaTotais defines it, with the header's own typed costs.
+    const Currency total = soma("SUBTOTAL") + soma("TOTAL_IPI") + c.FRETE + c.OUTROS + c.SEGURO + soma("VALOR_ICMS_ST")
+                           - c.DESCONTO - soma("TOTAL_DESONERACAO");
+    p.insert(u"TOTAL"_s, moeda(total));
+    p.insert(u"CODIGO"_s, codigoNota);
+    m_dados.Conexao.execSQL(u"update NFE_MASTER set %1, TOTAL = :TOTAL where CODIGO = :CODIGO"_s.arg(atribuicoes.join(u", "_s)),
+                            p);
 }
 
 bool TfrmCadNFe::Gravar()
@@ -375,7 +385,7 @@ bool TfrmCadNFe::Gravar()
     std::vector<ProdutoNFe> produtos;
     for (const ItemNFe &i : itens)
         produtos.push_back(LeProdutoNFe(m_dados, i.ID_PRODUTO));
-    const CabecalhoNFe c = cabecalhoImpostos();
+    const CabecalhoNFe c = cabecalhoImpostos(true);
     try {
         RateiaValores(itens, produtos, c, contexto());
     } catch (const base::Error &e) {
@@ -383,8 +393,9 @@ bool TfrmCadNFe::Gravar()
         return false;
     }
     db::Transaction t(m_dados.Conexao);
+    // The spread changes no quantity: no stock moves, GERA_ES as the item's last save left it.
     for (const ItemNFe &i : itens)
-        salvaItem(i, false);
+        salvaItem(i, false, geraEstoque(i));
     AtualizaTotais();
     t.commit();
     return true;

@@ -56,13 +56,14 @@ public:
     bool GerarParcelas(int n);
 
     ContextoImpostos contexto() const;
-    CabecalhoNFe cabecalhoImpostos() const;
+    // The header as the item rules read it; SUBTOTAL (a sum over the items) only when asked.
+    CabecalhoNFe cabecalhoImpostos(bool comSubtotal = false) const;
 
 private:
     void AtualizaTotais();
     void moveEstoque(const ItemNFe &item, const Currency &quantidade, bool devolve);
     bool geraEstoque(const ItemNFe &item) const;
-    void salvaItem(const ItemNFe &item, bool novo);
+    void salvaItem(const ItemNFe &item, bool novo, bool moveuEstoque);
     int empresa() const;
 
     core::TDados &m_dados;
