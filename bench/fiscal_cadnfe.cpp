@@ -4,7 +4,9 @@
 #include "EsquemaBench.h"
 
 #include "core/Dados.h"
+#include "documents/nfe/DAZuNFe.h"
 #include "fiscal/CadNFe.h"
+#include "fiscal/PreencheNFe.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -39,8 +41,8 @@ Ambiente &ambiente()
               "'S', '2026-01-02')"_s);
     c.execSQL(u"insert into produto (codigo, empresa, descricao, tipo, grupo, unidade, dt_cadastro, ult_compra, "
               "ult_compra_anterior, pr_custo, margem, pr_venda, pr_custo_anterior, pr_venda_anterior, qtd_atual, qtd_fiscal, "
-              "qtd_min, ncm, csticms, aliq_icm, csts, aliq_pis, aliq_cof, servico, composicao) values (1, 1, 'P', 'REVENDA', "
-              "1, 'UN', '2026-01-02', 0, 0, 0, 0, 20, 0, 0, 1000000, 0, 0, '22030000', '000', 18, '01', 1.65, 7.6, 'N', 'N')"_s);
+              "qtd_min, ncm, csticms, cstipi, aliq_icm, csts, aliq_pis, aliq_cof, servico, composicao) values (1, 1, 'P', 'REVENDA', "
+              "1, 'UN', '2026-01-02', 0, 0, 0, 0, 20, 0, 0, 1000000, 0, 0, '22030000', '000', '99', 18, '01', 1.65, 7.6, 'N', 'N')"_s);
     c.commit();
     a->dados = std::make_unique<core::TDados>();
     a->dados->Conecta(a->banco->params());
@@ -97,6 +99,18 @@ void BM_SqlNu_Nota300(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SqlNu_Nota300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole note of 300 items into the component's document, its XML generated.
+void BM_PreencheNFe_Nota300(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    nfe::TDAZuNFe componente;
+    for (auto _ : state) {
+        componente.NotasFiscais().Clear();
+        fiscal::PreencheNFe(*a.dados, componente.NotasFiscais(), a.nota->codigoNota, u"1"_s);
+    }
+}
+BENCHMARK(BM_PreencheNFe_Nota300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
