@@ -159,3 +159,29 @@ TEST_F(PreencheNFeTest, AnUnknownTaxCodeRefusesTheNoteNamingItemAndCode)
 }
 
 } // namespace fiscaltest
+
+namespace fiscaltest {
+
+TEST_F(PreencheNFeTest, ACardPaymentCarriesItsBrandAndIntegrationAndInstalmentsTheirDuplicates)
+{
+    gravaNota();
+    executa(u"update NFE_MASTER set INDPAG = 1, TPPAG = 2, TPINTEGRA = 1, TPBANDEIRA = 9, CNPJ_CARTAO = '11222333000181', "
+            "NUMERO_AUTORIZACAO = 'A1B2' where CODIGO = 1"_s);
+    executa(u"insert into NFE_FATURA (CODIGO, FKNFE, FKEMPRESA, NUMERO, DATA_VENCIMENTO, VALOR) values "
+            "(1, 1, 1, '001', '2026-04-03', 3.50)"_s);
+    executa(u"insert into NFE_FATURA (CODIGO, FKNFE, FKEMPRESA, NUMERO, DATA_VENCIMENTO, VALOR) values "
+            "(2, 1, 1, '002', '2026-05-03', 3.50)"_s);
+    nfe::NotaFiscal &n = preenche();
+    const docfiscal::TpagCollectionItem &pag = n.NFe().pag[0];
+    EXPECT_EQ(pag.tPag, docfiscal::fpCartaoCredito);
+    EXPECT_EQ(pag.tBand, docfiscal::bcOutros);
+    EXPECT_EQ(pag.tpIntegra, docfiscal::tiPagNaoIntegrado);
+    EXPECT_EQ(pag.cAut, u"A1B2"_s);
+    ASSERT_EQ(n.NFe().Cobr.Dup.Count(), 2);
+    EXPECT_EQ(n.NFe().Cobr.Dup[1].nDup, u"002"_s);
+    EXPECT_EQ(n.NFe().Cobr.Fat.nFat, u"15"_s);
+    n.Assinar();
+    EXPECT_NO_THROW(n.Validar()) << n.ErroValidacaoCompleto().toStdString();
+}
+
+} // namespace fiscaltest
