@@ -309,8 +309,25 @@ void TfrmCadNFe::GravaItem(ItemNFe &item)
         salvaItem(item, false, move);
     }
     AtualizaTotais();
+    cfopDosItens();
     t.commit();
     QuantidadeAnterior = 0;
+}
+
+// Unless the company keeps the header's CFOP ("N"), the header takes the CFOP most items carry.
+void TfrmCadNFe::cfopDosItens()
+{
+    const QString puxa = valor(m_dados.Conexao, u"select PUXA_CFOP_PRODUTO from EMPRESA where CODIGO = :e"_s,
+                               {{u"e"_s, empresa()}}).toString();
+    if (puxa == u"N")
+        return;
+    const QString cfop = valor(m_dados.Conexao, u"select first 1 CFOP from NFE_DETALHE where FKNFE = :n group by CFOP "
+                                                "order by count(*) desc"_s,
+                               {{u"n"_s, codigoNota}}).toString();
+    if (cfop.isEmpty() || cfop == cabecalho.value(u"CFOP"_s).toString())
+        return;
+    cabecalho[u"CFOP"_s] = cfop;
+    m_dados.Conexao.execSQL(u"update NFE_MASTER set CFOP = :c where CODIGO = :n"_s, {{u"c"_s, cfop}, {u"n"_s, codigoNota}});
 }
 
 void TfrmCadNFe::AlteraQuantidade(int codigoItem, const Currency &qtd)

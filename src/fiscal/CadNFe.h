@@ -61,6 +61,7 @@ public:
 
 private:
     void AtualizaTotais();
+    void cfopDosItens();
     void moveEstoque(const ItemNFe &item, const Currency &quantidade, bool devolve);
     bool geraEstoque(const ItemNFe &item) const;
     void salvaItem(const ItemNFe &item, bool novo, bool moveuEstoque);

@@ -235,3 +235,18 @@ TEST_F(CadNFe, WindowTypesItemsAndInstalmentsAsTheUserDoes)
     f.pgCentro->setCurrentIndex(1);
     testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento"_s);
 }
+
+TEST_F(CadNFe, UnlessTheCompanyKeepsItTheHeaderTakesTheCfopMostItemsCarry)
+{
+    executa(u"update EMPRESA set PUXA_CFOP_PRODUTO = 'S' where CODIGO = 1"_s);
+    executa(u"update PRODUTO set CFOP = '5405' where CODIGO in (31, 32)"_s);
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    for (int produto : {30, 31, 32}) {
+        fiscal::ItemNFe item = t.NovoItem(produto, 1);
+        t.GravaItem(item);
+    }
+    EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"5405"_s);
+    const QStringList l = testsupport::isql(database().path(), u"select CFOP from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"5405"_s);
+}
