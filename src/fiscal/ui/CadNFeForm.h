@@ -1,0 +1,63 @@
+// The NF-e editor's window ("Emissão de NFe"): header panel, item grid, payment tab and the
+// button bar, bound to TfrmCadNFe.
+#pragma once
+
+#include "platform/db/Query.h"
+#include "platform/ui/Form.h"
+
+#include <memory>
+
+namespace core {
+class TDados;
+}
+namespace fiscal {
+class TfrmCadNFe;
+}
+namespace ui {
+class DataSource;
+class Grid;
+} // namespace ui
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace fiscalui {
+
+class CadNFeForm : public ui::Form {
+    Q_OBJECT
+public:
+    CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget *parent = nullptr);
+    ~CadNFeForm() override;
+
+    QLineEdit *edtNumero, *edtCliente, *edtCfop, *edtProduto, *edtQtd, *edtParcelas;
+    QComboBox *cbFinalidade, *cbMovimento, *cbIndPag;
+    QLabel *lblCliente, *lblSubtotal, *lblTotal;
+    QTabWidget *pgCentro;
+    ui::Grid *gridItens, *gridParcelas;
+    QPushButton *btnGravar, *btnTransmitir, *btnImprimir, *btnImportar, *btnProdutos, *btnPessoas, *btnTransp, *btnSair,
+        *btnBuscaCliente, *btnIncluir, *btnGerar;
+
+    // Shows the logic's header and reopens the grids.
+    void atualiza();
+
+protected:
+    bool formKeyDown(QKeyEvent *event) override;
+
+private:
+    void leCabecalho();
+    void incluiItem();
+    void gravar();
+    void gerar();
+    void buscaCliente();
+    QWidget *montaCabecalho();
+    QWidget *montaBotoes();
+
+    core::TDados &m_dados;
+    fiscal::TfrmCadNFe &m_logica;
+    db::Query m_itens, m_parcelas;
+    std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
+};
+
+} // namespace fiscalui

@@ -1,0 +1,252 @@
+// The NF-e editor's logic on embedded Firebird: numbering, the duplicate number, items with their
+// stock moves (read back by isql-fb as another program would), deleting and renumbering, the
+// cost spread at F2 and the instalments.
+#include "ConfigFixture.h"
+
+#include "fiscal/CadNFe.h"
+#include "fiscal/ui/CadNFeForm.h"
+#include "platform/ui/Grid.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "platform/base/Clock.h"
+#include "support/Produto.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using base::Currency;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CadNFe : public configtest::ConfigTest {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        executa(u"update EMPRESA set UF = 'SP', CRT = 3, N_INICIAL_NFE = 100, NFE_SERIE = 1, PUXA_CFOP_PRODUTO = 'N' "
+                "where CODIGO = 1"_s);
+        executa(u"update or insert into VENDAS_PARAMETROS (EMPRESA, GERA_FI_ES, TRANSPORTADOR_PADRAO) values (1, 'S', 1) "
+                "matching (EMPRESA)"_s);
+        executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, UF, ISENTO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, "
+                "DT_CADASTRO) values (1, 7, 'JURÍDICA', 'CLIENTE DE SAO PAULO', '11.222.333/0001-81', 'SP', '0', 'S', 'N', 'N', "
+                "'N', 'N', 'N', 'S', '2026-01-02')"_s);
+        for (int codigo : {30, 31, 32}) {
+            testsupport::makeProduto(dados->Conexao, {.codigo = codigo, .qtd = 10, .venda = u"20"_s});
+            executa(u"update PRODUTO set CSTICMS = '000', ALIQ_ICM = 18, CSTS = '01', ALIQ_PIS = 1.65, ALIQ_COF = 7.6 "
+                    "where CODIGO = :c"_s,
+                    {{u"c"_s, codigo}});
+        }
+    }
+
+    fiscal::TfrmCadNFe novaNota()
+    {
+        fiscal::TfrmCadNFe t(*dados);
+        t.NovaNota();
+        t.cabecalho[u"ID_CLIENTE"_s] = 7;
+        t.cabecalho[u"CFOP"_s] = u"5102"_s;
+        return t;
+    }
+
+    QString estoquePorIsql(int produto)
+    {
+        const QStringList l = testsupport::isql(database().path(),
+                                                u"select cast(QTD_ATUAL as numeric(18,3)) from PRODUTO where CODIGO = %1;"_s.arg(produto));
+        return l.isEmpty() ? QString() : l.last().trimmed();
+    }
+};
+
+} // namespace
+
+TEST_F(CadNFe, TheFirstNumberIsTheCompanysThenTheHighestPlusOneAndARepeatedNumberIsRefused)
+{
+    fiscal::TfrmCadNFe a = novaNota();
+    EXPECT_EQ(a.cabecalho.value(u"NUMERO"_s).toInt(), 100);
+    const int cnf = a.cabecalho.value(u"CNF"_s).toInt();
+    EXPECT_TRUE(cnf > 0 && cnf < 100000000) << cnf; // eight digits, leading zeros allowed
+    ASSERT_TRUE(a.GravaCabecalho());
+    fiscal::TfrmCadNFe b = novaNota();
+    EXPECT_EQ(b.cabecalho.value(u"NUMERO"_s).toInt(), 101);
+    b.cabecalho[u"NUMERO"_s] = 100;
+    dialogos->expectInformation(u"Já existe nota com esta numeração!"_s);
+    EXPECT_FALSE(b.GravaCabecalho());
+    EXPECT_EQ(b.codigoNota, 0);
+    b.cabecalho[u"NUMERO"_s] = 150;
+    ASSERT_TRUE(b.GravaCabecalho());
+    // Numbers in between do not matter: the next is the highest plus one.
+    EXPECT_EQ(novaNota().cabecalho.value(u"NUMERO"_s).toInt(), 151);
+}
+
+TEST_F(CadNFe, AnOutboundItemSavedEditedAndDeletedMovesStockByMinusFivePlusTwoPlusThree)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 5);
+    EXPECT_EQ(item.TOTAL, Currency(100));
+    t.GravaItem(item);
+    EXPECT_EQ(estoquePorIsql(30), u"5.000"_s);
+    t.AlteraQuantidade(item.CODIGO, 3);
+    EXPECT_EQ(estoquePorIsql(30), u"7.000"_s);
+    const auto itens = t.Itens();
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(itens[0].TOTAL, Currency(60));
+    EXPECT_EQ(itens[0].VALOR_ICMS, Currency::fromString(u"10.80"_s));
+    EXPECT_TRUE(t.ExcluiItem(item.CODIGO));
+    EXPECT_EQ(estoquePorIsql(30), u"10.000"_s);
+}
+
+TEST_F(CadNFe, AnInboundNoteBringsStockInAndAnItemSoldElsewhereMovesNothing)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"MOVIMENTO"_s] = u"E"_s;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 4);
+    t.GravaItem(item);
+    EXPECT_EQ(estoquePorIsql(30), u"14.000"_s);
+    executa(u"update NFE_DETALHE set EVENDA = 'S' where CODIGO = :c"_s, {{u"c"_s, item.CODIGO}});
+    t.AlteraQuantidade(item.CODIGO, 6);
+    EXPECT_EQ(estoquePorIsql(30), u"14.000"_s);
+}
+
+TEST_F(CadNFe, DeletingTheSecondOfThreeItemsRenumbersTheRestAndAClosedNoteKeepsItsItems)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    std::vector<int> codigos;
+    for (int produto : {30, 31, 32}) {
+        fiscal::ItemNFe item = t.NovoItem(produto, 1);
+        t.GravaItem(item);
+        codigos.push_back(item.CODIGO);
+    }
+    ASSERT_TRUE(t.ExcluiItem(codigos[1]));
+    const auto itens = t.Itens();
+    ASSERT_EQ(itens.size(), 2u);
+    EXPECT_EQ(itens[0].ITEM, 1);
+    EXPECT_EQ(itens[0].ID_PRODUTO, 30);
+    EXPECT_EQ(itens[1].ITEM, 2);
+    EXPECT_EQ(itens[1].ID_PRODUTO, 32);
+    EXPECT_EQ(estoquePorIsql(31), u"10.000"_s);
+    executa(u"update NFE_MASTER set SITUACAO = '4' where CODIGO = :c"_s, {{u"c"_s, t.codigoNota}});
+    EXPECT_FALSE(t.ExcluiItem(codigos[0]));
+    EXPECT_EQ(t.Itens().size(), 2u);
+}
+
+TEST_F(CadNFe, SavingTheNoteSpreadsTheDiscountAndTheTotalsFollow)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    dialogos->expectInformation(u"Informe os itens da NF-e"_s);
+    EXPECT_FALSE(t.Gravar());
+    fiscal::ItemNFe a = t.NovoItem(30, 1);
+    t.GravaItem(a);
+    fiscal::ItemNFe b = t.NovoItem(31, 2);
+    t.GravaItem(b);
+    t.cabecalho[u"DESCONTO"_s] = QVariant::fromValue(Currency(6));
+    ASSERT_TRUE(t.GravaCabecalho());
+    ASSERT_TRUE(t.Gravar());
+    const auto itens = t.Itens();
+    EXPECT_EQ(itens[0].DESCONTO, Currency(2));
+    EXPECT_EQ(itens[1].DESCONTO, Currency(4));
+    EXPECT_EQ(itens[1].BASE_ICMS, Currency(36));
+    EXPECT_EQ(itens[1].VALOR_PIS_ICMS, Currency::fromString(u"0.66"_s));
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select SUBTOTAL || '|' || TOTAL || '|' || TOTALICMSPIS from NFE_MASTER where CODIGO = %1;"_s
+                                                .arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"60.00|54.00|0.99"_s);
+}
+
+TEST_F(CadNFe, ThreeInstalmentsOfOneHundredGiveTheRemainderToTheLast)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"INDPAG"_s] = 1;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe a = t.NovoItem(30, 5);
+    t.GravaItem(a);
+    ASSERT_TRUE(t.GerarParcelas(3));
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select NUMERO || '|' || DATA_VENCIMENTO || '|' || VALOR from NFE_FATURA where FKNFE = %1 "
+                                            "order by CODIGO;"_s.arg(t.codigoNota));
+    ASSERT_GE(l.size(), 3);
+    EXPECT_EQ(l.mid(l.size() - 3).join(u' '),
+              u"001|2026-04-03|33.33 002|2026-05-03|33.33 003|2026-06-02|33.34"_s);
+    dialogos->expectInformation(u"número de parcelas"_s);
+    EXPECT_FALSE(t.GerarParcelas(0));
+    t.cabecalho[u"INDPAG"_s] = 0;
+    EXPECT_FALSE(t.GerarParcelas(2)); // cash: nothing changes
+}
+
+TEST_F(CadNFe, LeavingTheRecipientKeepsTheDirectionAndProposesACfopOnlyWhenNoneIsSet)
+{
+    executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, UF, ISENTO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, "
+            "DT_CADASTRO) values (1, 8, 'FÍSICA', 'JOSE DA BAHIA', '529.982.247-25', 'BA', '2', 'S', 'N', 'N', 'N', 'N', 'N', "
+            "'S', '2026-01-02')"_s);
+    struct Caso {
+        const char *nome;
+        int cliente;
+        const char *movimento, *cfop, *cfopEsperado, *consumidor;
+    } casos[] = {
+        {"entrada continua entrada e guarda o CFOP", 7, "E", "1102", "1102", "N"},
+        {"sem CFOP na mesma UF", 7, "S", "", "5102", "N"},
+        {"sem CFOP em outra UF, CPF consumidor", 8, "E", "", "6102", "S"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        fiscal::TfrmCadNFe t = novaNota();
+        t.cabecalho[u"ID_CLIENTE"_s] = caso.cliente;
+        t.cabecalho[u"MOVIMENTO"_s] = QString::fromLatin1(caso.movimento);
+        t.cabecalho[u"CFOP"_s] = QString::fromLatin1(caso.cfop);
+        t.SaiDestinatario();
+        EXPECT_EQ(t.cabecalho.value(u"MOVIMENTO"_s).toString(), QString::fromLatin1(caso.movimento));
+        EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), QString::fromLatin1(caso.cfopEsperado));
+        EXPECT_EQ(t.cabecalho.value(u"CONSUMIDOR_FINAL"_s).toString(), QString::fromLatin1(caso.consumidor));
+    }
+}
+
+TEST_F(CadNFe, WindowTypesItemsAndInstalmentsAsTheUserDoes)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.windowTitle(), u"Emissão de NFe"_s);
+    EXPECT_EQ(f.edtNumero->text(), u"100"_s);
+    EXPECT_FALSE(f.btnTransmitir->isEnabled());
+    for (const char *produto : {"30", "31", "32"}) {
+        f.edtProduto->setText(QString::fromLatin1(produto));
+        f.edtQtd->setText(u"1"_s);
+        f.btnIncluir->click();
+    }
+    ASSERT_EQ(t.Itens().size(), 3u);
+    EXPECT_EQ(f.lblTotal->text(), u"Total da Nota: 60,00"_s);
+    f.cbIndPag->setCurrentIndex(1);
+    f.edtParcelas->setText(u"3"_s);
+    f.btnGerar->click();
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select sum(VALOR) from NFE_FATURA where FKNFE = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"60.00"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-itens"_s);
+    f.pgCentro->setCurrentIndex(1);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento"_s);
+}
+
+TEST_F(CadNFe, UnlessTheCompanyKeepsItTheHeaderTakesTheCfopMostItemsCarry)
+{
+    executa(u"update EMPRESA set PUXA_CFOP_PRODUTO = 'S' where CODIGO = 1"_s);
+    executa(u"update PRODUTO set CFOP = '5405' where CODIGO in (31, 32)"_s);
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    for (int produto : {30, 31, 32}) {
+        fiscal::ItemNFe item = t.NovoItem(produto, 1);
+        t.GravaItem(item);
+    }
+    EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"5405"_s);
+    const QStringList l = testsupport::isql(database().path(), u"select CFOP from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"5405"_s);
+}
