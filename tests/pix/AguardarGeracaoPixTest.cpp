@@ -4,6 +4,13 @@
 
 #include "pix/AguardarGeracaoPix.h"
 #include "pix/QrCode.h"
+#include "pix/ui/PixForms.h"
+#include "support/Screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "platform/base/Paths.h"
 #include "platform/report/Report.h"
@@ -144,6 +151,38 @@ TEST(TfrmGerarPixNormalQrCode, EnterAlwaysAsksForTheQrCode)
     f.btnGerarQrCodeClick();
     EXPECT_EQ(f.vGerar, pix::TQRCode);
     EXPECT_TRUE(f.fechar);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AguardarGeracaoPixTest, TheWindowShowsTheQrAndEnterApproves)
+{
+    ScriptedDialogs dialogos;
+    TfrmAguardarGeracaoPix f(*dados);
+    f.rValorTotalPix = dinheiro("30.00");
+    f.iCodVenda = QStringLiteral("57");
+    f.nVenda = QStringLiteral("PV57");
+    pixui::AguardarGeracaoPixForm janela(f);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Aguardar Geração de Pix"));
+    EXPECT_EQ(janela.edtFluxoCopiaECola->text(), f.vCHAVECC);
+    EXPECT_EQ(janela.imgQrCode->pixmap().size(), QSize(300, 300));
+    EXPECT_EQ(janela.btnFluxoCopiaECola->toolTip(), QStringLiteral("Copie a Chave Pix"));
+    testsupport::screenshot(&janela, QStringLiteral("pix-AguardarGeracaoPix"));
+    tecla(&janela, Qt::Key_Return);
+    EXPECT_TRUE(f.bAprovado);
+    EXPECT_FALSE(janela.isVisible());
+
+    pix::TfrmGerarPixNormalQrCode escolha;
+    pixui::GerarPixNormalQrCodeForm prompt(escolha);
+    prompt.show();
+    EXPECT_EQ(prompt.windowTitle(), QStringLiteral("Gerar Pix Normal ou QRCode"));
+    testsupport::screenshot(&prompt, QStringLiteral("pix-GerarPixNormalQrCode"));
+    tecla(&prompt, Qt::Key_Return);
+    EXPECT_EQ(escolha.vGerar, pix::TQRCode);
+    EXPECT_FALSE(prompt.isVisible());
 }
 
 } // namespace

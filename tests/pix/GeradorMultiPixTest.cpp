@@ -4,6 +4,17 @@
 
 #include "pix/GeradorMultiPix.h"
 #include "pix/RegistroPix.h"
+#include "pix/ui/PixForms.h"
+#include "support/Screenshot.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include "platform/base/Paths.h"
 #include "support/Artifacts.h"
@@ -232,6 +243,35 @@ TEST_F(PixDialogoTest, AFailedPixRowIsShownAndTriedAgain)
     dialogos.expectQuestion(false, QStringLiteral("TX2"));
     EXPECT_FALSE(pix::GravarPix(*dados, kVenda, QStringLiteral("TX2")));
     EXPECT_EQ(linhasPix().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window over a live charge: amounts, QR image, copy-and-paste text and status, and its keys.
+TEST_F(GeradorMultiPixTest, TheWindowShowsTheChargeAndTakesItsKeys)
+{
+    ScriptedDialogs dialogos;
+    auto f = abre();
+    pixui::GeradorMultiPixForm janela(*f);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Pagamento MultiPix"));
+    EXPECT_EQ(janela.btnGerarPix->text(), QStringLiteral("F2 | Gerar PIX"));
+    EXPECT_FALSE(janela.btnImpQrCode->isEnabled());
+    janela.edtValorPix->setText(QStringLiteral("60,00"));
+    f->edtValorPix = janela.edtValorPix->text();
+    f->btnGerarPixClick();
+    janela.atualiza();
+    EXPECT_EQ(janela.cxProgressBar->format(), QStringLiteral("ATIVA PENDENTE"));
+    EXPECT_EQ(janela.memChaveCopiaeCola->toPlainText(), f->memChaveCopiaeCola);
+    EXPECT_TRUE(janela.btnImpQrCode->isEnabled());
+    EXPECT_FALSE(janela.imgQrCode->pixmap().isNull());
+    testsupport::screenshot(&janela, QStringLiteral("pix-GeradorMultiPix"));
+    dialogos.expectInformation(QStringLiteral("Chave copiada para Área de Transferencia."));
+    tecla(&janela, Qt::Key_F4); // the copy (the offscreen platform keeps no clipboard) and its message
+    tecla(&janela, Qt::Key_Escape);
+    EXPECT_FALSE(janela.isVisible());
 }
 
 } // namespace

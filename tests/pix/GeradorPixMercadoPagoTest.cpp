@@ -4,6 +4,12 @@
 #include "PixDialogoFixture.h"
 
 #include "pix/GeradorPixMercadoPago.h"
+#include "pix/ui/PixForms.h"
+#include "support/Screenshot.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include "support/HttpTestServer.h"
 #include "support/ScriptedDialogs.h"
@@ -184,6 +190,39 @@ TEST_F(MercadoPagoTest, MissingTokenAndInvalidAmountAreRefused)
     dialogos.expectWarning(QStringLiteral("Configure a Access Token nos parâmetros empresa."));
     g->btnGerarPixClick();
     EXPECT_EQ(servidor->requests().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MercadoPagoTest, TheWindowShowsTheQrWhileWaitingAndTheConfirmation)
+{
+    ScriptedDialogs dialogos;
+    auto f = abre("25.50");
+    pixui::GeradorPixMercadoPagoForm janela(*f);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Pagamento com PIX"));
+    EXPECT_EQ(janela.lblTotPix->text(), QStringLiteral("R$ 25,50"));
+    EXPECT_EQ(janela.edtValorPix->text(), QStringLiteral("25,50"));
+    EXPECT_TRUE(janela.edtValorPix->isReadOnly());
+    tecla(&janela, Qt::Key_F2);
+    EXPECT_EQ(janela.lblStatus->text(), QStringLiteral("Aguardando pagamento..."));
+    EXPECT_EQ(servidor->requests().last().body.left(26), QByteArray(R"({"transaction_amount":25.5)"));
+    testsupport::screenshot(&janela, QStringLiteral("pix-GeradorPixMercadoPago"));
+    {
+        std::lock_guard lock(mutex);
+        situacoes << "approved";
+    }
+    segundos(*f, 3);
+    janela.atualiza();
+    EXPECT_EQ(janela.lblStatus->text(), QStringLiteral("Pagamento confirmado!"));
+    EXPECT_TRUE(janela.img_ok->isVisible());
+    testsupport::screenshot(&janela, QStringLiteral("pix-GeradorPixMercadoPago-confirmado"));
+    segundos(*f, 3);
+    janela.atualiza();
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.result(), QDialog::Accepted);
 }
 
 } // namespace

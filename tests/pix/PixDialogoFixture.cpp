@@ -6,9 +6,17 @@
 #include "platform/db/Query.h"
 #include "platform/security/SecretStore.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 
 namespace pixtest {
+
+void tecla(QWidget *janela, int key, Qt::KeyboardModifiers modificadores)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == janela ? foco : janela, Qt::Key(key), modificadores);
+}
 
 void PixDialogoTest::SetUp()
 {

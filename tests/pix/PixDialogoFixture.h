@@ -10,7 +10,14 @@
 
 #include <memory>
 
+#include <Qt>
+
+class QWidget;
+
 namespace pixtest {
+
+// A key as the user presses it: on the control that has the focus, else on the window.
+void tecla(QWidget *janela, int key, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
 
 inline constexpr int kVenda = 57;
 inline constexpr int kLinhaPix = 571;   // the sale's PIX payment row
