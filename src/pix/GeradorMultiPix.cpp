@@ -4,12 +4,15 @@
 #include "pix/RegistroPix.h"
 
 #include "core/Consultas.h"
+#include "core/DMImpressao.h"
 #include "core/Dados.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/report/Report.h"
@@ -196,6 +199,7 @@ void TfrmGeradorMultiPix::tmrStatusTimer()
             edtValorPix = valorEdit(rValorRestante);
             GravarPix(m_dados, iCodVenda, sIDPix);
             ui::dialogs().information(QStringLiteral("PAGAMENTO DE PIX NO VALOR DE ") + reais(pago) + QStringLiteral(" ,FEITO COM SUCESSO!"));
+            ImprimeComprovante(pago);
             if (rValorRestante > Currency()) {
                 ui::dialogs().information(QStringLiteral("GERE O RESTANTE DO VALOR DO PIX."));
                 progressoTexto = QStringLiteral("NÃO GERADO");
@@ -264,6 +268,54 @@ void TfrmGeradorMultiPix::btnCopiarChaveClick()
     if (copiaTexto)
         copiaTexto(memChaveCopiaeCola);
     ui::dialogs().information(QStringLiteral("Chave copiada para Área de Transferencia."));
+}
+
+QStringList TfrmGeradorMultiPix::linhasComprovante(const Currency &pago)
+{
+    QString titulo;
+    core::consulta(m_dados.Conexao, QStringLiteral("select first 1 TITULO_SISTEMA from CONFIG"), {}, [&](db::Query &q) {
+        if (!q.isEmpty())
+            titulo = q.fieldByName(QStringLiteral("TITULO_SISTEMA")).asString().trimmed();
+    });
+    const QVariantMap e = empresaPix(m_dados);
+    const auto t = [&e](const char *c) { return e.value(QString::fromLatin1(c)).toString().trimmed(); };
+    return {QStringLiteral("<n>") + titulo + QStringLiteral("</n>"),
+            QStringLiteral("</linha_simples>"),
+            QStringLiteral("<n><ce>COMPRA QR CODE PIX</ce></n>"),
+            base::Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+            QStringLiteral("Valor pago:<ad><n>") + reais(pago) + QStringLiteral("</n></ad>"),
+            QStringLiteral("<ce>TRANSAÇÃO AUTORIZADA POR APLICATIVO</ce>"),
+            QStringLiteral("</linha_simples>"),
+            t("RAZAO"),
+            t("ENDERECO") + QStringLiteral(", ") + t("BAIRRO") + QStringLiteral(", Nº ") + t("NUMERO") + QStringLiteral(", ") + t("CIDADE") +
+                QStringLiteral(" - ") + t("UF"),
+            QStringLiteral("CNPJ: ") + t("CNPJ"),
+            QStringLiteral("ID do Banco de Transferencia: ") + Pix1.EndToEndId + QStringLiteral("<ad>Collector ID: ") + Pix1.ChavePIX() +
+                QStringLiteral("</ad>"),
+            QStringLiteral("ID de Transação: ") + sIDPix};
+}
+
+void TfrmGeradorMultiPix::ImprimeComprovante(const Currency &pago)
+{
+    const QStringList linhas = linhasComprovante(pago);
+    const QString arquivo = base::pathJoin(base::programFolder(), QStringLiteral("ComprovantePIX.txt"));
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        f.write(linhas.join(u'\n').toUtf8() + '\n');
+    f.close();
+    core::TDMImpressao *servico = impressao ? impressao : core::DMImpressao;
+    try {
+        if (servico)
+            servico->ConfiguraImpressora(QString());
+        if (!servico || !servico->DAZuPosPrinter1.Ativo())
+            throw base::Error(QStringLiteral("Erro ao imprimir!"));
+        servico->DAZuPosPrinter1.Buffer = linhas;
+        servico->DAZuPosPrinter1.Imprimir();
+    } catch (const base::Error &) {
+        // The payment is recorded; only its paper receipt is missing.
+        ui::dialogs().warning(QStringLiteral("Erro ao imprimir!"));
+    }
+    QFile::remove(arquivo);
 }
 
 } // namespace pix

@@ -15,6 +15,7 @@
 
 namespace core {
 class TDados;
+class TDMImpressao;
 }
 
 namespace pix {
@@ -53,6 +54,7 @@ public:
 
     core::Temporizador tmrStatus{1000};
     TPix Pix1;
+    core::TDMImpressao *impressao = nullptr;  // the receipt printer (DMImpressao when null)
     // The clipboard, installed by the window.
     std::function<void(const QString &)> copiaTexto;
 
@@ -67,6 +69,11 @@ public:
     void tmrStatusTimer();
     void btnImpQrCodeClick();
     void btnCopiarChaveClick();
+    // The receipt of a concluded charge, in the receipt printer's markup, headed by the system's
+    // title of the settings (CONFIG.TITULO_SISTEMA).
+    QStringList linhasComprovante(const base::Currency &pago);
+    // Saved as ComprovantePIX.txt, printed, and the file removed.
+    void ImprimeComprovante(const base::Currency &pago);
 
 private:
     void GerarCobranca();

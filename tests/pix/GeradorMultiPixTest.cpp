@@ -72,6 +72,7 @@ TEST_F(GeradorMultiPixTest, TwoPartialChargesGiveTwoRowsWithTheirOwnTxids)
     f->edtValorPix = QStringLiteral("1,00");
     psp->statusConsulta(QStringLiteral("CONCLUIDA"));
     dialogos.expectInformation(QStringLiteral("PAGAMENTO DE PIX NO VALOR DE R$ 60,00 ,FEITO COM SUCESSO!"));
+    dialogos.expectWarning(QStringLiteral("Erro ao imprimir!")); // this terminal has no receipt printer
     dialogos.expectInformation(QStringLiteral("GERE O RESTANTE DO VALOR DO PIX."));
     segundo(*f);
     EXPECT_EQ(f->rValorRestante, dinheiro("40.00"));
@@ -89,6 +90,7 @@ TEST_F(GeradorMultiPixTest, TwoPartialChargesGiveTwoRowsWithTheirOwnTxids)
     EXPECT_EQ(f->progressoTexto, QStringLiteral("LIQUIDAÇÃO EM PROCESSAMENTO"));
     psp->statusConsulta(QStringLiteral("CONCLUIDA"));
     dialogos.expectInformation(QStringLiteral("R$ 40,00"));
+    dialogos.expectWarning(QStringLiteral("Erro ao imprimir!"));
     segundo(*f);
     EXPECT_TRUE(f->bAprovado);
     EXPECT_TRUE(f->fechar);
@@ -193,6 +195,7 @@ TEST_F(GeradorMultiPixTest, AFailedStatusQueryIsLoggedAndPollingGoesOn)
     EXPECT_EQ(f->progressoTexto, QStringLiteral("ATIVA PENDENTE"));
     psp->statusConsulta(QStringLiteral("CONCLUIDA"));
     dialogos.expectInformation(QStringLiteral("R$ 100,00"));
+    dialogos.expectWarning(QStringLiteral("Erro ao imprimir!"));
     segundo(*f);
     EXPECT_TRUE(f->bAprovado);
 }
@@ -272,6 +275,32 @@ TEST_F(GeradorMultiPixTest, TheWindowShowsTheChargeAndTakesItsKeys)
     tecla(&janela, Qt::Key_F4); // the copy (the offscreen platform keeps no clipboard) and its message
     tecla(&janela, Qt::Key_Escape);
     EXPECT_FALSE(janela.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The receipt of a concluded charge is headed by the system's title of the settings.
+TEST_F(GeradorMultiPixTest, TheReceiptIsHeadedByTheSystemTitle)
+{
+    executa(QStringLiteral("delete from CONFIG"));
+    executa(QStringLiteral("insert into CONFIG (VERSAO, TITULO_SISTEMA) values ('1', 'LOJA DO BAIRRO')"));
+    ScriptedDialogs dialogos;
+    auto f = abre();
+    f->btnGerarPixClick();
+    const QStringList l = f->linhasComprovante(dinheiro("100.00"));
+    ASSERT_EQ(l.size(), 12);
+    EXPECT_EQ(l[0], QStringLiteral("<n>LOJA DO BAIRRO</n>"));
+    EXPECT_EQ(l[2], QStringLiteral("<n><ce>COMPRA QR CODE PIX</ce></n>"));
+    EXPECT_EQ(l[3], QStringLiteral("05/03/2025 14:07:09"));
+    EXPECT_EQ(l[4], QStringLiteral("Valor pago:<ad><n>R$ 100,00</n></ad>"));
+    EXPECT_EQ(l[7], QStringLiteral("MERCADINHO BOA VISTA LTDA"));
+    EXPECT_EQ(l[9], QStringLiteral("CNPJ: 11.222.333/0001-81"));
+    EXPECT_EQ(l[11], QStringLiteral("ID de Transação: ") + f->sIDPix);
+    dialogos.expectWarning(QStringLiteral("Erro ao imprimir!"));
+    f->ImprimeComprovante(dinheiro("100.00"));
+    EXPECT_FALSE(QFile::exists(base::pathJoin(base::programFolder(), QStringLiteral("ComprovantePIX.txt"))));
 }
 
 } // namespace
