@@ -7,3 +7,5 @@ CREATE TABLE PIX (
   CONSTRAINT PK_PIX PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_PIX_VENDA ON PIX (FK_VENDA);
+-- The sequence of a sale's PIX charges: each charge, a retry after an expiry included, gets a txid of its own.
+CREATE SEQUENCE GEN_PIX_COBRANCA;

@@ -24,6 +24,15 @@ class TDMImpressao;
 namespace report {
 class Report;
 }
+namespace terminal {
+class TFrmTEF;
+}
+namespace pix {
+class TfrmGeradorMultiPix;
+class TfrmGeradorPixMercadoPago;
+class TfrmAguardarGeracaoPix;
+class TfrmGerarPixNormalQrCode;
+}
 
 namespace checkout {
 
@@ -102,6 +111,16 @@ public:
     std::function<void()> cancelaTEF;                         // pending TEF transactions cancelled
     std::function<void(const QStringList &)> exibeProgresso;  // progress steps, "0".."100"
     core::TDMImpressao *impressao = nullptr;                  // the receipt printer (DMImpressao when null)
+    terminal::TFrmTEF *tef = nullptr;                         // the TEF form (the program's FrmTEF when null)
+    // The online NFC-e or SAT issue of the sale (the F4 action); not built yet, so nothing is
+    // issued until the fiscal issue installs it.
+    std::function<void()> transmiteNFCe;
+    // The PIX dialogs, shown modally by the window; the logic reads their results afterwards.
+    std::function<void(pix::TfrmGerarPixNormalQrCode &)> mostraEscolhaPix;
+    std::function<void(pix::TfrmGeradorMultiPix &)> mostraMultiPix;
+    std::function<void(pix::TfrmGeradorPixMercadoPago &)> mostraPixMercadoPago;
+    std::function<void(pix::TfrmAguardarGeracaoPix &)> mostraPixEstatico;
+    bool bPixJaFeito = false; // the sale's PIX was approved on this screen
 
     // The state the window shows.
     QString Caption = captionPagamento();
@@ -187,6 +206,13 @@ public:
     bool VerificaLimiteCredito();
     void ExcluiPagamentosZerados();
     bool VendaTemTEF(int codigo, const QString &usaTef);
+    // The card step: one TEF transaction per unpaid card row; true when nothing is left to pay by
+    // card, false (the conclusion stops) when a transaction failed.
+    bool PagamentoTEF();
+    void ImprimeComprovanteTEF();
+    // The PIX step: the dialog of the company's PIX setting for the sale's PIX amount; raises
+    // when the payment was not approved.
+    void PagamentoPIX();
     QString ResumoPagamentos();
     // The shortage dialog for this sale's items that the fiscal stock does not cover.
     void VerificaEstoqueFiscal();
@@ -227,6 +253,8 @@ private:
     base::Currency somaTipos(const QStringList &tipos) const;
     bool concluiPagamentos();
     void mostraFinaliza();
+    void transmiteOnline();
+    terminal::TFrmTEF &formTEF();
     void AcaoPadrao();
     void Finalizar(bool doPedido);
     void progresso(const QStringList &passos);

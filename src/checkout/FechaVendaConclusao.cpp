@@ -370,6 +370,23 @@ void TfrmFechaVenda::btnConcluirClick()
     }
     if (!concluiPagamentos())
         return;
+    const bool transmitirCartao = empresa("TRANSMITIR_CARTAO_AUTO") == QLatin1String("S");
+    if (VendaTemTEF(venda.codigo, terminal("USA_TEF"))) {
+        if (!PagamentoTEF())
+            return;
+        if (transmitirCartao)
+            transmiteOnline();
+    } else if (m_totalCartao > Currency() && transmitirCartao) {
+        transmiteOnline();
+    }
+    if (terminal("FLAG") == QLatin1String("N"))
+        transmiteOnline();
+    try {
+        PagamentoPIX();
+    } catch (const base::Error &e) {
+        ui::dialogs().warning(e.message());
+        throw;
+    }
     AcaoPadrao();
     if (!fechar)
         mostraFinaliza();

@@ -63,8 +63,21 @@ HttpReply PspSimulado::responder(const RecordedRequest &r)
     QJsonObject cobranca = QJsonDocument::fromJson(r.body).object();
     const QString txid = QString::fromUtf8(r.path().mid(at + 5));
     QString status = QStringLiteral("ATIVA");
-    if (std::lock_guard lock(m_mutex); r.method == "GET" && !m_status.isEmpty())
-        status = m_status.takeFirst();
+    {
+        std::lock_guard lock(m_mutex);
+        if (r.method == "GET" && !m_status.isEmpty())
+            status = m_status.takeFirst();
+        if (status == QLatin1String("ERRO"))
+            return HttpReply::json(503, R"({"detail":"servico indisponivel"})");
+        // A charge is created once per txid, as the standard API does; a query shows what was created.
+        if (r.method == "PUT") {
+            if (m_cobrancas.contains(txid))
+                return HttpReply::json(409, R"({"detail":"txid ja utilizado"})");
+            m_cobrancas.insert(txid, cobranca);
+        } else if (m_cobrancas.contains(txid)) {
+            cobranca = m_cobrancas.value(txid);
+        }
+    }
     cobranca[QStringLiteral("txid")] = txid;
     cobranca[QStringLiteral("status")] = status;
     cobranca[QStringLiteral("revisao")] = 0;

@@ -5,6 +5,7 @@
 #include "support/HttpTestServer.h"
 
 #include <QJsonObject>
+#include <QMap>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,8 @@ public:
     testsupport::HttpTestServer &servidor() { return *m_servidor; }
     QString url() const { return m_servidor->baseUrl(); }
 
-    // Answers of the next charge queries (GET .../cob/...), in order; then "ATIVA".
+    // Answers of the next charge queries (GET .../cob/...), in order; then "ATIVA". "ERRO" makes
+    // that query fail with HTTP 503.
     void statusConsulta(const QString &status);
     int tokensEmitidos() const { return m_tokens; }
     QList<testsupport::RecordedRequest> pedidos(const QByteArray &method, const QByteArray &pathPart) const;
@@ -45,6 +47,7 @@ private:
     std::atomic<int> m_tokens{0};
     std::mutex m_mutex;  // the status list is read on the server's thread
     QStringList m_status;
+    QMap<QString, QJsonObject> m_cobrancas;  // by txid, as created
 };
 
 // A client set up for `psp` against the simulated provider, with receiver and txid of sale 123.

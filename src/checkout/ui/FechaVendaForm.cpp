@@ -3,6 +3,10 @@
 
 #include "checkout/Estoque_FI_Insuficiente.h"
 #include "checkout/FechaVenda.h"
+#include "pix/AguardarGeracaoPix.h"
+#include "pix/GeradorMultiPix.h"
+#include "pix/GeradorPixMercadoPago.h"
+#include "pix/ui/PixForms.h"
 #include "checkout/ui/Estoque_FI_InsuficienteForm.h"
 
 #include "core/Dados.h"
@@ -619,6 +623,10 @@ void FechaVendaForm::instala()
             return tef.SolicitaCPF();
         };
         logica.cancelaTEF = [&dados] { terminal::FrmTEF(dados).CancelarVenda(); };
+        logica.mostraEscolhaPix = [](pix::TfrmGerarPixNormalQrCode &d) { pixui::GerarPixNormalQrCodeForm(d).exec(); };
+        logica.mostraMultiPix = [](pix::TfrmGeradorMultiPix &d) { pixui::GeradorMultiPixForm(d).exec(); };
+        logica.mostraPixMercadoPago = [](pix::TfrmGeradorPixMercadoPago &d) { pixui::GeradorPixMercadoPagoForm(d).exec(); };
+        logica.mostraPixEstatico = [](pix::TfrmAguardarGeracaoPix &d) { pixui::AguardarGeracaoPixForm(d).exec(); };
         logica.abreVenda(p.venda);
         logica.FormCreate();
         logica.FormShow();
