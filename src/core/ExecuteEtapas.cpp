@@ -209,17 +209,19 @@ void TfrmExecute::Etapa2Sequencias()
     };
     passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] { executa(scriptSequencias()); });
     passo(QStringLiteral("GEN_LOG_MASTER_ID, GEN_LOG_DETALHE_ID"), [&] { executa(scriptSequenciasLog()); });
-    passo(QStringLiteral("GEN_CRECEBER_NBOLETO"), [&] {
-        executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"
-                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_CRECEBER_NBOLETO')) THEN\n"
-                               "    EXECUTE STATEMENT 'CREATE SEQUENCE GEN_CRECEBER_NBOLETO';\nEND^\nSET TERM ; ^\n"));
-    });
+    const auto sequencia = [&](const QString &nome) {
+        passo(nome, [&] {
+            executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"
+                                   "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1')) THEN\n"
+                                   "    EXECUTE STATEMENT 'CREATE SEQUENCE %1';\nEND^\nSET TERM ; ^\n")
+                        .arg(nome));
+        });
+    };
+    sequencia(QStringLiteral("GEN_CRECEBER_NBOLETO"));
     // Batches of cash-register openings: the opening moves the sequence past the batches in use.
-    passo(QStringLiteral("GEN_CONTAS_MOVIMENTO_LOTE"), [&] {
-        executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"
-                               "  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_CONTAS_MOVIMENTO_LOTE')) THEN\n"
-                               "    EXECUTE STATEMENT 'CREATE SEQUENCE GEN_CONTAS_MOVIMENTO_LOTE';\nEND^\nSET TERM ; ^\n"));
-    });
+    sequencia(QStringLiteral("GEN_CONTAS_MOVIMENTO_LOTE"));
+    // The sequence part of each PIX charge's txid.
+    sequencia(QStringLiteral("GEN_PIX_COBRANCA"));
 }
 
 bool TfrmExecute::empresaTemLinha()
