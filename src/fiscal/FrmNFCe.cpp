@@ -161,6 +161,21 @@ void TfrmNFCe::AbreItens()
     qryItens.open();
 }
 
+void TfrmNFCe::EditaProdutoDoItem()
+{
+    if (!qryItens.active() || qryItens.isEmpty())
+        return;
+    if (!m_dados.vLiberaProduto) {
+        ui::dialogs().warning(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+        return;
+    }
+    const int item = int(campo(qryItens, "ITEM").asInteger());
+    if (AbreCadastroProduto)
+        AbreCadastroProduto(int(campo(qryItens, "ID_PRODUTO").asInteger()));
+    AbreItens();
+    qryItens.locate(u"ITEM"_s, item);
+}
+
 void TfrmNFCe::abreEmpresa()
 {
     m_empresa.close();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -68,6 +69,10 @@ public:
     db::Query qryNFCe;     // the list
     db::Query qryItens;    // the items of the list's current row
     void AbreItens();
+    // Double click on an item: the product registration on that product in edit mode, for a user
+    // who may change products; the items are read again after it closes.
+    void EditaProdutoDoItem();
+    std::function<void(int produto)> AbreCadastroProduto;
 
     // --- Filling the document (FrmNFCePreenche.cpp) ---
     // The receipt of the list's current row into a new document of the fiscal module's component,
@@ -141,8 +146,10 @@ private:
     int codigoAtual();
     QString campoAtual(const char *coluna);
 
-    void preparaRelatorio(report::Engine &relatorio, db::Query &detalhe, db::Query &empresaRel,
-                          const QStringList &situacoes);
+    // The list report's datasets: the summary per status and date, one row per receipt, the
+    // totals per tax code, and the company.
+    struct Relatorios;
+    void preparaRelatorio(Relatorios &r, const QStringList &situacoes);
     // The company (E) and the period (I, F) of this screen into the query's parameters.
     void periodo(db::Query &q);
 

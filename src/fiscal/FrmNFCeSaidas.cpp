@@ -43,6 +43,15 @@ QString anoMes(const QDate &d)
 
 } // namespace
 
+struct TfrmNFCe::Relatorios {
+    explicit Relatorios(core::TDados &dados)
+        : resumo(dados.Conexao), detalhe(dados.Conexao), tributacao(dados.Conexao), empresa(dados.Conexao)
+    {
+    }
+    db::Query resumo, detalhe, tributacao, empresa;
+    report::Engine engine;
+};
+
 void TfrmNFCe::periodo(db::Query &q)
 {
     q.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
@@ -250,45 +259,57 @@ void TfrmNFCe::Gerar(const FechamentoMes &f)
     ui::dialogs().information(u"Compactação concluída!"_s);
 }
 
-void TfrmNFCe::preparaRelatorio(report::Engine &relatorio, db::Query &detalhe, db::Query &empresaRel,
-                                const QStringList &situacoes)
+void TfrmNFCe::preparaRelatorio(Relatorios &r, const QStringList &situacoes)
 {
     // The statuses are fixed letters of the screen's own, never typed: each is bound all the same.
     QStringList marcas;
-    QVariantMap valores;
-    for (int i = 0; i < situacoes.size(); ++i) {
+    for (int i = 0; i < situacoes.size(); ++i)
         marcas << u":S%1"_s.arg(i);
-        valores.insert(u"S%1"_s.arg(i), situacoes[i]);
-    }
-    detalhe.setSql(u"select m.NUMERO, m.DATA_EMISSAO, m.CHAVE, m.PROTOCOLO, m.SITUACAO, "
-                   "case m.SITUACAO when 'T' then 'TRANSMITIDO' when 'D' then 'DUPLICIDADE' when 'C' then 'CANCELADO' "
-                   "when 'I' then 'INUTILIZADO' when 'G' then 'GRAVADO' when 'O' then 'OFF LINE' when 'X' then 'DENEGADO' "
-                   "end as VIRTUAL_SITUACAO, (select coalesce(sum(d.TOTAL), 0) from NFCE_DETALHE d where d.FKVENDA = m.CODIGO) "
-                   "as TOTAL from NFCE_MASTER m where m.FKEMPRESA = :E and m.DATA_EMISSAO between :I and :F "
-                   "and m.SITUACAO in ("_s + marcas.join(u", "_s) + u") order by m.SITUACAO, m.DATA_EMISSAO, m.NUMERO"_s);
-    periodo(detalhe);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        detalhe.paramByName(it.key()).setValue(it.value());
-    detalhe.open();
-    empresaRel.setSql(u"select * from EMPRESA where CODIGO = :E"_s);
-    empresaRel.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
-    empresaRel.open();
-    relatorio.loadFromFile(u"Relatorio/ListadeNFCe.fr3"_s);
-    relatorio.setDataset(u"frxDBEmpresa"_s, report::fromDataset(empresaRel));
-    relatorio.setDataset(u"frxDBRelatorioD"_s, report::fromDataset(detalhe));
-    relatorio.setVariable(u"PERIODO"_s, DataInicial.toString(u"dd/MM/yyyy"_s) + u" a "_s + DataFinal.toString(u"dd/MM/yyyy"_s));
-    if (!relatorio.templateFound())
-        throw base::Error(relatorio.notice());
+    const QString filtro = u" where m.FKEMPRESA = :E and m.DATA_EMISSAO between :I and :F and m.SITUACAO in ("_s +
+                           marcas.join(u", "_s) + u")"_s;
+    const QString textoSituacao =
+        u"case m.SITUACAO when 'T' then 'TRANSMITIDO' when 'D' then 'DUPLICIDADE' when 'C' then 'CANCELADO' "
+        "when 'I' then 'INUTILIZADO' when 'G' then 'GRAVADO' when 'O' then 'OFF LINE' when 'X' then 'DENEGADO' "
+        "end"_s;
+    const auto abre = [&](db::Query &q, const QString &sql) {
+        q.setSql(sql);
+        periodo(q);
+        for (int i = 0; i < situacoes.size(); ++i)
+            q.paramByName(u"S%1"_s.arg(i)).setAsString(situacoes[i]);
+        q.open();
+    };
+    abre(r.resumo, u"select m.SITUACAO, "_s + textoSituacao +
+                       u" as VIRTUAL_SITUACAO, m.DATA_EMISSAO, coalesce(sum(d.TOTAL), 0) as TOTAL from NFCE_MASTER m "
+                       "left join NFCE_DETALHE d on d.FKVENDA = m.CODIGO"_s +
+                       filtro + u" group by m.SITUACAO, m.DATA_EMISSAO order by m.SITUACAO, m.DATA_EMISSAO"_s);
+    abre(r.detalhe, u"select m.NUMERO, m.DATA_EMISSAO, m.CHAVE, m.PROTOCOLO, m.SITUACAO, "_s + textoSituacao +
+                        u" as VIRTUAL_SITUACAO, (select coalesce(sum(d.TOTAL), 0) from NFCE_DETALHE d "
+                        "where d.FKVENDA = m.CODIGO) as TOTAL from NFCE_MASTER m"_s +
+                        filtro + u" order by m.SITUACAO, m.DATA_EMISSAO, m.NUMERO"_s);
+    abre(r.tributacao, u"select p.CSTICMS as CST, p.CSOSN, coalesce(sum(d.TOTAL), 0) as TOTAL from NFCE_MASTER m "
+                           "join NFCE_DETALHE d on d.FKVENDA = m.CODIGO join PRODUTO p on p.CODIGO = d.ID_PRODUTO"_s +
+                           filtro + u" group by p.CSTICMS, p.CSOSN order by p.CSTICMS, p.CSOSN"_s);
+    r.empresa.setSql(u"select * from EMPRESA where CODIGO = :E"_s);
+    r.empresa.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
+    r.empresa.open();
+    r.engine.loadFromFile(u"Relatorio/ListadeNFCe.fr3"_s);
+    r.engine.setDataset(u"frxDBEmpresa"_s, report::fromDataset(r.empresa));
+    r.engine.setDataset(u"frxDBRelatorioR"_s, report::fromDataset(r.resumo));
+    r.engine.setDataset(u"frxDBRelatorioD"_s, report::fromDataset(r.detalhe));
+    r.engine.setDataset(u"frxDBDataset3"_s, report::fromDataset(r.detalhe));
+    r.engine.setDataset(u"frxDBTributacao"_s, report::fromDataset(r.tributacao));
+    r.engine.setVariable(u"PERIODO"_s, DataInicial.toString(u"dd/MM/yyyy"_s) + u" a "_s + DataFinal.toString(u"dd/MM/yyyy"_s));
+    if (!r.engine.templateFound())
+        throw base::Error(r.engine.notice());
 }
 
 QString TfrmNFCe::ExportaRelatorioPDF(const FechamentoMes &f)
 {
     QDir().mkpath(f.CaminhoRelatorio);
     const QString arquivo = QDir(f.CaminhoRelatorio).filePath(u"Lista NFC-e"_s + anoMes(DataInicial) + u".pdf"_s);
-    db::Query detalhe(m_dados.Conexao), empresaRel(m_dados.Conexao);
-    report::Engine relatorio;
-    preparaRelatorio(relatorio, detalhe, empresaRel, {u"T"_s, u"I"_s, u"C"_s});
-    relatorio.exportPdf(arquivo);
+    Relatorios r(m_dados);
+    preparaRelatorio(r, {u"T"_s, u"I"_s, u"C"_s});
+    r.engine.exportPdf(arquivo);
     return arquivo;
 }
 
@@ -296,10 +317,9 @@ void TfrmNFCe::Relatorio()
 {
     abreEmpresa();
     CorrigeTotais();
-    db::Query detalhe(m_dados.Conexao), empresaRel(m_dados.Conexao);
-    report::Engine relatorio;
-    preparaRelatorio(relatorio, detalhe, empresaRel, {LetrasDasAbas().value(Aba, u"T"_s)});
-    relatorio.showPreview();
+    Relatorios r(m_dados);
+    preparaRelatorio(r, {LetrasDasAbas().value(Aba, u"T"_s)});
+    r.engine.showPreview();
 }
 
 void TfrmNFCe::Visualizar()

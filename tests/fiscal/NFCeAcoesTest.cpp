@@ -63,6 +63,8 @@ TEST_F(AcoesNFCe, CancelamentoEstornaAVendaInteira)
     const QString evento = gravaTemporario(u"cancelamento.xml"_s, coluna(u"NFCE_MASTER"_s, u"XML_CANCELAMENTO"_s, r));
     testsupport::guardaArquivoArtefato(u"fiscal-nfce/cancelamento-procEventoNFe.xml"_s, evento);
     EXPECT_EQ(erroDeSchema(evento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    // The batch, the event and the protocol query that confirms it, each with the authority's answer.
+    EXPECT_EQ(confereTrafego(), 6);
 
     // Cancelled once is enough: a second cancellation reverses nothing again.
     posiciona(r, u"C"_s);

@@ -40,6 +40,10 @@ protected:
     // The document of the receipt as the screen fills it (re-taxed first), saved to a file.
     QString preenche(int codigo, const QString &situacao);
 
+    // Every request and answer of the traffic with the authority that the component saved, against
+    // its schema; run after each test. The number of files checked.
+    int confereTrafego();
+
     std::unique_ptr<core::TDMEstoque> estoque;
     std::unique_ptr<fiscal::TfrmNFCe> tela;
 };

@@ -151,6 +151,71 @@ TEST_F(NFCeJanela, MnNFCeAbreAListaComTotalItensEInutilizacao)
     testsupport::screenshot(f, u"fiscal-NFCe-inutilizar"_s);
 }
 
+// The product registration as the items page opens it: which product it shows, and a change
+// made while it is open.
+class TelasDoCadastro : public ui::Telas {
+public:
+    int modal(ui::Form &tela) override
+    {
+        classe = QString::fromLatin1(tela.metaObject()->className());
+        if (auto *codigo = tela.findChild<QLineEdit *>(u"CODIGO"_s))
+            produto = codigo->text();
+        if (alteracao)
+            alteracao();
+        return 0;
+    }
+    QString classe, produto;
+    std::function<void()> alteracao;
+};
+
+TEST_F(NFCeJanela, SetasNaPesquisaEDuploCliqueNoItemAbreOProduto)
+{
+    direito(1, 70, u"SSSS"_s);
+    recibo(101, u"G"_s, {{1, u"1"_s, u"10.00"_s}});
+    recibo(102, u"G"_s, {{1, u"1"_s, u"10.00"_s}, {2, u"1"_s, u"18.90"_s}});
+    fiscalui::NFCeForm *f = abre();
+    ASSERT_NE(f, nullptr);
+    f->abas->setCurrentIndex(3);
+    ASSERT_EQ(f->grdNFCe->model()->rowCount(), 2);
+    db::Query &lista = f->logica().qryNFCe;
+    EXPECT_EQ(lista.fieldByName(u"NUMERO"_s).asInteger(), 102);
+
+    // Up and Down in the search box move the list's row and leave the text alone.
+    f->edtLocalizar->setFocus();
+    QTest::keyClicks(f->edtLocalizar, u"1"_s);
+    QTest::keyClick(f->edtLocalizar, Qt::Key_Down);
+    EXPECT_EQ(lista.fieldByName(u"NUMERO"_s).asInteger(), 101);
+    QTest::keyClick(f->edtLocalizar, Qt::Key_Down);
+    EXPECT_EQ(lista.fieldByName(u"NUMERO"_s).asInteger(), 101);
+    QTest::keyClick(f->edtLocalizar, Qt::Key_Up);
+    EXPECT_EQ(lista.fieldByName(u"NUMERO"_s).asInteger(), 102);
+    EXPECT_EQ(f->edtLocalizar->text(), u"1"_s);
+    EXPECT_EQ(f->grdNFCe->model()->rowCount(), 2);
+
+    // Double click on the second item: the product registration on product 2, then the items
+    // read again with what was changed there.
+    emit f->grdNFCe->doubleClicked(f->grdNFCe->model()->index(0, 0));
+    ASSERT_EQ(f->grdItens->model()->rowCount(), 2);
+    f->logica().qryItens.locate(u"ITEM"_s, 2);
+    TelasDoCadastro cadastro;
+    cadastro.alteracao = [this] { executa(u"update PRODUTO set DESCRICAO = 'CAFE MOIDO 250G' where CODIGO = 2"_s); };
+    ui::Telas *anterior = ui::setTelas(&cadastro);
+    dados->vLiberaProduto = true;
+    emit f->grdItens->doubleClicked(f->grdItens->model()->index(1, 0));
+    EXPECT_EQ(cadastro.classe, u"registryui::CadProdutoForm"_s);
+    EXPECT_EQ(cadastro.produto, u"2"_s);
+    EXPECT_EQ(f->logica().qryItens.fieldByName(u"DESCRICAO"_s).asString(), u"CAFE MOIDO 250G"_s);
+    EXPECT_EQ(f->logica().qryItens.fieldByName(u"ITEM"_s).asInteger(), 2);
+
+    // A user who may not change products is told so and nothing opens.
+    cadastro.classe.clear();
+    dados->vLiberaProduto = false;
+    dialogos->expectWarning(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    emit f->grdItens->doubleClicked(f->grdItens->model()->index(1, 0));
+    EXPECT_TRUE(cadastro.classe.isEmpty());
+    ui::setTelas(anterior);
+}
+
 TEST_F(NFCeJanela, F11AbreOFechamentoDoMesEGeraOArquivo)
 {
     ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Relatorio"), pasta.file(u"Relatorio"_s)));

@@ -123,6 +123,32 @@ TEST_F(SaidasNFCe, ArquivoDoMesComOsXmlERelatorioEnviadoAoContador)
     EXPECT_THROW(tela->EnviarEmail(semContador), base::Error);
 }
 
+TEST_F(SaidasNFCe, RelatorioDoMesComResumoPorDiaETributacao)
+{
+    produto(2, u"CSTICMS = '060', CSOSN = '500'"_s);
+    recibo(101, u"T"_s, {{1, u"1"_s, u"10.00"_s}, {2, u"2"_s, u"2.50"_s}});
+    recibo(102, u"C"_s, {{2, u"3"_s, u"5.00"_s}});
+    const int outroDia = recibo(103, u"T"_s, {{1, u"1"_s, u"4.00"_s}});
+    executa(u"update NFCE_MASTER set DATA_EMISSAO = '2026-03-05' where CODIGO = :C"_s, {{u"C"_s, outroDia}});
+    // Neither a saved receipt nor another company's belongs to the month's list.
+    recibo(104, u"G"_s, {{1, u"1"_s, u"100.00"_s}});
+    const int outra = recibo(105, u"T"_s, {{1, u"1"_s, u"200.00"_s}});
+    executa(u"update NFCE_MASTER set FKEMPRESA = 2 where CODIGO = :C"_s, {{u"C"_s, outra}});
+
+    fiscal::TfrmNFCe::FechamentoMes f;
+    f.CaminhoRelatorio = pasta.file(u"relatorio/"_s);
+    const QString pdf = tela->ExportaRelatorioPDF(f);
+    testsupport::guardaArquivoArtefato(u"fiscal-nfce/relatorio/Lista NFC-e202603.pdf"_s, pdf);
+    const QString texto = executa2(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).simplified();
+    // The summary per status and date, then the totals per tax code.
+    for (const QString linha : {u"RESUMO POR SITUAÇÃO E DATA"_s, u"CANCELADO 04/03/2026 15,00"_s,
+                                u"TRANSMITIDO 04/03/2026 15,00"_s, u"TRANSMITIDO 05/03/2026 4,00"_s,
+                                u"TRIBUTAÇÃO"_s, u"000 102 14,00"_s, u"060 500 20,00"_s})
+        EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"100,00"_s)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u"200,00"_s)) << texto.toStdString();
+}
+
 TEST_F(SaidasNFCe, ReciboQueNaoSeRecuperaImpedeOFechamento)
 {
     const int r = autorizada(301);

@@ -125,6 +125,8 @@ TEST_F(TransmiteNFCe, TabelaDeRespostas)
             EXPECT_TRUE(coluna(u"NFCE_MASTER"_s, u"XML"_s, r).isEmpty());
         }
     }
+    // Each case's batch and the authority's answer to it, valid against their schemas.
+    EXPECT_EQ(confereTrafego(), 2 * int(std::size(casos)));
 }
 
 TEST_F(TransmiteNFCe, Duplicidade204ConsultadaEAutorizadaGravaT)
@@ -144,6 +146,8 @@ TEST_F(TransmiteNFCe, Duplicidade204ConsultadaEAutorizadaGravaT)
     EXPECT_EQ(linha[1], sefaz->protocolo(linha[2]));
     EXPECT_EQ(fiscal(1).toDouble(), 9.0);
     confereXml(r, u"duplicidade-204-nfce.xml"_s);
+    // Two batches, the answer to the second and the protocol query with its answer.
+    EXPECT_EQ(confereTrafego(), 5);
 }
 
 TEST_F(TransmiteNFCe, Duplicidade539GuardaAChaveDaSefazSemEditarOXml)

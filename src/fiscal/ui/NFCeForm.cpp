@@ -10,6 +10,8 @@
 #include "core/FrmEmail.h"
 #include "core/ui/EmailForm.h"
 #include "platform/base/Error.h"
+#include "registry/CadProduto.h"
+#include "registry/ui/CadProdutoForm.h"
 #include "platform/base/Format.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
@@ -28,6 +30,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,10 +207,21 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     bindKey(Qt::Key_E, Qt::ControlModifier, [this] { btnWhatsApp->click(); });
     bindKey(Qt::Key_F10, [this] { edtLocalizar->setFocus(); });
     bindKey(Qt::Key_F12, [this] { dtInicial->setFocus(); });
+    edtLocalizar->installEventFilter(this);
+    m_logica->AbreCadastroProduto = [&dados](int produto) {
+        registry::TFrmCadProduto cadastro(dados);
+        cadastro.abre(produto);
+        registryui::CadProdutoForm::mostra(cadastro);
+    };
     executaHandler([this] { m_logica->FormShow(); });
 }
 
-NFCeForm::~NFCeForm() = default;
+NFCeForm::~NFCeForm()
+{
+    // Hidden while the lists are still alive: closing the screen on the items page would
+    // otherwise let the grids read datasets already destroyed.
+    hide();
+}
 
 void NFCeForm::montaLista(QWidget *pagina)
 {
@@ -265,6 +279,9 @@ void NFCeForm::montaItens(QWidget *pagina)
                           ui::GridColumn(u"VALOR_ITEM"_s, u"Valor"_s, 90, false, true, u",0.00"_s),
                           ui::GridColumn(u"VDESCONTO"_s, u"Desconto"_s, 90, false, true, u",0.00"_s),
                           ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90, false, true, u",0.00"_s)});
+    connect(grdItens, &QAbstractItemView::doubleClicked, this, [this] {
+        executaHandler([this] { m_logica->EditaProdutoDoItem(); });
+    });
     lblTotalItens = new QLabel(pagina);
     lblTotalItens->setObjectName(u"lblTotalItens"_s);
     lblTotalItens->setStyleSheet(u"QLabel { font-weight: bold; font-size: 12pt; }"_s);
@@ -402,6 +419,22 @@ void NFCeForm::abreFechamento()
 TfrmNFCe::FechamentoMes NFCeForm::fechamento() const
 {
     return {cbEmailContador->currentText().trimmed(), edtArquivo->text(), edtCaminhoRelatorio->text()};
+}
+
+bool NFCeForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Up and Down in the search box move the list's current row; the text stays where it is.
+    if (watched == edtLocalizar && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            db::Query &lista = m_logica->qryNFCe;
+            if (lista.active())
+                tecla == Qt::Key_Up ? lista.prior() : lista.next();
+            lblChave->setText(u"Chave: "_s + m_logica->ChaveAtual());
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void NFCeForm::mostraItens()

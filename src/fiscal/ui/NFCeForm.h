@@ -69,6 +69,9 @@ public:
     QListWidget *lstArquivos;
     QPushButton *btnGerar, *btnSairMes, *btnEnviarEmail;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void montaLista(QWidget *pagina);
     void montaItens(QWidget *pagina);
