@@ -250,3 +250,131 @@ TEST_F(CadNFe, UnlessTheCompanyKeepsItTheHeaderTakesTheCfopMostItemsCarry)
     const QStringList l = testsupport::isql(database().path(), u"select CFOP from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
     EXPECT_EQ(l.last().trimmed(), u"5405"_s);
 }
+
+TEST_F(CadNFe, TheControlsFollowTheStatusAndAfterF2AnOpenNoteOffersTransmission)
+{
+    struct Caso {
+        const char *situacao;
+        bool gravar, transmitir, imprimir, editavel;
+    } casos[] = {
+        {"1", true, false, false, true},  {"2", false, false, true, false}, {"4", false, false, false, false},
+        {"7", false, true, true, false},  {"3", false, false, false, false},
+    };
+    fiscal::TfrmCadNFe t = novaNota();
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.situacao);
+        t.cabecalho[u"SITUACAO"_s] = QString::fromLatin1(caso.situacao);
+        const fiscal::EstadoTela e = t.AjustaTela();
+        EXPECT_EQ(e.gravar, caso.gravar);
+        EXPECT_EQ(e.transmitir, caso.transmitir);
+        EXPECT_EQ(e.imprimir, caso.imprimir);
+        EXPECT_EQ(e.editavel, caso.editavel);
+    }
+    t.cabecalho[u"SITUACAO"_s] = u"1"_s;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_FALSE(t.AjustaTela().gravar);
+    EXPECT_TRUE(t.AjustaTela().transmitir);
+    t.HeaderAlterado();
+    EXPECT_TRUE(t.AjustaTela().gravar);
+    EXPECT_FALSE(t.AjustaTela().transmitir);
+}
+
+TEST_F(CadNFe, ANoteOfAnotherPurposeNeedsTheReferencedKeyWhichIsStoredAndReadBack)
+{
+    const QString chave = u"35260311222333000181550010000000991000000990"_s;
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"FINALIDADE"_s] = u"3"_s;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    dialogos->expectInformation(u"Informe a chave referenciada"_s);
+    EXPECT_FALSE(t.Gravar());
+    EXPECT_TRUE(t.AjustaTela().gravar);
+    t.GravaReferencia(u"  "_s + chave);
+    const int codigo = t.codigoReferencia;
+    EXPECT_GT(codigo, 0);
+    t.GravaReferencia(chave); // the same row is updated
+    EXPECT_EQ(t.codigoReferencia, codigo);
+    EXPECT_EQ(t.Referencias(), QStringList{chave});
+    EXPECT_TRUE(t.Gravar());
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select REFERENCIA from NFE_REFERENCIA where FK_NFE = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), chave);
+    fiscal::TfrmCadNFe aberta(*dados);
+    aberta.Abre(t.codigoNota);
+    EXPECT_EQ(aberta.codigoReferencia, codigo);
+    EXPECT_EQ(aberta.referencia, chave);
+    // A normal note needs none.
+    fiscal::TfrmCadNFe normal = novaNota();
+    ASSERT_TRUE(normal.GravaCabecalho());
+    fiscal::ItemNFe outro = normal.NovoItem(31, 1);
+    normal.GravaItem(outro);
+    EXPECT_TRUE(normal.Gravar());
+}
+
+TEST_F(CadNFe, LeavingTheCarrierCopiesPlateStateAndRntcAndKeepsTheDirection)
+{
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (5, 'TRANSPORTES RAPIDO', 'XYZ9A87', 'MG', '12345678', 'S', 1)"_s);
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (6, 'RNTC LONGO', 'AAA1111', 'RJ', '1234567890', 'S', 1)"_s);
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"MOVIMENTO"_s] = u"E"_s;
+    t.cabecalho[u"CFOP"_s] = u"1102"_s;
+    t.cabecalho[u"ID_TRANSPORTADOR"_s] = 5;
+    t.cabecalho[u"TIPO_FRETE"_s] = 1;
+    t.cabecalho[u"ESPECIE"_s] = u"CAIXA"_s;
+    t.cabecalho[u"QVOL"_s] = 3;
+    t.SaiTransportador();
+    EXPECT_EQ(t.cabecalho.value(u"PLACA"_s).toString(), u"XYZ9A87"_s);
+    EXPECT_EQ(t.cabecalho.value(u"UFPLACA"_s).toString(), u"MG"_s);
+    EXPECT_EQ(t.cabecalho.value(u"RNTC"_s).toString(), u"12345678"_s);
+    EXPECT_EQ(t.cabecalho.value(u"MOVIMENTO"_s).toString(), u"E"_s);
+    EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"1102"_s);
+    ASSERT_TRUE(t.GravaCabecalho());
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select PLACA || '|' || UFPLACA || '|' || RNTC || '|' || TIPO_FRETE || '|' || ESPECIE "
+                                            "|| '|' || QVOL from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"XYZ9A87|MG|12345678|1|CAIXA|3"_s);
+    // Ten characters do not fit the note's eight: refused, the copied plate kept.
+    t.cabecalho[u"ID_TRANSPORTADOR"_s] = 6;
+    EXPECT_THROW(t.SaiTransportador(), base::Error);
+    EXPECT_EQ(t.cabecalho.value(u"PLACA"_s).toString(), u"XYZ9A87"_s);
+}
+
+TEST_F(CadNFe, FuelCfopsOpenThePanelAndItsDataIsCheckedAndStored)
+{
+    struct Caso {
+        const char *cfop;
+        bool combustivel;
+    } casos[] = {{"5652", true}, {"5667", true}, {"5668", false}, {"6651", true}, {"6667", true}, {"7651", true},
+                 {"7654", true}, {"7667", true}, {"7655", false}, {"5102", false}, {"", false}};
+    for (const auto &caso : casos)
+        EXPECT_EQ(fiscal::TfrmCadNFe::CfopCombustivel(QString::fromLatin1(caso.cfop)), caso.combustivel) << caso.cfop;
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    dialogos->expectInformation(u"código ANP"_s);
+    EXPECT_FALSE(t.GravaCombustivel(item.CODIGO, u"32010A"_s, u"GASOLINA"_s, u"SP"_s));
+    dialogos->expectInformation(u"UF de consumo"_s);
+    EXPECT_FALSE(t.GravaCombustivel(item.CODIGO, u"320102001"_s, u"GASOLINA"_s, u"XX"_s));
+    const QString sql = u"select coalesce(COD_PROD_ANP_COMB, '-') || '|' || coalesce(DESC_ANP_COMB, '-') || '|' || "
+                        "coalesce(UF_CON_COMB, '-') from NFE_DETALHE where CODIGO = %1;"_s.arg(item.CODIGO);
+    EXPECT_EQ(testsupport::isql(database().path(), sql).last().trimmed(), u"-|-|-"_s);
+    EXPECT_TRUE(t.GravaCombustivel(item.CODIGO, u"320102001"_s, u"GASOLINA C COMUM"_s, u"SP"_s));
+    EXPECT_EQ(testsupport::isql(database().path(), sql).last().trimmed(), u"320102001|GASOLINA C COMUM|SP"_s);
+}
+
+TEST_F(CadNFe, AUserWithoutProductRightsCannotOpenTheProductFromTheItem)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    dados->vLiberaProduto = false;
+    dialogos->expectInformation(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    EXPECT_FALSE(t.PodeAlterarProduto());
+    dados->vLiberaProduto = true;
+    EXPECT_TRUE(t.PodeAlterarProduto());
+}
