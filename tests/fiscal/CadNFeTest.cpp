@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include "platform/base/Clock.h"
 #include "support/Produto.h"
 #include "support/TestDatabase.h"
@@ -377,4 +380,110 @@ TEST_F(CadNFe, AUserWithoutProductRightsCannotOpenTheProductFromTheItem)
     EXPECT_FALSE(t.PodeAlterarProduto());
     dados->vLiberaProduto = true;
     EXPECT_TRUE(t.PodeAlterarProduto());
+}
+
+namespace {
+
+// A key as the user presses it: to the focused control of the window, or the window itself.
+void tecla(QWidget *janela, int key, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == janela->window() ? foco : janela, Qt::Key(key), m);
+}
+
+// Presses `key` on the window and answers the modal screen it opens by closing it; the class of
+// that screen ("" when none opened).
+QString telaAberta(QWidget *janela, int key)
+{
+    QString classe;
+    QTimer::singleShot(0, [&classe] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            classe = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    tecla(janela, key);
+    QApplication::processEvents();
+    return classe;
+}
+
+} // namespace
+
+TEST_F(CadNFe, WindowFollowsTheStatusDeletesWithCtrlDeleteAndOpensTheEditorsOfF8F9F10)
+{
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (5, 'TRANSPORTES RAPIDO', 'XYZ9A87', 'MG', '12345678', 'S', 1)"_s);
+    dados->vLiberaProduto = true;
+    dados->vLiberaPessoa = true;
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.btnProdutos->isVisible());
+    EXPECT_TRUE(f.btnPessoas->isVisible());
+    for (const char *produto : {"30", "31"}) {
+        f.edtProduto->setText(QString::fromLatin1(produto));
+        f.btnIncluir->click();
+    }
+    ASSERT_EQ(t.Itens().size(), 2u);
+    EXPECT_FALSE(f.pnlCombustivel->isVisible());
+
+    // The carrier code copies its plate; the tab shows it.
+    f.pgRodape->setCurrentWidget(f.edtTransportador->parentWidget());
+    f.edtTransportador->setText(u"5"_s);
+    emit f.edtTransportador->editingFinished();
+    EXPECT_EQ(f.edtPlaca->text(), u"XYZ9A87"_s);
+    EXPECT_EQ(f.edtUfPlaca->text(), u"MG"_s);
+    EXPECT_EQ(f.lblTransportador->text(), u"TRANSPORTES RAPIDO"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-transportadora"_s);
+
+    // A fuel CFOP opens the panel; OK stores the ANP data and hides it.
+    f.edtCfop->setText(u"5656"_s);
+    f.edtProduto->setText(u"32"_s);
+    f.btnIncluir->click();
+    ASSERT_TRUE(f.pnlCombustivel->isVisible());
+    QTest::keyClicks(f.edtCodAnp, u"320102001"_s);
+    f.edtDescAnp->setText(u"GASOLINA C COMUM"_s);
+    f.cbUfCombustivel->setCurrentText(u"SP"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-combustivel"_s);
+    f.btnOkCombustivel->click();
+    EXPECT_FALSE(f.pnlCombustivel->isVisible());
+    EXPECT_EQ(testsupport::isql(database().path(),
+                                u"select COD_PROD_ANP_COMB || '|' || UF_CON_COMB from NFE_DETALHE where FKNFE = %1 and ITEM = 3;"_s
+                                    .arg(t.codigoNota))
+                  .last()
+                  .trimmed(),
+              u"320102001|SP"_s);
+
+    // Ctrl+Delete asks first; No keeps the item, Yes deletes it.
+    f.gridItens->setFocus();
+    f.gridItens->setCurrentIndex(f.gridItens->model()->index(1, 0));
+    dialogos->expectQuestion(false, u"Tem certeza que Excluir Item?"_s);
+    tecla(&f, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(t.Itens().size(), 3u);
+    dialogos->expectQuestion(true, u"Tem certeza que Excluir Item?"_s);
+    tecla(&f, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(t.Itens().size(), 2u) << dialogos->texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(t.Itens()[1].ID_PRODUTO, 32);
+
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F8), u"registryui::CadProdutoForm"_s);
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F9), u"registryui::CadPessoaForm"_s);
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F10), u"registryui::CadTranspForm"_s);
+    EXPECT_TRUE(f.btnPessoas->isEnabled());
+    EXPECT_TRUE(f.btnTransp->isEnabled());
+
+    // After F2 the open note is saved: F2 off until the header changes.
+    tecla(&f, Qt::Key_F2);
+    EXPECT_FALSE(f.btnGravar->isEnabled());
+    EXPECT_TRUE(f.pnlCabecalho->isEnabled());
+
+    // A note in status "2" opens read-only.
+    executa(u"update NFE_MASTER set SITUACAO = '2' where CODIGO = :c"_s, {{u"c"_s, t.codigoNota}});
+    t.Abre(t.codigoNota);
+    f.atualiza();
+    EXPECT_FALSE(f.btnGravar->isEnabled());
+    EXPECT_FALSE(f.pnlCabecalho->isEnabled());
+    EXPECT_FALSE(f.btnGerar->isEnabled());
+    EXPECT_FALSE(f.btnIncluir->isEnabled());
+    EXPECT_FALSE(f.edtTransportador->isEnabled());
 }

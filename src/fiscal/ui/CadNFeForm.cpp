@@ -113,7 +113,9 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     atualiza();
 }
 
-CadNFeForm::~CadNFeForm() = default;
+// Hidden while the grids' sources still live: hiding later, in the dialog's own destructor, makes
+// the grids read headers from sources already gone.
+CadNFeForm::~CadNFeForm() { hide(); }
 
 QWidget *CadNFeForm::montaCabecalho()
 {
