@@ -216,6 +216,13 @@ bool TfrmCadNFe::GravaCombustivel(int codigoItem, const QString &codigoAnp, cons
     return true;
 }
 
+QString TfrmCadNFe::Titulo() const
+{
+    const int forma = valor(m_dados.Conexao, u"select coalesce(FORMAEMISSAO, 0) from VENDAS_PARAMETROS where EMPRESA = :e"_s,
+                            {{u"e"_s, empresa()}}).toInt();
+    return forma != 0 ? u"Emissão de NFe - EM CONTINGÊNCIA"_s : u"Emissão de NFe"_s;
+}
+
 bool TfrmCadNFe::PodeAlterarProduto() const
 {
     if (m_dados.vLiberaProduto)

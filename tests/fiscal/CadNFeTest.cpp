@@ -382,6 +382,14 @@ TEST_F(CadNFe, AUserWithoutProductRightsCannotOpenTheProductFromTheItem)
     EXPECT_TRUE(t.PodeAlterarProduto());
 }
 
+TEST_F(CadNFe, TheCaptionSaysWhenTheCompanyIssuesInContingency)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    EXPECT_EQ(t.Titulo(), u"Emissão de NFe"_s);
+    executa(u"update VENDAS_PARAMETROS set FORMAEMISSAO = 6 where EMPRESA = 1"_s);
+    EXPECT_EQ(t.Titulo(), u"Emissão de NFe - EM CONTINGÊNCIA"_s);
+}
+
 namespace {
 
 // A key as the user presses it: to the focused control of the window, or the window itself.
@@ -471,6 +479,21 @@ TEST_F(CadNFe, WindowFollowsTheStatusDeletesWithCtrlDeleteAndOpensTheEditorsOfF8
     EXPECT_EQ(telaAberta(&f, Qt::Key_F10), u"registryui::CadTranspForm"_s);
     EXPECT_TRUE(f.btnPessoas->isEnabled());
     EXPECT_TRUE(f.btnTransp->isEnabled());
+    // The item double click opens the item's product; without the right it only says why.
+    const QModelIndex primeiro = f.gridItens->model()->index(0, 0);
+    f.gridItens->setCurrentIndex(primeiro);
+    QString editor;
+    QTimer::singleShot(0, [&editor] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            editor = w->windowTitle();
+            w->close();
+        }
+    });
+    emit f.gridItens->doubleClicked(primeiro);
+    EXPECT_EQ(editor, u"Cadastro de Produtos"_s);
+    dados->vLiberaProduto = false;
+    dialogos->expectInformation(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    emit f.gridItens->doubleClicked(primeiro);
 
     // After F2 the open note is saved: F2 off until the header changes.
     tecla(&f, Qt::Key_F2);

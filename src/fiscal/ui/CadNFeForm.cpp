@@ -38,7 +38,7 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     : ui::Form(parent), m_dados(dados), m_logica(logica), m_itens(dados.Conexao), m_parcelas(dados.Conexao)
 {
     setObjectName(u"frmCadNFe"_s);
-    setWindowTitle(u"Emissão de NFe"_s);
+    setWindowTitle(m_logica.Titulo());
     m_itens.setReadOnly(true);
     m_parcelas.setReadOnly(true);
     m_fonteItens = std::make_unique<ui::DataSource>(m_itens);
