@@ -216,6 +216,12 @@ bool TfrmCadNFe::GravaCombustivel(int codigoItem, const QString &codigoAnp, cons
     return true;
 }
 
+bool TfrmCadNFe::MostraCSOSN() const
+{
+    const int crt = valor(m_dados.Conexao, u"select coalesce(CRT, 0) from EMPRESA where CODIGO = :e"_s, {{u"e"_s, empresa()}}).toInt();
+    return crt == 1 || crt == 4;
+}
+
 QString TfrmCadNFe::Titulo() const
 {
     const int forma = valor(m_dados.Conexao, u"select coalesce(FORMAEMISSAO, 0) from VENDAS_PARAMETROS where EMPRESA = :e"_s,

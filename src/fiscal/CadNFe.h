@@ -85,6 +85,8 @@ public:
     // consumption of the item; refused with a message (nothing written) when the code is not
     // digits or the state is none of the 27.
     bool GravaCombustivel(int codigoItem, const QString &codigoAnp, const QString &descricaoAnp, const QString &uf);
+    // Simples Nacional companies (CRT 1 or 4) show the items' CSOSN instead of their CST.
+    bool MostraCSOSN() const;
     // The window's caption: "Emissão de NFe", with " - EM CONTINGÊNCIA" while the company's
     // parameters issue in contingency (FORMAEMISSAO not 0).
     QString Titulo() const;

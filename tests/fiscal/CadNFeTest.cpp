@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -429,6 +430,8 @@ TEST_F(CadNFe, WindowFollowsTheStatusDeletesWithCtrlDeleteAndOpensTheEditorsOfF8
     QApplication::processEvents();
     EXPECT_TRUE(f.btnProdutos->isVisible());
     EXPECT_TRUE(f.btnPessoas->isVisible());
+    // A company of the normal regime (CRT 3) sees CST, not CSOSN.
+    EXPECT_EQ(f.gridItens->model()->headerData(f.gridItens->horizontalHeader()->logicalIndex(4), Qt::Horizontal).toString(), u"CST"_s);
     for (const char *produto : {"30", "31"}) {
         f.edtProduto->setText(QString::fromLatin1(produto));
         f.btnIncluir->click();
@@ -509,4 +512,8 @@ TEST_F(CadNFe, WindowFollowsTheStatusDeletesWithCtrlDeleteAndOpensTheEditorsOfF8
     EXPECT_FALSE(f.btnGerar->isEnabled());
     EXPECT_FALSE(f.btnIncluir->isEnabled());
     EXPECT_FALSE(f.edtTransportador->isEnabled());
+    // Simples Nacional (CRT 1) shows CSOSN instead.
+    executa(u"update EMPRESA set CRT = 1 where CODIGO = 1"_s);
+    f.atualiza();
+    EXPECT_EQ(f.gridItens->model()->headerData(f.gridItens->horizontalHeader()->logicalIndex(4), Qt::Horizontal).toString(), u"CSOSN"_s);
 }

@@ -46,11 +46,6 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
 
     gridItens = new ui::Grid(this);
     gridItens->setDatasetModel(new ui::DatasetModel(*m_fonteItens, this));
-    gridItens->setColumns({ui::GridColumn(u"ITEM"_s, u"Item"_s, 45), ui::GridColumn(u"ID_PRODUTO"_s, u"Cod."_s, 60),
-                           ui::GridColumn(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), ui::GridColumn(u"CFOP"_s, u"CFOP"_s, 55),
-                           ui::GridColumn(u"CST"_s, u"CST"_s, 45), ui::GridColumn(u"PRECO"_s, u"Preço"_s, 80),
-                           ui::GridColumn(u"QTD"_s, u"Qtd."_s, 70), ui::GridColumn(u"UNIDADE"_s, u"Und."_s, 45),
-                           ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90)});
     gridItens->setReadOnly(true);
     gridItens->setToolTip(u"Dê Duplo Click para Alterar os Dados Produto"_s);
     connect(gridItens, &QAbstractItemView::doubleClicked, this, [this] { editaProduto(); });
@@ -313,6 +308,13 @@ void CadNFeForm::atualiza()
     edtUfPlaca->setText(c.value(u"UFPLACA"_s).toString());
     cbTipoFrete->setCurrentIndex(std::max(0, cbTipoFrete->findData(c.value(u"TIPO_FRETE"_s).toInt())));
     edtReferencia->setText(m_logica.referencia);
+    // CST for the normal regime, CSOSN for Simples Nacional.
+    const bool csosn = m_logica.MostraCSOSN();
+    gridItens->setColumns({ui::GridColumn(u"ITEM"_s, u"Item"_s, 45), ui::GridColumn(u"ID_PRODUTO"_s, u"Cod."_s, 60),
+                           ui::GridColumn(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), ui::GridColumn(u"CFOP"_s, u"CFOP"_s, 55),
+                           csosn ? ui::GridColumn(u"CSOSN"_s, u"CSOSN"_s, 55) : ui::GridColumn(u"CST"_s, u"CST"_s, 45),
+                           ui::GridColumn(u"PRECO"_s, u"Preço"_s, 80), ui::GridColumn(u"QTD"_s, u"Qtd."_s, 70),
+                           ui::GridColumn(u"UNIDADE"_s, u"Und."_s, 45), ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90)});
     aplicaEstado();
 }
 
