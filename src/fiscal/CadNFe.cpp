@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Endereco.h"
 
 using namespace Qt::StringLiterals;
 
@@ -124,6 +125,116 @@ void TfrmCadNFe::Abre(int codigo)
     cabecalho.clear();
     for (const QString &coluna : kColunasCabecalho)
         cabecalho.insert(coluna, nota.value(coluna));
+    m_gravada = false;
+    const QVariantMap ref = linha(m_dados.Conexao, u"select first 1 CODIGO, REFERENCIA from NFE_REFERENCIA where FK_NFE = :n "
+                                                   "order by CODIGO"_s,
+                                  {{u"n"_s, codigo}});
+    codigoReferencia = ref.value(u"CODIGO"_s).toInt();
+    referencia = ref.value(u"REFERENCIA"_s).toString();
+}
+
+void TfrmCadNFe::SaiTransportador()
+{
+    const QVariantMap t = linha(m_dados.Conexao, u"select PLACA, UFPLACA, RNTC from TRANSPORTADORA where CODIGO = :c"_s,
+                                {{u"c"_s, cabecalho.value(u"ID_TRANSPORTADOR"_s).toInt()}});
+    if (!t.isEmpty()) {
+        // The note keeps eight characters of RNTC where the carrier keeps ten: refuse rather than cut.
+        const QString rntc = t.value(u"RNTC"_s).toString().trimmed();
+        if (rntc.size() > 8)
+            throw base::Error(u"O RNTC da transportadora (%1) tem mais de 8 caracteres; corrija o cadastro."_s.arg(rntc));
+        cabecalho[u"PLACA"_s] = t.value(u"PLACA"_s);
+        cabecalho[u"UFPLACA"_s] = t.value(u"UFPLACA"_s);
+        cabecalho[u"RNTC"_s] = rntc;
+    }
+    SaiDestinatario();
+}
+
+EstadoTela TfrmCadNFe::AjustaTela() const
+{
+    const QString s = cabecalho.value(u"SITUACAO"_s).toString();
+    EstadoTela e;
+    e.editavel = s == u"1";
+    e.gravar = e.editavel && !m_gravada;
+    e.transmitir = s == u"7" || (e.editavel && m_gravada);
+    e.imprimir = s == u"2" || s == u"7";
+    return e;
+}
+
+void TfrmCadNFe::GravaReferencia(const QString &chave)
+{
+    if (codigoNota == 0 && !GravaCabecalho())
+        return;
+    referencia = chave.trimmed();
+    db::Transaction t(m_dados.Conexao);
+    if (codigoReferencia == 0)
+        codigoReferencia = m_dados.InsereNumerado(u"NFE_REFERENCIA"_s, u"CODIGO"_s, [&](int c) {
+            m_dados.Conexao.execSQL(u"insert into NFE_REFERENCIA (CODIGO, FK_NFE, REFERENCIA) values (:c, :n, :r)"_s,
+                                    {{u"c"_s, c}, {u"n"_s, codigoNota}, {u"r"_s, referencia}});
+        });
+    else
+        m_dados.Conexao.execSQL(u"update NFE_REFERENCIA set REFERENCIA = :r where CODIGO = :c"_s,
+                                {{u"c"_s, codigoReferencia}, {u"r"_s, referencia}});
+    t.commit();
+}
+
+QStringList TfrmCadNFe::Referencias() const
+{
+    db::Query q(m_dados.Conexao);
+    q.setSql(u"select REFERENCIA from NFE_REFERENCIA where FK_NFE = :n order by CODIGO"_s);
+    q.paramByName(u"n"_s).setAsInteger(codigoNota);
+    q.open();
+    QStringList r;
+    for (; !q.eof(); q.next())
+        r << q.field(0).asString();
+    return r;
+}
+
+bool TfrmCadNFe::CfopCombustivel(const QString &cfop)
+{
+    bool ok = false;
+    const int c = cfop.trimmed().toInt(&ok);
+    return ok && ((c >= 5652 && c <= 5667) || (c >= 6651 && c <= 6667) || c == 7651 || c == 7654 || c == 7667);
+}
+
+bool TfrmCadNFe::GravaCombustivel(int codigoItem, const QString &codigoAnp, const QString &descricaoAnp, const QString &uf)
+{
+    const QString codigo = codigoAnp.trimmed();
+    if (codigo.isEmpty() || codigo.size() > 9 || docfiscal::SomenteNumeros(codigo) != codigo) {
+        ui::dialogs().information(u"Informe o código ANP do produto (somente números, até 9 dígitos)."_s);
+        return false;
+    }
+    if (!fiscalutil::ufValida(uf)) {
+        ui::dialogs().information(u"Informe a UF de consumo do combustível."_s);
+        return false;
+    }
+    db::Transaction t(m_dados.Conexao);
+    m_dados.Conexao.execSQL(u"update NFE_DETALHE set COD_PROD_ANP_COMB = :c, DESC_ANP_COMB = :d, UF_CON_COMB = :u "
+                            "where CODIGO = :i and FKNFE = :n"_s,
+                            {{u"c"_s, codigo}, {u"d"_s, descricaoAnp.trimmed().left(95)}, {u"u"_s, uf},
+                             {u"i"_s, codigoItem}, {u"n"_s, codigoNota}});
+    t.commit();
+    return true;
+}
+
+bool TfrmCadNFe::MostraCSOSN() const
+{
+    const int crt = valor(m_dados.Conexao, u"select coalesce(CRT, 0) from EMPRESA where CODIGO = :e"_s, {{u"e"_s, empresa()}}).toInt();
+    return crt == 1 || crt == 4;
+}
+
+QString TfrmCadNFe::Titulo() const
+{
+    const int forma = valor(m_dados.Conexao, u"select coalesce(FORMAEMISSAO, 0) from VENDAS_PARAMETROS where EMPRESA = :e"_s,
+                            {{u"e"_s, empresa()}}).toInt();
+    return forma != 0 ? u"Emissão de NFe - EM CONTINGÊNCIA"_s : u"Emissão de NFe"_s;
+}
+
+bool TfrmCadNFe::PodeAlterarProduto() const
+{
+    if (m_dados.vLiberaProduto)
+        return true;
+    ui::dialogs().information(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    return false;
 }
 
 void TfrmCadNFe::SaiDestinatario()
@@ -394,11 +505,23 @@ void TfrmCadNFe::AtualizaTotais()
 
 bool TfrmCadNFe::Gravar()
 {
-    std::vector<ItemNFe> itens = Itens();
-    if (itens.empty()) {
+    if (Itens().empty()) {
         ui::dialogs().information(u"Informe os itens da NF-e"_s);
         return false;
     }
+    if (cabecalho.value(u"FINALIDADE"_s).toString() != u"0" && referencia.trimmed().isEmpty()) {
+        ui::dialogs().information(u"Informe a chave referenciada"_s);
+        return false;
+    }
+    if (!rateia())
+        return false;
+    m_gravada = true;
+    return true;
+}
+
+bool TfrmCadNFe::rateia()
+{
+    std::vector<ItemNFe> itens = Itens();
     std::vector<ProdutoNFe> produtos;
     for (const ItemNFe &i : itens)
         produtos.push_back(LeProdutoNFe(m_dados, i.ID_PRODUTO));
@@ -426,7 +549,7 @@ bool TfrmCadNFe::GerarParcelas(int n)
         ui::dialogs().information(u"Informe o número de parcelas (1 ou mais)."_s);
         return false;
     }
-    if (!Gravar())
+    if (!rateia())
         return false;
     const Currency total = comoMoeda(valor(m_dados.Conexao, u"select TOTAL from NFE_MASTER where CODIGO = :c"_s,
                                                                  {{u"c"_s, codigoNota}}));

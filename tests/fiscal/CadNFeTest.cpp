@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include "platform/base/Clock.h"
 #include "support/Produto.h"
 #include "support/TestDatabase.h"
@@ -249,4 +253,267 @@ TEST_F(CadNFe, UnlessTheCompanyKeepsItTheHeaderTakesTheCfopMostItemsCarry)
     EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"5405"_s);
     const QStringList l = testsupport::isql(database().path(), u"select CFOP from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
     EXPECT_EQ(l.last().trimmed(), u"5405"_s);
+}
+
+TEST_F(CadNFe, TheControlsFollowTheStatusAndAfterF2AnOpenNoteOffersTransmission)
+{
+    struct Caso {
+        const char *situacao;
+        bool gravar, transmitir, imprimir, editavel;
+    } casos[] = {
+        {"1", true, false, false, true},  {"2", false, false, true, false}, {"4", false, false, false, false},
+        {"7", false, true, true, false},  {"3", false, false, false, false},
+    };
+    fiscal::TfrmCadNFe t = novaNota();
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.situacao);
+        t.cabecalho[u"SITUACAO"_s] = QString::fromLatin1(caso.situacao);
+        const fiscal::EstadoTela e = t.AjustaTela();
+        EXPECT_EQ(e.gravar, caso.gravar);
+        EXPECT_EQ(e.transmitir, caso.transmitir);
+        EXPECT_EQ(e.imprimir, caso.imprimir);
+        EXPECT_EQ(e.editavel, caso.editavel);
+    }
+    t.cabecalho[u"SITUACAO"_s] = u"1"_s;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_FALSE(t.AjustaTela().gravar);
+    EXPECT_TRUE(t.AjustaTela().transmitir);
+    t.HeaderAlterado();
+    EXPECT_TRUE(t.AjustaTela().gravar);
+    EXPECT_FALSE(t.AjustaTela().transmitir);
+}
+
+TEST_F(CadNFe, ANoteOfAnotherPurposeNeedsTheReferencedKeyWhichIsStoredAndReadBack)
+{
+    const QString chave = u"35260311222333000181550010000000991000000990"_s;
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"FINALIDADE"_s] = u"3"_s;
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    dialogos->expectInformation(u"Informe a chave referenciada"_s);
+    EXPECT_FALSE(t.Gravar());
+    EXPECT_TRUE(t.AjustaTela().gravar);
+    t.GravaReferencia(u"  "_s + chave);
+    const int codigo = t.codigoReferencia;
+    EXPECT_GT(codigo, 0);
+    t.GravaReferencia(chave); // the same row is updated
+    EXPECT_EQ(t.codigoReferencia, codigo);
+    EXPECT_EQ(t.Referencias(), QStringList{chave});
+    EXPECT_TRUE(t.Gravar());
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select REFERENCIA from NFE_REFERENCIA where FK_NFE = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), chave);
+    fiscal::TfrmCadNFe aberta(*dados);
+    aberta.Abre(t.codigoNota);
+    EXPECT_EQ(aberta.codigoReferencia, codigo);
+    EXPECT_EQ(aberta.referencia, chave);
+    // A normal note needs none.
+    fiscal::TfrmCadNFe normal = novaNota();
+    ASSERT_TRUE(normal.GravaCabecalho());
+    fiscal::ItemNFe outro = normal.NovoItem(31, 1);
+    normal.GravaItem(outro);
+    EXPECT_TRUE(normal.Gravar());
+}
+
+TEST_F(CadNFe, LeavingTheCarrierCopiesPlateStateAndRntcAndKeepsTheDirection)
+{
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (5, 'TRANSPORTES RAPIDO', 'XYZ9A87', 'MG', '12345678', 'S', 1)"_s);
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (6, 'RNTC LONGO', 'AAA1111', 'RJ', '1234567890', 'S', 1)"_s);
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"MOVIMENTO"_s] = u"E"_s;
+    t.cabecalho[u"CFOP"_s] = u"1102"_s;
+    t.cabecalho[u"ID_TRANSPORTADOR"_s] = 5;
+    t.cabecalho[u"TIPO_FRETE"_s] = 1;
+    t.cabecalho[u"ESPECIE"_s] = u"CAIXA"_s;
+    t.cabecalho[u"QVOL"_s] = 3;
+    t.SaiTransportador();
+    EXPECT_EQ(t.cabecalho.value(u"PLACA"_s).toString(), u"XYZ9A87"_s);
+    EXPECT_EQ(t.cabecalho.value(u"UFPLACA"_s).toString(), u"MG"_s);
+    EXPECT_EQ(t.cabecalho.value(u"RNTC"_s).toString(), u"12345678"_s);
+    EXPECT_EQ(t.cabecalho.value(u"MOVIMENTO"_s).toString(), u"E"_s);
+    EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"1102"_s);
+    ASSERT_TRUE(t.GravaCabecalho());
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select PLACA || '|' || UFPLACA || '|' || RNTC || '|' || TIPO_FRETE || '|' || ESPECIE "
+                                            "|| '|' || QVOL from NFE_MASTER where CODIGO = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"XYZ9A87|MG|12345678|1|CAIXA|3"_s);
+    // Ten characters do not fit the note's eight: refused, the copied plate kept.
+    t.cabecalho[u"ID_TRANSPORTADOR"_s] = 6;
+    EXPECT_THROW(t.SaiTransportador(), base::Error);
+    EXPECT_EQ(t.cabecalho.value(u"PLACA"_s).toString(), u"XYZ9A87"_s);
+}
+
+TEST_F(CadNFe, FuelCfopsOpenThePanelAndItsDataIsCheckedAndStored)
+{
+    struct Caso {
+        const char *cfop;
+        bool combustivel;
+    } casos[] = {{"5652", true}, {"5667", true}, {"5668", false}, {"6651", true}, {"6667", true}, {"7651", true},
+                 {"7654", true}, {"7667", true}, {"7655", false}, {"5102", false}, {"", false}};
+    for (const auto &caso : casos)
+        EXPECT_EQ(fiscal::TfrmCadNFe::CfopCombustivel(QString::fromLatin1(caso.cfop)), caso.combustivel) << caso.cfop;
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, 1);
+    t.GravaItem(item);
+    dialogos->expectInformation(u"código ANP"_s);
+    EXPECT_FALSE(t.GravaCombustivel(item.CODIGO, u"32010A"_s, u"GASOLINA"_s, u"SP"_s));
+    dialogos->expectInformation(u"UF de consumo"_s);
+    EXPECT_FALSE(t.GravaCombustivel(item.CODIGO, u"320102001"_s, u"GASOLINA"_s, u"XX"_s));
+    const QString sql = u"select coalesce(COD_PROD_ANP_COMB, '-') || '|' || coalesce(DESC_ANP_COMB, '-') || '|' || "
+                        "coalesce(UF_CON_COMB, '-') from NFE_DETALHE where CODIGO = %1;"_s.arg(item.CODIGO);
+    EXPECT_EQ(testsupport::isql(database().path(), sql).last().trimmed(), u"-|-|-"_s);
+    EXPECT_TRUE(t.GravaCombustivel(item.CODIGO, u"320102001"_s, u"GASOLINA C COMUM"_s, u"SP"_s));
+    EXPECT_EQ(testsupport::isql(database().path(), sql).last().trimmed(), u"320102001|GASOLINA C COMUM|SP"_s);
+}
+
+TEST_F(CadNFe, AUserWithoutProductRightsCannotOpenTheProductFromTheItem)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    dados->vLiberaProduto = false;
+    dialogos->expectInformation(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    EXPECT_FALSE(t.PodeAlterarProduto());
+    dados->vLiberaProduto = true;
+    EXPECT_TRUE(t.PodeAlterarProduto());
+}
+
+TEST_F(CadNFe, TheCaptionSaysWhenTheCompanyIssuesInContingency)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    EXPECT_EQ(t.Titulo(), u"Emissão de NFe"_s);
+    executa(u"update VENDAS_PARAMETROS set FORMAEMISSAO = 6 where EMPRESA = 1"_s);
+    EXPECT_EQ(t.Titulo(), u"Emissão de NFe - EM CONTINGÊNCIA"_s);
+}
+
+namespace {
+
+// A key as the user presses it: to the focused control of the window, or the window itself.
+void tecla(QWidget *janela, int key, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == janela->window() ? foco : janela, Qt::Key(key), m);
+}
+
+// Presses `key` on the window and answers the modal screen it opens by closing it; the class of
+// that screen ("" when none opened).
+QString telaAberta(QWidget *janela, int key)
+{
+    QString classe;
+    QTimer::singleShot(0, [&classe] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            classe = QString::fromLatin1(w->metaObject()->className());
+            w->close();
+        }
+    });
+    tecla(janela, key);
+    QApplication::processEvents();
+    return classe;
+}
+
+} // namespace
+
+TEST_F(CadNFe, WindowFollowsTheStatusDeletesWithCtrlDeleteAndOpensTheEditorsOfF8F9F10)
+{
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (5, 'TRANSPORTES RAPIDO', 'XYZ9A87', 'MG', '12345678', 'S', 1)"_s);
+    dados->vLiberaProduto = true;
+    dados->vLiberaPessoa = true;
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.btnProdutos->isVisible());
+    EXPECT_TRUE(f.btnPessoas->isVisible());
+    // A company of the normal regime (CRT 3) sees CST, not CSOSN.
+    EXPECT_EQ(f.gridItens->model()->headerData(f.gridItens->horizontalHeader()->logicalIndex(4), Qt::Horizontal).toString(), u"CST"_s);
+    for (const char *produto : {"30", "31"}) {
+        f.edtProduto->setText(QString::fromLatin1(produto));
+        f.btnIncluir->click();
+    }
+    ASSERT_EQ(t.Itens().size(), 2u);
+    EXPECT_FALSE(f.pnlCombustivel->isVisible());
+
+    // The carrier code copies its plate; the tab shows it.
+    f.pgRodape->setCurrentWidget(f.edtTransportador->parentWidget());
+    f.edtTransportador->setText(u"5"_s);
+    emit f.edtTransportador->editingFinished();
+    EXPECT_EQ(f.edtPlaca->text(), u"XYZ9A87"_s);
+    EXPECT_EQ(f.edtUfPlaca->text(), u"MG"_s);
+    EXPECT_EQ(f.lblTransportador->text(), u"TRANSPORTES RAPIDO"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-transportadora"_s);
+
+    // A fuel CFOP opens the panel; OK stores the ANP data and hides it.
+    f.edtCfop->setText(u"5656"_s);
+    f.edtProduto->setText(u"32"_s);
+    f.btnIncluir->click();
+    ASSERT_TRUE(f.pnlCombustivel->isVisible());
+    QTest::keyClicks(f.edtCodAnp, u"320102001"_s);
+    f.edtDescAnp->setText(u"GASOLINA C COMUM"_s);
+    f.cbUfCombustivel->setCurrentText(u"SP"_s);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-combustivel"_s);
+    f.btnOkCombustivel->click();
+    EXPECT_FALSE(f.pnlCombustivel->isVisible());
+    EXPECT_EQ(testsupport::isql(database().path(),
+                                u"select COD_PROD_ANP_COMB || '|' || UF_CON_COMB from NFE_DETALHE where FKNFE = %1 and ITEM = 3;"_s
+                                    .arg(t.codigoNota))
+                  .last()
+                  .trimmed(),
+              u"320102001|SP"_s);
+
+    // Ctrl+Delete asks first; No keeps the item, Yes deletes it.
+    f.gridItens->setFocus();
+    f.gridItens->setCurrentIndex(f.gridItens->model()->index(1, 0));
+    dialogos->expectQuestion(false, u"Tem certeza que Excluir Item?"_s);
+    tecla(&f, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(t.Itens().size(), 3u);
+    dialogos->expectQuestion(true, u"Tem certeza que Excluir Item?"_s);
+    tecla(&f, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(t.Itens().size(), 2u) << dialogos->texts().join(u" / "_s).toStdString();
+    EXPECT_EQ(t.Itens()[1].ID_PRODUTO, 32);
+
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F8), u"registryui::CadProdutoForm"_s);
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F9), u"registryui::CadPessoaForm"_s);
+    EXPECT_EQ(telaAberta(&f, Qt::Key_F10), u"registryui::CadTranspForm"_s);
+    EXPECT_TRUE(f.btnPessoas->isEnabled());
+    EXPECT_TRUE(f.btnTransp->isEnabled());
+    // The item double click opens the item's product; without the right it only says why.
+    const QModelIndex primeiro = f.gridItens->model()->index(0, 0);
+    f.gridItens->setCurrentIndex(primeiro);
+    QString editor;
+    QTimer::singleShot(0, [&editor] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            editor = w->windowTitle();
+            w->close();
+        }
+    });
+    emit f.gridItens->doubleClicked(primeiro);
+    EXPECT_EQ(editor, u"Cadastro de Produtos"_s);
+    dados->vLiberaProduto = false;
+    dialogos->expectInformation(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
+    emit f.gridItens->doubleClicked(primeiro);
+
+    // After F2 the open note is saved: F2 off until the header changes.
+    tecla(&f, Qt::Key_F2);
+    EXPECT_FALSE(f.btnGravar->isEnabled());
+    EXPECT_TRUE(f.pnlCabecalho->isEnabled());
+
+    // A note in status "2" opens read-only.
+    executa(u"update NFE_MASTER set SITUACAO = '2' where CODIGO = :c"_s, {{u"c"_s, t.codigoNota}});
+    t.Abre(t.codigoNota);
+    f.atualiza();
+    EXPECT_FALSE(f.btnGravar->isEnabled());
+    EXPECT_FALSE(f.pnlCabecalho->isEnabled());
+    EXPECT_FALSE(f.btnGerar->isEnabled());
+    EXPECT_FALSE(f.btnIncluir->isEnabled());
+    EXPECT_FALSE(f.edtTransportador->isEnabled());
+    // Simples Nacional (CRT 1) shows CSOSN instead.
+    executa(u"update EMPRESA set CRT = 1 where CODIGO = 1"_s);
+    f.atualiza();
+    EXPECT_EQ(f.gridItens->model()->headerData(f.gridItens->horizontalHeader()->logicalIndex(4), Qt::Horizontal).toString(), u"CSOSN"_s);
 }

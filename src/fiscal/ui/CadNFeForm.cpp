@@ -6,6 +6,11 @@
 #include "fiscal/ui/ConsCliForNFeForm.h"
 
 #include "core/Dados.h"
+#include "registry/CadProduto.h"
+#include "registry/Transportadora.h"
+#include "registry/ui/CadPessoaForm.h"
+#include "registry/ui/CadProdutoForm.h"
+#include "registry/ui/TransportadoraForm.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/dialogs/Dialogs.h"
@@ -14,6 +19,7 @@
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +38,7 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     : ui::Form(parent), m_dados(dados), m_logica(logica), m_itens(dados.Conexao), m_parcelas(dados.Conexao)
 {
     setObjectName(u"frmCadNFe"_s);
-    setWindowTitle(u"Emissão de NFe"_s);
+    setWindowTitle(m_logica.Titulo());
     m_itens.setReadOnly(true);
     m_parcelas.setReadOnly(true);
     m_fonteItens = std::make_unique<ui::DataSource>(m_itens);
@@ -40,13 +46,9 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
 
     gridItens = new ui::Grid(this);
     gridItens->setDatasetModel(new ui::DatasetModel(*m_fonteItens, this));
-    gridItens->setColumns({ui::GridColumn(u"ITEM"_s, u"Item"_s, 45), ui::GridColumn(u"ID_PRODUTO"_s, u"Cod."_s, 60),
-                           ui::GridColumn(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), ui::GridColumn(u"CFOP"_s, u"CFOP"_s, 55),
-                           ui::GridColumn(u"CST"_s, u"CST"_s, 45), ui::GridColumn(u"PRECO"_s, u"Preço"_s, 80),
-                           ui::GridColumn(u"QTD"_s, u"Qtd."_s, 70), ui::GridColumn(u"UNIDADE"_s, u"Und."_s, 45),
-                           ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90)});
     gridItens->setReadOnly(true);
     gridItens->setToolTip(u"Dê Duplo Click para Alterar os Dados Produto"_s);
+    connect(gridItens, &QAbstractItemView::doubleClicked, this, [this] { editaProduto(); });
     edtProduto = new QLineEdit(this);
     edtProduto->setPlaceholderText(u"Cód. Produto"_s);
     edtQtd = new QLineEdit(u"1"_s, this);
@@ -99,16 +101,21 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     raiz->addWidget(montaCabecalho());
     raiz->addWidget(pgCentro, 1);
     raiz->addLayout(totais);
+    raiz->addWidget(montaCombustivel());
+    raiz->addWidget(montaRodape());
     raiz->addWidget(montaBotoes());
     resize(1000, 620);
     atualiza();
 }
 
-CadNFeForm::~CadNFeForm() = default;
+// Hidden while the grids' sources still live: hiding later, in the dialog's own destructor, makes
+// the grids read headers from sources already gone.
+CadNFeForm::~CadNFeForm() { hide(); }
 
 QWidget *CadNFeForm::montaCabecalho()
 {
     auto *painel = new QWidget(this);
+    pnlCabecalho = painel;
     auto *g = new QGridLayout(painel);
     edtNumero = new QLineEdit(painel);
     edtCliente = new QLineEdit(painel);
@@ -158,14 +165,105 @@ QWidget *CadNFeForm::montaBotoes()
     btnTransmitir->setEnabled(false);
     btnImprimir->setEnabled(false);
     btnImportar->setEnabled(false);
-    btnProdutos->setEnabled(false);
-    btnPessoas->setEnabled(false);
-    btnTransp->setEnabled(false);
+    btnProdutos->setVisible(m_dados.vLiberaProduto);
+    btnPessoas->setVisible(m_dados.vLiberaPessoa);
     connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
+    connect(btnProdutos, &QPushButton::clicked, this, [this] { novoProduto(); });
+    connect(btnPessoas, &QPushButton::clicked, this, [this] { novaPessoa(); });
+    connect(btnTransp, &QPushButton::clicked, this, [this] { novaTransportadora(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
     for (QPushButton *b : {btnGravar, btnTransmitir, btnImprimir, btnImportar, btnProdutos, btnPessoas, btnTransp, btnSair})
         h->addWidget(b);
     return barra;
+}
+
+QWidget *CadNFeForm::montaRodape()
+{
+    pgRodape = new QTabWidget(this);
+    const auto campo = [](QWidget *pai, int maximo) {
+        auto *e = new QLineEdit(pai);
+        if (maximo > 0)
+            e->setMaxLength(maximo);
+        return e;
+    };
+    auto *volumes = new QWidget(pgRodape);
+    auto *fv = new QHBoxLayout(volumes);
+    edtEspecie = campo(volumes, 60);
+    edtMarca = campo(volumes, 60);
+    edtQVol = campo(volumes, 9);
+    edtPesoL = campo(volumes, 15);
+    edtPesoB = campo(volumes, 15);
+    for (auto [rotulo, e] : {std::pair{"Espécie", edtEspecie}, {"Marca", edtMarca}, {"Quantidade", edtQVol},
+                             {"Peso Líquido", edtPesoL}, {"Peso Bruto", edtPesoB}}) {
+        fv->addWidget(new QLabel(QString::fromUtf8(rotulo), volumes));
+        fv->addWidget(e);
+    }
+    pgRodape->addTab(volumes, u"Volumes"_s);
+    edtObsFisco = campo(pgRodape, 0);
+    pgRodape->addTab(edtObsFisco, u"Informações do Fisco"_s);
+    edtObsContribuinte = campo(pgRodape, 0);
+    pgRodape->addTab(edtObsContribuinte, u"Informações de Contribuinte"_s);
+
+    auto *transp = new QWidget(pgRodape);
+    auto *ft = new QHBoxLayout(transp);
+    edtTransportador = campo(transp, 9);
+    lblTransportador = new QLabel(transp);
+    edtPlaca = campo(transp, 7);
+    edtUfPlaca = campo(transp, 2);
+    cbTipoFrete = new QComboBox(transp);
+    // "Frete por Conta": the shown text and the modFrete it stands for (4 is not offered).
+    for (auto [texto, codigo] : {std::pair{"EMITENTE", 0}, {"DESTINÁRIO", 1}, {"TERCEIRO", 2}, {"REMETENTE", 3}, {"SEM FRETE", 5}})
+        cbTipoFrete->addItem(QString::fromUtf8(texto), codigo);
+    connect(edtTransportador, &QLineEdit::editingFinished, this, [this] { saiTransportador(); });
+    ft->addWidget(new QLabel(u"Transportador"_s, transp));
+    ft->addWidget(edtTransportador);
+    ft->addWidget(lblTransportador, 1);
+    ft->addWidget(new QLabel(u"Placa"_s, transp));
+    ft->addWidget(edtPlaca);
+    ft->addWidget(new QLabel(u"UF"_s, transp));
+    ft->addWidget(edtUfPlaca);
+    ft->addWidget(new QLabel(u"Frete por Conta"_s, transp));
+    ft->addWidget(cbTipoFrete);
+    pgRodape->addTab(transp, u"Transportadora"_s);
+
+    auto *ref = new QWidget(pgRodape);
+    auto *fr = new QHBoxLayout(ref);
+    edtReferencia = campo(ref, 44);
+    connect(edtReferencia, &QLineEdit::editingFinished, this, [this] { gravaReferencia(); });
+    fr->addWidget(new QLabel(u"Chave Referenciada"_s, ref));
+    fr->addWidget(edtReferencia, 1);
+    pgRodape->addTab(ref, u"Referência"_s);
+    return pgRodape;
+}
+
+QWidget *CadNFeForm::montaCombustivel()
+{
+    auto *painel = new QFrame(this);
+    pnlCombustivel = painel;
+    painel->setFrameShape(QFrame::StyledPanel);
+    auto *h = new QHBoxLayout(painel);
+    edtCodAnp = new QLineEdit(painel);
+    edtCodAnp->setMaxLength(9);
+    // Digits only, as the ANP code is.
+    edtCodAnp->setInputMask(u"999999999;_"_s);
+    edtDescAnp = new QLineEdit(painel);
+    edtDescAnp->setMaxLength(95);
+    cbUfCombustivel = new QComboBox(painel);
+    cbUfCombustivel->addItems({u"AC"_s, u"AL"_s, u"AM"_s, u"AP"_s, u"BA"_s, u"CE"_s, u"DF"_s, u"ES"_s, u"GO"_s,
+                               u"MA"_s, u"MG"_s, u"MS"_s, u"MT"_s, u"PA"_s, u"PB"_s, u"PE"_s, u"PI"_s, u"PR"_s,
+                               u"RJ"_s, u"RN"_s, u"RO"_s, u"RR"_s, u"RS"_s, u"SC"_s, u"SE"_s, u"SP"_s, u"TO"_s});
+    btnOkCombustivel = new QPushButton(u"OK"_s, painel);
+    connect(btnOkCombustivel, &QPushButton::clicked, this, [this] { okCombustivel(); });
+    h->addWidget(new QLabel(u"Combustiveis"_s, painel));
+    h->addWidget(new QLabel(u"Cód. Produto ANP"_s, painel));
+    h->addWidget(edtCodAnp);
+    h->addWidget(new QLabel(u"Descrição Produto ANP"_s, painel));
+    h->addWidget(edtDescAnp, 1);
+    h->addWidget(new QLabel(u"UF"_s, painel));
+    h->addWidget(cbUfCombustivel);
+    h->addWidget(btnOkCombustivel);
+    painel->hide();
+    return painel;
 }
 
 void CadNFeForm::atualiza()
@@ -193,10 +291,54 @@ void CadNFeForm::atualiza()
     const base::Currency tot = t.isEmpty() ? base::Currency(0) : t.fieldByName(u"TOTAL"_s).asCurrency();
     lblSubtotal->setText(u"Subtotal: "_s + base::formatMoney(sub));
     lblTotal->setText(u"Total da Nota: "_s + base::formatMoney(tot));
-    const bool aberta = c.value(u"SITUACAO"_s).toString() == u"1";
-    btnGravar->setEnabled(aberta);
-    btnIncluir->setEnabled(aberta);
-    btnGerar->setEnabled(aberta);
+    edtEspecie->setText(c.value(u"ESPECIE"_s).toString());
+    edtMarca->setText(c.value(u"MARCA"_s).toString());
+    edtQVol->setText(c.value(u"QVOL"_s).toString());
+    edtPesoL->setText(c.value(u"PESOL"_s).toString());
+    edtPesoB->setText(c.value(u"PESOB"_s).toString());
+    edtObsFisco->setText(c.value(u"OBSFISCO"_s).toString());
+    edtObsContribuinte->setText(c.value(u"OBSCONTRIBUINTE"_s).toString());
+    edtTransportador->setText(c.value(u"ID_TRANSPORTADOR"_s).toString());
+    db::Query nome(m_dados.Conexao);
+    nome.setSql(u"select NOME from TRANSPORTADORA where CODIGO = :c"_s);
+    nome.paramByName(u"c"_s).setAsInteger(c.value(u"ID_TRANSPORTADOR"_s).toInt());
+    nome.open();
+    lblTransportador->setText(nome.isEmpty() ? QString() : nome.field(0).asString());
+    edtPlaca->setText(c.value(u"PLACA"_s).toString());
+    edtUfPlaca->setText(c.value(u"UFPLACA"_s).toString());
+    cbTipoFrete->setCurrentIndex(std::max(0, cbTipoFrete->findData(c.value(u"TIPO_FRETE"_s).toInt())));
+    edtReferencia->setText(m_logica.referencia);
+    // CST for the normal regime, CSOSN for Simples Nacional.
+    const bool csosn = m_logica.MostraCSOSN();
+    gridItens->setColumns({ui::GridColumn(u"ITEM"_s, u"Item"_s, 45), ui::GridColumn(u"ID_PRODUTO"_s, u"Cod."_s, 60),
+                           ui::GridColumn(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), ui::GridColumn(u"CFOP"_s, u"CFOP"_s, 55),
+                           csosn ? ui::GridColumn(u"CSOSN"_s, u"CSOSN"_s, 55) : ui::GridColumn(u"CST"_s, u"CST"_s, 45),
+                           ui::GridColumn(u"PRECO"_s, u"Preço"_s, 80), ui::GridColumn(u"QTD"_s, u"Qtd."_s, 70),
+                           ui::GridColumn(u"UNIDADE"_s, u"Und."_s, 45), ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90)});
+    aplicaEstado();
+}
+
+void CadNFeForm::aplicaEstado()
+{
+    const fiscal::EstadoTela e = m_logica.AjustaTela();
+    btnGravar->setEnabled(e.gravar);
+    // F3, F4 and F6 stay off until transmission, printing and the item import are built.
+    pnlCabecalho->setEnabled(e.editavel);
+    btnIncluir->setEnabled(e.editavel);
+    btnGerar->setEnabled(e.editavel);
+    edtParcelas->setEnabled(e.editavel);
+    for (int i = 0; i < pgRodape->count(); ++i)
+        pgRodape->widget(i)->setEnabled(e.editavel);
+}
+
+int CadNFeForm::itemAtual()
+{
+    if (!m_itens.active() || m_itens.isEmpty())
+        return 0;
+    const QModelIndex i = gridItens->currentIndex();
+    if (i.isValid())
+        m_itens.setRecNo(i.row() + 1);
+    return m_itens.fieldByName(u"CODIGO"_s).asInteger();
 }
 
 void CadNFeForm::leCabecalho()
@@ -208,6 +350,128 @@ void CadNFeForm::leCabecalho()
     c[u"FINALIDADE"_s] = QString::number(cbFinalidade->currentIndex());
     c[u"MOVIMENTO"_s] = cbMovimento->currentIndex() == 1 ? u"S"_s : u"E"_s;
     c[u"INDPAG"_s] = cbIndPag->currentIndex();
+    c[u"ESPECIE"_s] = edtEspecie->text().trimmed();
+    c[u"MARCA"_s] = edtMarca->text().trimmed();
+    c[u"QVOL"_s] = base::strToIntDef(edtQVol->text(), 0);
+    c[u"PESOL"_s] = QVariant::fromValue(base::strToCurrDef(edtPesoL->text(), base::Currency(0)));
+    c[u"PESOB"_s] = QVariant::fromValue(base::strToCurrDef(edtPesoB->text(), base::Currency(0)));
+    c[u"OBSFISCO"_s] = edtObsFisco->text();
+    c[u"OBSCONTRIBUINTE"_s] = edtObsContribuinte->text();
+    c[u"ID_TRANSPORTADOR"_s] = base::strToIntDef(edtTransportador->text(), 0);
+    c[u"PLACA"_s] = edtPlaca->text().trimmed().toUpper();
+    c[u"UFPLACA"_s] = edtUfPlaca->text().trimmed().toUpper();
+    c[u"TIPO_FRETE"_s] = cbTipoFrete->currentData().toInt();
+    m_logica.HeaderAlterado();
+}
+
+void CadNFeForm::saiTransportador()
+{
+    try {
+        leCabecalho();
+        m_logica.SaiTransportador();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
+void CadNFeForm::gravaReferencia()
+{
+    if (edtReferencia->text().trimmed() == m_logica.referencia)
+        return;
+    try {
+        leCabecalho();
+        m_logica.GravaReferencia(edtReferencia->text());
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
+void CadNFeForm::excluiItem()
+{
+    const int codigo = itemAtual();
+    if (codigo == 0 || !ui::dialogs().question(u"Tem certeza que Excluir Item?"_s, u"Confirmação"_s))
+        return;
+    try {
+        m_logica.ExcluiItem(codigo);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
+void CadNFeForm::editaProduto()
+{
+    if (!m_logica.PodeAlterarProduto())
+        return;
+    const int codigo = itemAtual();
+    if (codigo == 0)
+        return;
+    try {
+        registry::TFrmCadProduto cadastro(m_dados);
+        cadastro.abre(m_itens.fieldByName(u"ID_PRODUTO"_s).asInteger());
+        registryui::CadProdutoForm::mostra(cadastro);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
+void CadNFeForm::novoProduto()
+{
+    try {
+        registry::TFrmCadProduto cadastro(m_dados);
+        cadastro.novo();
+        registryui::CadProdutoForm::mostra(cadastro);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
+void CadNFeForm::novaPessoa()
+{
+    btnPessoas->setEnabled(false);
+    try {
+        db::Query &pessoas = m_dados.qryPessoas;
+        if (!pessoas.active()) {
+            pessoas.paramByName(u"id"_s).setAsInteger(m_dados.idEmpresa);
+            pessoas.open();
+        }
+        pessoas.append();
+        registryui::CadPessoaForm::executa(m_dados, this);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    btnPessoas->setEnabled(true);
+    atualiza();
+}
+
+void CadNFeForm::novaTransportadora()
+{
+    btnTransp->setEnabled(false);
+    try {
+        registry::TfrmTransportadora::novaTransportadora(m_dados);
+        registryui::CadTranspForm::executa(m_dados, this);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    btnTransp->setEnabled(true);
+    atualiza();
+}
+
+void CadNFeForm::okCombustivel()
+{
+    try {
+        if (!m_logica.GravaCombustivel(m_itemCombustivel, edtCodAnp->text(), edtDescAnp->text(), cbUfCombustivel->currentText()))
+            return;
+    } catch (const base::Error &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+        return;
+    }
+    pnlCombustivel->hide();
+    gridItens->setFocus();
 }
 
 void CadNFeForm::buscaCliente()
@@ -230,6 +494,13 @@ void CadNFeForm::incluiItem()
         fiscal::ItemNFe item = m_logica.NovoItem(edtProduto->text().toInt(), base::Currency::fromString(edtQtd->text()));
         m_logica.GravaItem(item);
         edtProduto->clear();
+        if (fiscal::TfrmCadNFe::CfopCombustivel(item.CFOP)) {
+            m_itemCombustivel = item.CODIGO;
+            edtCodAnp->clear();
+            edtDescAnp->clear();
+            pnlCombustivel->show();
+            edtCodAnp->setFocus();
+        }
     } catch (const base::Error &e) {
         ui::dialogs().error(QString::fromUtf8(e.what()));
     }
@@ -239,7 +510,9 @@ void CadNFeForm::incluiItem()
 void CadNFeForm::gravar()
 {
     try {
+        gravaReferencia();
         leCabecalho();
+        pgCentro->setCurrentIndex(0);
         if (m_logica.GravaCabecalho())
             m_logica.Gravar();
     } catch (const base::Error &e) {
@@ -266,6 +539,25 @@ bool CadNFeForm::formKeyDown(QKeyEvent *event)
         if (btnGravar->isEnabled())
             gravar();
         return true;
+    case Qt::Key_F8:
+        if (btnProdutos->isVisible() && btnProdutos->isEnabled())
+            novoProduto();
+        return true;
+    case Qt::Key_F9:
+        if (btnPessoas->isVisible() && btnPessoas->isEnabled())
+            novaPessoa();
+        return true;
+    case Qt::Key_F10:
+        if (btnTransp->isEnabled())
+            novaTransportadora();
+        return true;
+    case Qt::Key_Delete:
+        // Ctrl+Delete anywhere, or Delete in the item grid, deletes the current item.
+        if ((event->modifiers() & Qt::ControlModifier) || gridItens->hasFocus()) {
+            excluiItem();
+            return true;
+        }
+        return ui::Form::formKeyDown(event);
     case Qt::Key_Escape:
         reject();
         return true;

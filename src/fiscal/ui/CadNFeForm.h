@@ -34,7 +34,18 @@ public:
     QLineEdit *edtNumero, *edtCliente, *edtCfop, *edtProduto, *edtQtd, *edtParcelas;
     QComboBox *cbFinalidade, *cbMovimento, *cbIndPag;
     QLabel *lblCliente, *lblSubtotal, *lblTotal;
-    QTabWidget *pgCentro;
+    QTabWidget *pgCentro, *pgRodape;
+    QWidget *pnlCabecalho;
+    // "Volumes", "Informações do Fisco", "Informações de Contribuinte", "Transportadora", "Referência".
+    QLineEdit *edtEspecie, *edtMarca, *edtQVol, *edtPesoL, *edtPesoB, *edtObsFisco, *edtObsContribuinte, *edtTransportador,
+        *edtPlaca, *edtUfPlaca, *edtReferencia;
+    QLabel *lblTransportador;
+    QComboBox *cbTipoFrete;
+    // The fuel panel ("Combustiveis"), hidden until an item's CFOP is a fuel sale.
+    QWidget *pnlCombustivel;
+    QLineEdit *edtCodAnp, *edtDescAnp;
+    QComboBox *cbUfCombustivel;
+    QPushButton *btnOkCombustivel;
     ui::Grid *gridItens, *gridParcelas;
     QPushButton *btnGravar, *btnTransmitir, *btnImprimir, *btnImportar, *btnProdutos, *btnPessoas, *btnTransp, *btnSair,
         *btnBuscaCliente, *btnIncluir, *btnGerar;
@@ -47,6 +58,18 @@ protected:
 
 private:
     void leCabecalho();
+    void aplicaEstado();
+    void saiTransportador();
+    void gravaReferencia();
+    void excluiItem();
+    void editaProduto();
+    void novoProduto();
+    void novaPessoa();
+    void novaTransportadora();
+    void okCombustivel();
+    int itemAtual();
+    QWidget *montaRodape();
+    QWidget *montaCombustivel();
     void incluiItem();
     void gravar();
     void gerar();
@@ -58,6 +81,7 @@ private:
     fiscal::TfrmCadNFe &m_logica;
     db::Query m_itens, m_parcelas;
     std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
+    int m_itemCombustivel = 0;
 };
 
 } // namespace fiscalui
