@@ -275,6 +275,30 @@ void TfrmCadvenda::BuscaCodigo(const QString &termo)
     mostraPreco();
 }
 
+void TfrmCadvenda::MoveBusca(bool desce)
+{
+    db::Query &p = itens.qryPesqProd;
+    if (!p.active() || p.isEmpty())
+        return;
+    desce ? p.next() : p.prior();
+    mostraPreco();
+}
+
+bool TfrmCadvenda::EscolheBusca(bool abaItens)
+{
+    db::Query &p = itens.qryPesqProd;
+    if (!p.active() || p.isEmpty())
+        return false;
+    if (!abaItens) {
+        ui::dialogs().information(QStringLiteral("Click em Itens pra iniciar a inclusão!!!"));
+        return false;
+    }
+    CamposPagina &c = campos();
+    const int estrela = c.produto.indexOf(QLatin1Char('*'));
+    c.produto = c.produto.left(estrela + 1) + p.fieldByName(s("DESCRICAO")).asString();
+    return true;
+}
+
 void TfrmCadvenda::mostraPreco()
 {
     db::Query &p = itens.qryPesqProd;
@@ -282,6 +306,15 @@ void TfrmCadvenda::mostraPreco()
         return;
     // Scale labels are not decoded here: the price is the row's computed price for the quantity.
     CamposPagina &c = campos();
+    // "3*..." sets the quantity first; one that is not a number picks no product.
+    const QString prefixo = TFrmPDV::prefixoQtd(c.produto.trimmed());
+    if (!prefixo.isEmpty()) {
+        if (TFrmPDV::numero(prefixo, Currency::fromUnits(-1)) == Currency::fromUnits(-1)) {
+            ui::dialogs().warning(QStringLiteral("Não foi possível selecionar o produto!"));
+            return;
+        }
+        c.qtd = prefixo.trimmed();
+    }
     const Currency preco = p.fieldByName(s("VIRTUAL_PRECO")).asCurrency();
     c.preco = TFrmPDV::formata(preco, 2);
     c.total = TFrmPDV::formata(base::RoundABNTProduto(TFrmPDV::numero(c.qtd, Currency::fromUnits(1)), preco), 2);

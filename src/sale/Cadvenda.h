@@ -50,6 +50,11 @@ public:
     void BuscaDescricao(const QString &termo);
     // Enter with an all-digit term: barcode, reference or code, each by the whole term.
     void BuscaCodigo(const QString &termo);
+    // Up/Down in the product field while the search list shows: its next or previous row, priced.
+    void MoveBusca(bool desce);
+    // Double click or Enter in the search list: the field keeps its "n*" and takes the row's
+    // description (on the notes tab the user is sent to the items first).
+    bool EscolheBusca(bool abaItens);
     // Leaving the quantity field: the wholesale price from the wholesale quantity on.
     void edtQtdExit();
     // Leaving the price field: the item goes in.

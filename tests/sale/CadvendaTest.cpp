@@ -342,5 +342,38 @@ TEST_F(Cadvenda, RegistrationsRunAndTheSearchListFollows)
     EXPECT_FALSE(cad->cadastrandoPessoa);
 }
 
+TEST_F(Cadvenda, AQuantityBeforeTheStarPricesTheSearchAndAPickedRowKeepsIt)
+{
+    form();
+    cad->campos().produto = "3*CAFE";
+    cad->BuscaDescricao("CAFE");
+    EXPECT_EQ(cad->campos().qtd, "3");
+    EXPECT_EQ(cad->campos().preco, "4,00") << "wholesale from 3";
+    EXPECT_EQ(cad->campos().total, "12,00");
+    EXPECT_TRUE(cad->EscolheBusca(true));
+    EXPECT_EQ(cad->campos().produto, "3*CAFE 500G");
+
+    dialogos->expectInformation("Click em Itens pra iniciar a inclusão!!!");
+    EXPECT_FALSE(cad->EscolheBusca(false));
+    EXPECT_EQ(cad->campos().produto, "3*CAFE 500G");
+
+    cad->campos().produto = "x*A";
+    cad->campos().preco.clear();
+    dialogos->expectWarning("Não foi possível selecionar o produto!");
+    cad->BuscaDescricao("A");
+    EXPECT_EQ(cad->campos().preco, "");
+
+    // Up and Down walk the list, each row priced.
+    cad->campos().produto.clear();
+    cad->campos().qtd = "1";
+    cad->BuscaDescricao("");
+    EXPECT_EQ(cad->itens.qryPesqProd.fieldByName("DESCRICAO").asString(), "ACUCAR");
+    cad->MoveBusca(true);
+    EXPECT_EQ(cad->itens.qryPesqProd.fieldByName("DESCRICAO").asString(), "BALA");
+    EXPECT_EQ(cad->campos().preco, "2,00");
+    cad->MoveBusca(false);
+    EXPECT_EQ(cad->campos().preco, "9,00");
+}
+
 } // namespace
 } // namespace saletest

@@ -142,13 +142,19 @@ TEST_F(JanelaCadvenda, KeysOfTheFormAsAClerkPressesThem)
     QTest::keyClicks(form.edtProduto, "ACUCAR");
     ASSERT_EQ(form.DBGridBusca->model()->rowCount(), 2);
     EXPECT_EQ(form.DBGridBusca->model()->columnCount(), 6) << "no fiscal stock column";
-    form.DBGridBusca->clearSelection();
-    form.DBGridBusca->setCurrentIndex({});
     const QImage busca = form.DBGridBusca->viewport()->grab().toImage();
     const auto cor = [](const QImage &img, const QRect &r) { return img.pixelColor(r.left() + 2, r.center().y()); };
     EXPECT_EQ(cor(busca, form.DBGridBusca->visualRect(form.DBGridBusca->model()->index(1, 0))), QColor(128, 128, 128));
     EXPECT_NE(cor(busca, form.DBGridBusca->visualRect(form.DBGridBusca->model()->index(0, 0))), QColor(128, 128, 128));
+    EXPECT_EQ(cor(busca, form.DBGridBusca->visualRect(form.DBGridBusca->model()->index(0, 0))), QColor(166, 202, 240))
+        << "the chosen row in sky blue";
     testsupport::screenshot(&form, "sale-pedido-cores");
+    QTest::keyClick(form.edtProduto, Qt::Key_Down); // the second row, priced
+    EXPECT_EQ(form.edtPreco->text(), "4,50");
+    form.DBGridBusca->setFocus();
+    QTest::keyClick(form.DBGridBusca, Qt::Key_Return);
+    EXPECT_EQ(form.edtProduto->text(), "ACUCAR MASCAVO");
+    EXPECT_TRUE(form.edtProduto->hasFocus());
     logica.estoqueFiscalVisivel = true;
     form.aplica();
     EXPECT_EQ(form.DBGridBusca->model()->columnCount(), 7);

@@ -256,6 +256,8 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
             roda([this, termo] { m_logica.BuscaDescricao(termo); });
     });
     connect(edtProduto, &QLineEdit::returnPressed, this, [this] { produtoEnter(); });
+    connect(DBGridBusca, &QAbstractItemView::doubleClicked, this, [this] { escolheBusca(); });
+    DBGridBusca->installEventFilter(this);
     connect(edtQtd, &QLineEdit::returnPressed, this, [this] { edtPreco->setFocus(); });
     connect(edtQtd, &QLineEdit::editingFinished, this, [=, this] { roda([this] { m_logica.edtQtdExit(); }); });
     connect(edtPreco, &QLineEdit::returnPressed, this, [this] { edtProduto->setFocus(); });
@@ -362,6 +364,17 @@ void CadvendaForm::produtoEnter()
     edtQtd->selectAll();
 }
 
+void CadvendaForm::escolheBusca()
+{
+    leCampos();
+    bool escolheu = false;
+    ui::trata([&] { escolheu = m_logica.EscolheBusca(PageControl1->currentIndex() == 0); });
+    if (!escolheu)
+        return;
+    aplica(); // setText: no new search
+    edtProduto->setFocus();
+}
+
 void CadvendaForm::lanca()
 {
     if (m_lancando || PageControl1->currentIndex() != 0 || edtProduto->text().trimmed().isEmpty())
@@ -389,6 +402,29 @@ bool CadvendaForm::eventFilter(QObject *obj, QEvent *event)
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             focusNextChild();
+            return true;
+        }
+    }
+    if (obj == edtProduto && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            // Up and Down walk the search list while it shows (priced), else the items.
+            if (DBGridBusca->isVisible()) {
+                leCampos();
+                ui::trata([this, tecla] { m_logica.MoveBusca(tecla == Qt::Key_Down); });
+                aplica();
+            } else {
+                db::Dataset &itens = m_logica.itens.qryItem;
+                if (itens.active())
+                    tecla == Qt::Key_Down ? itens.next() : itens.prior();
+            }
+            return true;
+        }
+    }
+    if (obj == DBGridBusca && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            escolheBusca();
             return true;
         }
     }

@@ -60,6 +60,7 @@ private:
     void leCampos();
     void produtoEnter();
     void lanca();
+    void escolheBusca();
     void sair();
     sale::TfrmCadvenda &m_logica;
     std::vector<std::unique_ptr<ui::DataSource>> m_fontes;
