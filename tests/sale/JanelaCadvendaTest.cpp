@@ -81,6 +81,15 @@ TEST_F(JanelaCadvenda, AnOrderTypedAndSavedAsAClerkDoes)
     QTest::keyClick(form.edtQtd, Qt::Key_Return);
     QTest::keyClick(form.edtPreco, Qt::Key_Return);
     EXPECT_EQ(linhas("select count(*) from VENDAS_DETALHE where FKVENDA=:V", {{"V", venda}}), 2);
+    // The items alternate menu-bar and cream rows; the chosen one is money green.
+    form.DBGridItens->setCurrentIndex(form.DBGridItens->model()->index(0, 0));
+    const QImage itens = form.DBGridItens->viewport()->grab().toImage();
+    const auto corItem = [&](int linha) {
+        const QRect r = form.DBGridItens->visualRect(form.DBGridItens->model()->index(linha, 1));
+        return itens.pixelColor(r.left() + 2, r.center().y());
+    };
+    EXPECT_EQ(corItem(0), QColor(192, 220, 192));
+    EXPECT_EQ(corItem(1), QColor(255, 251, 240));
     form.memoObs->setPlainText("ENTREGAR NA PORTARIA");
     form.aplica();
     testsupport::screenshot(&form, "sale-pedido");
