@@ -11,6 +11,8 @@
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QScopeGuard>
+
 namespace sale {
 
 using base::Currency;
@@ -25,8 +27,9 @@ bool emEdicao(db::Dataset &d) { return d.state() == db::DatasetState::Edit || d.
 } // namespace
 
 TfrmCadvenda::TfrmCadvenda(core::TDados &dados, core::TDMEstoque &estoque)
-    : itens(dados, estoque), qryCliente(dados.Conexao), m_dados(dados)
+    : itens(dados, estoque), qryCliente(dados.Conexao), qryVendedor(dados.Conexao), m_dados(dados)
 {
+    qryVendedor.setSql(QStringLiteral("select CODIGO, NOME from VENDEDORES where EMPRESA=:EMPRESA order by NOME"));
     qryCliente.setSql(QStringLiteral("select CODIGO, RAZAO, CNPJ from PESSOA where CLI='S' and (RAZAO like :RAZAO or CNPJ like :CNPJ) "
                                      "order by RAZAO"));
 }
@@ -65,6 +68,39 @@ void TfrmCadvenda::SaiCliente(const QString &texto)
     m_dados.Conexao.commit();
     v.refresh();
     vpessoa = v.fieldByName(s("NOME")).asString();
+}
+
+void TfrmCadvenda::SaiVendedor(int codigo)
+{
+    db::Query &v = qryVenda();
+    if (vendaAtual() <= 0 || codigo <= 0 || v.fieldByName(s("FK_VENDEDOR")).asInteger() == codigo)
+        return;
+    if (!emEdicao(v))
+        v.edit();
+    v.fieldByName(s("FK_VENDEDOR")).setAsInteger(codigo);
+    v.post();
+    m_dados.Conexao.commit();
+    v.refresh();
+}
+
+void TfrmCadvenda::CadastroProduto()
+{
+    if (cadastraProduto)
+        cadastraProduto();
+    if (m_dados.qryProdutos.active())
+        m_dados.qryProdutos.refresh();
+    if (itens.qryPesqProd.active())
+        itens.qryPesqProd.refresh();
+}
+
+void TfrmCadvenda::CadastroPessoa()
+{
+    cadastrandoPessoa = true;
+    const auto fim = qScopeGuard([this] { cadastrandoPessoa = false; });
+    if (cadastroPessoa)
+        cadastroPessoa();
+    if (m_dados.qryFornecedor.active())
+        m_dados.qryFornecedor.refresh();
 }
 
 QString TfrmCadvenda::parametro(const char *coluna)
@@ -113,6 +149,17 @@ void TfrmCadvenda::FormShow()
     }
     if (Tag == 0)
         VendaExiste();
+    qryVendedor.close();
+    qryVendedor.paramByName(QStringLiteral("EMPRESA")).setAsInteger(m_dados.idEmpresa);
+    qryVendedor.open();
+    const auto empresa = [this](const char *coluna) { return m_dados.qryEmpresa.fieldByName(s(coluna)).asString(); };
+    estoqueFiscalVisivel = empresa("EXIBE_ESTOQUE_FISCAL") == QLatin1String("S");
+    if (empresa("CAIXA_RAPIDO") == QLatin1String("N")) {
+        precoSomenteLeitura = false;
+        qtdSomenteLeitura = false;
+    } else {
+        precoSomenteLeitura = empresa("BLOQUEAR_PRECO") == QLatin1String("S");
+    }
     itens.foco = Tag == 1 ? QStringLiteral("EdtProdutoP") : QStringLiteral("edtNome");
 }
 
@@ -228,6 +275,30 @@ void TfrmCadvenda::BuscaCodigo(const QString &termo)
     mostraPreco();
 }
 
+void TfrmCadvenda::MoveBusca(bool desce)
+{
+    db::Query &p = itens.qryPesqProd;
+    if (!p.active() || p.isEmpty())
+        return;
+    desce ? p.next() : p.prior();
+    mostraPreco();
+}
+
+bool TfrmCadvenda::EscolheBusca(bool abaItens)
+{
+    db::Query &p = itens.qryPesqProd;
+    if (!p.active() || p.isEmpty())
+        return false;
+    if (!abaItens) {
+        ui::dialogs().information(QStringLiteral("Click em Itens pra iniciar a inclusão!!!"));
+        return false;
+    }
+    CamposPagina &c = campos();
+    const int estrela = c.produto.indexOf(QLatin1Char('*'));
+    c.produto = c.produto.left(estrela + 1) + p.fieldByName(s("DESCRICAO")).asString();
+    return true;
+}
+
 void TfrmCadvenda::mostraPreco()
 {
     db::Query &p = itens.qryPesqProd;
@@ -235,6 +306,15 @@ void TfrmCadvenda::mostraPreco()
         return;
     // Scale labels are not decoded here: the price is the row's computed price for the quantity.
     CamposPagina &c = campos();
+    // "3*..." sets the quantity first; one that is not a number picks no product.
+    const QString prefixo = TFrmPDV::prefixoQtd(c.produto.trimmed());
+    if (!prefixo.isEmpty()) {
+        if (TFrmPDV::numero(prefixo, Currency::fromUnits(-1)) == Currency::fromUnits(-1)) {
+            ui::dialogs().warning(QStringLiteral("Não foi possível selecionar o produto!"));
+            return;
+        }
+        c.qtd = prefixo.trimmed();
+    }
     const Currency preco = p.fieldByName(s("VIRTUAL_PRECO")).asCurrency();
     c.preco = TFrmPDV::formata(preco, 2);
     c.total = TFrmPDV::formata(base::RoundABNTProduto(TFrmPDV::numero(c.qtd, Currency::fromUnits(1)), preco), 2);

@@ -30,6 +30,8 @@ public:
     int vendaAtual() const { return itens.vendaAtual(); }
 
     std::function<void()> abreCaixa; // TfrmAbreCaixa with iTipo 1
+    std::function<void()> cadastraProduto; // the product form, empty, in insert mode
+    std::function<void()> cadastroPessoa;  // the people form on the shared people list, in insert mode
     TelaFechamento fechamento;       // TfrmFechaVenda
 
     void FormCreate();
@@ -48,6 +50,11 @@ public:
     void BuscaDescricao(const QString &termo);
     // Enter with an all-digit term: barcode, reference or code, each by the whole term.
     void BuscaCodigo(const QString &termo);
+    // Up/Down in the product field while the search list shows: its next or previous row, priced.
+    void MoveBusca(bool desce);
+    // Double click or Enter in the search list: the field keeps its "n*" and takes the row's
+    // description (on the notes tab the user is sent to the items first).
+    bool EscolheBusca(bool abaItens);
     // Leaving the quantity field: the wholesale price from the wholesale quantity on.
     void edtQtdExit();
     // Leaving the price field: the item goes in.
@@ -62,6 +69,19 @@ public:
     void Finalizar();   // F3
     bool FormCloseQuery();
     void PreparaProximaVenda();
+    // F6 and F7: the registrations; on return the shared product (or supplier) list and this
+    // form's search list show what was registered.
+    void CadastroProduto();
+    void CadastroPessoa();
+    bool cadastrandoPessoa = false; // the people button is disabled meanwhile
+    // The price is read-only unless the company's quick-cashier mode is off, or its price is not
+    // locked; the quantity only follows the quick-cashier mode.
+    bool precoSomenteLeitura = true;
+    bool qtdSomenteLeitura = false;
+    bool estoqueFiscalVisivel = false; // the search list's fiscal-stock column
+    // The seller box: the company's sellers; leaving it makes the chosen one the order's seller.
+    db::Query qryVendedor;
+    void SaiVendedor(int codigo);
 
 private:
     bool GravaPedido();

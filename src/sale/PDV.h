@@ -276,6 +276,8 @@ public:
 
     // pt-BR number text of the entry fields ("1,5"); `padrao` when it is not a number.
     static base::Currency numero(const QString &texto, const base::Currency &padrao);
+    // The quantity typed before the first "*" of the product field (empty without one).
+    static QString prefixoQtd(const QString &T);
     static QString formata(const base::Currency &valor, int casas);
 
 private:

@@ -46,13 +46,13 @@ QString termoBusca(const QString &T)
 }
 
 // The quantity prefix: the text before a '*' at position 2 or later; empty otherwise.
-QString prefixoQtd(const QString &T)
+} // namespace
+
+QString TFrmPDV::prefixoQtd(const QString &T)
 {
     const int i = T.indexOf(QLatin1Char('*'));
     return i >= 1 ? T.left(i) : QString();
 }
-
-} // namespace
 
 Currency TFrmPDV::numero(const QString &texto, const Currency &padrao)
 {

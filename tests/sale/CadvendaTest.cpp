@@ -298,5 +298,82 @@ TEST_F(Cadvenda, ClosingDeletesAnEmptyFreshOrderAndKeepsAnEmptyResumedOne)
     EXPECT_EQ(situacao(60), "X");
 }
 
+TEST_F(Cadvenda, PriceAndQuantityAreReadOnlyAsTheCompanysQuickCashierAndPriceLockSay)
+{
+    struct Caso {
+        QVariant caixaRapido, bloquearPreco;
+        bool precoSoLeitura;
+    };
+    const Caso casos[] = {{QVariant(), QVariant(), false}, {"N", "S", false}, {"S", "S", true}, {"S", "N", false}};
+    for (const Caso &c : casos) {
+        empresaFlag("CAIXA_RAPIDO", c.caixaRapido);
+        empresaFlag("BLOQUEAR_PRECO", c.bloquearPreco);
+        form();
+        EXPECT_EQ(cad->precoSomenteLeitura, c.precoSoLeitura) << c.caixaRapido.toString().toStdString();
+        EXPECT_FALSE(cad->qtdSomenteLeitura);
+    }
+    TfrmCadvenda antes(*dados, *estoque);
+    EXPECT_TRUE(antes.precoSomenteLeitura) << "read-only until shown";
+    empresaFlag("EXIBE_ESTOQUE_FISCAL", "S");
+    EXPECT_TRUE(form().estoqueFiscalVisivel);
+}
+
+TEST_F(Cadvenda, TheSellerBoxSetsTheOrdersSeller)
+{
+    form();
+    EXPECT_EQ(cad->qryVendedor.recordCount(), 2);
+    cad->SaiVendedor(2);
+    EXPECT_EQ(texto("select FK_VENDEDOR from VENDAS_MASTER where CODIGO=:V", {{"V", cad->vendaAtual()}}), "2");
+}
+
+TEST_F(Cadvenda, RegistrationsRunAndTheSearchListFollows)
+{
+    form();
+    cad->campos().produto = "CHA";
+    cad->BuscaDescricao("CHA");
+    EXPECT_TRUE(cad->itens.qryPesqProd.isEmpty());
+    bool pessoaDesabilitada = false;
+    cad->cadastraProduto = [this] { produto(50, 5, "3.00", {{"DESCRICAO", "CHA MATE"}}); };
+    cad->cadastroPessoa = [this, &pessoaDesabilitada] { pessoaDesabilitada = cad->cadastrandoPessoa; };
+    cad->CadastroProduto();
+    EXPECT_EQ(cad->itens.qryPesqProd.recordCount(), 1) << "the new product is offered";
+    cad->CadastroPessoa();
+    EXPECT_TRUE(pessoaDesabilitada);
+    EXPECT_FALSE(cad->cadastrandoPessoa);
+}
+
+TEST_F(Cadvenda, AQuantityBeforeTheStarPricesTheSearchAndAPickedRowKeepsIt)
+{
+    form();
+    cad->campos().produto = "3*CAFE";
+    cad->BuscaDescricao("CAFE");
+    EXPECT_EQ(cad->campos().qtd, "3");
+    EXPECT_EQ(cad->campos().preco, "4,00") << "wholesale from 3";
+    EXPECT_EQ(cad->campos().total, "12,00");
+    EXPECT_TRUE(cad->EscolheBusca(true));
+    EXPECT_EQ(cad->campos().produto, "3*CAFE 500G");
+
+    dialogos->expectInformation("Click em Itens pra iniciar a inclusão!!!");
+    EXPECT_FALSE(cad->EscolheBusca(false));
+    EXPECT_EQ(cad->campos().produto, "3*CAFE 500G");
+
+    cad->campos().produto = "x*A";
+    cad->campos().preco.clear();
+    dialogos->expectWarning("Não foi possível selecionar o produto!");
+    cad->BuscaDescricao("A");
+    EXPECT_EQ(cad->campos().preco, "");
+
+    // Up and Down walk the list, each row priced.
+    cad->campos().produto.clear();
+    cad->campos().qtd = "1";
+    cad->BuscaDescricao("");
+    EXPECT_EQ(cad->itens.qryPesqProd.fieldByName("DESCRICAO").asString(), "ACUCAR");
+    cad->MoveBusca(true);
+    EXPECT_EQ(cad->itens.qryPesqProd.fieldByName("DESCRICAO").asString(), "BALA");
+    EXPECT_EQ(cad->campos().preco, "2,00");
+    cad->MoveBusca(false);
+    EXPECT_EQ(cad->campos().preco, "9,00");
+}
+
 } // namespace
 } // namespace saletest

@@ -3,15 +3,22 @@
 
 #include "core/Dados.h"
 #include "sale/Cadvenda.h"
+#include "sale/ui/DelegateLinha.h"
 #include "sale/ui/PDVForm.h"
+
+#include "registry/CadProduto.h"
+#include "registry/ui/CadPessoaForm.h"
+#include "registry/ui/CadProdutoForm.h"
 
 #include "platform/db/Dataset.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/FormMensagem.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Visual.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +53,58 @@ bool soDigitos(const QString &t)
     return true;
 }
 
+// The search list is painted by stock (none grey, negative cream with grey text) and the items
+// alternate their backgrounds; the chosen row stands out.
+class CoresLinha : public DelegateLinha {
+public:
+    CoresLinha(db::Dataset &lista, bool porEstoque, QObject *grade) : DelegateLinha(lista, grade), m_porEstoque(porEstoque) {}
+
+protected:
+    void pinta(QStyleOptionViewItem &opcao, int linha) const override
+    {
+        const bool escolhida = opcao.state & QStyle::State_Selected;
+        QColor fundo, texto = opcao.palette.color(QPalette::Text);
+        if (m_porEstoque) {
+            opcao.font.setFamily(QStringLiteral("Verdana"));
+            opcao.font.setPointSize(10);
+            const double estoque = m_lista.value(linha, m_lista.fieldIndex(QStringLiteral("QTD_ATUAL"))).toDouble();
+            if (escolhida)
+                fundo = QColor(166, 202, 240); // sky blue
+            else if (estoque == 0)
+                fundo = QColor(128, 128, 128);
+            else if (estoque < 0) {
+                fundo = QColor(255, 251, 240); // cream
+                texto = QColor(128, 128, 128);
+            } else
+                fundo = opcao.palette.color(QPalette::Base);
+        } else if (escolhida) {
+            fundo = QColor(192, 220, 192); // money green
+            opcao.font.setBold(true);
+        } else {
+            fundo = linha % 2 ? QColor(255, 251, 240) : QColor(240, 240, 240); // odd rows menu bar, even cream
+        }
+        opcao.backgroundBrush = fundo;
+        opcao.palette.setColor(QPalette::Highlight, fundo);
+        opcao.palette.setColor(QPalette::HighlightedText, texto);
+        opcao.palette.setColor(QPalette::Text, texto);
+    }
+
+private:
+    bool m_porEstoque;
+};
+
+// The search list's columns; the fiscal stock only where the company shows it.
+QVector<ui::GridColumn> colunasBusca(bool estoqueFiscal)
+{
+    QVector<ui::GridColumn> c = {{"CODIGO", "Código", 80},          {"DESCRICAO", "Descrição", 380},
+                                 {"REFERENCIA", "Referência", 120}, {"CODBARRA", "Cód. Barras", 140},
+                                 {"VIRTUAL_PRECO", "Preço", 100, false, false, ",0.00"},
+                                 {"QTD_ATUAL", "Estoque", 90, false, false, ",0.000"}};
+    if (estoqueFiscal)
+        c.push_back({"QTD_FISCAL", "Est. Fiscal", 90, false, false, ",0.000"});
+    return c;
+}
+
 } // namespace
 
 CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
@@ -54,6 +113,8 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     setWindowTitle(QStringLiteral("Lançamento de Pedido de Venda"));
     setEnterAsTab(false);
     resize(1100, 700);
+    if (!m_logica.itens.FormMensagem)
+        m_logica.itens.FormMensagem = [](const QString &m) { ui::TFormMensagem::MostrarMensagem(m); };
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryItem));
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryPesqProd));
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.qryCliente));
@@ -66,6 +127,11 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     DBGridClie->setMaximumHeight(135);
     DBGridClie->hide();
     cabecalho->addWidget(DBGridClie, 2, 0, 1, 4);
+    cbVendedor = new QComboBox(this);
+    cbVendedor->setObjectName(QStringLiteral("cbVendedor"));
+    cabecalho->addWidget(new QLabel(QStringLiteral("Vendedor"), this), 0, 4);
+    cabecalho->addWidget(cbVendedor, 1, 4);
+    cbVendedor->installEventFilter(this);
     edtProduto = campo(this, "edtProduto");
     QFont grande = edtProduto->font();
     grande.setPointSize(14);
@@ -87,10 +153,8 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     cabecalho->addWidget(edtPreco, 4, 2);
     cabecalho->addWidget(edtTotalItem, 4, 3);
     raiz->addLayout(cabecalho);
-    DBGridBusca = grade(*m_fontes[1], this, "DBGridBusca",
-                        {{"CODIGO", "Código", 80}, {"DESCRICAO", "Descrição", 380}, {"REFERENCIA", "Referência", 120},
-                         {"CODBARRA", "Cód. Barras", 140}, {"VIRTUAL_PRECO", "Preço", 100, false, false, ",0.00"},
-                         {"QTD_ATUAL", "Estoque", 90, false, false, ",0.000"}});
+    DBGridBusca = grade(*m_fontes[1], this, "DBGridBusca", colunasBusca(false));
+    DBGridBusca->setItemDelegate(new CoresLinha(logica.itens.qryPesqProd, true, DBGridBusca));
     DBGridBusca->setMaximumHeight(180);
     DBGridBusca->hide();
     raiz->addWidget(DBGridBusca);
@@ -100,6 +164,7 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
                         {{"ITEM", "Item", 50}, {"ID_PRODUTO", "Código", 80}, {"DESCRICAO_SL", "Descrição", 420},
                          {"QTD", "Qtd", 80, false, false, ",0.000"}, {"PRECO", "Preço", 100, false, false, ",0.00"},
                          {"TOTAL", "Total", 110, false, false, ",0.00"}});
+    DBGridItens->setItemDelegate(new CoresLinha(logica.itens.qryItem, false, DBGridItens));
     PageControl1->addTab(DBGridItens, QStringLiteral("Itens"));
     memoObs = new QPlainTextEdit(PageControl1);
     memoObs->setObjectName(QStringLiteral("memoObs"));
@@ -151,6 +216,14 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     bindKey(Qt::Key_F2, [this] { btnGravar->click(); });
     bindKey(Qt::Key_F3, [this] { btnFinalizar->click(); });
     bindKey(Qt::Key_Escape, [this] { sair(); });
+    connect(btnProdutos, &QPushButton::clicked, this, [=, this] { roda([this] { m_logica.CadastroProduto(); }); });
+    connect(btnPessoas, &QPushButton::clicked, this, [=, this] {
+        btnPessoas->setEnabled(false);
+        roda([this] { m_logica.CadastroPessoa(); });
+        btnPessoas->setEnabled(true);
+    });
+    bindKey(Qt::Key_F6, [this] { btnProdutos->click(); });
+    bindKey(Qt::Key_F7, [this] { btnPessoas->click(); });
     bindKey(Qt::Key_F11, [this] { edtProduto->setFocus(); });
     bindKey(Qt::Key_F12, [this] { edtProduto->setFocus(); });
     bindKey(Qt::Key_Delete, [=, this] {
@@ -183,11 +256,14 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
             roda([this, termo] { m_logica.BuscaDescricao(termo); });
     });
     connect(edtProduto, &QLineEdit::returnPressed, this, [this] { produtoEnter(); });
+    connect(DBGridBusca, &QAbstractItemView::doubleClicked, this, [this] { escolheBusca(); });
+    DBGridBusca->installEventFilter(this);
     connect(edtQtd, &QLineEdit::returnPressed, this, [this] { edtPreco->setFocus(); });
     connect(edtQtd, &QLineEdit::editingFinished, this, [=, this] { roda([this] { m_logica.edtQtdExit(); }); });
     connect(edtPreco, &QLineEdit::returnPressed, this, [this] { edtProduto->setFocus(); });
     edtPreco->installEventFilter(this);
     edtQtd->installEventFilter(this);
+    edtProduto->installEventFilter(this);
     // The notes follow every keystroke, so no repaint can put back an older text.
     connect(memoObs, &QPlainTextEdit::textChanged, this, [this] { m_logica.edtObservacoes = memoObs->toPlainText(); });
     const std::pair<QLineEdit *, sale::TfrmCadvenda::CampoTotal> campos[] = {
@@ -221,6 +297,12 @@ void CadvendaForm::aplica()
     edtQtd->setText(c.qtd);
     edtPreco->setText(c.preco);
     edtTotalItem->setText(c.total);
+    edtPreco->setReadOnly(m_logica.precoSomenteLeitura);
+    edtQtd->setReadOnly(m_logica.qtdSomenteLeitura);
+    if (m_logica.estoqueFiscalVisivel != m_estoqueFiscal) {
+        m_estoqueFiscal = m_logica.estoqueFiscalVisivel;
+        DBGridBusca->setColumns(colunasBusca(m_estoqueFiscal));
+    }
     if (memoObs->toPlainText() != m_logica.edtObservacoes)
         memoObs->setPlainText(m_logica.edtObservacoes);
     db::Dataset &v = m_logica.qryVenda();
@@ -230,6 +312,14 @@ void CadvendaForm::aplica()
     };
     if (aberta && edtNome->text().isEmpty())
         edtNome->setText(v.fieldByName(QStringLiteral("VIRTUAL_CLIENTE")).asString());
+    db::Dataset &vendedores = m_logica.qryVendedor;
+    if (vendedores.active() && cbVendedor->count() != vendedores.recordCount()) {
+        cbVendedor->clear();
+        for (int i = 0; i < vendedores.recordCount(); ++i)
+            cbVendedor->addItem(vendedores.value(i, 1).toString(), vendedores.value(i, 0));
+    }
+    if (aberta && !cbVendedor->hasFocus())
+        cbVendedor->setCurrentIndex(cbVendedor->findData(v.fieldByName(s("FK_VENDEDOR")).asInteger()));
     lblSubtotal->setText(valor("SUBTOTAL"));
     lblTotal->setText(valor("TOTAL"));
     edtPercDesconto->setText(valor("PERCENTUAL"));
@@ -258,7 +348,7 @@ void CadvendaForm::produtoEnter()
         ui::trata([this, termo] { m_logica.BuscaCodigo(termo); });
     }
     if (!busca.active() || busca.isEmpty()) {
-        ui::dialogs().warning(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
+        m_logica.itens.FormMensagem(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         edtProduto->clear();
         edtProduto->setFocus();
         return;
@@ -272,6 +362,17 @@ void CadvendaForm::produtoEnter()
     aplica();
     edtQtd->setFocus();
     edtQtd->selectAll();
+}
+
+void CadvendaForm::escolheBusca()
+{
+    leCampos();
+    bool escolheu = false;
+    ui::trata([&] { escolheu = m_logica.EscolheBusca(PageControl1->currentIndex() == 0); });
+    if (!escolheu)
+        return;
+    aplica(); // setText: no new search
+    edtProduto->setFocus();
 }
 
 void CadvendaForm::lanca()
@@ -290,6 +391,53 @@ bool CadvendaForm::eventFilter(QObject *obj, QEvent *event)
     if (obj == edtPreco && event->type() == QEvent::FocusOut)
         lanca();
     // The quantity takes digits and a comma, the price also a point (and the editing keys).
+    // Leaving the seller box makes its seller the order's and goes to the product; Enter leaves it.
+    if (obj == cbVendedor && event->type() == QEvent::FocusOut && cbVendedor->currentIndex() >= 0) {
+        const int codigo = cbVendedor->currentData().toInt();
+        ui::trata([this, codigo] { m_logica.SaiVendedor(codigo); });
+        if (!edtProduto->hasFocus())
+            QTimer::singleShot(0, edtProduto, [this] { edtProduto->setFocus(); });
+    }
+    if (obj == cbVendedor && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    if (obj == edtProduto && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            // Up and Down walk the search list while it shows (priced), else the items.
+            if (DBGridBusca->isVisible()) {
+                leCampos();
+                ui::trata([this, tecla] { m_logica.MoveBusca(tecla == Qt::Key_Down); });
+                aplica();
+            } else {
+                db::Dataset &itens = m_logica.itens.qryItem;
+                if (itens.active())
+                    tecla == Qt::Key_Down ? itens.next() : itens.prior();
+            }
+            return true;
+        }
+    }
+    if (obj == DBGridBusca && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            escolheBusca();
+            return true;
+        }
+    }
+    // A product field that begins with "*" takes only the editing keys and the digits 1 to 9.
+    if (obj == edtProduto && event->type() == QEvent::KeyPress && edtProduto->text().startsWith(QLatin1Char('*'))) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        const QString texto = k->text();
+        const QChar c = texto.isEmpty() ? QChar() : texto.at(0);
+        const bool aceita = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Return ||
+                            k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+        if (!aceita)
+            return true;
+    }
     if ((obj == edtQtd || obj == edtPreco) && event->type() == QEvent::KeyPress) {
         const QString texto = static_cast<QKeyEvent *>(event)->text();
         const QChar c = texto.isEmpty() ? QChar() : texto.at(0);
@@ -336,6 +484,20 @@ void CadvendaForm::executa(core::TDados &dados, core::TDMEstoque &estoque, int t
     logica.abreCaixa = [&dados] {
         if (sale::TFrmPDV::janelaAbreCaixa)
             sale::TFrmPDV::janelaAbreCaixa(dados);
+    };
+    logica.cadastraProduto = [&dados] {
+        registry::TFrmCadProduto cadastro(dados);
+        cadastro.novo();
+        registryui::CadProdutoForm::mostra(cadastro);
+    };
+    logica.cadastroPessoa = [&dados] {
+        db::Query &pessoas = dados.qryPessoas;
+        if (!pessoas.active()) {
+            pessoas.paramByName(QStringLiteral("id")).setAsInteger(dados.idEmpresa);
+            pessoas.open();
+        }
+        pessoas.append();
+        registryui::CadPessoaForm::executa(dados);
     };
     logica.FormCreate();
     if (tag == 1)

@@ -21,6 +21,7 @@ namespace ui {
 class DataSource;
 class Grid;
 } // namespace ui
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,6 +39,7 @@ public:
     QLineEdit *edtNome, *edtProduto, *edtQtd, *edtPreco, *edtTotalItem;
     QLineEdit *edtPercDesconto, *edtDesconto, *edtPercAcrescimo, *edtAcrescimo;
     QLabel *lblSubtotal, *lblTotal;
+    QComboBox *cbVendedor;
     ui::Grid *DBGridItens, *DBGridBusca, *DBGridClie;
     QTabWidget *PageControl1;
     QPlainTextEdit *memoObs;
@@ -58,11 +60,13 @@ private:
     void leCampos();
     void produtoEnter();
     void lanca();
+    void escolheBusca();
     void sair();
     sale::TfrmCadvenda &m_logica;
     std::vector<std::unique_ptr<ui::DataSource>> m_fontes;
     bool m_lancando = false;
     bool m_saindo = false;
+    bool m_estoqueFiscal = false;
 };
 
 } // namespace saleui

@@ -1,5 +1,6 @@
 // The small dialogs' windows and the import screen's window over their logic.
 #include "sale/ui/DialogosPDVForm.h"
+#include "sale/ui/DelegateLinha.h"
 
 #include "sale/DialogosPDV.h"
 #include "sale/Importar.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace saleui {
@@ -48,25 +48,17 @@ QLineEdit *campoData(QWidget *pai, const char *nome)
 }
 
 // The sales list draws a cancelled sale in red.
-class CanceladaEmVermelho : public QStyledItemDelegate {
+class CanceladaEmVermelho : public DelegateLinha {
 public:
-    CanceladaEmVermelho(db::Dataset &lista, QObject *pai) : QStyledItemDelegate(pai), m_lista(lista) {}
+    using DelegateLinha::DelegateLinha;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
+    void pinta(QStyleOptionViewItem &opcao, int linha) const override
     {
-        QStyledItemDelegate::initStyleOption(opcao, indice);
-        const auto *g = qobject_cast<const ui::Grid *>(parent());
-        if (!g || !m_lista.active())
-            return;
-        const QModelIndex origem = g->proxy()->mapToSource(indice);
         const int coluna = m_lista.fieldIndex(QStringLiteral("SITUACAO"));
-        if (coluna >= 0 && m_lista.value(origem.row(), coluna).toString() == QLatin1String("C"))
-            opcao->palette.setColor(QPalette::Text, Qt::red);
+        if (coluna >= 0 && m_lista.value(linha, coluna).toString() == QLatin1String("C"))
+            opcao.palette.setColor(QPalette::Text, Qt::red);
     }
-
-private:
-    db::Dataset &m_lista;
 };
 
 } // namespace
