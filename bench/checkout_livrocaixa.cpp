@@ -2,6 +2,7 @@
 // month's totals) for a month of 20,000 rows in a table of 500,000 CAIXA rows, beside isql-fb
 // running the same three statements on the same database (the goal: within three times its time).
 #include "EsquemaBench.h"
+#include "IsqlBench.h"
 
 #include "checkout/Caixa.h"
 #include "core/CamposDataset.h"
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryFile>
 
 namespace {
@@ -117,13 +117,7 @@ void BM_LivroCaixa_IsqlMesmosComandos(benchmark::State &state)
     QTemporaryFile saida;
     saida.open();
     for (auto _ : state) {
-        QProcess p;
-        // -b: a statement that fails ends isql with an error instead of a fast, empty run.
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                             QStringLiteral("-o"), saida.fileName(), a.banco->path()});
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        if (!benchsupport::isqlParaArquivo(a.banco->path(), sql, saida.fileName()))
             state.SkipWithError("isql-fb failed");
     }
     // The month's rows were all written out.

@@ -4,6 +4,7 @@
 // insert of a line on a ticket of 200 lines (the line saved, the totals written, the lines read
 // again).
 #include "EsquemaBench.h"
+#include "IsqlBench.h"
 
 #include "core/Dados.h"
 #include "presale/CadPreVenda.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
 #include <QTemporaryFile>
 
 namespace {
@@ -83,12 +83,7 @@ void isql(benchmark::State &state, Ambiente &a, const QString &sql)
 {
     QTemporaryFile saida;
     saida.open();
-    QProcess p;
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                         QStringLiteral("-o"), saida.fileName(), a.banco->path()});
-    p.write(sql.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+    if (!benchsupport::isqlParaArquivo(a.banco->path(), sql, saida.fileName()))
         state.SkipWithError("isql-fb failed");
 }
 

@@ -3,6 +3,7 @@
 // isql-fb running the same statement with the same filter on the same database (the goal: within
 // twice its time).
 #include "EsquemaBench.h"
+#include "IsqlBench.h"
 
 #include "core/Dados.h"
 #include "registry/AjustaPreco.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
 #include <QTemporaryFile>
 
 namespace {
@@ -73,12 +73,7 @@ void isql(benchmark::State &state, const QString &sql)
     QTemporaryFile saida;
     saida.open();
     for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                             QStringLiteral("-o"), saida.fileName(), a.banco->path()});
-        p.write((sql + QStringLiteral(";\n")).toUtf8());
-        p.closeWriteChannel();
-        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        if (!benchsupport::isqlParaArquivo(a.banco->path(), sql + QStringLiteral(";\n"), saida.fileName()))
             state.SkipWithError("isql-fb failed");
     }
 }
