@@ -265,6 +265,16 @@ CREATE TABLE NFCE_MASTER (
 );
 CREATE INDEX IDX_NFCE_MASTER_VENDA ON NFCE_MASTER (FK_VENDA);
 CREATE INDEX IDX_NFCE_MASTER_NUMERO ON NFCE_MASTER (FKEMPRESA, SERIE, NUMERO);
+-- The receipt numbers the sale closing has drawn, one row per company, model, series and number:
+-- two terminals that read the same highest number collide on the key, and the later one takes the
+-- next number.
+CREATE TABLE NFCE_NUMERACAO (
+  FKEMPRESA INTEGER NOT NULL,
+  MODELO VARCHAR(10) NOT NULL,
+  SERIE VARCHAR(10) NOT NULL,
+  NUMERO INTEGER NOT NULL,
+  CONSTRAINT PK_NFCE_NUMERACAO PRIMARY KEY (FKEMPRESA, MODELO, SERIE, NUMERO)
+);
 
 -- NFC-e items, FKVENDA is NFCE_MASTER.CODIGO of the receipt. TOTAL is derived by the trigger below.
 -- REDUCAO_BASE is numeric(18,2), wider than the decimal(15,2) the start-up upgrade would add.

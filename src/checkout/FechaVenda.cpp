@@ -55,7 +55,11 @@ QString limpaDocumento(const QString &documento)
     return r;
 }
 
-TfrmFechaVenda::TfrmFechaVenda(core::TDados &dados) : m_dados(dados) {}
+TfrmFechaVenda::TfrmFechaVenda(core::TDados &dados) : m_dados(dados)
+{
+    // The card step, the conclusion and the default action request the online issue through it.
+    transmiteNFCe = [this] { cxTransmitirClick(); };
+}
 
 TfrmFechaVenda::~TfrmFechaVenda() = default;
 

@@ -20,12 +20,20 @@
 namespace core {
 class TDados;
 class TDMImpressao;
+class TDMEstoque;
+}
+namespace fiscal {
+class TdmNFe;
+class TDMSat;
 }
 namespace report {
 class Report;
 }
 namespace terminal {
 class TFrmTEF;
+}
+namespace nfe {
+class NotaFiscal;
 }
 namespace pix {
 class TfrmGeradorMultiPix;
@@ -112,9 +120,13 @@ public:
     std::function<void(const QStringList &)> exibeProgresso;  // progress steps, "0".."100"
     core::TDMImpressao *impressao = nullptr;                  // the receipt printer (DMImpressao when null)
     terminal::TFrmTEF *tef = nullptr;                         // the TEF form (the program's FrmTEF when null)
-    // The online NFC-e or SAT issue of the sale (the F4 action); not built yet, so nothing is
-    // issued until the fiscal issue installs it.
+    // The online NFC-e or SAT issue of the sale that the card, the conclusion and the default
+    // action request: F4 (cxTransmitirClick) unless a caller puts another in its place.
     std::function<void()> transmiteNFCe;
+    fiscal::TdmNFe *nfe = nullptr;         // the NF-e data module (the program's dmNFe when null)
+    fiscal::TDMSat *sat = nullptr;         // the SAT data module (the program's DMSat when null)
+    core::TDMEstoque *estoque = nullptr;   // the stock service (the program's DMEstoque when null)
+    QString TipoEmissao;                   // "ON" online issue, "OFF" contingency and no document
     // The PIX dialogs, shown modally by the window; the logic reads their results afterwards.
     std::function<void(pix::TfrmGerarPixNormalQrCode &)> mostraEscolhaPix;
     std::function<void(pix::TfrmGeradorMultiPix &)> mostraMultiPix;
@@ -218,6 +230,23 @@ public:
     void VerificaEstoqueFiscal();
     static bool DocumentoValido(const QString &texto);
 
+    // The consumer receipt. F4: online NFC-e, or the CF-e for SAT and MF-e companies; F3: offline
+    // contingency ('C' by hand, 'T' after a send that met no authority).
+    void cxTransmitirClick();
+    void cxOfflineClick();
+    void EmiteNFCeOffline(QChar modo);
+    // The sale's NFCE_MASTER row (numbered once) and its NFCE_DETALHE rows with their taxes and
+    // tax estimates; returns the row's CODIGO.
+    int GravaNFCe();
+    // The row into one document of the NF-e component, its XML generated.
+    void PreencheNFCe(const QString &numero);
+    // Sends the generated document and stores the answer; true when the sale was finished.
+    bool TransmiteNFCe();
+    // The CF-e model filled from the rows; the issue through the SAT driver.
+    void PreencheCFe();
+    void EmiteCFe();
+    int codigoNFCe() const { return m_codigoNFCe; }
+
     // Finish page.
     void cxPedidoClick();
     void cxFinalizarClick();
@@ -256,6 +285,18 @@ private:
     void transmiteOnline();
     terminal::TFrmTEF &formTEF();
     void AcaoPadrao();
+    fiscal::TdmNFe &dmNFe();
+    fiscal::TDMSat &dmSat();
+    QString tipoAplicativo() const;
+    bool estoqueFiscalCoberto();
+    void selecionaDanfe(bool comGrafico);
+    bool trataAutorizada(nfe::NotaFiscal &nota, const QString &chave, const QString &protocolo, const QString &xml);
+    void gravaRetorno(const QString &situacao, bool datas, const QString &chave, const QString &protocolo,
+                      const QString &xml);
+    void finalizaFiscal();
+    void abreGaveta();
+    void EnviaCFe();
+    void GravaRetornoSAT();
     void Finalizar(bool doPedido);
     void progresso(const QStringList &passos);
     void preparaPedido(report::Report &relatorio, const QString &modelo);
@@ -269,6 +310,7 @@ private:
     base::Currency m_totalProdutosOS;
     bool m_temOS = false;
     bool m_insereFPG = false; // vInsereFPG
+    int m_codigoNFCe = 0;     // the sale's NFCE_MASTER row
 };
 
 } // namespace checkout

@@ -438,12 +438,20 @@ bool TfrmFechaVenda::concluiPagamentos()
 
 void TfrmFechaVenda::AcaoPadrao()
 {
-    // The NFC-e and SAT actions ('O', 'N') are the fiscal issue's; here the finish page waits
-    // for the user.
+    // A TEF and POS terminal whose cards issue the receipt themselves waits for the user.
+    if (terminal("USA_TEF") == QLatin1String("S") && terminal("USA_POS") == QLatin1String("S") &&
+        empresa("TRANSMITIR_CARTAO_AUTO") == QLatin1String("S"))
+        return;
+    // Four independent tests, as the terminal's flag says; an action that ended the screen
+    // leaves nothing for the next ones.
     const QString flag = terminal("FLAG");
-    if (flag == QLatin1String("P") || vTelaPEDIDO == QLatin1String("S"))
+    if (flag == QLatin1String("O"))
+        cxOfflineClick();
+    if (flag == QLatin1String("N"))
+        transmiteOnline();
+    if (!fechar && (flag == QLatin1String("P") || vTelaPEDIDO == QLatin1String("S")))
         cxPedidoClick();
-    else if (flag == QLatin1String("F"))
+    if (!fechar && flag == QLatin1String("F"))
         cxFinalizarClick();
 }
 

@@ -11,6 +11,7 @@
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
 
+#include "fiscal/DmNFe.h"
 #include "sale/Comandas.h"
 
 #include "platform/base/Clock.h"
@@ -57,7 +58,17 @@ void TfrmFechaVenda::cxPedidoClick()
     Restaura f5{botaoHabilitado[QStringLiteral("F5")], true};
     progresso({QStringLiteral("0"), QStringLiteral("25")});
     m_dados.vEnviarSefa = QStringLiteral("N");
+    TipoEmissao = QStringLiteral("OFF");
     leTerminal();
+    // The drawer hangs on the receipt printer, set up with the NFC-e layout of the terminal.
+    if (terminal("USAGAVETA") == QLatin1String("S")) {
+        try {
+            selecionaDanfe(true);
+            abreGaveta();
+        } catch (const base::Error &e) {
+            ui::dialogs().error(e.message());
+        }
+    }
     progresso({QStringLiteral("50")});
     if (terminal("IMPRIME") != QLatin1String("S") ||
         ui::dialogs().question(QStringLiteral("Deseja Imprimir Pedido?"), QStringLiteral("Confirmação"))) {

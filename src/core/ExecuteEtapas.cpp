@@ -186,6 +186,15 @@ void TfrmExecute::Etapa1NovosCampos()
             m_esquema.executa(sped1601);
     });
 
+    // The receipt numbers the sale closing draws, so that two terminals never issue one number.
+    const QString numeracao = QStringLiteral(
+        "CREATE TABLE NFCE_NUMERACAO (FKEMPRESA INTEGER NOT NULL, MODELO VARCHAR(10) NOT NULL, SERIE VARCHAR(10) NOT NULL,"
+        " NUMERO INTEGER NOT NULL, CONSTRAINT PK_NFCE_NUMERACAO PRIMARY KEY (FKEMPRESA, MODELO, SERIE, NUMERO))");
+    passo(numeracao, [&] {
+        if (!m_esquema.tabelaExiste(QStringLiteral("NFCE_NUMERACAO")))
+            m_esquema.executa(numeracao);
+    });
+
     for (const char *nome : kPessoaOpcionais) {
         const QString coluna = QString::fromLatin1(nome);
         const QString ddl = QStringLiteral("ALTER TABLE PESSOA ALTER %1 DROP NOT NULL").arg(coluna);

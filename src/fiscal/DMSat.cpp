@@ -230,4 +230,29 @@ QString TDMSat::GetErroMFe(const QString &AXML)
     return {};
 }
 
+void TDMSat::InicializaCFe()
+{
+    docfiscal::TCFe &cfe = CFeSAT.CFe;
+    cfe.Clear();
+    const devices::SatConfig &c = DAZuSAT1.Config;
+    cfe.infCFe.versaoDadosEnt = base::Currency::fromDouble(c.infCFe_versaoDadosEnt);
+    cfe.ide.CNPJ = c.ide_CNPJ;
+    cfe.ide.numeroCaixa = c.ide_numeroCaixa;
+    cfe.ide.tpAmb = c.ide_tpAmb == devices::SatAmbiente::taProducao ? docfiscal::taProducao : docfiscal::taHomologacao;
+    // The signature is the driver's to fill, from the credential it asks the module for.
+    cfe.ide.signAC.clear();
+    cfe.Emit.CNPJ = c.emit_CNPJ;
+    cfe.Emit.IE = c.emit_IE;
+    cfe.Emit.IM = c.emit_IM;
+    cfe.Emit.cRegTrib = c.emit_cRegTrib == devices::SatRegTrib::RTRegimeNormal ? docfiscal::RTRegimeNormal
+                                                                               : docfiscal::RTSimplesNacional;
+    cfe.Emit.cRegTribISSQN = docfiscal::TpcnRegTribISSQN(int(c.emit_cRegTribISSQN));
+    cfe.Emit.indRatISSQN = c.emit_indRatISSQN == devices::SatIndRatISSQN::irSim ? docfiscal::irSim : docfiscal::irNao;
+}
+
+void TDMSat::ImprimirExtrato()
+{
+    Extrato->ImprimirExtrato(CFeSAT.CFe);
+}
+
 } // namespace fiscal

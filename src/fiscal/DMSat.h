@@ -3,6 +3,7 @@
 // operation; it also answers the driver's requests for the activation code and the AC signature.
 #pragma once
 
+#include "documents/model/CFeSat.h"
 #include "documents/print/DAZuSATExtrato.h"
 #include "platform/devices/PosPrinter.h"
 #include "platform/devices/Sat.h"
@@ -38,7 +39,15 @@ public:
     static QString PastaCFe();
     static QString PastaLog();
 
+    // The driver's CF-e model made ready for a sale: identification and issuer from the driver's
+    // sale data (Config), everything else cleared.
+    void InicializaCFe();
+    // The extract of the CF-e the model holds, on the printer the set-up chose.
+    void ImprimirExtrato();
+
     devices::Sat DAZuSAT1;
+    // The CF-e documents the driver exchanges (the sale's model and its issued CF-e).
+    docfiscal::CFeSat CFeSAT{DAZuSAT1};
     devices::PosPrinter DAZuPosPrinter1;
     docprint::TDAZuSATExtratoESCPOS DAZuSATExtratoESCPOS1;
     docprint::TDAZuSATExtratoFortes DAZuSATExtratoFortes1;

@@ -65,6 +65,8 @@ public:
     void ImpressoraGraficoNFCe(const QString &Tipo = {});
     // The ESC/POS roll: the receipt printer configured from the terminal row and left active.
     void ImpressoraBobina(const QString &Tipo = {});
+    // The receipt printer set up (ImpressoraBobina) and, when it is active, its cash drawer opened.
+    void AbreGaveta();
     // The printer code page of that name, without regard to case; a name outside the list keeps
     // the design value pc860.
     static devices::CodePage StrToPaginaCodigo(const QString &AValor);

@@ -104,6 +104,13 @@ void TdmNFe::ImpressoraBobina(const QString &)
     DAZuPosPrinter1.Ativar();
 }
 
+void TdmNFe::AbreGaveta()
+{
+    ImpressoraBobina(u"NFCe"_s);
+    if (DAZuPosPrinter1.Ativo())
+        DAZuPosPrinter1.AbrirGaveta();
+}
+
 // The receipt printer and the roll's page from the terminal row. A spacing column holding text
 // that is no number stops here, with the printer still deactivated.
 void TdmNFe::configuraImpressora()

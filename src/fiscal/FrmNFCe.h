@@ -153,10 +153,6 @@ private:
     // The company (E) and the period (I, F) of this screen into the query's parameters.
     void periodo(db::Query &q);
 
-    // Filling helpers (FrmNFCePreenche.cpp).
-    void preencheItens(int codigo, bool normal, QString &infAdFisco, base::Currency &desonerado);
-    void preenchePagamentos(int codigo, const base::Currency &total);
-
     // Storing answers (FrmNFCeTransmissao.cpp).
     bool enviaDocumento();
     void gravaAutorizada(int codigo, nfe::NotaFiscal &nota);

@@ -1,5 +1,7 @@
 // The document of a stored receipt: identification, issuer, recipient, items with their taxes,
 // totals, payments and additional information, filled into the fiscal module's component.
+#include "fiscal/PreenchimentoNFCe.h"
+
 #include "fiscal/FrmNFCe.h"
 
 #include "fiscal/DmNFe.h"
@@ -101,9 +103,49 @@ MeioPagamento meioDoTipo(const QString &tipo)
 
 void TfrmNFCe::PreencheNFCe(const QString &Numero)
 {
+    OpcoesNFCe o;
+    o.Numero = Numero;
+    o.TotalComparado = qryNFCe.active() && !qryNFCe.isEmpty() ? campo(qryNFCe, "TOTAL").asCurrency() : Currency();
+    PreenchimentoNFCe(m_dados, m_nfe).Preenche(codigoAtual(), o);
+}
+
+PreenchimentoNFCe::PreenchimentoNFCe(core::TDados &dados, TdmNFe &nfe)
+    : m_dados(dados), m_nfe(nfe), m_empresa(dados.Conexao), m_parametros(dados.Conexao), m_terminal(dados.Conexao)
+{
+}
+
+QString PreenchimentoNFCe::empresa(const char *coluna)
+{
+    // A column the database does not have yet (a setting newer than the shop's schema) reads as
+    // blank, its default.
+    db::Field *f = !m_empresa.isEmpty() ? m_empresa.findField(QString::fromLatin1(coluna)) : nullptr;
+    return f ? f->asString().trimmed() : QString();
+}
+
+QString PreenchimentoNFCe::parametro(const char *coluna)
+{
+    return !m_parametros.isEmpty() ? campo(m_parametros, coluna).asString().trimmed() : QString();
+}
+
+QString PreenchimentoNFCe::terminalCampo(const char *coluna)
+{
+    return !m_terminal.isEmpty() ? campo(m_terminal, coluna).asString().trimmed() : QString();
+}
+
+void PreenchimentoNFCe::Preenche(int codigo, const OpcoesNFCe &opcoes)
+{
+    m_opcoes = opcoes;
+    const QString &Numero = opcoes.Numero;
     try {
-        abreEmpresa();
-        const int codigo = codigoAtual();
+        m_empresa.setSql(u"select * from EMPRESA where CODIGO = :ID"_s);
+        m_empresa.paramByName(u"ID"_s).setAsInteger(m_dados.idEmpresa);
+        m_empresa.open();
+        m_parametros.setSql(u"select * from VENDAS_PARAMETROS where EMPRESA = :ID"_s);
+        m_parametros.paramByName(u"ID"_s).setAsInteger(m_dados.idEmpresa);
+        m_parametros.open();
+        m_terminal.setSql(u"select * from VENDAS_TERMINAIS where NOME = :NOME"_s);
+        m_terminal.paramByName(u"NOME"_s).setAsString(m_dados.nometerminal);
+        m_terminal.open();
         db::Query nfce(m_dados.Conexao);
         nfce.setSql(u"select * from NFCE_MASTER where CODIGO = :COD"_s);
         nfce.paramByName(u"COD"_s).setAsInteger(codigo);
@@ -127,6 +169,11 @@ void TfrmNFCe::PreencheNFCe(const QString &Numero)
         ide.dEmi = base::Clock::now();
         ide.tpNF = tnSaida;
         ide.tpEmis = teNormal;
+        if (opcoes.Contingencia) {
+            ide.tpEmis = teOffLine;
+            ide.dhCont = base::Clock::now();
+            ide.xJust = u"Problema de conexão Internet"_s;
+        }
         ide.tpAmb = parametro("AMBIENTE").toInt() != 0 ? taHomologacao : taProducao;
         ide.cUF = empresa("ID_UF").toInt();
         ide.cMunFG = empresa("ID_CIDADE").toInt();
@@ -244,7 +291,7 @@ void TfrmNFCe::PreencheNFCe(const QString &Numero)
     }
 }
 
-void TfrmNFCe::preencheItens(int codigo, bool normal, QString &infAdFisco, Currency &desonerado)
+void PreenchimentoNFCe::preencheItens(int codigo, bool normal, QString &infAdFisco, Currency &desonerado)
 {
     TNFe &n = m_nfe.DAZuNFe.NotasFiscais()[m_nfe.DAZuNFe.NotasFiscais().Count() - 1].NFe();
     db::Query itens(m_dados.Conexao);
@@ -254,7 +301,9 @@ void TfrmNFCe::preencheItens(int codigo, bool normal, QString &infAdFisco, Curre
     itens.paramByName(u"COD"_s).setAsInteger(codigo);
     itens.open();
     const bool informarGtin = empresa("INFORMAR_GTIN") == u"S"_s;
-    const QString textoCst20 = empresa("TEXTO_CREDITO_PRESUMIDO");
+    QString textoCst20 = empresa("TEXTO_CREDITO_PRESUMIDO");
+    if (textoCst20.isEmpty())
+        textoCst20 = m_opcoes.TextoCst20Padrao;
     for (itens.first(); !itens.eof(); itens.next()) {
         TDetCollectionItem &det = *n.Det.New();
         TProd &p = det.Prod;
@@ -320,8 +369,14 @@ void TfrmNFCe::preencheItens(int codigo, bool normal, QString &infAdFisco, Curre
             imp.ICMS.vBC = valorDe(itens, "BASE_ICMS");
             imp.ICMS.pICMS = valorDe(itens, "ALIQ_ICMS");
             imp.ICMS.vICMS = valorDe(itens, "VALOR_ICMS");
+            if (cst == u"20"_s && m_opcoes.ReducaoCst20) {
+                imp.ICMS.pRedBC = valorDe(itens, "REDUCAO_BASE");
+                imp.ICMS.vICMS = (imp.ICMS.pICMS * imp.ICMS.vBC / 100).round(2);
+            }
         } else {
-            const QString csosn = textoDe(itens, "CSOSN");
+            QString csosn = textoDe(itens, "CSOSN");
+            if (csosn == u"101"_s && m_opcoes.Csosn101Como102)
+                csosn = u"102"_s;
             bool ok = false;
             const TpcnCSOSNIcms valor = StrToCSOSNIcms(ok, csosn);
             if (!kCsosn.contains(csosn) || !ok)
@@ -345,22 +400,26 @@ void TfrmNFCe::preencheItens(int codigo, bool normal, QString &infAdFisco, Curre
     }
 }
 
-void TfrmNFCe::preenchePagamentos(int codigo, const Currency &total)
+void PreenchimentoNFCe::preenchePagamentos(int codigo, const Currency &total)
 {
     TNFe &n = m_nfe.DAZuNFe.NotasFiscais()[m_nfe.DAZuNFe.NotasFiscais().Count() - 1].NFe();
     db::Query nfce(m_dados.Conexao);
     nfce.setSql(u"select FK_VENDA, DINHEIRO from NFCE_MASTER where CODIGO = :COD"_s);
     nfce.paramByName(u"COD"_s).setAsInteger(codigo);
     nfce.open();
-    const Currency listado = campo(qryNFCe, "TOTAL").asCurrency();
+    const Currency listado = m_opcoes.TotalComparado;
     const int venda = nfce.isEmpty() ? 0 : int(campo(nfce, "FK_VENDA").asInteger());
     const Currency dinheiro = nfce.isEmpty() ? Currency() : campo(nfce, "DINHEIRO").asCurrency();
 
     if (total == listado && venda > 0) {
         db::Query fpg(m_dados.Conexao);
-        fpg.setSql(u"select upper(f.TIPO) as TIPO, sum(v.VALOR) as VALOR from VENDAS_FPG v "
+        // One entry per kind; a card paid through TEF has its own, with its authorisation.
+        fpg.setSql(u"select upper(f.TIPO) as TIPO, sum(v.VALOR) as VALOR, cast(null as varchar(100)) as CAUT "
+                   "from VENDAS_FPG v join FORMA_PAGAMENTO f on f.CODIGO = v.ID_FORMA where v.VENDAS_MASTER = :V "
+                   "and coalesce(v.FEZ_TEF, 'N') <> 'S' group by upper(f.TIPO) having sum(v.VALOR) > 0 "
+                   "union all select upper(f.TIPO), v.VALOR, coalesce(v.CODIGOAUTORIZACAO, '') from VENDAS_FPG v "
                    "join FORMA_PAGAMENTO f on f.CODIGO = v.ID_FORMA where v.VENDAS_MASTER = :V "
-                   "group by upper(f.TIPO) having sum(v.VALOR) > 0"_s);
+                   "and v.FEZ_TEF = 'S' and v.VALOR > 0"_s);
         fpg.paramByName(u"V"_s).setAsInteger(venda);
         fpg.open();
         for (fpg.first(); !fpg.eof(); fpg.next()) {
@@ -373,8 +432,14 @@ void TfrmNFCe::preenchePagamentos(int codigo, const Currency &total)
             // Cash is declared as handed over, which the change then gives back; a row without
             // the amount handed over declares what was kept.
             pag.vPag = meio.tPag == fpDinheiro && dinheiro > grupo ? dinheiro : grupo;
-            if (meio.tPag == fpCartaoCredito || meio.tPag == fpCartaoDebito)
-                pag.tpIntegra = tiPagNaoIntegrado;
+            if (meio.tPag == fpCartaoCredito || meio.tPag == fpCartaoDebito) {
+                // The authorisation is the TEF's own when the card went through it, else none:
+                // no other number may stand for it.
+                const QString autorizacao = textoDe(fpg, "CAUT");
+                pag.tpIntegra = campo(fpg, "CAUT").isNull() ? tiPagNaoIntegrado : tiPagIntegrado;
+                if (!autorizacao.isEmpty())
+                    pag.cAut = autorizacao.left(128);
+            }
         }
     }
     // Re-taxed totals, a grouped receipt or a sale without payments: the total paid in cash.

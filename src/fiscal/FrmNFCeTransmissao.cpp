@@ -4,6 +4,7 @@
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/Situacao.h"
+#include "fiscal/UtilFiscal.h"
 
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
@@ -28,38 +29,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Currency taxa(const QString &texto)
-{
-    // The IBPT rates are text with a full stop as decimal separator.
-    bool ok = false;
-    const double v = texto.trimmed().toDouble(&ok);
-    return ok ? Currency::fromDouble(v) : Currency();
-}
-
-Currency parte(const Currency &total, const Currency &aliquota)
-{
-    return (total * aliquota / 100).round(2);
-}
-
 // The document as it stands after the answer: the authorised one (nfeProc) when it has it.
 QString xmlDaNota(nfe::NotaFiscal &nota)
 {
     return nota.XMLOriginal().contains(u"<nfeProc"_s) ? nota.XMLOriginal() : nota.XML();
-}
-
-QString semDeclaracao(QString xml)
-{
-    if (xml.startsWith(u"<?xml"_s))
-        xml = xml.mid(xml.indexOf(u"?>"_s) + 2).trimmed();
-    return xml;
-}
-
-// The key the authority holds for the number, as its answer names it: "[chNFe:...]".
-QString chaveDaResposta(const QString &motivo)
-{
-    static const QRegularExpression re(u"\\[chNFe:\\s*(\\d{44})\\s*\\]"_s);
-    const QRegularExpressionMatch m = re.match(motivo);
-    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
@@ -107,19 +80,19 @@ void TfrmNFCe::RecalculaImpostos(int codigo)
             {u"UNIDADE"_s, unidade},
             {u"AI"_s, QVariant::fromValue(icms)},
             {u"BI"_s, QVariant::fromValue(icms > 0 ? total : Currency())},
-            {u"VI"_s, QVariant::fromValue(parte(total, icms))},
+            {u"VI"_s, QVariant::fromValue(parteDoTotal(total, icms))},
             {u"AC"_s, QVariant::fromValue(cof)},
             {u"BC"_s, QVariant::fromValue(cof > 0 ? total : Currency())},
-            {u"VC"_s, QVariant::fromValue(parte(total, cof))},
+            {u"VC"_s, QVariant::fromValue(parteDoTotal(total, cof))},
             {u"AP"_s, QVariant::fromValue(pis)},
             {u"BP"_s, QVariant::fromValue(pis > 0 ? total : Currency())},
-            {u"VP"_s, QVariant::fromValue(parte(total, pis))},
-            {u"TM"_s, QVariant::fromValue(parte(total, taxa(campo(ibpt, "MUNICIPAL").asString())))},
-            {u"TE"_s, QVariant::fromValue(parte(total, taxa(campo(ibpt, "ESTADUAL").asString())))},
-            {u"TF"_s, QVariant::fromValue(nacional ? parte(total, taxa(campo(ibpt, "NACIONALFEDERAL").asString()))
+            {u"VP"_s, QVariant::fromValue(parteDoTotal(total, pis))},
+            {u"TM"_s, QVariant::fromValue(parteDoTotal(total, taxaIbpt(campo(ibpt, "MUNICIPAL").asString())))},
+            {u"TE"_s, QVariant::fromValue(parteDoTotal(total, taxaIbpt(campo(ibpt, "ESTADUAL").asString())))},
+            {u"TF"_s, QVariant::fromValue(nacional ? parteDoTotal(total, taxaIbpt(campo(ibpt, "NACIONALFEDERAL").asString()))
                                                    : Currency())},
             {u"TI"_s, QVariant::fromValue(nacional ? Currency()
-                                                   : parte(total, taxa(campo(ibpt, "IMPORTADOSFEDERAL").asString())))},
+                                                   : parteDoTotal(total, taxaIbpt(campo(ibpt, "IMPORTADOSFEDERAL").asString())))},
         };
         m_dados.Conexao.execSQL(
             u"update NFCE_DETALHE set ITEM = :ITEM, COD_BARRA = :COD_BARRA, NCM = :NCM, CFOP = :CFOP, CEST = :CEST, "
@@ -248,7 +221,7 @@ bool TfrmNFCe::enviaDocumento()
     QString xml = nota.XML();
     if (!envio.XMLProtocolo.isEmpty() && !envio.ProtocoloRetornado.isEmpty()) {
         docfiscal::TProcNFe proc;
-        proc.XML_NFe = semDeclaracao(nota.XMLAssinado());
+        proc.XML_NFe = semDeclaracaoXml(nota.XMLAssinado());
         proc.XML_prot = envio.XMLProtocolo;
         proc.Versao = u"4.00"_s;
         if (proc.GerarXML())

@@ -1,0 +1,42 @@
+// Small rules the NFC-e screens and the sale closing share: the IBPT rates and the shares of a
+// total they give, and what is read out of the tax authority's answers.
+#pragma once
+
+#include "platform/base/Currency.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace fiscal {
+
+// An IBPT rate: text with a full stop (or a comma) as decimal separator; 0 when it is no number.
+inline base::Currency taxaIbpt(const QString &texto)
+{
+    bool ok = false;
+    const double v = QString(texto).trimmed().replace(u',', u'.').toDouble(&ok);
+    return ok ? base::Currency::fromDouble(v) : base::Currency();
+}
+
+// The share of a total at a rate (percent), rounded to two decimals.
+inline base::Currency parteDoTotal(const base::Currency &total, const base::Currency &aliquota)
+{
+    return (total * aliquota / 100).round(2);
+}
+
+// The document without its XML declaration.
+inline QString semDeclaracaoXml(QString xml)
+{
+    if (xml.startsWith(QStringLiteral("<?xml")))
+        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2).trimmed();
+    return xml;
+}
+
+// The key the authority holds for the number, as its answer names it: "[chNFe:...]".
+inline QString chaveDaResposta(const QString &motivo)
+{
+    static const QRegularExpression re(QStringLiteral("\\[chNFe:\\s*(\\d{44})\\s*\\]"));
+    const QRegularExpressionMatch m = re.match(motivo);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace fiscal

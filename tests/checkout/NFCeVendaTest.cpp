@@ -1,0 +1,493 @@
+// The consumer receipt of a concluded sale: GravaNFCe's numbering, tax columns and IBPT
+// estimates; the document filled from the rows; F4 against the local tax authority (authorised,
+// timed out into contingency, rejected, denied, requested twice); F3; and the CF-e on the SAT
+// device simulator (issued, refused, extract that fails to print).
+#include "NFCeVendaFixture.h"
+
+#include "core/DMEstoque.h"
+#include "core/DMImpressao.h"
+#include "terminal/FrmTEF.h"
+#include "documents/nfe/NotasFiscais.h"
+#include "documents/nfe/WebServicesNFe.h"
+
+#include "platform/base/Error.h"
+#include "platform/base/Paths.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimuladorSat.h"
+#include "support/SimuladorTef.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace checkouttest {
+namespace {
+
+using base::Currency;
+using testsupport::SimuladorSefaz;
+
+QString semBrancos(QString t)
+{
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    return t;
+}
+
+class NFCeVenda : public NFCeVendaTest {
+protected:
+    // F10 of the closing with these payments (kind code, value), the terminal's default action
+    // being the online issue.
+    void conclui(int venda, const QList<std::pair<int, const char *>> &pagamentos)
+    {
+        terminalFlag("FLAG", "N");
+        checkout::TfrmFechaVenda &t = abre(venda);
+        for (const auto &[forma, valor] : pagamentos)
+            paga(forma, valor);
+        t.btnConcluirClick();
+    }
+    QString linhaNFCe(const char *coluna, int venda) { return nfce(coluna, venda); }
+    QString vendaSituacao(int venda) { return situacao(venda).trimmed(); }
+    QString detalhe(const char *coluna, int venda, int item = 1)
+    {
+        return valorDe(QStringLiteral("select d.%1 from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA where "
+                                      "m.FK_VENDA = :V and d.ITEM = :I")
+                           .arg(QLatin1String(coluna)),
+                       {{"V", venda}, {"I", item}})
+            .trimmed();
+    }
+};
+
+// --- GravaNFCe ---
+
+TEST_F(NFCeVenda, GravaNFCe_NumberingByTerminalSeriesAndInitialNumber)
+{
+    terminalFlag("NUMERACAO_INICIAL", 500);
+    // A series without rows starts at the initial number itself, the next sale follows it.
+    vendaConsumidor(31, {{21, "1", "10.00"}});
+    vendaConsumidor(32, {{21, "1", "10.00"}});
+    abre(31).GravaNFCe();
+    abre(32).GravaNFCe();
+    EXPECT_EQ(linhaNFCe("NUMERO", 31), QStringLiteral("500"));
+    EXPECT_EQ(linhaNFCe("NUMERO", 32), QStringLiteral("501"));
+    EXPECT_EQ(linhaNFCe("SERIE", 31), QStringLiteral("1"));
+    EXPECT_EQ(linhaNFCe("MODELO", 31), QStringLiteral("65"));
+    EXPECT_EQ(linhaNFCe("SITUACAO", 31), QStringLiteral("O"));
+    EXPECT_EQ(linhaNFCe("CNF", 31).size(), 8);
+    // The number of a sale's row is drawn once: building the rows again keeps it.
+    abre(31).GravaNFCe();
+    EXPECT_EQ(linhaNFCe("NUMERO", 31), QStringLiteral("500"));
+    EXPECT_EQ(linhas("select count(*) from NFCE_MASTER where FK_VENDA = 31"), 1);
+
+    // USAR_NUMERO_INICIAL: this sale takes the initial number and the flag turns off.
+    terminalFlag("SERIE", "7");
+    terminalFlag("NUMERACAO_INICIAL", 900);
+    terminalFlag("USAR_NUMERO_INICIAL", "S");
+    vendaConsumidor(33, {{21, "1", "10.00"}});
+    vendaConsumidor(34, {{21, "1", "10.00"}});
+    abre(33).GravaNFCe();
+    EXPECT_EQ(linhaNFCe("NUMERO", 33), QStringLiteral("900"));
+    EXPECT_EQ(valorDe("select USAR_NUMERO_INICIAL from VENDAS_TERMINAIS where NOME = :N", {{"N", core::TDados::Getcomputer()}}),
+              QStringLiteral("N"));
+    abre(34).GravaNFCe();
+    EXPECT_EQ(linhaNFCe("NUMERO", 34), QStringLiteral("901"));
+    // Each number is claimed once per company, model and series.
+    EXPECT_EQ(linhas("select count(*) from NFCE_NUMERACAO where SERIE = '7' and NUMERO in (900, 901)"), 2);
+}
+
+TEST_F(NFCeVenda, GravaNFCe_ANumberClaimedByAnotherTerminalIsSkipped)
+{
+    // Another terminal's claim of number 1 of the series counts, even where this one sees no row
+    // of that number: it takes the next.
+    std::unique_ptr<core::TDados> outro = outroTerminal();
+    outro->Conexao.execSQL("insert into NFCE_NUMERACAO (FKEMPRESA, MODELO, SERIE, NUMERO) values (1, '65', '1', 1)");
+    outro->Conexao.execSQL("insert into NFCE_MASTER (CODIGO, NUMERO, SERIE, MODELO, SITUACAO, FKEMPRESA) values (9000, 1, '1', '65', 'O', 1)");
+    outro->Conexao.commit();
+    executa("delete from NFCE_MASTER where CODIGO = 9000");
+    vendaConsumidor(35, {{21, "1", "10.00"}});
+    abre(35).GravaNFCe();
+    EXPECT_EQ(linhaNFCe("NUMERO", 35), QStringLiteral("2"));
+}
+
+TEST_F(NFCeVenda, GravaNFCe_TaxColumnsByRegimeReductionAndOrigin)
+{
+    // T = 100.00; a = 18%; PIS 1.65% and COFINS 7.6% on B = T - 18% = 82.00; IBPT 13.45 national,
+    // 15.45 imported, 18.00 state, 2.00 municipal.
+    const struct {
+        const char *caso;
+        int crt;
+        const char *produto;
+        double baseIcms, valorIcms, reducao, fed, imp;
+    } casos[] = {
+        {"normal", 3, "", 100, 18, 0, 13.45, 0},
+        {"reducao 20", 3, "REDUCAO_BASE = 20", 80, 14.4, 20, 13.45, 0},
+        {"simples", 1, "", 0, 0, 0, 13.45, 0},
+        {"importado", 3, "CSTICMS = '100'", 100, 18, 0, 0, 15.45},
+    };
+    int venda = 40;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        empresaFlag("CRT", c.crt);
+        tributa(21, QString::fromLatin1(c.produto));
+        vendaConsumidor(++venda, {{21, "1", "100.00"}});
+        abre(venda).GravaNFCe();
+        const auto d = [&](const char *coluna) { return detalhe(coluna, venda).toDouble(); };
+        EXPECT_DOUBLE_EQ(d("BASE_ICMS"), c.baseIcms);
+        EXPECT_DOUBLE_EQ(d("VALOR_ICMS"), c.valorIcms);
+        EXPECT_DOUBLE_EQ(d("P_REDUCAO_ICMS"), c.crt == 1 ? 0 : c.reducao);
+        // The reduction the CST 20 filling reads is written for every regime.
+        EXPECT_DOUBLE_EQ(d("REDUCAO_BASE"), c.reducao);
+        EXPECT_DOUBLE_EQ(d("BASE_PIS_ICMS"), 82);
+        EXPECT_DOUBLE_EQ(d("VALOR_PIS_ICMS"), 1.35);
+        EXPECT_DOUBLE_EQ(d("BASE_COFINS_ICMS"), 82);
+        EXPECT_DOUBLE_EQ(d("VALOR_COFINS_ICMS"), 6.23);
+        EXPECT_DOUBLE_EQ(d("TRIB_FED"), c.fed);
+        EXPECT_DOUBLE_EQ(d("TRIB_IMP"), c.imp);
+        EXPECT_DOUBLE_EQ(d("TRIB_EST"), 18);
+        EXPECT_DOUBLE_EQ(d("TRIB_MUN"), 2);
+        EXPECT_DOUBLE_EQ(d("TOTAL"), 100);
+        EXPECT_DOUBLE_EQ(linhaNFCe("BASEICMS", venda).toDouble(), c.baseIcms);
+        EXPECT_DOUBLE_EQ(linhaNFCe("TOTALICMS", venda).toDouble(), c.valorIcms);
+        EXPECT_DOUBLE_EQ(linhaNFCe("TOTAL", venda).toDouble(), 100);
+        EXPECT_DOUBLE_EQ(linhaNFCe("TRIB_EST", venda).toDouble(), 18);
+    }
+}
+
+TEST_F(NFCeVenda, GravaNFCe_SubstitutedItemKeepsItsQuantityAndPrice)
+{
+    empresaFlag("EXIBE_ESTOQUE_FISCAL", "S");
+    vendaConsumidor(45, {{21, "3", "12.50"}});
+    executa("update VENDAS_DETALHE set ID_PRODUTO_SIMILAR = 22 where FKVENDA = 45");
+    abre(45).GravaNFCe();
+    EXPECT_EQ(detalhe("ID_PRODUTO", 45), QStringLiteral("22"));
+    EXPECT_DOUBLE_EQ(detalhe("QTD", 45).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(detalhe("PRECO", 45).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(detalhe("VALOR_ITEM", 45).toDouble(), 37.5);
+}
+
+TEST_F(NFCeVenda, GravaNFCe_MissingIbptStopsWithTheProduct)
+{
+    executa("update PRODUTO set NCM = '99999999' where CODIGO = 22");
+    vendaConsumidor(46, {{21, "1", "10.00"}, {22, "1", "3.50"}});
+    checkout::TfrmFechaVenda &t = abre(46);
+    try {
+        t.GravaNFCe();
+        FAIL() << "no IBPT row, no receipt";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("NCM do produto \"22\" - \"CAFE TORRADO 250G\" Não foi encontrado!"));
+    }
+    // The items written before it stay.
+    EXPECT_EQ(linhas("select count(*) from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA where m.FK_VENDA = 46"), 1);
+}
+
+// --- PreencheNFCe ---
+
+TEST_F(NFCeVenda, PreencheNFCe_OriginCsosnGtinAndPaymentsWithChange)
+{
+    // 75 paid with 50 in cash (change 5) and 30 by credit card.
+    empresaFlag("CRT", 1);
+    tributa(21, "ORIGEM = '7', CSOSN = '101'");
+    tributa(22, "ORIGEM = '8', CODBARRA = '7891000315508'");
+    vendaConsumidor(50, {{21, "1", "45.00"}, {22, "1", "30.00"}});
+    checkout::TfrmFechaVenda &t = abre(50);
+    paga(Dinheiro, "50");
+    paga(Credito, "30");
+    t.btnConcluirClick();
+    ASSERT_EQ(t.pagina, checkout::TfrmFechaVenda::Pagina::Finaliza);
+    t.GravaNFCe();
+    nfe->ConfiguraNFe(QStringLiteral("NFCe"));
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    t.TipoEmissao = QStringLiteral("ON");
+    t.PreencheNFCe(linhaNFCe("NUMERO", 50));
+    const docfiscal::TNFe &n = nfe->DAZuNFe.NotasFiscais()[0].NFe();
+    ASSERT_EQ(n.Det.Count(), 2);
+    EXPECT_EQ(n.Det[0].Imposto.ICMS.orig, docfiscal::TpcnOrigemMercadoria(7)) << "origin 7 stays 7";
+    EXPECT_EQ(n.Det[1].Imposto.ICMS.orig, docfiscal::TpcnOrigemMercadoria(8)) << "origin 8 stays 8";
+    EXPECT_EQ(n.Det[0].Imposto.ICMS.CSOSN, docfiscal::csosn102) << "101 is sent as 102";
+    EXPECT_EQ(n.Det[0].Prod.cEAN, QStringLiteral("7891000315507"));
+    EXPECT_EQ(n.Det[1].Prod.cEAN, QStringLiteral("SEM GTIN")) << "a wrong check digit is no GTIN";
+    EXPECT_EQ(n.Ide.tpEmis, docfiscal::teNormal);
+    ASSERT_EQ(n.pag.Count(), 2);
+    Currency pago;
+    for (int i = 0; i < n.pag.Count(); ++i) {
+        pago += n.pag[i].vPag;
+        if (n.pag[i].tPag == docfiscal::fpDinheiro)
+            EXPECT_EQ(n.pag[i].vPag, Currency(50));
+        else {
+            EXPECT_EQ(n.pag[i].tPag, docfiscal::fpCartaoCredito);
+            EXPECT_EQ(n.pag[i].vPag, Currency(30));
+            EXPECT_TRUE(n.pag[i].cAut.isEmpty()) << "no TEF, no authorisation";
+        }
+    }
+    EXPECT_EQ(n.pag.vTroco, Currency(5));
+    EXPECT_EQ(pago - n.pag.vTroco, n.Total.ICMSTot.vNF);
+
+    // In contingency: emission type 9 with its time and reason.
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    t.TipoEmissao = QStringLiteral("OFF");
+    t.PreencheNFCe(linhaNFCe("NUMERO", 50));
+    const docfiscal::TNFe &c = nfe->DAZuNFe.NotasFiscais()[0].NFe();
+    EXPECT_EQ(c.Ide.tpEmis, docfiscal::teOffLine);
+    EXPECT_EQ(c.Ide.xJust, QStringLiteral("Problema de conexão Internet"));
+    EXPECT_TRUE(c.Ide.dhCont.isValid());
+}
+
+// --- F4 against the local tax authority ---
+
+TEST_F(NFCeVenda, F4_AuthorisedStoresTFinishesTheSaleMovesFiscalStockAndPrints)
+{
+    empresaFlag("EXIBE_ESTOQUE_FISCAL", "S");
+    vendaConsumidor(60, {{21, "2", "45.00"}, {22, "1", "3.50"}});
+    const int pedidos = sefaz->requisicoesAtendidas();
+    // The conclusion asks twice with FLAG 'N' (before the PIX step and as the default action).
+    conclui(60, {{Dinheiro, "93.50"}});
+    EXPECT_EQ(linhaNFCe("SITUACAO", 60), QStringLiteral("T"));
+    const QString chave = linhaNFCe("CHAVE", 60);
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1")) << "normal emission";
+    EXPECT_EQ(linhaNFCe("PROTOCOLO", 60), sefaz->protocolo(chave));
+    EXPECT_EQ(vendaSituacao(60), QStringLiteral("F"));
+    EXPECT_EQ(valorDe("select FLAG_NFCE from VENDAS_MASTER where CODIGO = 60"), QStringLiteral("S"));
+    EXPECT_EQ(valorDe("select NECF from VENDAS_MASTER where CODIGO = 60"), linhaNFCe("NUMERO", 60));
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 8.0);
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 22").toDouble(), 9.0);
+    EXPECT_TRUE(fv->vFinalizou);
+    EXPECT_TRUE(fv->fechar);
+    EXPECT_TRUE(semBrancos(QString::fromLatin1(impresso())).contains(chave)) << "the DANFE is printed with its key";
+    EXPECT_EQ(confereXml(60, QStringLiteral("autorizada-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")), QString());
+    // One send for the two requests.
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 1);
+
+    // A later F4 on the finished sale sends nothing and rewrites nothing.
+    const QString detalhes = valorDe("select list(d.CODIGO) from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA "
+                                     "where m.FK_VENDA = 60");
+    const QString xml = linhaNFCe("XML", 60);
+    fv->fechar = false;
+    fv->cxTransmitirClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 1);
+    EXPECT_EQ(valorDe("select list(d.CODIGO) from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA where m.FK_VENDA = 60"),
+              detalhes);
+    EXPECT_EQ(linhaNFCe("XML", 60), xml);
+    EXPECT_TRUE(fv->fechar);
+}
+
+TEST_F(NFCeVenda, F4_TimedOutIssuesInContingencyWithItsOwnKeyAndPrints)
+{
+    sefaz->setFalha(SimuladorSefaz::Falha::Travar);
+    nfe->DAZuNFe.Configuracoes().WebServices().SetTimeOut(1000);
+    vendaConsumidor(61, {{21, "1", "45.00"}});
+    dialogos->expectWarning(QStringLiteral("Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"));
+    conclui(61, {{Dinheiro, "45.00"}});
+    EXPECT_EQ(linhaNFCe("SITUACAO", 61), QStringLiteral("O"));
+    const QString chave = linhaNFCe("CHAVE", 61);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("9")) << "the key says offline contingency";
+    const QString xml = linhaNFCe("XML", 61);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xJust>Problema de conex"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dhCont>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"NFe") + chave));
+    EXPECT_EQ(vendaSituacao(61), QStringLiteral("F"));
+    EXPECT_TRUE(semBrancos(QString::fromLatin1(impresso())).contains(chave));
+    EXPECT_EQ(confereXml(61, QStringLiteral("contingencia-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+}
+
+TEST_F(NFCeVenda, F3_IssuesTheSaleInContingency)
+{
+    vendaConsumidor(62, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(62);
+    paga(Dinheiro, "45.00");
+    t.btnConcluirClick();
+    const int pedidos = sefaz->requisicoesAtendidas();
+    t.cxOfflineClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos) << "nothing is sent";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 62), QStringLiteral("O"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 62).mid(34, 1), QStringLiteral("9"));
+    EXPECT_EQ(vendaSituacao(62), QStringLiteral("F"));
+    EXPECT_TRUE(t.vFinalizou);
+    EXPECT_EQ(confereXml(62, QStringLiteral("f3-contingencia-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+}
+
+TEST_F(NFCeVenda, F4_RejectionIsShownAndTheSaleStaysOpen)
+{
+    // The authority refuses the receipt itself (an answer, not a failed connection).
+    SimuladorSefaz::Servico recusa;
+    recusa.nome = QStringLiteral("NFeAutorizacao4");
+    recusa.operacao = QStringLiteral("nfeAutorizacaoLote");
+    recusa.schema = QStringLiteral("nfe-pl009/enviNFe_v4.00.xsd");
+    SimuladorSefaz *s = sefaz.get();
+    recusa.atende = [s](const QByteArray &mensagem) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Id=\"NFe(\\d{44})\"")).match(QString::fromUtf8(mensagem));
+        const QByteArray cabecalho = "<tpAmb>2</tpAmb><verAplic>SIMULADOR_NFE_4.00</verAplic>";
+        return QByteArray("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + cabecalho +
+               "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>" + s->dataHora().toUtf8() +
+               "</dhRecbto><protNFe versao=\"4.00\"><infProt>" + cabecalho + "<chNFe>" + m.captured(1).toUtf8() +
+               "</chNFe><dhRecbto>" + s->dataHora().toUtf8() +
+               "</dhRecbto><cStat>778</cStat><xMotivo>Rejeição: Informado NCM inexistente</xMotivo></infProt></protNFe></retEnviNFe>";
+    };
+    sefaz->registraServico(recusa);
+    vendaConsumidor(63, {{21, "1", "45.00"}});
+    // Shown as an error of the issue, which stops the conclusion: it is not sent again by the
+    // default action.
+    dialogos->expectError(QStringLiteral("Erro ao transmitir venda: Retorno:778 - Rejeição: Informado NCM inexistente"));
+    const int pedidos = sefaz->requisicoesAtendidas();
+    EXPECT_THROW(conclui(63, {{Dinheiro, "45.00"}}), base::Error);
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 1);
+    EXPECT_EQ(vendaSituacao(63), QStringLiteral("X")) << "the sale stays open";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 63), QStringLiteral("O"));
+    EXPECT_TRUE(linhaNFCe("CHAVE", 63).isEmpty()) << "no contingency, no key: the receipt can be mended and sent again";
+    EXPECT_FALSE(fv->vFinalizou);
+    EXPECT_FALSE(fv->fechar);
+    EXPECT_TRUE(impresso().isEmpty());
+}
+
+TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)
+{
+    sefaz->denegaDestinatario(QStringLiteral("52998224725"));
+    vendaConsumidor(64, {{21, "1", "45.00"}}, {{"CPF_NOTA", "529.982.247-25"}});
+    dialogos->expectError(QStringLiteral("Erro ao transmitir venda: Retorno:302"));
+    EXPECT_THROW(conclui(64, {{Dinheiro, "45.00"}}), base::Error);
+    EXPECT_EQ(linhaNFCe("SITUACAO", 64), QStringLiteral("X"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 64).size(), 44);
+    EXPECT_EQ(vendaSituacao(64), QStringLiteral("X"));
+    EXPECT_FALSE(fv->vFinalizou);
+    // Asked again, the receipt holding a key is never sent again.
+    const int pedidos = sefaz->requisicoesAtendidas();
+    dialogos->expectWarning(QStringLiteral("já foi gerada"));
+    fv->cxTransmitirClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
+}
+
+// The card step hands over to the real online issue; its error is shown again after the voucher.
+TEST_F(NFCeVenda, CardStep_ErrorOfTheOnlineIssueItStartedIsShownAfterTheVoucher)
+{
+    executa("update FORMA_PAGAMENTO set USA_TEF = 'S' where CODIGO = 2");
+    terminalFlag("USA_TEF", "S");
+    terminalFlag("TEF_GERENCIADOR", 17);
+    terminalFlag("TEF_MULTIPLO_CARTOES", "S");
+    terminalFlag("COLUNAS", 42);
+    testsupport::TempDir pastasTef;
+    testsupport::SimuladorTef simulador(pastasTef.file(QStringLiteral("req")), pastasTef.file(QStringLiteral("resp")));
+    terminal::TFrmTEF tef(*dados);
+    tef.DAZuTEFD1.PastaRequisicao = pastasTef.file(QStringLiteral("req"));
+    tef.DAZuTEFD1.PastaResposta = pastasTef.file(QStringLiteral("resp"));
+    tef.aguarda = [this](int ms) { relogio.advance(ms); };
+    core::TDMImpressao impressao(*dados);
+    // The receipt cannot be built: the product's NCM has no IBPT row.
+    executa("update PRODUTO set NCM = '99999999' where CODIGO = 21");
+    vendaConsumidor(80, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(80);
+    t.tef = &tef;
+    t.impressao = &impressao;
+    paga(Credito, "45.00");
+    const QString erro = QStringLiteral("Erro ao transmitir venda: NCM do produto \"21\"");
+    dialogos->expectError(erro); // the online issue's own
+    dialogos->expectError(erro); // the card step's, after the voucher
+    EXPECT_TRUE(t.PagamentoTEF()) << "the card is paid";
+    QFile voucher(base::pathJoin(base::programFolder(), QStringLiteral("tef.txt")));
+    ASSERT_TRUE(voucher.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(voucher.readAll().contains("COMPROVANTE"));
+    EXPECT_EQ(vendaSituacao(80), QStringLiteral("X"));
+    EXPECT_TRUE(linhaNFCe("CHAVE", 80).isEmpty());
+}
+
+// --- CF-e of SAT and MF-e ---
+
+class CFeVenda : public NFCeVenda {
+protected:
+    void SetUp() override
+    {
+        NFCeVenda::SetUp();
+        executa("update CONFIG set CNPJ = '08.723.218/0001-86'");
+        executa("update VENDAS_PARAMETROS set TIPO_APLICATIVO = 'S', CFE_VERSAO = '0.08', CODIGO_ATIVACAO = '12345678', "
+                "CODIGO_VINCULACAO = 'SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT' where EMPRESA = 1");
+        terminalFlag("TIPO_SAT_DLL", "satDinamico_cdecl");
+        terminalFlag("CAMINHO_SAT_DLL", testsupport::SimuladorSat::biblioteca());
+        terminalFlag("MODELO_SAT_DLL", "N");
+        simulador = std::make_unique<testsupport::SimuladorSat>("12345678", "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT",
+                                                                kCnpjLoja.toLatin1());
+        // The set-up gives the extract's printer its port in lower case, and the printer keeps it
+        // open from its activation on: a lower-case file that is there.
+        pastaSat = QDir::tempPath() + QStringLiteral("/rida-sat-%1").arg(QCoreApplication::applicationPid());
+        QDir().mkpath(pastaSat);
+        QFile porta(roloSat());
+        ASSERT_TRUE(porta.open(QIODevice::WriteOnly));
+        terminalFlag("PORTA", roloSat());
+    }
+    void TearDown() override
+    {
+        simulador.reset();
+        NFCeVenda::TearDown();
+        // Only the folder this fixture made: an empty name would be the working folder.
+        if (!pastaSat.isEmpty())
+            QDir(pastaSat).removeRecursively();
+    }
+    QString roloSat() const { return pastaSat + QStringLiteral("/rolo.prn"); }
+    QByteArray extrato() const
+    {
+        QFile f(roloSat());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString pastaSat;
+    std::unique_ptr<testsupport::SimuladorSat> simulador;
+};
+
+TEST_F(CFeVenda, F4_IssuedCFeIsStoredWithDigitsKeyNumberAndModel59)
+{
+    vendaConsumidor(70, {{21, "2", "45.00"}, {22, "1", "3.50"}});
+    conclui(70, {{Dinheiro, "100.00"}});
+    EXPECT_EQ(linhaNFCe("SITUACAO", 70), QStringLiteral("T"));
+    EXPECT_EQ(linhaNFCe("MODELO", 70), QStringLiteral("59"));
+    const QString chave = linhaNFCe("CHAVE", 70);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{44}$")).match(chave).hasMatch()) << chave.toStdString();
+    EXPECT_EQ(chave, sat->CFeSAT.CFe.infCFe.ID.right(44));
+    EXPECT_EQ(linhaNFCe("SAT_NUMERO_CFE", 70), QString::number(sat->CFeSAT.CFe.ide.nCFe));
+    EXPECT_EQ(linhaNFCe("SAT_NUMERO_SERIE", 70), QStringLiteral("900004019"));
+    EXPECT_TRUE(linhaNFCe("XML", 70).contains(QStringLiteral("<CFe")));
+    EXPECT_EQ(vendaSituacao(70), QStringLiteral("F"));
+    EXPECT_EQ(valorDe("select FLAG_NFCE from VENDAS_MASTER where CODIGO = 70"), QStringLiteral("S"));
+    EXPECT_TRUE(fv->vFinalizou);
+    // The device took the sale's payments: cash handed over 100, change 6.50.
+    EXPECT_EQ(sat->CFeSAT.CFe.Pagto.vTroco, Currency::fromString(QStringLiteral("6.50")));
+    EXPECT_TRUE(extrato().contains("Extrato No. 000001")) << "the extract is printed";
+    // Asked again: the sale's CF-e exists, nothing is issued.
+    const int numero = sat->CFeSAT.CFe.ide.nCFe;
+    fv->cxTransmitirClick();
+    EXPECT_EQ(linhaNFCe("SAT_NUMERO_CFE", 70), QString::number(numero));
+    EXPECT_EQ(linhas("select count(*) from NFCE_MASTER where FK_VENDA = 70"), 1);
+}
+
+TEST_F(CFeVenda, F4_RefusalShowsCodeAndMessageAndLeavesTheRowOpen)
+{
+    // The device knows another application's signature.
+    simulador.reset();
+    simulador = std::make_unique<testsupport::SimuladorSat>("12345678", "OUTRO APLICATIVO COMERCIAL", kCnpjLoja.toLatin1());
+    vendaConsumidor(71, {{21, "1", "45.00"}});
+    dialogos->expectError(QStringLiteral("Erro ao transmitir venda: 1002 - Rejeição: Assinatura do Aplicativo Comercial"));
+    terminalFlag("FLAG", "N");
+    checkout::TfrmFechaVenda &t = abre(71);
+    paga(Dinheiro, "45.00");
+    EXPECT_THROW(t.btnConcluirClick(), base::Error);
+    EXPECT_EQ(linhaNFCe("SITUACAO", 71), QStringLiteral("O"));
+    EXPECT_TRUE(linhaNFCe("CHAVE", 71).isEmpty());
+    EXPECT_EQ(vendaSituacao(71), QStringLiteral("X"));
+    EXPECT_FALSE(t.vFinalizou);
+}
+
+TEST_F(CFeVenda, F4_ExtractThatFailsToPrintLeavesTheCFeStored)
+{
+    // The receipt printer's port opens at each job; this one cannot be opened.
+    sat->DAZuPosPrinter1.setControlePorta(true);
+    terminalFlag("PORTA", pastaSat + QStringLiteral("/sem-pasta/rolo.prn"));
+    vendaConsumidor(72, {{21, "1", "45.00"}});
+    dialogos->expectError();
+    conclui(72, {{Dinheiro, "45.00"}});
+    EXPECT_EQ(linhaNFCe("SITUACAO", 72), QStringLiteral("T"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 72).size(), 44);
+    EXPECT_EQ(vendaSituacao(72), QStringLiteral("F"));
+    EXPECT_TRUE(fv->vFinalizou);
+}
+
+} // namespace
+} // namespace checkouttest
