@@ -359,6 +359,43 @@ TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)
     EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
 }
 
+TEST_F(NFCeVenda, DefaultActionO_IssuesInContingencyAtTheConclusion)
+{
+    terminalFlag("FLAG", "O");
+    vendaConsumidor(65, {{21, "1", "45.00"}});
+    const int pedidos = sefaz->requisicoesAtendidas();
+    checkout::TfrmFechaVenda &t = abre(65);
+    paga(Dinheiro, "45.00");
+    t.btnConcluirClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
+    EXPECT_EQ(linhaNFCe("CHAVE", 65).mid(34, 1), QStringLiteral("9"));
+    EXPECT_EQ(vendaSituacao(65), QStringLiteral("F"));
+    EXPECT_TRUE(t.fechar);
+}
+
+// F5 "Pedido" with the drawer: the receipt printer is set up and its drawer opened (Epson: ESC p
+// 0 25 250); the authorised receipt with the drawer on prints on the roll.
+TEST_F(NFCeVenda, F5AndTheAuthorisedReceiptOpenTheDrawer)
+{
+    terminalFlag("USAGAVETA", "S");
+    terminalFlag("TIPOIMPRESSORA", "9");
+    vendaConsumidor(66, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(66);
+    paga(Dinheiro, "45.00");
+    t.btnConcluirClick();
+    t.cxPedidoClick();
+    EXPECT_TRUE(impresso().contains(QByteArray("\x1bp\x00\x19\xfa", 5)));
+    EXPECT_EQ(vendaSituacao(66), QStringLiteral("F"));
+
+    QFile::remove(rolo());
+    vendaConsumidor(67, {{21, "1", "45.00"}});
+    conclui(67, {{Dinheiro, "45.00"}});
+    // Each job opens the file port anew: what stays is the DANFE, printed on the roll after the
+    // drawer's job.
+    EXPECT_TRUE(semBrancos(QString::fromLatin1(impresso())).contains(linhaNFCe("CHAVE", 67)));
+    EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DAZuNFeDANFeESCPOS1);
+}
+
 // The card step hands over to the real online issue; its error is shown again after the voucher.
 TEST_F(NFCeVenda, CardStep_ErrorOfTheOnlineIssueItStartedIsShownAfterTheVoucher)
 {

@@ -3,6 +3,8 @@
 
 #include "checkout/Estoque_FI_Insuficiente.h"
 #include "checkout/FechaVenda.h"
+
+#include "platform/base/Error.h"
 #include "pix/AguardarGeracaoPix.h"
 #include "pix/GeradorMultiPix.h"
 #include "pix/GeradorPixMercadoPago.h"
@@ -390,9 +392,18 @@ void FechaVendaForm::montaFinaliza(QWidget *pagina)
     l->addStretch();
     connect(chkEndereco, &QCheckBox::toggled, this, [this](bool b) { m_logica.chkEndereco = b; });
     connect(chkEntrega, &QCheckBox::toggled, this, [this](bool b) { m_logica.chkEntrega = b; });
-    // F3 and F4 issue the consumer receipt, which this window hands to the fiscal issue.
-    btnF3->setEnabled(false);
-    btnF4->setEnabled(false);
+    // F3 and F4 issue the consumer receipt: in contingency, or online (NFC-e, or the CF-e of SAT
+    // and MF-e companies).
+    connect(btnF3, &QPushButton::clicked, this, [this] { executa([&] { m_logica.cxOfflineClick(); }); });
+    connect(btnF4, &QPushButton::clicked, this, [this] {
+        executa([&] {
+            try {
+                m_logica.cxTransmitirClick();
+            } catch (const base::Error &) {
+                // The issue has shown its error already; only the conclusion needs it raised.
+            }
+        });
+    });
     // The finish page's context menu.
     pagina->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *imprimir = new QAction(QStringLiteral("Imprimir Pedido"), pagina);
@@ -510,8 +521,7 @@ void FechaVendaForm::atualiza()
     const std::pair<const char *, QPushButton *> botoes[] = {{"F3", btnF3}, {"F4", btnF4}, {"F5", btnF5}, {"F6", btnF6}};
     for (const auto &[tecla, b] : botoes) {
         b->setVisible(m_logica.botaoVisivel.value(QString::fromLatin1(tecla)));
-        if (b == btnF5 || b == btnF6)
-            b->setEnabled(m_logica.botaoHabilitado.value(QString::fromLatin1(tecla)));
+        b->setEnabled(m_logica.botaoHabilitado.value(QString::fromLatin1(tecla)));
     }
     m_atualizando = false;
     aplicaFoco();

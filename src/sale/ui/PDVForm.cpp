@@ -32,6 +32,7 @@
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FormMensagem.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Visual.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -447,6 +448,14 @@ void PDVForm::instalaJanelas()
         ReimprimirForm janela(logica, this);
         janela.showModal();
     };
+    // Ctrl+A: the NFC-e receipt printer set up and its drawer opened.
+    m_logica.teclas.insert(QStringLiteral("Ctrl+A"), [] {
+        ui::trata([] {
+            if (!fiscal::dmNFe)
+                throw base::Error(QStringLiteral("A impressora de NFC-e não está disponível."));
+            fiscal::dmNFe->AbreGaveta();
+        });
+    });
     // The price check of the product registration.
     m_logica.teclas.insert(QStringLiteral("Ctrl+L"), [this, &dados] {
         registry::TFrmBuscaPreco logica(dados);
