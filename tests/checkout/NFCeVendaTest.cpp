@@ -21,6 +21,10 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace checkouttest {
@@ -108,6 +112,50 @@ TEST_F(NFCeVenda, GravaNFCe_ANumberClaimedByAnotherTerminalIsSkipped)
     vendaConsumidor(35, {{21, "1", "10.00"}});
     abre(35).GravaNFCe();
     EXPECT_EQ(linhaNFCe("NUMERO", 35), QStringLiteral("2"));
+}
+
+// Two terminals of one series closing sales at the same time never draw one number, and every
+// sale keeps its receipt.
+TEST_F(NFCeVenda, GravaNFCe_TwoTerminalsAtOnceNeverShareANumber)
+{
+    constexpr int kTerminais = 4, kPorTerminal = 10;
+    for (int i = 0; i < kTerminais * kPorTerminal; ++i)
+        vendaConsumidor(100 + i, {{21, "1", "10.00"}});
+    std::vector<std::unique_ptr<core::TDados>> terminais;
+    for (int t = 0; t < kTerminais; ++t) {
+        terminais.push_back(outroTerminal());
+        terminais.back()->idEmpresa = 1;
+        terminais.back()->nometerminal = core::TDados::Getcomputer();
+        terminais.back()->TerminalCaixa = true;
+    }
+    std::vector<QString> erros(kTerminais);
+    std::vector<std::thread> fios;
+    std::atomic<int> prontos{0};
+    for (int t = 0; t < kTerminais; ++t) {
+        fios.emplace_back([&, t] {
+            try {
+                // All terminals start together.
+                ++prontos;
+                while (prontos.load() < kTerminais)
+                    std::this_thread::yield();
+                for (int i = 0; i < kPorTerminal; ++i) {
+                    checkout::TfrmFechaVenda tela(*terminais[size_t(t)]);
+                    tela.abreVenda(100 + kTerminais * i + t);
+                    tela.GravaNFCe();
+                }
+            } catch (const base::Error &e) {
+                erros[size_t(t)] = e.message();
+            }
+        });
+    }
+    for (std::thread &f : fios)
+        f.join();
+    for (const QString &e : erros)
+        EXPECT_EQ(e, QString());
+    const int total = kTerminais * kPorTerminal;
+    EXPECT_EQ(linhas("select count(*) from NFCE_MASTER where FK_VENDA >= 100"), total);
+    EXPECT_EQ(linhas("select count(distinct NUMERO) from NFCE_MASTER where FK_VENDA >= 100"), total);
+    EXPECT_EQ(linhas("select max(NUMERO) from NFCE_MASTER where FK_VENDA >= 100"), total);
 }
 
 TEST_F(NFCeVenda, GravaNFCe_TaxColumnsByRegimeReductionAndOrigin)
