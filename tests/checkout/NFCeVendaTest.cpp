@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -405,6 +406,45 @@ TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)
     dialogos->expectWarning(QStringLiteral("já foi gerada"));
     fv->cxTransmitirClick();
     EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
+}
+
+// F4 stops before any document exists, says why and leaves the sale open: the version missing,
+// products without fiscal stock the operator did not link, a sale without items.
+TEST_F(NFCeVenda, F4_StopsBeforeTheDocumentWithItsMessage)
+{
+    const struct {
+        const char *caso;
+        std::function<void()> prepara;
+        QString mensagem;
+    } casos[] = {
+        {"sem versao", [this] { executa("update VENDAS_PARAMETROS set VERSAODF = 2 where EMPRESA = 1"); },
+         QStringLiteral("Informe a Versão do NFCE ")},
+        {"sem estoque fiscal",
+         [this] {
+             empresaFlag("EXIBE_ESTOQUE_FISCAL", "S");
+             executa("update PRODUTO set QTD_FISCAL = 0");
+         },
+         QStringLiteral("Existem produtos sem estoque fiscal!")},
+        {"sem itens", [this] { executa("delete from VENDAS_DETALHE where FKVENDA >= 90"); },
+         QStringLiteral("Não Existe Produto Cadastrado Para Venda!")},
+    };
+    int venda = 90;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        vendaConsumidor(++venda, {{21, "1", "45.00"}});
+        checkout::TfrmFechaVenda &t = abre(venda);
+        c.prepara();
+        const int pedidos = sefaz->requisicoesAtendidas();
+        dialogos->expectWarning(c.mensagem);
+        t.cxTransmitirClick();
+        EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
+        EXPECT_EQ(vendaSituacao(venda), QStringLiteral("X"));
+        EXPECT_TRUE(linhaNFCe("CHAVE", venda).isEmpty());
+        EXPECT_FALSE(t.vFinalizou);
+        EXPECT_TRUE(t.botaoHabilitado.value(QStringLiteral("F4"))) << "F4 is enabled again";
+        executa("update VENDAS_PARAMETROS set VERSAODF = 4 where EMPRESA = 1");
+        empresaFlag("EXIBE_ESTOQUE_FISCAL", "N");
+    }
 }
 
 TEST_F(NFCeVenda, DefaultActionO_IssuesInContingencyAtTheConclusion)
