@@ -48,7 +48,10 @@ public:
         const auto v = m_sobre.constFind(c);
         if (v == m_sobre.cend())
             return m_q.fieldByName(c).asCurrency();
-        return v->metaType() == QMetaType::fromType<Currency>() ? v->value<Currency>() : Currency::fromString(textoDe(*v));
+        if (v->metaType() == QMetaType::fromType<Currency>())
+            return v->value<Currency>();
+        const QString t = textoDe(*v).trimmed();
+        return t.isEmpty() ? Currency(0) : Currency::fromString(t);
     }
     int i(const QString &c)
     {
