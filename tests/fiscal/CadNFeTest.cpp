@@ -197,7 +197,7 @@ TEST_F(CadNFe, WindowTypesItemsAndInstalmentsAsTheUserDoes)
                                             u"select sum(VALOR) from NFE_FATURA where FKNFE = %1;"_s.arg(t.codigoNota));
     EXPECT_EQ(l.last().trimmed(), u"60.00"_s);
     testsupport::screenshot(&f, u"fiscal-CadNFe-itens"_s);
-    f.pgCentro->setCurrentIndex(1);
+    f.pgCentro->setCurrentIndex(2);
     testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento"_s);
 }
 
