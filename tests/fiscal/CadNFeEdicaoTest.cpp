@@ -4,13 +4,25 @@
 #include "CadNFeFixture.h"
 
 #include "core/DmForte.h"
+#include "fiscal/ui/CadNFeForm.h"
+#include "platform/ui/Grid.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
 #include "support/Consultas.h"
 #include "support/RecordingReport.h"
+#include "support/Screenshot.h"
 #include "support/SimuladorBancoItau.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <QDir>
 #include <QFile>
@@ -290,4 +302,89 @@ TEST_F(CadNFeBoleto, ARefusedSlipSaysWhichInstalmentAndLeavesItWithoutPath)
     banco->setResposta(testsupport::SimuladorBancoItau::Resposta::Aceita);
     EXPECT_TRUE(nota->GerarBoleto(dm, f[0]));
     EXPECT_FALSE(caminho(f[0]).isEmpty());
+}
+
+TEST_F(CadNFe, WindowTypesInTheGridsAndTotalsAndKeepsTheCardAndTheReferences)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    QApplication::processEvents();
+    // The header shows the recipient by its list text, its state and CNPJ, and the CFOP list.
+    EXPECT_EQ(f.cbCliente->currentText(), u"CLIENTE DE SAO PAULO | 11.222.333/0001-81"_s);
+    EXPECT_EQ(f.lblUf->text(), u"SP"_s);
+    EXPECT_TRUE(f.cbCfop->currentText().startsWith(u"5102 - VENDA"_s)) << f.cbCfop->currentText().toStdString();
+    for (const char *produto : {"30", "31"}) {
+        f.edtProduto->setText(QString::fromLatin1(produto));
+        f.btnIncluir->click();
+    }
+    ASSERT_EQ(t.Itens().size(), 2u);
+
+    // A quantity typed in the item grid: the rules run and stock follows.
+    QAbstractItemModel *m = f.gridItens->model();
+    int qtd = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == u"Qtd.")
+            qtd = c;
+    ASSERT_GE(qtd, 0);
+    ASSERT_TRUE(m->setData(m->index(0, qtd), u"4"_s));
+    QApplication::processEvents();
+    EXPECT_EQ(t.Itens()[0].TOTAL, Currency(80));
+    EXPECT_EQ(estoquePorIsql(30), u"6.000"_s);
+    // The tax grid's freight of the second item.
+    QAbstractItemModel *im = f.gridImpostos->model();
+    int frete = -1, valorDeson = -1;
+    for (int c = 0; c < im->columnCount(); ++c) {
+        if (im->headerData(c, Qt::Horizontal).toString() == u"Frete")
+            frete = c;
+        if (im->headerData(c, Qt::Horizontal).toString() == u"Valor Deson")
+            valorDeson = c;
+    }
+    ASSERT_GE(frete, 0);
+    EXPECT_FALSE(im->flags(im->index(1, valorDeson)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(im->setData(im->index(1, frete), u"5"_s));
+    QApplication::processEvents();
+    EXPECT_EQ(t.Itens()[1].FRETE, Currency(5));
+    EXPECT_EQ(t.Itens()[1].BASE_ICMS, Currency(25));
+
+    // Costs typed on "Totais" are spread at F2; the card group and the reason are stored.
+    f.edtDesconto->setText(u"10,00"_s);
+    f.cbTpPag->setCurrentIndex(2);
+    f.cbTpIntegra->setCurrentIndex(1);
+    f.edtCnpjCartao->setText(u"01.027.058/0001-91"_s);
+    f.cbBandeira->setCurrentIndex(9);
+    f.edtAutorizacao->setText(u"AUT123"_s);
+    f.edtMotivoContingencia->setText(u"SEFAZ FORA DO AR"_s);
+    f.btnGravar->click();
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select DESCONTO || '|' || TPPAG || '|' || TPINTEGRA || '|' || CNPJ_CARTAO || '|' || TPBANDEIRA "
+                                            "|| '|' || NUMERO_AUTORIZACAO || '|' || MOTIVO_CONTIGENCIA from NFE_MASTER where CODIGO = %1;"_s
+                                                .arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"10.00|2|1|01.027.058/0001-91|9|AUT123|SEFAZ FORA DO AR"_s);
+    EXPECT_EQ(t.Itens()[0].DESCONTO + t.Itens()[1].DESCONTO, Currency(10));
+    // F2 spreads the header's own costs, so the freight typed on the item gives way to the
+    // header's (none): 100.00 - 10.00.
+    EXPECT_TRUE(f.lblTotais->text().contains(u"Total: 90,00"_s)) << f.lblTotais->text().toStdString();
+    f.pgRodape->setCurrentIndex(0);
+    f.pgCentro->setCurrentIndex(1);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-impostos-totais"_s);
+
+    // Two referenced keys through the tab.
+    f.pgRodape->setCurrentWidget(f.edtReferencia->parentWidget());
+    f.edtReferencia->setText(u"35260311222333000181550010000000991000000990"_s);
+    emit f.edtReferencia->editingFinished();
+    f.btnNovaReferencia->click();
+    f.edtReferencia->setText(u"35260311222333000181550010000000981000000985"_s);
+    emit f.edtReferencia->editingFinished();
+    EXPECT_EQ(t.ReferenciasNota().size(), 2u);
+    EXPECT_EQ(f.lstReferencias->count(), 2);
+    f.lstReferencias->setCurrentRow(0);
+    EXPECT_EQ(f.edtReferencia->text(), u"35260311222333000181550010000000991000000990"_s);
+    f.cbIndPag->setCurrentIndex(1);
+    f.edtParcelas->setText(u"2"_s);
+    f.btnGerar->click();
+    f.pgCentro->setCurrentIndex(2);
+    EXPECT_TRUE(f.lblSomaParcelas->text().endsWith(u"90,00"_s)) << f.lblSomaParcelas->text().toStdString();
+    testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento-referencias"_s);
 }

@@ -54,16 +54,18 @@ public:
     std::function<void(int codigo, const QVariantMap &valores)> grava;
 
 protected:
-    void doPost(bool inserting, const db::Row *old, db::Row &row) override
+    void doPost(bool inserting, const db::Row *old, db::Row &) override
     {
         if (inserting || !old)
             throw base::Error(u"Inclua o item pelo código do produto e \"Incluir Item\"."_s);
+        // The typed values as the fields give them, against the row as it was read.
+        const int linha = recNo() - 1;
         QVariantMap mudou;
-        for (int i = 0; i < fieldCount() && size_t(i) < row.size() && size_t(i) < old->size(); ++i)
-            if (row[size_t(i)] != (*old)[size_t(i)])
-                mudou.insert(field(i).fieldName().toUpper(), row[size_t(i)]);
+        for (int i = 0; i < fieldCount(); ++i)
+            if (!field(i).calculated() && field(i).value() != value(linha, i))
+                mudou.insert(field(i).fieldName().toUpper(), field(i).value());
         if (!mudou.isEmpty() && grava)
-            grava((*old)[size_t(fieldIndex(u"CODIGO"_s))].toInt(), mudou);
+            grava(value(linha, fieldIndex(u"CODIGO"_s)).toInt(), mudou);
     }
     void doDelete(const db::Row &) override { throw base::Error(u"Exclua o item com [CTRL + Delete]."_s); }
 };
@@ -122,7 +124,9 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     m_fonteParcelas = std::make_unique<ui::DataSource>(m_parcelas);
 
     gridItens = new ui::Grid(this);
-    gridItens->setDatasetModel(new ui::DatasetModel(*m_fonteItens, this));
+    auto *modeloItens = new ui::DatasetModel(*m_fonteItens, this);
+    modeloItens->setReadOnly(false); // cells go through the item rules (ItensEditaveis)
+    gridItens->setDatasetModel(modeloItens);
     gridItens->setToolTip(u"Dê Duplo Click para Alterar os Dados Produto"_s);
     connect(gridItens, &QAbstractItemView::doubleClicked, this, [this] { editaProduto(); });
     edtProduto = new QLineEdit(this);
@@ -279,7 +283,9 @@ QWidget *CadNFeForm::montaImpostos()
     auto *aba = new QWidget(this);
     auto *l = new QVBoxLayout(aba);
     gridImpostos = new ui::Grid(aba);
-    gridImpostos->setDatasetModel(new ui::DatasetModel(*m_fonteItens, this));
+    auto *modeloImpostos = new ui::DatasetModel(*m_fonteItens, this);
+    modeloImpostos->setReadOnly(false);
+    gridImpostos->setDatasetModel(modeloImpostos);
     gridImpostos->setColumns({coluna(u"ID_PRODUTO"_s, u"Cod."_s, 55), coluna(u"DESCRICAO_COMPLEMENTAR"_s, u"Informações Adicionais do Produto"_s, 220),
                               coluna(u"TOTAL"_s, u"Total"_s, 75), coluna(u"SEGURO"_s, u"Seguro"_s, 60),
                               coluna(u"FRETE"_s, u"Frete"_s, 60), coluna(u"OUTROS"_s, u"Outros"_s, 60),
@@ -590,11 +596,11 @@ void CadNFeForm::atualiza()
     mostraTotais();
     // CST for the normal regime, CSOSN for Simples Nacional.
     const bool csosn = m_logica.MostraCSOSN();
-    gridItens->setColumns({ui::GridColumn(u"ITEM"_s, u"Item"_s, 45), ui::GridColumn(u"ID_PRODUTO"_s, u"Cod."_s, 60),
-                           ui::GridColumn(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), ui::GridColumn(u"CFOP"_s, u"CFOP"_s, 55),
-                           csosn ? ui::GridColumn(u"CSOSN"_s, u"CSOSN"_s, 55) : ui::GridColumn(u"CST"_s, u"CST"_s, 45),
-                           ui::GridColumn(u"PRECO"_s, u"Preço"_s, 80), ui::GridColumn(u"QTD"_s, u"Qtd."_s, 70),
-                           ui::GridColumn(u"UNIDADE"_s, u"Und."_s, 45), ui::GridColumn(u"TOTAL"_s, u"Total"_s, 90)});
+    gridItens->setColumns({coluna(u"ITEM"_s, u"Item"_s, 45), coluna(u"ID_PRODUTO"_s, u"Cod."_s, 60),
+                           coluna(u"DESCRICAO_PRODUTO"_s, u"Produto"_s, 260), coluna(u"CFOP"_s, u"CFOP"_s, 55),
+                           csosn ? coluna(u"CSOSN"_s, u"CSOSN"_s, 55) : coluna(u"CST"_s, u"CST"_s, 45),
+                           coluna(u"PRECO"_s, u"Preço"_s, 80), coluna(u"QTD"_s, u"Qtd."_s, 70), coluna(u"UNIDADE"_s, u"Und."_s, 45),
+                           coluna(u"TOTAL"_s, u"Total"_s, 90), coluna(u"NPEDIDO"_s, u"Pedido"_s, 60)});
     // The rest of the header.
     db::Query empresa(m_dados.Conexao);
     empresa.setSql(u"select FANTASIA from EMPRESA where CODIGO = :e"_s);
