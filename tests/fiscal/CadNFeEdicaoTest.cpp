@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -387,4 +388,22 @@ TEST_F(CadNFe, WindowTypesInTheGridsAndTotalsAndKeepsTheCardAndTheReferences)
     f.pgCentro->setCurrentIndex(2);
     EXPECT_TRUE(f.lblSomaParcelas->text().endsWith(u"90,00"_s)) << f.lblSomaParcelas->text().toStdString();
     testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento-referencias"_s);
+}
+
+TEST_F(CadNFe, LeavingTheWindowSavesTheTypedHeaderOfAStoredOpenNote)
+{
+    fiscal::TfrmCadNFe t = novaNota();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    f.edtProduto->setText(u"30"_s);
+    f.btnIncluir->click();
+    ASSERT_NE(t.codigoNota, 0);
+    f.edtNPedido->setText(u"PED-9"_s);
+    f.edtObsContribuinte->setText(u"ENTREGAR PELA MANHA"_s);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    const QStringList l = testsupport::isql(database().path(),
+                                            u"select NPEDIDO || '|' || cast(OBSCONTRIBUINTE as varchar(60)) from NFE_MASTER "
+                                            "where CODIGO = %1;"_s.arg(t.codigoNota));
+    EXPECT_EQ(l.last().trimmed(), u"PED-9|ENTREGAR PELA MANHA"_s);
 }

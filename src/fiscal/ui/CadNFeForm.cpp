@@ -77,10 +77,16 @@ const QStringList kDigitaveisImpostos = {u"DESCRICAO_COMPLEMENTAR"_s, u"SEGURO"_
                                          u"ALIQ_PIS_ICMS"_s, u"VALOR_PIS_ICMS"_s, u"ALIQ_COFINS_ICMS"_s,
                                          u"VALOR_COFINS_ICMS"_s, u"MOTDESICMS"_s, u"BASE_DESONERACAO"_s, u"ALIQ_DESONERACAO"_s};
 
+// Money and rates with two decimals; quantities, codes and texts as they are.
+const QStringList kDuasCasas = {u"PRECO"_s, u"TOTAL"_s, u"SEGURO"_s, u"FRETE"_s, u"OUTROS"_s, u"DESCONTO"_s, u"ALIQ_IPI"_s,
+                                u"VALOR_IPI"_s, u"BASE_ICMS"_s, u"ALIQ_ICMS"_s, u"VALOR_ICMS"_s, u"ALIQ_PIS_ICMS"_s,
+                                u"VALOR_PIS_ICMS"_s, u"ALIQ_COFINS_ICMS"_s, u"VALOR_COFINS_ICMS"_s, u"BASE_DESONERACAO"_s,
+                                u"ALIQ_DESONERACAO"_s, u"VICMSDESON"_s};
+
 ui::GridColumn coluna(const QString &campo, const QString &titulo, int largura)
 {
     const bool digitavel = kDigitaveisItens.contains(campo) || kDigitaveisImpostos.contains(campo);
-    return ui::GridColumn(campo, titulo, largura, false, !digitavel);
+    return ui::GridColumn(campo, titulo, largura, false, !digitavel, kDuasCasas.contains(campo) ? u"#,##0.00"_s : QString());
 }
 
 // The module's slips when the program made it, otherwise one of the window's own.
@@ -184,6 +190,7 @@ QWidget *CadNFeForm::montaCabecalho()
     pnlCabecalho = painel;
     auto *g = new QGridLayout(painel);
     edtNumero = new QLineEdit(painel);
+    edtNumero->setMaximumWidth(110);
     lblEmpresa = new QLabel(painel);
     edtCliente = new QLineEdit(painel);
     edtCliente->setMaximumWidth(70);
@@ -802,6 +809,7 @@ void CadNFeForm::novaPessoa()
         ui::dialogs().error(QString::fromUtf8(e.what()));
     }
     btnPessoas->setEnabled(true);
+    carregaListas();
     atualiza();
 }
 
@@ -815,6 +823,7 @@ void CadNFeForm::novaTransportadora()
         ui::dialogs().error(QString::fromUtf8(e.what()));
     }
     btnTransp->setEnabled(true);
+    carregaListas();
     atualiza();
 }
 
@@ -890,6 +899,22 @@ void CadNFeForm::gerar()
         ui::dialogs().error(QString::fromUtf8(e.what()));
     }
     atualiza();
+}
+
+void CadNFeForm::reject()
+{
+    if (m_logica.codigoNota != 0 && m_logica.AjustaTela().editavel) {
+        try {
+            gravaReferencia();
+            leCabecalho();
+            if (!m_logica.GravaCabecalho())
+                return;
+        } catch (const base::Error &e) {
+            ui::dialogs().error(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    ui::Form::reject();
 }
 
 void CadNFeForm::escolheCliente()

@@ -82,6 +82,9 @@ public:
     // Shows the logic's header and reopens the grids.
     void atualiza();
 
+    // Leaving saves what is pending on a stored open note: the typed header and reference.
+    void reject() override;
+
 protected:
     bool formKeyDown(QKeyEvent *event) override;
 
