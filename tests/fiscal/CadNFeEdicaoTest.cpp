@@ -387,6 +387,22 @@ TEST_F(CadNFe, WindowTypesInTheGridsAndTotalsAndKeepsTheCardAndTheReferences)
     f.btnGerar->click();
     f.pgCentro->setCurrentIndex(2);
     EXPECT_TRUE(f.lblSomaParcelas->text().endsWith(u"90,00"_s)) << f.lblSomaParcelas->text().toStdString();
+    // An instalment typed in its grid is stored; a value of 0 is refused.
+    QAbstractItemModel *pm = f.gridParcelas->model();
+    int valor = -1;
+    for (int c = 0; c < pm->columnCount(); ++c)
+        if (pm->headerData(c, Qt::Horizontal).toString() == u"Valor")
+            valor = c;
+    ASSERT_GE(valor, 0);
+    ASSERT_TRUE(pm->setData(pm->index(0, valor), u"40"_s));
+    dialogos->expectError(u"Informe o valor da parcela."_s);
+    EXPECT_FALSE(pm->setData(pm->index(1, valor), u"0"_s));
+    QApplication::processEvents();
+    const QStringList valores = testsupport::isql(database().path(), u"select VALOR from NFE_FATURA where FKNFE = %1 order by CODIGO;"_s
+                                                                             .arg(t.codigoNota));
+    ASSERT_GE(valores.size(), 2);
+    EXPECT_EQ(valores.mid(valores.size() - 2).join(u'|').remove(u' '), u"40.00|45.00"_s);
+    EXPECT_TRUE(f.lblSomaParcelas->text().endsWith(u"85,00"_s)) << f.lblSomaParcelas->text().toStdString();
     testsupport::screenshot(&f, u"fiscal-CadNFe-pagamento-referencias"_s);
 }
 

@@ -125,7 +125,17 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
         // The rules changed more than the typed cell: shown once the cell's editor is closed.
         QTimer::singleShot(0, this, [this] { atualiza(); });
     };
-    m_parcelas.setReadOnly(true);
+    // Instalments typed in their grid are written to NFE_FATURA and committed at once.
+    m_parcelas.beforePost = [](db::Dataset &d) {
+        if (d.fieldByName(u"VALOR"_s).asCurrency() <= base::Currency(0))
+            throw base::Error(u"Informe o valor da parcela."_s);
+        if (!d.fieldByName(u"DATA_VENCIMENTO"_s).asDateTime().isValid())
+            throw base::Error(u"Informe o vencimento da parcela."_s);
+    };
+    m_parcelas.afterPost = [this](db::Dataset &) {
+        m_dados.Conexao.commit();
+        QTimer::singleShot(0, this, [this] { atualiza(); });
+    };
     m_fonteItens = std::make_unique<ui::DataSource>(m_itens);
     m_fonteParcelas = std::make_unique<ui::DataSource>(m_parcelas);
 
@@ -311,11 +321,12 @@ QWidget *CadNFeForm::montaPagamento()
 {
     auto *pagamento = new QWidget(this);
     gridParcelas = new ui::Grid(pagamento);
-    gridParcelas->setDatasetModel(new ui::DatasetModel(*m_fonteParcelas, this));
+    auto *modeloParcelas = new ui::DatasetModel(*m_fonteParcelas, this);
+    modeloParcelas->setReadOnly(false);
+    gridParcelas->setDatasetModel(modeloParcelas);
     gridParcelas->setColumns({ui::GridColumn(u"NUMERO"_s, u"Número"_s, 70), ui::GridColumn(u"DATA_VENCIMENTO"_s, u"Vencimento"_s, 110),
-                              ui::GridColumn(u"VALOR"_s, u"Valor"_s, 100, false, true, u"#,##0.00"_s),
-                              ui::GridColumn(u"BOLETO"_s, u"Boleto"_s, 60)});
-    gridParcelas->setReadOnly(true);
+                              ui::GridColumn(u"VALOR"_s, u"Valor"_s, 100, false, false, u"#,##0.00"_s),
+                              ui::GridColumn(u"BOLETO"_s, u"Boleto"_s, 60, false, true)});
     mnuParcelas = new QMenu(gridParcelas);
     acGerarBoleto = mnuParcelas->addAction(u"Gerar Boleto"_s, this, [this] { boletoDaParcela(false); });
     acImprimirBoleto = mnuParcelas->addAction(u"Imprimir Boleto"_s, this, [this] { boletoDaParcela(true); });
@@ -669,6 +680,7 @@ void CadNFeForm::aplicaEstado()
     pnlCabecalho->setEnabled(e.editavel);
     gridItens->setReadOnly(!e.editavel);
     gridImpostos->setReadOnly(!e.editavel);
+    gridParcelas->setReadOnly(!e.editavel);
     grpCartao->setEnabled(e.editavel);
     btnIncluir->setEnabled(e.editavel);
     btnGerar->setEnabled(e.editavel);
