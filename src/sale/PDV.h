@@ -354,6 +354,8 @@ private:
     static QString sqlVenda();
     bool nfceImpedeCancelamento(QString &nota);
     void ligaCaixa();
+    // Withdrawal ("1") and supply ("2"): the label's check, the supervisor, the dialog.
+    void movimentaCaixa(const char *label, const QString &vTipo, const QString &acao);
     PassagemResumo passagemResumo(bool somenteVer);
     void mostraResumo(PassagemResumo &p);
 

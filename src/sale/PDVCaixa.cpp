@@ -120,29 +120,25 @@ void TFrmPDV::btnSangriaClick()
     // Whatever the screen holds pending is stored before money is counted out.
     if (m_dados.Conexao.inTransaction())
         m_dados.Conexao.commit();
-    if (!visivel.value(s("btnSangria")))
-        return;
-    if (campoEmpresa("EXCLUI_PDV") == QLatin1String("S") && !autoriza(s("SANGRIA")))
-        return;
-    janela([&] {
-        if (suprimentoSangria)
-            suprimentoSangria(s("1"));
-        else if (janelaSuprimento_Sangria)
-            janelaSuprimento_Sangria(m_dados, s("1"));
-    });
+    movimentaCaixa("btnSangria", s("1"), s("SANGRIA"));
 }
 
 void TFrmPDV::BtnSuprimentoClick()
 {
-    if (!visivel.value(s("BtnSuprimento")))
+    movimentaCaixa("BtnSuprimento", s("2"), s("SUPRIMENTO"));
+}
+
+void TFrmPDV::movimentaCaixa(const char *label, const QString &vTipo, const QString &acao)
+{
+    if (!visivel.value(s(label)))
         return;
-    if (campoEmpresa("EXCLUI_PDV") == QLatin1String("S") && !autoriza(s("SUPRIMENTO")))
-        return;
+    if (campoEmpresa("EXCLUI_PDV") == QLatin1String("S") && !autoriza(acao))
+        return; // a refused approval ends here
     janela([&] {
         if (suprimentoSangria)
-            suprimentoSangria(s("2"));
+            suprimentoSangria(vTipo);
         else if (janelaSuprimento_Sangria)
-            janelaSuprimento_Sangria(m_dados, s("2"));
+            janelaSuprimento_Sangria(m_dados, vTipo);
     });
 }
 
