@@ -12,6 +12,7 @@ class TDados;
 }
 namespace fiscal {
 class TfrmCadNFe;
+class TransmissaoNFe;
 }
 namespace ui {
 class DataSource;
@@ -52,6 +53,8 @@ public:
 
     // Shows the logic's header and reopens the grids.
     void atualiza();
+    // F3 and F4 through the window's own NF-e component.
+    fiscal::TransmissaoNFe &Transmissao() { return *m_transmissao; }
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
@@ -74,6 +77,8 @@ private:
     void gravar();
     void gerar();
     void buscaCliente();
+    void transmitir();
+    void imprimir();
     QWidget *montaCabecalho();
     QWidget *montaBotoes();
 
@@ -82,6 +87,7 @@ private:
     db::Query m_itens, m_parcelas;
     std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
     int m_itemCombustivel = 0;
+    std::unique_ptr<fiscal::TransmissaoNFe> m_transmissao;
 };
 
 } // namespace fiscalui
