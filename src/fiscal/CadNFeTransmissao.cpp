@@ -132,6 +132,10 @@ bool TransmissaoNFe::ConfiguraDAZuNFe(int empresa)
 TransmissaoNFe::Resultado TransmissaoNFe::Transmitir(int codigo)
 {
     Nota n = leNota(codigo);
+    // Only an open note, a duplicate and a contingency note go (again) to the authority.
+    if (n.situacao != SituacaoNFe::Aberta && n.situacao != SituacaoNFe::Duplicidade &&
+        n.situacao != SituacaoNFe::Contingencia)
+        return {};
     // Every company value of the filling and of the report is the note's company.
     if (!m_dados.qryEmpresa.active())
         core::reabre(m_dados.qryEmpresa);

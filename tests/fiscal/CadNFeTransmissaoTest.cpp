@@ -6,6 +6,7 @@
 #include "NFeFiscalFixture.h"
 #include "ProgramaTeste.h"
 
+#include "core/LogTelegram.h"
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"
 #include "fiscal/RelatoErroNFe.h"
@@ -17,6 +18,7 @@
 #include "support/Produto.h"
 #include "support/Screenshot.h"
 #include "support/SimuladorSefazXml.h"
+#include "support/SimuladorTelegram.h"
 #include "support/SmtpTestServer.h"
 #include "support/TestDatabase.h"
 
@@ -173,6 +175,11 @@ TEST_F(TransmissaoNFe, NaoEnviarGuardaChaveEXmlEFicaAberta)
     tela->Transmitir(codigo);
     EXPECT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo), u"2|"_s + sefaz->protocolo(linha[2]) + u'|' + linha[2]);
     EXPECT_EQ(pedidosDeAutorizacao(), 1);
+
+    // An authorised note is never sent again, not even asked for.
+    const int pedidos = sefaz->requisicoesAtendidas();
+    EXPECT_FALSE(tela->Transmitir(codigo).fechar);
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos);
 }
 
 TEST_F(TransmissaoNFe, RespostaPerdidaConsultaOProtocoloESoUmPedido)
@@ -407,6 +414,27 @@ TEST(RelatoErroNFe, OTextoDoRelatorioSaiSemChavesDocumentosNemEmails)
     };
     for (const auto &c : casos)
         EXPECT_EQ(fiscal::TextoSemDados(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.saida));
+}
+
+TEST_F(TransmissaoNFe, ORelatorioDeErroSoSaiQuandoALojaOConfigurouESemChaves)
+{
+    const QString chave = u"35260334128745000152550010000005011407182590"_s;
+    const QString texto = u"Retorno DAZu: 539 - Duplicidade [chNFe:"_s + chave + u"]"_s;
+    testsupport::SimuladorTelegram bot(u"123456:ABCDEF"_s, u"-1001"_s);
+    EXPECT_FALSE(fiscal::RelataErroNFe(*dados, u"TfrmCadNFe.btnTransmitir"_s, texto).get());
+    EXPECT_TRUE(bot.pedidos().isEmpty()) << "no report without the shop's own settings";
+
+    core::ConfiguracaoTelegram c;
+    c.token = u"123456:ABCDEF"_s;
+    c.chat = u"-1001"_s;
+    c.servidor = bot.servidor();
+    c.grava();
+    ASSERT_TRUE(fiscal::RelataErroNFe(*dados, u"TfrmCadNFe.btnTransmitir"_s, texto).get());
+    ASSERT_EQ(bot.pedidos().size(), 1);
+    const QString chegou = testsupport::SimuladorTelegram::membro(bot.pedidos().first(), u"text"_s);
+    EXPECT_TRUE(chegou.contains(u"Velantra"_s) && chegou.contains(u"Origem: TfrmCadNFe.btnTransmitir"_s)) << chegou.toStdString();
+    EXPECT_TRUE(chegou.contains(u"Duplicidade [chNFe:[...]]"_s)) << chegou.toStdString();
+    EXPECT_FALSE(chegou.contains(chave));
 }
 
 TEST_F(TransmissaoNFe, EditoraTransmiteComF3EMostraANotaTransmitida)

@@ -532,6 +532,7 @@ void CadNFeForm::gravar()
 
 void CadNFeForm::transmitir()
 {
+    pgCentro->setCurrentIndex(0);
     btnTransmitir->setEnabled(false);
     QApplication::processEvents();
     fiscal::TransmissaoNFe::Resultado r;
