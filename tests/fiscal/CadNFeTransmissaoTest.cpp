@@ -159,8 +159,11 @@ TEST_F(TransmissaoNFe, F3Autorizada100GravaDoisComChaveProtocoloENfeProc)
 TEST_F(TransmissaoNFe, NaoEnviarGuardaChaveEXmlEFicaAberta)
 {
     const int codigo = entraNota();
-    perguntas(false);
+    // The preview asked for prints the DANFE (to the spool where there is no printer).
+    dialogos->expectQuestion(true, u"Deseja Visualizar a NFe?"_s);
+    dialogos->expectQuestion(false, u"Deseja Enviar a NFe?"_s);
     EXPECT_FALSE(tela->Transmitir(codigo).fechar);
+    EXPECT_EQ(testenfe::arquivosSob(pasta.file(u"Spool"_s), u".pdf"_s).size(), 1);
     const QStringList linha = linhaPorIsql(u"NFE_MASTER"_s, codigo).split(u'|');
     ASSERT_EQ(linha.size(), 3);
     EXPECT_EQ(linha[0], u"1"_s);
