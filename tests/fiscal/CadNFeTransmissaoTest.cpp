@@ -342,6 +342,37 @@ TEST_F(TransmissaoNFe, SemParametrosNadaAcontece)
     EXPECT_EQ(sefaz->requisicoesAtendidas(), 0);
 }
 
+TEST_F(TransmissaoNFe, ConfiguraDAZuNFeSemProxyComLogoNomeFantasiaEPastaPDF)
+{
+    struct Caso {
+        const char *atribuicoes;
+        bool exibeErroSchema, camposFatObrigatorios;
+    } casos[] = {
+        {"VISUALIZAERROSCHEMA = 'S', AMBIENTE = 1", true, true},
+        {"VISUALIZAERROSCHEMA = 'N', AMBIENTE = 0", false, false},
+        {"VISUALIZAERROSCHEMA = NULL, AMBIENTE = 1", false, true},
+    };
+    parametros(u"PROXY_HOST = 'proxy.loja', PROXY_PORTA = '3128', PROXY_USUARIO = 'loja', LOGOMARCA = :L"_s,
+               {{u"L"_s, gravaTemporario(u"logo.png"_s, u"png"_s)}});
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.atribuicoes);
+        parametros(QString::fromLatin1(c.atribuicoes));
+        ASSERT_TRUE(tela->ConfiguraDAZuNFe(1));
+        nfe::TConfiguracoesNFe &conf = tela->Componente().Configuracoes();
+        EXPECT_EQ(conf.Geral().ExibirErroSchema, c.exibeErroSchema);
+        EXPECT_EQ(conf.Geral().CamposFatObrigatorios, c.camposFatObrigatorios);
+        EXPECT_TRUE(conf.WebServices().ProxyHost().isEmpty()) << "the editor sends without the proxy";
+        EXPECT_TRUE(conf.WebServices().ProxyPass().isEmpty());
+        EXPECT_EQ(conf.Geral().ModeloDF(), docfiscal::moNFe);
+        const docprint::TDAZuNFeDANFeRL &danfe = tela->Modulo().DAZuNFeDANFeRL1;
+        EXPECT_EQ(danfe.PathPDF, pastaDe(u"nfce/pdf"_s));
+        EXPECT_TRUE(danfe.ImprimeNomeFantasia);
+        EXPECT_EQ(danfe.ImprimeTributos, docprint::trbSeparadamente);
+        EXPECT_TRUE(danfe.Logo.endsWith(u"logo.png"_s));
+        EXPECT_EQ(danfe.Sistema, u"SOFTWARE DA LOJA | (11)3333-4444 (11)99999-8888"_s);
+    }
+}
+
 TEST_F(TransmissaoNFe, F4ImprimeDoisComPdfEXmlENadaParaUmaNotaAberta)
 {
     const int aberta = entraNota();
