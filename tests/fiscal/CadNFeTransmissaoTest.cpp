@@ -9,6 +9,7 @@
 #include "core/LogTelegram.h"
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"
+#include "fiscal/PreencheNFe.h"
 #include "fiscal/RelatoErroNFe.h"
 #include "fiscal/ui/CadNFeForm.h"
 #include "documents/nfe/NotasFiscais.h"
@@ -328,6 +329,29 @@ TEST_F(TransmissaoNFe, Duplicidade204ConsultadaEAutorizadaGravaDois)
     EXPECT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo), u"2|"_s + sefaz->protocolo(chave) + u'|' + chave);
     confereXml(codigo, u"procNFe_v4.00.xsd"_s, u"duplicidade-204-nfe.xml"_s);
     EXPECT_EQ(pedidosDeAutorizacao(), 2);
+}
+
+TEST_F(TransmissaoNFe, UmNumeroDePedidoVazioOuComLetrasNaoImpedeANota)
+{
+    const int codigo = entraNota();
+    const struct {
+        const char *npedido, *nItemPed;
+    } casos[] = {{"", "0"}, {"PED-7", "0"}, {"42", "42"}, {"1234567", "0"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.npedido);
+        executa(u"update NFE_MASTER set NPEDIDO = :P where CODIGO = :C"_s,
+                {{u"P"_s, QString::fromLatin1(c.npedido)}, {u"C"_s, codigo}});
+        tela->Componente().NotasFiscais().Clear();
+        nfe::NotaFiscal &n = fiscal::PreencheNFe(*dados, tela->Componente().NotasFiscais(), codigo, u"500"_s);
+        EXPECT_EQ(n.NFe().Det[0].Prod.nItemPed, QLatin1String(c.nItemPed));
+        EXPECT_EQ(n.NFe().Det[0].Prod.xPed, QLatin1String(c.npedido));
+    }
+    // Sent with the blank one the editor's window saves.
+    executa(u"update NFE_MASTER set NPEDIDO = '' where CODIGO = :C"_s, {{u"C"_s, codigo}});
+    perguntas();
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    tela->Transmitir(codigo);
+    EXPECT_EQ(coluna(u"SITUACAO"_s, codigo), u"2"_s);
 }
 
 TEST_F(TransmissaoNFe, SemParametrosNadaAcontece)
