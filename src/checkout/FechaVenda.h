@@ -290,7 +290,7 @@ private:
     QString tipoAplicativo() const;
     bool estoqueFiscalCoberto();
     void selecionaDanfe(bool comGrafico);
-    bool trataAutorizada(nfe::NotaFiscal &nota, const QString &chave, const QString &protocolo, const QString &xml);
+    bool trataAutorizada(nfe::NotaFiscal *nota, const QString &chave, const QString &protocolo, const QString &xml);
     void gravaRetorno(const QString &situacao, bool datas, const QString &chave, const QString &protocolo,
                       const QString &xml);
     void finalizaFiscal();

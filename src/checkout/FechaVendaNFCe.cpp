@@ -19,6 +19,7 @@
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
 #include "fiscal/PreenchimentoNFCe.h"
+#include "fiscal/RespostaAutorizacao.h"
 #include "fiscal/Situacao.h"
 #include "fiscal/UtilFiscal.h"
 
@@ -480,9 +481,12 @@ void TfrmFechaVenda::finalizaFiscal()
     ExcluiPagamentosZerados();
 }
 
-bool TfrmFechaVenda::trataAutorizada(nfe::NotaFiscal &nota, const QString &chave, const QString &protocolo, const QString &xml)
+bool TfrmFechaVenda::trataAutorizada(nfe::NotaFiscal *nota, const QString &chave, const QString &protocolo, const QString &xml)
 {
-    nota.GravarXML();
+    // The authorised file is kept when the component holds the document (not when another key,
+    // queried alone, holds the number).
+    if (nota)
+        nota->GravarXML();
     gravaRetorno(fiscal::SituacaoNFCe::Transmitido, true, chave, protocolo, xml);
     core::TDMEstoque &est = estoque ? *estoque : *core::DMEstoque;
     est.AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
@@ -558,14 +562,16 @@ bool TfrmFechaVenda::TransmiteNFCe()
         throw base::Error(cStat > 0 ? retorno : falha);
     }
     if (*situacao == fiscal::SituacaoNFCe::Transmitido) {
-        const QString xml = nota.XMLOriginal().contains(u"<nfeProc"_s) ? nota.XMLOriginal() : nota.XML();
-        return trataAutorizada(nota, chave, nota.NFe().procNFe.nProt, xml);
+        return trataAutorizada(&nota, chave, nota.NFe().procNFe.nProt, fiscal::DocumentoDaNota(nota));
     }
     if (*situacao == fiscal::SituacaoNFCe::Duplicidade) {
         // 204: this key is at the authority already; 539: the number is held by the key the
         // answer names. Its protocol is queried, never a second document sent.
-        const QString daResposta = fiscal::chaveDaResposta(envio.xMotivo);
+        const QString daResposta = fiscal::ChaveDaResposta(envio.xMotivo);
         const QString consultada = cStat == 539 && !daResposta.isEmpty() ? daResposta : chave;
+        // A query by key alone clears the component's documents: what is needed of this one is
+        // read now.
+        const QString assinado = nota.XML();
         nfe::TNFeConsulta &consulta = componente.WebServices().Consulta();
         try {
             if (consultada == chave)
@@ -576,26 +582,18 @@ bool TfrmFechaVenda::TransmiteNFCe()
             // No confirmation: the row is marked a duplicate below for the NFC-e screens.
         }
         if (nfe::TDAZuNFe::CstatProcessado(consulta.cStat)) {
-            const QString xml = consultada == chave && componente.NotasFiscais().Count() > 0 &&
-                                        componente.NotasFiscais()[0].XMLOriginal().contains(u"<nfeProc"_s)
-                                    ? componente.NotasFiscais()[0].XMLOriginal()
-                                    : nota.XML();
-            return trataAutorizada(componente.NotasFiscais()[0], consultada, consulta.Protocolo, xml);
+            nfe::NotaFiscal *consultado =
+                consultada == chave && componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais()[0] : nullptr;
+            return trataAutorizada(consultado, consultada, consulta.Protocolo,
+                                   consultado ? fiscal::DocumentoDaNota(*consultado) : assinado);
         }
-        gravaRetorno(fiscal::SituacaoNFCe::Duplicidade, true, consultada, QString(), nota.XML());
+        gravaRetorno(fiscal::SituacaoNFCe::Duplicidade, true, consultada, QString(), assinado);
         throw base::Error(retorno);
     }
     // Denied, cancelled or voided: stored with the authority's protocol when it gave one and shown;
     // the sale is no finished fiscal sale, the operator decides what follows.
-    QString xml = nota.XML();
-    if (!envio.XMLProtocolo.isEmpty() && !envio.ProtocoloRetornado.isEmpty()) {
-        docfiscal::TProcNFe proc;
-        proc.XML_NFe = fiscal::semDeclaracaoXml(nota.XMLAssinado());
-        proc.XML_prot = envio.XMLProtocolo;
-        proc.Versao = u"4.00"_s;
-        if (proc.GerarXML())
-            xml = proc.Gerador.ArquivoFormatoXML;
-    }
+    const QString xml =
+        envio.ProtocoloRetornado.isEmpty() ? nota.XML() : fiscal::DocumentoComProtocolo(nota, envio.XMLProtocolo);
     gravaRetorno(*situacao, true, chave, envio.ProtocoloRetornado, xml);
     throw base::Error(retorno);
 }

@@ -1,10 +1,9 @@
 // Small rules the NFC-e screens and the sale closing share: the IBPT rates and the shares of a
-// total they give, and what is read out of the tax authority's answers.
+// total they give.
 #pragma once
 
 #include "platform/base/Currency.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 namespace fiscal {
@@ -21,22 +20,6 @@ inline base::Currency taxaIbpt(const QString &texto)
 inline base::Currency parteDoTotal(const base::Currency &total, const base::Currency &aliquota)
 {
     return (total * aliquota / 100).round(2);
-}
-
-// The document without its XML declaration.
-inline QString semDeclaracaoXml(QString xml)
-{
-    if (xml.startsWith(QStringLiteral("<?xml")))
-        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2).trimmed();
-    return xml;
-}
-
-// The key the authority holds for the number, as its answer names it: "[chNFe:...]".
-inline QString chaveDaResposta(const QString &motivo)
-{
-    static const QRegularExpression re(QStringLiteral("\\[chNFe:\\s*(\\d{44})\\s*\\]"));
-    const QRegularExpressionMatch m = re.match(motivo);
-    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace fiscal
