@@ -518,9 +518,8 @@ bool TfrmFechaVenda::TransmiteNFCe()
              .isEmpty())
         return false;
     nfe::NotaFiscal &nota = componente.NotasFiscais()[0];
-    // Signed and stored before it leaves: an answer that never comes can be recovered by its key.
-    nota.Assinar();
-    nota.Validar();
+    // Its key and XML are stored before it leaves (the send signs and validates it): an answer that
+    // never comes can be recovered by the key.
     const QString chave = nota.NFe().infNFe.ID.mid(3);
     gravaRetorno(fiscal::SituacaoNFCe::OffLine, false, chave, QString(), nota.XML());
     progresso({u"75"_s});
