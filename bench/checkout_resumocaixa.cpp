@@ -1,8 +1,9 @@
 // The terminal's two waits: the closing summary (TResumo::ExecutaSql, the batch's lines rebuilt)
 // of a batch of 2,000 finished sales among 20,000 sales of other batches, held against isql-fb
 // running the same union query on the same database (the goal: within three times its time); and
-// a cold start of the sale screen (data module, terminal row, the sale screen's creation, showing
-// and its window on screen) on a shop with 100,000 products (the goal: under a second).
+// a start of the sale screen (data module, terminal row, the sale screen's creation, showing and its
+// window on screen) on a shop with 100,000 products, in this process and from a new one (the goal:
+// under a second).
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
 
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryFile>
 
 namespace {
@@ -183,35 +185,57 @@ BENCHMARK(BM_ResumoCaixa_IsqlMesmaConsulta)->Unit(benchmark::kMillisecond)->UseR
 
 // From nothing to the sale screen shown with the register's sale open: the data module connects,
 // the screen is created (terminal row, product search statement) and shown over its window.
+// False when it did not show with the register open.
+bool partidaTelaDeVenda()
+{
+    core::TDados dados;
+    core::Dados = &dados;
+    dados.DataModuleCreate();
+    dados.idEmpresa = 1;
+    dados.idUsuario = kUsuario; // signed in: the login is the operator's time
+    dados.vUsuario = QStringLiteral("CAIXA");
+    core::reabre(dados.qryEmpresa);
+    dados.qryEmpresa.locate(QStringLiteral("CODIGO"), 1);
+    core::TDMEstoque estoque(dados);
+    sale::TFrmPDV logica(dados, estoque);
+    saleui::PDVForm janela(logica);
+    logica.FormCreate();
+    logica.FormShow();
+    janela.show();
+    QApplication::processEvents();
+    const bool mostrou = janela.isVisible() && logica.CaixaAberto;
+    logica.fechar = true;
+    janela.close();
+    core::Dados = nullptr;
+    return mostrou;
+}
+
 void BM_PDV_PartidaAteTelaDeVenda(benchmark::State &state)
 {
     ambiente();
-    for (auto _ : state) {
-        core::TDados dados;
-        core::Dados = &dados;
-        dados.DataModuleCreate();
-        dados.idEmpresa = 1;
-        dados.idUsuario = kUsuario; // signed in: the login is the operator's time
-        dados.vUsuario = QStringLiteral("CAIXA");
-        core::reabre(dados.qryEmpresa);
-        dados.qryEmpresa.locate(QStringLiteral("CODIGO"), 1);
-        core::TDMEstoque estoque(dados);
-        sale::TFrmPDV logica(dados, estoque);
-        saleui::PDVForm janela(logica);
-        logica.FormCreate();
-        logica.FormShow();
-        janela.show();
-        QApplication::processEvents();
-        if (!janela.isVisible() || !logica.CaixaAberto)
+    for (auto _ : state)
+        if (!partidaTelaDeVenda())
             state.SkipWithError("the sale screen did not show with the register open");
-        state.PauseTiming();
-        logica.fechar = true;
-        janela.close();
-        core::Dados = nullptr;
-        state.ResumeTiming();
-    }
 }
 BENCHMARK(BM_PDV_PartidaAteTelaDeVenda)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+const char *const kPapelPartida = "--partida-pdv";
+
+// The same from a new process: the program image loads, Qt starts and the embedded engine attaches.
+void BM_PDV_PartidaFriaAteTelaDeVenda(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        QProcess processo;
+        processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processo.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPapelPartida), a.pasta.path()});
+        if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
+            state.SkipWithError("the sale screen did not show");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PDV_PartidaFriaAteTelaDeVenda)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 
@@ -221,6 +245,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ui::ConsoleDialogs dialogos; // a message of a start goes to the error output
     ui::setDialogs(&dialogos);
+    if (argc >= 3 && qstrcmp(argv[1], kPapelPartida) == 0) {
+        base::ProgramFolderOverride programa(QString::fromLocal8Bit(argv[2]));
+        return partidaTelaDeVenda() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
