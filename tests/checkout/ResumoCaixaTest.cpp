@@ -268,8 +268,9 @@ TEST_F(Resumo, WhatTheDialogShowsForEachCaller)
         EXPECT_EQ(d->btnImprimirVisivel, c.imprimir);
         EXPECT_EQ(d->btnReciboVisivel, c.recibo);
         EXPECT_EQ(d->totaisVisivel, c.totais);
-        if (!c.finalizar)
+        if (!c.finalizar) {
             EXPECT_FALSE(d->btnFinalizarClick()) << "F10 acts only while its button is shown";
+        }
     }
 }
 
