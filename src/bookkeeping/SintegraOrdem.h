@@ -5,6 +5,7 @@
 
 #include "platform/base/Currency.h"
 #include "platform/db/Field.h"
+#include "platform/db/RowReader.h"
 
 #include <QString>
 
@@ -16,6 +17,7 @@ struct Texto {
     bool nulo = false;
 };
 Texto textoDe(const db::Field &f);
+Texto textoDe(const db::RowReader &linha, int coluna);
 
 // The engine's order of two texts of the database (UTF-8, binary collation, padded with blanks):
 // code point by code point, the shorter one read as followed by blanks; NULL first. <0, 0, >0.
@@ -26,6 +28,8 @@ struct Decimal {
     qint64 bruto = 0;
     int escala = 0;
     static Decimal de(const db::Field &f);
+    // Column `coluna` of a row as fetched: a NUMERIC's digits as they are.
+    static Decimal de(const db::RowReader &linha, int coluna);
     Decimal &operator+=(const Decimal &outro);
     base::Currency moeda() const { return base::Currency::fromScaled(bruto, -escala); }
     int compara(const Decimal &outro) const;

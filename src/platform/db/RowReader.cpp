@@ -6,12 +6,20 @@
 
 namespace db {
 
-int RowReader::column(const QString &name) const
+int RowReader::findColumn(const QString &name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
-    throw DatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return -1;
+}
+
+int RowReader::column(const QString &name) const
+{
+    const int i = findColumn(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return i;
 }
 
 qint64 RowReader::asScaled(int i) const

@@ -23,6 +23,8 @@ public:
     const std::vector<FieldDef> &fields() const { return m_fields; }
     // The number of the column (names are case-insensitive); DatabaseError naming it when absent.
     int column(const QString &name) const;
+    // -1 when absent.
+    int findColumn(const QString &name) const;
 
     virtual bool isNull(int i) const = 0;
     // The value in the storage form of Value.h.
