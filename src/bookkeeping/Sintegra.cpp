@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +131,7 @@ QDate data(const QString &texto)
 }
 
 using sintegra::comparaTexto;
+using sintegra::comparaTextoRapido;
 using sintegra::Decimal;
 using sintegra::Texto;
 using sintegra::textoDe;
@@ -235,17 +235,43 @@ bool igual(const Texto &texto, const char *valor)
     return comparaTexto(texto, {QString::fromLatin1(valor), false}) == 0;
 }
 
-// A stock movement of a product: entries add, exits subtract.
-void movimenta(QHash<qlonglong, Decimal> &saldos, qlonglong produto, Decimal qtd, bool entra)
+using Saldos = std::vector<std::pair<qlonglong, Decimal>>;
+
+// A stock movement of a product: entries add, exits subtract (summed per product at the end).
+void movimenta(Saldos &movimentos, qlonglong produto, Decimal qtd, bool entra)
 {
     if (!entra)
         qtd.bruto = -qtd.bruto;
-    auto it = saldos.find(produto);
-    if (it == saldos.end())
-        saldos.insert(produto, qtd);
-    else
-        it.value() += qtd;
+    movimentos.emplace_back(produto, qtd);
 }
+
+// Rows kept in blocks of their own: none moves as more come, and a block is one allocation.
+template <class T>
+class Lotes {
+public:
+    void push_back(T &&valor)
+    {
+        if (m_lotes.empty() || m_lotes.back().size() == kTamanho) {
+            m_lotes.emplace_back();
+            m_lotes.back().reserve(kTamanho);
+        }
+        m_lotes.back().push_back(std::move(valor));
+        ++m_total;
+    }
+    size_t size() const { return m_total; }
+    template <class F>
+    void paraCada(F &&f) const
+    {
+        for (const std::vector<T> &lote : m_lotes)
+            for (const T &valor : lote)
+                f(valor);
+    }
+
+private:
+    static constexpr size_t kTamanho = 1024;
+    std::vector<std::vector<T>> m_lotes;
+    size_t m_total = 0;
+};
 
 int comparaParticipante(const std::optional<qlonglong> &a, const std::optional<qlonglong> &b)
 {
@@ -297,15 +323,16 @@ struct Pessoa {
 // What the generation reads once for registers 50, 54, 74 and 75.
 struct TfrmSintegra::Leitura {
     QHash<int, Cfop> cfops;
-    // The purchases' items, then the NF-e's, in blocks that stay where they are as more come.
-    std::array<std::deque<ItemDoPeriodo>, 2> itens;
+    // The purchases' items, then the NF-e's.
+    std::array<Lotes<ItemDoPeriodo>, 2> itens;
     // The consumer documents' items of registers 61 and 61R: the NFC-e's, then the series-920 NF-e's.
-    std::array<std::deque<ItemConsumidor>, 2> consumidor;
+    std::array<Lotes<ItemConsumidor>, 2> consumidor;
     QHash<qlonglong, Pessoa> pessoas;
     // Products named by the period's documents or moved up to the inventory date (register 75),
-    // and the stock balance of each moved one (register 74), in thousandths.
-    QSet<qlonglong> produtos;
-    QHash<qlonglong, Decimal> saldos;
+    // in the order of their codes once all are read; the stock movements up to the inventory
+    // date, then the balance of each moved product (register 74) in that order.
+    std::vector<qlonglong> produtos;
+    Saldos movimentos, saldos;
     // The registration of those products, in the order of their codes.
     std::vector<std::pair<qlonglong, Produto>> cadastro;
 };
@@ -530,7 +557,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         i.item = int(r.asScaled(c.item));
         i.produto = r.asString(c.produto);
         if (!r.isNull(c.produto))
-            l.produtos.insert(r.asScaled(c.produto));
+            l.produtos.push_back(r.asScaled(c.produto));
         i.qtd = Decimal::de(r, c.qtd);
         i.valor = proprio ? valorDaOperacao(r, c) : Decimal::de(r, c.valor);
         i.desconto = Decimal::de(r, c.desconto);
@@ -571,7 +598,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         if (d.declarado)
             declara(r, *c, d, textoDe(r, c->cfop), false);
         if (d.estoque && !r.isNull(c->produto))
-            movimenta(l.saldos, r.asScaled(c->produto), Decimal::de(r, c->eMedio), true);
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->eMedio), true);
     });
     c.reset();
     d = {};
@@ -583,7 +610,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         const Cfop *registrado = cfopDe(cfop.valor, l.cfops);
         // A row moves the stock only when its CFOP is a registered code that moves it.
         if (d.estoque && registrado && registrado->movEs == u"S" && !r.isNull(c->produto))
-            movimenta(l.saldos, r.asScaled(c->produto), Decimal::de(r, c->qtd), d.entra);
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), d.entra);
         if (d.serie920)
             consumidor(r, *c, true);
         else if (d.declarado && registrado && (registrado->tipo == u"E" || registrado->tipo == u"S"))
@@ -595,7 +622,7 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
             c.emplace(r);
         consumidor(r, *c, false);
         if (r.asDate(c->data) <= inventario && !r.isNull(c->produto))
-            movimenta(l.saldos, r.asScaled(c->produto), Decimal::de(r, c->qtd), false);
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), false);
     });
 
     sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
@@ -630,22 +657,32 @@ void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &parametros)
                     return;
             }
             const bool entra = sentido == Sentido::Entra || (sentido == Sentido::DaNota && r.asString(movimento) == u"E");
-            movimenta(l.saldos, r.asScaled(produto), Decimal::de(r, qtd), entra);
+            movimenta(l.movimentos, r.asScaled(produto), Decimal::de(r, qtd), entra);
         });
     };
     soma(sintegrasql::kMovimentosCompras, Sentido::Entra);
     soma(sintegrasql::kMovimentosNFCe, Sentido::Sai);
     soma(sintegrasql::kMovimentosNFe, Sentido::DaNota);
-    // Every moved product is named in register 75.
-    for (auto it = l.saldos.cbegin(); it != l.saldos.cend(); ++it)
-        l.produtos.insert(it.key());
+    // Each product's balance (exact sums: their order does not matter); every moved product is
+    // named in register 75.
+    std::stable_sort(l.movimentos.begin(), l.movimentos.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[produto, qtd] : l.movimentos) {
+        if (l.saldos.empty() || l.saldos.back().first != produto)
+            l.saldos.emplace_back(produto, Decimal());
+        l.saldos.back().second += qtd;
+        l.produtos.push_back(produto);
+    }
+    l.movimentos = {};
+    std::sort(l.produtos.begin(), l.produtos.end());
+    l.produtos.erase(std::unique(l.produtos.begin(), l.produtos.end()), l.produtos.end());
 }
 
 void TfrmSintegra::leProdutos(Leitura &l)
 {
-    if (l.produtos.isEmpty())
+    if (l.produtos.empty())
         return;
-    const auto [primeiro, ultimo] = std::minmax_element(l.produtos.cbegin(), l.produtos.cend());
+    const qlonglong *primeiro = &l.produtos.front(), *ultimo = &l.produtos.back();
     int codigo = -1, descricao = -1, custo = -1, unidade = -1, ncm = -1;
     m_conexao.forEachRow(sintegrasql::kProdutos, {{QStringLiteral("primeiro"), *primeiro}, {QStringLiteral("ultimo"), *ultimo}},
                          [&](const db::RowReader &r) {
@@ -657,7 +694,7 @@ void TfrmSintegra::leProdutos(Leitura &l)
                                  ncm = r.column(QStringLiteral("NCM"));
                              }
                              const qlonglong chave = r.asScaled(codigo);
-                             if (!l.produtos.contains(chave))
+                             if (!std::binary_search(l.produtos.cbegin(), l.produtos.cend(), chave))
                                  return;
                              l.cadastro.push_back({chave, {textoDe(r, descricao), r.asString(codigo),
                                                            Decimal::de(r, custo).moeda(), r.asString(unidade),
@@ -673,15 +710,14 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
     std::vector<const ItemDoPeriodo *> itens;
     itens.reserve(l.itens[0].size() + l.itens[1].size());
     for (const auto &fonte : l.itens)
-        for (const ItemDoPeriodo &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemDoPeriodo &i) { itens.push_back(&i); });
     const auto compara = [](const ItemDoPeriodo &a, const ItemDoPeriodo &b) {
         return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
                                  [&] { return int(b.proprio) - int(a.proprio); },
-                                 [&] { return comparaTexto(a.modelo, b.modelo); },
-                                 [&] { return comparaTexto(a.serie, b.serie); },
-                                 [&] { return comparaTexto(a.numero, b.numero); },
-                                 [&] { return comparaTexto(a.cfop, b.cfop); },
+                                 [&] { return comparaTextoRapido(a.modelo, b.modelo); },
+                                 [&] { return comparaTextoRapido(a.serie, b.serie); },
+                                 [&] { return comparaTextoRapido(a.numero, b.numero); },
+                                 [&] { return comparaTextoRapido(a.cfop, b.cfop); },
                                  [&] { return a.aliquota.compara(b.aliquota); },
                                  [&] { return comparaParticipante(a.participante, b.participante); });
     };
@@ -747,15 +783,14 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     std::vector<const ItemDoPeriodo *> itens;
     itens.reserve(l.itens[0].size() + l.itens[1].size());
     for (const auto &fonte : l.itens)
-        for (const ItemDoPeriodo &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemDoPeriodo &i) { itens.push_back(&i); });
     std::stable_sort(itens.begin(), itens.end(), [](const ItemDoPeriodo *a, const ItemDoPeriodo *b) {
         return primeiraDiferenca([&] { return comparaData(a->data, b->data); },
                                  [&] { return int(b->proprio) - int(a->proprio); },
                                  [&] { return comparaParticipante(a->participante, b->participante); },
-                                 [&] { return comparaTexto(a->modelo, b->modelo); },
-                                 [&] { return comparaTexto(a->serie, b->serie); },
-                                 [&] { return comparaTexto(a->numero, b->numero); },
+                                 [&] { return comparaTextoRapido(a->modelo, b->modelo); },
+                                 [&] { return comparaTextoRapido(a->serie, b->serie); },
+                                 [&] { return comparaTextoRapido(a->numero, b->numero); },
                                  [&] { return a->item < b->item ? -1 : a->item > b->item ? 1 : 0; })
             < 0;
     });
@@ -799,8 +834,8 @@ void TfrmSintegra::GerarRegistro61(const Leitura &l)
     };
     const auto compara = [](const ItemConsumidor &a, const ItemConsumidor &b) {
         return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
-                                 [&] { return comparaTexto(a.modelo, b.modelo); },
-                                 [&] { return comparaTexto(a.serie, b.serie); },
+                                 [&] { return comparaTextoRapido(a.modelo, b.modelo); },
+                                 [&] { return comparaTextoRapido(a.serie, b.serie); },
                                  [&] { return a.aliquota.compara(b.aliquota); });
     };
     std::vector<Grupo> grupos;
@@ -808,8 +843,7 @@ void TfrmSintegra::GerarRegistro61(const Leitura &l)
         const size_t primeiroDaFonte = grupos.size();
         std::vector<const ItemConsumidor *> itens;
         itens.reserve(fonte.size());
-        for (const ItemConsumidor &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemConsumidor &i) { itens.push_back(&i); });
         std::stable_sort(itens.begin(), itens.end(),
                          [&](const ItemConsumidor *a, const ItemConsumidor *b) { return compara(*a, *b) < 0; });
         for (const ItemConsumidor *i : itens) {
@@ -850,8 +884,7 @@ void TfrmSintegra::GerarRegistro61R(Leitura &l)
     // One line per month, product and rate of both sources together, in that order.
     std::vector<const ItemConsumidor *> itens;
     for (const auto &fonte : l.consumidor)
-        for (const ItemConsumidor &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemConsumidor &i) { itens.push_back(&i); });
     const auto compara = [](const ItemConsumidor &a, const ItemConsumidor &b) {
         return primeiraDiferenca([&] { return a.mes - b.mes; },
                                  [&] { return comparaParticipante(a.produto, b.produto); },
@@ -871,7 +904,7 @@ void TfrmSintegra::GerarRegistro61R(Leitura &l)
         inicio = fim;
         // Register 75 names the products of these documents too.
         if (primeiro.produto)
-            l.produtos.insert(*primeiro.produto);
+            l.produtos.push_back(*primeiro.produto);
         Registro61R r;
         r.mesAno = QStringLiteral("%1%2").arg(primeiro.data.month(), 2, 10, QChar(u'0')).arg(primeiro.data.year(), 4, 10, QChar(u'0'));
         r.produto = primeiro.produto ? QString::number(*primeiro.produto) : QString();
@@ -895,11 +928,13 @@ void TfrmSintegra::GerarRegistro74(const Leitura &l, const QDate &dataInventario
         base::Currency quantidade;
     };
     std::vector<Saldo> saldos;
+    auto saldo = l.saldos.cbegin();
     for (const auto &[chave, produto] : l.cadastro) {
-        const auto saldo = l.saldos.constFind(chave);
-        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0)
+        while (saldo != l.saldos.cend() && saldo->first < chave)
+            ++saldo;
+        if (saldo == l.saldos.cend() || saldo->first != chave || saldo->second.bruto <= 0)
             continue;
-        saldos.push_back({&produto, chave, saldo->moeda()});
+        saldos.push_back({&produto, chave, saldo->second.moeda()});
     }
     const QString uf = m_empresa.value(QStringLiteral("UF")).toString();
     std::stable_sort(saldos.begin(), saldos.end(), [](const Saldo &a, const Saldo &b) {
