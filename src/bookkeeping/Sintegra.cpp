@@ -573,7 +573,9 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
     const auto consumidor = [&](const db::RowReader &r, const ColunasItem &c, bool proprio) {
         ItemConsumidor i;
         i.data = r.asDate(c.data);
-        i.mes = i.data.year() * 12 + i.data.month() - 1;
+        int ano = 0, mes = 0;
+        i.data.getDate(&ano, &mes, nullptr);
+        i.mes = ano * 12 + mes - 1;
         i.modelo = partilha(textoDe(r, c.modelo), anteriorConsumidor.modelo);
         i.serie = partilha(textoDe(r, c.serie), anteriorConsumidor.serie);
         anteriorConsumidor.modelo = i.modelo;
@@ -796,12 +798,12 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     });
     for (const ItemDoPeriodo *item : itens) {
         const ItemDoPeriodo &i = *item;
-        const Pessoa pessoa = i.participante ? l.pessoas.value(*i.participante) : Pessoa();
-        if (!pessoa.pessoa)
+        const auto registrada = i.participante ? l.pessoas.constFind(*i.participante) : l.pessoas.constEnd();
+        if (registrada == l.pessoas.constEnd() || !registrada->pessoa)
             throw base::Error(QStringLiteral("Registro 54 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(i), i.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
         Registro54 r;
-        r.cnpj = pessoa.cnpj;
+        r.cnpj = registrada->cnpj;
         r.modelo = i.modelo.valor;
         r.serie = i.serie.valor;
         r.numero = i.numero.valor;

@@ -79,7 +79,9 @@ public:
     {
         if (!data.isValid())
             falha(campo, QStringLiteral("a data está em branco."));
-        numero(data.year(), 4).numero(data.month(), 2).numero(data.day(), 2);
+        int ano = 0, mes = 0, dia = 0;
+        data.getDate(&ano, &mes, &dia);
+        numero(ano, 4).numero(mes, 2).numero(dia, 2);
         return *this;
     }
     Linha &b(int largura) { return literal(QString(largura, u' ')); }
