@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -184,7 +183,7 @@ struct ItemDoPeriodo {
 // register 61R sums (the item's own value).
 struct ItemConsumidor {
     QDate data;
-    int mes = 0; // year * 12 + month - 1 (register 61R's month), worked out once per document
+    int mes = 0; // year * 12 + month - 1 (register 61R's month), worked out once
     Texto modelo, serie;
     std::optional<qlonglong> numero, produto;
     Decimal qtd, valor61, valor61R, base, icms, aliquota;
@@ -500,13 +499,11 @@ void TfrmSintegra::GerarRegistro11()
 void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, const QDate &inventario)
 {
     QSet<qlonglong> participantes;
-    // A document's columns, read once for its items.
+    // The document's columns, read once for its items (they come one after another).
     struct Documento {
-        std::optional<qlonglong> participante;
+        std::optional<qlonglong> chave, participante;
         QDate data;
-        int mes = 0; // year * 12 + month - 1 (register 61R's month)
         Texto modelo, serie, numero;
-        std::optional<qlonglong> numeroInteiro; // an NF-e's or NFC-e's, for register 61
         bool declarado = false; // registers 50 and 54 (the NF-e's also by the item's CFOP)
         bool serie920 = false;  // an NF-e of registers 61 and 61R
         bool estoque = false;   // moves the stock up to the inventory date
@@ -518,59 +515,28 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         return novo.nulo == anterior.nulo && novo.valor == anterior.valor ? anterior : novo;
     };
     struct {
-        Texto cfop, cst, csosn;
-    } anterior;
-    // The period's documents of one statement, by key.
-    enum class Tipo { Compra, NFe, NFCe };
-    QHash<qlonglong, Documento> documentos;
-    const auto leDocumentos = [&](const QString &sql, Tipo tipo) {
-        documentos.clear();
-        std::optional<ColunasItem> c;
-        Documento antes;
-        m_conexao.forEachRow(sql, parametros, [&](const db::RowReader &r) {
-            if (!c)
-                c.emplace(r);
-            Documento d;
-            if (c->participante >= 0)
-                d.participante = chaveDe(r, c->participante);
-            d.data = r.asDate(c->data);
-            int ano = 0, mes = 0;
-            d.data.getDate(&ano, &mes, nullptr);
-            d.mes = ano * 12 + mes - 1;
-            d.modelo = partilha(textoDe(r, c->modelo), antes.modelo);
-            d.serie = partilha(textoDe(r, c->serie), antes.serie);
-            d.numero = textoDe(r, c->numero);
-            if (tipo != Tipo::Compra)
-                d.numeroInteiro = chaveDe(r, c->numero);
-            d.serie920 = !d.serie.nulo && igual(d.serie, "920");
-            if (tipo == Tipo::Compra) { // model 55 but series 920 declared, the fiscal ones in the stock
-                d.declarado = igual(d.modelo, "55") && !d.serie920;
-                d.estoque = r.asString(c->ehFiscal) == u"S" && d.data <= inventario;
-            } else if (tipo == Tipo::NFe) {
-                const QString movimento = r.asString(c->movimento);
-                d.declarado = !d.serie920;
-                d.estoque = (movimento == u"E" || movimento == u"S") && d.data <= inventario;
-                d.entra = movimento == u"E";
-            } else {
-                d.estoque = d.data <= inventario;
-                d.entra = false;
-            }
-            antes = d;
-            documentos.insert(r.asScaled(c->documento), std::move(d));
-        });
-    };
-    // Each item with its document; an item whose document was committed after the documents were
-    // read waits for the next file.
-    const auto itens = [&](const QString &sql, const std::function<void(const db::RowReader &, const ColunasItem &,
-                                                                         const Documento &)> &item) {
-        std::optional<ColunasItem> c;
-        m_conexao.forEachRow(sql, parametros, [&](const db::RowReader &r) {
-            if (!c)
-                c.emplace(r);
-            const auto d = documentos.constFind(r.asScaled(c->documento));
-            if (d != documentos.constEnd())
-                item(r, *c, d.value());
-        });
+        Texto modelo, serie, cfop, cst, csosn;
+    } anterior, anteriorConsumidor;
+    const auto documento = [&](const db::RowReader &r, const ColunasItem &c, Documento &d) {
+        const qlonglong chave = r.asScaled(c.documento);
+        if (d.chave == chave)
+            return;
+        d.chave = chave;
+        d.participante = chaveDe(r, c.participante);
+        d.data = r.asDate(c.data);
+        d.modelo = partilha(textoDe(r, c.modelo), d.modelo);
+        d.serie = partilha(textoDe(r, c.serie), d.serie);
+        d.numero = textoDe(r, c.numero);
+        d.serie920 = !d.serie.nulo && igual(d.serie, "920");
+        if (c.ehFiscal >= 0) { // a purchase: model 55 but series 920 declared, the fiscal ones in the stock
+            d.declarado = igual(d.modelo, "55") && !d.serie920;
+            d.estoque = r.asString(c.ehFiscal) == u"S" && d.data <= inventario;
+        } else {
+            const QString movimento = r.asString(c.movimento);
+            d.declarado = !d.serie920;
+            d.estoque = (movimento == u"E" || movimento == u"S") && d.data <= inventario;
+            d.entra = movimento == u"E";
+        }
     };
     // An item of registers 50 and 54.
     const auto declara = [&](const db::RowReader &r, const ColunasItem &c, const Documento &d, Texto cfop, bool proprio) {
@@ -604,13 +570,17 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         l.itens[proprio].push_back(std::move(i));
     };
     // An item of registers 61 and 61R; `proprio` a series-920 NF-e.
-    const auto consumidor = [&](const db::RowReader &r, const ColunasItem &c, const Documento &d, bool proprio) {
+    const auto consumidor = [&](const db::RowReader &r, const ColunasItem &c, bool proprio) {
         ItemConsumidor i;
-        i.data = d.data;
-        i.mes = d.mes;
-        i.modelo = d.modelo;
-        i.serie = d.serie;
-        i.numero = d.numeroInteiro;
+        i.data = r.asDate(c.data);
+        int ano = 0, mes = 0;
+        i.data.getDate(&ano, &mes, nullptr);
+        i.mes = ano * 12 + mes - 1;
+        i.modelo = partilha(textoDe(r, c.modelo), anteriorConsumidor.modelo);
+        i.serie = partilha(textoDe(r, c.serie), anteriorConsumidor.serie);
+        anteriorConsumidor.modelo = i.modelo;
+        anteriorConsumidor.serie = i.serie;
+        i.numero = chaveDe(r, c.numero);
         i.produto = chaveDe(r, c.produto);
         i.qtd = Decimal::de(r, c.qtd);
         i.valor61 = proprio ? valorDaOperacao(r, c) : Decimal::de(r, c.total);
@@ -621,32 +591,41 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, c
         l.consumidor[proprio].push_back(std::move(i));
     };
 
-    leDocumentos(sintegrasql::kDocumentosCompras, Tipo::Compra);
-    itens(sintegrasql::kItensCompras, [&](const db::RowReader &r, const ColunasItem &c, const Documento &d) {
+    std::optional<ColunasItem> c;
+    Documento d;
+    m_conexao.forEachRow(sintegrasql::kItensCompras, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        documento(r, *c, d);
         if (d.declarado)
-            declara(r, c, d, textoDe(r, c.cfop), false);
-        if (d.estoque && !r.isNull(c.produto))
-            movimenta(l.movimentos, r.asScaled(c.produto), Decimal::de(r, c.eMedio), true);
+            declara(r, *c, d, textoDe(r, c->cfop), false);
+        if (d.estoque && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->eMedio), true);
     });
-    leDocumentos(sintegrasql::kDocumentosNFe, Tipo::NFe);
-    itens(sintegrasql::kItensNFe, [&](const db::RowReader &r, const ColunasItem &c, const Documento &d) {
-        Texto cfop = textoDe(r, c.cfop);
+    c.reset();
+    d = {};
+    m_conexao.forEachRow(sintegrasql::kItensNFe, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        documento(r, *c, d);
+        Texto cfop = textoDe(r, c->cfop);
         const Cfop *registrado = cfopDe(cfop.valor, l.cfops);
         // A row moves the stock only when its CFOP is a registered code that moves it.
-        if (d.estoque && registrado && registrado->movEs == u"S" && !r.isNull(c.produto))
-            movimenta(l.movimentos, r.asScaled(c.produto), Decimal::de(r, c.qtd), d.entra);
+        if (d.estoque && registrado && registrado->movEs == u"S" && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), d.entra);
         if (d.serie920)
-            consumidor(r, c, d, true);
+            consumidor(r, *c, true);
         else if (d.declarado && registrado && (registrado->tipo == u"E" || registrado->tipo == u"S"))
-            declara(r, c, d, std::move(cfop), true);
+            declara(r, *c, d, std::move(cfop), true);
     });
-    leDocumentos(sintegrasql::kDocumentosNFCe, Tipo::NFCe);
-    itens(sintegrasql::kItensNFCe, [&](const db::RowReader &r, const ColunasItem &c, const Documento &d) {
-        consumidor(r, c, d, false);
-        if (d.estoque && !r.isNull(c.produto))
-            movimenta(l.movimentos, r.asScaled(c.produto), Decimal::de(r, c.qtd), false);
+    c.reset();
+    m_conexao.forEachRow(sintegrasql::kItensNFCe, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        consumidor(r, *c, false);
+        if (r.asDate(c->data) <= inventario && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), false);
     });
-    documentos.clear();
 
     sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
     pessoas.le(QList<QVariant>(participantes.cbegin(), participantes.cend()));

@@ -35,51 +35,35 @@ const QString kEmpresa = QStringLiteral(
 // Each item table is read once for the period: every register of the period's documents (50,
 // 54, 61, 61R) and the stock balances of registers 74 and 75 for those days come from that pass,
 // which the program groups and orders (the engine's sorts and groupings of these wide rows, and
-// a second reading of the same rows, took most of the file's time). The documents' own columns
-// come once per document from a statement of their own (repeated on every item they cost more
-// than the document's reading), the items' with the document's key. The columns come as stored,
-// NULL included.
-namespace {
-// Purchases closed in the period: those of model 55 but series 920 for registers 50 and 54, the
-// fiscal ones (EHFISCAL) for the stock.
-const QString kComprasDoPeriodo = QStringLiteral(
+// a second reading of the same rows, took most of the file's time). The columns come as stored,
+// NULL included. Purchases closed in the period: those of model 55 but series 920 for registers
+// 50 and 54, the fiscal ones (EHFISCAL) for the stock.
+const QString kItensCompras = QStringLiteral(
+    "select c.id as documento, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
+    " c.ehfiscal, cast(i.cfop as varchar(4)) as cfop,"
+    " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.e_medio, i.vl_item as valor, i.desconto,"
+    " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_icms as icms, i.vl_ipi as ipi,"
+    " i.aliq_icms as aliquota from compra c join compra_itens i on i.fk_compra = c.id"
     " where c.dtentrada between :dt1 and :dt2 and c.status = 'F' and c.empresa = :empresa"
     " and ((c.modelo = '55' and coalesce(c.serie, '') <> '920') or c.ehfiscal = 'S')");
+
 // The company's authorised NF-e of the period, every series: series 920 for registers 61 and 61R,
 // the others for registers 50 and 54 when the item's CFOP is a registered entry or exit code (as
 // the join of register 53 reads it), and those that enter or leave (MOVIMENTO) for the stock.
-const QString kNFeDoPeriodo = QStringLiteral(
-    " where n.data_emissao between :dt1 and :dt2 and n.situacao = '2' and n.fkempresa = :empresa");
-// The company's transmitted NFC-e of the period: registers 61 and 61R, and the stock.
-const QString kNFCeDoPeriodo = QStringLiteral(
-    " where n.data_emissao between :dt1 and :dt2 and n.situacao = 'T' and n.fkempresa = :empresa");
-} // namespace
-
-const QString kDocumentosCompras = QStringLiteral(
-    "select c.id as documento, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie,"
-    " c.nr_nota as numero, c.ehfiscal from compra c") + kComprasDoPeriodo;
-const QString kItensCompras = QStringLiteral(
-    "select i.fk_compra as documento, i.cfop, i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd,"
-    " i.e_medio, i.vl_item as valor, i.desconto, i.base_icms as base, i.base_st, i.vl_st as valor_st,"
-    " i.vl_icms as icms, i.vl_ipi as ipi, i.aliq_icms as aliquota"
-    " from compra c join compra_itens i on i.fk_compra = c.id") + kComprasDoPeriodo;
-
-const QString kDocumentosNFe = QStringLiteral(
-    "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
-    " n.movimento from nfe_master n") + kNFeDoPeriodo;
 const QString kItensNFe = QStringLiteral(
-    "select d.fknfe as documento, d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total,"
-    " d.valor_ipi, d.seguro, d.despesas, d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st,"
-    " d.valor_icms_st as valor_st, d.valor_icms as icms, d.aliq_icms as aliquota"
-    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo") + kNFeDoPeriodo;
-
-const QString kDocumentosNFCe = QStringLiteral(
-    "select n.codigo as documento, n.data_emissao as data, n.modelo, n.serie, n.numero from nfce_master n")
-    + kNFCeDoPeriodo;
-const QString kItensNFCe = QStringLiteral(
-    "select d.fkvenda as documento, d.id_produto as produto, d.qtd, d.valor_item, d.total, d.base_icms as base,"
+    "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
+    " n.movimento, d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro,"
+    " d.despesas, d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
     " d.valor_icms as icms, d.aliq_icms as aliquota"
-    " from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo") + kNFCeDoPeriodo;
+    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.data_emissao between :dt1 and :dt2"
+    " and n.situacao = '2' and n.fkempresa = :empresa");
+
+// The company's transmitted NFC-e of the period: registers 61 and 61R, and the stock.
+const QString kItensNFCe = QStringLiteral(
+    "select n.data_emissao as data, n.modelo, n.serie, n.numero, d.id_produto as produto, d.qtd, d.valor_item,"
+    " d.total, d.base_icms as base, d.valor_icms as icms, d.aliq_icms as aliquota"
+    " from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
+    " where n.data_emissao between :dt1 and :dt2 and n.situacao = 'T' and n.fkempresa = :empresa");
 
 // The registered CFOP codes: their kind (E entry, S exit) and whether they move stock.
 const QString kCfops = QStringLiteral("select codigo, tipo, mov_es from cfop");

@@ -9,12 +9,8 @@ namespace bookkeeping::sintegra::sql {
 // Parameters: :empresa, :dt1, :dt2 (the period), :data (the inventory date; the movements take
 // the period's dates too).
 extern const QString kEmpresa;
-// The period's documents of each kind, and their items with the document's key (DOCUMENTO).
-extern const QString kDocumentosCompras;
 extern const QString kItensCompras;
-extern const QString kDocumentosNFe;
 extern const QString kItensNFe;
-extern const QString kDocumentosNFCe;
 extern const QString kItensNFCe;
 extern const QString kCfops;
 extern const QString kPessoas;
