@@ -320,7 +320,7 @@ struct Pessoa {
 
 } // namespace
 
-// What the generation reads once for registers 50, 54, 74 and 75.
+// What the generation reads once for registers 50, 54, 61, 61R, 74 and 75.
 struct TfrmSintegra::Leitura {
     QHash<int, Cfop> cfops;
     // The purchases' items, then the NF-e's.
