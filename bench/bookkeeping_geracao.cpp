@@ -13,7 +13,9 @@
 #include "platform/dialogs/Dialogs.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -104,6 +106,9 @@ void geracao(benchmark::State &state)
         if (!a.dialogos.erro.isEmpty())
             state.SkipWithError(a.dialogos.erro.toStdString().c_str());
         const QString arquivo = d.caminhoArquivo();
+        // A copy of the file kept where asked, so that runs before and after a change can be compared.
+        if (const QByteArray copia = qgetenv("RIDA_BENCH_COPIA"); !copia.isEmpty())
+            QFile::copy(arquivo, QDir(QString::fromLocal8Bit(copia)).filePath(QFileInfo(arquivo).fileName()));
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, a.pasta.filePath("copia.txt")); });
         state.SetIterationTime(segundos);
         state.counters["geracao_s"] = segundos;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <unordered_map>
+
 namespace bookkeeping::campos {
 
 // The staged columns the writers take, read by name: only these are fetched, as every column of
@@ -28,19 +30,36 @@ inline const QString kColunasItem = QStringLiteral(
     " aliq_pis_perc, vl_pis, cst_cofins, vl_bc_cofins, aliq_cofins_perc, vl_cofins");
 
 // The column `coluna` of `q`. Tens of fields are read by name from each of tens of thousands of
-// rows: the position where a name was last found is tried first, and the columns are searched
-// only when that position holds another name (another statement).
+// rows: the position where a name was last found in the same dataset is tried first, and the
+// columns are searched only when that position holds another name (the dataset was opened with
+// another statement). The dataset is part of the key: the documents, their items and their
+// summaries share many names at different positions, and read in turn they would otherwise send
+// every lookup to the search.
 inline db::Field &campo(db::Query &q, const char *coluna)
 {
-    thread_local QHash<const char *, int> posicoes;
+    struct Chave {
+        const db::Query *consulta;
+        const char *coluna;
+        bool operator==(const Chave &o) const { return consulta == o.consulta && coluna == o.coluna; }
+    };
+    struct Hash {
+        size_t operator()(const Chave &c) const noexcept
+        {
+            return std::hash<const void *>()(c.consulta) * 31u ^ std::hash<const void *>()(c.coluna);
+        }
+    };
+    thread_local std::unordered_map<Chave, int, Hash> posicoes;
     const QLatin1String nome(coluna);
-    const int pos = posicoes.value(coluna, -1);
+    const auto it = posicoes.find({&q, coluna});
     // The engine gives the names in capitals, as they are written here: an exact match is the
     // usual case, and the case-blind search of fieldByName finds the others.
-    if (pos >= 0 && pos < q.fieldCount() && q.field(pos).fieldName() == nome)
-        return q.field(pos);
+    if (it != posicoes.end() && it->second < q.fieldCount() && q.field(it->second).fieldName() == nome)
+        return q.field(it->second);
     db::Field &f = q.fieldByName(nome);
-    posicoes.insert(coluna, f.index());
+    // Datasets of generations gone leave their entries behind: a few thousand are kept at most.
+    if (posicoes.size() >= 4096)
+        posicoes.clear();
+    posicoes[{&q, coluna}] = f.index();
     return f;
 }
 

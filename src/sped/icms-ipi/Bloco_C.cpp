@@ -167,6 +167,21 @@ QString indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
     return CodigoTabela(value, {"0", "1", "2", "", ""}, erro);
 }
 
+// The document's date in the message of a missing key, as the general formatter writes
+// "dd/mm/yyyy", but without it: a month of keyless documents passes here once per document, and
+// the general formatter consults the time zone on every call.
+QString dataDaMensagem(const QDate &d)
+{
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (!d.isValid() || ano < 0 || ano > 9999)
+        return base::formatDateTime(QStringLiteral("dd/mm/yyyy"), d);
+    const char texto[10] = {char('0' + dia / 10), char('0' + dia % 10), '/', char('0' + mes / 10),
+                            char('0' + mes % 10), '/', char('0' + ano / 1000), char('0' + ano / 100 % 10),
+                            char('0' + ano / 10 % 10), char('0' + ano % 10)};
+    return QString::fromLatin1(texto, 10);
+}
+
 } // namespace
 
 void TBloco_C::writeDocumento(const TRegistroC100 &r)
@@ -177,7 +192,7 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
               QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n") % recuo
                   % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
                   % QStringLiteral("ChaveNF: %s\r\n"),
-              {r.NUM_DOC, r.SER, base::formatDateTime(QStringLiteral("dd/mm/yyyy"), r.DT_DOC), r.COD_MOD, r.CHV_NFE});
+              {r.NUM_DOC, r.SER, dataDaMensagem(r.DT_DOC), r.COD_MOD, r.CHV_NFE});
     }
     // The caller's register is never changed: the blank fields exist only in the line.
     // A cancelled, denied or voided document carries only what identifies it.
