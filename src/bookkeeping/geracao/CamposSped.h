@@ -12,7 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <unordered_map>
+#include <array>
 
 namespace bookkeeping::campos {
 
@@ -37,29 +37,22 @@ inline const QString kColunasItem = QStringLiteral(
 // every lookup to the search.
 inline db::Field &campo(db::Query &q, const char *coluna)
 {
-    struct Chave {
-        const db::Query *consulta;
-        const char *coluna;
-        bool operator==(const Chave &o) const { return consulta == o.consulta && coluna == o.coluna; }
+    // A small table indexed by the pair's hash: a slot holds the last pair that fell on it.
+    struct Posicao {
+        const db::Query *consulta = nullptr;
+        const char *coluna = nullptr;
+        int pos = -1;
     };
-    struct Hash {
-        size_t operator()(const Chave &c) const noexcept
-        {
-            return std::hash<const void *>()(c.consulta) * 31u ^ std::hash<const void *>()(c.coluna);
-        }
-    };
-    thread_local std::unordered_map<Chave, int, Hash> posicoes;
+    thread_local std::array<Posicao, 1024> posicoes{};
+    const auto h = (quintptr(&q) * quintptr(0x9E3779B97F4A7C15ull)) ^ (quintptr(coluna) * quintptr(0xC2B2AE3D27D4EB4Full));
+    Posicao &p = posicoes[size_t(h >> (8 * sizeof(quintptr) - 10))];
     const QLatin1String nome(coluna);
-    const auto it = posicoes.find({&q, coluna});
     // The engine gives the names in capitals, as they are written here: an exact match is the
     // usual case, and the case-blind search of fieldByName finds the others.
-    if (it != posicoes.end() && it->second < q.fieldCount() && q.field(it->second).fieldName() == nome)
-        return q.field(it->second);
+    if (p.consulta == &q && p.coluna == coluna && p.pos < q.fieldCount() && q.field(p.pos).fieldName() == nome)
+        return q.field(p.pos);
     db::Field &f = q.fieldByName(nome);
-    // Datasets of generations gone leave their entries behind: a few thousand are kept at most.
-    if (posicoes.size() >= 4096)
-        posicoes.clear();
-    posicoes[{&q, coluna}] = f.index();
+    p = {&q, coluna, f.index()};
     return f;
 }
 

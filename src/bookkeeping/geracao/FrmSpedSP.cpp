@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QHash>
 
+#include <array>
+
 namespace bookkeeping {
 
 using namespace spedpiscofins;
@@ -44,7 +46,8 @@ TDAZuCstIcms cstIcms(const QString &codigo)
 }
 
 // The PIS or COFINS code of the table; -1 for a blank or unknown one. Asked twice per item: the
-// table's texts are written out once.
+// table's texts are written out once, and a two-digit code (every code of the table) is found by
+// its number.
 int cstPisCofins(const QString &codigo)
 {
     static const QHash<QString, int> posicoes = [] {
@@ -53,6 +56,15 @@ int cstPisCofins(const QString &codigo)
             p.insert(CstPisToText(static_cast<TDAZuCstPis>(n)), n); // backwards: a text keeps its first position
         return p;
     }();
+    static const std::array<int, 100> porNumero = [] {
+        std::array<int, 100> p;
+        for (int n = 0; n < 100; ++n)
+            p[size_t(n)] = posicoes.value(QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')), -1);
+        return p;
+    }();
+    if (codigo.size() == 2 && codigo.at(0).isDigit() && codigo.at(1).isDigit() && codigo.at(0).unicode() < 128
+        && codigo.at(1).unicode() < 128)
+        return porNumero[size_t((codigo.at(0).unicode() - u'0') * 10 + (codigo.at(1).unicode() - u'0'))];
     return codigo.isEmpty() ? -1 : posicoes.value(codigo, -1);
 }
 
