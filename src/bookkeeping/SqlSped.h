@@ -38,12 +38,17 @@ inline db::Field &campo(db::Query &q, const char *coluna)
     thread_local std::array<Posicao, 1024> posicoes{};
     const auto h = (quintptr(&q) * quintptr(0x9E3779B97F4A7C15ull)) ^ (quintptr(coluna) * quintptr(0xC2B2AE3D27D4EB4Full));
     Posicao &p = posicoes[size_t(h >> (8 * sizeof(quintptr) - 10))];
-    const QLatin1String nome(coluna);
-    // The engine gives the names in capitals, as they are written here: an exact match is the
-    // usual case, and the case-blind search of fieldByName finds the others.
-    if (p.consulta == &q && p.coluna == coluna && p.pos < q.fieldCount() && q.field(p.pos).fieldName() == nome)
+    // The engine gives the names in capitals, as they are written here: an exact match, character
+    // by character, is the usual case, and the case-blind search of fieldByName finds the others.
+    const auto mesmoNome = [coluna](const QString &nome) {
+        for (qsizetype i = 0; i < nome.size(); ++i)
+            if (coluna[i] == 0 || nome.at(i).unicode() != uchar(coluna[i]))
+                return false;
+        return coluna[nome.size()] == 0;
+    };
+    if (p.consulta == &q && p.coluna == coluna && p.pos < q.fieldCount() && mesmoNome(q.field(p.pos).fieldName()))
         return q.field(p.pos);
-    db::Field &f = q.fieldByName(nome);
+    db::Field &f = q.fieldByName(QLatin1String(coluna));
     p = {&q, coluna, f.index()};
     return f;
 }

@@ -187,12 +187,11 @@ QString dataDaMensagem(const QDate &d)
 void TBloco_C::writeDocumento(const TRegistroC100 &r)
 {
     if (r.COD_MOD == u"55" && r.COD_SIT != sdDoctoNumInutilizada && r.CHV_NFE.trimmed().isEmpty()) {
-        const QString recuo(9, u' ');
-        Check(false,
-              QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n") % recuo
-                  % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
-                  % QStringLiteral("ChaveNF: %s\r\n"),
-              {r.NUM_DOC, r.SER, dataDaMensagem(r.DT_DOC), r.COD_MOD, r.CHV_NFE});
+        static const QString recuo(9, u' ');
+        static const QString mensagem = QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n")
+            % recuo % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
+            % QStringLiteral("ChaveNF: %s\r\n");
+        Check(false, mensagem, {r.NUM_DOC, r.SER, dataDaMensagem(r.DT_DOC), r.COD_MOD, r.CHV_NFE});
     }
     // The caller's register is never changed: the blank fields exist only in the line.
     // A cancelled, denied or voided document carries only what identifies it.
