@@ -38,7 +38,7 @@ TDAZuCstIcms cstIcms(const QString &codigo)
 {
     if (codigo.size() != 3 || codigo.at(0) < u'0' || codigo.at(0) > u'8')
         return sticmsNenhum;
-    const qsizetype situacao = kSituacoesIcms.indexOf(codigo.mid(1));
+    const qsizetype situacao = kSituacoesIcms.indexOf(QStringView(codigo).sliced(1));
     if (situacao < 0)
         return sticmsNenhum;
     const auto valor = static_cast<TDAZuCstIcms>(1 + (codigo.at(0).unicode() - u'0') * 11 + int(situacao));
@@ -295,18 +295,18 @@ void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant 
         if (posPis < 0)
             erro(campoVazio(documento, numero, i->COD_ITEM, "PIS", pis));
         const bool comPis = valor(itens, "ALIQ_PIS_PERC") > Currency();
-        i->VL_BC_PIS = QVariant::fromValue(comPis ? valor(itens, "VL_BC_PIS") : Currency());
-        i->ALIQ_PIS_PERC = QVariant::fromValue(comPis ? valor(itens, "ALIQ_PIS_PERC") : Currency());
-        i->VL_PIS = QVariant::fromValue(comPis ? valor(itens, "VL_PIS") : Currency());
+        i->VL_BC_PIS = comPis ? valor(itens, "VL_BC_PIS") : Currency();
+        i->ALIQ_PIS_PERC = comPis ? valor(itens, "ALIQ_PIS_PERC") : Currency();
+        i->VL_PIS = comPis ? valor(itens, "VL_PIS") : Currency();
         const QString cofins = texto(itens, "CST_COFINS").trimmed();
         const int posCofins = cstPisCofins(cofins);
         i->CST_COFINS = posCofins >= 0 ? static_cast<TDAZuCstCofins>(posCofins) : stcofinsNenhum;
         if (posCofins < 0)
             erro(campoVazio(documento, numero, i->COD_ITEM, "COFINS", cofins));
         const bool comCofins = valor(itens, "ALIQ_COFINS_PERC") > Currency();
-        i->VL_BC_COFINS = QVariant::fromValue(comCofins ? valor(itens, "VL_BC_COFINS") : Currency());
-        i->ALIQ_COFINS_PERC = QVariant::fromValue(comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency());
-        i->VL_COFINS = QVariant::fromValue(comCofins ? valor(itens, "VL_COFINS") : Currency());
+        i->VL_BC_COFINS = comCofins ? valor(itens, "VL_BC_COFINS") : Currency();
+        i->ALIQ_COFINS_PERC = comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency();
+        i->VL_COFINS = comCofins ? valor(itens, "VL_COFINS") : Currency();
         i->COD_CTA = QStringLiteral("01");
     });
 }
