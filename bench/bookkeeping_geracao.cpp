@@ -136,6 +136,7 @@ void geracao(benchmark::State &state)
         const double segundos = double(total.nsecsElapsed()) / 1e9;
         const double segundosPreenchimento = double(preenchimento.nsecsElapsed()) / 1e9;
         cpuPreenchimento = segundosCpu() - cpuPreenchimento;
+        const double cpuGeracao = segundosCpu() - cpuTotal;
         const long picoPreenchimento = picoMemoriaKb();
         if (!a.dialogos.erro.isEmpty())
             state.SkipWithError(a.dialogos.erro.toStdString().c_str());
@@ -147,7 +148,7 @@ void geracao(benchmark::State &state)
         const double motor = leituraDoMotor(a.banco->connection(), std::is_same_v<Dialogo, bookkeeping::TFrmSpedSf>);
         state.SetIterationTime(segundos);
         state.counters["geracao_s"] = segundos;
-        state.counters["geracao_cpu_s"] = segundosCpu() - cpuTotal;
+        state.counters["geracao_cpu_s"] = cpuGeracao;
         state.counters["preenche_grava_s"] = segundosPreenchimento;
         state.counters["preenche_grava_cpu_s"] = cpuPreenchimento;
         state.counters["escrita_simples_s"] = simples.segundos;
