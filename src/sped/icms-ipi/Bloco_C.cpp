@@ -198,14 +198,14 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
     const bool so = CodSitSemEfeito(r.COD_SIT);
     const bool nfce = r.COD_MOD == u"65";
     const auto valor = [&](const base::Currency &v, bool nulo = false) {
-        return so ? Delimitador() : LFill(v, 0, 2, nulo);
+        return so ? Vazio() : LFill(v, 0, 2, nulo);
     };
-    const auto data = [&](const QDate &d) { return so ? Delimitador() : LFill(d); };
+    const auto data = [&](const QDate &d) { return so ? Vazio() : LFill(d); };
     QString linha = Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
-        % (so ? Delimitador() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
+        % (so ? Vazio() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
         % LFill(r.SER) % LFill(r.NUM_DOC) % LFill(r.CHV_NFE) % data(r.DT_DOC) % data(r.DT_E_S) % valor(r.VL_DOC)
-        % (so ? Delimitador() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
-        % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Delimitador() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
+        % (so ? Vazio() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
+        % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Vazio() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
         % valor(r.VL_FRT) % valor(r.VL_SEG) % valor(r.VL_OUT_DA) % valor(r.VL_BC_ICMS) % valor(r.VL_ICMS)
         % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
         % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);
