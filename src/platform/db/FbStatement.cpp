@@ -366,7 +366,7 @@ void Statement::fetchAll(const std::vector<ParamValue> &params, const std::funct
         ITransaction *tra = m_session.transaction();
         IMessageMetadata *in = m_inCount ? inputMetadata(params) : m_in;
         if (m_inCount)
-            fillInput(in, params);
+            fillInput(params);
         IResultSet *rs = m_statement->openCursor(&st, tra, in, m_inCount ? m_inBuffer.data() : nullptr, m_out, 0);
         try {
             while (rs->fetchNext(&st, m_outBuffer.data()) == IStatus::RESULT_OK)
