@@ -391,6 +391,34 @@ TEST_F(NFCeVenda, F4_RejectionIsShownAndTheSaleStaysOpen)
     EXPECT_TRUE(impresso().isEmpty());
 }
 
+// The authority holds this very receipt already (authorised, its answer lost to this screen): 204,
+// the protocol of the key is queried, the receipt is stored as authorised, nothing is sent twice.
+TEST_F(NFCeVenda, F4_Duplicate204IsQueriedAndStoredAsAuthorised)
+{
+    vendaConsumidor(69, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(69);
+    paga(Dinheiro, "45.00");
+    t.btnConcluirClick();
+    // The same document sent once from outside this flow.
+    t.GravaNFCe();
+    nfe->ConfiguraNFe(QStringLiteral("NFCe"));
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    t.TipoEmissao = QStringLiteral("ON");
+    t.PreencheNFCe(linhaNFCe("NUMERO", 69));
+    ASSERT_TRUE(nfe->DAZuNFe.Enviar(QStringLiteral("1"), false, true, false));
+    const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NFe().infNFe.ID.mid(3);
+    ASSERT_FALSE(sefaz->protocolo(chave).isEmpty());
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    t.cxTransmitirClick();
+    EXPECT_EQ(linhaNFCe("SITUACAO", 69), QStringLiteral("T"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 69), chave);
+    EXPECT_EQ(linhaNFCe("PROTOCOLO", 69), sefaz->protocolo(chave));
+    EXPECT_EQ(vendaSituacao(69), QStringLiteral("F"));
+    EXPECT_TRUE(t.vFinalizou);
+    EXPECT_EQ(confereXml(69, QStringLiteral("duplicidade-204-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")),
+              QString());
+}
+
 TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)
 {
     sefaz->denegaDestinatario(QStringLiteral("52998224725"));
