@@ -488,8 +488,10 @@ bool TfrmFechaVenda::trataAutorizada(nfe::NotaFiscal *nota, const QString &chave
     if (nota)
         nota->GravarXML();
     gravaRetorno(fiscal::SituacaoNFCe::Transmitido, true, chave, protocolo, xml);
-    core::TDMEstoque &est = estoque ? *estoque : *core::DMEstoque;
-    est.AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
+    core::TDMEstoque *est = estoque ? estoque : core::DMEstoque;
+    if (!est)
+        throw base::Error(u"O serviço de estoque não foi criado."_s);
+    est->AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
     finalizaFiscal();
     progresso({u"100"_s});
     // The drawer hangs on the receipt printer: the roll prints the DANFE as well then.
