@@ -195,7 +195,7 @@ QWidget *ConsNFeForm::montaLista()
     QVector<ui::GridColumn> cols;
     for (int i = 0; i < 7; ++i) {
         const QString &campo = TfrmConsNFe::CamposDasColunas()[i];
-        cols.append(ui::GridColumn(campo, TfrmConsNFe::TitulosDasColunas()[i], kLarguraTela * kLarguras[i] / 100, false, true,
+        cols.append(ui::GridColumn(campo, TfrmConsNFe::TitulosDasColunas()[i], std::max(85, kLarguraTela * kLarguras[i] / 100), false, true,
                                    campo == u"TOTAL"_s ? u",0.00"_s : QString()));
     }
     grdNFe->setColumns(cols);
