@@ -15,6 +15,7 @@
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
 #include "support/SmtpTestServer.h"
+#include "platform/report/Engine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -276,6 +277,8 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         lista->Cancelar();
         EXPECT_EQ(estoque(1), c.depois1);
     }
+    // The authorisations, events and queries of the run, each valid (checked again at tear-down).
+    EXPECT_GE(confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s), 12);
 }
 
 TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)
@@ -405,6 +408,33 @@ TEST_F(ListaNFe, EmailToTheClientCarriesXmlAndDanfe)
     EXPECT_EQ(recebidas[0].rcptTo, QList<QByteArray>{"cliente@exemplo.com.br"});
     EXPECT_TRUE(recebidas[0].data.contains("application/xml"));
     EXPECT_TRUE(recebidas[0].data.contains("application/pdf"));
+}
+
+TEST_F(ListaNFe, PrintWritesTheAuthorisedPdfAndTheReportPreviewsTheList)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Relatorio"), pasta.file(u"Relatorio"_s)));
+    const base::ProgramFolderOverride programa(pasta.path());
+    const int codigo = nota(901, u"2"_s, {}, true);
+    nota(902, u"2"_s);
+    posicionaNota(codigo);
+    lista->Imprimir();
+    const QString chave = coluna(u"NFE_MASTER"_s, u"CHAVE"_s, codigo).trimmed();
+    EXPECT_TRUE(QFileInfo::exists(pastaDe(u"nfe/pdf"_s) + u"/"_s + chave + u"-nfe.pdf"_s))
+        << arquivos(u".pdf"_s).join(u' ').toStdString();
+
+    std::shared_ptr<const report::PreparedReport> paginas;
+    const report::PreviewHandler anterior =
+        report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
+    lista->Relatorio();
+    report::setPreviewHandler(anterior);
+    ASSERT_TRUE(paginas);
+    EXPECT_TRUE(paginas->notice.isEmpty()) << paginas->notice.toStdString();
+    EXPECT_EQ(paginas->pageCount(), 1);
+    QString texto;
+    for (const QStringList &linha : paginas->sheet)
+        texto += linha.join(u' ') + u'\n';
+    for (const QString esperado : {u"SITUAÇÃO -->TRANSMITIDA"_s, u"901"_s, u"902"_s, u"Total -->"_s})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }
 
 } // namespace
