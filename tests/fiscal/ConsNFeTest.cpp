@@ -88,6 +88,9 @@ TEST_F(ListaNFe, FilterByTabClientPeriodSearchColumnAndTheLatestRequestWins)
             "DT_CADASTRO, REFERENCIA) values (7, 1, 'JURÍDICA', 'ZECA MATERIAIS', '11.444.777/0001-61', 'S', 'N', 'N', "
             "'N', 'N', 'N', 'S', '2026-01-01', '77')"_s);
     executa(u"update NFE_MASTER set ID_CLIENTE = 7 where NUMERO = 230"_s);
+    executa(u"update NFE_MASTER set CHAVE = '35260399' where NUMERO = 101"_s);
+    executa(u"update NFE_MASTER set PROTOCOLO = '135260000000777' where NUMERO = 102"_s);
+    executa(u"update NFE_MASTER set DATA_SAIDA = '2026-04-02' where NUMERO = 115"_s);
 
     lista->Aba = 1;
     lista->localiza();
@@ -103,7 +106,8 @@ TEST_F(ListaNFe, FilterByTabClientPeriodSearchColumnAndTheLatestRequestWins)
     };
     const Caso casos[] = {{0, "1", {101, 102, 115}}, {0, "11", {115}},       {1, "999", {101, 102, 115, 230}},
                           {3, "ZECA", {230}},        {6, "1,5", {101, 102, 115, 230}}, {6, "1150", {115, 230}},
-                          {6, "2300,01", {}}};
+                          {6, "2300,01", {}},        {2, "X", {101, 102, 230}}, {4, "352603", {101}},
+                          {4, "35260398", {}},        {5, "13526", {102}}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.texto) + " / coluna " + std::to_string(c.coluna));
         lista->idx = c.coluna;
