@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,8 +92,15 @@ ConsNFeForm::ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *pare
             });
     });
     edtLocalizar->installEventFilter(this);
-    executaHandler([this] { m_logica->FormShow(); });
+}
+
+void ConsNFeForm::showEvent(QShowEvent *event)
+{
+    // Every showing starts again: this computer's terminal row, the current month, all clients.
+    ui::Form::showEvent(event);
     carregaClientes();
+    edtReferencia->setText(u"0"_s);
+    executaHandler([this] { m_logica->FormShow(); });
     edtLocalizar->setFocus();
 }
 
