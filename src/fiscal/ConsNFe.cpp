@@ -277,6 +277,16 @@ std::optional<TfrmConsNFe::EstadoEdicao> TfrmConsNFe::Alterar(TfrmCadNFe &cad)
     return estado;
 }
 
+void TfrmConsNFe::configura()
+{
+    abreEmpresa();
+    if (m_parametros.isEmpty()) {
+        ui::dialogs().information(u"Configure os parametros para emissão do NFCe!"_s);
+        return;
+    }
+    m_nfe.ConfiguraNFe(u"NFe"_s);
+}
+
 void TfrmConsNFe::abreEmpresa()
 {
     const auto abre = [this](db::Query &q, const QString &sql, const QVariant &valor) {

@@ -148,6 +148,9 @@ public:
 
 private:
     void abreEmpresa();
+    // The component set up for this company's NF-e; without a parameters row the user is told
+    // and the action goes on with the component as it was.
+    void configura();
     QString empresa(const char *coluna);
     QString parametro(const char *coluna);
     QString campoAtual(const char *coluna);

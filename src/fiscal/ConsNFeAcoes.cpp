@@ -87,7 +87,7 @@ void TfrmConsNFe::EstornaEstoque(int codigo)
 
 TfrmConsNFe::Inutilizacao TfrmConsNFe::PreparaInutilizacao()
 {
-    abreEmpresa();
+    configura();
     Inutilizacao d = m_inutilizacao;
     d.Justificativa = Inutilizacao().Justificativa;
     d.Ano = QString::number(base::Clock::today().year());
@@ -245,9 +245,8 @@ bool TfrmConsNFe::EnviaCarta(const QString &correcao)
 
 void TfrmConsNFe::PreparaEmail(core::TFrmEmail &email)
 {
-    abreEmpresa();
     m_nfe.ImpressoraA4NFe(u"NFe"_s);
-    m_nfe.ConfiguraNFe(u"NFe"_s);
+    configura();
     const QString numero = campoAtual("NUMERO").trimmed();
     email.vNumero = numero.toInt();
     email.vNome = empresa("FANTASIA");
