@@ -190,8 +190,19 @@ void TfrmConsNFe::Imprimir()
 {
     if (CodigoAtual() == 0)
         return;
-    m_nfe.ImprimirNFe(campoAtual("XML"), SituacaoAtual(), u"NFe"_s, moedaAtual("TRIB_FED"), moedaAtual("TRIB_MUN"),
-                      moedaAtual("TRIB_EST"));
+    abreEmpresa();
+    // The company's number of copies for this print only; the module's other prints keep theirs.
+    docprint::TDAZuNFeDANFeRL &danfe = m_nfe.DAZuNFeDANFeRL1;
+    const int copias = danfe.NumCopias;
+    danfe.NumCopias = std::max(1, parametro("NCOPIAS").toInt());
+    try {
+        m_nfe.ImprimirNFe(campoAtual("XML"), SituacaoAtual(), u"NFe"_s, moedaAtual("TRIB_FED"), moedaAtual("TRIB_MUN"),
+                          moedaAtual("TRIB_EST"));
+    } catch (...) {
+        danfe.NumCopias = copias;
+        throw;
+    }
+    danfe.NumCopias = copias;
 }
 
 int TfrmConsNFe::AbreCarta()
