@@ -45,6 +45,8 @@ public:
     // component's settings. Raises "Configure os parâmetros para emissão do NFe/NFCe!" before
     // changing anything when the company has no row.
     void ConfiguraNFe(const QString &Tipo);
+    // The same for the parameters row of another company (the company of a stored note).
+    void ConfiguraNFe(const QString &Tipo, int empresa);
     // The component's status event: the window's text for the new status.
     void DAZuNFeStatusChange();
 

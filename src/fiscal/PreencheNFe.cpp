@@ -11,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <memory>
 
@@ -319,7 +320,11 @@ void preencheProd(Fonte &f, Linhas &i, Linhas &prod, TProd &p)
     p.qCom = p.qTrib = i.c(u"QTD"_s);
     p.vUnCom = p.vUnTrib = i.c(u"PRECO"_s).toDouble();
     p.vProd = p.qCom * i.c(u"PRECO"_s);
-    p.nItemPed = QString::number(n.i(u"NPEDIDO"_s));
+    // The order's item number is at most six digits: an order number that is none (blank, as the
+    // editor saves an empty box, or with letters) leaves it 0, as a note without one always had.
+    static const QRegularExpression seisDigitos(u"^\\d{1,6}$"_s);
+    const QString pedido = n.s(u"NPEDIDO"_s).trimmed();
+    p.nItemPed = seisDigitos.match(pedido).hasMatch() ? QString::number(pedido.toInt()) : u"0"_s;
     p.IndTot = itSomaTotalNFe;
     p.vOutro = i.c(u"OUTROS"_s);
     p.vFrete = i.c(u"FRETE"_s);

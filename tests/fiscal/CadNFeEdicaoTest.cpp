@@ -423,3 +423,58 @@ TEST_F(CadNFe, LeavingTheWindowSavesTheTypedHeaderOfAStoredOpenNote)
                                             "where CODIGO = %1;"_s.arg(t.codigoNota));
     EXPECT_EQ(l.last().trimmed(), u"PED-9|ENTREGAR PELA MANHA"_s);
 }
+
+TEST_F(CadNFeBoleto, WindowMakesTheSlipsShowsThemInTheGridAndPrintsOneFromThePopUp)
+{
+    fiscalui::CadNFeForm f(*dados, *nota);
+    f.show();
+    f.pgCentro->setCurrentIndex(2);
+    QApplication::processEvents();
+    QAbstractItemModel *m = f.gridParcelas->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    int boleto = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == u"Boleto")
+            boleto = c;
+    ASSERT_GE(boleto, 0);
+    EXPECT_EQ(m->index(0, boleto).data().toString(), u"NÃO"_s);
+    f.btnGerarBoletos->click();
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(m->index(r, boleto).data().toString(), u"SIM"_s) << r;
+    testsupport::screenshot(&f, u"fiscal-CadNFe-boletos"_s);
+    testsupport::RecordingReports relatorios;
+    f.gridParcelas->setCurrentIndex(m->index(2, 0));
+    f.acImprimirBoleto->trigger();
+    EXPECT_TRUE(relatorios.last().actions.join(u',').contains(u"print"_s));
+    // The window works on the program's slip module, or on one of its own without it: never this test's.
+    EXPECT_EQ(dm.DAZuBoleto.ListadeBoletos().size(), 0u);
+}
+
+TEST_F(CadNFe, WindowTakesTheRecipientAndTheCarrierFromTheirLists)
+{
+    executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, UF, ISENTO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, "
+            "DT_CADASTRO) values (1, 8, 'FÍSICA', 'JOSE DA BAHIA', '529.982.247-25', 'BA', '2', 'S', 'N', 'N', 'N', 'N', 'N', "
+            "'S', '2026-01-02')"_s);
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PLACA, UFPLACA, RNTC, ATIVO, EMPRESA) "
+            "values (5, 'TRANSPORTES RAPIDO', 'XYZ9A87', 'MG', '12345678', 'S', 1)"_s);
+    fiscal::TfrmCadNFe t = novaNota();
+    t.cabecalho[u"CFOP"_s] = QString();
+    fiscalui::CadNFeForm f(*dados, t);
+    f.show();
+    const int jose = f.cbCliente->findData(8);
+    ASSERT_GE(jose, 0);
+    EXPECT_EQ(f.cbCliente->itemText(jose), u"JOSE DA BAHIA | 529.982.247-25"_s);
+    f.cbCliente->setCurrentIndex(jose);
+    emit f.cbCliente->activated(jose);
+    EXPECT_EQ(f.edtCliente->text(), u"8"_s);
+    EXPECT_EQ(f.lblUf->text(), u"BA"_s);
+    EXPECT_EQ(t.cabecalho.value(u"CFOP"_s).toString(), u"6102"_s); // none set: proposed for another state
+    EXPECT_TRUE(f.chkConsumidor->isChecked());                    // a CPF
+    const int transp = f.cbTransportador->findData(5);
+    ASSERT_GE(transp, 0);
+    f.cbTransportador->setCurrentIndex(transp);
+    emit f.cbTransportador->activated(transp);
+    EXPECT_EQ(f.edtTransportador->text(), u"5"_s);
+    EXPECT_EQ(f.edtPlaca->text(), u"XYZ9A87"_s);
+    EXPECT_EQ(t.cabecalho.value(u"RNTC"_s).toString(), u"12345678"_s);
+}

@@ -282,7 +282,7 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         EXPECT_EQ(estoque(1), c.depois1);
     }
     // The authorisations, events and queries of the run, each valid (checked again at tear-down).
-    EXPECT_GE(confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s), 12);
+    EXPECT_GE(NFeFiscal::confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s), 12);
 }
 
 TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)

@@ -42,11 +42,7 @@ protected:
 
     // Every request and answer of the traffic with the authority that the component saved, against
     // its schema; run after each test. The number of files checked.
-    // The NF-e list's traffic is in "nfe/salvar", its events cancellations and correction letters
-    // alike (the generic event schemas).
-    int confereTrafego(const QString &subpasta = QStringLiteral("nfce/salvar"),
-                       const QString &pedidoEvento = QStringLiteral("envEventoCancNFe_v1.00.xsd"),
-                       const QString &retornoEvento = QStringLiteral("retEnvEventoCancNFe_v1.00.xsd"));
+    int confereTrafego();
 
     std::unique_ptr<core::TDMEstoque> estoque;
     std::unique_ptr<fiscal::TfrmNFCe> tela;

@@ -27,6 +27,7 @@
 #include "platform/ui/MsgConfirmacao.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include <memory>
@@ -96,6 +97,9 @@ bool abreTelaDeVenda(sale::TFrmPDV &logica, saleui::PDVForm &janela)
     // The run ends with the sale screen, however it closes (Esc, its close button, the register's
     // closing, the operator leaving the lock).
     QObject::connect(&janela, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
+    // The whole screen also where no window manager maximises it.
+    if (QScreen *tela = QGuiApplication::primaryScreen())
+        janela.setGeometry(tela->availableGeometry());
     janela.showMaximized();
     return true;
 }
@@ -123,7 +127,8 @@ int main(int argc, char **argv)
     }
     if (QStyleFactory::keys().contains(kEstilo, Qt::CaseInsensitive))
         QApplication::setStyle(kEstilo);
-    QApplication::setApplicationDisplayName(QCoreApplication::applicationFilePath());
+    // The suite's name, as the back office shows it: the screens draw their logo from it.
+    QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
     report::installPreviewWindow();
 
     ModulosDoTerminal modulos;

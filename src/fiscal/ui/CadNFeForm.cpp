@@ -3,6 +3,8 @@
 #include "fiscal/ui/CadNFeForm.h"
 
 #include "fiscal/CadNFe.h"
+#include "fiscal/CadNFeTransmissao.h"
+#include "fiscal/ui/FrmStatus.h"
 #include "fiscal/ui/ConsCliForNFeForm.h"
 
 #include "core/Dados.h"
@@ -106,6 +108,8 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
       m_itens(*m_itensEditaveis), m_parcelas(dados.Conexao)
 {
     setObjectName(u"frmCadNFe"_s);
+    m_transmissao = std::make_unique<fiscal::TransmissaoNFe>(dados);
+    m_transmissao->Modulo().CriarJanelaStatus = [this] { return std::make_unique<TfrmStatus>(this); };
     setWindowTitle(m_logica.Titulo());
     static_cast<ItensEditaveis &>(m_itens).grava = [this](int codigo, const QVariantMap &valores) {
         QVariantMap digitados;
@@ -412,10 +416,12 @@ QWidget *CadNFeForm::montaBotoes()
     btnPessoas = new QPushButton(u"F9 | Pessoas"_s, barra);
     btnTransp = new QPushButton(u"F10 | Transp."_s, barra);
     btnSair = new QPushButton(u"ESC | Sair"_s, barra);
-    // Transmission, printing and the item import come with the screens that drive them.
+    // The item import comes with the screen that drives it.
     btnTransmitir->setEnabled(false);
     btnImprimir->setEnabled(false);
     btnImportar->setEnabled(false);
+    connect(btnTransmitir, &QPushButton::clicked, this, [this] { transmitir(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     btnProdutos->setVisible(m_dados.vLiberaProduto);
     btnPessoas->setVisible(m_dados.vLiberaPessoa);
     connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
@@ -676,7 +682,9 @@ void CadNFeForm::aplicaEstado()
 {
     const fiscal::EstadoTela e = m_logica.AjustaTela();
     btnGravar->setEnabled(e.gravar);
-    // F3, F4 and F6 stay off until transmission, printing and the item import are built.
+    btnTransmitir->setEnabled(e.transmitir);
+    btnImprimir->setEnabled(e.imprimir);
+    // F6 stays off until the item import is built.
     pnlCabecalho->setEnabled(e.editavel);
     gridItens->setReadOnly(!e.editavel);
     gridImpostos->setReadOnly(!e.editavel);
@@ -902,6 +910,33 @@ void CadNFeForm::gravar()
     atualiza();
 }
 
+void CadNFeForm::transmitir()
+{
+    pgCentro->setCurrentIndex(0);
+    btnTransmitir->setEnabled(false);
+    QApplication::processEvents();
+    fiscal::TransmissaoNFe::Resultado r;
+    try {
+        r = m_transmissao->Transmitir(m_logica.codigoNota);
+    } catch (const std::exception &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    // The status the answer left; an open note offers F3 again.
+    m_logica.cabecalho[u"SITUACAO"_s] = m_transmissao->Situacao(m_logica.codigoNota);
+    atualiza();
+    if (r.fechar)
+        accept();
+}
+
+void CadNFeForm::imprimir()
+{
+    try {
+        m_transmissao->Imprimir(m_logica.codigoNota);
+    } catch (const std::exception &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+}
+
 void CadNFeForm::gerar()
 {
     try {
@@ -1020,6 +1055,14 @@ bool CadNFeForm::formKeyDown(QKeyEvent *event)
     case Qt::Key_F2:
         if (btnGravar->isEnabled())
             gravar();
+        return true;
+    case Qt::Key_F3:
+        if (btnTransmitir->isEnabled())
+            transmitir();
+        return true;
+    case Qt::Key_F4:
+        if (btnImprimir->isEnabled())
+            imprimir();
         return true;
     case Qt::Key_F8:
         if (btnProdutos->isVisible() && btnProdutos->isEnabled())

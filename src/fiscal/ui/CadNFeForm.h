@@ -13,6 +13,7 @@ class TdmForte;
 } // namespace core
 namespace fiscal {
 class TfrmCadNFe;
+class TransmissaoNFe;
 }
 namespace ui {
 class DataSource;
@@ -81,6 +82,8 @@ public:
 
     // Shows the logic's header and reopens the grids.
     void atualiza();
+    // F3 and F4 through the window's own NF-e component.
+    fiscal::TransmissaoNFe &Transmissao() { return *m_transmissao; }
 
     // Leaving saves what is pending on a stored open note: the typed header and reference.
     void reject() override;
@@ -120,6 +123,8 @@ private:
     void gravar();
     void gerar();
     void buscaCliente();
+    void transmitir();
+    void imprimir();
     QWidget *montaCabecalho();
     QWidget *montaBotoes();
 
@@ -130,6 +135,7 @@ private:
     db::Query m_parcelas;
     std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
     int m_itemCombustivel = 0;
+    std::unique_ptr<fiscal::TransmissaoNFe> m_transmissao;
     std::unique_ptr<core::TdmForte> m_dmProprio;
     bool m_mostrando = false; // atualiza() fills the controls: their signals are not the user's
 };

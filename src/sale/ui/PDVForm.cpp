@@ -25,6 +25,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
@@ -637,7 +638,16 @@ bool PDVForm::formKeyDown(QKeyEvent *event)
         return true;
     }
     leCampos();
-    if (m_logica.FormKeyDown(key, mods, foco)) {
+    // A key's handler that fails tells the operator and leaves the screen as it was: an error
+    // must never cross the event loop, which would end the program.
+    bool tratada = false;
+    try {
+        tratada = m_logica.FormKeyDown(key, mods, foco);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        tratada = true;
+    }
+    if (tratada) {
         aplica();
         return true;
     }
