@@ -9,6 +9,7 @@
 #include "core/CamposDataset.h"
 #include "core/FrmEmail.h"
 #include "fiscal/CadNFe.h"
+#include "fiscal/CadNFeTransmissao.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Paths.h"
 #include "platform/security/SecretStore.h"
@@ -439,6 +440,57 @@ TEST_F(ListaNFe, PrintWritesTheAuthorisedPdfAndTheReportPreviewsTheList)
         texto += linha.join(u' ') + u'\n';
     for (const QString esperado : {u"SITUAÇÃO -->TRANSMITIDA"_s, u"901"_s, u"902"_s, u"Total -->"_s})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+// The whole road: a note typed in the editor and sent (cStat 100), then from the list two
+// correction letters and the cancellation, the stock its item took out put back.
+TEST_F(ListaNFe, TheWholeRoad_EditorSendsTheListCorrectsAndCancels)
+{
+    executa(u"update EMPRESA set N_INICIAL_NFE = 500, NFE_SERIE = 1, CNAE = '4723700', INFORMAR_GTIN = 'N', "
+            "PUXA_CFOP_PRODUTO = 'N', ENVIAR_EMAIL_NFE = 'N' where CODIGO = 1"_s);
+    parametros(u"FORMAEMISSAO = 0, TRANSPORTADOR_PADRAO = 1, GERA_FI_ES = 'S'"_s);
+    executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, IE, ISENTO, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, "
+            "CODMUN, UF, CEP, FONE1, EMAIL1, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO) values (1, 7, "
+            "'JURÍDICA', 'NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL', '11.222.333/0001-81', '', '2', "
+            "'RUA AUGUSTA', '77', 'CONSOLACAO', 'SAO PAULO', 3550308, 'SP', '01305000', '(11) 3255-0000', "
+            "'compras@cliente.com.br', 'S', 'N', 'N', 'N', 'N', 'N', 'S', '2026-01-02')"_s);
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PESSOA, CNPJ, IE, ENDERECO, CIDADE, UF, EMPRESA) values "
+            "(1, 'SEM TRANSPORTADORA', 'JURÍDICA', '', '', '', '', 'SP', 1)"_s);
+    executa(u"update PRODUTO set PR_VENDA = 12.50, CSTIPI = '99' where CODIGO = 1"_s);
+    fiscal::TfrmCadNFe editor(*dados);
+    editor.NovaNota();
+    editor.cabecalho[u"ID_CLIENTE"_s] = 7;
+    editor.cabecalho[u"CFOP"_s] = u"5102"_s;
+    ASSERT_TRUE(editor.GravaCabecalho());
+    fiscal::ItemNFe item = editor.NovoItem(1, 2);
+    editor.GravaItem(item);
+    ASSERT_TRUE(editor.Gravar());
+    const int codigo = editor.codigoNota;
+    EXPECT_EQ(estoque(1), 8.0);
+
+    fiscal::TransmissaoNFe envio(*dados);
+    envio.Componente().SSL().ArquivoCA = sefaz->caFile();
+    dialogos->expectQuestion(false, u"Deseja Visualizar a NFe?"_s);
+    dialogos->expectQuestion(true, u"Deseja Enviar a NFe?"_s);
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    envio.Transmitir(codigo);
+    const QString chave = linhaPorIsql(u"NFE_MASTER"_s, codigo).section(u'|', 2);
+    ASSERT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo), u"2|"_s + sefaz->protocolo(chave) + u'|' + chave);
+
+    posicionaNota(codigo);
+    EXPECT_TRUE(lista->EnviaCarta(u"Corrige o endereco de entrega do destinatario"_s));
+    EXPECT_TRUE(lista->EnviaCarta(u"Corrige a quantidade de volumes transportados"_s));
+    EXPECT_EQ(valor(u"select list(SEQUENCIA) from NFE_CARTA where FK_NFE = :C"_s, {{u"C"_s, codigo}}).toString(), u"1,2"_s);
+    dialogos->expect(Kind::Input, u"Cliente desistiu da compra"_s, u"Justificativa do Cancelamento"_s);
+    dialogos->expectInformation(u"Cancelamento realizado com sucesso!"_s);
+    lista->Cancelar();
+    EXPECT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo).section(u'|', 0, 0), u"3"_s);
+    EXPECT_EQ(estoque(1), 10.0);
+    const QString cancelamento =
+        gravaTemporario(chave + u"-procEventoNFe-cancelamento.xml"_s, coluna(u"NFE_MASTER"_s, u"XML_CANCELAMENTO"_s, codigo));
+    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
+    testsupport::guardaArquivoArtefato(u"fiscal-consnfe/caminho/"_s + QFileInfo(cancelamento).fileName(), cancelamento);
 }
 
 } // namespace
