@@ -328,7 +328,7 @@ void TfrmConsNFe::Relatorio()
         return;
     abreEmpresa();
     report::Engine engine;
-    engine.loadFromFile(base::pathJoin(base::programFolder(), u"Relatorio/ListadeNFe.fr3"_s));
+    engine.loadFromFile(u"Relatorio/ListadeNFe.fr3"_s);
     engine.setDataset(u"frxDBDataset1"_s, report::fromDataset(qryNFe));
     engine.setDataset(u"frxDBEmpresa"_s, report::fromDataset(m_empresa));
     if (!engine.templateFound())
