@@ -47,7 +47,9 @@ void TfrmConsNFe::Cancelar()
         return;
     }
     try {
-        m_nfe.CancelaNFe(campoAtual("XML"), justificativa, codigo, u"NFe"_s, SituacaoNFe::Cancelada);
+        abreEmpresa();
+        m_nfe.CancelaNFe(campoAtual("XML"), justificativa, codigo, u"NFe"_s, SituacaoNFe::Cancelada,
+                         parametro("PATHCAN_NFE"));
     } catch (const base::Error &erro) {
         relataErro(u"TfrmConsNFe.btnCancelar"_s, erro.message());
         localiza();

@@ -244,6 +244,8 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         const char *geraEs;
         double depois1; // product 1 (2 units on the note) after the cancellation, from 10
     };
+    // The cancellation's event files go to the NF-e cancellation folder.
+    parametros(u"PATHCAN_NFE = :P"_s, {{u"P"_s, pastaDe(u"nfe/cancelamento"_s)}});
     const Caso casos[] = {{"saída que moveu estoque", "S", "S", 12},
                           {"entrada que moveu estoque", "E", "S", 8},
                           {"itens que não moveram estoque", "S", "N", 10}};
@@ -282,6 +284,7 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         lista->Cancelar();
         EXPECT_EQ(estoque(1), c.depois1);
     }
+    EXPECT_EQ(testenfe::arquivosSob(pastaDe(u"nfe/cancelamento"_s), u"-procEventoNFe.xml"_s).size(), 3u);
     // The authorisations, events and queries of the run, each valid (checked again at tear-down).
     EXPECT_GE(NFeFiscal::confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s), 12);
 }
