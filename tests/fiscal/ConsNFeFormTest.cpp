@@ -126,6 +126,7 @@ TEST_F(JanelaNFe, MnNFeOpensTheListWithItsTabsButtonsAndKeys)
     ASSERT_GE(secaoTotal, 0);
     f->grdNFe->sortByTitle(secaoTotal);
     EXPECT_EQ(f->grpLocalizar->title(), u"F5 | Localizar <<Total>>"_s);
+    EXPECT_EQ(f->edtLocalizar->width(), std::max(120, f->grdNFe->columnWidth(secaoTotal) + 50));
     EXPECT_TRUE(tituloDaColuna(f->grdNFe, secaoTotal).startsWith(u">>"_s)) << tituloDaColuna(f->grdNFe, secaoTotal).toStdString();
     QTest::keyClicks(f->edtLocalizar, u"1015"_s);
     EXPECT_EQ(f->grdNFe->model()->rowCount(), 1) << "total of at least 1015";

@@ -550,8 +550,11 @@ void ConsNFeForm::aplica()
     grpLocalizar->setTitle(m_logica->lblLocalizar());
     const QString campo = TfrmConsNFe::CamposDasColunas().value(m_logica->idx);
     for (int i = 0; i < grdNFe->proxy()->columnCount(); ++i)
-        if (grdNFe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo)
+        if (grdNFe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo) {
             grdNFe->proxy()->setSortMark(i);
+            // The search box as wide as the search column, and a little more.
+            edtLocalizar->setFixedWidth(std::max(120, grdNFe->columnWidth(i) + 50));
+        }
     edtChave->setText(m_logica->ChaveAtual());
     lblTotal->setText(u"TOTAL DE NF-E  |  "_s + base::formatFloat(u",0.00"_s, m_logica->TotalDaLista()));
     const TfrmConsNFe::Botoes b = TfrmConsNFe::BotoesDaAba(m_logica->Aba);
