@@ -331,6 +331,9 @@ TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)
     lista->Inutilizar(d);
     EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, autorizada), u"2"_s);
     // The authority's answer and the voiding proof are kept.
+    QStringList respostas = arquivos(u"-inu.xml"_s);
+    respostas.removeIf([](const QString &a) { return a.endsWith(u"-ped-inu.xml"_s); });
+    EXPECT_EQ(respostas.size(), 2) << "one answer per voiding sent";
     EXPECT_FALSE(arquivos(u"-procInutNFe.xml"_s).isEmpty());
     for (const QString &arquivo : arquivos(u"-procInutNFe.xml"_s))
         EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procInutNFe_v4.00.xsd"_s).toStdString(), std::string());
