@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace core {
@@ -145,6 +146,8 @@ public:
     int Progresso = 0, ProgressoMaximo = 0;
     QStringList Arquivos; // the files the last zip holds
     std::function<void()> aoProgredir;
+    // The delivery of the last error report to the chat; it runs apart from the screen.
+    std::shared_future<bool> UltimoRelato;
 
 private:
     void abreEmpresa();

@@ -8,6 +8,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/FrmEmail.h"
+#include "core/LogTelegram.h"
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"
 #include "documents/nfe/NotasFiscais.h"
@@ -15,6 +16,7 @@
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
+#include "support/SimuladorTelegram.h"
 #include "support/SmtpTestServer.h"
 #include "platform/report/Engine.h"
 
@@ -359,6 +361,42 @@ TEST_F(ListaNFe, RecoveryStoresTheAuthorisationAndAFailureIsShown)
     posicionaNota(desconhecida);
     dialogos->expectError();
     lista->Recuperar();
+    EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, desconhecida), u"4"_s);
+}
+
+TEST_F(ListaNFe, AFailureReachesTheShopsChatOnlyWhenConfigured)
+{
+    // The recovery of a document the authority never received fails; the user is told each time.
+    nfe->ConfiguraNFe(u"NFe"_s);
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    nfe::NotaFiscal &n = nfe->DAZuNFe.NotasFiscais().Add();
+    testenfe::amostraParaHomologacao(n, 602, 55);
+    nfe->DAZuNFe.NotasFiscais().Assinar();
+    const QString chave = n.NumID();
+    const int desconhecida = gravaNFe(n.XML(), u"4"_s, 602);
+    executa(u"update NFE_MASTER set DATA_EMISSAO = '2026-03-04' where CODIGO = :C"_s, {{u"C"_s, desconhecida}});
+    testsupport::SimuladorTelegram bot(u"123456:ABCDEF"_s, u"-1001"_s);
+
+    posicionaNota(desconhecida);
+    dialogos->expectError();
+    lista->Recuperar();
+    ASSERT_TRUE(lista->UltimoRelato.valid());
+    EXPECT_FALSE(lista->UltimoRelato.get());
+    EXPECT_TRUE(bot.pedidos().isEmpty()) << "no report without the shop's own settings";
+
+    core::ConfiguracaoTelegram c;
+    c.token = u"123456:ABCDEF"_s;
+    c.chat = u"-1001"_s;
+    c.servidor = bot.servidor();
+    c.grava();
+    posicionaNota(desconhecida);
+    dialogos->expectError();
+    lista->Recuperar();
+    ASSERT_TRUE(lista->UltimoRelato.get());
+    ASSERT_EQ(bot.pedidos().size(), 1);
+    const QString chegou = testsupport::SimuladorTelegram::membro(bot.pedidos().first(), u"text"_s);
+    EXPECT_TRUE(chegou.contains(u"Origem: TfrmConsNFe.RecuperaNFe"_s)) << chegou.toStdString();
+    EXPECT_FALSE(chegou.contains(chave)) << chegou.toStdString();
     EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, desconhecida), u"4"_s);
 }
 
