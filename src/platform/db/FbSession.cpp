@@ -2,10 +2,9 @@
 #include "platform/db/FbSession.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/base/BibliotecaAdiada.h"
 
 #include <ibase.h>
-
-#include <dlfcn.h>
 
 namespace db::fb {
 
@@ -14,15 +13,15 @@ using namespace Firebird;
 namespace {
 
 // The client library is opened on the first database call, not when a program starts (the back
-// office shows its login window before it reaches the database). In the global scope, as a
-// linked library would be, for the engine's plugins it loads.
+// office shows its login window before it reaches the database). Its names join the program's,
+// as a linked library's would, for the engine's plugins it loads.
 constexpr char kCliente[] = "libfbclient.so.2";
 
 template <typename F>
 F doCliente(const char *nome)
 {
-    static void *const cliente = ::dlopen(kCliente, RTLD_NOW | RTLD_GLOBAL);
-    const auto funcao = cliente ? reinterpret_cast<F>(::dlsym(cliente, nome)) : nullptr;
+    static const base::BibliotecaAdiada cliente(kCliente, true);
+    const auto funcao = cliente.funcao<F>(nome);
     if (!funcao)
         throw DatabaseError(QStringLiteral("A biblioteca cliente do Firebird (%1) não pôde ser carregada.").arg(QLatin1String(kCliente)));
     return funcao;
