@@ -158,6 +158,7 @@ TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
     ASSERT_NE(form, nullptr) << "modal from its first showing";
     EXPECT_EQ(form->geometry(), QApplication::primaryScreen()->availableGeometry());
     EXPECT_EQ(form->CbUsuario->count(), 0);
+    testsupport::screenshot(form, "login_antes_do_banco");
     form->edtsenha->setText("SEGREDO");
     QTest::mouseClick(form->cxButtonConfirma, Qt::LeftButton);
     EXPECT_TRUE(form->isVisible()) << "nothing to check against before the lists are open";
@@ -168,6 +169,7 @@ TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
         EXPECT_EQ(w->CbUsuario->count(), 3);
         EXPECT_EQ(w->CbUsuario->currentText(), "ADMIN");
         EXPECT_EQ(w->CbEmpresa->currentText(), "BOA VISTA ATACADO");
+        testsupport::screenshot(w, "login_preenchido");
         w->edtsenha->setText("SEGREDO");
         QTest::mouseClick(w->cxButtonConfirma, Qt::LeftButton);
     });
