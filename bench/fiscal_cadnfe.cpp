@@ -1,7 +1,9 @@
 // Saving one item of an NF-e that already has 300 items: the product rule, the item save rule
 // with its stock move and the header totals, one transaction per save, beside the bare
-// statements such a save writes (the item row, the stock update, the header totals).
+// statements such a save writes (the item row, the stock update, the header totals), sent
+// through our connection and run by isql-fb (FIREBIRD must point at the build's Firebird root).
 #include "EsquemaBench.h"
+#include "IsqlBench.h"
 
 #include "core/Dados.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -10,6 +12,8 @@
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +103,51 @@ void BM_SqlNu_Nota300(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SqlNu_Nota300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// isql-fb running the same writes as the bare statements above for kSaves items in one run;
+// (this figure - BM_Isql_SoPartidaEConexao) / kSaves is isql's time per item saved.
+constexpr int kSaves = 100;
+
+void isql(benchmark::State &state, Ambiente &a, const QString &sql)
+{
+    QTemporaryFile saida;
+    saida.open();
+    if (!benchsupport::isqlParaArquivo(a.banco->path(), sql, saida.fileName()))
+        state.SkipWithError("isql-fb failed");
+}
+
+void BM_Isql_MesmasInstrucoes_100Itens(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    db::Connection &c = a.dados->Conexao;
+    c.commit();
+    QString sql;
+    for (int i = 0; i < kSaves; ++i)
+        sql += u"insert into NFE_DETALHE (CODIGO, FKNFE, ITEM, ID_PRODUTO, QTD, PRECO, TOTAL, BASE_ICMS, ALIQ_ICMS, VALOR_ICMS) "
+               "values (%1, %2, 301, 1, 1, 20, 20, 20, 18, 3.6);\n"
+               "update PRODUTO set QTD_ATUAL = QTD_ATUAL - 1 where CODIGO = 1;\n"
+               "update NFE_MASTER m set SUBTOTAL = (select sum(TOTAL) from NFE_DETALHE where FKNFE = m.CODIGO), "
+               "TOTALICMS = (select sum(VALOR_ICMS) from NFE_DETALHE where FKNFE = m.CODIGO) where CODIGO = %2;\ncommit;\n"_s
+                   .arg(2000000 + i)
+                   .arg(a.nota->codigoNota);
+    for (auto _ : state) {
+        isql(state, a, sql);
+        state.PauseTiming();
+        c.execSQL(u"delete from NFE_DETALHE where CODIGO >= 2000000"_s);
+        c.commit();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Isql_MesmasInstrucoes_100Itens)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What isql-fb spends apart from the statements (start, attach, detach).
+void BM_Isql_SoPartidaEConexao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state)
+        isql(state, a, u"select 1 from rdb$database;\n"_s);
+}
+BENCHMARK(BM_Isql_SoPartidaEConexao)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole note of 300 items into the component's document, its XML generated.
 void BM_PreencheNFe_Nota300(benchmark::State &state)

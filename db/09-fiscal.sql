@@ -180,6 +180,20 @@ CREATE TABLE NFE_DETALHE (
 );
 CREATE INDEX IDX_NFE_DETALHE_NFE ON NFE_DETALHE (FKNFE);
 
+-- The items' keys mean nothing beyond the row: a sequence numbers them without scanning every
+-- item of every note; an insert without a key (null or 0) takes the next one.
+CREATE SEQUENCE GEN_NFE_DETALHE_ID;
+
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER NFE_DETALHE_BI FOR NFE_DETALHE
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.CODIGO IS NULL OR NEW.CODIGO = 0) THEN
+    NEW.CODIGO = GEN_ID(GEN_NFE_DETALHE_ID, 1);
+END^
+SET TERM ; ^
+
 CREATE TABLE NFE_FATURA (
   CODIGO INTEGER NOT NULL,
   FKNFE INTEGER,

@@ -15,14 +15,7 @@ namespace checkout {
 // The first row of `sql` by column name; empty when there is none.
 inline QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap &parametros)
 {
-    QVariantMap r;
-    core::consulta(conexao, sql, parametros, [&r](db::Query &q) {
-        if (q.isEmpty())
-            return;
-        for (const QString &nome : q.fieldNames())
-            r.insert(nome.toUpper(), q.fieldByName(nome).value());
-    });
-    return r;
+    return core::linha(conexao, sql, parametros);
 }
 
 inline QVariantMap linhaEmpresa(core::TDados &dados)

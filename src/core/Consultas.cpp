@@ -29,6 +29,18 @@ bool existe(db::Connection &conexao, const QString &sql, const QVariantMap &para
     return achou;
 }
 
+QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap &parametros)
+{
+    QVariantMap r;
+    consulta(conexao, sql, parametros, [&r](db::Query &q) {
+        if (q.isEmpty())
+            return;
+        for (const QString &nome : q.fieldNames())
+            r.insert(nome.toUpper(), q.fieldByName(nome).value());
+    });
+    return r;
+}
+
 int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantMap &parametros)
 {
     int valor = 0;

@@ -22,6 +22,8 @@ void consulta(db::Connection &conexao, const QString &sql, const QVariantMap &pa
               const std::function<void(db::Query &)> &le);
 // Whether `sql` returns a row.
 bool existe(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
+// The first row of `sql` by upper-case column name; empty when no row comes back.
+QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 // The first column of the first row as an integer; 0 when no row comes back.
 int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 

@@ -209,6 +209,12 @@ void TfrmExecute::Etapa2Sequencias()
     };
     passo(QStringLiteral("GEN_VENDAS_DETALHE_ID, GEN_PRE_VENDA_DETALHE_ID, REMOVE_ACENTOS"), [&] { executa(scriptSequencias()); });
     passo(QStringLiteral("GEN_LOG_MASTER_ID, GEN_LOG_DETALHE_ID"), [&] { executa(scriptSequenciasLog()); });
+    // The NF-e items' keys, seeded from the items stored.
+    passo(QStringLiteral("GEN_NFE_DETALHE_ID"), [&] {
+        executa(QStringLiteral("SET TERM ^ ;\n") +
+                sequenciaComGatilho(QStringLiteral("NFE_DETALHE"), QStringLiteral("GEN_NFE_DETALHE_ID"), QStringLiteral("NFE_DETALHE_BI")) +
+                QStringLiteral("SET TERM ; ^\n"));
+    });
     const auto sequencia = [&](const QString &nome) {
         passo(nome, [&] {
             executa(QStringLiteral("SET TERM ^ ;\nEXECUTE BLOCK AS\nBEGIN\n"

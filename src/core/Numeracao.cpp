@@ -21,6 +21,7 @@ struct TabelaComSequencia {
 constexpr TabelaComSequencia kSequencias[] = {
     {"LOG_MASTER", "GEN_LOG_MASTER_ID"},
     {"LOG_DETALHE", "GEN_LOG_DETALHE_ID"},
+    {"NFE_DETALHE", "GEN_NFE_DETALHE_ID"},
 };
 
 QString sequenciaDe(const QString &Tabela, const QString &Campo)

@@ -4,8 +4,10 @@
 #include "fiscal/CadNFe.h"
 
 #include "fiscal/ImpostosNFeDados.h"
+#include "fiscal/PreencheNFe.h"
 
 #include "core/Dados.h"
+#include "core/DmForte.h"
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Clock.h"
@@ -14,6 +16,8 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Endereco.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +31,8 @@ const QStringList kColunasCabecalho = {
     u"ID_EMITENTE"_s, u"ID_CLIENTE"_s, u"ID_TRANSPORTADOR"_s, u"FK_USUARIO"_s, u"FINALIDADE"_s, u"MOVIMENTO"_s,
     u"CONSUMIDOR_FINAL"_s, u"CFOP"_s, u"NPEDIDO"_s, u"INDPAG"_s, u"TPPAG"_s, u"TIPO_FRETE"_s, u"PLACA"_s, u"UFPLACA"_s,
     u"RNTC"_s, u"ESPECIE"_s, u"MARCA"_s, u"QVOL"_s, u"PESOL"_s, u"PESOB"_s, u"OBSFISCO"_s, u"OBSCONTRIBUINTE"_s,
-    u"FRETE"_s, u"SEGURO"_s, u"OUTROS"_s, u"DESCONTO"_s};
+    u"FRETE"_s, u"SEGURO"_s, u"OUTROS"_s, u"DESCONTO"_s, u"TPINTEGRA"_s, u"TPBANDEIRA"_s, u"CNPJ_CARTAO"_s,
+    u"NUMERO_AUTORIZACAO"_s, u"MOTIVO_CONTIGENCIA"_s};
 
 struct CampoMoeda {
     const char *coluna;
@@ -98,6 +103,9 @@ void TfrmCadNFe::NovaNota()
 {
     codigoNota = 0;
     cabecalho.clear();
+    esqueceFlags();
+    codigoReferencia = 0;
+    referencia.clear();
     const int idEmpresa = m_dados.idEmpresa;
     db::Connection &c = m_dados.Conexao;
     const QVariantMap e = linha(c, u"select coalesce(NFE_SERIE, 1) as SERIE, coalesce(N_INICIAL_NFE, 1) as INICIAL "
@@ -113,6 +121,7 @@ void TfrmCadNFe::NovaNota()
                  {u"CNF"_s, docfiscal::GerarCodigoAleatorioDFe(numero, 8)}, {u"SITUACAO"_s, u"1"_s},
                  {u"DATA_EMISSAO"_s, hoje}, {u"DATA_SAIDA"_s, hoje}, {u"FINALIDADE"_s, u"0"_s}, {u"MOVIMENTO"_s, u"S"_s},
                  {u"CONSUMIDOR_FINAL"_s, u"N"_s}, {u"INDPAG"_s, 0}, {u"TPPAG"_s, 0}, {u"TIPO_FRETE"_s, 0},
+                 {u"TPINTEGRA"_s, 0}, {u"TPBANDEIRA"_s, 0},
                  {u"ID_TRANSPORTADOR"_s, padrao}};
 }
 
@@ -123,6 +132,7 @@ void TfrmCadNFe::Abre(int codigo)
         throw base::Error(u"NF-e não encontrada."_s);
     codigoNota = codigo;
     cabecalho.clear();
+    esqueceFlags();
     for (const QString &coluna : kColunasCabecalho)
         cabecalho.insert(coluna, nota.value(coluna));
     m_gravada = false;
@@ -315,10 +325,26 @@ std::vector<ItemNFe> TfrmCadNFe::Itens() const
     return itens;
 }
 
-ContextoImpostos TfrmCadNFe::contexto() const
+// A note is edited item after item: the company's flags, its parameters and the recipient's
+// state are read once (again when the recipient changes), not on every save of a long note.
+const TfrmCadNFe::Flags &TfrmCadNFe::flags() const
 {
-    return LeContextoImpostos(m_dados, empresa(), cabecalho.value(u"ID_CLIENTE"_s).toInt());
+    const int cliente = cabecalho.value(u"ID_CLIENTE"_s).toInt();
+    if (m_flags.lidas && m_flags.idCliente == cliente)
+        return m_flags;
+    if (!m_flags.lidas) {
+        m_flags.GERA_FI_ES = valor(m_dados.Conexao, u"select GERA_FI_ES from VENDAS_PARAMETROS where EMPRESA = :e"_s,
+                                   {{u"e"_s, empresa()}}).toString();
+        m_flags.PUXA_CFOP_PRODUTO = valor(m_dados.Conexao, u"select PUXA_CFOP_PRODUTO from EMPRESA where CODIGO = :e"_s,
+                                          {{u"e"_s, empresa()}}).toString();
+    }
+    m_flags.contexto = LeContextoImpostos(m_dados, empresa(), cliente);
+    m_flags.idCliente = cliente;
+    m_flags.lidas = true;
+    return m_flags;
 }
+
+ContextoImpostos TfrmCadNFe::contexto() const { return flags().contexto; }
 
 CabecalhoNFe TfrmCadNFe::cabecalhoImpostos(bool comSubtotal) const
 {
@@ -336,19 +362,41 @@ CabecalhoNFe TfrmCadNFe::cabecalhoImpostos(bool comSubtotal) const
     return c;
 }
 
+// An item of a product that does not exist would reach the XML without description or NCM.
+static const ProdutoNFe &exigeProduto(const ProdutoNFe &p, int idProduto)
+{
+    if (!p.existe)
+        throw base::Error(u"Produto %1 não encontrado!"_s.arg(idProduto));
+    return p;
+}
+
+// The product of a new item is read once for its rule and its save, which follows at once.
+ProdutoNFe TfrmCadNFe::produto(int idProduto) const
+{
+    if (m_produtoNovo && m_idProdutoNovo == idProduto) {
+        ProdutoNFe p = std::move(*m_produtoNovo);
+        m_produtoNovo.reset();
+        return p;
+    }
+    m_produtoNovo.reset();
+    return LeProdutoNFe(m_dados, idProduto);
+}
+
 ItemNFe TfrmCadNFe::NovoItem(int idProduto, const Currency &qtd) const
 {
+    const ProdutoNFe p = exigeProduto(LeProdutoNFe(m_dados, idProduto), idProduto);
     ItemNFe item;
     item.ID_PRODUTO = idProduto;
     item.QTD = qtd;
-    AplicaProduto(item, LeProdutoNFe(m_dados, idProduto), cabecalhoImpostos(), contexto());
+    AplicaProduto(item, p, cabecalhoImpostos(), contexto());
+    m_produtoNovo = p;
+    m_idProdutoNovo = idProduto;
     return item;
 }
 
 bool TfrmCadNFe::geraEstoque(const ItemNFe &item) const
 {
-    const QString gera = valor(m_dados.Conexao, u"select GERA_FI_ES from VENDAS_PARAMETROS where EMPRESA = :e"_s,
-                                                    {{u"e"_s, empresa()}}).toString();
+    const QString &gera = flags().GERA_FI_ES;
     const QString evenda = item.CODIGO == 0 ? QString()
                                             : valor(m_dados.Conexao, u"select EVENDA from NFE_DETALHE where CODIGO = :c"_s,
                                                                          {{u"c"_s, item.CODIGO}}).toString();
@@ -395,7 +443,21 @@ void TfrmCadNFe::salvaItem(const ItemNFe &i, bool novo, bool moveuEstoque)
         m_dados.Conexao.execSQL(u"update NFE_DETALHE set %1 where CODIGO = :CODIGO"_s.arg(atribuicoes.join(u", "_s)), p);
 }
 
-void TfrmCadNFe::GravaItem(ItemNFe &item)
+void TfrmCadNFe::GravaItem(ItemNFe &item) { gravaItem(item, nullptr); }
+
+void TfrmCadNFe::gravaItem(ItemNFe &item, const ExtrasItem *extras)
+{
+    try {
+        gravaItemNaTransacao(item, extras);
+    } catch (...) {
+        // Rolled back: what this editor counted of the note is read again next time.
+        m_flags.maiorItem = -1;
+        m_flags.cfops.reset();
+        throw;
+    }
+}
+
+void TfrmCadNFe::gravaItemNaTransacao(ItemNFe &item, const ExtrasItem *extras)
 {
     if (codigoNota == 0 && !GravaCabecalho())
         return;
@@ -405,13 +467,15 @@ void TfrmCadNFe::GravaItem(ItemNFe &item)
         throw base::Error(u"Informe a quantidade do item."_s);
     db::Transaction t(m_dados.Conexao);
     const bool novo = item.CODIGO == 0;
-    RegraGravacaoItem(item, LeProdutoNFe(m_dados, item.ID_PRODUTO), cabecalhoImpostos(), contexto());
+    RegraGravacaoItem(item, produto(item.ID_PRODUTO), cabecalhoImpostos(), contexto());
     const bool move = geraEstoque(item);
     if (move)
         moveEstoque(item, novo ? item.QTD : item.QTD - Currency::fromDouble(QuantidadeAnterior), false);
     if (novo) {
-        item.ITEM = valor(m_dados.Conexao, u"select coalesce(max(ITEM), 0) + 1 from NFE_DETALHE where FKNFE = :n"_s,
-                                               {{u"n"_s, codigoNota}}).toInt();
+        if (m_flags.maiorItem < 0)
+            m_flags.maiorItem = valor(m_dados.Conexao, u"select coalesce(max(ITEM), 0) from NFE_DETALHE where FKNFE = :n"_s,
+                                      {{u"n"_s, codigoNota}}).toInt();
+        item.ITEM = m_flags.maiorItem + 1;
         item.CODIGO = m_dados.InsereNumerado(u"NFE_DETALHE"_s, u"CODIGO"_s, [&](int chave) {
             item.CODIGO = chave;
             salvaItem(item, true, move);
@@ -419,22 +483,47 @@ void TfrmCadNFe::GravaItem(ItemNFe &item)
     } else {
         salvaItem(item, false, move);
     }
+    if (extras)
+        m_dados.Conexao.execSQL(u"update NFE_DETALHE set DESCRICAO_COMPLEMENTAR = :d, NPEDIDO = :p, MOTDESICMS = :m "
+                                "where CODIGO = :c"_s,
+                                {{u"d"_s, extras->DESCRICAO_COMPLEMENTAR.left(300)}, {u"p"_s, extras->NPEDIDO},
+                                 {u"m"_s, extras->MOTDESICMS}, {u"c"_s, item.CODIGO}});
     AtualizaTotais();
-    cfopDosItens();
+    if (!novo)
+        m_flags.cfops.reset(); // an edit may have changed the item's CFOP: counted again
+    cfopDosItens(novo ? item.CFOP : QString());
     t.commit();
+    if (novo)
+        m_flags.maiorItem = item.ITEM;
     QuantidadeAnterior = 0;
 }
 
-// Unless the company keeps the header's CFOP ("N"), the header takes the CFOP most items carry.
-void TfrmCadNFe::cfopDosItens()
+// Unless the company keeps the header's CFOP ("N"), the header takes the CFOP most items carry;
+// among equal counts the lowest code, as the database groups them. The counts are read once per
+// note and then follow this editor's saves; `novo` is the CFOP of an item just inserted.
+void TfrmCadNFe::cfopDosItens(const QString &novo)
 {
-    const QString puxa = valor(m_dados.Conexao, u"select PUXA_CFOP_PRODUTO from EMPRESA where CODIGO = :e"_s,
-                               {{u"e"_s, empresa()}}).toString();
-    if (puxa == u"N")
+    if (flags().PUXA_CFOP_PRODUTO == u"N")
         return;
-    const QString cfop = valor(m_dados.Conexao, u"select first 1 CFOP from NFE_DETALHE where FKNFE = :n group by CFOP "
-                                                "order by count(*) desc"_s,
-                               {{u"n"_s, codigoNota}}).toString();
+    if (!m_flags.cfops) {
+        std::map<QString, int> contagem;
+        db::Query q(m_dados.Conexao);
+        q.setSql(u"select CFOP, count(*) from NFE_DETALHE where FKNFE = :n group by CFOP"_s);
+        q.paramByName(u"n"_s).setAsInteger(codigoNota);
+        q.open();
+        for (; !q.eof(); q.next())
+            contagem[q.field(0).asString()] = q.field(1).asInteger();
+        m_flags.cfops = std::move(contagem);
+    } else if (!novo.isNull()) {
+        ++(*m_flags.cfops)[novo];
+    }
+    QString cfop;
+    int maior = 0;
+    for (const auto &[codigo, quantos] : *m_flags.cfops)
+        if (!codigo.isEmpty() && quantos > maior) {
+            cfop = codigo;
+            maior = quantos;
+        }
     if (cfop.isEmpty() || cfop == cabecalho.value(u"CFOP"_s).toString())
         return;
     cabecalho[u"CFOP"_s] = cfop;
@@ -469,7 +558,10 @@ bool TfrmCadNFe::ExcluiItem(int codigoItem)
     for (const ItemNFe &item : Itens())
         m_dados.Conexao.execSQL(u"update NFE_DETALHE set ITEM = :i where CODIGO = :c"_s, {{u"i"_s, ++n}, {u"c"_s, item.CODIGO}});
     AtualizaTotais();
+    m_flags.maiorItem = -1;
+    m_flags.cfops.reset();
     t.commit();
+    m_flags.maiorItem = n;
     return true;
 }
 
@@ -483,24 +575,22 @@ const std::pair<const char *, const char *> kSomas[] = {
     {"VICMSUFDEST", "VICMSUFDEST"}, {"VICMSUFREMET", "VICMSUFREMET"}, {"TRIB_MUN", "TRIB_MUN"}, {"TRIB_IMP", "TRIB_IMP"},
     {"TRIB_EST", "TRIB_EST"}, {"TRIB_FED", "TRIB_FED"}};
 
+// One statement: the sums of the note's items (0 without items) and TOTAL as AtualizaTotais
+// defines it, with the header's own typed costs.
 void TfrmCadNFe::AtualizaTotais()
 {
     QStringList somas, atribuicoes;
     for (const auto &[cabecalhoColuna, itemColuna] : kSomas) {
-        somas << u"coalesce(sum(%1), 0) as %2"_s.arg(QLatin1String(itemColuna), QLatin1String(cabecalhoColuna));
-        atribuicoes << u"%1 = :%1"_s.arg(QLatin1String(cabecalhoColuna));
+        somas << u"coalesce(sum(d.%1), 0) as %2"_s.arg(QLatin1String(itemColuna), QLatin1String(cabecalhoColuna));
+        atribuicoes << u"%1 = s.%1"_s.arg(QLatin1String(cabecalhoColuna));
     }
-    QVariantMap p = linha(m_dados.Conexao, u"select %1 from NFE_DETALHE where FKNFE = :n"_s.arg(somas.join(u", "_s)),
-                          {{u"n"_s, codigoNota}});
-    const auto soma = [&](const char *c) { return comoMoeda(p.value(QLatin1String(c))); };
     const CabecalhoNFe c = cabecalhoImpostos();
-    // TOTAL as AtualizaTotais defines it, with the header's own typed costs.
-    const Currency total = soma("SUBTOTAL") + soma("TOTAL_IPI") + c.FRETE + c.OUTROS + c.SEGURO + soma("VALOR_ICMS_ST")
-                           - c.DESCONTO - soma("TOTAL_DESONERACAO");
-    p.insert(u"TOTAL"_s, moeda(total));
-    p.insert(u"CODIGO"_s, codigoNota);
-    m_dados.Conexao.execSQL(u"update NFE_MASTER set %1, TOTAL = :TOTAL where CODIGO = :CODIGO"_s.arg(atribuicoes.join(u", "_s)),
-                            p);
+    m_dados.Conexao.execSQL(
+        u"merge into NFE_MASTER m using (select n.CODIGO, %1 from NFE_MASTER n left join NFE_DETALHE d on d.FKNFE = n.CODIGO "
+        "where n.CODIGO = :n group by n.CODIGO) s on m.CODIGO = s.CODIGO when matched then update set %2, "
+        "TOTAL = s.SUBTOTAL + s.TOTAL_IPI + s.VALOR_ICMS_ST - s.TOTAL_DESONERACAO + cast(:custos as numeric(18,4))"_s
+            .arg(somas.join(u", "_s), atribuicoes.join(u", "_s)),
+        {{u"n"_s, codigoNota}, {u"custos"_s, moeda(c.FRETE + c.OUTROS + c.SEGURO - c.DESCONTO)}});
 }
 
 bool TfrmCadNFe::Gravar()
@@ -566,6 +656,246 @@ bool TfrmCadNFe::GerarParcelas(int n)
         });
     t.commit();
     return true;
+}
+
+void TfrmCadNFe::AtualizaConsumidor()
+{
+    const int cliente = cabecalho.value(u"ID_CLIENTE"_s).toInt();
+    if (cliente <= 0)
+        return;
+    const QVariantMap p = linha(m_dados.Conexao, u"select CNPJ from PESSOA where CODIGO = :c"_s, {{u"c"_s, cliente}});
+    if (p.isEmpty())
+        return;
+    QString documento = p.value(u"CNPJ"_s).toString().trimmed();
+    for (QChar c : {u',', u'-', u'.', u'/'})
+        documento.remove(c);
+    cabecalho[u"CONSUMIDOR_FINAL"_s] = documento.size() < 12 ? u"S"_s : u"N"_s;
+}
+
+bool TfrmCadNFe::PodeIncluirItem() const
+{
+    bool numero = false;
+    const int cfop = cabecalho.value(u"CFOP"_s).toString().trimmed().toInt(&numero);
+    if (!numero || valor(m_dados.Conexao, u"select count(*) from CFOP where CODIGO = :c and ATIVO = 'S'"_s, {{u"c"_s, cfop}}).toInt() == 0) {
+        ui::dialogs().information(u"CFOP não encontrado!"_s);
+        return false;
+    }
+    const int cliente = cabecalho.value(u"ID_CLIENTE"_s).toInt();
+    if (cliente <= 0 || valor(m_dados.Conexao, u"select count(*) from PESSOA where CODIGO = :c"_s, {{u"c"_s, cliente}}).toInt() == 0) {
+        ui::dialogs().information(u"Cliente não encontrado!"_s);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCadNFe::EditaItem(int codigoItem, const QVariantMap &valores)
+{
+    static const QStringList kExtras = {u"DESCRICAO_COMPLEMENTAR"_s, u"NPEDIDO"_s, u"MOTDESICMS"_s};
+    // What the two grids let the user type; the rest is the rules' to compute.
+    static const QStringList kEditaveis = {
+        u"ID_PRODUTO"_s, u"CFOP"_s, u"CST"_s, u"CSOSN"_s, u"PRECO"_s, u"QTD"_s, u"SEGURO"_s, u"FRETE"_s, u"OUTROS"_s,
+        u"DESCONTO"_s, u"ALIQ_IPI"_s, u"VALOR_IPI"_s, u"BASE_ICMS"_s, u"ALIQ_ICMS"_s, u"VALOR_ICMS"_s, u"ALIQ_PIS_ICMS"_s,
+        u"VALOR_PIS_ICMS"_s, u"ALIQ_COFINS_ICMS"_s, u"VALOR_COFINS_ICMS"_s, u"BASE_DESONERACAO"_s, u"ALIQ_DESONERACAO"_s};
+    std::optional<ItemNFe> achado;
+    for (const ItemNFe &i : Itens())
+        if (i.CODIGO == codigoItem)
+            achado = i;
+    if (!achado)
+        throw base::Error(u"Item não encontrado na NF-e."_s);
+    ItemNFe item = *achado;
+    const QVariantMap guardados = linha(m_dados.Conexao, u"select DESCRICAO_COMPLEMENTAR, NPEDIDO, MOTDESICMS from NFE_DETALHE "
+                                                         "where CODIGO = :c"_s,
+                                        {{u"c"_s, codigoItem}});
+    ExtrasItem extras{guardados.value(u"DESCRICAO_COMPLEMENTAR"_s).toString(), guardados.value(u"NPEDIDO"_s),
+                      guardados.value(u"MOTDESICMS"_s)};
+    const int produtoAnterior = item.ID_PRODUTO;
+    for (auto it = valores.begin(); it != valores.end(); ++it) {
+        const QString coluna = it.key().toUpper();
+        if (!kEditaveis.contains(coluna) && !kExtras.contains(coluna))
+            throw base::Error(u"A coluna %1 do item não se altera na grade."_s.arg(coluna));
+        if (coluna == u"ID_PRODUTO")
+            item.ID_PRODUTO = it.value().toInt();
+        else if (coluna == u"DESCRICAO_COMPLEMENTAR")
+            extras.DESCRICAO_COMPLEMENTAR = it.value().toString().trimmed();
+        else if (coluna == u"NPEDIDO")
+            extras.NPEDIDO = it.value().toString().trimmed().isEmpty() ? QVariant() : QVariant(it.value().toInt());
+        else if (coluna == u"MOTDESICMS")
+            extras.MOTDESICMS = it.value().toString().trimmed().isEmpty() ? QVariant() : QVariant(it.value().toInt());
+        for (const auto &m : kMoedas)
+            if (coluna == QLatin1String(m.coluna))
+                item.*m.membro = comoMoeda(it.value());
+        for (const auto &t : kTextos)
+            if (coluna == QLatin1String(t.coluna))
+                item.*t.membro = it.value().toString().trimmed();
+    }
+    db::Transaction t(m_dados.Conexao);
+    QuantidadeAnterior = achado->QTD.toDouble();
+    if (item.ID_PRODUTO != produtoAnterior) {
+        AplicaProduto(item, exigeProduto(LeProdutoNFe(m_dados, item.ID_PRODUTO), item.ID_PRODUTO), cabecalhoImpostos(),
+                      contexto());
+        // Another product: the first one gets its whole quantity back and the new one gives
+        // its whole quantity, instead of the difference landing on the new product alone.
+        if (geraEstoque(*achado))
+            moveEstoque(*achado, achado->QTD, true);
+        QuantidadeAnterior = 0;
+    } else if (valores.contains(u"PRECO"_s) || valores.contains(u"QTD"_s)) {
+        CalculaTotalItem(item);
+    }
+    gravaItem(item, &extras);
+    t.commit();
+}
+
+std::vector<std::pair<int, QString>> TfrmCadNFe::ReferenciasNota() const
+{
+    db::Query q(m_dados.Conexao);
+    q.setSql(u"select CODIGO, REFERENCIA from NFE_REFERENCIA where FK_NFE = :n order by CODIGO"_s);
+    q.paramByName(u"n"_s).setAsInteger(codigoNota);
+    q.open();
+    std::vector<std::pair<int, QString>> r;
+    for (; !q.eof(); q.next())
+        r.emplace_back(q.field(0).asInteger(), q.field(1).asString());
+    return r;
+}
+
+void TfrmCadNFe::NovaReferencia()
+{
+    codigoReferencia = 0;
+    referencia.clear();
+}
+
+void TfrmCadNFe::AbreReferencia(int codigo)
+{
+    for (const auto &[c, chave] : ReferenciasNota())
+        if (c == codigo) {
+            codigoReferencia = c;
+            referencia = chave;
+            return;
+        }
+}
+
+void TfrmCadNFe::ExcluiReferencia(int codigo)
+{
+    db::Transaction t(m_dados.Conexao);
+    m_dados.Conexao.execSQL(u"delete from NFE_REFERENCIA where CODIGO = :c and FK_NFE = :n"_s,
+                            {{u"c"_s, codigo}, {u"n"_s, codigoNota}});
+    t.commit();
+    const auto resto = ReferenciasNota();
+    codigoReferencia = resto.empty() ? 0 : resto.front().first;
+    referencia = resto.empty() ? QString() : resto.front().second;
+}
+
+int TfrmCadNFe::GerarBoletos(core::TdmForte &dm)
+{
+    m_dados.CarregarParametrosBoleto(dm);
+    db::Query q(m_dados.Conexao);
+    q.setSql(u"select CODIGO from NFE_FATURA where FKNFE = :n and coalesce(trim(PATH_PDF_BOLETO), '') = '' order by CODIGO"_s);
+    q.paramByName(u"n"_s).setAsInteger(codigoNota);
+    q.open();
+    std::vector<int> faturas;
+    for (; !q.eof(); q.next())
+        faturas.push_back(q.field(0).asInteger());
+    int feitos = 0;
+    for (int f : faturas)
+        feitos += GeraBoletoFatura(dm, f) ? 1 : 0;
+    return feitos;
+}
+
+bool TfrmCadNFe::GerarBoleto(core::TdmForte &dm, int codigoFatura)
+{
+    const QVariantMap f = linha(m_dados.Conexao, u"select PATH_PDF_BOLETO from NFE_FATURA where CODIGO = :c and FKNFE = :n"_s,
+                                {{u"c"_s, codigoFatura}, {u"n"_s, codigoNota}});
+    if (f.isEmpty() || !f.value(u"PATH_PDF_BOLETO"_s).toString().trimmed().isEmpty())
+        return false;
+    m_dados.CarregarParametrosBoleto(dm);
+    return GeraBoletoFatura(dm, codigoFatura);
+}
+
+namespace {
+
+// The instalment's slip in the module's list: the recipient, the note's issue date, the
+// instalment's due date and value, and its key with nine digits as the document number.
+bool incluiBoletoFatura(core::TDados &dados, core::TdmForte &dm, const QVariantMap &fatura, QString &codBarras)
+{
+    dados.ZerarListaBoleto(dm);
+    return dados.IncluiBoleto(dm, fatura.value(u"ID_CLIENTE"_s).toInt(), fatura.value(u"DATA_VENCIMENTO"_s).toDate(),
+                              QString::number(fatura.value(u"CODIGO"_s).toInt()).rightJustified(9, u'0'),
+                              comoMoeda(fatura.value(u"VALOR"_s)), Currency(), Currency(), Currency(), Currency(), QString(),
+                              QString(), QString(), QString(), QString(), QString(),
+                              fatura.value(u"DATA_EMISSAO"_s).toDate(), codBarras);
+}
+
+QVariantMap leFatura(core::TDados &dados, int codigoNota, int codigoFatura)
+{
+    return linha(dados.Conexao, u"select f.CODIGO, f.DATA_VENCIMENTO, f.VALOR, f.PATH_PDF_BOLETO, m.ID_CLIENTE, m.DATA_EMISSAO "
+                                "from NFE_FATURA f join NFE_MASTER m on m.CODIGO = f.FKNFE "
+                                "where f.CODIGO = :c and f.FKNFE = :n"_s,
+                 {{u"c"_s, codigoFatura}, {u"n"_s, codigoNota}});
+}
+
+} // namespace
+
+bool TfrmCadNFe::GeraBoletoFatura(core::TdmForte &dm, int codigoFatura)
+{
+    const QVariantMap fatura = leFatura(m_dados, codigoNota, codigoFatura);
+    if (fatura.isEmpty())
+        return false;
+    QString codBarras;
+    if (!incluiBoletoFatura(m_dados, dm, fatura, codBarras))
+        return false;
+    if (!m_dados.RegistraBoleto(dm)) {
+        ui::dialogs().error(u"Falha ao registrar Boleto da \r\nFatura: "_s + QString::number(codigoFatura));
+        return false;
+    }
+    QString caminho, erro;
+    m_dados.GerarBoleto(dm, caminho, erro, false);
+    if (!erro.trimmed().isEmpty()) {
+        ui::dialogs().error(erro);
+        return false;
+    }
+    db::Transaction t(m_dados.Conexao);
+    m_dados.Conexao.execSQL(u"update NFE_FATURA set PATH_PDF_BOLETO = :p where CODIGO = :c"_s,
+                            {{u"p"_s, caminho}, {u"c"_s, codigoFatura}});
+    t.commit();
+    m_dados.GravarNoGerenciadorBoleto(dm, u"NFeFatura"_s, caminho, 0, codigoFatura, codBarras);
+    return true;
+}
+
+bool TfrmCadNFe::ImprimirBoleto(core::TdmForte &dm, int codigoFatura)
+{
+    const QVariantMap fatura = leFatura(m_dados, codigoNota, codigoFatura);
+    if (fatura.isEmpty() || fatura.value(u"PATH_PDF_BOLETO"_s).toString().trimmed().isEmpty())
+        return false;
+    m_dados.CarregarParametrosBoleto(dm);
+    QString codBarras;
+    if (!incluiBoletoFatura(m_dados, dm, fatura, codBarras))
+        return false;
+    dm.DAZuBoleto.Imprimir(QString());
+    return true;
+}
+
+nfe::NotaFiscal &TfrmCadNFe::PreencheNFe(nfe::TNotasFiscais &notas, const QString &numero)
+{
+    if (codigoNota == 0)
+        throw base::Error(u"Grave a NF-e antes de transmiti-la."_s);
+    return fiscal::PreencheNFe(m_dados, notas, codigoNota, numero, cabecalho);
+}
+
+void TfrmCadNFe::LeDadosCombustivel(core::TDados &dados, int idProduto, Currency &glp, Currency &gnn, Currency &gni,
+                                    Currency &pesoLiquido)
+{
+    glp = gnn = gni = pesoLiquido = Currency(0);
+    try {
+        const QVariantMap p = linha(dados.Conexao, u"select GLP, GNN, GNI, PESO_LIQ from PRODUTO where CODIGO = :p"_s,
+                                    {{u"p"_s, idProduto}});
+        if (p.isEmpty())
+            return;
+        glp = comoMoeda(p.value(u"GLP"_s));
+        gnn = comoMoeda(p.value(u"GNN"_s));
+        gni = comoMoeda(p.value(u"GNI"_s));
+        pesoLiquido = comoMoeda(p.value(u"PESO_LIQ"_s));
+    } catch (const std::exception &) {
+        // A failed read leaves the four values at 0, as the fuel group then carries no shares.
+    }
 }
 
 } // namespace fiscal

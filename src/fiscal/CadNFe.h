@@ -7,11 +7,18 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace core {
 class TDados;
-}
+class TdmForte;
+} // namespace core
+namespace nfe {
+class NotaFiscal;
+class TNotasFiscais;
+} // namespace nfe
 
 namespace fiscal {
 
@@ -93,6 +100,50 @@ public:
     // The item double click: false with the message when the user may not change products.
     bool PodeAlterarProduto() const;
 
+    // The consumer box follows the recipient: ticked when its CNPJ field, without ",", "-", "."
+    // and "/", has fewer than 12 characters (a CPF), cleared otherwise; left alone without one.
+    void AtualizaConsumidor();
+    // Before a new item: the header's CFOP must be an active CFOP ("CFOP não encontrado!") and
+    // the recipient set ("Cliente não encontrado!").
+    bool PodeIncluirItem() const;
+    // Typing in the item or tax grid: the typed columns (NFE_DETALHE names) go into the stored
+    // item; a new product runs the product rule, a new price or quantity the total; then the item
+    // save rule with its stock move, as any save. Columns the grids do not offer are refused.
+    void EditaItem(int codigoItem, const QVariantMap &valores);
+    // The item's additional text and order number, which the rules do not read.
+    struct ExtrasItem {
+        QString DESCRICAO_COMPLEMENTAR;
+        QVariant NPEDIDO;
+        QVariant MOTDESICMS;
+    };
+
+    // The note's references (NFE_REFERENCIA), in CODIGO order: key and referenced key.
+    std::vector<std::pair<int, QString>> ReferenciasNota() const;
+    // A new reference row becomes the current one; its key is taken when it is saved.
+    void NovaReferencia();
+    // Makes a stored reference row the current one.
+    void AbreReferencia(int codigo);
+    // Deletes a reference row of the note (committed); the current one then is the first left.
+    void ExcluiReferencia(int codigo);
+
+    // "Gerar Boletos": the slip parameters, then a slip for every instalment without one.
+    // The number of slips made.
+    int GerarBoletos(core::TdmForte &dm);
+    // Pop-up "Gerar Boleto": the same for one instalment, when it has no slip yet.
+    bool GerarBoleto(core::TdmForte &dm, int codigoFatura);
+    // One instalment's slip: registered at the bank, written as PDF, its path stored on the
+    // instalment and the slip recorded in the slip register; false with the message otherwise.
+    bool GeraBoletoFatura(core::TdmForte &dm, int codigoFatura);
+    // Pop-up "Imprimir Boleto": the slip of an instalment that has one, rebuilt and printed.
+    bool ImprimirBoleto(core::TdmForte &dm, int codigoFatura);
+
+    // Fills one more document of `notas` from the note as the editor holds it: the header as
+    // typed (cabecalho) over its stored row, and its stored items, references and instalments.
+    nfe::NotaFiscal &PreencheNFe(nfe::TNotasFiscais &notas, const QString &numero);
+    // The product's GLP, GNN, GNI and net weight; all 0 when the product is missing.
+    static void LeDadosCombustivel(core::TDados &dados, int idProduto, Currency &glp, Currency &gnn, Currency &gni,
+                                   Currency &pesoLiquido);
+
     ContextoImpostos contexto() const;
     // The header as the item rules read it; SUBTOTAL (a sum over the items) only when asked.
     CabecalhoNFe cabecalhoImpostos(bool comSubtotal = false) const;
@@ -100,14 +151,34 @@ public:
 private:
     bool rateia();
     void AtualizaTotais();
-    void cfopDosItens();
+    void cfopDosItens(const QString &novo = QString());
     void moveEstoque(const ItemNFe &item, const Currency &quantidade, bool devolve);
     bool geraEstoque(const ItemNFe &item) const;
     void salvaItem(const ItemNFe &item, bool novo, bool moveuEstoque);
+    void gravaItem(ItemNFe &item, const ExtrasItem *extras);
+    void gravaItemNaTransacao(ItemNFe &item, const ExtrasItem *extras);
     int empresa() const;
+    // The company's and parameters' flags an item save reads, read once per opened note.
+    struct Flags {
+        bool lidas = false;
+        QString GERA_FI_ES, PUXA_CFOP_PRODUTO;
+        int idCliente = -1;
+        ContextoImpostos contexto;
+        // The note's highest ITEM and how many items carry each CFOP, as this editor saved
+        // them; read from the note when unknown (-1, empty).
+        int maiorItem = -1;
+        std::optional<std::map<QString, int>> cfops;
+    };
+    const Flags &flags() const;
+    void esqueceFlags() { m_flags = Flags(); }
+    ProdutoNFe produto(int idProduto) const;
 
     core::TDados &m_dados;
     bool m_gravada = false;
+    mutable Flags m_flags;
+    // The product NovoItem read, for the save that follows it at once.
+    mutable std::optional<ProdutoNFe> m_produtoNovo;
+    mutable int m_idProdutoNovo = 0;
 };
 
 } // namespace fiscal

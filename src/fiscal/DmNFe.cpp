@@ -86,9 +86,14 @@ void TdmNFe::posicionaTerminal()
 
 void TdmNFe::ConfiguraNFe(const QString &Tipo)
 {
+    ConfiguraNFe(Tipo, m_dados.idEmpresa);
+}
+
+void TdmNFe::ConfiguraNFe(const QString &Tipo, int empresa)
+{
     db::Query &p = m_dados.qryConfig;
     p.close();
-    p.paramByName(u"ID"_s).setAsInteger(m_dados.idEmpresa);
+    p.paramByName(u"ID"_s).setAsInteger(empresa);
     p.open();
     posicionaTerminal();
     if (p.isEmpty())

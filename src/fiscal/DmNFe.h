@@ -20,7 +20,8 @@
 
 namespace core {
 class TDados;
-}
+class TFrmEmail;
+} // namespace core
 
 namespace fiscal {
 
@@ -44,11 +45,16 @@ public:
     // component's settings. Raises "Configure os parâmetros para emissão do NFe/NFCe!" before
     // changing anything when the company has no row.
     void ConfiguraNFe(const QString &Tipo);
+    // The same for the parameters row of another company (the company of a stored note).
+    void ConfiguraNFe(const QString &Tipo, int empresa);
     // The component's status event: the window's text for the new status.
     void DAZuNFeStatusChange();
 
     // The window text of a status: empty to hide the window, none to leave it as it is.
     static std::optional<QString> TextoDoStatus(docfiscal::TStatusDAZuNFe status);
+    // A number typed in a fiscal panel (series, first and last number); raises base::Error with
+    // "'<text>' não é um valor inteiro válido" for anything else.
+    static int Inteiro(const QString &texto);
     // A stored wait or interval: below 1000 seconds, from 1000 on milliseconds; never above a
     // minute, since the whole program waits with it.
     static unsigned MilissegundosDe(qint64 armazenado);
@@ -96,6 +102,13 @@ public:
     // The taxpayer query: the answer's reason, or empty; a failure is shown, never raised.
     QString ConsultaIE(const QString &aDocumento, const QString &aUF);
     void EnviarEmal(const QString &email, const QString &Numero, const QString &XML, const QString &Cliente);
+    // The mail dialog's document: the stored one loaded into the component, its XML saved in the
+    // component's folder, and the dialog's channel mailing it with its XML and DANFE.
+    void PreparaEmailDocumento(core::TFrmEmail &email, const QString &XML);
+    // The month package to the accountant from the shop's mail account: the subject given, the
+    // fixed text, the files attached under their names. Raises base::Error when the mail fails.
+    void EnviaArquivosContador(const QString &para, const QString &nomeRemetente, const QString &assunto,
+                               const QStringList &anexos);
 
     net::Mail Mail;
     nfe::TDAZuMail DAZuMail1;

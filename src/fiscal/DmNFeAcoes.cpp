@@ -8,15 +8,19 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "core/Email.h"
+#include "core/FrmEmail.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
 #include "documents/nfe/InutilizacaoNFe.h"
 #include "documents/nfe/WebServicesNFe.h"
+#include "platform/net/MailMessage.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
+
+#include <QFileInfo>
 
 namespace fiscal {
 
@@ -44,15 +48,6 @@ QString motivoDoEvento(nfe::TNFeEnvEvento &envio)
     return r && !r->xMotivo.isEmpty() ? r->xMotivo : envio.xMotivo;
 }
 
-int numero(const QString &texto)
-{
-    bool ok = false;
-    const int valor = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw base::Error(u"'%1' não é um valor inteiro válido"_s.arg(texto));
-    return valor;
-}
-
 // The cancellation event's document among the events the protocol query brought.
 QString cancelamentoDaConsulta(nfe::TNFeConsulta &consulta)
 {
@@ -66,6 +61,15 @@ QString cancelamentoDaConsulta(nfe::TNFeConsulta &consulta)
 }
 
 } // namespace
+
+int TdmNFe::Inteiro(const QString &texto)
+{
+    bool ok = false;
+    const int valor = texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw base::Error(u"'%1' não é um valor inteiro válido"_s.arg(texto));
+    return valor;
+}
 
 nfe::NotaFiscal &TdmNFe::carregaDocumento(const QString &XML)
 {
@@ -242,7 +246,7 @@ bool TdmNFe::Inutilizar(const QString &Justificativa, const QString &CNPJ, const
     ConfiguraNFe(Tipo);
     if (Justificativa.size() < 15)
         throw base::Error(u"Justificativa de Inutilização deve ter mais de 15 caracteres!"_s);
-    const int ano = numero(Ano), modelo = numero(Modelo), serie = numero(Serie);
+    const int ano = Inteiro(Ano), modelo = Inteiro(Modelo), serie = Inteiro(Serie);
     nfe::TNFeInutilizacao &inut = DAZuNFe.WebServices().Inutilizacao();
     inut.Clear();
     try {
@@ -358,6 +362,50 @@ void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QStri
     }
     const QString para = email.trimmed().isEmpty() ? daEmpresa.toLower() : email.trimmed().toLower();
     DAZuNFe.NotasFiscais()[0].EnviarEmail(para, u"NFE-"_s + Cliente, {corpo}, true);
+}
+
+void TdmNFe::PreparaEmailDocumento(core::TFrmEmail &email, const QString &XML)
+{
+    nfe::NotaFiscal &nota = carregaDocumento(XML);
+    nota.GravarXML();
+    email.NotaFiscal.EnviarEmail = [this](net::Mail &canal, const net::MailAddress &remetente, const QString &para,
+                                          const QString &assunto, const QStringList &mensagem, bool enviaPDF,
+                                          core::LayoutDanfe) {
+        // The document goes out through the dialog's channel; the module's own is put back after.
+        nfe::TDAZuMail &m = DAZuMail1;
+        net::Mail *anterior = m.Mail;
+        m.Mail = &canal;
+        m.From = remetente.address;
+        m.FromName = remetente.name;
+        m.Destinatarios.clear();
+        m.SomenteTexto = true;
+        try {
+            DAZuNFe.NotasFiscais()[0].EnviarEmail(para, assunto, mensagem, enviaPDF);
+        } catch (...) {
+            m.Mail = anterior;
+            throw;
+        }
+        m.Mail = anterior;
+    };
+}
+
+void TdmNFe::EnviaArquivosContador(const QString &para, const QString &nomeRemetente, const QString &assunto,
+                                   const QStringList &anexos)
+{
+    core::TEmail::GetEmail(m_dados);
+    core::TEmail::Aplica(Mail.settings());
+    net::MailMessage m;
+    m.from = {core::TEmail::usuario.toLower(), nomeRemetente};
+    m.to = {{para.trimmed().toLower(), QString()}};
+    m.subject = assunto;
+    m.textBody = u"SEGUE EM ANEXO ARQUIVOS DE NF-E"_s;
+    for (const QString &anexo : anexos) {
+        net::MailAttachment a;
+        a.fileName = QFileInfo(anexo).fileName();
+        a.filePath = anexo;
+        m.attachments << a;
+    }
+    Mail.send(m);
 }
 
 } // namespace fiscal

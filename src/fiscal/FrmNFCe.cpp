@@ -113,11 +113,8 @@ void TfrmNFCe::ClicaColuna(int coluna)
 void TfrmNFCe::localiza(quint64 pedido)
 {
     // Requests are numbered as they are made; an older one that arrives late is dropped.
-    if (pedido != 0) {
-        if (pedido < m_pedidoServido)
-            return;
-        m_pedidoServido = pedido;
-    }
+    if (!m_pedidos.serve(pedido))
+        return;
     abreEmpresa();
     QString filtro = u" and vm.FKEMPRESA = :EMPRESA and vm.DATA_EMISSAO between :INICIO and :FIM"_s;
     QVariantMap p{{u"EMPRESA"_s, m_dados.idEmpresa}, {u"INICIO"_s, DataInicial}, {u"FIM"_s, DataFinal}};

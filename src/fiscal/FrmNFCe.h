@@ -4,6 +4,7 @@
 // number voiding, recovery of lost answers and the rebuilding of items from the stored XML.
 #pragma once
 
+#include "fiscal/PedidosFiltro.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
 
@@ -56,7 +57,7 @@ public:
     // Re-queries the list with the company, period, search text, tab and order, every value bound.
     // A request numbered below the last one served is dropped: the latest filter always wins.
     void localiza(quint64 pedido = 0);
-    quint64 NovoPedidoFiltro() { return ++m_ultimoPedido; }
+    quint64 NovoPedidoFiltro() { return m_pedidos.novo(); }
     // The column-title click: the same column again turns ascending into descending.
     void ClicaColuna(int coluna);
     base::Currency TotalDaLista();
@@ -169,7 +170,7 @@ private:
     TdmNFe &m_nfe;
     core::TDMEstoque &m_estoque;
     db::Query m_empresa, m_parametros, m_terminal;
-    quint64 m_ultimoPedido = 0, m_pedidoServido = 0;
+    PedidosFiltro m_pedidos;
 };
 
 } // namespace fiscal

@@ -23,15 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int inteiro(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok)
-        throw base::Error(u"'%1' não é um valor inteiro válido"_s.arg(texto));
-    return n;
-}
-
 const QString kChaveNaoGerada = u"CHAVE NÃO GERADA"_s;
 
 } // namespace
@@ -120,7 +111,7 @@ TfrmNFCe::Inutilizacao TfrmNFCe::PreparaInutilizacao()
 
 void TfrmNFCe::Inutilizar(const Inutilizacao &dados)
 {
-    const int inicial = inteiro(dados.NumeroInicial), final = inteiro(dados.NumeroFinal);
+    const int inicial = TdmNFe::Inteiro(dados.NumeroInicial), final = TdmNFe::Inteiro(dados.NumeroFinal);
     abreEmpresa();
     try {
         if (m_nfe.Inutilizar(dados.Justificativa, empresa("CNPJ"), dados.Ano, dados.Modelo, dados.Serie, inicial,

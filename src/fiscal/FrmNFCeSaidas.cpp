@@ -80,11 +80,9 @@ void TfrmNFCe::PreparaEmail(core::TFrmEmail &email)
     email.vTituloAnexo.clear();
     email.eNotaFiscal = true;
     email.AnexaArquivo = false;
-    nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
-    notas.Clear();
-    if (!notas.LoadFromString(campoAtual("XML")))
+    if (campoAtual("XML").trimmed().isEmpty())
         throw base::Error(u"O XML da NFC-e não está disponível."_s);
-    notas[0].GravarXML();
+    m_nfe.PreparaEmailDocumento(email, campoAtual("XML"));
     email.edtEmail = campoAtual("EMAIL1").trimmed();
     email.EdtAssunto = u"NFC-e nº"_s + numero;
     email.edtMensagem = u"SEGUE EM ANEXO XML E DANFE NFC-e nº"_s + numero;
@@ -92,25 +90,6 @@ void TfrmNFCe::PreparaEmail(core::TFrmEmail &email)
     layout.vTribFed = campo(qryNFCe, "TRIB_FED").asCurrency();
     layout.vTribEst = campo(qryNFCe, "TRIB_EST").asCurrency();
     layout.vTribMun = campo(qryNFCe, "TRIB_MUN").asCurrency();
-    // The dialog's channel carries the receipt the component holds, with its XML and DANFE.
-    email.NotaFiscal.EnviarEmail = [this](net::Mail &canal, const net::MailAddress &remetente, const QString &para,
-                                          const QString &assunto, const QStringList &mensagem, bool enviaPDF,
-                                          core::LayoutDanfe) {
-        nfe::TDAZuMail &m = m_nfe.DAZuMail1;
-        net::Mail *anterior = m.Mail;
-        m.Mail = &canal;
-        m.From = remetente.address;
-        m.FromName = remetente.name;
-        m.Destinatarios.clear();
-        m.SomenteTexto = true;
-        try {
-            m_nfe.DAZuNFe.NotasFiscais()[0].EnviarEmail(para, assunto, mensagem, enviaPDF);
-        } catch (...) {
-            m.Mail = anterior;
-            throw;
-        }
-        m.Mail = anterior;
-    };
 }
 
 void TfrmNFCe::EnviaWhatsApp()
@@ -355,21 +334,8 @@ void TfrmNFCe::EnviarEmail(const FechamentoMes &f)
         throw base::Error(u"Arquivo não existe"_s);
     abreEmpresa();
     const QString relatorio = ExportaRelatorioPDF(f);
-    core::TEmail::GetEmail(m_dados);
-    net::Mail &mail = m_nfe.Mail;
-    core::TEmail::Aplica(mail.settings());
-    net::MailMessage m;
-    m.from = {core::TEmail::usuario.toLower(), empresa("FANTASIA")};
-    m.to = {{f.EmailContador.trimmed().toLower(), QString()}};
-    m.subject = u"XML E DANFE NFC-e REF."_s + anoMes(DataInicial);
-    m.textBody = u"SEGUE EM ANEXO ARQUIVOS DE NF-E"_s;
-    for (const QString &anexo : {f.Arquivo, relatorio}) {
-        net::MailAttachment a;
-        a.fileName = QFileInfo(anexo).fileName();
-        a.filePath = anexo;
-        m.attachments << a;
-    }
-    mail.send(m);
+    m_nfe.EnviaArquivosContador(f.EmailContador, empresa("FANTASIA"), u"XML E DANFE NFC-e REF."_s + anoMes(DataInicial),
+                                {f.Arquivo, relatorio});
     ui::dialogs().information(u"E-mail Enviado Com Sucesso!"_s);
 }
 

@@ -3,12 +3,12 @@
 #include "fiscal/FrmNFCe.h"
 
 #include "fiscal/DmNFe.h"
+#include "fiscal/RespostaAutorizacao.h"
 #include "fiscal/Situacao.h"
 
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
-#include "documents/model/ProcNFe.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
@@ -17,7 +17,6 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace fiscal {
@@ -39,27 +38,6 @@ Currency taxa(const QString &texto)
 Currency parte(const Currency &total, const Currency &aliquota)
 {
     return (total * aliquota / 100).round(2);
-}
-
-// The document as it stands after the answer: the authorised one (nfeProc) when it has it.
-QString xmlDaNota(nfe::NotaFiscal &nota)
-{
-    return nota.XMLOriginal().contains(u"<nfeProc"_s) ? nota.XMLOriginal() : nota.XML();
-}
-
-QString semDeclaracao(QString xml)
-{
-    if (xml.startsWith(u"<?xml"_s))
-        xml = xml.mid(xml.indexOf(u"?>"_s) + 2).trimmed();
-    return xml;
-}
-
-// The key the authority holds for the number, as its answer names it: "[chNFe:...]".
-QString chaveDaResposta(const QString &motivo)
-{
-    static const QRegularExpression re(u"\\[chNFe:\\s*(\\d{44})\\s*\\]"_s);
-    const QRegularExpressionMatch m = re.match(motivo);
-    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
@@ -245,15 +223,8 @@ bool TfrmNFCe::enviaDocumento()
         return false;
     }
     // Denied, cancelled or voided: the document with the authority's protocol when it gave one.
-    QString xml = nota.XML();
-    if (!envio.XMLProtocolo.isEmpty() && !envio.ProtocoloRetornado.isEmpty()) {
-        docfiscal::TProcNFe proc;
-        proc.XML_NFe = semDeclaracao(nota.XMLAssinado());
-        proc.XML_prot = envio.XMLProtocolo;
-        proc.Versao = u"4.00"_s;
-        if (proc.GerarXML())
-            xml = proc.Gerador.ArquivoFormatoXML;
-    }
+    const QString xml =
+        envio.ProtocoloRetornado.isEmpty() ? nota.XML() : DocumentoComProtocolo(nota, envio.XMLProtocolo);
     gravaResultado(codigo, *situacao, chave, envio.ProtocoloRetornado, xml, *situacao != SituacaoNFCe::Denegado, nota);
     ui::dialogs().information(retorno);
     return false;
@@ -283,7 +254,7 @@ void TfrmNFCe::gravaAutorizada(int codigo, nfe::NotaFiscal &nota)
     nota.GravarXML();
     db::Transaction t(m_dados.Conexao);
     gravaResultado(codigo, SituacaoNFCe::Transmitido, nota.NFe().infNFe.ID.mid(3), nota.NFe().procNFe.nProt,
-                   xmlDaNota(nota), true, nota);
+                   DocumentoDaNota(nota), true, nota);
     baixaFiscal(codigo, u"S"_s);
     t.commit();
 }
@@ -301,7 +272,7 @@ void TfrmNFCe::trataDuplicidade(int codigo, nfe::NotaFiscal &nota, int cStat, co
     const QString propria = nota.NFe().infNFe.ID.mid(3);
     // A query by key alone clears the component's documents: what is needed of this one is read now.
     const QDateTime emissao = nota.NFe().Ide.dEmi;
-    const QString chave = cStat == 539 && !chaveDaResposta(motivo).isEmpty() ? chaveDaResposta(motivo) : propria;
+    const QString chave = cStat == 539 && !ChaveDaResposta(motivo).isEmpty() ? ChaveDaResposta(motivo) : propria;
     const QString guardado = campoAtual("XML");
     nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
     nfe::TNFeConsulta &consulta = m_nfe.DAZuNFe.WebServices().Consulta();

@@ -16,6 +16,7 @@ using base::Currency;
 
 // The product columns the rules read, with its IBPT rates as stored (text, '.' decimal point).
 struct ProdutoNFe {
+    bool existe = false; // the product was found
     Currency PR_VENDA;
     QString UNIDADE, TIPO, NCM, CODBARRA;
     QString CSTICMS, CSOSN, CST_EXTERNO, CSOSN_EXTERNO;

@@ -23,6 +23,7 @@ ProdutoNFe LeProdutoNFe(core::TDados &dados, int idProduto)
     ProdutoNFe p;
     if (q.isEmpty())
         return p;
+    p.existe = true;
     p.PR_VENDA = valor(q, "PR_VENDA");
     p.UNIDADE = texto(q, "UNIDADE");
     p.TIPO = texto(q, "TIPO");

@@ -11,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <memory>
 
@@ -36,13 +37,43 @@ public:
     bool vazio() const { return m_q.isEmpty(); }
     bool fim() const { return m_q.eof(); }
     void proximo() { m_q.next(); }
-    QString s(const QString &c) { return m_q.fieldByName(c).asString(); }
-    Currency c(const QString &c) { return m_q.fieldByName(c).asCurrency(); }
-    int i(const QString &c) { return m_q.fieldByName(c).asInteger(); }
-    QDateTime d(const QString &c) { return m_q.fieldByName(c).asDateTime(); }
+    // Values that stand for the stored ones (the header as the screen holds it).
+    void sobrepoe(const QVariantMap &valores) { m_sobre = valores; }
+    QString s(const QString &c)
+    {
+        const auto v = m_sobre.constFind(c);
+        return v != m_sobre.cend() ? textoDe(*v) : m_q.fieldByName(c).asString();
+    }
+    Currency c(const QString &c)
+    {
+        const auto v = m_sobre.constFind(c);
+        if (v == m_sobre.cend())
+            return m_q.fieldByName(c).asCurrency();
+        if (v->metaType() == QMetaType::fromType<Currency>())
+            return v->value<Currency>();
+        const QString t = textoDe(*v).trimmed();
+        return t.isEmpty() ? Currency(0) : Currency::fromString(t);
+    }
+    int i(const QString &c)
+    {
+        const auto v = m_sobre.constFind(c);
+        return v != m_sobre.cend() ? textoDe(*v).trimmed().toInt() : m_q.fieldByName(c).asInteger();
+    }
+    QDateTime d(const QString &c)
+    {
+        const auto v = m_sobre.constFind(c);
+        if (v == m_sobre.cend())
+            return m_q.fieldByName(c).asDateTime();
+        return v->metaType() == QMetaType::fromType<QDate>() ? v->toDate().startOfDay() : v->toDateTime();
+    }
 
 private:
+    static QString textoDe(const QVariant &v)
+    {
+        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toString() : v.toString();
+    }
     db::Query m_q;
+    QVariantMap m_sobre;
 };
 
 QString digitos(const QString &texto) { return SomenteNumeros(texto); }
@@ -289,7 +320,11 @@ void preencheProd(Fonte &f, Linhas &i, Linhas &prod, TProd &p)
     p.qCom = p.qTrib = i.c(u"QTD"_s);
     p.vUnCom = p.vUnTrib = i.c(u"PRECO"_s).toDouble();
     p.vProd = p.qCom * i.c(u"PRECO"_s);
-    p.nItemPed = QString::number(n.i(u"NPEDIDO"_s));
+    // The order's item number is at most six digits: an order number that is none (blank, as the
+    // editor saves an empty box, or with letters) leaves it 0, as a note without one always had.
+    static const QRegularExpression seisDigitos(u"^\\d{1,6}$"_s);
+    const QString pedido = n.s(u"NPEDIDO"_s).trimmed();
+    p.nItemPed = seisDigitos.match(pedido).hasMatch() ? QString::number(pedido.toInt()) : u"0"_s;
     p.IndTot = itSomaTotalNFe;
     p.vOutro = i.c(u"OUTROS"_s);
     p.vFrete = i.c(u"FRETE"_s);
@@ -482,10 +517,19 @@ void corrigeVProd(nfe::NotaFiscal &nota, const Currency &subtotal, Currency soma
 
 nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int codigoNota, const QString &numeroNota)
 {
+    return PreencheNFe(dados, notas, codigoNota, numeroNota, {});
+}
+
+nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int codigoNota, const QString &numeroNota,
+                             const QVariantMap &cabecalho)
+{
     Fonte f{dados};
     f.nota = std::make_unique<Linhas>(dados, u"select * from NFE_MASTER where CODIGO = :c"_s, QVariantMap{{u"c"_s, codigoNota}});
     if (f.nota->vazio())
         throw base::Error(u"NF-e %1 não encontrada."_s.arg(codigoNota));
+    QVariantMap sobre = cabecalho;
+    sobre.remove(u"CODIGO"_s); // the note is the stored one, whatever the map says
+    f.nota->sobrepoe(sobre);
     const int empresa = f.nota->i(u"FKEMPRESA"_s);
     f.empresa = std::make_unique<Linhas>(dados, u"select * from EMPRESA where CODIGO = :e"_s, QVariantMap{{u"e"_s, empresa}});
     f.param = std::make_unique<Linhas>(dados, u"select * from VENDAS_PARAMETROS where EMPRESA = :e"_s, QVariantMap{{u"e"_s, empresa}});

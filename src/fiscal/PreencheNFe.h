@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 namespace core {
 class TDados;
@@ -19,5 +20,9 @@ namespace fiscal {
 // A code the model cannot carry (ICMS CST, CSOSN, IPI, PIS or COFINS situation) refuses the
 // note, naming the item and the code; nothing is left in the list then.
 nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int codigoNota, const QString &numero);
+// The same with the header as the entry screen holds it: each column of `cabecalho` (NFE_MASTER
+// names) takes the place of the stored one.
+nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int codigoNota, const QString &numero,
+                             const QVariantMap &cabecalho);
 
 } // namespace fiscal

@@ -9,7 +9,6 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -49,6 +48,7 @@ TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
         habilitado[s(m)] = false;
     ligaEventos();
     ligaCiclo();
+    ligaCaixa();
     DAZuBAL1.onLePeso = [this](double peso) { DAZuBAL1LePeso(peso); };
 }
 
@@ -122,8 +122,17 @@ void TFrmPDV::FormCreate()
     m_dados.qryConfig.open();
     ehCaixaRapido = campoEmpresa("CAIXA_RAPIDO") == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     timerInatividade = false;
-    if (!m_dados.vRidadaroda && pedeLogin)
+    if (!m_dados.vRidadaroda && pedeLogin) {
+        // The terminal program: a computer without its terminal row sells nothing, so it is told
+        // before anybody signs in.
+        if (!m_dados.qryTerminal.locate(QStringLiteral("NOME"), core::TDados::Getcomputer())) {
+            fechar = true;
+            ui::dialogs().error(QStringLiteral("Terminal não cadastrado!"));
+            notifica();
+            return;
+        }
         pedeLogin();
+    }
 }
 
 void TFrmPDV::CarregaTerminal()
@@ -198,13 +207,7 @@ void TFrmPDV::FormShow()
     ConfiguraBalanca();
     timerInatividade = CaixaAberto;
     lblOciosoVisivel = campoEmpresa("BLOQUEIO_INATIVIDADE") == QLatin1String("S");
-    const QString arquivo = [this] {
-        db::Query q(m_dados.Conexao);
-        q.setSql(QStringLiteral("select first 1 TELA_FUNDO from CONFIG"));
-        q.open();
-        return q.isEmpty() ? QString() : q.field(0).asString();
-    }();
-    fundo = !arquivo.isEmpty() && QFileInfo::exists(arquivo) ? arquivo : QString();
+    CarregaFundo();
     for (const char *m : kMenuComCaixa)
         habilitado[s(m)] = CaixaAberto;
     notifica();

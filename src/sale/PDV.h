@@ -40,6 +40,17 @@ struct PassagemFechamento {
     bool vFinalizou = false;
 };
 using TelaFechamento = std::function<void(PassagemFechamento &)>;
+
+// What the sale screen hands to the closing summary (TfrmResumoCaixa): F8 views it, F2 closes
+// the register through it (VwResumo false); the summary sets TDados::vPodeFecharCaixa when the
+// closing was finished.
+struct PassagemResumo {
+    QString Caption;
+    int FUsuario = 0;
+    int FLote = 0;
+    int Tag = 1;
+    bool VwResumo = true;
+};
 // The closing screen registers itself here when its library is linked; the sale screen uses it
 // unless a window or a test installed its own (TFrmPDV::fechamento).
 TelaFechamento &telaFechamento();
@@ -240,6 +251,36 @@ public:
     void btnRemoveProdutoClick();
     void btnReimprimirClick();
 
+    // --- Cash buttons, background picture and inactivity lock (PDVCaixa.cpp). ---
+    // The program's windows, installed by the cash register's and TEF libraries when linked; a
+    // test (or a window) may set the instance hooks instead.
+    static inline std::function<void(core::TDados &, PassagemResumo &)> janelaResumoCaixa;
+    static inline std::function<void(core::TDados &, const QString &vTipo)> janelaSuprimento_Sangria;
+    static inline std::function<void(core::TDados &)> janelaAdministrativoTEF;
+    std::function<void(PassagemResumo &)> resumoCaixa;          // TfrmResumoCaixa, modal
+    std::function<void(const QString &vTipo)> suprimentoSangria; // TFrmSuprimento_Sangria, modal
+    std::function<void()> administrativoTEF;                    // TFrmTEF.Administrativo
+    std::function<bool()> loginOperador;                        // TfrmLoginOperador: true when released
+    // Seconds since the last keyboard or mouse input (platform/os unless a test sets it).
+    std::function<int()> tempoOcioso;
+    QString lblOcioso;                                          // "Tempo inativo :  %d segundos"
+    int TempoOcioso();
+    void btnCaixaClick();
+    void FecharCaixaPDV();
+    void btnResumoClick();
+    void btnSangriaClick();
+    void BtnSuprimentoClick();
+    void btnTefClick();
+    // The close button of the top bar: marks the operator login for next time; the window closes.
+    void btnFecharClick();
+    // One tick of the inactivity timer.
+    void TimerInatividadeTimer();
+    // Double click on the background: a chosen picture is stored in CONFIG.TELA_FUNDO and shown.
+    void ImgFundoDblClick();
+    void CarregaFundo();
+    // The picture types the chooser offers.
+    static QString filtroFundo();
+
     // --- Tables (PDVMesas.cpp). ---
     int mesaAtual();
     void HabilitaMesa();
@@ -312,6 +353,11 @@ private:
     // The sale query's statement by code, with the customer's and seller's names.
     static QString sqlVenda();
     bool nfceImpedeCancelamento(QString &nota);
+    void ligaCaixa();
+    // Withdrawal ("1") and supply ("2"): the label's check, the supervisor, the dialog.
+    void movimentaCaixa(const char *label, const QString &vTipo, const QString &acao);
+    PassagemResumo passagemResumo(bool somenteVer);
+    void mostraResumo(PassagemResumo &p);
 
     core::TDados &m_dados;
     core::TDMEstoque &m_estoque;

@@ -31,31 +31,7 @@ void NFCeTeste::SetUp()
 
 int NFCeTeste::confereTrafego()
 {
-    // The component's saved traffic, by the suffix of each file: requests and the authority's
-    // answers, each against its own schema. More specific suffixes come first.
-    struct Tipo {
-        QString fim, esquema;
-    };
-    static const Tipo tipos[] = {
-        {u"-env-lot.xml"_s, u"enviNFe_v4.00.xsd"_s},          {u"-pro-lot.xml"_s, u"retEnviNFe_v4.00.xsd"_s},
-        {u"-ped-sit.xml"_s, u"consSitNFe_v4.00.xsd"_s},       {u"-sit.xml"_s, u"retConsSitNFe_v4.00.xsd"_s},
-        {u"-ped-inu.xml"_s, u"inutNFe_v4.00.xsd"_s},          {u"-inu.xml"_s, u"retInutNFe_v4.00.xsd"_s},
-        {u"-ped-eve.xml"_s, u"envEventoCancNFe_v1.00.xsd"_s}, {u"-eve.xml"_s, u"retEnvEventoCancNFe_v1.00.xsd"_s},
-    };
-    int conferidos = 0;
-    for (const QString &arquivo : testenfe::arquivosSob(pastaDe(u"nfce/salvar"_s), u".xml"_s)) {
-        const Tipo *tipo = nullptr;
-        for (const Tipo &t : tipos)
-            if (!tipo && arquivo.endsWith(t.fim))
-                tipo = &t;
-        if (!tipo) {
-            ADD_FAILURE() << "no schema known for " << arquivo.toStdString();
-            continue;
-        }
-        ++conferidos;
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/"_s + tipo->esquema).toStdString(), std::string()) << arquivo.toStdString();
-    }
-    return conferidos;
+    return NFeFiscal::confereTrafego(u"nfce/salvar"_s);
 }
 
 void NFCeTeste::TearDown()

@@ -21,33 +21,6 @@ protected:
         NFCeTeste::SetUp();
         produto(1);
     }
-    // The authorisation service answering every receipt with `cStat`; answers that register the
-    // number (authorised, denied) carry a protocol signed by the authority.
-    void autorizacaoResponde(const QString &cStat, const QString &motivo)
-    {
-        testsupport::SimuladorSefaz::Servico s{u"NFeAutorizacao4"_s, u"nfeAutorizacaoLote"_s,
-                                               u"nfe-pl009/enviNFe_v4.00.xsd"_s};
-        s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
-            const QByteArray nfe = sx::elementos(mensagem, "NFe").value(0);
-            const QString chave = sx::atributo(nfe, u"infNFe"_s, u"Id"_s).mid(3);
-            const bool registra = QStringList{u"100"_s, u"150"_s, u"110"_s, u"301"_s, u"302"_s, u"303"_s}.contains(cStat);
-            const QString nProt = registra ? sefaz->novoProtocolo() : QString();
-            const QByteArray cabeca = sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic());
-            QByteArray prot = sx::raiz(
-                "protNFe", "4.00",
-                (registra ? "<infProt Id=\"ID" + nProt.toUtf8() + "\">" : QByteArray("<infProt>")) + cabeca +
-                    sx::campo("chNFe", chave) + sx::campo("dhRecbto", sefaz->dataHora()) +
-                    sx::campoOpcional("nProt", nProt) +
-                    sx::campoOpcional("digVal", registra ? sx::valor(nfe, u"DigestValue"_s) : QString()) +
-                    sx::campo("cStat", cStat) + sx::campo("xMotivo", motivo) + "</infProt>");
-            if (registra)
-                prot = sefaz->assina(prot);
-            return sx::raiz("retEnviNFe", "4.00",
-                            cabeca + sx::campo("cStat", u"104"_s) + sx::campo("xMotivo", u"Lote processado"_s) +
-                                sx::campo("cUF", sefaz->cUF()) + sx::campo("dhRecbto", sefaz->dataHora()) + prot);
-        };
-        sefaz->registraServico(s);
-    }
     // F5 on the receipt, one row only, and the box that tells the outcome.
     void transmite(int codigo, const QString &situacao, testsupport::ScriptedDialogs::Kind aviso,
                    const QString &texto)

@@ -6,6 +6,7 @@
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "platform/security/SecretStore.h"
+#include "support/SimuladorSefazXml.h"
 #include "support/TestCertificateAuthority.h"
 #include "support/TestDatabase.h"
 
@@ -13,6 +14,8 @@
 #include <QFile>
 
 namespace fiscaltest {
+
+namespace sx = testsupport::sefaz;
 
 void NFeFiscal::SetUp()
 {
@@ -168,6 +171,61 @@ QString NFeFiscal::gravaTemporario(const QString &nome, const QString &conteudo)
 QStringList NFeFiscal::arquivos(const QString &fim) const
 {
     return testenfe::arquivosSob(pasta.path(), fim);
+}
+
+int NFeFiscal::confereTrafego(const QString &pasta)
+{
+    // The component's saved traffic, by the suffix of each file: requests and the authority's
+    // answers, each against its own schema. More specific suffixes come first.
+    struct Tipo {
+        QString fim, esquema;
+    };
+    static const Tipo tipos[] = {
+        {u"-env-lot.xml"_s, u"enviNFe_v4.00.xsd"_s},          {u"-pro-lot.xml"_s, u"retEnviNFe_v4.00.xsd"_s},
+        {u"-ped-sit.xml"_s, u"consSitNFe_v4.00.xsd"_s},       {u"-sit.xml"_s, u"retConsSitNFe_v4.00.xsd"_s},
+        {u"-ped-inu.xml"_s, u"inutNFe_v4.00.xsd"_s},          {u"-inu.xml"_s, u"retInutNFe_v4.00.xsd"_s},
+        {u"-ped-eve.xml"_s, u"envEventoCancNFe_v1.00.xsd"_s}, {u"-eve.xml"_s, u"retEnvEventoCancNFe_v1.00.xsd"_s},
+    };
+    int conferidos = 0;
+    for (const QString &arquivo : testenfe::arquivosSob(pastaDe(pasta), u".xml"_s)) {
+        const Tipo *tipo = nullptr;
+        for (const Tipo &t : tipos)
+            if (!tipo && arquivo.endsWith(t.fim))
+                tipo = &t;
+        if (!tipo) {
+            ADD_FAILURE() << "no schema known for " << arquivo.toStdString();
+            continue;
+        }
+        ++conferidos;
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/"_s + tipo->esquema).toStdString(), std::string()) << arquivo.toStdString();
+    }
+    return conferidos;
+}
+
+void NFeFiscal::autorizacaoResponde(const QString &cStat, const QString &motivo)
+{
+    testsupport::SimuladorSefaz::Servico s{u"NFeAutorizacao4"_s, u"nfeAutorizacaoLote"_s,
+                                           u"nfe-pl009/enviNFe_v4.00.xsd"_s};
+    s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
+        const QByteArray nfe = sx::elementos(mensagem, "NFe").value(0);
+        const QString chave = sx::atributo(nfe, u"infNFe"_s, u"Id"_s).mid(3);
+        const bool registra = QStringList{u"100"_s, u"150"_s, u"110"_s, u"301"_s, u"302"_s, u"303"_s}.contains(cStat);
+        const QString nProt = registra ? sefaz->novoProtocolo() : QString();
+        const QByteArray cabeca = sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic());
+        QByteArray prot = sx::raiz(
+            "protNFe", "4.00",
+            (registra ? "<infProt Id=\"ID" + nProt.toUtf8() + "\">" : QByteArray("<infProt>")) + cabeca +
+                sx::campo("chNFe", chave) + sx::campo("dhRecbto", sefaz->dataHora()) +
+                sx::campoOpcional("nProt", nProt) +
+                sx::campoOpcional("digVal", registra ? sx::valor(nfe, u"DigestValue"_s) : QString()) +
+                sx::campo("cStat", cStat) + sx::campo("xMotivo", motivo) + "</infProt>");
+        if (registra)
+            prot = sefaz->assina(prot);
+        return sx::raiz("retEnviNFe", "4.00",
+                        cabeca + sx::campo("cStat", u"104"_s) + sx::campo("xMotivo", u"Lote processado"_s) +
+                            sx::campo("cUF", sefaz->cUF()) + sx::campo("dhRecbto", sefaz->dataHora()) + prot);
+    };
+    sefaz->registraServico(s);
 }
 
 } // namespace fiscaltest

@@ -47,6 +47,12 @@ protected:
     QString gravaTemporario(const QString &nome, const QString &conteudo) const;
     // Every file under the program folder (schemas aside) whose name ends so, sorted.
     QStringList arquivos(const QString &fim) const;
+    // Every request and answer of the traffic with the authority that the component saved under
+    // `pasta` ("nfe/salvar"), against its schema. The number of files checked.
+    int confereTrafego(const QString &pasta);
+    // The authorisation service answering every note with `cStat`; answers that register the
+    // number (authorised, denied) carry a protocol signed by the authority.
+    void autorizacaoResponde(const QString &cStat, const QString &motivo);
 
     base::ClockOverride relogio{QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))};
     std::unique_ptr<testsupport::SimuladorSefaz> sefaz;

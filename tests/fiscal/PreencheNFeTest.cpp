@@ -185,3 +185,30 @@ TEST_F(PreencheNFeTest, ACardPaymentCarriesItsBrandAndIntegrationAndInstalmentsT
 }
 
 } // namespace fiscaltest
+
+namespace fiscaltest {
+
+TEST_F(PreencheNFeTest, TheTechnicalResponsibleAndTheFuelGroupAreFilledAndTheNoteStillValidates)
+{
+    gravaNota();
+    executa(u"update EMPRESA set RESPONSAVEL_TECNICO = 'S' where CODIGO = 1"_s);
+    executa(u"update CONFIG set CNPJ = '11.222.333/0001-81', CONTATO = 'SUPORTE', EMAIL_SUPORTE = 'suporte@exemplo.com.br', "
+            "FONE1 = '(11) 4004-1000'"_s);
+    executa(u"update NFE_DETALHE set CFOP = '5656', COD_PROD_ANP_COMB = '320102001', DESC_ANP_COMB = 'GASOLINA C COMUM', "
+            "UF_CON_COMB = 'SP' where CODIGO = 1"_s);
+    nfe::NotaFiscal &n = preenche();
+    EXPECT_EQ(n.NFe().infRespTec.CNPJ, u"11222333000181"_s);
+    EXPECT_EQ(n.NFe().infRespTec.fone, u"1140041000"_s);
+    const docfiscal::TComb &comb = n.NFe().Det[0].Prod.comb;
+    EXPECT_EQ(comb.cProdANP, 320102001);
+    EXPECT_EQ(comb.descANP, u"GASOLINA C COMUM"_s);
+    EXPECT_EQ(comb.UFcons, u"SP"_s);
+    n.Assinar();
+    EXPECT_NO_THROW(n.Validar()) << n.ErroValidacaoCompleto().toStdString();
+    const QString xml = n.XMLAssinado();
+    EXPECT_TRUE(xml.contains(u"<infRespTec><CNPJ>11222333000181</CNPJ><xContato>SUPORTE</xContato>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP>"_s)) << xml.toStdString();
+    testsupport::guardaArtefato(u"nfe/preenche-nfe-combustivel.xml"_s, xml.toUtf8());
+}
+
+} // namespace fiscaltest

@@ -95,7 +95,8 @@ TEST_F(SchemaDatabase, Upgrade_FindsItsKeysSequencesTriggersAndFunction)
     EXPECT_EQ(primaryKeyName(QStringLiteral("SPED_1601")), QStringLiteral("PK_SPED_1601"));
     EXPECT_THROW(connection().execSQL(QStringLiteral("ALTER TABLE CONFIG ADD CONSTRAINT PK_CONFIG PRIMARY KEY (VERSAO)")),
                  db::DatabaseError);
-    for (const char *name : {"GEN_VENDAS_DETALHE_ID", "GEN_PRE_VENDA_DETALHE_ID", "GEN_LOG_MASTER_ID", "GEN_LOG_DETALHE_ID"}) {
+    for (const char *name : {"GEN_VENDAS_DETALHE_ID", "GEN_PRE_VENDA_DETALHE_ID", "GEN_LOG_MASTER_ID", "GEN_LOG_DETALHE_ID",
+                             "GEN_NFE_DETALHE_ID"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(escalar(connection(), QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :N"),
                                         {{QStringLiteral("N"), QString::fromLatin1(name)}}).toInt(), 1);
@@ -106,6 +107,7 @@ TEST_F(SchemaDatabase, Upgrade_FindsItsKeysSequencesTriggersAndFunction)
                              Trigger{"PRE_VENDA_DETALHE_BI", "PRE_VENDA_DETALHE", 1},
                              Trigger{"LOG_MASTER_BI", "LOG_MASTER", 1},
                              Trigger{"LOG_DETALHE_BI", "LOG_DETALHE", 1},
+                             Trigger{"NFE_DETALHE_BI", "NFE_DETALHE", 1},
                              Trigger{"TRG_CIDADE_BIUD_DESCRICAO", "CIDADE", 17}}) {
         SCOPED_TRACE(t.name);
         const auto found = linhas(connection(), QStringLiteral("select trim(rdb$relation_name), rdb$trigger_type, rdb$trigger_sequence,"

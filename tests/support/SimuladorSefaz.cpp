@@ -207,7 +207,9 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
         const QByteArray retorno = erro.isEmpty() ? servico.atende(mensagem) : servico.falhaSchema(erro);
         HttpReply reply =
             respostaSoap(200, net::buildSoapEnvelope(retorno, namespaceServico(nome), servico.elementoResposta));
-        reply.dropConnection = m_estado->falha == Falha::PerderResposta;
+        reply.dropConnection = m_estado->falha == Falha::PerderResposta || m_estado->falha == Falha::PerderUmaResposta;
+        if (m_estado->falha == Falha::PerderUmaResposta)
+            m_estado->falha = Falha::Nenhuma;
         return reply;
     } catch (const std::exception &e) {
         return respostaSoap(500, falhaSoap("soap12:Receiver", QString::fromUtf8(e.what())));

@@ -1,8 +1,8 @@
 // The cash register's commands.
 #include "checkout/ui/ComandosCheckout.h"
 
-#include "checkout/ui/AbreCaixaForm.h"
 #include "checkout/ui/CaixaForm.h"
+#include "checkout/ui/ResumoCaixaForm.h"
 
 #include "platform/ui/TabelaComandos.h"
 
@@ -12,7 +12,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 {
     tabela.registra(QStringLiteral("MnLivroCaixa"), ui::Abertura::Embutida, QStringLiteral("MnLivroCaixa"),
                     [&dados](ui::Telas &t) { CaixaForm::executa(dados, t); });
-    AbreCaixaForm::instala();
+    ResumoCaixaForm::instala(); // the sale screen's cash keys
 }
 
 } // namespace checkoutui

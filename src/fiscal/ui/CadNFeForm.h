@@ -9,16 +9,23 @@
 
 namespace core {
 class TDados;
-}
+class TdmForte;
+} // namespace core
 namespace fiscal {
 class TfrmCadNFe;
+class TransmissaoNFe;
 }
 namespace ui {
 class DataSource;
 class Grid;
 } // namespace ui
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QListWidget;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -47,11 +54,39 @@ public:
     QComboBox *cbUfCombustivel;
     QPushButton *btnOkCombustivel;
     ui::Grid *gridItens, *gridParcelas;
+    // Header: the recipient and CFOP lists beside their code boxes, the read-only company,
+    // state and CNPJ, the order number, the dates, the payment means and the consumer box.
+    QComboBox *cbCliente, *cbCfop, *cbTpPag, *cbTransportador;
+    QLabel *lblEmpresa, *lblUf, *lblCnpj;
+    QLineEdit *edtNPedido;
+    QDateEdit *edtDataEmissao, *edtDataSaida;
+    QCheckBox *chkConsumidor;
+    // "Impostos  / Outros": the items' costs and taxes, typed like the item grid.
+    ui::Grid *gridImpostos;
+    // "Pagamento": the card group, the running sum beside the note's total, the slips.
+    QGroupBox *grpCartao;
+    QComboBox *cbTpIntegra, *cbBandeira;
+    QLineEdit *edtCnpjCartao, *edtAutorizacao;
+    QLabel *lblTotalNota, *lblSomaParcelas;
+    QPushButton *btnGerarBoletos;
+    QMenu *mnuParcelas;
+    QAction *acGerarBoleto, *acImprimirBoleto;
+    // "Totais": the sums (read-only) and the typed costs; "Contingência".
+    QLineEdit *edtFrete, *edtSeguro, *edtOutras, *edtDesconto, *edtMotivoContingencia;
+    QLabel *lblTotais;
+    // "Referência": the note's referenced keys; the box edits the current one.
+    QListWidget *lstReferencias;
+    QPushButton *btnNovaReferencia;
     QPushButton *btnGravar, *btnTransmitir, *btnImprimir, *btnImportar, *btnProdutos, *btnPessoas, *btnTransp, *btnSair,
         *btnBuscaCliente, *btnIncluir, *btnGerar;
 
     // Shows the logic's header and reopens the grids.
     void atualiza();
+    // F3 and F4 through the window's own NF-e component.
+    fiscal::TransmissaoNFe &Transmissao() { return *m_transmissao; }
+
+    // Leaving saves what is pending on a stored open note: the typed header and reference.
+    void reject() override;
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
@@ -68,20 +103,41 @@ private:
     void novaTransportadora();
     void okCombustivel();
     int itemAtual();
+    int parcelaAtual();
+    void editaCelula(const QVariantMap &valores);
+    void escolheCliente();
+    void escolheTransportador();
+    void escolheCfop();
+    void gerarBoletos();
+    void boletoDaParcela(bool imprimir);
+    void novaReferencia();
+    void abreReferencia();
+    void carregaListas();
+    void mostraTotais();
+    QWidget *montaImpostos();
+    QWidget *montaPagamento();
+    QWidget *montaTotais();
     QWidget *montaRodape();
     QWidget *montaCombustivel();
     void incluiItem();
     void gravar();
     void gerar();
     void buscaCliente();
+    void transmitir();
+    void imprimir();
     QWidget *montaCabecalho();
     QWidget *montaBotoes();
 
     core::TDados &m_dados;
     fiscal::TfrmCadNFe &m_logica;
-    db::Query m_itens, m_parcelas;
+    std::unique_ptr<db::Query> m_itensEditaveis;
+    db::Query &m_itens;
+    db::Query m_parcelas;
     std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
     int m_itemCombustivel = 0;
+    std::unique_ptr<fiscal::TransmissaoNFe> m_transmissao;
+    std::unique_ptr<core::TdmForte> m_dmProprio;
+    bool m_mostrando = false; // atualiza() fills the controls: their signals are not the user's
 };
 
 } // namespace fiscalui

@@ -2,6 +2,7 @@
 #include "fiscal/ui/NFCeForm.h"
 
 #include "fiscal/DmNFe.h"
+#include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/FrmNFCe.h"
 
 #include "core/CamposDataset.h"
@@ -127,12 +128,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     btnCancelar = botao(u"F2 | Cancelar"_s, "btnCancelar", [this] { m_logica->Cancelar(); });
     btnInutilizar = botao(u"F3 | Inutilizar"_s, "btnInutilizar", [this] {
         const TfrmNFCe::Inutilizacao d = m_logica->PreparaInutilizacao();
-        edtJustificativa->setText(d.Justificativa);
-        edtAno->setText(d.Ano);
-        edtModelo->setText(d.Modelo);
-        edtSerie->setText(d.Serie);
-        edtInicial->setText(d.NumeroInicial);
-        edtFinal->setText(d.NumeroFinal);
+        m_painelInutilizacao->mostra(d);
         paginas->setCurrentIndex(Inutilizar);
     });
     btnRecuperar = botao(u"F4 | Recuperar"_s, "btnRecuperar", [this] { m_logica->Recuperar(); });
@@ -309,46 +305,26 @@ void NFCeForm::montaItens(QWidget *pagina)
 
 void NFCeForm::montaInutilizacao(QWidget *pagina)
 {
-    auto *grupo = new QGroupBox(u"Inutilizar NFC-e"_s, pagina);
-    auto *f = new QFormLayout(grupo);
-    const auto campo = [&](const char *nome, const QString &rotulo, bool soDigitos) {
-        auto *e = new QLineEdit(grupo);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (soDigitos)
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), e));
-        f->addRow(rotulo, e);
-        return e;
-    };
-    edtJustificativa = campo("edtJustificativa", u"Justificativa"_s, false);
-    edtAno = campo("edtAno", u"Ano"_s, true);
-    edtAno->setReadOnly(true);
-    edtModelo = campo("edtModelo", u"Modelo"_s, true);
-    edtSerie = campo("edtSerie", u"Série"_s, true);
-    edtInicial = campo("edtInicial", u"Número Inicial"_s, true);
-    edtFinal = campo("edtFinal", u"Número Final"_s, true);
-    btnEnviarInutilizacao = new QPushButton(u"Enviar"_s, grupo);
-    btnEnviarInutilizacao->setObjectName(u"btnEnviarInutilizacao"_s);
-    btnFecharInutilizacao = new QPushButton(u"Fechar"_s, grupo);
-    auto *b = new QHBoxLayout;
-    b->addWidget(btnEnviarInutilizacao);
-    b->addWidget(btnFecharInutilizacao);
-    f->addRow(b);
+    auto *painel = new PainelInutilizacao(u"Inutilizar NFC-e"_s, pagina);
+    edtJustificativa = painel->edtJustificativa;
+    edtAno = painel->edtAno;
+    edtModelo = painel->edtModelo;
+    edtSerie = painel->edtSerie;
+    edtInicial = painel->edtInicial;
+    edtFinal = painel->edtFinal;
+    btnEnviarInutilizacao = painel->btnEnviar;
+    btnFecharInutilizacao = painel->btnFechar;
     connect(btnFecharInutilizacao, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
-    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this] {
+    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
         btnEnviarInutilizacao->setEnabled(false);
-        TfrmNFCe::Inutilizacao d;
-        d.Justificativa = edtJustificativa->text();
-        d.Ano = edtAno->text();
-        d.Modelo = edtModelo->text();
-        d.Serie = edtSerie->text();
-        d.NumeroInicial = edtInicial->text();
-        d.NumeroFinal = edtFinal->text();
+        const TfrmNFCe::Inutilizacao d = painel->le<TfrmNFCe::Inutilizacao>();
         executaHandler([this, d] { m_logica->Inutilizar(d); });
         btnEnviarInutilizacao->setEnabled(true);
     });
     auto *l = new QVBoxLayout(pagina);
-    l->addWidget(grupo);
+    l->addWidget(painel);
     l->addStretch();
+    m_painelInutilizacao = painel;
 }
 
 void NFCeForm::montaFechamento(QWidget *pagina)

@@ -35,6 +35,8 @@ class Telas;
 
 namespace fiscalui {
 
+class PainelInutilizacao;
+
 class NFCeForm : public ui::Form {
     Q_OBJECT
 public:
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens;
     ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
     bool m_aplicando = false;
+    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 // The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded, for companies that do

@@ -25,6 +25,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
@@ -166,8 +167,19 @@ PDVForm::PDVForm(sale::TFrmPDV &logica, QWidget *parent) : ui::Form(parent), m_l
         paineisStatus[3]->setText(QStringLiteral("Data/Hora :") +
                                   base::formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), base::Clock::now()));
     });
+    m_inatividade = new QTimer(this);
+    m_inatividade->setObjectName(QStringLiteral("TimerInatividade"));
+    m_inatividade->setInterval(1000);
+    connect(m_inatividade, &QTimer::timeout, this, [this] {
+        m_inatividade->stop();
+        m_logica.TimerInatividadeTimer();
+        aplica();
+    });
     connect(btnOpcoes, &QPushButton::clicked, this, [this] { mostraOpcoes(); });
-    connect(btnFechar, &QPushButton::clicked, this, [this] { close(); });
+    connect(btnFechar, &QPushButton::clicked, this, [this] {
+        m_logica.btnFecharClick();
+        close();
+    });
     connect(btnMinimizar, &QPushButton::clicked, this, [this] { showMinimized(); });
     connect(btnCadProduto, &QPushButton::clicked, this, [this] {
         leCampos();
@@ -375,6 +387,7 @@ void PDVForm::instalaJanelas()
         return logica.idGrade;
     };
     m_logica.pedeSerial = [this] { return pedeSerial(this); };
+    m_logica.loginOperador = [this, &dados] { return coreui::SupervisorForm::loginOperador(dados, this); };
     m_logica.pedeSupervisor = [this, &dados](const QString &acao) {
         return coreui::SupervisorForm::pedeSupervisor(dados, acao, true, this);
     };
@@ -549,6 +562,11 @@ void PDVForm::aplicaCampos()
     DBGridClie->setVisible(m_logica.visivel.value(QStringLiteral("DBGridClie"), true));
     lbl_StatusCaixa->setText(m_logica.lbl_StatusCaixa);
     lblOcioso->setVisible(m_logica.lblOciosoVisivel);
+    lblOcioso->setText(m_logica.lblOcioso);
+    if (!m_logica.timerInatividade)
+        m_inatividade->stop();
+    else if (!m_inatividade->isActive() && !m_logica.fechar)
+        m_inatividade->start();
     for (size_t i = 0; i < 4; ++i)
         if (i != 3 || !m_logica.paineis[3].isEmpty() || !m_relogio->isActive())
             paineisStatus[i]->setText(m_logica.paineis[i]);
@@ -620,7 +638,16 @@ bool PDVForm::formKeyDown(QKeyEvent *event)
         return true;
     }
     leCampos();
-    if (m_logica.FormKeyDown(key, mods, foco)) {
+    // A key's handler that fails tells the operator and leaves the screen as it was: an error
+    // must never cross the event loop, which would end the program.
+    bool tratada = false;
+    try {
+        tratada = m_logica.FormKeyDown(key, mods, foco);
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        tratada = true;
+    }
+    if (tratada) {
         aplica();
         return true;
     }
@@ -725,6 +752,14 @@ void PDVForm::resizeEvent(QResizeEvent *event)
     edtPreco[0]->setMinimumWidth(larguras[1] - 12);
     lblTotal[0]->setMinimumWidth(larguras[2] - 12);
     DBText1->setMinimumWidth(larguras[3] - 12);
+}
+
+void PDVForm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    ui::Form::mouseDoubleClickEvent(event);
+    leCampos();
+    m_logica.ImgFundoDblClick();
+    aplica();
 }
 
 void PDVForm::executa(core::TDados &dados, core::TDMEstoque &estoque, ui::Telas &telas)

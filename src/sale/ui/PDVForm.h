@@ -79,6 +79,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A double click on the background chooses its picture.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QWidget *montaPagina(int i, const QString &caption);
@@ -94,6 +96,7 @@ private:
     sale::TFrmPDV &m_logica;
     std::vector<std::unique_ptr<ui::DataSource>> m_fontes;
     QTimer *m_relogio = nullptr;
+    QTimer *m_inatividade = nullptr; // the inactivity lock's tick, while the logic wants it
     bool m_aplicando = false;
     bool m_lancando = false;
     bool m_saindoFone = false;

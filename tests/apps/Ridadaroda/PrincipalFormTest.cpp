@@ -328,6 +328,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnRelatoriodeEstoqueGrade", ui::Abertura::Comando, ""}, {"MnRelatoriodeEstoqueComposicao", ui::Abertura::Comando, ""},
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
+        {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

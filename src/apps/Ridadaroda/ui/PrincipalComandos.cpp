@@ -13,6 +13,7 @@
 #include "core/ui/EmailForm.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
+#include "fiscal/ui/ConsNFeForm.h"
 #include "fiscal/ui/NFCeForm.h"
 #include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EmpresaForm.h"
@@ -54,6 +55,7 @@ void PrincipalForm::registraComandos()
     saleui::registraComandos(m_comandos, m_logica.dados());
     checkoutui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::registraComandos(m_comandos, m_logica.dados());
+    fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
     registraComandosShell();

@@ -1,0 +1,117 @@
+// The NF-e list's window ("Nota Fiscal Eletrônica"): period, client and search box, the status
+// tabs, the notes with the items of the selected one, the F2-F12 buttons, and the overlay with
+// the voiding, month-close and correction-letter pages; each control hands its event to one
+// handler of TfrmConsNFe.
+#pragma once
+
+#include "fiscal/ConsNFe.h"
+#include "platform/ui/Form.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+
+namespace core {
+class TDados;
+}
+
+namespace ui {
+class DataSource;
+class DatasetModel;
+class Edit;
+class Grid;
+class TabelaComandos;
+class Telas;
+} // namespace ui
+
+namespace fiscalui {
+
+class PainelInutilizacao;
+
+class CadNFeForm;
+
+class ConsNFeForm : public ui::Form {
+    Q_OBJECT
+public:
+    ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *parent = nullptr);
+    ~ConsNFeForm() override;
+
+    // Opens the screen embedded in the main window, one instance.
+    static ConsNFeForm *executa(core::TDados &dados, ui::Telas &telas);
+    // The screen's command: "MnNFe" (menu and the "NFe" button) embedded.
+    static void registraComando(ui::TabelaComandos &tabela, core::TDados &dados);
+    fiscal::TfrmConsNFe &logica() { return *m_logica; }
+
+    // Runs a handler of the logic with the controls read first and shown again after; its error
+    // is shown, never swallowed.
+    void executaHandler(const std::function<void()> &handler);
+    // The editor's controls as the list's status table sets them when it opens a note.
+    static void aplicaEstadoEdicao(CadNFeForm &editor, const fiscal::TfrmConsNFe::EstadoEdicao &estado);
+
+    enum Pagina { Lista, Inutilizar, Fechamento, Carta };
+
+    QDateEdit *dtInicial, *dtFinal;
+    QPushButton *btnFiltrar, *btnBuscaCliente;
+    QComboBox *cbCliente;
+    QLineEdit *edtReferencia;
+    QGroupBox *grpLocalizar;
+    ui::Edit *edtLocalizar;
+    QTabBar *abas;
+    QStackedWidget *paginas;
+    ui::Grid *grdNFe, *grdItens;
+    QLineEdit *edtChave;
+    QLabel *lblTotal;
+    QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail,
+        *btnRelatorio, *btnWhats, *btnFecharMes, *btnFechar;
+    // The voiding page.
+    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
+    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
+    // The month-close page "Finalizar Mês Fiscal".
+    QLineEdit *edtEmailContador, *edtArquivo, *edtCaminhoRelatorio;
+    QProgressBar *pbFechamento;
+    QPushButton *btnGerar, *btnEnviarEmail, *btnSairMes;
+    // The correction-letter page.
+    QPlainTextEdit *memCorrecao;
+    QLabel *lblSequencia;
+    ui::Grid *grdCartas;
+    QPushButton *btnEnviarCarta, *btnFecharCarta;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *montaFiltros();
+    QWidget *montaLista();
+    QWidget *montaInutilizacao();
+    QWidget *montaFechamento();
+    QWidget *montaCarta();
+    void montaBotoes(QHBoxLayout *barra);
+    void carregaClientes();
+    void abreEditor(bool novo);
+    void abreInutilizacao();
+    void abreFechamento();
+    void abreCarta();
+    fiscal::TfrmConsNFe::FechamentoMes fechamento() const;
+    void aplica();
+
+    std::unique_ptr<fiscal::TfrmConsNFe> m_logica;
+    core::TDados &m_dados;
+    std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens, m_fonteCartas;
+    ui::DatasetModel *m_modelo = nullptr;
+    bool m_aplicando = false;
+    PainelInutilizacao *m_painelInutilizacao = nullptr;
+};
+
+} // namespace fiscalui
