@@ -1,8 +1,8 @@
-// The back office's main window on a shop with 50 companies, 200 users and the full menu with
-// every user's rights: a start (data module, upgrade check, terminal row, main window) up to the
-// login window, in this process and from a new process beside a bare Qt Widgets program, and a
-// sign-in (password check, screen registry, rights, menus) up to the main window showing the
-// user's menu.
+// The back office on a shop with 50 companies, 200 users and the full menu with every user's
+// rights: the program's start from a new process up to its login window (on screen, then filled)
+// beside a bare Qt Widgets program showing a window of the same size, the start's parts in this
+// process, and a sign-in (password check, screen registry, rights, menus) up to the main window
+// showing the user's menu.
 #include "core/Acesso.h"
 #include "core/Dados.h"
 #include "apps/Ridadaroda/Principal.h"
