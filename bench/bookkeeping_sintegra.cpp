@@ -10,8 +10,10 @@
 #include "bookkeeping/SintegraSql.h"
 #include "core/Sessao.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowReader.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/ConsoleDialogs.h"
+#include "support/Artifacts.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -144,6 +146,8 @@ void BM_SintegraDoMes(benchmark::State &state)
     Ambiente &a = ambiente();
     QString arquivo;
     geraSintegra(a, arquivo); // the file the plain write copies
+    // Kept under ARTIFACTS_DIR when set, to be checked and compared from outside.
+    testsupport::guardaArquivoArtefato(QStringLiteral("sintegra/bench-032026.txt"), arquivo);
     for (auto _ : state) {
         // In this process: a forked child must not use the parent's database attachment.
         QString gerado;
@@ -163,33 +167,29 @@ void BM_SintegraDoMes(benchmark::State &state)
 }
 BENCHMARK(BM_SintegraDoMes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Each statement alone, opened with every row fetched: where the generation's time goes.
+// Each statement alone, every row fetched as the generation reads it: where its time goes.
 void BM_SintegraConsulta(benchmark::State &state)
 {
     namespace sql = bookkeeping::sintegra::sql;
-    const QString *consultas[] = {&sql::kItensCompras, &sql::kItensNFe, &sql::kRegistro53, &sql::kRegistro61,
-                                  &sql::kRegistro61R, &sql::kMovimentosCompras, &sql::kMovimentosNFCe,
-                                  &sql::kMovimentosNFe, &sql::kProdutos};
-    const char *nomes[] = {"itens de compras (50, 54)", "itens de NF-e (50, 54)", "53", "61", "61R (e 75)",
-                           "compras (74, 75)", "NFC-e (74, 75)", "NF-e (74, 75)", "produtos (74, 75)"};
+    const QString *consultas[] = {&sql::kItensCompras,      &sql::kItensNFe,        &sql::kItensNFCe,
+                                  &sql::kRegistro53,        &sql::kMovimentosCompras, &sql::kMovimentosNFCe,
+                                  &sql::kMovimentosNFe,     &sql::kProdutos};
+    const char *nomes[] = {"itens de compras (50, 54, 74, 75)", "itens de NF-e (50, 54, 61, 61R, 74, 75)",
+                           "itens de NFC-e (61, 61R, 74, 75)", "53", "compras fora do período (74, 75)",
+                           "NFC-e fora do período (74, 75)", "NF-e fora do período (74, 75)", "produtos (74, 75)"};
     Ambiente &a = ambiente();
-    db::Query q(a.banco->connection());
-    q.setReadOnly(true);
-    q.setSql(*consultas[state.range(0)]);
     const QVariantMap parametros{{QStringLiteral("empresa"), 1}, {QStringLiteral("dt1"), QDate(2026, 3, 1)},
                                  {QStringLiteral("dt2"), QDate(2026, 3, 31)}, {QStringLiteral("data"), QDate(2026, 3, 31)},
                                  {QStringLiteral("primeiro"), 1}, {QStringLiteral("ultimo"), kProdutos}};
-    for (auto it = parametros.constBegin(); it != parametros.constEnd(); ++it)
-        if (q.findParam(it.key()))
-            q.paramByName(it.key()).setValue(it.value());
+    int linhas = 0;
     for (auto _ : state) {
-        q.close();
-        q.open();
+        linhas = 0;
+        a.banco->connection().forEachRow(*consultas[state.range(0)], parametros, [&](const db::RowReader &) { ++linhas; });
     }
     state.SetLabel(nomes[state.range(0)]);
-    state.counters["linhas"] = q.recordCount();
+    state.counters["linhas"] = linhas;
 }
-BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SintegraConsulta)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_InventarioFiscal(benchmark::State &state)
 {

@@ -131,22 +131,10 @@ QDate data(const QString &texto)
 }
 
 using sintegra::comparaTexto;
+using sintegra::comparaTextoRapido;
 using sintegra::Decimal;
 using sintegra::Texto;
 using sintegra::textoDe;
-
-// An NF-e item's value of the operation: the product with its IPI, insurance, expenses, freight
-// and ST, less its discount, a NULL amount read as 0 (the SPED staging reads the item the same way).
-Decimal valorDaOperacao(Colunas &c)
-{
-    Decimal valor = Decimal::de(c.campo("TOTAL"));
-    for (const char *parcela : {"VALOR_IPI", "SEGURO", "DESPESAS", "FRETE", "VALOR_ST"})
-        valor += Decimal::de(c.campo(parcela));
-    Decimal desconto = Decimal::de(c.campo("DESCONTO"));
-    desconto.bruto = -desconto.bruto;
-    valor += desconto;
-    return valor;
-}
 
 // A registered CFOP: its kind (E entry, S exit) and whether it moves stock.
 struct Cfop {
@@ -188,6 +176,101 @@ struct ItemDoPeriodo {
     Decimal qtd, valor, desconto, base, baseSt, valorSt, icms, ipi, aliquota;
 
     QString emitente() const { return proprio ? QStringLiteral("P") : QStringLiteral("T"); }
+};
+
+// One item of the consumer documents (NFC-e and series-920 NF-e), as registers 61 and 61R read
+// it: `valor61` is what register 61 sums (an NF-e's value of the operation), `valor61R` what
+// register 61R sums (the item's own value).
+struct ItemConsumidor {
+    QDate data;
+    int mes = 0; // year * 12 + month - 1 (register 61R's month), worked out once
+    Texto modelo, serie;
+    std::optional<qlonglong> numero, produto;
+    Decimal qtd, valor61, valor61R, base, icms, aliquota;
+};
+
+// The columns of an item statement, found once per statement (a search by name for every field
+// of every row would cost more than building the line); -1 where the statement has none.
+struct ColunasItem {
+    explicit ColunasItem(const db::RowReader &r)
+    {
+        const auto coluna = [&](const char *nome) { return r.findColumn(QString::fromLatin1(nome)); };
+        documento = coluna("DOCUMENTO"), participante = coluna("PARTICIPANTE"), data = coluna("DATA");
+        modelo = coluna("MODELO"), serie = coluna("SERIE"), numero = coluna("NUMERO"), cfop = coluna("CFOP");
+        cst = coluna("CST"), csosn = coluna("CSOSN"), item = coluna("ITEM"), produto = coluna("PRODUTO");
+        qtd = coluna("QTD"), desconto = coluna("DESCONTO"), base = coluna("BASE"), baseSt = coluna("BASE_ST");
+        valorSt = coluna("VALOR_ST"), icms = coluna("ICMS"), aliquota = coluna("ALIQUOTA"), valor = coluna("VALOR");
+        ipi = coluna("IPI"), eMedio = coluna("E_MEDIO"), ehFiscal = coluna("EHFISCAL"), movimento = coluna("MOVIMENTO");
+        total = coluna("TOTAL"), valorIpi = coluna("VALOR_IPI"), seguro = coluna("SEGURO"), despesas = coluna("DESPESAS");
+        frete = coluna("FRETE"), valorItem = coluna("VALOR_ITEM");
+    }
+    int documento, participante, data, modelo, serie, numero, cfop, cst, csosn, item, produto, qtd, desconto, base,
+        baseSt, valorSt, icms, aliquota, valor, ipi, eMedio, ehFiscal, movimento, total, valorIpi, seguro, despesas,
+        frete, valorItem;
+};
+
+std::optional<qlonglong> chaveDe(const db::RowReader &r, int coluna)
+{
+    if (r.isNull(coluna))
+        return std::nullopt;
+    return r.asScaled(coluna);
+}
+
+// An NF-e item's value of the operation: the product with its IPI, insurance, expenses, freight
+// and ST, less its discount, a NULL amount read as 0 (the SPED staging reads the item the same way).
+Decimal valorDaOperacao(const db::RowReader &r, const ColunasItem &c)
+{
+    Decimal valor = Decimal::de(r, c.total);
+    for (const int parcela : {c.valorIpi, c.seguro, c.despesas, c.frete, c.valorSt})
+        valor += Decimal::de(r, parcela);
+    Decimal desconto = Decimal::de(r, c.desconto);
+    desconto.bruto = -desconto.bruto;
+    valor += desconto;
+    return valor;
+}
+
+// A text that the engine's comparison finds equal to `valor` (blanks at the end do not count).
+bool igual(const Texto &texto, const char *valor)
+{
+    return comparaTexto(texto, {QString::fromLatin1(valor), false}) == 0;
+}
+
+using Saldos = std::vector<std::pair<qlonglong, Decimal>>;
+
+// A stock movement of a product: entries add, exits subtract (summed per product at the end).
+void movimenta(Saldos &movimentos, qlonglong produto, Decimal qtd, bool entra)
+{
+    if (!entra)
+        qtd.bruto = -qtd.bruto;
+    movimentos.emplace_back(produto, qtd);
+}
+
+// Rows kept in blocks of their own: none moves as more come, and a block is one allocation.
+template <class T>
+class Lotes {
+public:
+    void push_back(T &&valor)
+    {
+        if (m_lotes.empty() || m_lotes.back().size() == kTamanho) {
+            m_lotes.emplace_back();
+            m_lotes.back().reserve(kTamanho);
+        }
+        m_lotes.back().push_back(std::move(valor));
+        ++m_total;
+    }
+    size_t size() const { return m_total; }
+    template <class F>
+    void paraCada(F &&f) const
+    {
+        for (const std::vector<T> &lote : m_lotes)
+            for (const T &valor : lote)
+                f(valor);
+    }
+
+private:
+    static constexpr size_t kTamanho = 1024;
+    std::vector<std::vector<T>> m_lotes;
+    size_t m_total = 0;
 };
 
 int comparaParticipante(const std::optional<qlonglong> &a, const std::optional<qlonglong> &b)
@@ -237,19 +320,21 @@ struct Pessoa {
 
 } // namespace
 
-// What the generation reads once for registers 50, 54, 74 and 75.
+// What the generation reads once for registers 50, 54, 61, 61R, 74 and 75.
 struct TfrmSintegra::Leitura {
     QHash<int, Cfop> cfops;
-    // The purchases' items, then the NF-e's: apart, so that the second never moves the first to
-    // grow beside the rows it is read from.
-    std::array<std::vector<ItemDoPeriodo>, 2> itens;
+    // The purchases' items, then the NF-e's.
+    std::array<Lotes<ItemDoPeriodo>, 2> itens;
+    // The consumer documents' items of registers 61 and 61R: the NFC-e's, then the series-920 NF-e's.
+    std::array<Lotes<ItemConsumidor>, 2> consumidor;
     QHash<qlonglong, Pessoa> pessoas;
     // Products named by the period's documents or moved up to the inventory date (register 75),
-    // and the stock balance of each moved one (register 74), in thousandths.
-    QSet<qlonglong> produtos;
-    QHash<qlonglong, Decimal> saldos;
-    // The registration of those products.
-    QHash<qlonglong, Produto> cadastro;
+    // in the order of their codes once all are read; the stock movements up to the inventory
+    // date, then the balance of each moved product (register 74) in that order.
+    std::vector<qlonglong> produtos;
+    Saldos movimentos, saldos;
+    // The registration of those products, in the order of their codes.
+    std::vector<std::pair<qlonglong, Produto>> cadastro;
 };
 
 TfrmSintegra::TfrmSintegra(db::Connection &conexao, core::Sessao &sessao) : m_conexao(conexao), m_sessao(sessao) {}
@@ -353,32 +438,31 @@ void TfrmSintegra::geraLinhas(const QDate &inicio, const QDate &fim, const QDate
 {
     const QVariantMap periodo{{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("dt1"), inicio},
                               {QStringLiteral("dt2"), fim}};
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
+    QVariantMap comInventario = periodo;
+    comInventario.insert(QStringLiteral("data"), inventario);
     Leitura leitura;
     leitura.cfops = leCfops(m_conexao);
-    leItensDoPeriodo(leitura, periodo);
+    leItensDoPeriodo(leitura, comInventario, inventario);
     GerarRegistro10(inicio, fim);
     GerarRegistro11();
     GerarRegistro50(leitura);
+    db::Query q(m_conexao);
+    q.setReadOnly(true);
     sql::abre(q, sintegrasql::kRegistro53, periodo);
     GerarRegistro53(q);
+    q.close();
     GerarRegistro54(leitura);
     // The items are done with: their memory goes before the registers that follow take theirs.
     leitura.itens = {};
     leitura.pessoas = {};
-    sql::abre(q, sintegrasql::kRegistro61, periodo);
-    GerarRegistro61(q);
-    sql::abre(q, sintegrasql::kRegistro61R, periodo);
-    GerarRegistro61R(q, leitura);
-    leMovimentos(leitura, {{QStringLiteral("empresa"), m_sessao.idEmpresa}, {QStringLiteral("data"), inventario}});
+    GerarRegistro61(leitura);
+    GerarRegistro61R(leitura);
+    leitura.consumidor = {};
+    leMovimentos(leitura, comInventario);
     leProdutos(leitura);
-    QList<qlonglong> chaves(leitura.produtos.cbegin(), leitura.produtos.cend());
-    std::sort(chaves.begin(), chaves.end());
     if (CheckBox1)
-        GerarRegistro74(leitura, chaves, inventario);
-    GerarRegistro75(leitura, chaves, inicio, fim);
-    q.close();
+        GerarRegistro74(leitura, inventario);
+    GerarRegistro75(leitura, inicio, fim);
     GerarRegistro90();
 }
 
@@ -412,70 +496,137 @@ void TfrmSintegra::GerarRegistro11()
     Memo1 << LinhaRegistro11(r);
 }
 
-void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
+void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, const QDate &inventario)
 {
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
     QSet<qlonglong> participantes;
-    for (const bool proprio : {false, true}) {
-        sql::abre(q, proprio ? sintegrasql::kItensNFe : sintegrasql::kItensCompras, periodo);
-        l.itens[proprio].reserve(size_t(q.recordCount()));
-        Colunas c(q);
-        db::Field &documento = c.campo("DOCUMENTO");
-        // The document's columns, read once for its items (they come one after another).
-        ItemDoPeriodo anterior;
-        std::optional<qlonglong> documentoAnterior;
-        for (q.first(); !q.eof(); q.next()) {
-            ItemDoPeriodo i;
-            i.proprio = proprio;
-            i.cfop = textoDe(c.campo("CFOP"));
-            if (proprio) {
-                const Cfop *cfop = cfopDe(i.cfop.valor, l.cfops);
-                if (!cfop || (cfop->tipo != u"E" && cfop->tipo != u"S"))
-                    continue;
-            }
-            if (documento.asInt64() == documentoAnterior) {
-                i.participante = anterior.participante;
-                i.data = anterior.data;
-                i.modelo = anterior.modelo;
-                i.serie = anterior.serie;
-                i.numero = anterior.numero;
-            } else {
-                db::Field &participante = c.campo("PARTICIPANTE");
-                if (!participante.isNull()) {
-                    i.participante = participante.asInt64();
-                    participantes.insert(participante.asInt64());
-                }
-                i.data = c.campo("DATA").asDate();
-                i.modelo = textoDe(c.campo("MODELO"));
-                i.serie = textoDe(c.campo("SERIE"));
-                i.numero = textoDe(c.campo("NUMERO"));
-                documentoAnterior = documento.asInt64();
-                anterior = i;
-            }
-            i.cst = c.texto("CST");
-            i.csosn = c.texto("CSOSN");
-            i.item = c.campo("ITEM").asInteger();
-            db::Field &produto = c.campo("PRODUTO");
-            i.produto = produto.asString();
-            if (!produto.isNull())
-                l.produtos.insert(produto.asInt64());
-            i.qtd = Decimal::de(c.campo("QTD"));
-            if (proprio)
-                i.valor = valorDaOperacao(c);
-            else
-                i.valor = Decimal::de(c.campo("VALOR"));
-            i.desconto = Decimal::de(c.campo("DESCONTO"));
-            i.base = Decimal::de(c.campo("BASE"));
-            i.baseSt = Decimal::de(c.campo("BASE_ST"));
-            i.valorSt = Decimal::de(c.campo("VALOR_ST"));
-            i.icms = Decimal::de(c.campo("ICMS"));
-            i.ipi = Decimal::de(c.campo(proprio ? "VALOR_IPI" : "IPI"));
-            i.aliquota = Decimal::de(c.campo("ALIQUOTA"));
-            l.itens[proprio].push_back(std::move(i));
+    // The document's columns, read once for its items (they come one after another).
+    struct Documento {
+        std::optional<qlonglong> chave, participante;
+        QDate data;
+        Texto modelo, serie, numero;
+        bool declarado = false; // registers 50 and 54 (the NF-e's also by the item's CFOP)
+        bool serie920 = false;  // an NF-e of registers 61 and 61R
+        bool estoque = false;   // moves the stock up to the inventory date
+        bool entra = true;
+    };
+    // A text equal to the one before (a model, a series, a CFOP over and over) shares its string,
+    // so that the registers' sorts find them alike at once and the items hold one copy.
+    const auto partilha = [](Texto novo, const Texto &anterior) {
+        return novo.nulo == anterior.nulo && novo.valor == anterior.valor ? anterior : novo;
+    };
+    struct {
+        Texto modelo, serie, cfop, cst, csosn;
+    } anterior, anteriorConsumidor;
+    const auto documento = [&](const db::RowReader &r, const ColunasItem &c, Documento &d) {
+        const qlonglong chave = r.asScaled(c.documento);
+        if (d.chave == chave)
+            return;
+        d.chave = chave;
+        d.participante = chaveDe(r, c.participante);
+        d.data = r.asDate(c.data);
+        d.modelo = partilha(textoDe(r, c.modelo), d.modelo);
+        d.serie = partilha(textoDe(r, c.serie), d.serie);
+        d.numero = textoDe(r, c.numero);
+        d.serie920 = !d.serie.nulo && igual(d.serie, "920");
+        if (c.ehFiscal >= 0) { // a purchase: model 55 but series 920 declared, the fiscal ones in the stock
+            d.declarado = igual(d.modelo, "55") && !d.serie920;
+            d.estoque = r.asString(c.ehFiscal) == u"S" && d.data <= inventario;
+        } else {
+            const QString movimento = r.asString(c.movimento);
+            d.declarado = !d.serie920;
+            d.estoque = (movimento == u"E" || movimento == u"S") && d.data <= inventario;
+            d.entra = movimento == u"E";
         }
-    }
-    q.close();
+    };
+    // An item of registers 50 and 54.
+    const auto declara = [&](const db::RowReader &r, const ColunasItem &c, const Documento &d, Texto cfop, bool proprio) {
+        ItemDoPeriodo i;
+        i.proprio = proprio;
+        i.cfop = anterior.cfop = partilha(std::move(cfop), anterior.cfop);
+        i.participante = d.participante;
+        if (d.participante)
+            participantes.insert(*d.participante);
+        i.data = d.data;
+        i.modelo = d.modelo;
+        i.serie = d.serie;
+        i.numero = d.numero;
+        anterior.cst = partilha({r.asString(c.cst), false}, anterior.cst);
+        anterior.csosn = partilha({r.asString(c.csosn), false}, anterior.csosn);
+        i.cst = anterior.cst.valor;
+        i.csosn = anterior.csosn.valor;
+        i.item = int(r.asScaled(c.item));
+        i.produto = r.asString(c.produto);
+        if (!r.isNull(c.produto))
+            l.produtos.push_back(r.asScaled(c.produto));
+        i.qtd = Decimal::de(r, c.qtd);
+        i.valor = proprio ? valorDaOperacao(r, c) : Decimal::de(r, c.valor);
+        i.desconto = Decimal::de(r, c.desconto);
+        i.base = Decimal::de(r, c.base);
+        i.baseSt = Decimal::de(r, c.baseSt);
+        i.valorSt = Decimal::de(r, c.valorSt);
+        i.icms = Decimal::de(r, c.icms);
+        i.ipi = Decimal::de(r, proprio ? c.valorIpi : c.ipi);
+        i.aliquota = Decimal::de(r, c.aliquota);
+        l.itens[proprio].push_back(std::move(i));
+    };
+    // An item of registers 61 and 61R; `proprio` a series-920 NF-e.
+    const auto consumidor = [&](const db::RowReader &r, const ColunasItem &c, bool proprio) {
+        ItemConsumidor i;
+        i.data = r.asDate(c.data);
+        int ano = 0, mes = 0;
+        i.data.getDate(&ano, &mes, nullptr);
+        i.mes = ano * 12 + mes - 1;
+        i.modelo = partilha(textoDe(r, c.modelo), anteriorConsumidor.modelo);
+        i.serie = partilha(textoDe(r, c.serie), anteriorConsumidor.serie);
+        anteriorConsumidor.modelo = i.modelo;
+        anteriorConsumidor.serie = i.serie;
+        i.numero = chaveDe(r, c.numero);
+        i.produto = chaveDe(r, c.produto);
+        i.qtd = Decimal::de(r, c.qtd);
+        i.valor61 = proprio ? valorDaOperacao(r, c) : Decimal::de(r, c.total);
+        i.valor61R = Decimal::de(r, proprio ? c.total : c.valorItem);
+        i.base = Decimal::de(r, c.base);
+        i.icms = Decimal::de(r, c.icms);
+        i.aliquota = Decimal::de(r, c.aliquota);
+        l.consumidor[proprio].push_back(std::move(i));
+    };
+
+    std::optional<ColunasItem> c;
+    Documento d;
+    m_conexao.forEachRow(sintegrasql::kItensCompras, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        documento(r, *c, d);
+        if (d.declarado)
+            declara(r, *c, d, textoDe(r, c->cfop), false);
+        if (d.estoque && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->eMedio), true);
+    });
+    c.reset();
+    d = {};
+    m_conexao.forEachRow(sintegrasql::kItensNFe, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        documento(r, *c, d);
+        Texto cfop = textoDe(r, c->cfop);
+        const Cfop *registrado = cfopDe(cfop.valor, l.cfops);
+        // A row moves the stock only when its CFOP is a registered code that moves it.
+        if (d.estoque && registrado && registrado->movEs == u"S" && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), d.entra);
+        if (d.serie920)
+            consumidor(r, *c, true);
+        else if (d.declarado && registrado && (registrado->tipo == u"E" || registrado->tipo == u"S"))
+            declara(r, *c, d, std::move(cfop), true);
+    });
+    c.reset();
+    m_conexao.forEachRow(sintegrasql::kItensNFCe, parametros, [&](const db::RowReader &r) {
+        if (!c)
+            c.emplace(r);
+        consumidor(r, *c, false);
+        if (r.asDate(c->data) <= inventario && !r.isNull(c->produto))
+            movimenta(l.movimentos, r.asScaled(c->produto), Decimal::de(r, c->qtd), false);
+    });
+
     sql::LinhasPorDocumento pessoas(m_conexao, sintegrasql::kPessoas, QStringLiteral("CODIGO"));
     pessoas.le(QList<QVariant>(participantes.cbegin(), participantes.cend()));
     for (const qlonglong codigo : participantes)
@@ -486,64 +637,72 @@ void TfrmSintegra::leItensDoPeriodo(Leitura &l, const QVariantMap &periodo)
         });
 }
 
-void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &inventario)
+void TfrmSintegra::leMovimentos(Leitura &l, const QVariantMap &parametros)
 {
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
     // Each source's rows: entries add, exits subtract. An NF-e row is an entry or an exit by its
     // MOVIMENTO, and counts only when its CFOP is a registered code that moves stock.
     enum class Sentido { Entra, Sai, DaNota };
     const auto soma = [&](const QString &sql, Sentido sentido) {
-        sql::abre(q, sql, inventario);
-        Colunas c(q);
-        db::Field &produto = c.campo("PRODUTO");
-        db::Field &qtd = c.campo("QTD");
-        db::Field *cfop = sentido == Sentido::DaNota ? &c.campo("CFOP") : nullptr;
-        db::Field *movimento = sentido == Sentido::DaNota ? &c.campo("MOVIMENTO") : nullptr;
-        for (q.first(); !q.eof(); q.next()) {
-            if (produto.isNull())
-                continue;
-            if (cfop) {
-                const Cfop *registrado = cfopDe(cfop->asString(), l.cfops);
-                if (!registrado || registrado->movEs != u"S")
-                    continue;
+        int produto = -1, qtd = -1, cfop = -1, movimento = -1;
+        m_conexao.forEachRow(sql, parametros, [&](const db::RowReader &r) {
+            if (produto < 0) {
+                produto = r.column(QStringLiteral("PRODUTO"));
+                qtd = r.column(QStringLiteral("QTD"));
+                cfop = r.findColumn(QStringLiteral("CFOP"));
+                movimento = r.findColumn(QStringLiteral("MOVIMENTO"));
             }
-            const qlonglong codigo = produto.asInt64();
-            Decimal saldo = Decimal::de(qtd);
-            if (sentido == Sentido::Sai || (movimento && movimento->asString() != u"E"))
-                saldo.bruto = -saldo.bruto;
-            auto it = l.saldos.find(codigo);
-            if (it == l.saldos.end())
-                l.saldos.insert(codigo, saldo);
-            else
-                it.value() += saldo;
-        }
+            if (r.isNull(produto))
+                return;
+            if (sentido == Sentido::DaNota) {
+                const Cfop *registrado = cfopDe(r.asString(cfop), l.cfops);
+                if (!registrado || registrado->movEs != u"S")
+                    return;
+            }
+            const bool entra = sentido == Sentido::Entra || (sentido == Sentido::DaNota && r.asString(movimento) == u"E");
+            movimenta(l.movimentos, r.asScaled(produto), Decimal::de(r, qtd), entra);
+        });
     };
     soma(sintegrasql::kMovimentosCompras, Sentido::Entra);
     soma(sintegrasql::kMovimentosNFCe, Sentido::Sai);
     soma(sintegrasql::kMovimentosNFe, Sentido::DaNota);
-    // Every moved product is named in register 75.
-    for (auto it = l.saldos.cbegin(); it != l.saldos.cend(); ++it)
-        l.produtos.insert(it.key());
+    // Each product's balance (exact sums: their order does not matter); every moved product is
+    // named in register 75.
+    std::stable_sort(l.movimentos.begin(), l.movimentos.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[produto, qtd] : l.movimentos) {
+        if (l.saldos.empty() || l.saldos.back().first != produto)
+            l.saldos.emplace_back(produto, Decimal());
+        l.saldos.back().second += qtd;
+        l.produtos.push_back(produto);
+    }
+    l.movimentos = {};
+    std::sort(l.produtos.begin(), l.produtos.end());
+    l.produtos.erase(std::unique(l.produtos.begin(), l.produtos.end()), l.produtos.end());
 }
 
 void TfrmSintegra::leProdutos(Leitura &l)
 {
-    if (l.produtos.isEmpty())
+    if (l.produtos.empty())
         return;
-    const auto [primeiro, ultimo] = std::minmax_element(l.produtos.cbegin(), l.produtos.cend());
-    db::Query q(m_conexao);
-    q.setReadOnly(true);
-    sql::abre(q, sintegrasql::kProdutos, {{QStringLiteral("primeiro"), *primeiro}, {QStringLiteral("ultimo"), *ultimo}});
-    Colunas c(q);
-    db::Field &codigo = c.campo("CODIGO");
-    for (q.first(); !q.eof(); q.next()) {
-        const qlonglong chave = codigo.asInt64();
-        if (!l.produtos.contains(chave))
-            continue;
-        l.cadastro.insert(chave, {textoDe(c.campo("DESCRICAO")), codigo.asString(), c.valor("PR_CUSTO"),
-                                  c.texto("UNIDADE"), c.texto("NCM")});
-    }
+    const qlonglong *primeiro = &l.produtos.front(), *ultimo = &l.produtos.back();
+    int codigo = -1, descricao = -1, custo = -1, unidade = -1, ncm = -1;
+    m_conexao.forEachRow(sintegrasql::kProdutos, {{QStringLiteral("primeiro"), *primeiro}, {QStringLiteral("ultimo"), *ultimo}},
+                         [&](const db::RowReader &r) {
+                             if (codigo < 0) {
+                                 codigo = r.column(QStringLiteral("CODIGO"));
+                                 descricao = r.column(QStringLiteral("DESCRICAO"));
+                                 custo = r.column(QStringLiteral("PR_CUSTO"));
+                                 unidade = r.column(QStringLiteral("UNIDADE"));
+                                 ncm = r.column(QStringLiteral("NCM"));
+                             }
+                             const qlonglong chave = r.asScaled(codigo);
+                             if (!std::binary_search(l.produtos.cbegin(), l.produtos.cend(), chave))
+                                 return;
+                             l.cadastro.push_back({chave, {textoDe(r, descricao), r.asString(codigo),
+                                                           Decimal::de(r, custo).moeda(), r.asString(unidade),
+                                                           r.asString(ncm)}});
+                         });
+    std::sort(l.cadastro.begin(), l.cadastro.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 void TfrmSintegra::GerarRegistro50(const Leitura &l)
@@ -553,15 +712,14 @@ void TfrmSintegra::GerarRegistro50(const Leitura &l)
     std::vector<const ItemDoPeriodo *> itens;
     itens.reserve(l.itens[0].size() + l.itens[1].size());
     for (const auto &fonte : l.itens)
-        for (const ItemDoPeriodo &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemDoPeriodo &i) { itens.push_back(&i); });
     const auto compara = [](const ItemDoPeriodo &a, const ItemDoPeriodo &b) {
         return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
                                  [&] { return int(b.proprio) - int(a.proprio); },
-                                 [&] { return comparaTexto(a.modelo, b.modelo); },
-                                 [&] { return comparaTexto(a.serie, b.serie); },
-                                 [&] { return comparaTexto(a.numero, b.numero); },
-                                 [&] { return comparaTexto(a.cfop, b.cfop); },
+                                 [&] { return comparaTextoRapido(a.modelo, b.modelo); },
+                                 [&] { return comparaTextoRapido(a.serie, b.serie); },
+                                 [&] { return comparaTextoRapido(a.numero, b.numero); },
+                                 [&] { return comparaTextoRapido(a.cfop, b.cfop); },
                                  [&] { return a.aliquota.compara(b.aliquota); },
                                  [&] { return comparaParticipante(a.participante, b.participante); });
     };
@@ -627,26 +785,25 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     std::vector<const ItemDoPeriodo *> itens;
     itens.reserve(l.itens[0].size() + l.itens[1].size());
     for (const auto &fonte : l.itens)
-        for (const ItemDoPeriodo &i : fonte)
-            itens.push_back(&i);
+        fonte.paraCada([&](const ItemDoPeriodo &i) { itens.push_back(&i); });
     std::stable_sort(itens.begin(), itens.end(), [](const ItemDoPeriodo *a, const ItemDoPeriodo *b) {
         return primeiraDiferenca([&] { return comparaData(a->data, b->data); },
                                  [&] { return int(b->proprio) - int(a->proprio); },
                                  [&] { return comparaParticipante(a->participante, b->participante); },
-                                 [&] { return comparaTexto(a->modelo, b->modelo); },
-                                 [&] { return comparaTexto(a->serie, b->serie); },
-                                 [&] { return comparaTexto(a->numero, b->numero); },
+                                 [&] { return comparaTextoRapido(a->modelo, b->modelo); },
+                                 [&] { return comparaTextoRapido(a->serie, b->serie); },
+                                 [&] { return comparaTextoRapido(a->numero, b->numero); },
                                  [&] { return a->item < b->item ? -1 : a->item > b->item ? 1 : 0; })
             < 0;
     });
     for (const ItemDoPeriodo *item : itens) {
         const ItemDoPeriodo &i = *item;
-        const Pessoa pessoa = i.participante ? l.pessoas.value(*i.participante) : Pessoa();
-        if (!pessoa.pessoa)
+        const auto registrada = i.participante ? l.pessoas.constFind(*i.participante) : l.pessoas.constEnd();
+        if (registrada == l.pessoas.constEnd() || !registrada->pessoa)
             throw base::Error(QStringLiteral("Registro 54 (%1): o %2 do documento não está cadastrado.")
                                   .arg(documentoDoItem(i), i.proprio ? QStringLiteral("cliente") : QStringLiteral("fornecedor")));
         Registro54 r;
-        r.cnpj = pessoa.cnpj;
+        r.cnpj = registrada->cnpj;
         r.modelo = i.modelo.valor;
         r.serie = i.serie.valor;
         r.numero = i.numero.valor;
@@ -668,43 +825,95 @@ void TfrmSintegra::GerarRegistro54(const Leitura &l)
     }
 }
 
-void TfrmSintegra::GerarRegistro61(db::Query &q)
+void TfrmSintegra::GerarRegistro61(const Leitura &l)
 {
-    Colunas c(q);
-    for (q.first(); !q.eof(); q.next()) {
+    // One line per day, model, series and rate of each source, NFC-e first, in the order of the
+    // day, model, series and rate.
+    struct Grupo {
+        const ItemConsumidor *primeiro = nullptr;
+        std::optional<qlonglong> numeroInicial, numeroFinal;
+        Decimal total, base, icms;
+    };
+    const auto compara = [](const ItemConsumidor &a, const ItemConsumidor &b) {
+        return primeiraDiferenca([&] { return comparaData(a.data, b.data); },
+                                 [&] { return comparaTextoRapido(a.modelo, b.modelo); },
+                                 [&] { return comparaTextoRapido(a.serie, b.serie); },
+                                 [&] { return a.aliquota.compara(b.aliquota); });
+    };
+    std::vector<Grupo> grupos;
+    for (const auto &fonte : l.consumidor) {
+        const size_t primeiroDaFonte = grupos.size();
+        std::vector<const ItemConsumidor *> itens;
+        itens.reserve(fonte.size());
+        fonte.paraCada([&](const ItemConsumidor &i) { itens.push_back(&i); });
+        std::stable_sort(itens.begin(), itens.end(),
+                         [&](const ItemConsumidor *a, const ItemConsumidor *b) { return compara(*a, *b) < 0; });
+        for (const ItemConsumidor *i : itens) {
+            if (grupos.size() == primeiroDaFonte || compara(*grupos.back().primeiro, *i) != 0)
+                grupos.push_back({i, {}, {}, {}, {}, {}});
+            Grupo &g = grupos.back();
+            if (i->numero) {
+                g.numeroInicial = std::min(g.numeroInicial.value_or(*i->numero), *i->numero);
+                g.numeroFinal = std::max(g.numeroFinal.value_or(*i->numero), *i->numero);
+            }
+            g.total += i->valor61;
+            g.base += i->base;
+            g.icms += i->icms;
+        }
+    }
+    std::stable_sort(grupos.begin(), grupos.end(),
+                     [&](const Grupo &a, const Grupo &b) { return compara(*a.primeiro, *b.primeiro) < 0; });
+    for (const Grupo &g : grupos) {
         Registro61 r;
-        r.emissao = c.campo("DATA").asDate();
-        r.modelo = c.texto("MODELO");
-        r.subserie = c.texto("SERIE");
+        r.emissao = g.primeiro->data;
+        r.modelo = g.primeiro->modelo.valor;
+        r.subserie = g.primeiro->serie.valor;
         r.documento = QStringLiteral("documentos modelo %1, série %2 de %3")
                           .arg(r.modelo.trimmed(), r.subserie.trimmed(), r.emissao.toString(QStringLiteral("dd/MM/yyyy")));
-        r.numeroInicial = c.campo("PRIMEIRO").asInt64();
-        r.numeroFinal = c.campo("ULTIMO").asInt64();
-        r.total = c.valor("TOTAL");
-        r.base = c.valor("BASE");
-        r.icms = c.valor("VALOR");
-        r.aliquota = c.valor("ALIQUOTA");
+        r.numeroInicial = g.numeroInicial.value_or(0);
+        r.numeroFinal = g.numeroFinal.value_or(0);
+        r.total = g.total.moeda();
+        r.base = g.base.moeda();
+        r.icms = g.icms.moeda();
+        r.aliquota = g.primeiro->aliquota.moeda();
         Memo1 << LinhaRegistro61(r);
         ++m_contagem.r61;
     }
 }
 
-void TfrmSintegra::GerarRegistro61R(db::Query &q, Leitura &l)
+void TfrmSintegra::GerarRegistro61R(Leitura &l)
 {
-    Colunas c(q);
-    db::Field &produto = c.campo("PRODUTO");
-    for (q.first(); !q.eof(); q.next()) {
+    // One line per month, product and rate of both sources together, in that order.
+    std::vector<const ItemConsumidor *> itens;
+    for (const auto &fonte : l.consumidor)
+        fonte.paraCada([&](const ItemConsumidor &i) { itens.push_back(&i); });
+    const auto compara = [](const ItemConsumidor &a, const ItemConsumidor &b) {
+        return primeiraDiferenca([&] { return a.mes - b.mes; },
+                                 [&] { return comparaParticipante(a.produto, b.produto); },
+                                 [&] { return a.aliquota.compara(b.aliquota); });
+    };
+    std::stable_sort(itens.begin(), itens.end(),
+                     [&](const ItemConsumidor *a, const ItemConsumidor *b) { return compara(*a, *b) < 0; });
+    for (size_t inicio = 0; inicio < itens.size();) {
+        const ItemConsumidor &primeiro = *itens[inicio];
+        Decimal qtd, valor, base;
+        size_t fim = inicio;
+        for (; fim < itens.size() && compara(primeiro, *itens[fim]) == 0; ++fim) {
+            qtd += itens[fim]->qtd;
+            valor += itens[fim]->valor61R;
+            base += itens[fim]->base;
+        }
+        inicio = fim;
         // Register 75 names the products of these documents too.
-        if (!produto.isNull())
-            l.produtos.insert(produto.asInt64());
+        if (primeiro.produto)
+            l.produtos.push_back(*primeiro.produto);
         Registro61R r;
-        r.mesAno = QStringLiteral("%1%2").arg(c.campo("MES").asInteger(), 2, 10, QChar(u'0'))
-                       .arg(c.campo("ANO").asInteger(), 4, 10, QChar(u'0'));
-        r.produto = c.texto("PRODUTO");
-        r.quantidade = c.valor("QTD");
-        r.valor = c.valor("VALOR");
-        r.base = c.valor("BASE");
-        r.aliquota = c.valor("ALIQUOTA");
+        r.mesAno = QStringLiteral("%1%2").arg(primeiro.data.month(), 2, 10, QChar(u'0')).arg(primeiro.data.year(), 4, 10, QChar(u'0'));
+        r.produto = primeiro.produto ? QString::number(*primeiro.produto) : QString();
+        r.quantidade = qtd.moeda();
+        r.valor = valor.moeda();
+        r.base = base.moeda();
+        r.aliquota = primeiro.aliquota.moeda();
         Memo1 << linhaNomeada(r, &LinhaRegistro61R, [&] {
             return QStringLiteral("produto %1 em %2/%3").arg(r.produto, r.mesAno.left(2), r.mesAno.mid(2));
         });
@@ -712,7 +921,7 @@ void TfrmSintegra::GerarRegistro61R(db::Query &q, Leitura &l)
     }
 }
 
-void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &chaves, const QDate &dataInventario)
+void TfrmSintegra::GerarRegistro74(const Leitura &l, const QDate &dataInventario)
 {
     // The products with a positive balance, by description and code.
     struct Saldo {
@@ -721,13 +930,15 @@ void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &cha
         base::Currency quantidade;
     };
     std::vector<Saldo> saldos;
-    for (const qlonglong chave : chaves) {
-        const auto saldo = l.saldos.constFind(chave);
-        const auto produto = l.cadastro.constFind(chave);
-        if (saldo == l.saldos.constEnd() || saldo->bruto <= 0 || produto == l.cadastro.constEnd())
+    auto saldo = l.saldos.cbegin();
+    for (const auto &[chave, produto] : l.cadastro) {
+        while (saldo != l.saldos.cend() && saldo->first < chave)
+            ++saldo;
+        if (saldo == l.saldos.cend() || saldo->first != chave || saldo->second.bruto <= 0)
             continue;
-        saldos.push_back({&produto.value(), chave, saldo->moeda()});
+        saldos.push_back({&produto, chave, saldo->second.moeda()});
     }
+    const QString uf = m_empresa.value(QStringLiteral("UF")).toString();
     std::stable_sort(saldos.begin(), saldos.end(), [](const Saldo &a, const Saldo &b) {
         const int d = comparaTexto(a.produto->descricao, b.produto->descricao);
         return d != 0 ? d < 0 : a.chave < b.chave;
@@ -739,26 +950,22 @@ void TfrmSintegra::GerarRegistro74(const Leitura &l, const QList<qlonglong> &cha
         r.quantidade = s.quantidade;
         // The stock's value: the balance at the product's cost.
         r.valor = (r.quantidade * s.produto->custo).round(2);
-        r.ufProprietario = m_empresa.value(QStringLiteral("UF")).toString();
+        r.ufProprietario = uf;
         Memo1 << linhaNomeada(r, &LinhaRegistro74, [&] { return QStringLiteral("produto %1").arg(r.produto); });
         ++m_contagem.r74;
     }
 }
 
-void TfrmSintegra::GerarRegistro75(const Leitura &l, const QList<qlonglong> &chaves, const QDate &inicio,
-                                   const QDate &fim)
+void TfrmSintegra::GerarRegistro75(const Leitura &l, const QDate &inicio, const QDate &fim)
 {
-    for (const qlonglong chave : chaves) {
-        const auto p = l.cadastro.constFind(chave);
-        if (p == l.cadastro.constEnd())
-            continue;
+    for (const auto &[chave, p] : l.cadastro) {
         Registro75 r;
-        r.produto = p->codigo;
-        r.ncm = p->ncm;
-        r.descricao = p->descricao.valor;
+        r.produto = p.codigo;
+        r.ncm = p.ncm;
+        r.descricao = p.descricao.valor;
         r.inicio = inicio;
         r.fim = fim;
-        r.unidade = p->unidade;
+        r.unidade = p.unidade;
         Memo1 << linhaNomeada(r, &LinhaRegistro75, [&] { return QStringLiteral("produto %1").arg(r.produto); });
         ++m_contagem.r75;
     }

@@ -59,19 +59,21 @@ private:
     void geraLinhas(const QDate &inicio, const QDate &fim, const QDate &inventario);
     void GerarRegistro10(const QDate &inicio, const QDate &fim);
     void GerarRegistro11();
-    // Registers 50, 54, 74 and 75 are built from rows read once and grouped here.
+    // Registers 50, 54, 61, 61R, 74 and 75 are built from rows read once and grouped here.
     struct Leitura;
-    void leItensDoPeriodo(Leitura &l, const QVariantMap &periodo);
-    void leMovimentos(Leitura &l, const QVariantMap &inventario);
+    // Every item of the period (the period's stock movements up to `inventario` with them).
+    void leItensDoPeriodo(Leitura &l, const QVariantMap &parametros, const QDate &inventario);
+    // The stock movements up to the inventory date outside the period.
+    void leMovimentos(Leitura &l, const QVariantMap &parametros);
     void leProdutos(Leitura &l);
     void GerarRegistro50(const Leitura &l);
     void GerarRegistro53(db::Query &q);
     void GerarRegistro54(const Leitura &l);
-    void GerarRegistro61(db::Query &q);
+    void GerarRegistro61(const Leitura &l);
     // Also gathers the products of the consumer documents for register 75.
-    void GerarRegistro61R(db::Query &q, Leitura &l);
-    void GerarRegistro74(const Leitura &l, const QList<qlonglong> &chaves, const QDate &data);
-    void GerarRegistro75(const Leitura &l, const QList<qlonglong> &chaves, const QDate &inicio, const QDate &fim);
+    void GerarRegistro61R(Leitura &l);
+    void GerarRegistro74(const Leitura &l, const QDate &data);
+    void GerarRegistro75(const Leitura &l, const QDate &inicio, const QDate &fim);
     void GerarRegistro90();
 
     db::Connection &m_conexao;

@@ -55,16 +55,22 @@ public:
     // Amount in hundredths (or, with three decimals, thousandths), without sign or separators.
     Linha &v(const char *campo, const Currency &valor, int largura, int decimais = 2)
     {
-        const Currency arredondado = valor.round(decimais);
-        if (arredondado.isNegative())
-            falha(campo, QStringLiteral("o valor %1 é negativo; o arquivo não aceita valores negativos.")
-                             .arg(arredondado.toString().replace(u'.', u',')));
-        int64_t unidades = arredondado.raw();
+        // Rounded half away from zero to `decimais` places, as Currency::round does, on the
+        // whole number of units itself (a division of 64 bits, not one of 128 per amount).
+        int64_t unidade = 1;
         for (int i = decimais; i < Currency::kDecimals; ++i)
-            unidades /= 10;
+            unidade *= 10;
+        int64_t unidades = valor.raw() / unidade;
+        const int64_t resto = valor.raw() % unidade;
+        if ((resto < 0 ? -resto : resto) * 2 >= unidade)
+            unidades += resto < 0 ? -1 : 1;
+        const auto arredondado = [&] { return Currency::fromRaw(unidades * unidade); };
+        if (unidades < 0)
+            falha(campo, QStringLiteral("o valor %1 é negativo; o arquivo não aceita valores negativos.")
+                             .arg(arredondado().toString().replace(u'.', u',')));
         if (quantosDigitos(unidades) > largura)
             falha(campo, QStringLiteral("o valor %1 não cabe nas %2 posições do campo.")
-                             .arg(arredondado.toString().replace(u'.', u','))
+                             .arg(arredondado().toString().replace(u'.', u','))
                              .arg(largura));
         return numero(unidades, largura);
     }
@@ -73,7 +79,9 @@ public:
     {
         if (!data.isValid())
             falha(campo, QStringLiteral("a data está em branco."));
-        numero(data.year(), 4).numero(data.month(), 2).numero(data.day(), 2);
+        int ano = 0, mes = 0, dia = 0;
+        data.getDate(&ano, &mes, &dia);
+        numero(ano, 4).numero(mes, 2).numero(dia, 2);
         return *this;
     }
     Linha &b(int largura) { return literal(QString(largura, u' ')); }
@@ -119,16 +127,22 @@ public:
         return QString(reinterpret_cast<const QChar *>(m_texto.constData()), m_texto.size());
     }
 
+    static bool pontuacao(QChar c)
+    {
+        switch (c.unicode()) {
+        case u' ': case u'(': case u')': case u',': case u'-': case u'.': case u'/': return true;
+        default: return false;
+        }
+    }
     static QString semPontuacao(const QString &texto)
     {
-        const QStringView pontuacao(u" (),-./");
         // Codes come mostly bare already: then the text itself, without a copy.
-        if (std::none_of(texto.cbegin(), texto.cend(), [&](QChar c) { return pontuacao.contains(c); }))
+        if (std::none_of(texto.cbegin(), texto.cend(), pontuacao))
             return texto;
         QString saida;
         saida.reserve(texto.size());
         for (const QChar c : texto)
-            if (!pontuacao.contains(c))
+            if (!pontuacao(c))
                 saida += c;
         return saida;
     }
@@ -220,7 +234,7 @@ QString LinhaRegistro54(const Registro54 &r)
     if (r.item < 0 || r.item > 990)
         l.falha("Número do item", QStringLiteral("o documento tem o item %1, e o registro aceita até 990 itens por "
                                                  "documento.").arg(r.item));
-    l.literal(QString::number(r.item).rightJustified(3, u'0')).x(r.produto, 14);
+    l.numero(r.item, 3).x(r.produto, 14);
     l.q("Quantidade", r.quantidade, 11).v("Valor do produto", r.valor, 12).v("Desconto", r.desconto, 12);
     l.v("Base de cálculo do ICMS", r.base, 12).v("Base de cálculo do ICMS ST", r.baseSt, 12).v("Valor do IPI", r.ipi, 12);
     l.v("Alíquota", r.aliquota, 4);

@@ -3,6 +3,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/db/Types.h"
+#include "platform/db/Value.h"
 
 #include <cmath>
 
@@ -13,6 +14,13 @@ Texto textoDe(const db::Field &f)
     if (f.isNull())
         return {QString(), true};
     return {f.asString(), false};
+}
+
+Texto textoDe(const db::RowReader &linha, int coluna)
+{
+    if (linha.isNull(coluna))
+        return {QString(), true};
+    return {linha.asString(coluna), false};
 }
 
 namespace {
@@ -108,6 +116,18 @@ Decimal Decimal::de(const db::Field &f)
     if (db::isIntegerType(f.dataType()))
         return {f.asInt64(), 0};
     return {f.asCurrency().raw(), base::Currency::kDecimals};
+}
+
+Decimal Decimal::de(const db::RowReader &linha, int coluna)
+{
+    const db::FieldDef &def = linha.fields()[size_t(coluna)];
+    if (linha.isNull(coluna))
+        return {0, def.type == db::FieldType::Numeric ? def.scale : 0};
+    if (def.type == db::FieldType::Numeric)
+        return {linha.asScaled(coluna), def.scale};
+    if (db::isIntegerType(def.type))
+        return {linha.asScaled(coluna), 0};
+    return {db::value::asCurrency(def, linha.stored(coluna)).raw(), base::Currency::kDecimals};
 }
 
 Decimal &Decimal::operator+=(const Decimal &outro)

@@ -5,12 +5,6 @@ namespace bookkeeping::sintegra::sql {
 
 namespace {
 
-// An NF-e item's value of the operation: the product with its IPI, insurance, expenses, freight
-// and ST, less its discount (the SPED staging reads the item the same way).
-const QString kValorOperacao = QStringLiteral(
-    "(coalesce(d.total, 0) + coalesce(d.valor_ipi, 0) + coalesce(d.seguro, 0) + coalesce(d.despesas, 0)"
-    " + coalesce(d.frete, 0) + coalesce(d.valor_icms_st, 0) - coalesce(d.desconto, 0))");
-
 // The item's CFOP row, found by the table's key: an item's CFOP of four digits is that code
 // (anything else in the four characters matches nothing, instead of stopping the query on a
 // conversion). An outer join keeps the items as the driving rows, one key lookup each; the
@@ -25,19 +19,11 @@ const QString kComprasPeriodo = QStringLiteral(
     " where c.dtentrada between :dt1 and :dt2 and c.status = 'F' and c.modelo = '55'"
     " and coalesce(c.serie, '') <> '920' and c.empresa = :empresa");
 
-// The company's authorised NF-e of the period, entries and exits, but series 920 (register 61).
+// The company's authorised NF-e of the period, entries and exits, but series 920 (register 53).
 const QString kNFePeriodo = QStringLiteral(
     " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo%1"
     " where n.data_emissao between :dt1 and :dt2 and f.tipo in ('E', 'S') and n.situacao = '2'"
     " and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa").arg(kJoinCfop);
-
-// Consumer documents of register 61: transmitted NFC-e and series-920 NF-e of the period.
-const QString kNFCePeriodo = QStringLiteral(
-    " from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
-    " where n.data_emissao between :dt1 and :dt2 and n.situacao = 'T' and n.fkempresa = :empresa");
-const QString kNFe920Periodo = QStringLiteral(
-    " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
-    " where n.data_emissao between :dt1 and :dt2 and n.situacao = '2' and n.serie = '920' and n.fkempresa = :empresa");
 
 } // namespace
 
@@ -46,28 +32,38 @@ const QString kEmpresa = QStringLiteral(
     " e.endereco, e.numero, e.complemento, e.bairro, e.cep, e.responsavel_empresa, e.crt"
     " from empresa e left join cidade c on c.codigo = e.id_cidade where e.codigo = :empresa");
 
-// The items of the period's documents that registers 50 and 54 are built from, read as they are
-// (registers 50 and 54 group and order them in the program: the engine's sorts and groupings of
-// these wide rows took most of the file's time). Purchases received in the period:
+// Each item table is read once for the period: every register of the period's documents (50,
+// 54, 61, 61R) and the stock balances of registers 74 and 75 for those days come from that pass,
+// which the program groups and orders (the engine's sorts and groupings of these wide rows, and
+// a second reading of the same rows, took most of the file's time). The columns come as stored,
+// NULL included. Purchases closed in the period: those of model 55 but series 920 for registers
+// 50 and 54, the fiscal ones (EHFISCAL) for the stock.
 const QString kItensCompras = QStringLiteral(
     "select c.id as documento, c.fornecedor as participante, c.dtentrada as data, c.modelo, c.serie, c.nr_nota as numero,"
-    " cast(i.cfop as varchar(4)) as cfop,"
-    " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.vl_item as valor, i.desconto,"
+    " c.ehfiscal, cast(i.cfop as varchar(4)) as cfop,"
+    " i.cst_icm as cst, i.csosn, i.item, i.fk_produto as produto, i.qtd, i.e_medio, i.vl_item as valor, i.desconto,"
     " i.base_icms as base, i.base_st, i.vl_st as valor_st, i.vl_icms as icms, i.vl_ipi as ipi,"
-    " i.aliq_icms as aliquota%1").arg(kComprasPeriodo);
+    " i.aliq_icms as aliquota from compra c join compra_itens i on i.fk_compra = c.id"
+    " where c.dtentrada between :dt1 and :dt2 and c.status = 'F' and c.empresa = :empresa"
+    " and ((c.modelo = '55' and coalesce(c.serie, '') <> '920') or c.ehfiscal = 'S')");
 
-// The company's NF-e of the period but series 920, with the item's CFOP as typed: the program
-// keeps the items whose CFOP is a registered entry or exit code (as the join of the other
-// registers does). The columns come as stored, NULL included: the program reads a NULL amount
-// as 0 and sums the value of the operation itself (the engine's expressions over these wide
-// rows cost more than the rows' reading).
+// The company's authorised NF-e of the period, every series: series 920 for registers 61 and 61R,
+// the others for registers 50 and 54 when the item's CFOP is a registered entry or exit code (as
+// the join of register 53 reads it), and those that enter or leave (MOVIMENTO) for the stock.
 const QString kItensNFe = QStringLiteral(
     "select n.codigo as documento, n.id_cliente as participante, n.data_emissao as data, n.modelo, n.serie, n.numero,"
-    " d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro, d.despesas,"
-    " d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
+    " n.movimento, d.cfop, d.cst, d.csosn, d.item, d.id_produto as produto, d.qtd, d.total, d.valor_ipi, d.seguro,"
+    " d.despesas, d.frete, d.desconto, d.base_icms as base, d.base_icms_st as base_st, d.valor_icms_st as valor_st,"
     " d.valor_icms as icms, d.aliq_icms as aliquota"
     " from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo where n.data_emissao between :dt1 and :dt2"
-    " and n.situacao = '2' and coalesce(n.serie, '') <> '920' and n.fkempresa = :empresa");
+    " and n.situacao = '2' and n.fkempresa = :empresa");
+
+// The company's transmitted NFC-e of the period: registers 61 and 61R, and the stock.
+const QString kItensNFCe = QStringLiteral(
+    "select n.data_emissao as data, n.modelo, n.serie, n.numero, d.id_produto as produto, d.qtd, d.valor_item,"
+    " d.total, d.base_icms as base, d.valor_icms as icms, d.aliq_icms as aliquota"
+    " from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
+    " where n.data_emissao between :dt1 and :dt2 and n.situacao = 'T' and n.fkempresa = :empresa");
 
 // The registered CFOP codes: their kind (E entry, S exit) and whether they move stock.
 const QString kCfops = QStringLiteral("select codigo, tipo, mov_es from cfop");
@@ -87,41 +83,24 @@ const QString kRegistro53 = QStringLiteral(
     ") g left join pessoa p on p.codigo = g.participante"
     " order by g.data, g.emitente, g.modelo, g.serie, g.numero, g.cfop").arg(kComprasPeriodo, kNFePeriodo);
 
-const QString kRegistro61 = QStringLiteral(
-    "select n.data_emissao as data, n.modelo, n.serie, coalesce(d.aliq_icms, 0) as aliquota,"
-    " min(n.numero) as primeiro, max(n.numero) as ultimo, sum(coalesce(d.total, 0)) as total,"
-    " sum(coalesce(d.base_icms, 0)) as base, sum(coalesce(d.valor_icms, 0)) as valor%1 group by 1, 2, 3, 4"
-    " union all select n.data_emissao, n.modelo, n.serie, coalesce(d.aliq_icms, 0), min(n.numero), max(n.numero),"
-    " sum(%3), sum(coalesce(d.base_icms, 0)), sum(coalesce(d.valor_icms, 0))%2 group by 1, 2, 3, 4"
-    " order by 1, 2, 3, 4").arg(kNFCePeriodo, kNFe920Periodo, kValorOperacao);
-
-// A month's summary per product and rate, as the register is defined: one line per product,
-// month and rate, whatever the days it was sold on.
-const QString kRegistro61R = QStringLiteral(
-    "select x.ano, x.mes, x.produto, x.aliquota, sum(x.qtd) as qtd, sum(x.valor) as valor, sum(x.base) as base from ("
-    " select extract(year from n.data_emissao) as ano, extract(month from n.data_emissao) as mes, d.id_produto as produto,"
-    " coalesce(d.aliq_icms, 0) as aliquota, coalesce(d.qtd, 0) as qtd, cast(coalesce(d.valor_item, 0) as numeric(18,3)) as valor,"
-    " coalesce(d.base_icms, 0) as base%1"
-    " union all select extract(year from n.data_emissao), extract(month from n.data_emissao), d.id_produto,"
-    " coalesce(d.aliq_icms, 0), coalesce(d.qtd, 0), coalesce(d.total, 0), coalesce(d.base_icms, 0)%2"
-    ") x group by 1, 2, 3, 4 order by 1, 2, 3, 4").arg(kNFCePeriodo, kNFe920Periodo);
-
-// The stock movements of registers 74 and 75 up to :data, one statement per source, their
-// columns as stored: the program balances them per product (one statement with the three
-// sources, its signs and its conversions took twice the time of these). Closed fiscal purchases
-// enter:
+// The stock movements of registers 74 and 75 up to :data outside the period (the period's own
+// come with its items), one statement per source, their columns as stored: the program balances
+// them per product. Closed fiscal purchases enter:
 const QString kMovimentosCompras = QStringLiteral(
     "select i.fk_produto as produto, i.e_medio as qtd from compra c join compra_itens i on i.fk_compra = c.id"
-    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and c.empresa = :empresa");
+    " where c.status = 'F' and c.ehfiscal = 'S' and c.dtentrada <= :data and (c.dtentrada < :dt1 or c.dtentrada > :dt2)"
+    " and c.empresa = :empresa");
 // Transmitted NFC-e leave:
 const QString kMovimentosNFCe = QStringLiteral(
     "select d.id_produto as produto, d.qtd from nfce_master n join nfce_detalhe d on d.fkvenda = n.codigo"
-    " where n.situacao = 'T' and n.data_emissao <= :data and n.fkempresa = :empresa");
+    " where n.situacao = 'T' and n.data_emissao <= :data and (n.data_emissao < :dt1 or n.data_emissao > :dt2)"
+    " and n.fkempresa = :empresa");
 // Authorised NF-e that enter (MOVIMENTO "E") or leave ("S"), with the item's CFOP: a row counts
 // only when its CFOP is a registered code that moves stock.
 const QString kMovimentosNFe = QStringLiteral(
     "select d.id_produto as produto, d.qtd, d.cfop, n.movimento from nfe_master n join nfe_detalhe d on d.fknfe = n.codigo"
-    " where n.situacao = '2' and n.movimento in ('E', 'S') and n.data_emissao <= :data and n.fkempresa = :empresa");
+    " where n.situacao = '2' and n.movimento in ('E', 'S') and n.data_emissao <= :data"
+    " and (n.data_emissao < :dt1 or n.data_emissao > :dt2) and n.fkempresa = :empresa");
 
 // The products registers 74 and 75 name, from the first key to the last (:primeiro, :ultimo):
 // one statement, the program keeping the ones it names.

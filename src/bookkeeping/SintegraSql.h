@@ -6,15 +6,15 @@
 
 namespace bookkeeping::sintegra::sql {
 
-// Parameters: :empresa, :dt1, :dt2 (the period), :data (the inventory date).
+// Parameters: :empresa, :dt1, :dt2 (the period), :data (the inventory date; the movements take
+// the period's dates too).
 extern const QString kEmpresa;
 extern const QString kItensCompras;
 extern const QString kItensNFe;
+extern const QString kItensNFCe;
 extern const QString kCfops;
 extern const QString kPessoas;
 extern const QString kRegistro53;
-extern const QString kRegistro61;
-extern const QString kRegistro61R;
 extern const QString kMovimentosCompras;
 extern const QString kMovimentosNFCe;
 extern const QString kMovimentosNFe;

@@ -461,6 +461,7 @@ void TfrmCadNFe::gravaItemNaTransacao(ItemNFe &item, const ExtrasItem *extras)
 {
     if (codigoNota == 0 && !GravaCabecalho())
         return;
+    m_gravada = false; // a changed item is saved with F2 again before it is transmitted
     if (cabecalho.value(u"SITUACAO"_s).toString() != u"1")
         throw base::Error(u"A NF-e não está aberta para alteração."_s);
     if (item.QTD <= 0)
@@ -549,6 +550,7 @@ bool TfrmCadNFe::ExcluiItem(int codigoItem)
                                                         {{u"c"_s, codigoNota}}).toString();
     if (situacao != u"1")
         return false;
+    m_gravada = false;
     db::Transaction t(m_dados.Conexao);
     for (const ItemNFe &item : Itens())
         if (item.CODIGO == codigoItem && geraEstoque(item))

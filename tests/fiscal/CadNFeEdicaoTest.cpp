@@ -321,14 +321,18 @@ TEST_F(CadNFe, WindowTypesInTheGridsAndTotalsAndKeepsTheCardAndTheReferences)
         f.btnIncluir->click();
     }
     ASSERT_EQ(t.Itens().size(), 2u);
-
     // A quantity typed in the item grid: the rules run and stock follows.
     QAbstractItemModel *m = f.gridItens->model();
-    int qtd = -1;
-    for (int c = 0; c < m->columnCount(); ++c)
+    int qtd = -1, produto = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
         if (m->headerData(c, Qt::Horizontal).toString() == u"Qtd.")
             qtd = c;
+        if (m->headerData(c, Qt::Horizontal).toString() == u"Produto")
+            produto = c;
+    }
     ASSERT_GE(qtd, 0);
+    ASSERT_GE(produto, 0);
+    EXPECT_EQ(m->index(0, produto).data().toString(), u"PRODUTO 30 (R$ 20,00)"_s);
     ASSERT_TRUE(m->setData(m->index(0, qtd), u"4"_s));
     QApplication::processEvents();
     EXPECT_EQ(t.Itens()[0].TOTAL, Currency(80));

@@ -245,6 +245,11 @@ TEST_F(CadNFe, TheControlsFollowTheStatusAndAfterF2AnOpenNoteOffersTransmission)
     t.HeaderAlterado();
     EXPECT_TRUE(t.AjustaTela().gravar);
     EXPECT_FALSE(t.AjustaTela().transmitir);
+    // A changed item, like a changed header, asks for F2 again.
+    ASSERT_TRUE(t.Gravar());
+    t.AlteraQuantidade(item.CODIGO, 2);
+    EXPECT_TRUE(t.AjustaTela().gravar);
+    EXPECT_FALSE(t.AjustaTela().transmitir);
 }
 
 TEST_F(CadNFe, ANoteOfAnotherPurposeNeedsTheReferencedKeyWhichIsStoredAndReadBack)

@@ -212,3 +212,23 @@ TEST_F(PreencheNFeTest, TheTechnicalResponsibleAndTheFuelGroupAreFilledAndTheNot
 }
 
 } // namespace fiscaltest
+
+namespace fiscaltest {
+
+// A header whose subtotal no item can absorb: the correction gives up with a message instead of
+// looping, and leaves nothing in the list.
+TEST_F(PreencheNFeTest, AProductValueThatCannotBeCorrectedFailsWithAMessageAndLeavesNothing)
+{
+    gravaNota();
+    executa(u"delete from NFE_DETALHE where FKNFE = 1"_s);
+    try {
+        preenche();
+        ADD_FAILURE() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Não foi possível acertar o valor dos produtos (0,00) com o subtotal da nota (7,00)"_s))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(nfe->DAZuNFe.NotasFiscais().Count(), 0);
+}
+
+} // namespace fiscaltest

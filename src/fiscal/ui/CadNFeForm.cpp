@@ -574,7 +574,9 @@ void CadNFeForm::atualiza()
     cbFinalidade->setCurrentIndex(c.value(u"FINALIDADE"_s).toInt());
     cbMovimento->setCurrentIndex(c.value(u"MOVIMENTO"_s).toString() == u"S" ? 1 : 0);
     cbIndPag->setCurrentIndex(c.value(u"INDPAG"_s).toInt());
-    m_itens.setSql(u"select d.*, p.DESCRICAO as DESCRICAO_PRODUTO from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO "
+    // The product as the product list shows it: its description and sale price with a decimal comma.
+    m_itens.setSql(u"select d.*, p.DESCRICAO || ' (R$ ' || replace(cast(cast(p.PR_VENDA as numeric(18,2)) as varchar(20)), '.', ',') "
+                   "|| ')' as DESCRICAO_PRODUTO from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO "
                    "where d.FKNFE = :n order by d.ITEM"_s);
     m_itens.paramByName(u"n"_s).setAsInteger(m_logica.codigoNota);
     m_itens.open();

@@ -233,10 +233,8 @@ void Connection::clearPrepared()
     m_tables.clear();
 }
 
-qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params, std::vector<Row> *rows,
-                       std::vector<FieldDef> *fields, bool keepPrepared)
+void Connection::attachedOnce(const std::function<void()> &body, const std::function<bool()> &repeatable)
 {
-    const size_t rowsBefore = rows ? rows->size() : 0;
     for (int attempt = 0;; ++attempt) {
         const bool earlierWrites = m_dirty || m_depth > 0;
         try {
@@ -245,31 +243,46 @@ qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params
                     throw DatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
                 connect();
             }
-            std::unique_ptr<driver::Statement> once;
-            driver::Statement &statement = prepared(sql, once, keepPrepared);
-            const qint64 affected = statement.execute(params, rows);
-            // A statement that failed undid its own changes, so only one that ran counts as
-            // pending work.
-            if (!statement.isSelect())
-                m_dirty = true;
-            if (fields) // after the run: a driver may type expression columns from their values
-                *fields = statement.columns();
-            return affected;
+            body();
+            return;
         } catch (const DatabaseError &e) {
             if (attempt > 0 || !m_autoReconnect || !e.isConnectionLost())
                 throw;
             // The attachment is lost: connect again (running afterConnect). Work pending in the
             // lost transaction is gone, so the caller hears of it; a lone statement runs again.
             reconnect();
-            if (earlierWrites)
+            if (earlierWrites || !repeatable())
                 throw;
-            if (rows)
-                rows->resize(rowsBefore);
         }
     }
 }
 
-qint64 Connection::execSQL(const QString &sql, const QVariantMap &params)
+qint64 Connection::run(const QString &sql, const std::vector<ParamValue> &params, std::vector<Row> *rows,
+                       std::vector<FieldDef> *fields, bool keepPrepared)
+{
+    const size_t rowsBefore = rows ? rows->size() : 0;
+    qint64 affected = 0;
+    attachedOnce(
+        [&] {
+            std::unique_ptr<driver::Statement> once;
+            driver::Statement &statement = prepared(sql, once, keepPrepared);
+            affected = statement.execute(params, rows);
+            // A statement that failed undid its own changes, so only one that ran counts as
+            // pending work.
+            if (!statement.isSelect())
+                m_dirty = true;
+            if (fields) // after the run: a driver may type expression columns from their values
+                *fields = statement.columns();
+        },
+        [&] {
+            if (rows)
+                rows->resize(rowsBefore);
+            return true;
+        });
+    return affected;
+}
+
+std::vector<ParamValue> Connection::named(const QString &sql, const QVariantMap &params, QString &positional)
 {
     const sqltext::Parsed parsed = sqltext::parseParams(sql);
     std::vector<ParamValue> values;
@@ -283,7 +296,32 @@ qint64 Connection::execSQL(const QString &sql, const QVariantMap &params)
             throw DatabaseError(QStringLiteral("Parâmetro '%1' não informado.").arg(name));
         values.push_back(value::paramFrom(it.value()));
     }
-    return run(parsed.sql, values);
+    positional = parsed.sql;
+    return values;
+}
+
+qint64 Connection::execSQL(const QString &sql, const QVariantMap &params)
+{
+    QString positional;
+    const std::vector<ParamValue> values = named(sql, params, positional);
+    return run(positional, values);
+}
+
+void Connection::forEachRow(const QString &sql, const QVariantMap &params, const std::function<void(const RowReader &)> &visit)
+{
+    QString positional;
+    const std::vector<ParamValue> values = named(sql, params, positional);
+    bool handed = false;
+    attachedOnce(
+        [&] {
+            std::unique_ptr<driver::Statement> once;
+            prepared(positional, once, true).forEachRow(values, [&](const RowReader &row) {
+                handed = true;
+                visit(row);
+            });
+        },
+        // Rows already handed over cannot be taken back.
+        [&] { return !handed; });
 }
 
 const TableInfo &Connection::tableInfo(const QString &table)

@@ -68,6 +68,9 @@ public:
     // asked. Prepared statements are kept for the next call with the same text.
     qint64 run(const QString &sql, const std::vector<ParamValue> &params, std::vector<Row> *rows = nullptr,
                std::vector<FieldDef> *fields = nullptr, bool keepPrepared = true);
+    // Runs a select with named parameters, bound as execSQL binds them, and hands each row to
+    // `visit` as it is fetched (RowReader.h), keeping none: one pass over many rows, no dataset.
+    void forEachRow(const QString &sql, const QVariantMap &params, const std::function<void(const RowReader &)> &visit);
     // Forgets prepared statements (before DDL that could find them in use).
     void clearPrepared();
 
@@ -94,6 +97,11 @@ private:
     void retained();
     void reconnect();
     driver::Statement &prepared(const QString &sql, std::unique_ptr<driver::Statement> &once, bool keep);
+    // Runs `body` attached; after a lost attachment, attaches again and runs it once more when
+    // no earlier work was lost and `repeatable` allows it.
+    void attachedOnce(const std::function<void()> &body, const std::function<bool()> &repeatable);
+    // The statement's positional text and its values, taken by name from `params`.
+    static std::vector<ParamValue> named(const QString &sql, const QVariantMap &params, QString &positional);
 
     ConnectionParams m_params;
     std::unique_ptr<driver::Session> m_session;

@@ -14,6 +14,8 @@
 
 namespace db {
 
+class RowReader;
+
 // A row as the dataset keeps it: one value per field in its storage form (see Value.h).
 using Row = std::vector<QVariant>;
 
@@ -66,6 +68,9 @@ public:
     // Runs the statement in the session's transaction; every returned row is appended to `rows`
     // when it is not null. Returns the rows inserted, updated or deleted.
     virtual qint64 execute(const std::vector<ParamValue> &params, std::vector<Row> *rows) = 0;
+    // Runs a select and hands each row to `visit` as it is fetched (RowReader.h), keeping none;
+    // by default through execute's rows.
+    virtual void forEachRow(const std::vector<ParamValue> &params, const std::function<void(const RowReader &)> &visit);
 };
 
 // One attachment to a database with its single transaction.

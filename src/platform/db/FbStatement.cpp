@@ -2,6 +2,7 @@
 #include "platform/db/FbSession.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/RowReader.h"
 
 #include <ibase.h>
 
@@ -101,13 +102,19 @@ public:
     const std::vector<FieldDef> &columns() const override { return m_defs; }
     bool isSelect() const override { return m_select; }
     qint64 execute(const std::vector<ParamValue> &params, std::vector<Row> *rows) override;
+    void forEachRow(const std::vector<ParamValue> &params, const RowVisitor &visit) override;
 
 private:
+    class Reader;
+    // Opens the select's cursor and calls `fetched` for each row in the output buffer.
+    void fetchAll(const std::vector<ParamValue> &params, const std::function<void()> &fetched);
+    QVariant readValue(size_t i);
     IMessageMetadata *inputMetadata(const std::vector<ParamValue> &params);
     unsigned textLength(unsigned i);
     void describeParam(IMetadataBuilder *builder, unsigned i, const ParamValue &p);
     void fillInput(IMessageMetadata *meta, const std::vector<ParamValue> &params);
     void readRow(Row &row);
+    static QByteArrayView textOf(const Column &c, const unsigned char *at);
     static QVariant readText(const Column &c, const unsigned char *at);
     QByteArray readBlob(const ISC_QUAD &id);
     ISC_QUAD writeBlob(const QByteArray &data, bool text);
@@ -306,6 +313,15 @@ qint64 Statement::execute(const std::vector<ParamValue> &params, std::vector<Row
 {
     if (params.size() != m_inCount)
         throw DatabaseError(QStringLiteral("O comando espera %1 parâmetros e recebeu %2.").arg(m_inCount).arg(params.size()));
+    if (m_select) {
+        fetchAll(params, [&] {
+            if (!rows)
+                return;
+            rows->emplace_back();
+            readRow(rows->back());
+        });
+        return 0;
+    }
     return guarded([&]() -> qint64 {
         Status st;
         ITransaction *tra = m_session.transaction();
@@ -313,22 +329,6 @@ qint64 Statement::execute(const std::vector<ParamValue> &params, std::vector<Row
         if (m_inCount)
             fillInput(in, params);
         unsigned char *inBuf = m_inCount ? m_inBuffer.data() : nullptr;
-        if (m_select) {
-            IResultSet *rs = m_statement->openCursor(&st, tra, in, inBuf, m_out, 0);
-            try {
-                while (rs->fetchNext(&st, m_outBuffer.data()) == IStatus::RESULT_OK) {
-                    if (!rows)
-                        continue;
-                    rows->emplace_back();
-                    readRow(rows->back());
-                }
-                rs->close(&st);
-            } catch (...) {
-                rs->release();
-                throw;
-            }
-            return 0;
-        }
         const bool returns = !m_defs.empty();
         m_statement->execute(&st, tra, in, inBuf, returns ? m_out : nullptr, returns ? m_outBuffer.data() : nullptr);
         if (returns && rows) {
@@ -339,7 +339,84 @@ qint64 Statement::execute(const std::vector<ParamValue> &params, std::vector<Row
     });
 }
 
-QVariant Statement::readText(const Column &c, const unsigned char *at)
+void Statement::fetchAll(const std::vector<ParamValue> &params, const std::function<void()> &fetched)
+{
+    guarded([&] {
+        Status st;
+        ITransaction *tra = m_session.transaction();
+        IMessageMetadata *in = m_inCount ? inputMetadata(params) : m_in;
+        if (m_inCount)
+            fillInput(in, params);
+        IResultSet *rs = m_statement->openCursor(&st, tra, in, m_inCount ? m_inBuffer.data() : nullptr, m_out, 0);
+        try {
+            while (rs->fetchNext(&st, m_outBuffer.data()) == IStatus::RESULT_OK)
+                fetched();
+            rs->close(&st);
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+    });
+}
+
+// The row in the output buffer, its numbers, texts and dates read in place.
+class Statement::Reader : public RowReader {
+public:
+    explicit Reader(Statement &s) : RowReader(s.m_defs), m_s(s) {}
+    bool isNull(int i) const override
+    {
+        return *reinterpret_cast<const short *>(m_s.m_outBuffer.data() + m_s.m_cols[size_t(i)].nullOffset) != 0;
+    }
+    QVariant stored(int i) const override { return m_s.readValue(size_t(i)); }
+    qint64 asScaled(int i) const override
+    {
+        const Column &c = m_s.m_cols[size_t(i)];
+        const unsigned char *at = m_s.m_outBuffer.data() + c.offset;
+        if (isNull(i))
+            return 0;
+        switch (c.type) {
+        case SQL_SHORT: return *reinterpret_cast<const short *>(at);
+        case SQL_LONG: return *reinterpret_cast<const ISC_LONG *>(at);
+        case SQL_INT64: return *reinterpret_cast<const ISC_INT64 *>(at);
+        default: return RowReader::asScaled(i);
+        }
+    }
+    QString asString(int i) const override
+    {
+        const Column &c = m_s.m_cols[size_t(i)];
+        const bool text = (c.type == SQL_TEXT || c.type == SQL_VARYING) && (c.charset & 0xFF) != kCharsetOctets;
+        const bool integer = (c.type == SQL_SHORT || c.type == SQL_LONG || c.type == SQL_INT64) && c.scale == 0;
+        if (isNull(i))
+            return QString();
+        if (text)
+            return QString::fromUtf8(textOf(c, m_s.m_outBuffer.data() + c.offset));
+        if (integer)
+            return QString::number(asScaled(i));
+        return RowReader::asString(i);
+    }
+    QDate asDate(int i) const override
+    {
+        const Column &c = m_s.m_cols[size_t(i)];
+        if (c.type != SQL_TYPE_DATE || isNull(i))
+            return RowReader::asDate(i);
+        return QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE *>(m_s.m_outBuffer.data() + c.offset) + kDateEpoch);
+    }
+
+private:
+    Statement &m_s;
+};
+
+void Statement::forEachRow(const std::vector<ParamValue> &params, const RowVisitor &visit)
+{
+    if (params.size() != m_inCount)
+        throw DatabaseError(QStringLiteral("O comando espera %1 parâmetros e recebeu %2.").arg(m_inCount).arg(params.size()));
+    if (!m_select)
+        throw DatabaseError(QStringLiteral("O comando não é uma consulta."));
+    const Reader reader(*this);
+    fetchAll(params, [&] { visit(reader); });
+}
+
+QByteArrayView Statement::textOf(const Column &c, const unsigned char *at)
 {
     const char *data = reinterpret_cast<const char *>(at);
     qsizetype len = c.length;
@@ -347,51 +424,55 @@ QVariant Statement::readText(const Column &c, const unsigned char *at)
         len = *reinterpret_cast<const unsigned short *>(at);
         data += sizeof(unsigned short);
     }
-    if ((c.charset & 0xFF) == kCharsetOctets)
-        return QByteArray(data, len);
-    if (c.type == SQL_TEXT) // CHAR is blank-padded; the padding is not part of the value
+    if (c.type == SQL_TEXT && (c.charset & 0xFF) != kCharsetOctets) // CHAR is blank-padded; the padding is not part of the value
         while (len > 0 && data[len - 1] == ' ')
             --len;
-    return QString::fromUtf8(data, len);
+    return QByteArrayView(data, len);
+}
+
+QVariant Statement::readText(const Column &c, const unsigned char *at)
+{
+    const QByteArrayView text = textOf(c, at);
+    if ((c.charset & 0xFF) == kCharsetOctets)
+        return text.toByteArray();
+    return QString::fromUtf8(text);
 }
 
 void Statement::readRow(Row &row)
 {
-    const unsigned char *buf = m_outBuffer.data();
     row.resize(m_cols.size());
-    for (size_t i = 0; i < m_cols.size(); ++i) {
-        const Column &c = m_cols[i];
-        if (*reinterpret_cast<const short *>(buf + c.nullOffset) != 0) {
-            row[i] = QVariant();
-            continue;
-        }
-        const unsigned char *at = buf + c.offset;
-        switch (c.type) {
-        case SQL_TEXT:
-        case SQL_VARYING: row[i] = readText(c, at); break;
-        case SQL_SHORT: row[i] = qlonglong(*reinterpret_cast<const short *>(at)); break;
-        case SQL_LONG: row[i] = qlonglong(*reinterpret_cast<const ISC_LONG *>(at)); break;
-        case SQL_INT64: row[i] = qlonglong(*reinterpret_cast<const ISC_INT64 *>(at)); break;
-        case SQL_FLOAT: row[i] = double(*reinterpret_cast<const float *>(at)); break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: row[i] = *reinterpret_cast<const double *>(at); break;
-        case SQL_BOOLEAN: row[i] = *at != 0; break;
-        case SQL_TYPE_DATE:
-            row[i] = QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE *>(at) + kDateEpoch);
-            break;
-        case SQL_TYPE_TIME: row[i] = fromIscTime(*reinterpret_cast<const ISC_TIME *>(at)); break;
-        case SQL_TIMESTAMP: {
-            const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(at);
-            row[i] = QDateTime(QDate::fromJulianDay(ts->timestamp_date + kDateEpoch), fromIscTime(ts->timestamp_time));
-            break;
-        }
-        case SQL_BLOB: {
-            const QByteArray data = readBlob(*reinterpret_cast<const ISC_QUAD *>(at));
-            row[i] = c.subType == 1 ? QVariant(QString::fromUtf8(data)) : QVariant(data);
-            break;
-        }
-        default: row[i] = QVariant(); break;
-        }
+    for (size_t i = 0; i < m_cols.size(); ++i)
+        row[i] = readValue(i);
+}
+
+QVariant Statement::readValue(size_t i)
+{
+    const unsigned char *buf = m_outBuffer.data();
+    const Column &c = m_cols[i];
+    if (*reinterpret_cast<const short *>(buf + c.nullOffset) != 0)
+        return QVariant();
+    const unsigned char *at = buf + c.offset;
+    switch (c.type) {
+    case SQL_TEXT:
+    case SQL_VARYING: return readText(c, at);
+    case SQL_SHORT: return qlonglong(*reinterpret_cast<const short *>(at));
+    case SQL_LONG: return qlonglong(*reinterpret_cast<const ISC_LONG *>(at));
+    case SQL_INT64: return qlonglong(*reinterpret_cast<const ISC_INT64 *>(at));
+    case SQL_FLOAT: return double(*reinterpret_cast<const float *>(at));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *reinterpret_cast<const double *>(at);
+    case SQL_BOOLEAN: return *at != 0;
+    case SQL_TYPE_DATE: return QDate::fromJulianDay(*reinterpret_cast<const ISC_DATE *>(at) + kDateEpoch);
+    case SQL_TYPE_TIME: return fromIscTime(*reinterpret_cast<const ISC_TIME *>(at));
+    case SQL_TIMESTAMP: {
+        const auto *ts = reinterpret_cast<const ISC_TIMESTAMP *>(at);
+        return QDateTime(QDate::fromJulianDay(ts->timestamp_date + kDateEpoch), fromIscTime(ts->timestamp_time));
+    }
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(*reinterpret_cast<const ISC_QUAD *>(at));
+        return c.subType == 1 ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+    }
+    default: return QVariant();
     }
 }
 

@@ -176,6 +176,48 @@ TEST_F(Sintegra, InventoryOnlyWhenTicked_ValueIsQuantityTimesCost)
     EXPECT_EQ(r74[0].mid(79, 2), QStringLiteral("PR"));
 }
 
+// The stock at a date inside the period: movements before the period count with the period's own
+// up to the date; a purchase counts in the stock when it is fiscal, in registers 50 and 54 when
+// it is of model 55, whichever the other.
+TEST_F(Sintegra, InventoryInsideThePeriod_CountsEarlierMonthsAndOnlyFiscalPurchases)
+{
+    db::Connection &c = connection();
+    produtoFiscal(1, 2.5, "102", "000");
+    const auto compraDe = [&](int id, const QDate &data, double qtd, const char *modelo, const char *fiscal) {
+        compra(c, {{"ID", id}, {"FORNECEDOR", 10}, {"NR_NOTA", QString::number(id)}, {"DTENTRADA", data},
+                   {"MODELO", modelo}, {"EHFISCAL", fiscal}});
+        itemCompra(c, {{"ID", id}, {"FK_COMPRA", id}, {"FK_PRODUTO", 1}, {"QTD", qtd}, {"E_MEDIO", qtd}, {"VL_ITEM", 10}});
+    };
+    compraDe(1, QDate(2025, 2, 10), 10, "55", "S");   // before the period: stock
+    compraDe(2, QDate(2025, 3, 10), 100, "55", "N");  // 50 and 54, no stock
+    compraDe(3, QDate(2025, 3, 12), 7, "01", "S");    // stock only
+    compraDe(4, QDate(2025, 3, 20), 1000, "55", "S"); // 50 and 54, after the inventory date
+    compraDe(5, QDate(2025, 4, 1), 1000, "55", "S");  // after both
+    nfce(c, {{"CODIGO", 1}, {"NUMERO", 1}, {"DATA_EMISSAO", QDate(2025, 2, 20)}});
+    itemNFCe(c, {{"CODIGO", 1}, {"FKVENDA", 1}, {"ID_PRODUTO", 1}, {"QTD", 1}, {"VALOR_ITEM", 10}, {"TOTAL", 10}});
+    nfe(c, {{"CODIGO", 1}, {"NUMERO", 5}, {"ID_CLIENTE", 11}, {"DATA_EMISSAO", QDate(2025, 2, 25)}});
+    itemNFe(c, {{"CODIGO", 1}, {"FKNFE", 1}, {"ID_PRODUTO", 1}, {"QTD", 2}, {"TOTAL", 20}});
+    c.commit();
+
+    bookkeeping::TfrmSintegra tela(connection(), sessao);
+    tela.FormShow();
+    tela.CheckBox1 = true;
+    tela.MaskEdit3 = QStringLiteral("15/03/2025");
+    tela.gera(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    testsupport::guardaArquivoArtefato(QStringLiteral("sintegra/%1.txt").arg(testsupport::nomeDoCaso()), tela.arquivo);
+    const ArquivoLido lido = confereArquivo(tela.arquivo);
+    const QStringList r50 = doTipo(lido, QStringLiteral("50"));
+    ASSERT_EQ(r50.size(), 2);
+    EXPECT_EQ(r50[0].mid(45, 6), QStringLiteral("000002"));
+    EXPECT_EQ(r50[1].mid(45, 6), QStringLiteral("000004"));
+    EXPECT_EQ(doTipo(lido, QStringLiteral("54")).size(), 2);
+    // 10 in February, 1 and 2 out in February, 7 in on 12 March: 14 at 2,50.
+    const QStringList r74 = doTipo(lido, QStringLiteral("74"));
+    ASSERT_EQ(r74.size(), 1);
+    EXPECT_EQ(r74[0].mid(2, 8 + 14 + 13 + 13), QStringLiteral("202503151             0000000014000" "0000000003500"));
+    EXPECT_EQ(doTipo(lido, QStringLiteral("75")).size(), 1);
+}
+
 TEST_F(Sintegra, SameMonthTwiceReplacesTheFile)
 {
     bookkeeping::TfrmSintegra tela(connection(), sessao);
