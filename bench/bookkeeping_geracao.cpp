@@ -2,18 +2,22 @@
 // staging, filling (block C in passes) and writing. Reported per dialog: the whole run, the fill
 // and write after the staging (elapsed and processor time, the latter less shaken by a busy
 // machine), the peak memory of the whole run and of the fill and write, and the same bytes
-// through a plain buffered write in a process of its own, forked at the end of the run.
+// through a plain buffered write in a process of its own, forked at the end of the run. Beside them,
+// the engine's own share: the bare reads of the rows the file is made of.
 #include "MassaSpedBench.h"
 #include "MedidasBench.h"
 
 #include "bookkeeping/geracao/FrmSpedSP.h"
+#include "bookkeeping/geracao/CamposSped.h"
 #include "bookkeeping/geracao/FrmSpedSf.h"
 #include "core/Sessao.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 
 namespace {
 
@@ -72,6 +77,37 @@ Ambiente &ambiente()
     return *g_ambiente;
 }
 
+// The floor the engine sets: the processor time of the bare statements that hand over the staged
+// rows the file is made of (the documents, the items the dialog writes, the summaries and block
+// 0's tables), each read once and its rows thrown away, nothing converted or kept. The lower of
+// two rounds: the first after a commit also pays for collecting the rows the generation deleted.
+double leituraDoMotor(db::Connection &c, bool fiscal)
+{
+    const QString documentos = QStringLiteral("select %1 from sped_c100 where fk_sped = 1 order by ind_oper, num_doc, codigo")
+                                   .arg(bookkeeping::campos::kColunasDocumento);
+    QString itens = QStringLiteral("select %1 from sped_c100 c join sped_c170 i on i.fk_c100 = c.codigo where c.fk_sped = 1"
+                                   " and c.cod_mod in ('55', '65')")
+                        .arg(QStringLiteral("i.") + bookkeeping::campos::kColunasItem.split(QStringLiteral(", ")).join(QStringLiteral(", i.")));
+    itens += fiscal ? QStringLiteral(" and c.ind_oper = '0'") : QStringLiteral(" and c.cod_sit not in ('02', '03', '04', '05')");
+    QStringList sqls{documentos, itens, QStringLiteral("select * from sped_participantes where fk_sped = 1"),
+                     QStringLiteral("select * from sped_unidade where fk_sped = 1"),
+                     QStringLiteral("select * from sped_produtos where fk_sped = 1")};
+    if (fiscal)
+        sqls << QStringLiteral("select fk_c100, cst_icms, cfop, aliq_icms, vl_opr, vl_bc_icms, vl_icms, vl_bc_icms_st,"
+                               " vl_icms_st, vl_red_bc, vl_ipi from sped_c190")
+             << QStringLiteral("select distinct i.fk_produto, i.fk_unidade from sped_c170 i join sped_c100 c on"
+                               " c.codigo = i.fk_c100 where c.fk_sped = 1 and c.ind_oper = '0' and c.cod_mod in ('55', '65')");
+    double menor = 0;
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        const double cpu = segundosCpu();
+        for (const QString &sql : sqls)
+            c.run(sql, {});
+        const double gasto = segundosCpu() - cpu;
+        menor = rodada == 0 ? gasto : std::min(menor, gasto);
+    }
+    return menor;
+}
+
 template <typename Dialogo>
 void geracao(benchmark::State &state)
 {
@@ -100,20 +136,27 @@ void geracao(benchmark::State &state)
         const double segundos = double(total.nsecsElapsed()) / 1e9;
         const double segundosPreenchimento = double(preenchimento.nsecsElapsed()) / 1e9;
         cpuPreenchimento = segundosCpu() - cpuPreenchimento;
+        const double cpuGeracao = segundosCpu() - cpuTotal;
         const long picoPreenchimento = picoMemoriaKb();
         if (!a.dialogos.erro.isEmpty())
             state.SkipWithError(a.dialogos.erro.toStdString().c_str());
         const QString arquivo = d.caminhoArquivo();
+        // A copy of the file kept where asked, so that runs before and after a change can be compared.
+        if (const QByteArray copia = qgetenv("RIDA_BENCH_COPIA"); !copia.isEmpty())
+            QFile::copy(arquivo, QDir(QString::fromLocal8Bit(copia)).filePath(QFileInfo(arquivo).fileName()));
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, a.pasta.filePath("copia.txt")); });
+        const double motor = leituraDoMotor(a.banco->connection(), std::is_same_v<Dialogo, bookkeeping::TFrmSpedSf>);
         state.SetIterationTime(segundos);
         state.counters["geracao_s"] = segundos;
-        state.counters["geracao_cpu_s"] = segundosCpu() - cpuTotal;
+        state.counters["geracao_cpu_s"] = cpuGeracao;
         state.counters["preenche_grava_s"] = segundosPreenchimento;
         state.counters["preenche_grava_cpu_s"] = cpuPreenchimento;
         state.counters["escrita_simples_s"] = simples.segundos;
         state.counters["escrita_simples_cpu_s"] = simples.segundosCpu;
         state.counters["razao_tempo_preenche_grava"] = simples.segundos > 0 ? segundosPreenchimento / simples.segundos : 0;
         state.counters["razao_cpu_preenche_grava"] = simples.segundosCpu > 0 ? cpuPreenchimento / simples.segundosCpu : 0;
+        state.counters["leitura_motor_cpu_s"] = motor;
+        state.counters["razao_cpu_leitura_motor"] = simples.segundosCpu > 0 ? motor / simples.segundosCpu : 0;
         state.counters["pico_kb_processo"] = double(std::max(picoAntes, picoPreenchimento));
         state.counters["pico_kb_preenche_grava"] = double(picoPreenchimento);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);

@@ -49,27 +49,29 @@ int TDadosSped::chave(const QString &tabela, int quantas)
     return primeira;
 }
 
-int TDadosSped::insere(const QString &tabela, const QVariantMap &campos)
+int TDadosSped::insere(const QString &tabela, const LinhaSped &campos)
 {
     const int codigo = chave(tabela);
     // Positional parameters in the columns' order: tens of thousands of rows are staged per run,
     // and naming them would parse the statement again for each one. The statement of the last
     // set of columns of each table is kept, so that it is not written out again for every row.
     Insercao &insercao = m_insercoes[tabela];
-    bool mesmasColunas = insercao.colunas.size() == campos.size();
-    qsizetype n = 0;
-    for (auto it = campos.constBegin(); mesmasColunas && it != campos.constEnd(); ++it)
-        mesmasColunas = insercao.colunas.at(n++) == it.key();
+    const std::vector<LinhaSped::Coluna> &colunas = campos.colunas();
+    bool mesmasColunas = insercao.colunas.size() == qsizetype(colunas.size());
+    for (size_t n = 0; mesmasColunas && n < colunas.size(); ++n)
+        mesmasColunas = insercao.colunas.at(qsizetype(n)) == colunas[n].first;
     if (!mesmasColunas) {
-        insercao.colunas = campos.keys();
+        insercao.colunas.clear();
+        for (const LinhaSped::Coluna &c : colunas)
+            insercao.colunas << c.first;
         insercao.sql = QStringLiteral("insert into %1 (CODIGO,%2) values (?%3)")
-                           .arg(tabela, insercao.colunas.join(u','), QStringLiteral(",?").repeated(campos.size()));
+                           .arg(tabela, insercao.colunas.join(u','), QStringLiteral(",?").repeated(colunas.size()));
     }
     std::vector<db::ParamValue> parametros;
-    parametros.reserve(size_t(campos.size()) + 1);
+    parametros.reserve(colunas.size() + 1);
     parametros.push_back(db::value::paramFrom(codigo));
-    for (auto it = campos.constBegin(); it != campos.constEnd(); ++it)
-        parametros.push_back(db::value::paramFrom(it.value()));
+    for (const LinhaSped::Coluna &c : colunas)
+        parametros.push_back(db::value::paramFrom(c.second));
     m_conexao.run(insercao.sql, parametros);
     return codigo;
 }

@@ -18,6 +18,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Query;
@@ -33,6 +36,35 @@ namespace bookkeeping {
 struct ProdutoSped {
     int codigo = 0;
     QString descricao, barra, unidade, tipo, ncm;
+};
+
+// The columns of one staged row with their values, in the order given (the insert names them in
+// that order); a column given again takes the new value, and an initial list names each once. A
+// flat list: a QVariantMap per row cost a tree of nodes and their name comparisons for each of a
+// run's tens of thousands of rows.
+class LinhaSped {
+public:
+    using Coluna = std::pair<QString, QVariant>;
+    LinhaSped() = default;
+    LinhaSped(std::initializer_list<Coluna> colunas) : m_colunas(colunas) {}
+    void insert(const QString &coluna, const QVariant &valor)
+    {
+        for (Coluna &c : m_colunas)
+            if (c.first == coluna) {
+                c.second = valor;
+                return;
+            }
+        m_colunas.emplace_back(coluna, valor);
+    }
+    void insert(const LinhaSped &outra)
+    {
+        for (const Coluna &c : outra.m_colunas)
+            insert(c.first, c.second);
+    }
+    const std::vector<Coluna> &colunas() const { return m_colunas; }
+
+private:
+    std::vector<Coluna> m_colunas;
 };
 
 class TDadosSped {
@@ -102,9 +134,9 @@ private:
     // The next key of a staging table, `quantas` of them taken; the insert of one row, and of the
     // rows a select of the database gives (their number returned).
     int chave(const QString &tabela, int quantas = 1);
-    int insere(const QString &tabela, const QVariantMap &campos);
+    int insere(const QString &tabela, const LinhaSped &campos);
     int insereSelecao(const QString &tabela, const QString &sql, QVariantMap parametros);
-    void insereItem(QVariantMap campos, db::Query &item, int c100, int produto, const QVariant &unidade, int empresa);
+    void insereItem(LinhaSped campos, db::Query &item, int c100, int produto, const QVariant &unidade, int empresa);
     int cidadeDaEmpresa(int empresa);
 
     void importaCompra(db::Query &compra, int empresa, sql::LinhasPorDocumento &itens);

@@ -13,31 +13,31 @@ using base::Currency;
 namespace {
 
 QVariant dinheiro(const Currency &valor) { return QVariant::fromValue(valor); }
-QVariant dinheiro(db::Query &q, const char *campo) { return dinheiro(q.fieldByName(QLatin1String(campo)).asCurrency()); }
-Currency valor(db::Query &q, const char *campo) { return q.fieldByName(QLatin1String(campo)).asCurrency(); }
+QVariant dinheiro(db::Query &q, const char *campo) { return dinheiro(sql::campo(q, campo).asCurrency()); }
+Currency valor(db::Query &q, const char *campo) { return sql::campo(q, campo).asCurrency(); }
 QString texto(db::Query &q, const char *campo, int tamanho)
 {
-    return q.fieldByName(QLatin1String(campo)).asString().trimmed().left(tamanho);
+    return sql::campo(q, campo).asString().trimmed().left(tamanho);
 }
 
 // The participant code of a document: the kind digit followed by the person's code; none for a
 // document without a person.
 QVariant participante(int tipo, db::Query &q, const char *campo)
 {
-    const db::Field &f = q.fieldByName(QLatin1String(campo));
+    const db::Field &f = sql::campo(q, campo);
     if (f.isNull() || f.asInteger() <= 0)
         return {};
     return QStringLiteral("%1%2").arg(tipo).arg(f.asInteger()).toLongLong();
 }
 
 // The columns every staged document shares, read from the source's own column names.
-QVariantMap documento(db::Query &q, const char *numero, const char *emissao)
+LinhaSped documento(db::Query &q, const char *numero, const char *emissao)
 {
     return {{QStringLiteral("SER"), texto(q, "SERIE", 4)},
-            {QStringLiteral("NUM_DOC"), q.fieldByName(QLatin1String(numero)).asInteger()},
+            {QStringLiteral("NUM_DOC"), sql::campo(q, numero).asInteger()},
             {QStringLiteral("CHV_NFE"), texto(q, "CHAVE", 50)},
-            {QStringLiteral("DT_DOC"), q.fieldByName(QLatin1String(emissao)).value()},
-            {QStringLiteral("DT_E_S"), q.fieldByName(QLatin1String(emissao)).value()},
+            {QStringLiteral("DT_DOC"), sql::campo(q, emissao).value()},
+            {QStringLiteral("DT_E_S"), sql::campo(q, emissao).value()},
             {QStringLiteral("VL_DOC"), dinheiro(q, "TOTAL")},
             {QStringLiteral("IND_PGTO"), QStringLiteral("9")},
             {QStringLiteral("VL_DESC"), dinheiro(q, "DESCONTO")},
@@ -46,7 +46,7 @@ QVariantMap documento(db::Query &q, const char *numero, const char *emissao)
 }
 
 // The item columns an NF-e and an NFC-e item share; `vlDesc` is the column of the item discount.
-QVariantMap itemFiscal(db::Query &i, const char *vlDesc, const QString &cstPis, const QString &cstCofins)
+LinhaSped itemFiscal(db::Query &i, const char *vlDesc, const QString &cstPis, const QString &cstCofins)
 {
     return {{QStringLiteral("DESCRICAO"), texto(i, "DESCRICAO", 120)},
             {QStringLiteral("QTD"), dinheiro(i, "QTD")},
@@ -110,7 +110,7 @@ QString TDadosSped::TraduzCstPis(const QString &cstPis)
     return traducao.value(cstPis, cstPis);
 }
 
-void TDadosSped::insereItem(QVariantMap campos, db::Query &item, int c100, int produto, const QVariant &unidade,
+void TDadosSped::insereItem(LinhaSped campos, db::Query &item, int c100, int produto, const QVariant &unidade,
                             int empresa)
 {
     garanteProduto(produto, item, empresa);
@@ -146,7 +146,7 @@ void TDadosSped::importaCompra(db::Query &q, int empresa, sql::LinhasPorDocument
     const Currency baseIcm = valor(q, "BASE_ICM"), baseSt = valor(q, "BASE_ST"), totalSt = valor(q, "TOTAL_ST");
     const bool temSt = baseSt > Currency();
 
-    QVariantMap c100 = documento(q, "NR_NOTA", "DTEMISSAO");
+    LinhaSped c100 = documento(q, "NR_NOTA", "DTEMISSAO");
     c100.insert(QStringLiteral("NUM_DOC"), numero);
     c100.insert(QStringLiteral("DT_E_S"), q.fieldByName(QStringLiteral("DTENTRADA")).value());
     c100.insert(QStringLiteral("IND_OPER"), QStringLiteral("0"));
@@ -241,7 +241,7 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada, sql::Linhas
     // An own entry NF-e names its participant with the supplier digit, an exit NF-e with the
     // customer digit.
     const int tipo = entrada ? 1 : 2;
-    QVariantMap c100 = documento(q, "NUMERO", "DATA_EMISSAO");
+    LinhaSped c100 = documento(q, "NUMERO", "DATA_EMISSAO");
     c100.insert(QStringLiteral("IND_OPER"), entrada ? QStringLiteral("0") : QStringLiteral("1"));
     c100.insert(QStringLiteral("IND_EMIT"), QStringLiteral("0"));
     c100.insert(QStringLiteral("COD_MOD"), QStringLiteral("55"));
@@ -272,8 +272,8 @@ void TDadosSped::importaNFe(db::Query &q, int empresa, bool entrada, sql::Linhas
         // Exit NF-e: always 49 (other outgoing operations), whatever the item carries.
         const auto [cstPis, cstCofins] = entrada ? situacoesPisCofins(i, "CST_COFINS")
                                                  : std::pair{QStringLiteral("49"), QStringLiteral("49")};
-        QVariantMap item = itemFiscal(i, "DESCONTO", cstPis, cstCofins);
-        item.insert(QVariantMap{{QStringLiteral("VL_BC_ICMS_ST"), dinheiro(i, "BASE_ICMS_ST")},
+        LinhaSped item = itemFiscal(i, "DESCONTO", cstPis, cstCofins);
+        item.insert(LinhaSped{{QStringLiteral("VL_BC_ICMS_ST"), dinheiro(i, "BASE_ICMS_ST")},
                      {QStringLiteral("ALIQ_ST"), dinheiro(i, "ALIQ_ICMS_ST")},
                      {QStringLiteral("VL_ICMS_ST"), dinheiro(i, "VALOR_ICMS_ST")},
                      {QStringLiteral("CST_IPI"), texto(i, "CST_IPI", 3)},
@@ -299,7 +299,7 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
     porBloco(q, "CODIGO", itens, [&] {
         // A CF-e of a SAT shop shares the table and keeps its own model.
         const QString modelo = texto(q, "MODELO", 2) == u"59" ? QStringLiteral("59") : QStringLiteral("65");
-        QVariantMap c100 = documento(q, "NUMERO", "DATA_EMISSAO");
+        LinhaSped c100 = documento(q, "NUMERO", "DATA_EMISSAO");
         c100.insert(QStringLiteral("IND_OPER"), QStringLiteral("1"));
         c100.insert(QStringLiteral("IND_EMIT"), QStringLiteral("0"));
         c100.insert(QStringLiteral("COD_MOD"), modelo);
@@ -321,7 +321,7 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
 
         itens.percorre(q.fieldByName(QStringLiteral("CODIGO")).value(), [&](db::Query &i) {
             const auto [cstPis, cstCofins] = situacoesPisCofins(i, "CST_COFINS");
-            QVariantMap item = itemFiscal(i, "VDESCONTO", cstPis, cstCofins);
+            LinhaSped item = itemFiscal(i, "VDESCONTO", cstPis, cstCofins);
             for (const char *zero : {"VL_BC_ICMS_ST", "ALIQ_ST", "VL_ICMS_ST", "VL_BC_IPI", "ALIQ_IPI", "VL_IPI"})
                 item.insert(QLatin1String(zero), dinheiro(Currency()));
             item.insert(QStringLiteral("CST_IPI"), QStringLiteral("99"));

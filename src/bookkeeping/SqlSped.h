@@ -13,12 +13,45 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace bookkeeping::sql {
+
+// The column `coluna` (a name written in the code) of `q`. Tens of fields are read by name from
+// each of tens of thousands of rows, by the staging and by the generations: the position where a
+// name was last found in the same dataset is tried first, and the columns are searched only when
+// that position holds another name (the dataset was opened with another statement). The dataset
+// is part of the key: documents, their items and their summaries share many names at different
+// positions, and read in turn they would otherwise send every lookup to the search.
+inline db::Field &campo(db::Query &q, const char *coluna)
+{
+    // A small table indexed by the pair's hash: a slot holds the last pair that fell on it.
+    struct Posicao {
+        const db::Query *consulta = nullptr;
+        const char *coluna = nullptr;
+        int pos = -1;
+    };
+    thread_local std::array<Posicao, 1024> posicoes{};
+    const auto h = (quintptr(&q) * quintptr(0x9E3779B97F4A7C15ull)) ^ (quintptr(coluna) * quintptr(0xC2B2AE3D27D4EB4Full));
+    Posicao &p = posicoes[size_t(h >> (8 * sizeof(quintptr) - 10))];
+    // The engine gives the names in capitals, as they are written here: an exact match, character
+    // by character, is the usual case, and the case-blind search of fieldByName finds the others.
+    const auto mesmoNome = [coluna](const QString &nome) {
+        for (qsizetype i = 0; i < nome.size(); ++i)
+            if (coluna[i] == 0 || nome.at(i).unicode() != uchar(coluna[i]))
+                return false;
+        return coluna[nome.size()] == 0;
+    };
+    if (p.consulta == &q && p.coluna == coluna && p.pos < q.fieldCount() && mesmoNome(q.field(p.pos).fieldName()))
+        return q.field(p.pos);
+    db::Field &f = q.fieldByName(QLatin1String(coluna));
+    p = {&q, coluna, f.index()};
+    return f;
+}
 
 // A document number without mask: spaces, parentheses, commas, hyphens, full stops and slashes
 // removed; letters and digits stay (a CNPJ may carry letters).

@@ -8,7 +8,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
-#include "core/LogTelegram.h"
+#include "fiscal/RelatoErroNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
@@ -277,6 +277,16 @@ std::optional<TfrmConsNFe::EstadoEdicao> TfrmConsNFe::Alterar(TfrmCadNFe &cad)
     return estado;
 }
 
+void TfrmConsNFe::configura()
+{
+    abreEmpresa();
+    if (m_parametros.isEmpty()) {
+        ui::dialogs().information(u"Configure os parametros para emissão do NFCe!"_s);
+        return;
+    }
+    m_nfe.ConfiguraNFe(u"NFe"_s);
+}
+
 void TfrmConsNFe::abreEmpresa()
 {
     const auto abre = [this](db::Query &q, const QString &sql, const QVariant &valor) {
@@ -313,8 +323,9 @@ Currency TfrmConsNFe::moedaAtual(const char *coluna)
 
 void TfrmConsNFe::relataErro(const QString &origem, const QString &texto)
 {
-    // The chat report is the shop's opt-in; the user is told in every case.
-    core::LogTelegramBot(m_dados, origem, texto, u"Velantra"_s);
+    // The chat report is the shop's opt-in and goes without keys, documents or addresses;
+    // the user is told in every case.
+    UltimoRelato = RelataErroNFe(m_dados, origem, texto);
     ui::dialogs().error(texto);
 }
 

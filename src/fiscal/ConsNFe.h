@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace core {
@@ -145,9 +146,14 @@ public:
     int Progresso = 0, ProgressoMaximo = 0;
     QStringList Arquivos; // the files the last zip holds
     std::function<void()> aoProgredir;
+    // The delivery of the last error report to the chat; it runs apart from the screen.
+    std::shared_future<bool> UltimoRelato;
 
 private:
     void abreEmpresa();
+    // The component set up for this company's NF-e; without a parameters row the user is told
+    // and the action goes on with the component as it was.
+    void configura();
     QString empresa(const char *coluna);
     QString parametro(const char *coluna);
     QString campoAtual(const char *coluna);

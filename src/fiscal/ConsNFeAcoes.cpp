@@ -47,7 +47,9 @@ void TfrmConsNFe::Cancelar()
         return;
     }
     try {
-        m_nfe.CancelaNFe(campoAtual("XML"), justificativa, codigo, u"NFe"_s, SituacaoNFe::Cancelada);
+        abreEmpresa();
+        m_nfe.CancelaNFe(campoAtual("XML"), justificativa, codigo, u"NFe"_s, SituacaoNFe::Cancelada,
+                         parametro("PATHCAN_NFE"));
     } catch (const base::Error &erro) {
         relataErro(u"TfrmConsNFe.btnCancelar"_s, erro.message());
         localiza();
@@ -87,7 +89,7 @@ void TfrmConsNFe::EstornaEstoque(int codigo)
 
 TfrmConsNFe::Inutilizacao TfrmConsNFe::PreparaInutilizacao()
 {
-    abreEmpresa();
+    configura();
     Inutilizacao d = m_inutilizacao;
     d.Justificativa = Inutilizacao().Justificativa;
     d.Ano = QString::number(base::Clock::today().year());
@@ -190,8 +192,19 @@ void TfrmConsNFe::Imprimir()
 {
     if (CodigoAtual() == 0)
         return;
-    m_nfe.ImprimirNFe(campoAtual("XML"), SituacaoAtual(), u"NFe"_s, moedaAtual("TRIB_FED"), moedaAtual("TRIB_MUN"),
-                      moedaAtual("TRIB_EST"));
+    abreEmpresa();
+    // The company's number of copies for this print only; the module's other prints keep theirs.
+    docprint::TDAZuNFeDANFeRL &danfe = m_nfe.DAZuNFeDANFeRL1;
+    const int copias = danfe.NumCopias;
+    danfe.NumCopias = std::max(1, parametro("NCOPIAS").toInt());
+    try {
+        m_nfe.ImprimirNFe(campoAtual("XML"), SituacaoAtual(), u"NFe"_s, moedaAtual("TRIB_FED"), moedaAtual("TRIB_MUN"),
+                          moedaAtual("TRIB_EST"));
+    } catch (...) {
+        danfe.NumCopias = copias;
+        throw;
+    }
+    danfe.NumCopias = copias;
 }
 
 int TfrmConsNFe::AbreCarta()
@@ -245,9 +258,8 @@ bool TfrmConsNFe::EnviaCarta(const QString &correcao)
 
 void TfrmConsNFe::PreparaEmail(core::TFrmEmail &email)
 {
-    abreEmpresa();
     m_nfe.ImpressoraA4NFe(u"NFe"_s);
-    m_nfe.ConfiguraNFe(u"NFe"_s);
+    configura();
     const QString numero = campoAtual("NUMERO").trimmed();
     email.vNumero = numero.toInt();
     email.vNome = empresa("FANTASIA");
@@ -318,7 +330,7 @@ void TfrmConsNFe::Relatorio()
         return;
     abreEmpresa();
     report::Engine engine;
-    engine.loadFromFile(base::pathJoin(base::programFolder(), u"Relatorio/ListadeNFe.fr3"_s));
+    engine.loadFromFile(u"Relatorio/ListadeNFe.fr3"_s);
     engine.setDataset(u"frxDBDataset1"_s, report::fromDataset(qryNFe));
     engine.setDataset(u"frxDBEmpresa"_s, report::fromDataset(m_empresa));
     if (!engine.templateFound())

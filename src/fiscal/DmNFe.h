@@ -89,8 +89,10 @@ public:
     // --- Shared fiscal actions (DmNFeAcoes.cpp) ---
     // Cancels an authorised document by event; the row (NFE_MASTER or NFCE_MASTER by `Tipo`)
     // gets the key, protocol, XML, `Situacao` and the event's document in XML_CANCELAMENTO.
+    // `PastaEvento`, when given, is the folder the cancellation's event files go to (the NF-e
+    // list's PATHCAN_NFE) instead of the parameters' event folder.
     bool CancelaNFe(const QString &XML, const QString &Justificativa, int Codigo, const QString &Tipo,
-                    const QString &Situacao);
+                    const QString &Situacao, const QString &PastaEvento = {});
     bool CartaCorrecao(const QString &Chave, const QString &CNPJ, int Sequencia, const QString &Texto,
                        const QString &Tipo);
     // True when the range counts as voided (102, or 563: the same range voided before).

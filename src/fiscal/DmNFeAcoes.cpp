@@ -127,9 +127,11 @@ int TdmNFe::AtualizaNFCeMaster(const QString &Chave, const QString &Protocolo, c
 }
 
 bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Codigo, const QString &Tipo,
-                        const QString &Situacao)
+                        const QString &Situacao, const QString &PastaEvento)
 {
     ConfiguraNFe(Tipo);
+    if (!PastaEvento.trimmed().isEmpty())
+        DAZuNFe.Configuracoes().Arquivos().PathEvento = PastaEvento.trimmed();
     if (Justificativa.size() < 15)
         throw base::Error(u"Justificativa de cancelamento deve ter mais de 15 caracteres!"_s);
 

@@ -40,8 +40,7 @@ QString TfrmConsNFe::pastaDoMes(const QDate &mes)
 
 TfrmConsNFe::FechamentoMes TfrmConsNFe::AbreFechamento()
 {
-    abreEmpresa();
-    m_nfe.ConfiguraNFe(u"NFe"_s);
+    configura();
     FechamentoMes f;
     db::Query contador(m_dados.Conexao);
     contador.setSql(u"select first 1 EMAIL from CONTADOR where FK_EMPRESA = :E order by CODIGO"_s);

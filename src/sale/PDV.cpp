@@ -422,14 +422,7 @@ bool TFrmPDV::FormKeyDown(int tecla, Qt::KeyboardModifiers mods, const QString &
     case Qt::Key_F2:
         if (!habilitado.value(s("btnCaixa")))
             return false;
-        if (btnCaixaTag == 1) {
-            AbrirCaixa();
-            if (retomaVenda)
-                retomaVenda();
-            notifica();
-            return true;
-        }
-        return executaTecla(s("F2"));
+        return executaTecla(s("F2")); // btnCaixaClick: opens or closes the register
     case Qt::Key_F3: return porLabel("mnVendedor", "F3");
     case Qt::Key_F4: return porLabel("btnAvancada", "F4");
     case Qt::Key_F5: return porLabel("btnImportar", "F5");

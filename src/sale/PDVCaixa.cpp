@@ -30,7 +30,7 @@ void janela(const std::function<void()> &abre)
 
 void TFrmPDV::ligaCaixa()
 {
-    teclas.insert(s("F2"), [this] { FecharCaixaPDV(); });
+    teclas.insert(s("F2"), [this] { btnCaixaClick(); });
     teclas.insert(s("F8"), [this] { btnResumoClick(); });
     teclas.insert(s("F9"), [this] { btnSangriaClick(); });
     teclas.insert(s("F10"), [this] { BtnSuprimentoClick(); });

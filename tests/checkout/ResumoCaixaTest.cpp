@@ -268,8 +268,9 @@ TEST_F(Resumo, WhatTheDialogShowsForEachCaller)
         EXPECT_EQ(d->btnImprimirVisivel, c.imprimir);
         EXPECT_EQ(d->btnReciboVisivel, c.recibo);
         EXPECT_EQ(d->totaisVisivel, c.totais);
-        if (!c.finalizar)
+        if (!c.finalizar) {
             EXPECT_FALSE(d->btnFinalizarClick()) << "F10 acts only while its button is shown";
+        }
     }
 }
 
@@ -361,6 +362,55 @@ TEST_F(Resumo, DetailedReportToPdf_FinishedSalesAndTheirProductsOnly)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("700,00"))) << "the cancelled sale\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("503"))) << texto.toStdString();
+}
+
+TEST_F(Resumo, EveryClosingTemplateAndTheReceiptRenderTheirTexts)
+{
+    templates();
+    testsupport::Produto arroz;
+    arroz.codigo = 77;
+    testsupport::makeProduto(dados->Conexao, arroz);
+    movimento(1, kLote, "100,00", "0", 0, QStringLiteral("ABERTURA DE CAIXA "));
+    venda(501, "F", 1, "60,00", "10,00");
+    struct Caso {
+        const char *tipo, *meia, *titulo;
+    };
+    const Caso casos[] = {{"0", "N", "FECHAMENTO DE CAIXA"},          {"0", "S", "FECHAMENTO DE CAIXA"},
+                          {"1", "N", "FECHAMENTO DE CAIXA DETALHADO"}, {"2", "N", "FECHAMENTO DE CAIXA DETALHADO"},
+                          {"3", "N", "FECHAMENTO DE CAIXA"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tipo + std::string("/") + c.meia);
+        executa(QStringLiteral("delete from VENDAS_TERMINAIS"));
+        terminal(c.tipo, c.meia);
+        auto d = dialogo();
+        d->edtValor = QStringLiteral("150,00");
+        std::unique_ptr<report::Report> relatorio = report::createReport();
+        d->btnImprimirClick(); // the closing line with the count
+        d->preparaFechamento(*relatorio);
+        ASSERT_TRUE(relatorio->notice().isEmpty()) << relatorio->notice().toStdString();
+        const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("fechamento.pdf"));
+        relatorio->exportPdf(pdf);
+        const QString texto = textoPdf(pdf);
+        for (const char *esperado : {c.titulo, "CAIXA: CAIXA 01", "ABERTURA DE CAIXA", "DINHEIRO INFORMADO", "150,00"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    }
+    // The receipt the operator signs: the counted cash only, none of the summary's figures.
+    executa(QStringLiteral("update EMPRESA set EXIBE_RESUMO_CAIXA = 'N' where CODIGO = 1"));
+    core::reabre(dados->qryEmpresa);
+    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("recibo.pdf"));
+    report::setReportFactory([pdf] {
+        return std::make_unique<testsupport::PreviewInterceptado>([pdf](report::Engine &r) { r.exportPdf(pdf); });
+    });
+    auto d = dialogo();
+    ASSERT_TRUE(d->btnReciboVisivel);
+    d->edtValor = QStringLiteral("149,00");
+    d->F2();
+    testsupport::guardaArquivoArtefato(QStringLiteral("checkout/recibo-caixa.pdf"), pdf);
+    const QString texto = textoPdf(pdf);
+    for (const char *esperado : {"RECIBO DE FECHAMENTO DE CAIXA", "DINHEIRO ENTREGUE:", "149,00", "ADMIN"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("150,00"))) << "the expected cash stays hidden";
+    EXPECT_EQ(linhas().last(), QStringLiteral("B FECHAMENTO DE CAIXA 0,00 149,00 D"));
 }
 
 } // namespace

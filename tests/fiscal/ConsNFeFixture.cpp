@@ -17,6 +17,9 @@ void ConsNFeTeste::SetUp()
 
 void ConsNFeTeste::TearDown()
 {
+    // Every request and answer the list's actions and the notes' authorisation left, against its
+    // schema; each test's own checks say what was sent.
+    NFeFiscal::confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s);
     lista.reset();
     NFCeTeste::TearDown();
 }

@@ -76,7 +76,7 @@ TEST_F(JanelaNFe, MnNFeOpensTheListWithItsTabsButtonsAndKeys)
 {
     executa(u"update PESSOA set RAZAO = 'CONSUMIDOR FINAL' where CODIGO = 1"_s);
     const int n1 = nota(101, u"2"_s, {{1, 2}, {2, 1}}, true);
-    nota(102, u"2"_s, {{1, 1}}, true);
+    const int n2 = nota(102, u"2"_s, {{1, 1}}, true);
     nota(103, u"1"_s, {{2, 3}});
     fiscalui::ConsNFeForm *f = abre();
     ASSERT_NE(f, nullptr);
@@ -109,6 +109,14 @@ TEST_F(JanelaNFe, MnNFeOpensTheListWithItsTabsButtonsAndKeys)
     EXPECT_EQ(f->edtChave->text(), coluna(u"NFE_MASTER"_s, u"CHAVE"_s, n1).trimmed());
     EXPECT_EQ(f->grdItens->model()->rowCount(), 2);
     testsupport::screenshot(f, u"fiscal-ConsNFe-lista"_s);
+    // Down in the search box moves the selection: the key, the items and the actions follow it.
+    f->edtLocalizar->setFocus();
+    QTest::keyClick(f->edtLocalizar, Qt::Key_Down);
+    EXPECT_EQ(f->logica().CodigoAtual(), n2);
+    EXPECT_EQ(f->edtChave->text(), coluna(u"NFE_MASTER"_s, u"CHAVE"_s, n2).trimmed());
+    EXPECT_EQ(f->grdItens->model()->rowCount(), 1);
+    QTest::keyClick(f->edtLocalizar, Qt::Key_Up);
+    EXPECT_EQ(f->logica().CodigoAtual(), n1);
 
     // A click on "Total" makes it the search column: its title marked, the group named after it.
     int secaoTotal = -1;
@@ -118,6 +126,7 @@ TEST_F(JanelaNFe, MnNFeOpensTheListWithItsTabsButtonsAndKeys)
     ASSERT_GE(secaoTotal, 0);
     f->grdNFe->sortByTitle(secaoTotal);
     EXPECT_EQ(f->grpLocalizar->title(), u"F5 | Localizar <<Total>>"_s);
+    EXPECT_EQ(f->edtLocalizar->width(), std::max(120, f->grdNFe->columnWidth(secaoTotal) + 50));
     EXPECT_TRUE(tituloDaColuna(f->grdNFe, secaoTotal).startsWith(u">>"_s)) << tituloDaColuna(f->grdNFe, secaoTotal).toStdString();
     QTest::keyClicks(f->edtLocalizar, u"1015"_s);
     EXPECT_EQ(f->grdNFe->model()->rowCount(), 1) << "total of at least 1015";

@@ -8,13 +8,17 @@
 
 #include "core/CamposDataset.h"
 #include "core/FrmEmail.h"
+#include "core/LogTelegram.h"
 #include "fiscal/CadNFe.h"
+#include "fiscal/CadNFeTransmissao.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Paths.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
+#include "support/SimuladorTelegram.h"
 #include "support/SmtpTestServer.h"
+#include "platform/report/Engine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +91,9 @@ TEST_F(ListaNFe, FilterByTabClientPeriodSearchColumnAndTheLatestRequestWins)
             "DT_CADASTRO, REFERENCIA) values (7, 1, 'JURÍDICA', 'ZECA MATERIAIS', '11.444.777/0001-61', 'S', 'N', 'N', "
             "'N', 'N', 'N', 'S', '2026-01-01', '77')"_s);
     executa(u"update NFE_MASTER set ID_CLIENTE = 7 where NUMERO = 230"_s);
+    executa(u"update NFE_MASTER set CHAVE = '35260399' where NUMERO = 101"_s);
+    executa(u"update NFE_MASTER set PROTOCOLO = '135260000000777' where NUMERO = 102"_s);
+    executa(u"update NFE_MASTER set DATA_SAIDA = '2026-04-02' where NUMERO = 115"_s);
 
     lista->Aba = 1;
     lista->localiza();
@@ -102,7 +109,8 @@ TEST_F(ListaNFe, FilterByTabClientPeriodSearchColumnAndTheLatestRequestWins)
     };
     const Caso casos[] = {{0, "1", {101, 102, 115}}, {0, "11", {115}},       {1, "999", {101, 102, 115, 230}},
                           {3, "ZECA", {230}},        {6, "1,5", {101, 102, 115, 230}}, {6, "1150", {115, 230}},
-                          {6, "2300,01", {}}};
+                          {6, "2300,01", {}},        {2, "X", {101, 102, 230}}, {4, "352603", {101}},
+                          {4, "35260398", {}},        {5, "13526", {102}}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.texto) + " / coluna " + std::to_string(c.coluna));
         lista->idx = c.coluna;
@@ -238,6 +246,8 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         const char *geraEs;
         double depois1; // product 1 (2 units on the note) after the cancellation, from 10
     };
+    // The cancellation's event files go to the NF-e cancellation folder.
+    parametros(u"PATHCAN_NFE = :P"_s, {{u"P"_s, pastaDe(u"nfe/cancelamento"_s)}});
     const Caso casos[] = {{"saída que moveu estoque", "S", "S", 12},
                           {"entrada que moveu estoque", "E", "S", 8},
                           {"itens que não moveram estoque", "S", "N", 10}};
@@ -276,6 +286,9 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         lista->Cancelar();
         EXPECT_EQ(estoque(1), c.depois1);
     }
+    EXPECT_EQ(testenfe::arquivosSob(pastaDe(u"nfe/cancelamento"_s), u"-procEventoNFe.xml"_s).size(), 3u);
+    // The authorisations, events and queries of the run, each valid (checked again at tear-down).
+    EXPECT_GE(NFeFiscal::confereTrafego(u"nfe/salvar"_s, u"envEvento_v1.00.xsd"_s, u"retEnvEvento_v1.00.xsd"_s), 12);
 }
 
 TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)
@@ -320,6 +333,9 @@ TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)
     lista->Inutilizar(d);
     EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, autorizada), u"2"_s);
     // The authority's answer and the voiding proof are kept.
+    QStringList respostas = arquivos(u"-inu.xml"_s);
+    respostas.removeIf([](const QString &a) { return a.endsWith(u"-ped-inu.xml"_s); });
+    EXPECT_EQ(respostas.size(), 2) << "one answer per voiding sent";
     EXPECT_FALSE(arquivos(u"-procInutNFe.xml"_s).isEmpty());
     for (const QString &arquivo : arquivos(u"-procInutNFe.xml"_s))
         EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procInutNFe_v4.00.xsd"_s).toStdString(), std::string());
@@ -345,6 +361,42 @@ TEST_F(ListaNFe, RecoveryStoresTheAuthorisationAndAFailureIsShown)
     posicionaNota(desconhecida);
     dialogos->expectError();
     lista->Recuperar();
+    EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, desconhecida), u"4"_s);
+}
+
+TEST_F(ListaNFe, AFailureReachesTheShopsChatOnlyWhenConfigured)
+{
+    // The recovery of a document the authority never received fails; the user is told each time.
+    nfe->ConfiguraNFe(u"NFe"_s);
+    nfe->DAZuNFe.NotasFiscais().Clear();
+    nfe::NotaFiscal &n = nfe->DAZuNFe.NotasFiscais().Add();
+    testenfe::amostraParaHomologacao(n, 602, 55);
+    nfe->DAZuNFe.NotasFiscais().Assinar();
+    const QString chave = n.NumID();
+    const int desconhecida = gravaNFe(n.XML(), u"4"_s, 602);
+    executa(u"update NFE_MASTER set DATA_EMISSAO = '2026-03-04' where CODIGO = :C"_s, {{u"C"_s, desconhecida}});
+    testsupport::SimuladorTelegram bot(u"123456:ABCDEF"_s, u"-1001"_s);
+
+    posicionaNota(desconhecida);
+    dialogos->expectError();
+    lista->Recuperar();
+    ASSERT_TRUE(lista->UltimoRelato.valid());
+    EXPECT_FALSE(lista->UltimoRelato.get());
+    EXPECT_TRUE(bot.pedidos().isEmpty()) << "no report without the shop's own settings";
+
+    core::ConfiguracaoTelegram c;
+    c.token = u"123456:ABCDEF"_s;
+    c.chat = u"-1001"_s;
+    c.servidor = bot.servidor();
+    c.grava();
+    posicionaNota(desconhecida);
+    dialogos->expectError();
+    lista->Recuperar();
+    ASSERT_TRUE(lista->UltimoRelato.get());
+    ASSERT_EQ(bot.pedidos().size(), 1);
+    const QString chegou = testsupport::SimuladorTelegram::membro(bot.pedidos().first(), u"text"_s);
+    EXPECT_TRUE(chegou.contains(u"Origem: TfrmConsNFe.RecuperaNFe"_s)) << chegou.toStdString();
+    EXPECT_FALSE(chegou.contains(chave)) << chegou.toStdString();
     EXPECT_EQ(coluna(u"NFE_MASTER"_s, u"SITUACAO"_s, desconhecida), u"4"_s);
 }
 
@@ -405,6 +457,84 @@ TEST_F(ListaNFe, EmailToTheClientCarriesXmlAndDanfe)
     EXPECT_EQ(recebidas[0].rcptTo, QList<QByteArray>{"cliente@exemplo.com.br"});
     EXPECT_TRUE(recebidas[0].data.contains("application/xml"));
     EXPECT_TRUE(recebidas[0].data.contains("application/pdf"));
+}
+
+TEST_F(ListaNFe, PrintWritesTheAuthorisedPdfAndTheReportPreviewsTheList)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Relatorio"), pasta.file(u"Relatorio"_s)));
+    const base::ProgramFolderOverride programa(pasta.path());
+    const int codigo = nota(901, u"2"_s, {}, true);
+    nota(902, u"2"_s);
+    posicionaNota(codigo);
+    lista->Imprimir();
+    const QString chave = coluna(u"NFE_MASTER"_s, u"CHAVE"_s, codigo).trimmed();
+    EXPECT_TRUE(QFileInfo::exists(pastaDe(u"nfe/pdf"_s) + u"/"_s + chave + u"-nfe.pdf"_s))
+        << arquivos(u".pdf"_s).join(u' ').toStdString();
+
+    std::shared_ptr<const report::PreparedReport> paginas;
+    const report::PreviewHandler anterior =
+        report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
+    lista->Relatorio();
+    report::setPreviewHandler(anterior);
+    ASSERT_TRUE(paginas);
+    EXPECT_TRUE(paginas->notice.isEmpty()) << paginas->notice.toStdString();
+    EXPECT_EQ(paginas->pageCount(), 1);
+    QString texto;
+    for (const QStringList &linha : paginas->sheet)
+        texto += linha.join(u' ') + u'\n';
+    for (const QString esperado : {u"SITUAÇÃO -->TRANSMITIDA"_s, u"901"_s, u"902"_s, u"Total -->"_s})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+}
+
+// The whole road: a note typed in the editor and sent (cStat 100), then from the list two
+// correction letters and the cancellation, the stock its item took out put back.
+TEST_F(ListaNFe, TheWholeRoad_EditorSendsTheListCorrectsAndCancels)
+{
+    executa(u"update EMPRESA set N_INICIAL_NFE = 500, NFE_SERIE = 1, CNAE = '4723700', INFORMAR_GTIN = 'N', "
+            "PUXA_CFOP_PRODUTO = 'N', ENVIAR_EMAIL_NFE = 'N' where CODIGO = 1"_s);
+    parametros(u"FORMAEMISSAO = 0, TRANSPORTADOR_PADRAO = 1, GERA_FI_ES = 'S'"_s);
+    executa(u"insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, IE, ISENTO, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, "
+            "CODMUN, UF, CEP, FONE1, EMAIL1, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO) values (1, 7, "
+            "'JURÍDICA', 'NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL', '11.222.333/0001-81', '', '2', "
+            "'RUA AUGUSTA', '77', 'CONSOLACAO', 'SAO PAULO', 3550308, 'SP', '01305000', '(11) 3255-0000', "
+            "'compras@cliente.com.br', 'S', 'N', 'N', 'N', 'N', 'N', 'S', '2026-01-02')"_s);
+    executa(u"insert into TRANSPORTADORA (CODIGO, NOME, PESSOA, CNPJ, IE, ENDERECO, CIDADE, UF, EMPRESA) values "
+            "(1, 'SEM TRANSPORTADORA', 'JURÍDICA', '', '', '', '', 'SP', 1)"_s);
+    executa(u"update PRODUTO set PR_VENDA = 12.50, CSTIPI = '99' where CODIGO = 1"_s);
+    fiscal::TfrmCadNFe editor(*dados);
+    editor.NovaNota();
+    editor.cabecalho[u"ID_CLIENTE"_s] = 7;
+    editor.cabecalho[u"CFOP"_s] = u"5102"_s;
+    ASSERT_TRUE(editor.GravaCabecalho());
+    fiscal::ItemNFe item = editor.NovoItem(1, 2);
+    editor.GravaItem(item);
+    ASSERT_TRUE(editor.Gravar());
+    const int codigo = editor.codigoNota;
+    EXPECT_EQ(estoque(1), 8.0);
+
+    fiscal::TransmissaoNFe envio(*dados);
+    envio.Componente().SSL().ArquivoCA = sefaz->caFile();
+    dialogos->expectQuestion(false, u"Deseja Visualizar a NFe?"_s);
+    dialogos->expectQuestion(true, u"Deseja Enviar a NFe?"_s);
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    envio.Transmitir(codigo);
+    const QString chave = linhaPorIsql(u"NFE_MASTER"_s, codigo).section(u'|', 2);
+    ASSERT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo), u"2|"_s + sefaz->protocolo(chave) + u'|' + chave);
+
+    posicionaNota(codigo);
+    EXPECT_TRUE(lista->EnviaCarta(u"Corrige o endereco de entrega do destinatario"_s));
+    EXPECT_TRUE(lista->EnviaCarta(u"Corrige a quantidade de volumes transportados"_s));
+    EXPECT_EQ(valor(u"select list(SEQUENCIA) from NFE_CARTA where FK_NFE = :C"_s, {{u"C"_s, codigo}}).toString(), u"1,2"_s);
+    dialogos->expect(Kind::Input, u"Cliente desistiu da compra"_s, u"Justificativa do Cancelamento"_s);
+    dialogos->expectInformation(u"Cancelamento realizado com sucesso!"_s);
+    lista->Cancelar();
+    EXPECT_EQ(linhaPorIsql(u"NFE_MASTER"_s, codigo).section(u'|', 0, 0), u"3"_s);
+    EXPECT_EQ(estoque(1), 10.0);
+    const QString cancelamento =
+        gravaTemporario(chave + u"-procEventoNFe-cancelamento.xml"_s, coluna(u"NFE_MASTER"_s, u"XML_CANCELAMENTO"_s, codigo));
+    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
+    testsupport::guardaArquivoArtefato(u"fiscal-consnfe/caminho/"_s + QFileInfo(cancelamento).fileName(), cancelamento);
 }
 
 } // namespace

@@ -171,6 +171,15 @@ TEST_F(FechamentoNFe, AMailThatFailsIsShownToTheUser)
     lista->EnviarEmail(f);
 }
 
+// Without the company's parameters the page still opens, after the message.
+TEST_F(FechamentoNFe, WithoutParametersTheUserIsToldAndThePageOpens)
+{
+    executa(u"delete from VENDAS_PARAMETROS where EMPRESA = 1"_s);
+    dialogos->expectInformation(u"Configure os parametros para emissão do NFCe!"_s);
+    const fiscal::TfrmConsNFe::FechamentoMes f = lista->AbreFechamento();
+    EXPECT_EQ(f.EmailContador, u"Contador@Escritorio.com.br"_s);
+}
+
 // A month without a note to pack still gets its list; the empty zip is refused with the reason.
 TEST_F(FechamentoNFe, AMonthWithoutNotesWritesTheListAndSaysThereIsNothingToPack)
 {

@@ -173,18 +173,18 @@ QStringList NFeFiscal::arquivos(const QString &fim) const
     return testenfe::arquivosSob(pasta.path(), fim);
 }
 
-int NFeFiscal::confereTrafego(const QString &pasta)
+int NFeFiscal::confereTrafego(const QString &pasta, const QString &pedidoEvento, const QString &retornoEvento)
 {
     // The component's saved traffic, by the suffix of each file: requests and the authority's
     // answers, each against its own schema. More specific suffixes come first.
     struct Tipo {
         QString fim, esquema;
     };
-    static const Tipo tipos[] = {
+    const Tipo tipos[] = {
         {u"-env-lot.xml"_s, u"enviNFe_v4.00.xsd"_s},          {u"-pro-lot.xml"_s, u"retEnviNFe_v4.00.xsd"_s},
         {u"-ped-sit.xml"_s, u"consSitNFe_v4.00.xsd"_s},       {u"-sit.xml"_s, u"retConsSitNFe_v4.00.xsd"_s},
         {u"-ped-inu.xml"_s, u"inutNFe_v4.00.xsd"_s},          {u"-inu.xml"_s, u"retInutNFe_v4.00.xsd"_s},
-        {u"-ped-eve.xml"_s, u"envEventoCancNFe_v1.00.xsd"_s}, {u"-eve.xml"_s, u"retEnvEventoCancNFe_v1.00.xsd"_s},
+        {u"-ped-eve.xml"_s, pedidoEvento},                     {u"-eve.xml"_s, retornoEvento},
     };
     int conferidos = 0;
     for (const QString &arquivo : testenfe::arquivosSob(pastaDe(pasta), u".xml"_s)) {

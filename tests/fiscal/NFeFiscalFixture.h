@@ -48,8 +48,11 @@ protected:
     // Every file under the program folder (schemas aside) whose name ends so, sorted.
     QStringList arquivos(const QString &fim) const;
     // Every request and answer of the traffic with the authority that the component saved under
-    // `pasta` ("nfe/salvar"), against its schema. The number of files checked.
-    int confereTrafego(const QString &pasta);
+    // `pasta` ("nfe/salvar"), against its schema. The number of files checked. Events are checked as
+    // cancellations unless other schemas are given (the NF-e list also sends correction letters:
+    // the generic event schemas).
+    int confereTrafego(const QString &pasta, const QString &pedidoEvento = QStringLiteral("envEventoCancNFe_v1.00.xsd"),
+                       const QString &retornoEvento = QStringLiteral("retEnvEventoCancNFe_v1.00.xsd"));
     // The authorisation service answering every note with `cStat`; answers that register the
     // number (authorised, denied) carry a protocol signed by the authority.
     void autorizacaoResponde(const QString &cStat, const QString &motivo);

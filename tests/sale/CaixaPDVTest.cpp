@@ -86,6 +86,11 @@ TEST_F(CaixaPDV, F2ClosesThroughTheSummary_RegisterFreedOpenSaleKeptWithoutPosti
     EXPECT_EQ(postagens(), 0);
     EXPECT_EQ(linhas("select count(*) from CAIXA where RESUMO_CAIXA='S' and ENTRADA=50"), 1) << "the counted cash";
     EXPECT_TRUE(pdv->fechar) << "closing the register ends the screen";
+    // The next opening of the same register takes its open sale up again.
+    executa("update CONTAS set SITUACAO='A', ID_USUARIO=1, LOTE=8 where CODIGO=1");
+    tela(0);
+    EXPECT_EQ(pdv->vendaAtual(), 1);
+    EXPECT_EQ(linhas("select count(*) from VENDAS_MASTER"), 1);
 }
 
 TEST_F(CaixaPDV, F2LeftWithoutFinishingOrAnsweredNo_KeepsTheRegisterAndTheScreen)

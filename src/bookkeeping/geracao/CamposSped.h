@@ -27,22 +27,7 @@ inline const QString kColunasItem = QStringLiteral(
     " vl_bc_icms_st, aliq_st, vl_icms_st, vl_bc_ipi, aliq_ipi, vl_ipi, cst_icms, cst_ipi, cst_pis, vl_bc_pis,"
     " aliq_pis_perc, vl_pis, cst_cofins, vl_bc_cofins, aliq_cofins_perc, vl_cofins");
 
-// The column `coluna` of `q`. Tens of fields are read by name from each of tens of thousands of
-// rows: the position where a name was last found is tried first, and the columns are searched
-// only when that position holds another name (another statement).
-inline db::Field &campo(db::Query &q, const char *coluna)
-{
-    thread_local QHash<const char *, int> posicoes;
-    const QLatin1String nome(coluna);
-    const int pos = posicoes.value(coluna, -1);
-    // The engine gives the names in capitals, as they are written here: an exact match is the
-    // usual case, and the case-blind search of fieldByName finds the others.
-    if (pos >= 0 && pos < q.fieldCount() && q.field(pos).fieldName() == nome)
-        return q.field(pos);
-    db::Field &f = q.fieldByName(nome);
-    posicoes.insert(coluna, f.index());
-    return f;
-}
+using sql::campo;
 
 inline QString texto(db::Query &q, const char *coluna) { return campo(q, coluna).asString(); }
 inline base::Currency valor(db::Query &q, const char *coluna) { return campo(q, coluna).asCurrency(); }

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QHash>
 
+#include <array>
+
 namespace bookkeeping {
 
 using namespace spedpiscofins;
@@ -36,7 +38,7 @@ TDAZuCstIcms cstIcms(const QString &codigo)
 {
     if (codigo.size() != 3 || codigo.at(0) < u'0' || codigo.at(0) > u'8')
         return sticmsNenhum;
-    const qsizetype situacao = kSituacoesIcms.indexOf(codigo.mid(1));
+    const qsizetype situacao = kSituacoesIcms.indexOf(QStringView(codigo).sliced(1));
     if (situacao < 0)
         return sticmsNenhum;
     const auto valor = static_cast<TDAZuCstIcms>(1 + (codigo.at(0).unicode() - u'0') * 11 + int(situacao));
@@ -44,7 +46,8 @@ TDAZuCstIcms cstIcms(const QString &codigo)
 }
 
 // The PIS or COFINS code of the table; -1 for a blank or unknown one. Asked twice per item: the
-// table's texts are written out once.
+// table's texts are written out once, and a two-digit code (every code of the table) is found by
+// its number.
 int cstPisCofins(const QString &codigo)
 {
     static const QHash<QString, int> posicoes = [] {
@@ -53,6 +56,15 @@ int cstPisCofins(const QString &codigo)
             p.insert(CstPisToText(static_cast<TDAZuCstPis>(n)), n); // backwards: a text keeps its first position
         return p;
     }();
+    static const std::array<int, 100> porNumero = [] {
+        std::array<int, 100> p;
+        for (int n = 0; n < 100; ++n)
+            p[size_t(n)] = posicoes.value(QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')), -1);
+        return p;
+    }();
+    if (codigo.size() == 2 && codigo.at(0).isDigit() && codigo.at(1).isDigit() && codigo.at(0).unicode() < 128
+        && codigo.at(1).unicode() < 128)
+        return porNumero[size_t((codigo.at(0).unicode() - u'0') * 10 + (codigo.at(1).unicode() - u'0'))];
     return codigo.isEmpty() ? -1 : posicoes.value(codigo, -1);
 }
 
@@ -283,18 +295,18 @@ void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant 
         if (posPis < 0)
             erro(campoVazio(documento, numero, i->COD_ITEM, "PIS", pis));
         const bool comPis = valor(itens, "ALIQ_PIS_PERC") > Currency();
-        i->VL_BC_PIS = QVariant::fromValue(comPis ? valor(itens, "VL_BC_PIS") : Currency());
-        i->ALIQ_PIS_PERC = QVariant::fromValue(comPis ? valor(itens, "ALIQ_PIS_PERC") : Currency());
-        i->VL_PIS = QVariant::fromValue(comPis ? valor(itens, "VL_PIS") : Currency());
+        i->VL_BC_PIS = comPis ? valor(itens, "VL_BC_PIS") : Currency();
+        i->ALIQ_PIS_PERC = comPis ? valor(itens, "ALIQ_PIS_PERC") : Currency();
+        i->VL_PIS = comPis ? valor(itens, "VL_PIS") : Currency();
         const QString cofins = texto(itens, "CST_COFINS").trimmed();
         const int posCofins = cstPisCofins(cofins);
         i->CST_COFINS = posCofins >= 0 ? static_cast<TDAZuCstCofins>(posCofins) : stcofinsNenhum;
         if (posCofins < 0)
             erro(campoVazio(documento, numero, i->COD_ITEM, "COFINS", cofins));
         const bool comCofins = valor(itens, "ALIQ_COFINS_PERC") > Currency();
-        i->VL_BC_COFINS = QVariant::fromValue(comCofins ? valor(itens, "VL_BC_COFINS") : Currency());
-        i->ALIQ_COFINS_PERC = QVariant::fromValue(comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency());
-        i->VL_COFINS = QVariant::fromValue(comCofins ? valor(itens, "VL_COFINS") : Currency());
+        i->VL_BC_COFINS = comCofins ? valor(itens, "VL_BC_COFINS") : Currency();
+        i->ALIQ_COFINS_PERC = comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency();
+        i->VL_COFINS = comCofins ? valor(itens, "VL_COFINS") : Currency();
         i->COD_CTA = QStringLiteral("01");
     });
 }

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,8 +92,15 @@ ConsNFeForm::ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *pare
             });
     });
     edtLocalizar->installEventFilter(this);
-    executaHandler([this] { m_logica->FormShow(); });
+}
+
+void ConsNFeForm::showEvent(QShowEvent *event)
+{
+    // Every showing starts again: this computer's terminal row, the current month, all clients.
+    ui::Form::showEvent(event);
     carregaClientes();
+    edtReferencia->setText(u"0"_s);
+    executaHandler([this] { m_logica->FormShow(); });
     edtLocalizar->setFocus();
 }
 
@@ -195,7 +203,7 @@ QWidget *ConsNFeForm::montaLista()
     QVector<ui::GridColumn> cols;
     for (int i = 0; i < 7; ++i) {
         const QString &campo = TfrmConsNFe::CamposDasColunas()[i];
-        cols.append(ui::GridColumn(campo, TfrmConsNFe::TitulosDasColunas()[i], kLarguraTela * kLarguras[i] / 100, false, true,
+        cols.append(ui::GridColumn(campo, TfrmConsNFe::TitulosDasColunas()[i], std::max(85, kLarguraTela * kLarguras[i] / 100), false, true,
                                    campo == u"TOTAL"_s ? u",0.00"_s : QString()));
     }
     grdNFe->setColumns(cols);
@@ -542,8 +550,11 @@ void ConsNFeForm::aplica()
     grpLocalizar->setTitle(m_logica->lblLocalizar());
     const QString campo = TfrmConsNFe::CamposDasColunas().value(m_logica->idx);
     for (int i = 0; i < grdNFe->proxy()->columnCount(); ++i)
-        if (grdNFe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo)
+        if (grdNFe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo) {
             grdNFe->proxy()->setSortMark(i);
+            // The search box as wide as the search column, and a little more.
+            edtLocalizar->setFixedWidth(std::max(120, grdNFe->columnWidth(i) + 50));
+        }
     edtChave->setText(m_logica->ChaveAtual());
     lblTotal->setText(u"TOTAL DE NF-E  |  "_s + base::formatFloat(u",0.00"_s, m_logica->TotalDaLista()));
     const TfrmConsNFe::Botoes b = TfrmConsNFe::BotoesDaAba(m_logica->Aba);

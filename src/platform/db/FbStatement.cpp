@@ -112,7 +112,7 @@ private:
     IMessageMetadata *inputMetadata(const std::vector<ParamValue> &params);
     unsigned textLength(unsigned i);
     void describeParam(IMetadataBuilder *builder, unsigned i, const ParamValue &p);
-    void fillInput(IMessageMetadata *meta, const std::vector<ParamValue> &params);
+    void fillInput(const std::vector<ParamValue> &params);
     void readRow(Row &row);
     static QByteArrayView textOf(const Column &c, const unsigned char *at);
     static QVariant readText(const Column &c, const unsigned char *at);
@@ -130,9 +130,19 @@ private:
     std::vector<unsigned char> m_outBuffer;
     std::vector<unsigned char> m_inBuffer;
     std::vector<QByteArray> m_texts;
-    // The input message built for the last parameter kinds, reused while they stay the same.
+    // The input message built for the last parameter kinds, reused while they stay the same:
+    // its shape (kind, scale and text length of each parameter) and where each value goes. Tens
+    // of thousands of rows are inserted one statement call each, so none of this is asked of the
+    // client library again while the shape holds.
+    struct InSlot {
+        unsigned type, offset, nullOffset;
+    };
     IMessageMetadata *m_builtIn = nullptr;
-    QByteArray m_builtSignature;
+    std::vector<int> m_builtSignature, m_signature;
+    std::vector<InSlot> m_builtSlots;
+    unsigned m_builtLength = 0;
+    // The statement's own type and width of each parameter.
+    std::vector<unsigned> m_inTypes, m_inLengths;
 };
 
 Statement::Statement(Session &session, IStatement *statement) : m_session(session), m_statement(statement)
@@ -141,6 +151,10 @@ Statement::Statement(Session &session, IStatement *statement) : m_session(sessio
     m_in = m_statement->getInputMetadata(&st);
     m_out = m_statement->getOutputMetadata(&st);
     m_inCount = m_in->getCount(&st);
+    for (unsigned i = 0; i < m_inCount; ++i) {
+        m_inTypes.push_back(m_in->getType(&st, i) & ~1u);
+        m_inLengths.push_back(m_in->getLength(&st, i));
+    }
     const unsigned type = m_statement->getType(&st);
     m_select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
     const unsigned count = m_out->getCount(&st);
@@ -170,27 +184,29 @@ Statement::~Statement()
 // that the message keeps its shape from call to call.
 unsigned Statement::textLength(unsigned i)
 {
-    Status st;
-    const unsigned type = m_in->getType(&st, i) & ~1u;
-    const unsigned described = (type == SQL_VARYING || type == SQL_TEXT) ? m_in->getLength(&st, i) : 0;
+    const unsigned type = m_inTypes[i];
+    const unsigned described = (type == SQL_VARYING || type == SQL_TEXT) ? m_inLengths[i] : 0;
     return std::max({described, unsigned(m_texts[i].size()), 1u});
 }
 
 IMessageMetadata *Statement::inputMetadata(const std::vector<ParamValue> &params)
 {
     // Texts are encoded once here; their lengths are part of the message's shape.
-    m_texts.assign(params.size(), QByteArray());
-    QByteArray signature;
+    m_texts.resize(params.size());
+    m_signature.clear();
     for (size_t i = 0; i < params.size(); ++i) {
         const ParamValue &p = params[i];
-        signature += char(p.isNull() ? 0 : int(p.type) + 1) + QByteArray::number(p.scale);
+        m_texts[i].clear();
+        m_signature.push_back(p.isNull() ? 0 : int(p.type) + 1);
+        m_signature.push_back(p.scale);
         if (!p.isNull() && (isTextType(p.type) || p.type == FieldType::Blob || p.type == FieldType::Bytes)) {
             m_texts[i] = isTextType(p.type) ? p.data.toString().toUtf8() : p.data.toByteArray();
-            signature += ':' + QByteArray::number(textLength(unsigned(i)));
+            m_signature.push_back(int(textLength(unsigned(i))));
+        } else {
+            m_signature.push_back(-1);
         }
-        signature += ',';
     }
-    if (m_builtIn && signature == m_builtSignature)
+    if (m_builtIn && m_signature == m_builtSignature)
         return m_builtIn;
     Status st;
     IMetadataBuilder *builder = m_in->getBuilder(&st);
@@ -207,14 +223,18 @@ IMessageMetadata *Statement::inputMetadata(const std::vector<ParamValue> &params
     if (m_builtIn)
         m_builtIn->release();
     m_builtIn = meta;
-    m_builtSignature = signature;
+    m_builtSignature = m_signature;
+    m_builtSlots.clear();
+    for (unsigned i = 0; i < m_inCount; ++i)
+        m_builtSlots.push_back({meta->getType(&st, i) & ~1u, meta->getOffset(&st, i), meta->getNullOffset(&st, i)});
+    m_builtLength = meta->getMessageLength(&st);
     return meta;
 }
 
 void Statement::describeParam(IMetadataBuilder *builder, unsigned i, const ParamValue &p)
 {
     Status st;
-    const unsigned described = m_in->getType(&st, i) & ~1u;
+    const unsigned described = m_inTypes[i];
     if (p.isNull()) {
         builder->setType(&st, i, (described == SQL_NULL ? SQL_VARYING : described) | 1);
         return;
@@ -252,20 +272,20 @@ void Statement::describeParam(IMetadataBuilder *builder, unsigned i, const Param
     }
 }
 
-void Statement::fillInput(IMessageMetadata *meta, const std::vector<ParamValue> &params)
+// Fills the message inputMetadata built last, at the places kept with it.
+void Statement::fillInput(const std::vector<ParamValue> &params)
 {
-    Status st;
-    m_inBuffer.assign(meta->getMessageLength(&st), 0);
+    m_inBuffer.assign(m_builtLength, 0);
     unsigned char *buf = m_inBuffer.data();
     for (unsigned i = 0; i < m_inCount; ++i) {
         const ParamValue &p = params[i];
-        const unsigned offset = meta->getOffset(&st, i);
-        auto *nullFlag = reinterpret_cast<short *>(buf + meta->getNullOffset(&st, i));
+        const InSlot &slot = m_builtSlots[i];
+        auto *nullFlag = reinterpret_cast<short *>(buf + slot.nullOffset);
         *nullFlag = p.isNull() ? -1 : 0;
         if (p.isNull())
             continue;
-        unsigned char *at = buf + offset;
-        switch (meta->getType(&st, i) & ~1u) {
+        unsigned char *at = buf + slot.offset;
+        switch (slot.type) {
         case SQL_INT64: {
             const qint64 v = p.type == FieldType::Boolean ? (p.data.toBool() ? 1 : 0) : p.data.toLongLong();
             std::memcpy(at, &v, sizeof v);
@@ -327,7 +347,7 @@ qint64 Statement::execute(const std::vector<ParamValue> &params, std::vector<Row
         ITransaction *tra = m_session.transaction();
         IMessageMetadata *in = m_inCount ? inputMetadata(params) : m_in;
         if (m_inCount)
-            fillInput(in, params);
+            fillInput(params);
         unsigned char *inBuf = m_inCount ? m_inBuffer.data() : nullptr;
         const bool returns = !m_defs.empty();
         m_statement->execute(&st, tra, in, inBuf, returns ? m_out : nullptr, returns ? m_outBuffer.data() : nullptr);
@@ -346,7 +366,7 @@ void Statement::fetchAll(const std::vector<ParamValue> &params, const std::funct
         ITransaction *tra = m_session.transaction();
         IMessageMetadata *in = m_inCount ? inputMetadata(params) : m_in;
         if (m_inCount)
-            fillInput(in, params);
+            fillInput(params);
         IResultSet *rs = m_statement->openCursor(&st, tra, in, m_inCount ? m_inBuffer.data() : nullptr, m_out, 0);
         try {
             while (rs->fetchNext(&st, m_outBuffer.data()) == IStatus::RESULT_OK)

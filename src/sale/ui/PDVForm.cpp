@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -50,6 +51,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace saleui {
 
@@ -210,6 +213,7 @@ QWidget *PDVForm::montaPagina(int i, const QString &caption)
     auto *painel = new QWidget(aba);
     painel->setObjectName(s(kPaineis[i]));
     paineis[size_t(i)] = painel;
+    painel->installEventFilter(this);
     auto *entrada = new QGridLayout(painel);
     entrada->addWidget(new QLabel(QStringLiteral("Produto"), painel), 0, 0, 1, 4);
     edtProduto[size_t(i)] = campo(painel, kProduto[i], {});
@@ -688,6 +692,9 @@ bool PDVForm::formKeyDown(QKeyEvent *event)
 
 bool PDVForm::eventFilter(QObject *obj, QEvent *event)
 {
+    // The entry panels keep their rounded corners at every size the layout gives them.
+    if (event->type() == QEvent::Resize && std::find(paineis.begin(), paineis.end(), obj) != paineis.end())
+        ArredondaPainel(static_cast<QWidget *>(obj), 12);
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return ui::Form::eventFilter(obj, event);
     const int i = int(m_logica.paginaAtiva);
@@ -752,6 +759,15 @@ void PDVForm::resizeEvent(QResizeEvent *event)
     edtPreco[0]->setMinimumWidth(larguras[1] - 12);
     lblTotal[0]->setMinimumWidth(larguras[2] - 12);
     DBText1->setMinimumWidth(larguras[3] - 12);
+}
+
+void PDVForm::ArredondaPainel(QWidget *painel, int raio)
+{
+    if (!painel || painel->width() <= 0 || painel->height() <= 0)
+        return;
+    QPainterPath contorno;
+    contorno.addRoundedRect(QRectF(painel->rect()), raio, raio);
+    painel->setMask(QRegion(contorno.toFillPolygon().toPolygon()));
 }
 
 void PDVForm::mouseDoubleClickEvent(QMouseEvent *event)

@@ -70,6 +70,10 @@ public:
     // The F1 menu (built each time it opens).
     void mostraOpcoes();
 
+    // Gives the panel a window region of a rounded rectangle over its full size, with corners of
+    // `raio` pixels.
+    static void ArredondaPainel(QWidget *painel, int raio);
+
     // The sale screen for the back office's commands: created, shown modally, released.
     static void executa(core::TDados &dados, core::TDMEstoque &estoque, ui::Telas &telas = ui::telas());
 

@@ -231,18 +231,23 @@ void TDAZuTXTClass::NotificaErro(const QString &Msg)
 
 QString TDAZuTXTClass::Formata(const QString &Msg, const QStringList &Fmt)
 {
+    // Joined in runs, not character by character: a month of documents may send a message each.
     QString out;
-    qsizetype arg = 0;
-    for (qsizetype i = 0; i < Msg.size(); ++i) {
-        const QChar ch = Msg.at(i);
-        if (ch == u'%' && i + 1 < Msg.size() && (Msg.at(i + 1) == u's' || Msg.at(i + 1) == u'd')) {
-            out += arg < Fmt.size() ? Fmt.at(arg) : QString();
+    qsizetype tamanho = Msg.size();
+    for (const QString &f : Fmt)
+        tamanho += f.size();
+    out.reserve(tamanho);
+    qsizetype arg = 0, inicio = 0;
+    for (qsizetype i = 0; i + 1 < Msg.size(); ++i) {
+        if (Msg.at(i) == u'%' && (Msg.at(i + 1) == u's' || Msg.at(i + 1) == u'd')) {
+            out += QStringView(Msg).sliced(inicio, i - inicio);
+            if (arg < Fmt.size())
+                out += Fmt.at(arg);
             ++arg;
-            ++i;
-        } else {
-            out += ch;
+            inicio = ++i + 1;
         }
     }
+    out += QStringView(Msg).sliced(inicio);
     return out;
 }
 

@@ -167,31 +167,45 @@ QString indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
     return CodigoTabela(value, {"0", "1", "2", "", ""}, erro);
 }
 
+// The document's date in the message of a missing key, as the general formatter writes
+// "dd/mm/yyyy", but without it: a month of keyless documents passes here once per document, and
+// the general formatter consults the time zone on every call.
+QString dataDaMensagem(const QDate &d)
+{
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (!d.isValid() || ano < 0 || ano > 9999)
+        return base::formatDateTime(QStringLiteral("dd/mm/yyyy"), d);
+    const char texto[10] = {char('0' + dia / 10), char('0' + dia % 10), '/', char('0' + mes / 10),
+                            char('0' + mes % 10), '/', char('0' + ano / 1000), char('0' + ano / 100 % 10),
+                            char('0' + ano / 10 % 10), char('0' + ano % 10)};
+    return QString::fromLatin1(texto, 10);
+}
+
 } // namespace
 
 void TBloco_C::writeDocumento(const TRegistroC100 &r)
 {
     if (r.COD_MOD == u"55" && r.COD_SIT != sdDoctoNumInutilizada && r.CHV_NFE.trimmed().isEmpty()) {
-        const QString recuo(9, u' ');
-        Check(false,
-              QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n") % recuo
-                  % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
-                  % QStringLiteral("ChaveNF: %s\r\n"),
-              {r.NUM_DOC, r.SER, base::formatDateTime(QStringLiteral("dd/mm/yyyy"), r.DT_DOC), r.COD_MOD, r.CHV_NFE});
+        static const QString recuo(9, u' ');
+        static const QString mensagem = QStringLiteral("(C-C100) Nota: %s\r\n") % recuo % QStringLiteral("Série: %s\r\n")
+            % recuo % QStringLiteral("Emitida no dia: %s\r\n") % recuo % QStringLiteral("Modelo: %s\r\n") % recuo
+            % QStringLiteral("ChaveNF: %s\r\n");
+        Check(false, mensagem, {r.NUM_DOC, r.SER, dataDaMensagem(r.DT_DOC), r.COD_MOD, r.CHV_NFE});
     }
     // The caller's register is never changed: the blank fields exist only in the line.
     // A cancelled, denied or voided document carries only what identifies it.
     const bool so = CodSitSemEfeito(r.COD_SIT);
     const bool nfce = r.COD_MOD == u"65";
     const auto valor = [&](const base::Currency &v, bool nulo = false) {
-        return so ? Delimitador() : LFill(v, 0, 2, nulo);
+        return so ? Vazio() : LFill(v, 0, 2, nulo);
     };
-    const auto data = [&](const QDate &d) { return so ? Delimitador() : LFill(d); };
+    const auto data = [&](const QDate &d) { return so ? Vazio() : LFill(d); };
     QString linha = Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
-        % (so ? Delimitador() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
+        % (so ? Vazio() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
         % LFill(r.SER) % LFill(r.NUM_DOC) % LFill(r.CHV_NFE) % data(r.DT_DOC) % data(r.DT_E_S) % valor(r.VL_DOC)
-        % (so ? Delimitador() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
-        % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Delimitador() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
+        % (so ? Vazio() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
+        % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Vazio() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
         % valor(r.VL_FRT) % valor(r.VL_SEG) % valor(r.VL_OUT_DA) % valor(r.VL_BC_ICMS) % valor(r.VL_ICMS)
         % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
         % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);

@@ -42,9 +42,9 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100 &documento)
             % Decimais(r.QUANT_BC_PIS, 3, true) % Decimais(r.ALIQ_PIS_R, 4, true) % LFill(r.VL_PIS, 0, 2, true)
             % LFill(r.CST_COFINS, 2, true) % LFill(r.VL_BC_COFINS, 0, 2, true)
             % Decimais(r.ALIQ_COFINS_PERC, decimaisAliquota, true) % Decimais(r.QUANT_BC_COFINS, 3, true)
-            % Decimais(r.ALIQ_COFINS_R, 4, true) % LFill(r.VL_COFINS, 0, 2, true) % LFill(r.COD_CTA);
-        if (abatimento)
-            linha += LFill(r.VL_ABAT_NT, 0, 2, true);
+            % Decimais(r.ALIQ_COFINS_R, 4, true) % LFill(r.VL_COFINS, 0, 2, true) % LFill(r.COD_CTA)
+            // In the same join: appended afterwards, the field made the line be copied again.
+            % (abatimento ? LFill(r.VL_ABAT_NT, 0, 2, true) : sped::TCampo());
         AddRegistro(linha, m_eventos.OnWriteRegistroC170);
         writeC171a181(documento, r);
     }

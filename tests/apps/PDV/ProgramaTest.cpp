@@ -1,11 +1,15 @@
-// The real PDV program: a second start under the same file name says so and ends while the first
-// goes on; a computer without its terminal row is told so before anybody signs in, and the
+// The real PDV program: a second start under the same file name (from any folder) says so and ends
+// while the first goes on, a renamed copy runs beside it; a computer without its terminal row is told so before anybody signs in, and the
 // program ends.
 #include "DadosFixture.h"
 
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <unistd.h>
 
 #include <csignal>
 
@@ -51,6 +55,44 @@ TEST_F(ProgramaPDV, SecondStartSaysTheSystemIsRunningAndEnds)
 
     ::kill(pid_t(primeiro.processId()), SIGTERM);
     EXPECT_TRUE(primeiro.waitForFinished(30000));
+}
+
+// Another name is another program; the same name from another folder is the same one. The copies
+// are hard links of the built program, named as a user would copy it.
+TEST_F(ProgramaPDV, TheGuardFollowsTheFileNameNotTheFolder)
+{
+    dados->Conexao.execSQL("insert into VENDAS_TERMINAIS (NOME, EH_CAIXA) values (:N, 'S')", {{"N", core::TDados::Getcomputer()}});
+    dados->Conexao.commit();
+    testsupport::TempDir copias;
+    QDir(copias.path()).mkpath("outra");
+    const QString renomeado = QDir(copias.path()).filePath("PDV2");
+    const QString mesmoNome = QDir(copias.path()).filePath("outra/PDV");
+    for (const QString &c : {renomeado, mesmoNome})
+        if (::link(RIDA_PDV, QFile::encodeName(c).constData()) != 0)
+            GTEST_SKIP() << "no hard link of the program here";
+    QProcess primeiro;
+    primeiro.setProcessEnvironment(ambiente());
+    primeiro.start(RIDA_PDV, {});
+    ASSERT_TRUE(primeiro.waitForStarted(30000));
+    coretest::Monitor monitor(database().params());
+    ASSERT_TRUE(monitor.aguardaProcesso(primeiro.processId(), [&] { return primeiro.state() == QProcess::Running; }));
+
+    QProcess outraPasta;
+    outraPasta.setProcessEnvironment(ambiente());
+    outraPasta.start(mesmoNome, {});
+    ASSERT_TRUE(outraPasta.waitForFinished(30000));
+    EXPECT_TRUE(saida(outraPasta).contains("O sistema já está em execução.")) << "the same file name from another folder";
+
+    QProcess outroNome;
+    outroNome.setProcessEnvironment(ambiente());
+    outroNome.start(renomeado, {});
+    ASSERT_TRUE(outroNome.waitForStarted(30000));
+    EXPECT_TRUE(monitor.aguardaProcesso(outroNome.processId(), [&] { return outroNome.state() == QProcess::Running; }))
+        << "a renamed copy runs beside the first: " << saida(outroNome).toStdString();
+    for (QProcess *p : {&primeiro, &outroNome}) {
+        ::kill(pid_t(p->processId()), SIGTERM);
+        EXPECT_TRUE(p->waitForFinished(30000));
+    }
 }
 
 TEST_F(ProgramaPDV, WithoutTheComputersTerminalRowItSaysSoAndEnds)

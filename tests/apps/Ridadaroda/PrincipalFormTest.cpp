@@ -10,6 +10,8 @@
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "core/ui/UsuariosForm.h"
+#include "fiscal/DmNFe.h"
+#include "fiscal/ui/ConsNFeForm.h"
 #include "registry/ui/EmpresaForm.h"
 
 #include "platform/ui/Edits.h"
@@ -476,6 +478,33 @@ TEST_F(Janela, PeopleEntries_MenuAndButtonEmbedOneListAndTheBirthdayListOpens)
     });
     aniversarios->trigger();
     EXPECT_EQ(visto, QStringLiteral("Relação Aniversariantes"));
+}
+
+// Fiscal › "NF-e" and the "NFe" button embed one NF-e list, its caption in the status bar.
+TEST_F(Janela, NFeEntryAndButtonEmbedOneNFeList)
+{
+    fiscal::TdmNFe nfe(*dados);
+    fiscal::dmNFe = &nfe;
+    PrincipalForm &f = abre();
+    QAction *item = f.acao("MnNFe");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(dados->aMenu, "MnNFe");
+    const QList<fiscalui::ConsNFeForm *> abertas =
+        f.pnl_formularios->findChildren<fiscalui::ConsNFeForm *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(abertas.size(), 1);
+    EXPECT_TRUE(abertas.first()->isEmbedded());
+    EXPECT_EQ(f.paineis[0]->text().toStdString(), "Você está na tela de Nota Fiscal Eletrônica");
+    QToolButton *botao = f.botao("NFe");
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_EQ(f.pnl_formularios->findChildren<fiscalui::ConsNFeForm *>(QString(), Qt::FindDirectChildrenOnly), abertas)
+        << "the same list";
+    EXPECT_TRUE(abertas.first()->isVisible());
+    testsupport::screenshot(&f, "principal_nfe");
+    form.reset();
+    fiscal::dmNFe = nullptr;
 }
 
 // Embedded screens fill the host, one per class: a second opening brings back the first.
