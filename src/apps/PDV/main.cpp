@@ -19,12 +19,10 @@
 #include "terminal/ui/FrmTEFForm.h"
 
 #include "platform/base/Error.h"
-#include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
-#include "platform/os/SingleInstance.h"
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
-#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/InicioPrograma.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -110,21 +108,9 @@ int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
     QApplication app(argc, argv);
-    ui::DialogosPrograma janelas;
-    ui::ConsoleDialogs console;
-    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
-
-    // One copy per computer and executable name; a renamed copy is another program.
-    os::SingleInstance guarda;
-    try {
-        if (!guarda.tryAcquire(os::SingleInstance::defaultName())) {
-            ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));
-            return 0;
-        }
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-        return 1;
-    }
+    ui::InicioPrograma inicio;
+    if (const std::optional<int> recusa = inicio.recusaOutraCopia())
+        return *recusa;
     if (QStyleFactory::keys().contains(kEstilo, Qt::CaseInsensitive))
         QApplication::setStyle(kEstilo);
     // The suite's name, as the back office shows it: the screens draw their logo from it.
@@ -155,12 +141,12 @@ int main(int argc, char **argv)
         modulos.forte = std::make_unique<TdmForte>();
         dmForte = modulos.forte.get();
         if (!abreTelaDeVenda(logica, janela)) {
-            guarda.release();
+            inicio.liberaCopia();
             return logica.fechar && !modulos.dados->vFechaPrograma ? 1 : 0;
         }
         os::lacoPrincipalIniciando();
         const int codigo = QApplication::exec();
-        guarda.release();
+        inicio.liberaCopia();
         return codigo;
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());

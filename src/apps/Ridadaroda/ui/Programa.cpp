@@ -22,10 +22,9 @@
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
-#include "platform/os/SingleInstance.h"
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
-#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/InicioPrograma.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -191,23 +190,10 @@ void entra(JanelaPrincipal &j)
 
 int executaPrograma(const MarcosPartida &marcos)
 {
-    ui::DialogosPrograma janelas;
-    ui::ConsoleDialogs console;
-    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
+    ui::InicioPrograma inicio;
     report::installPreviewWindow(); // the screens' reports open in the preview window
-
-    os::SingleInstance guarda;
-    bool unico = false;
-    try {
-        unico = guarda.tryAcquire(os::SingleInstance::defaultName());
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message()); // the guard could not be made (its folder is not ours)
-        return 1;
-    }
-    if (!unico) {
-        ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));
-        return 0;
-    }
+    if (const std::optional<int> recusa = inicio.recusaOutraCopia())
+        return *recusa;
 
     if (QStyleFactory::keys().contains(kEstilo, Qt::CaseInsensitive))
         QApplication::setStyle(kEstilo);
@@ -250,7 +236,7 @@ int executaPrograma(const MarcosPartida &marcos)
     os::lacoPrincipalIniciando();
     QTimer::singleShot(0, [&janela] { entra(janela); });
     const int codigo = QApplication::exec();
-    guarda.release();
+    inicio.liberaCopia();
     return codigo;
 }
 

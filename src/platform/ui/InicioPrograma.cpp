@@ -1,0 +1,25 @@
+#include "platform/ui/InicioPrograma.h"
+
+#include "platform/base/Error.h"
+
+namespace ui {
+
+InicioPrograma::InicioPrograma()
+{
+    setDialogs(ConsoleDialogs::semTela() ? static_cast<Dialogs *>(&m_console) : &m_janelas);
+}
+
+std::optional<int> InicioPrograma::recusaOutraCopia()
+{
+    try {
+        if (m_guarda.tryAcquire(os::SingleInstance::defaultName()))
+            return std::nullopt;
+    } catch (const base::Error &e) {
+        dialogs().error(e.message()); // the guard could not be made (its folder is not ours)
+        return 1;
+    }
+    dialogs().warning(QStringLiteral("O sistema já está em execução."));
+    return 0;
+}
+
+} // namespace ui
