@@ -351,27 +351,43 @@ qsizetype plainDouble(char *out, double value, int decimals, char separator)
     static constexpr double escala[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (decimals >= 0 && decimals < int(std::size(escala))) {
         const double escalado = value * escala[decimals];
+        const double absEscalado = std::fabs(escalado);
         // A product such as 0,21 × 3 lies a few units of its last bit from its decimal value.
         // Below 2^32 that distance is under 1e-5 of the last decimal asked, so when the product
         // is not near a half the shortest digits round to the product's own nearest whole number.
-        const double fracao = std::fabs(escalado - std::trunc(escalado));
-        const bool inteiroExato = std::fabs(escalado) < 0x1p50 && fracao == 0;
-        if (inteiroExato || (std::fabs(escalado) < 0x1p32 && std::fabs(fracao - 0.5) > 1e-4)) {
-            const int64_t inteiro = int64_t(std::round(escalado));
-            const uint64_t abs = inteiro < 0 ? uint64_t(-inteiro) : uint64_t(inteiro);
-            const uint64_t potencia = uint64_t(escala[decimals]);
-            char *p = out;
-            if (inteiro < 0)
-                *p++ = '-';
-            p = std::to_chars(p, p + 24, abs / potencia).ptr;
-            if (decimals > 0) {
-                *p++ = separator;
-                uint64_t resto = abs % potencia;
-                for (int i = decimals - 1; i >= 0; --i, resto /= 10)
-                    p[i] = char('0' + resto % 10);
-                p += decimals;
+        // Below 2^50 the whole part converts exactly, so no library rounding call is needed.
+        if (absEscalado < 0x1p50) {
+            const int64_t truncado = int64_t(escalado);
+            const double fracao = std::fabs(escalado - double(truncado));
+            if (fracao == 0 || (absEscalado < 0x1p32 && std::fabs(fracao - 0.5) > 1e-4)) {
+                const int64_t inteiro = fracao > 0.5 ? truncado + (escalado < 0 ? -1 : 1) : truncado;
+                const uint64_t abs = inteiro < 0 ? uint64_t(-inteiro) : uint64_t(inteiro);
+                // Written from the last decimal backwards: the decimals come out padded and the
+                // divisions are by ten alone (in 32 bits for the usual amounts). The digits end in
+                // the middle of the buffer, so that they are moved to `out` (kPlainNumberMax
+                // characters) in one block of a fixed size.
+                char digitos[64];
+                char *const fim = digitos + 32;
+                char *q = fim;
+                const auto escreve = [&](auto resto) {
+                    for (int i = 0; i < decimals; ++i, resto /= 10)
+                        *--q = char('0' + resto % 10);
+                    if (decimals > 0)
+                        *--q = separator;
+                    do {
+                        *--q = char('0' + resto % 10);
+                        resto /= 10;
+                    } while (resto != 0);
+                };
+                if (abs <= 0xFFFFFFFFu)
+                    escreve(uint32_t(abs));
+                else
+                    escreve(abs);
+                if (inteiro < 0)
+                    *--q = '-';
+                std::memcpy(out, q, 32);
+                return fim - q;
             }
-            return p - out;
         }
     }
     char digits[64];

@@ -71,12 +71,14 @@ public:
         return reinterpret_cast<char16_t *>(m_longo.data());
     }
 
+    // The characters a field holds in place (emLinha), written or not.
+    static constexpr qsizetype kEmLinha = 4 * kBloco;
+
     friend bool operator==(const TCampo &a, QStringView b) { return a.texto() == b; }
     friend bool operator==(const TCampo &a, const QString &b) { return a.texto() == QStringView(b); }
     friend bool operator==(const TCampo &a, const char *b) { return a.texto() == QString::fromUtf8(b); }
 
 private:
-    static constexpr qsizetype kEmLinha = 4 * kBloco;
     qsizetype m_n = 0;
     char16_t m_curto[kEmLinha];
     QString m_longo;

@@ -256,11 +256,16 @@ TCampo TDAZuTXTClass::zeroComDecimais(int decimais) const
 {
     TCampo campo;
     char16_t *p = abreCampo(campo, decimais > 0 ? decimais + 2 : 1);
-    *p++ = u'0';
-    if (decimais > 0) {
-        *p++ = m_format.decimalSeparator.unicode();
-        std::fill_n(p, decimais, u'0');
-    }
+    // "0", the separator and up to 18 zeros, written as one block when the field is in place.
+    static constexpr char16_t kZeros[kDecimaisDiretos + 2] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0',
+                                                              u'0', u'0', u'0', u'0', u'0', u'0', u'0',
+                                                              u'0', u'0', u'0', u'0', u'0', u'0'};
+    if (campo.emLinha() && p + std::size(kZeros) <= campo.emLinha() + TCampo::kEmLinha)
+        std::memcpy(p, kZeros, sizeof kZeros);
+    else
+        std::fill_n(p, decimais > 0 ? decimais + 2 : 1, u'0');
+    if (decimais > 0)
+        p[1] = m_format.decimalSeparator.unicode();
     return campo;
 }
 

@@ -10,14 +10,14 @@ TCampo TBlocoPisCofins::Data(const QDate &Value)
     return LFill(Value, QStringLiteral("ddmmyyyy"), true);
 }
 
-TCampo TBlocoPisCofins::ValorOuZero(const QVariant &Value)
+TCampo TBlocoPisCofins::ValorOuZero(const TValorOpcional &Value)
 {
     if (Value.isNull() || !Value.isValid())
         return Valor(base::Currency());
     return VLFill(Value, 0, 2);
 }
 
-TCampo TBlocoPisCofins::VLFillDecimais(const QVariant &Value, int Decimais)
+TCampo TBlocoPisCofins::VLFillDecimais(const TValorOpcional &Value, int Decimais)
 {
     const QString &m = CurMascara();
     if (m.isEmpty() || m == u"#")

@@ -32,10 +32,10 @@ protected:
     // Date "ddmmyyyy"; no date gives an empty field.
     TCampo Data(const QDate &Value);
     // A Variant money field whose null or unassigned value counts as zero.
-    TCampo ValorOuZero(const QVariant &Value);
+    TCampo ValorOuZero(const TValorOpcional &Value);
     // A rate or quantity Variant with the decimals of the layout (rates 4, quantities 3), never
     // squeezed into the two of the money mask; empty while unassigned.
-    TCampo VLFillDecimais(const QVariant &Value, int Decimais);
+    TCampo VLFillDecimais(const TValorOpcional &Value, int Decimais);
     // A money, rate or quantity value with exactly `Decimais` decimals and a comma.
     TCampo Decimal(const base::Currency &Value, int Decimais);
     // A process line (number and origin); an origin of "none" gives an empty field.
