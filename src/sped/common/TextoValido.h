@@ -39,11 +39,21 @@ inline bool copiaTextoValido(Destino *destino, const char16_t *origem, qsizetype
             _mm_storeu_si128(reinterpret_cast<__m128i *>(destino + i), v);
     }
 #endif
-    unsigned fora = 0;
+    // The rest of a short text is plain ASCII as a rule: one comparison a character, the exact
+    // check only when another character is among them.
+    const qsizetype cauda = i;
+    unsigned foraAscii = 0;
     for (; i < n; ++i) {
         const char16_t c = origem[i];
-        fora |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned(c > 0xFF) | unsigned(c - 0x80u < 0x20u);
+        foraAscii |= unsigned(unsigned(c) - 0x20u >= 0x5Fu);
         destino[i] = Destino(c);
+    }
+    if (foraAscii == 0)
+        return true;
+    unsigned fora = 0;
+    for (i = cauda; i < n; ++i) {
+        const char16_t c = origem[i];
+        fora |= unsigned(c < 0x20) | unsigned(c == 0x7F) | unsigned(c > 0xFF) | unsigned(c - 0x80u < 0x20u);
     }
     return fora == 0;
 }

@@ -3,6 +3,8 @@
 
 #include "sped/pis-cofins/SPEDPisCofinsException.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <array>
@@ -16,10 +18,11 @@ namespace spedpiscofins {
                                       + QLatin1String(enumeracao));
 }
 
-// A code of the tables as text, made once per code and thread: the writers ask for the same few
-// codes on every line, and a shared text costs no string of its own. The texts are kept by the
-// address of their code in a small direct table, so that finding one is a single comparison; two
-// codes meeting on one place only make their texts again.
+// A code of the tables as text whose copies share its letters without a count: the writers ask
+// for the same few codes on every field of a line, and a counted string would change its count
+// twice for each. The letters of every code asked for are kept for the whole run of the program
+// (a fixed set: the codes of the tables); each thread finds them by the address of their code in
+// a small direct table, so that finding one is a single comparison.
 inline QString TextoCodigo(const char *codigo)
 {
     struct Texto {
@@ -31,7 +34,13 @@ inline QString TextoCodigo(const char *codigo)
     const quint64 espalhado = quint64(reinterpret_cast<quintptr>(codigo)) * 0x9E3779B97F4A7C15ull;
     Texto &t = textos[size_t(espalhado >> 55)];
     if (t.codigo != codigo) {
-        t.texto = QString::fromLatin1(codigo);
+        static QMutex guarda;
+        static auto *letras = new QHash<const char *, QString>; // never freed: copies point into it
+        const QMutexLocker trava(&guarda);
+        QString &guardado = (*letras)[codigo];
+        if (guardado.isNull())
+            guardado = QString::fromLatin1(codigo);
+        t.texto = QString::fromRawData(guardado.constData(), guardado.size());
         t.codigo = codigo;
     }
     return t.texto;
