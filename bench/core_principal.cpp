@@ -1,14 +1,16 @@
-// The back office's main window on a shop with 50 companies, 200 users and the full menu with
-// every user's rights: a start (data module, upgrade check, terminal row, main window) up to the
-// login window, in this process and from a new process beside a bare Qt Widgets program, and a
-// sign-in (password check, screen registry, rights, menus) up to the main window showing the
-// user's menu.
+// The back office on a shop with 50 companies, 200 users and the full menu with every user's
+// rights: the program's start from a new process up to its login window (on screen, then filled)
+// beside a bare Qt Widgets program showing a window of the same size, the start's parts in this
+// process, and a sign-in (password check, screen registry, rights, menus) up to the main window
+// showing the user's menu.
 #include "core/Acesso.h"
 #include "core/Dados.h"
 #include "apps/Ridadaroda/Principal.h"
 #include "platform/security/PasswordHash.h"
 #include "core/ui/AcessoForm.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
+#include "apps/Ridadaroda/ui/Programa.h"
+#include "platform/os/SinaisDeSaida.h"
 #include "platform/base/Paths.h"
 #include "EsquemaBench.h"
 #include "platform/dialogs/Dialogs.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +124,9 @@ struct Partida {
     }
 };
 
-// Program start up to the login window: data module, main window's creation and first showing.
+// The start's parts in this process, in the order the program ran them before it showed the login
+// first (the cold starts below run the program's own order): data module, main window's creation
+// and first showing up to the login window.
 void BM_PartidaAteLogin(benchmark::State &state)
 {
     loja();
@@ -213,29 +218,33 @@ BENCHMARK(BM_LoginAteJanela)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // ---- cold starts: a new process each time ---------------------------------------------------
 // The benchmark runs itself again in one of two roles, each ending its process the moment its
-// window shows: the back office's start (a new program: libraries, Qt, the data module, the main
-// window and its sign-in sequence) up to the login window, and a Qt Widgets program showing one
-// window of the login window's size in this benchmark's own process image (its libraries
-// loaded, nothing of the suite run). The floor is a bare Qt Widgets program of its own that shows
-// the same window. The sizes and the shop come from the measuring process. Besides the time
-// until the window shows, each reports the processor time of the started processes.
+// window shows: the back office's program block (executaPrograma, as the program runs it: guard,
+// login window, data modules, main window's creation, sign-in) up to the login window on screen
+// or up to the login filled and taking input, and a Qt Widgets program showing one window of the
+// login window's size in this benchmark's own process image (its libraries loaded, nothing of the
+// suite run). The floor is a bare Qt Widgets program of its own that shows the same window. The
+// shop comes from the measuring process. Besides the time until the window shows, each reports
+// the processor time of the started processes.
 constexpr char kPapelPartida[] = "--partida-fria";
 constexpr char kPapelReferencia[] = "--referencia-fria";
+constexpr char kAteLoginNaTela[] = "na-tela";
+constexpr char kAteLoginPronto[] = "pronto";
 
-int partidaFria(const QString &pasta)
+[[noreturn]] void terminaPartida()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+int partidaFria(const QString &pasta, const QString &ate)
 {
     base::ProgramFolderOverride programa(pasta);
-    Partida p;
-    p.principal->janelas.login = [&] {
-        TfrmAcesso acesso(p.dados);
-        AcessoForm form(acesso, p.janela.get());
-        form.show();
-        QApplication::processEvents();
-        std::fflush(nullptr);
-        std::_Exit(form.isVisible() ? 0 : 2);
-    };
-    p.janela->show();
-    QApplication::processEvents();
+    MarcosPartida marcos;
+    if (ate == QLatin1String(kAteLoginNaTela))
+        marcos.loginNaTela = terminaPartida;
+    else
+        marcos.loginPronto = terminaPartida;
+    executaPrograma(marcos);
     return 3; // the login window never came
 }
 
@@ -271,13 +280,10 @@ void medeProcessoFrio(benchmark::State &state, const QString &programa, const QS
     state.counters["cpu_ms"] = (processadorDosFilhosMs() - antes) / double(state.iterations());
 }
 
+// The login window fills the screen's free area.
 QSize tamanhoLogin()
 {
-    loja();
-    Partida p;
-    TfrmAcesso acesso(p.dados);
-    AcessoForm form(acesso);
-    return form.sizeHint();
+    return QApplication::primaryScreen()->availableGeometry().size();
 }
 
 QStringList argumentosDoTamanho(const QSize &tamanho)
@@ -285,12 +291,22 @@ QStringList argumentosDoTamanho(const QSize &tamanho)
     return {QString::number(tamanho.width()), QString::number(tamanho.height())};
 }
 
-// The back office from a new process to its login window.
+// The back office from a new process to its login window on screen.
 void BM_PartidaFriaAteLogin(benchmark::State &state)
 {
-    medeProcessoFrio(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPapelPartida), loja().pasta.path()});
+    medeProcessoFrio(state, QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginNaTela)});
 }
 BENCHMARK(BM_PartidaFriaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The same, up to the login with its lists filled, taking input (the database attached, the
+// upgrade check and the terminal row done).
+void BM_PartidaFriaAteLoginPronto(benchmark::State &state)
+{
+    medeProcessoFrio(state, QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginPronto)});
+}
+BENCHMARK(BM_PartidaFriaAteLoginPronto)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // This benchmark's process image from a new process to one window of the login window's size.
 void BM_ReferenciaFriaJanelaQt(benchmark::State &state)
@@ -325,12 +341,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     usaFirebirdDoProjeto(argv[0]);
-    if (argc >= 3 && qstrcmp(argv[1], kPapelPartida) == 0) {
+    if (argc >= 4 && qstrcmp(argv[1], kPapelPartida) == 0) {
+        os::retemSinaisDeSaida();
         QApplication app(argc, argv);
-        QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
-        DialogosMudos dialogos;
-        ui::setDialogs(&dialogos);
-        return partidaFria(QString::fromLocal8Bit(argv[2]));
+        return partidaFria(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     if (argc >= 4 && qstrcmp(argv[1], kPapelReferencia) == 0) {
         QApplication app(argc, argv);

@@ -13,7 +13,12 @@ namespace {
 const QString kTela = QStringLiteral("Acesso");
 }
 
-TfrmAcesso::TfrmAcesso(TDados &dados)
+TfrmAcesso::TfrmAcesso(TDados &dados) : TfrmAcesso(dados, ListasAdiadas{})
+{
+    abreListas();
+}
+
+TfrmAcesso::TfrmAcesso(TDados &dados, ListasAdiadas)
     : qrySupervisor(dados.Conexao), qryEmpresa(dados.Conexao), qryUsuarios(dados.Conexao), qryPermissao(dados.Conexao),
       m_dados(dados)
 {
@@ -27,6 +32,10 @@ TfrmAcesso::TfrmAcesso(TDados &dados)
                                     QStringLiteral("join TELAS te on te.CODIGO=pe.FKTELA"),
                                     QStringLiteral("where pe.FKUSUARIO=:id and te.TELA='MnPDV'")});
     qryPermissao.setReadOnly(true);
+}
+
+void TfrmAcesso::abreListas()
+{
     qryEmpresa.open();
     qrySupervisor.open();
     if (!qryEmpresa.isEmpty())

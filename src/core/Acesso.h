@@ -16,6 +16,9 @@ public:
     // Opens the lists (creation): the company box starts on the first company by trade name,
     // the user box on the first active user.
     explicit TfrmAcesso(TDados &dados);
+    // The login window shown before the database is reached: the lists open with abreListas.
+    struct ListasAdiadas {};
+    TfrmAcesso(TDados &dados, ListasAdiadas);
     TfrmAcesso(const TfrmAcesso &) = delete;
     TfrmAcesso &operator=(const TfrmAcesso &) = delete;
 
@@ -33,6 +36,9 @@ public:
     QString edtsenha;
     // Whether the window may close.
     bool fechar = false;
+
+    void abreListas();
+    bool listasAbertas() const { return qrySupervisor.active(); }
 
     // Chooses the user of this code in the user box (nothing when it is not listed).
     void escolheUsuario(int codigo);

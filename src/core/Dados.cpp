@@ -8,7 +8,6 @@
 #include "platform/os/Processes.h"
 #include "platform/os/SystemInfo.h"
 
-#include <QNetworkInterface>
 #include <QProcess>
 
 namespace core {
@@ -117,15 +116,7 @@ void TDados::ConfiguraEstilo(const QString &Estilo)
 
 void TDados::Conectado()
 {
-    bool conectado = false;
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &i : interfaces) {
-        const auto flags = i.flags();
-        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
-            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
-            conectado = true;
-    }
-    IsGlobalOffline = !conectado;
+    IsGlobalOffline = !os::conectadoARede();
 }
 
 unsigned TDados::ExecuteAndWaitEx(const QString &CommandLine)

@@ -19,15 +19,12 @@
 #include "terminal/ui/FrmTEFForm.h"
 
 #include "platform/base/Error.h"
-#include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
-#include "platform/os/SingleInstance.h"
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
-#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/InicioPrograma.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QStyleFactory>
 
 #include <memory>
@@ -97,10 +94,7 @@ bool abreTelaDeVenda(sale::TFrmPDV &logica, saleui::PDVForm &janela)
     // The run ends with the sale screen, however it closes (Esc, its close button, the register's
     // closing, the operator leaving the lock).
     QObject::connect(&janela, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
-    // The whole screen also where no window manager maximises it.
-    if (QScreen *tela = QGuiApplication::primaryScreen())
-        janela.setGeometry(tela->availableGeometry());
-    janela.showMaximized();
+    ui::InicioPrograma::mostraJanelaPrincipal(janela);
     return true;
 }
 
@@ -110,21 +104,9 @@ int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
     QApplication app(argc, argv);
-    ui::DialogosPrograma janelas;
-    ui::ConsoleDialogs console;
-    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
-
-    // One copy per computer and executable name; a renamed copy is another program.
-    os::SingleInstance guarda;
-    try {
-        if (!guarda.tryAcquire(os::SingleInstance::defaultName())) {
-            ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));
-            return 0;
-        }
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-        return 1;
-    }
+    ui::InicioPrograma inicio;
+    if (const std::optional<int> recusa = inicio.recusaOutraCopia())
+        return *recusa;
     if (QStyleFactory::keys().contains(kEstilo, Qt::CaseInsensitive))
         QApplication::setStyle(kEstilo);
     // The suite's name, as the back office shows it: the screens draw their logo from it.
@@ -155,12 +137,12 @@ int main(int argc, char **argv)
         modulos.forte = std::make_unique<TdmForte>();
         dmForte = modulos.forte.get();
         if (!abreTelaDeVenda(logica, janela)) {
-            guarda.release();
+            inicio.liberaCopia();
             return logica.fechar && !modulos.dados->vFechaPrograma ? 1 : 0;
         }
         os::lacoPrincipalIniciando();
         const int codigo = QApplication::exec();
-        guarda.release();
+        inicio.liberaCopia();
         return codigo;
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());

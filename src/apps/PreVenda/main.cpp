@@ -8,11 +8,9 @@
 #include "registry/ui/ConsultasPessoasForm.h"
 
 #include "platform/base/Error.h"
-#include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
-#include "platform/os/SingleInstance.h"
 #include "platform/report/ui/PreviewForm.h"
-#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/InicioPrograma.h"
 #include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
@@ -23,21 +21,9 @@ int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
     QApplication app(argc, argv);
-    ui::DialogosPrograma janelas;
-    ui::ConsoleDialogs console;
-    ui::setDialogs(ui::ConsoleDialogs::semTela() ? static_cast<ui::Dialogs *>(&console) : &janelas);
-
-    // One copy per computer and executable name; a renamed copy is another program.
-    os::SingleInstance guarda;
-    try {
-        if (!guarda.tryAcquire(os::SingleInstance::defaultName())) {
-            ui::dialogs().warning(QStringLiteral("O sistema já está em execução."));
-            return 0;
-        }
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-        return 1;
-    }
+    ui::InicioPrograma inicio;
+    if (const std::optional<int> recusa = inicio.recusaOutraCopia())
+        return *recusa;
     QApplication::setApplicationDisplayName(QStringLiteral("Sistema de Pré-Vendas"));
     report::installPreviewWindow();
     presale::TfrmImpressaoPreVenda::impressoraPadrao = [] { return ui::defaultPrinter(); };
@@ -64,7 +50,7 @@ int main(int argc, char **argv)
         const int codigo = QApplication::exec();
         core::dmForte = nullptr;
         core::Dados = nullptr;
-        guarda.release();
+        inicio.liberaCopia();
         return codigo;
     } catch (const base::Error &e) {
         core::dmForte = nullptr;

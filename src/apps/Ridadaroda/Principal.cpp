@@ -54,6 +54,7 @@ void TfrmPrincipal::ConfiguraSistema()
 
 void TfrmPrincipal::FormShow()
 {
+    mostrada = true;
     CarregaSistema();
     if (m_dados.vFechaPrograma)
         return;

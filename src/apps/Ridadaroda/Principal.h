@@ -53,6 +53,7 @@ public:
     QString lbl_usuario;
     std::array<QString, 6> paineis; // the status bar, panel 0 to 5
     bool assinado = false;           // the sign-in sequence went through to the rights
+    bool mostrada = false;           // FormShow ran (the program block runs it before the window exists)
 
     void FormCreate();
     void FormShow();

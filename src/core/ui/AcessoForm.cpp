@@ -6,6 +6,7 @@
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "platform/ui/Visual.h"
 
+#include "platform/os/ModalTracker.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -142,10 +143,18 @@ AcessoForm::~AcessoForm() = default;
 void AcessoForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
+    if (m_logica.listasAbertas())
+        preenche();
+    centraPainel();
+}
+
+void AcessoForm::preenche()
+{
+    if (!m_logica.CbEmpresa.isNull() && CbEmpresa->fieldValue().isNull())
+        CbEmpresa->setFieldValue(m_logica.CbEmpresa);
     m_logica.FormShow();
     CbUsuario->setFieldValue(m_logica.CbUsuario);
     CbUsuario->setFocus();
-    centraPainel();
 }
 
 void AcessoForm::closeEvent(QCloseEvent *event)
@@ -182,6 +191,8 @@ void AcessoForm::centraPainel()
 
 void AcessoForm::confirma()
 {
+    if (!m_logica.listasAbertas())
+        return; // shown before the database was reached: nothing to check against yet
     m_logica.CbUsuario = CbUsuario->fieldValue();
     m_logica.CbUsuarioTexto = CbUsuario->currentText();
     m_logica.CbEmpresa = CbEmpresa->fieldValue();
@@ -207,14 +218,61 @@ void AcessoForm::cancela()
     endProgram();
 }
 
+namespace {
+
+void ocupaTela(AcessoForm &form)
+{
+    if (QScreen *tela = QApplication::primaryScreen())
+        form.setGeometry(tela->availableGeometry());
+}
+
+} // namespace
+
 bool AcessoForm::executa(TDados &dados, ui::Telas &telas)
 {
     TfrmAcesso logica(dados);
     AcessoForm form(logica, telas.dono());
-    if (QScreen *tela = QApplication::primaryScreen())
-        form.setGeometry(tela->availableGeometry());
+    ocupaTela(form);
     telas.modal(form);
     return !dados.vFechaPrograma && form.result() == QDialog::Accepted;
+}
+
+LoginAntecipado::LoginAntecipado(TDados &dados)
+    : m_logica(std::make_unique<TfrmAcesso>(dados, TfrmAcesso::ListasAdiadas{})),
+      m_form(std::make_unique<AcessoForm>(*m_logica))
+{
+    // Modal from its first showing, as the sign-in will run it: the start-up's messages come
+    // over it, and the backdrop of modal windows (which does not exist yet) is not asked for.
+    m_modal = std::make_unique<os::ModalScope>();
+    m_form->setWindowModality(Qt::ApplicationModal);
+    ocupaTela(*m_form);
+    m_form->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+LoginAntecipado::~LoginAntecipado() { recolhe(); }
+
+bool LoginAntecipado::naTela() const { return m_form && m_form->isVisible(); }
+
+void LoginAntecipado::recolhe()
+{
+    if (m_form)
+        m_form->hide();
+    m_form.reset();
+    m_logica.reset();
+    m_modal.reset();
+}
+
+bool LoginAntecipado::executa(TDados &dados)
+{
+    if (!m_form)
+        return AcessoForm::executa(dados);
+    m_logica->abreListas();
+    m_form->preenche();
+    m_form->showModal();
+    const bool entrou = !dados.vFechaPrograma && m_form->result() == QDialog::Accepted;
+    recolhe();
+    return entrou;
 }
 
 } // namespace coreui

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace os {
+class ModalScope;
+}
 namespace core {
 class TDados;
 class TfrmAcesso;
@@ -37,6 +40,9 @@ public:
     // The sign-in as the programs run it: shows the window until a login or a cancel; true
     // when a user logged in (TDados::vFechaPrograma is set otherwise).
     static bool executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+    // After the logic opened its lists later than the window was made: the boxes take their
+    // first company and user, as at a showing.
+    void preenche();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +60,28 @@ private:
     std::unique_ptr<ui::DataSource> m_fonteEmpresas;
     QWidget *m_area = nullptr;
     QFrame *m_painel = nullptr;
+};
+
+// The login window shown the moment the program starts, before the database is reached (the
+// engine's attach, the upgrade and the data modules take longer than the window): the sign-in
+// sequence opens its lists and runs it when it gets there. A window shown instead of the login
+// (the company form, the first user, a start-up error) takes it down first.
+class LoginAntecipado {
+public:
+    explicit LoginAntecipado(core::TDados &dados);
+    ~LoginAntecipado();
+    LoginAntecipado(const LoginAntecipado &) = delete;
+    LoginAntecipado &operator=(const LoginAntecipado &) = delete;
+
+    bool naTela() const;
+    void recolhe();
+    // AcessoForm::executa on this window; once it has been taken down, on a new one.
+    bool executa(core::TDados &dados);
+
+private:
+    std::unique_ptr<core::TfrmAcesso> m_logica;
+    std::unique_ptr<AcessoForm> m_form;
+    std::unique_ptr<os::ModalScope> m_modal;
 };
 
 } // namespace coreui

@@ -2,6 +2,7 @@
 #include "platform/db/FbSession.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/base/BibliotecaAdiada.h"
 
 #include <ibase.h>
 
@@ -9,11 +10,30 @@ namespace db::fb {
 
 using namespace Firebird;
 
+namespace {
+
+// The client library is opened on the first database call, not when a program starts (the back
+// office shows its login window before it reaches the database). Its names join the program's,
+// as a linked library's would, for the engine's plugins it loads.
+constexpr char kCliente[] = "libfbclient.so.2";
+
+template <typename F>
+F doCliente(const char *nome)
+{
+    static const base::BibliotecaAdiada cliente(kCliente, true);
+    const auto funcao = cliente.funcao<F>(nome);
+    if (!funcao)
+        throw DatabaseError(QStringLiteral("A biblioteca cliente do Firebird (%1) não pôde ser carregada.").arg(QLatin1String(kCliente)));
+    return funcao;
+}
+
+} // namespace
+
 Api &Api::get()
 {
     static Api api = [] {
         Api a{};
-        a.master = fb_get_master_interface();
+        a.master = doCliente<decltype(&fb_get_master_interface)>("fb_get_master_interface")();
         a.util = a.master->getUtilInterface();
         a.provider = a.master->getDispatcher();
         return a;
@@ -32,7 +52,8 @@ void raise(const IStatus *status)
         p += (arg == isc_arg_cstring) ? 3 : 2;
     }
     char state[6] = {};
-    fb_sqlstate(state, const_cast<ISC_STATUS *>(reinterpret_cast<const ISC_STATUS *>(vector)));
+    static const auto sqlState = doCliente<decltype(&fb_sqlstate)>("fb_sqlstate");
+    sqlState(state, const_cast<ISC_STATUS *>(reinterpret_cast<const ISC_STATUS *>(vector)));
     char text[4096] = {};
     Api::get().util->formatStatus(text, sizeof(text) - 1, const_cast<IStatus *>(status));
     QString message = QString::fromUtf8(text).trimmed();

@@ -9,7 +9,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpSocket>
+
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace devices {
 
@@ -108,36 +114,93 @@ private:
     QFile m_file;
 };
 
+// A network printer over a plain TCP connection of the system's own sockets: the only socket the
+// programs open at start-up would otherwise load Qt Network, with its Kerberos and proxy
+// libraries, in every program and before every first window.
 class NetworkPort : public Port {
 public:
     NetworkPort(const QString &host, int port)
     {
-        m_socket.connectToHost(host, quint16(port));
-        if (!m_socket.waitForConnected(5000))
-            throw base::Error(QStringLiteral("Não foi possível conectar à impressora %1:%2: %3").arg(host).arg(port).arg(m_socket.errorString()));
+        addrinfo dica{};
+        dica.ai_family = AF_UNSPEC;
+        dica.ai_socktype = SOCK_STREAM;
+        addrinfo *enderecos = nullptr;
+        const int resolvido = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &dica, &enderecos);
+        QString motivo = resolvido == 0 ? QString() : QString::fromLocal8Bit(::gai_strerror(resolvido));
+        for (const addrinfo *a = resolvido == 0 ? enderecos : nullptr; a && m_socket < 0; a = a->ai_next) {
+            const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+            if (s < 0) {
+                motivo = erroDoSistema();
+                continue;
+            }
+            if (::connect(s, a->ai_addr, a->ai_addrlen) == 0 || (errno == EINPROGRESS && conectou(s, motivo)))
+                m_socket = s;
+            else {
+                if (motivo.isEmpty())
+                    motivo = erroDoSistema();
+                ::close(s);
+            }
+        }
+        if (enderecos)
+            ::freeaddrinfo(enderecos);
+        if (m_socket < 0)
+            throw base::Error(QStringLiteral("Não foi possível conectar à impressora %1:%2: %3").arg(host).arg(port).arg(motivo));
     }
     void write(const QByteArray &bytes) override
     {
-        m_socket.write(bytes);
-        while (m_socket.bytesToWrite() > 0)
-            if (!m_socket.waitForBytesWritten(10000))
-                throw base::Error(QStringLiteral("Erro ao enviar para a impressora de rede: %1").arg(m_socket.errorString()));
+        for (qsizetype enviados = 0; enviados < bytes.size();) {
+            const ssize_t n = ::send(m_socket, bytes.constData() + enviados, size_t(bytes.size() - enviados), MSG_NOSIGNAL);
+            if (n > 0) {
+                enviados += n;
+                continue;
+            }
+            QString motivo;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && espera(POLLOUT, 10000, motivo))
+                continue;
+            throw base::Error(QStringLiteral("Erro ao enviar para a impressora de rede: %1").arg(motivo.isEmpty() ? erroDoSistema() : motivo));
+        }
     }
     QByteArray read(int maxBytes, int timeoutMs) override
     {
-        if (m_socket.bytesAvailable() == 0)
-            m_socket.waitForReadyRead(timeoutMs);
-        return m_socket.read(maxBytes);
+        QString motivo;
+        if (maxBytes <= 0 || !espera(POLLIN, timeoutMs, motivo))
+            return {};
+        QByteArray lidos(maxBytes, Qt::Uninitialized);
+        const ssize_t n = ::recv(m_socket, lidos.data(), size_t(maxBytes), 0);
+        lidos.resize(n > 0 ? qsizetype(n) : 0);
+        return lidos;
     }
-    ~NetworkPort() override
-    {
-        m_socket.disconnectFromHost();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState)
-            m_socket.waitForDisconnected(2000);
-    }
+    ~NetworkPort() override { ::close(m_socket); }
 
 private:
-    QTcpSocket m_socket;
+    static QString erroDoSistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+    // Waits for `evento` up to `ms`; false with the reason when it did not come.
+    bool espera(short evento, int ms, QString &motivo) const { return espera(m_socket, evento, ms, motivo); }
+    static bool espera(int s, short evento, int ms, QString &motivo)
+    {
+        pollfd p{s, evento, 0};
+        int r;
+        do
+            r = ::poll(&p, 1, ms);
+        while (r < 0 && errno == EINTR);
+        if (r > 0 && (p.revents & evento))
+            return true;
+        motivo = r == 0 ? QStringLiteral("tempo esgotado") : erroDoSistema();
+        return false;
+    }
+    // A connection in progress, within the 5 seconds a printer gets to answer.
+    static bool conectou(int s, QString &motivo)
+    {
+        if (!espera(s, POLLOUT, 5000, motivo))
+            return false;
+        int erro = 0;
+        socklen_t tamanho = sizeof erro;
+        if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &tamanho) == 0 && erro == 0)
+            return true;
+        motivo = QString::fromLocal8Bit(std::strerror(erro));
+        return false;
+    }
+    int m_socket = -1;
 };
 
 } // namespace

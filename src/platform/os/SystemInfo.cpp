@@ -6,9 +6,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QSysInfo>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 namespace os {
 
@@ -49,19 +53,36 @@ QString computerName()
     return host.left(15);
 }
 
+// The system's own interface list (not Qt Network, which programs would load at start for it).
 QString localIPv4()
 {
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &iface : interfaces) {
-        const auto flags = iface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
+    ifaddrs *lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
+        return QStringLiteral("127.0.0.1");
+    QString ip = QStringLiteral("127.0.0.1");
+    for (const ifaddrs *i = lista; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK))
             continue;
-        for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                return entry.ip().toString();
+        char texto[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(i->ifa_addr)->sin_addr, texto, sizeof texto)) {
+            ip = QString::fromLatin1(texto);
+            break;
         }
     }
-    return QStringLiteral("127.0.0.1");
+    ::freeifaddrs(lista);
+    return ip;
+}
+
+bool conectadoARede()
+{
+    ifaddrs *lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
+        return false;
+    bool conectado = false;
+    for (const ifaddrs *i = lista; i && !conectado; i = i->ifa_next)
+        conectado = i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6) && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK);
+    ::freeifaddrs(lista);
+    return conectado;
 }
 
 QString stampedVersion() { return QString::fromLatin1(kStamp + kStampMarkerLength); }

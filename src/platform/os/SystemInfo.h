@@ -11,6 +11,8 @@ QString computerName();
 
 // The first IPv4 address of an interface that is up and not loopback; "127.0.0.1" when none.
 QString localIPv4();
+// True when an interface other than loopback is up, running and has an IP address.
+bool conectadoARede();
 
 // The version stamped into an executable file at build time as "%d.%d.%d.%d";
 // "1.0.0" when the file carries no stamp or cannot be read.

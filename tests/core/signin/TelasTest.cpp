@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -140,6 +141,58 @@ TEST_F(TelasTest, LoginWindowEmptiesThePasswordAfterAWrongOne)
     QTest::mouseClick(form.cxButtonConfirma, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.edtsenha->text().isEmpty());
+}
+
+// The login window the program shows before it reaches the database: on screen, filling it, with
+// nothing read; its lists open when the sign-in runs it, and a confirm before that does nothing.
+TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
+{
+    {
+        TDados semBanco; // never connected: the early window reads nothing
+        LoginAntecipado antes(semBanco);
+        EXPECT_TRUE(antes.naTela());
+    }
+    LoginAntecipado login(*dados);
+    ASSERT_TRUE(login.naTela());
+    auto *form = qobject_cast<AcessoForm *>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr) << "modal from its first showing";
+    EXPECT_EQ(form->geometry(), QApplication::primaryScreen()->availableGeometry());
+    EXPECT_EQ(form->CbUsuario->count(), 0);
+    testsupport::screenshot(form, "login_antes_do_banco");
+    form->edtsenha->setText("SEGREDO");
+    QTest::mouseClick(form->cxButtonConfirma, Qt::LeftButton);
+    EXPECT_TRUE(form->isVisible()) << "nothing to check against before the lists are open";
+    EXPECT_EQ(dados->idUsuario, 0);
+
+    testsupport::quandoModal<AcessoForm>([form](AcessoForm *w) {
+        EXPECT_EQ(w, form) << "the same window, not a new one";
+        EXPECT_EQ(w->CbUsuario->count(), 3);
+        EXPECT_EQ(w->CbUsuario->currentText(), "ADMIN");
+        EXPECT_EQ(w->CbEmpresa->currentText(), "BOA VISTA ATACADO");
+        testsupport::screenshot(w, "login_preenchido");
+        w->edtsenha->setText("SEGREDO");
+        QTest::mouseClick(w->cxButtonConfirma, Qt::LeftButton);
+    });
+    EXPECT_TRUE(login.executa(*dados));
+    EXPECT_FALSE(login.naTela());
+    EXPECT_EQ(dados->idUsuario, 1);
+    EXPECT_EQ(dados->idEmpresa, 2);
+}
+
+// A window shown in its place (the company form, the first user) takes it down; the sign-in then
+// shows a login window of its own.
+TEST_F(TelasTest, LoginTakenDownBeforeTheSignInComesBackAsANewWindow)
+{
+    LoginAntecipado login(*dados);
+    login.recolhe();
+    EXPECT_FALSE(login.naTela());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    testsupport::quandoModal<AcessoForm>([](AcessoForm *w) {
+        EXPECT_EQ(w->CbUsuario->count(), 3);
+        QTest::mouseClick(w->cxButtonCancelar, Qt::LeftButton);
+    });
+    EXPECT_FALSE(login.executa(*dados));
+    EXPECT_TRUE(dados->vFechaPrograma) << "cancel ends the program";
 }
 
 TEST_F(TelasTest, UsersWindowListsWithSimNaoAndF2OpensTheDataPage)

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,41 @@ TEST(Ports, SerialSettingsThatTermiosLacksAreRefused)
         s.stopBits = SerialStopBits::s2;
         s.handshake = SerialHandshake::xonXoff;
         EXPECT_NO_THROW(openPort(device.port(), s));
+    }
+}
+
+// A network printer ("host:port") over a real TCP connection: bytes out, an answer read back,
+// nothing within the wait when it says nothing, and a refused connection told with its address.
+TEST(Ports, NetworkPrinterSendsReadsAndTellsARefusedConnection)
+{
+    QTcpServer impressora;
+    ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost));
+    const QString nome = QStringLiteral("127.0.0.1:%1").arg(impressora.serverPort());
+    auto porta = openPort(nome);
+    ASSERT_TRUE(impressora.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> lado(impressora.nextPendingConnection());
+    ASSERT_NE(lado, nullptr);
+    const QByteArray job = QByteArray("\x1b@CUPOM\n").repeated(20000); // more than one send takes
+    porta->write(job);
+    QByteArray recebido;
+    while (recebido.size() < job.size() && lado->waitForReadyRead(5000))
+        recebido += lado->readAll();
+    EXPECT_EQ(recebido, job);
+    lado->write("\x12OK");
+    ASSERT_TRUE(lado->waitForBytesWritten(5000));
+    EXPECT_EQ(porta->read(16, 5000), QByteArray("\x12OK"));
+    EXPECT_TRUE(porta->read(16, 50).isEmpty());
+
+    const quint16 fechada = impressora.serverPort();
+    lado.reset();
+    porta.reset();
+    impressora.close();
+    try {
+        openPort(QStringLiteral("127.0.0.1:%1").arg(fechada));
+        ADD_FAILURE() << "a closed port must not connect";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível conectar à impressora 127.0.0.1:%1: ").arg(fechada)))
+            << e.message().toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkInterface>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,29 @@ TEST(SystemInfoTest, LocalIPv4_IsAnIPv4Address)
     QHostAddress address;
     ASSERT_TRUE(address.setAddress(os::localIPv4()));
     EXPECT_EQ(address.protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+// The system's interface list read directly agrees with Qt Network's view of the same interfaces.
+TEST(SystemInfoTest, LocalIPv4AndConnected_AgreeWithQtNetwork)
+{
+    QStringList enderecos;
+    bool conectado = false;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        const auto flags = i.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
+            conectado = true;
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                enderecos << e.ip().toString();
+    }
+    if (enderecos.isEmpty())
+        EXPECT_EQ(os::localIPv4(), "127.0.0.1");
+    else
+        EXPECT_TRUE(enderecos.contains(os::localIPv4())) << os::localIPv4().toStdString();
+    EXPECT_EQ(os::conectadoARede(), conectado);
 }
 
 TEST(SystemInfoTest, FileVersion_ReadsTheStampAsFourNumbers)

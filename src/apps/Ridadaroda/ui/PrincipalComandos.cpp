@@ -10,7 +10,6 @@
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "core/FrmEmail.h"
-#include "core/ui/AtualizaForm.h"
 #include "core/ui/EmailForm.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
@@ -33,20 +32,16 @@ using namespace backoffice;
 
 namespace backofficeui {
 
-void PrincipalForm::instalaJanelas()
+void PrincipalForm::instalaJanelas(TfrmPrincipal &logica, ui::Telas &telas)
 {
-    JanelasPrincipal &j = m_logica.janelas;
-    TDados &dados = m_logica.dados();
+    JanelasPrincipal &j = logica.janelas;
+    TDados &dados = logica.dados();
     // A database without a company opens the company form on a new one first.
-    j.cadastraEmpresa = [this, &dados](int codigo) { registryui::EmpresaForm::novaEmpresa(dados, codigo, *this); };
-    j.primeiroUsuario = [this, &dados] { UsuariosForm::executa(dados, *this); };
-    j.login = [this, &dados] { AcessoForm::executa(dados, *this); };
+    j.cadastraEmpresa = [&telas, &dados](int codigo) { registryui::EmpresaForm::novaEmpresa(dados, codigo, telas); };
+    j.primeiroUsuario = [&telas, &dados] { UsuariosForm::executa(dados, telas); };
+    j.login = [&telas, &dados] { AcessoForm::executa(dados, telas); };
     j.encerra = [] { QCoreApplication::exit(0); };
     j.escondeFundo = [] { ui::Tform_esmaecer_fundo::esconde(); };
-    m_logica.timers.mostraAtualizador = [this](TFrmAtualiza &atualizador) {
-        AtualizaForm form(atualizador, this);
-        modal(form);
-    };
 }
 
 // Every library below the shell registers its own commands here, explicitly: a registering

@@ -3,6 +3,7 @@
 
 #include "core/Dados.h"
 #include "apps/Ridadaroda/Principal.h"
+#include "core/ui/AtualizaForm.h"
 #include "platform/ui/Visual.h"
 
 #include "platform/ui/Form.h"
@@ -103,7 +104,11 @@ PrincipalForm::PrincipalForm(TfrmPrincipal &logica, QWidget *parent) : QMainWind
     setCentralWidget(centro);
     criaMenu();
     criaBarraStatus();
-    instalaJanelas();
+    instalaJanelas(m_logica, *this);
+    m_logica.timers.mostraAtualizador = [this](TFrmAtualiza &atualizador) {
+        coreui::AtualizaForm form(atualizador, this);
+        modal(form);
+    };
     CarregaImagem();
     aplicaEstado();
     m_relogio.setInterval(250);
@@ -357,7 +362,7 @@ void PrincipalForm::FormShow()
 void PrincipalForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_mostrou)
+    if (m_mostrou || m_logica.mostrada)
         return;
     m_mostrou = true;
     // After the window is on screen, inside the message loop, so that the login shows over it

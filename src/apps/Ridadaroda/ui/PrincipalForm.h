@@ -56,8 +56,11 @@ public:
     QWidget *dono() const override;
     ui::Form *embute(const QString &classe, const std::function<ui::Form *(QWidget *host)> &cria) override;
     using ui::Telas::embute;
-    // The first showing's sequence (queued by the first showEvent; tests call it directly).
+    // The first showing's sequence (queued by the first showEvent unless the logic's has run;
+    // tests call it directly).
     void FormShow();
+    // The windows of the sign-in sequence, shown over `telas` (the main window once it exists).
+    static void instalaJanelas(backoffice::TfrmPrincipal &logica, ui::Telas &telas);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,7 +69,6 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:
-    void instalaJanelas();
     void registraComandos();
     void registraComandosShell();
     void criaMenu();

@@ -1,0 +1,243 @@
+// The back office's program block: single-instance guard, the login window, the data modules in
+// their order, the main window's creation and the sign-in, then the message loop. The login fills
+// the screen and is the first thing the user waits for, so it shows before the database is
+// reached and the main window (only drawn behind it) is made once the user is in.
+#include "apps/Ridadaroda/ui/Programa.h"
+
+#include "apps/Ridadaroda/Principal.h"
+#include "apps/Ridadaroda/ui/PrincipalForm.h"
+#include "bookkeeping/DadosSped.h"
+#include "checkout/ui/CRParcelaForm.h"
+#include "checkout/ui/FechaVendaForm.h"
+#include "core/DMEstoque.h"
+#include "core/DMImpressao.h"
+#include "core/Dados.h"
+#include "core/DmForte.h"
+#include "core/ui/AcessoForm.h"
+#include "finance/DtmCBR.h"
+#include "fiscal/DMSat.h"
+#include "fiscal/DmNFe.h"
+#include "fiscal/ui/FrmStatus.h"
+#include "registry/Rotinas.h"
+
+#include "platform/dialogs/ConsoleDialogs.h"
+#include "platform/os/SinaisDeSaida.h"
+#include "platform/report/ui/PreviewForm.h"
+#include "platform/ui/EsmaecerFundo.h"
+#include "platform/ui/InicioPrograma.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace core;
+using namespace backoffice;
+
+namespace backofficeui {
+
+namespace {
+
+const QString kEstilo = QStringLiteral("Windows11 Polar Light");
+
+// The data modules, each created completely before the next, in this order, and kept for the
+// whole run. Those whose subsystems have not landed yet keep their place here as comments.
+struct ModulosDeDados {
+    std::unique_ptr<TDados> dados;
+    std::unique_ptr<TDMImpressao> impressao;
+    std::unique_ptr<bookkeeping::TDadosSped> sped;
+    std::unique_ptr<fiscal::TdmNFe> nfe;
+    std::unique_ptr<fiscal::TDMSat> sat;
+    std::unique_ptr<TDMEstoque> estoque;
+    std::unique_ptr<TdmForte> forte;
+    std::unique_ptr<finance::TdtmCBR> cbr;
+    ~ModulosDeDados()
+    {
+        finance::dtmCBR = nullptr;
+        cbr.reset();
+        dmForte = nullptr;
+        forte.reset();
+        DMEstoque = nullptr;
+        estoque.reset();
+        fiscal::DMSat = nullptr;
+        sat.reset();
+        registry::TDMRotinas::ConsultaIE = nullptr;
+        fiscal::dmNFe = nullptr;
+        nfe.reset();
+        DMImpressao = nullptr;
+        impressao.reset();
+        bookkeeping::DadosSped = nullptr;
+        sped.reset();
+        Dados = nullptr;
+    }
+};
+
+// TDados exists already (the login window holds its queries); its creation handler connects.
+void criaModulosDeDados(ModulosDeDados &m)
+{
+    m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
+    m.sped = std::make_unique<bookkeeping::TDadosSped>(m.dados->Conexao, m.dados->sessao());
+    bookkeeping::DadosSped = m.sped.get();
+    // TDadosWeb     (web-app database of quotes and orders)
+    // TDMRotinas    (CNPJ lookup of the registrations)
+    m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
+    finance::dtmCBR = m.cbr.get();
+    m.impressao = std::make_unique<TDMImpressao>(*m.dados);
+    DMImpressao = m.impressao.get();
+    m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
+    fiscal::dmNFe = m.nfe.get();
+    // The person form's state-registration query runs through the fiscal module's component.
+    registry::TDMRotinas::ConsultaIE = [nfe = m.nfe.get()](const QString &documento, const QString &uf) {
+        return nfe->ConsultaIE(documento, uf);
+    };
+    // The status window, made on its first use and centred on the window then active.
+    m.nfe->CriarJanelaStatus = [] {
+        return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow());
+    };
+    m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
+    fiscal::DMSat = m.sat.get();
+    // TDmMDFe       (MDF-e issuing)
+    // TdmCTe        (CT-e issuing)
+    // TdmPDV        (second set of sale queries)
+    m.estoque = std::make_unique<TDMEstoque>(*m.dados);
+    DMEstoque = m.estoque.get();
+    m.forte = std::make_unique<TdmForte>();
+    dmForte = m.forte.get();
+}
+
+// The main window: its logic's creation runs the schema upgrade before anything else and
+// registers this computer as a terminal; the sign-in runs before the window is made.
+struct JanelaPrincipal {
+    std::unique_ptr<TfrmPrincipal> logica;
+    std::unique_ptr<PrincipalForm> form;
+};
+
+// The start-up upgrade's progress: a small window that appears with its first line and goes when
+// the upgrade ends; without a screen the lines go to the terminal.
+class ProgressoAtualizacao {
+public:
+    void mostra(const QString &linha)
+    {
+        if (ui::ConsoleDialogs::semTela()) {
+            std::fprintf(stderr, "%s\n", qPrintable(linha));
+            return;
+        }
+        if (!m_janela) {
+            m_janela = std::make_unique<QLabel>();
+            m_janela->setWindowTitle(QStringLiteral("Atualizando o banco de dados"));
+            m_janela->setMinimumWidth(520);
+            m_janela->setMargin(16);
+            m_janela->setWordWrap(true);
+        }
+        m_janela->setText(linha);
+        m_janela->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    std::unique_ptr<QLabel> m_janela;
+};
+
+JanelaPrincipal criaJanelaPrincipal(coreui::LoginAntecipado &login, const MarcosPartida &marcos)
+{
+    JanelaPrincipal j;
+    j.logica = std::make_unique<TfrmPrincipal>(*Dados);
+    ProgressoAtualizacao progresso;
+    j.logica->janelas.progressoAtualizacao = [&progresso](const QString &linha) { progresso.mostra(linha); };
+    j.logica->FormCreate();
+    j.logica->janelas.progressoAtualizacao = nullptr;
+    // Until the main window exists the sign-in's windows show over the active window; those
+    // shown instead of the login take the login window down first.
+    JanelasPrincipal &janelas = j.logica->janelas;
+    PrincipalForm::instalaJanelas(*j.logica, ui::telas());
+    janelas.cadastraEmpresa = [&login, cadastra = std::move(janelas.cadastraEmpresa)](int codigo) {
+        login.recolhe();
+        cadastra(codigo);
+    };
+    janelas.primeiroUsuario = [&login, primeiro = std::move(janelas.primeiroUsuario)] {
+        login.recolhe();
+        primeiro();
+    };
+    janelas.login = [&login, &marcos] {
+        if (marcos.loginPronto)
+            QTimer::singleShot(0, marcos.loginPronto); // runs inside the login's own loop
+        login.executa(*Dados);
+    };
+    // Without a screen nobody could fill the company form: a database without a company then
+    // ends the program with its message.
+    if (ui::ConsoleDialogs::semTela())
+        janelas.cadastraEmpresa = nullptr;
+    // Kept for the whole run, created after the main window in this order as they land:
+    // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
+    // TFrmAniversariante, TfrmCadvenda.
+    return j;
+}
+
+// The first showing's sequence, then the main window with the signed-in user's menu.
+void entra(JanelaPrincipal &j)
+{
+    j.logica->FormShow();
+    if (Dados->vFechaPrograma)
+        return;
+    j.form = std::make_unique<PrincipalForm>(*j.logica);
+    ui::InicioPrograma::mostraJanelaPrincipal(*j.form);
+}
+
+} // namespace
+
+int executaPrograma(const MarcosPartida &marcos)
+{
+    ui::InicioPrograma inicio;
+    report::installPreviewWindow(); // the screens' reports open in the preview window
+    if (const std::optional<int> recusa = inicio.recusaOutraCopia())
+        return *recusa;
+
+    if (QStyleFactory::keys().contains(kEstilo, Qt::CaseInsensitive))
+        QApplication::setStyle(kEstilo);
+    QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
+
+    ModulosDeDados modulos;
+    modulos.dados = std::make_unique<TDados>();
+    Dados = modulos.dados.get();
+    coreui::LoginAntecipado login(*modulos.dados);
+    if (marcos.loginNaTela)
+        marcos.loginNaTela();
+    try {
+        criaModulosDeDados(modulos);
+    } catch (const base::Error &e) {
+        login.recolhe();
+        ui::dialogs().error(e.message());
+        return 1;
+    } catch (const std::exception &e) {
+        login.recolhe();
+        ui::dialogs().error(QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    os::instalaSinaisDeSaida([] {
+        if (Dados)
+            Dados->vFechaPrograma = true;
+    });
+    ui::Tform_esmaecer_fundo::acompanhaDialogos();
+    // The sale closing's posting dialogs (instalments, deposit account) show as windows.
+    checkoutui::CRParcelaForm::instala();
+    // The sale screen's F7 opens the closing window.
+    checkoutui::FechaVendaForm::instala();
+    JanelaPrincipal janela;
+    try {
+        janela = criaJanelaPrincipal(login, marcos);
+    } catch (const base::Error &e) {
+        login.recolhe();
+        ui::dialogs().error(e.message());
+        return 1;
+    }
+    os::lacoPrincipalIniciando();
+    QTimer::singleShot(0, [&janela] { entra(janela); });
+    const int codigo = QApplication::exec();
+    inicio.liberaCopia();
+    return codigo;
+}
+
+} // namespace backofficeui
