@@ -25,7 +25,6 @@
 #include "platform/ui/InicioPrograma.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QStyleFactory>
 
 #include <memory>
@@ -95,10 +94,7 @@ bool abreTelaDeVenda(sale::TFrmPDV &logica, saleui::PDVForm &janela)
     // The run ends with the sale screen, however it closes (Esc, its close button, the register's
     // closing, the operator leaving the lock).
     QObject::connect(&janela, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
-    // The whole screen also where no window manager maximises it.
-    if (QScreen *tela = QGuiApplication::primaryScreen())
-        janela.setGeometry(tela->availableGeometry());
-    janela.showMaximized();
+    ui::InicioPrograma::mostraJanelaPrincipal(janela);
     return true;
 }
 

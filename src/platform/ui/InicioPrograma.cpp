@@ -2,6 +2,10 @@
 
 #include "platform/base/Error.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 namespace ui {
 
 InicioPrograma::InicioPrograma()
@@ -20,6 +24,13 @@ std::optional<int> InicioPrograma::recusaOutraCopia()
     }
     dialogs().warning(QStringLiteral("O sistema já está em execução."));
     return 0;
+}
+
+void InicioPrograma::mostraJanelaPrincipal(QWidget &janela)
+{
+    if (QScreen *tela = QGuiApplication::primaryScreen())
+        janela.setGeometry(tela->availableGeometry());
+    janela.showMaximized();
 }
 
 } // namespace ui

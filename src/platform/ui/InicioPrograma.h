@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace ui {
 
 class InicioPrograma {
@@ -23,6 +25,10 @@ public:
     std::optional<int> recusaOutraCopia();
     // Lets the next copy start (the guard also goes with this object).
     void liberaCopia() { m_guarda.release(); }
+
+    // Shows the program's main window over the whole screen, also where no window manager
+    // maximises it.
+    static void mostraJanelaPrincipal(QWidget &janela);
 
 private:
     DialogosPrograma m_janelas;

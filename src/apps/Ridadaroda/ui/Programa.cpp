@@ -183,7 +183,7 @@ void entra(JanelaPrincipal &j)
     if (Dados->vFechaPrograma)
         return;
     j.form = std::make_unique<PrincipalForm>(*j.logica);
-    j.form->showMaximized();
+    ui::InicioPrograma::mostraJanelaPrincipal(*j.form);
 }
 
 } // namespace
