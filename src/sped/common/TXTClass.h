@@ -61,14 +61,13 @@ public:
     // Room for exactly `n` characters, in place when they fit: the fill writes the field there.
     char16_t *reserva(qsizetype n)
     {
-        if (n <= kEmLinha) {
+        if (Q_LIKELY(n <= kEmLinha)) {
             m_n = n;
-            m_longo.clear();
+            if (Q_UNLIKELY(!m_longo.isNull()))
+                m_longo.clear();
             return m_curto;
         }
-        m_n = -1;
-        m_longo = QString(n, Qt::Uninitialized);
-        return reinterpret_cast<char16_t *>(m_longo.data());
+        return reservaLonga(n);
     }
 
     // The characters a field holds in place (emLinha), written or not.
@@ -79,6 +78,14 @@ public:
     friend bool operator==(const TCampo &a, const char *b) { return a.texto() == QString::fromUtf8(b); }
 
 private:
+    // A field longer than its place: a string of its own, made out of the fills' usual path.
+    Q_NEVER_INLINE char16_t *reservaLonga(qsizetype n)
+    {
+        m_n = -1;
+        m_longo = QString(n, Qt::Uninitialized);
+        return reinterpret_cast<char16_t *>(m_longo.data());
+    }
+
     qsizetype m_n = 0;
     char16_t m_curto[kEmLinha];
     QString m_longo;
@@ -300,7 +307,7 @@ private:
                   const QString &Mascara);
     // Room in `campo` for the delimiter and `resto` characters: the delimiter written, the place
     // after it returned. The usual one-character delimiter costs no copy call.
-    char16_t *abreCampo(TCampo &campo, qsizetype resto) const
+    Q_ALWAYS_INLINE char16_t *abreCampo(TCampo &campo, qsizetype resto) const
     {
         char16_t *p = campo.reserva(m_delimitador.size() + resto);
         const auto *d = reinterpret_cast<const char16_t *>(m_delimitador.constData());
