@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -109,19 +110,35 @@ QString linhaNomeada(Registro &r, QString (*constroi)(const Registro &), Nome &&
 }
 
 // The line in Windows-1252 at the end of `bytes`: a line of plain ASCII (nearly all of them) is
-// copied as it is, without a conversion of its own.
+// copied as it is, without a conversion of its own. Four characters go at a time, their bits
+// gathered rather than tested one by one (the file's ten megabytes are copied here); a line with
+// any character past ASCII is converted again.
 void acrescentaWindows1252(QByteArray &bytes, const QString &linha)
 {
-    const qsizetype inicio = bytes.size();
-    bytes.resize(inicio + linha.size());
+    const qsizetype inicio = bytes.size(), tamanho = linha.size();
+    bytes.resize(inicio + tamanho);
     char *saida = bytes.data() + inicio;
-    for (const QChar c : linha) {
-        if (c.unicode() >= 0x80) {
-            bytes.truncate(inicio);
-            bytes += base::toWindows1252(linha, '?');
-            return;
-        }
-        *saida++ = char(c.unicode());
+    const QChar *entrada = linha.constData();
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the four characters are read as one little-endian word");
+    quint64 bits = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= tamanho; i += 4) {
+        quint64 quatro;
+        std::memcpy(&quatro, entrada + i, sizeof quatro);
+        bits |= quatro;
+        // The low byte of each of the four characters, side by side (little-endian).
+        quatro &= 0x00FF00FF00FF00FFull;
+        quatro = (quatro | quatro >> 8) & 0x0000FFFF0000FFFFull;
+        const quint32 bytesDosQuatro = quint32(quatro | quatro >> 16);
+        std::memcpy(saida + i, &bytesDosQuatro, sizeof bytesDosQuatro);
+    }
+    for (; i < tamanho; ++i) {
+        bits |= entrada[i].unicode();
+        saida[i] = char(entrada[i].unicode());
+    }
+    if (bits & 0xFF80FF80FF80FF80ull) {
+        bytes.truncate(inicio);
+        bytes += base::toWindows1252(linha, '?');
     }
 }
 
