@@ -18,6 +18,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -28,18 +31,144 @@ namespace coreui {
 
 namespace {
 
+// The window's look is drawn with palettes, fonts and painted panels rather than a style sheet:
+// the login is the first window of the start and a style sheet costs it a few milliseconds.
+const QColor kFundo(0x1f, 0x5f, 0x99);
+const QColor kFaixa(0x17, 0x4a, 0x78);
+constexpr int kLarguraFaixa = 300;
+
+void pinta(QWidget *w, const QColor &cor, int pixels = 0, bool negrito = false)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, cor);
+    p.setColor(QPalette::ButtonText, cor);
+    w->setPalette(p);
+    QFont f = w->font();
+    if (pixels > 0)
+        f.setPixelSize(pixels);
+    f.setBold(negrito);
+    w->setFont(f);
+}
+
 QLabel *rotulo(const QString &texto, QWidget *pai)
 {
     auto *l = new QLabel(texto, pai);
     l->setObjectName(QStringLiteral("rotulo"));
+    pinta(l, QColor(0x55, 0x55, 0x55), 0, true);
     return l;
 }
+
+// The blue backdrop over the whole screen.
+class Fundo : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), kFundo); }
+};
+
+// The centred card: white with rounded corners, its left strip in the darker blue.
+class Painel : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QPainterPath cartao;
+        cartao.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(cartao, Qt::white);
+        p.setClipPath(cartao);
+        p.fillRect(QRect(0, 0, kLarguraFaixa, height()), kFaixa);
+    }
+};
+
+// A flat button: a rounded block of colour and its caption, nothing drawn for focus or press.
+class BotaoPlano : public QPushButton {
+public:
+    BotaoPlano(const QString &texto, const QColor &fundo, const QColor &letra, bool negrito, QWidget *pai)
+        : QPushButton(texto, pai), m_fundo(fundo)
+    {
+        pinta(this, letra, 0, negrito);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm = fontMetrics();
+        return {fm.horizontalAdvance(text()) + 2 * 26, fm.height() + 2 * 9};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fundo);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_fundo;
+};
+
+// The combos' text 6 pixels from their frame, as the edit's.
+class EstiloCombos : public QProxyStyle {
+public:
+    explicit EstiloCombos(QObject *dono) : QProxyStyle(QApplication::style()->name()) { setParent(dono); }
+    QRect subControlRect(ComplexControl controle, const QStyleOptionComplex *opcao, SubControl parte, const QWidget *widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(controle, opcao, parte, widget);
+        if (controle == CC_ComboBox && parte == SC_ComboBoxEditField)
+            r.setLeft(r.left() + 2);
+        return r;
+    }
+};
+
+// The boxes' size and letters, and the edit that has the focus in a light yellow.
+class Caixas : public QObject {
+public:
+    explicit Caixas(QObject *pai) : QObject(pai), m_estiloCombos(new EstiloCombos(this)) {}
+    void ajusta(QWidget *caixa)
+    {
+        caixa->setMinimumHeight(32); // 30 pixels inside the frame
+        QFont f = caixa->font();
+        f.setPixelSize(14);
+        caixa->setFont(f);
+        if (auto *edit = qobject_cast<QLineEdit *>(caixa)) {
+            edit->setTextMargins(6, 0, 6, 0);
+            edit->installEventFilter(this);
+        } else {
+            caixa->setStyle(m_estiloCombos);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
+            auto *edit = static_cast<QWidget *>(alvo);
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Base, evento->type() == QEvent::FocusIn ? QColor(0xfe, 0xf3, 0xd6) : QApplication::palette(edit).color(QPalette::Base));
+            edit->setPalette(p);
+        }
+        return false;
+    }
+
+private:
+    QStyle *m_estiloCombos;
+};
 
 QWidget *painelEsquerdo(QWidget *pai)
 {
     auto *painel = new QWidget(pai);
     painel->setObjectName(QStringLiteral("painelEsquerdo"));
-    painel->setFixedWidth(300);
+    painel->setFixedWidth(kLarguraFaixa);
     auto *col = new QVBoxLayout(painel);
     col->setContentsMargins(28, 40, 28, 24);
     auto *marca = new QLabel(painel);
@@ -49,10 +178,12 @@ QWidget *painelEsquerdo(QWidget *pai)
     boasVindas->setObjectName(QStringLiteral("boasVindas"));
     boasVindas->setAlignment(Qt::AlignCenter);
     boasVindas->setWordWrap(true);
+    pinta(boasVindas, Qt::white, 20, true);
     const QString versao = os::executableVersion();
     auto *rotuloVersao = new QLabel(QStringLiteral("Versão ") + versao, painel);
     rotuloVersao->setObjectName(QStringLiteral("versao"));
     rotuloVersao->setAlignment(Qt::AlignCenter);
+    pinta(rotuloVersao, QColor(0xc8, 0xd8, 0xea));
     col->addStretch();
     col->addWidget(marca);
     col->addSpacing(16);
@@ -69,26 +200,13 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     setObjectName(QStringLiteral("frmAcesso"));
     setWindowTitle(QStringLiteral("Bem Vindo De Volta"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral(
-        "#frmAcesso { background: #1f5f99; }"
-        "#painel { background: white; border-radius: 8px; }"
-        "#painelEsquerdo { background: #174a78; border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"
-        "#boasVindas { color: white; font-size: 20px; font-weight: bold; }"
-        "#versao { color: #c8d8ea; }"
-        "#titulo { color: #174a78; font-size: 17px; font-weight: bold; }"
-        "#rotulo { color: #555; font-weight: bold; }"
-        "QComboBox, QLineEdit { min-height: 30px; font-size: 14px; padding: 0 6px; lineedit-password-character: 42; }"
-        "QLineEdit:focus { background: #fef3d6; }"
-        "#cxButtonConfirma { background: #2e8b57; color: white; font-weight: bold; padding: 9px 26px; border: none; border-radius: 4px; }"
-        "#cxButtonCancelar { background: #e4e4e4; color: #333; padding: 9px 26px; border: none; border-radius: 4px; }"));
-
     m_fonteUsuarios = std::make_unique<ui::DataSource>(logica.qrySupervisor);
     m_fonteEmpresas = std::make_unique<ui::DataSource>(logica.qryEmpresa);
     auto *usuarios = new ui::DatasetModel(*m_fonteUsuarios, this);
     auto *empresas = new ui::DatasetModel(*m_fonteEmpresas, this);
 
-    m_area = new QWidget(this);
-    m_painel = new QFrame(m_area);
+    m_area = new Fundo(this);
+    m_painel = new Painel(m_area);
     m_painel->setObjectName(QStringLiteral("painel"));
     m_painel->setFixedSize(760, 420);
     auto *linha = new QHBoxLayout(m_painel);
@@ -99,6 +217,7 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     campos->setContentsMargins(36, 36, 36, 28);
     auto *titulo = new QLabel(QStringLiteral("Digite seu Usuário e sua Senha:"), m_painel);
     titulo->setObjectName(QStringLiteral("titulo"));
+    pinta(titulo, kFaixa, 17, true);
     CbUsuario = new ui::TSWHDBLookupComboBox(m_painel);
     CbUsuario->setObjectName(QStringLiteral("CbUsuario"));
     CbUsuario->setListSource(usuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
@@ -109,9 +228,12 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     CbEmpresa = new ui::TSWHDBLookupComboBox(m_painel);
     CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
     CbEmpresa->setListSource(empresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
-    cxButtonConfirma = new QPushButton(QStringLiteral("Confirma (Enter)"), m_painel);
+    cxButtonConfirma = new BotaoPlano(QStringLiteral("Confirma (Enter)"), QColor(0x2e, 0x8b, 0x57), Qt::white, true, m_painel);
     cxButtonConfirma->setObjectName(QStringLiteral("cxButtonConfirma"));
-    cxButtonCancelar = new QPushButton(QStringLiteral("Cancelar"), m_painel);
+    cxButtonCancelar = new BotaoPlano(QStringLiteral("Cancelar"), QColor(0xe4, 0xe4, 0xe4), QColor(0x33, 0x33, 0x33), false, m_painel);
+    auto *caixas = new Caixas(this);
+    for (QWidget *caixa : {static_cast<QWidget *>(CbUsuario), static_cast<QWidget *>(edtsenha), static_cast<QWidget *>(CbEmpresa)})
+        caixas->ajusta(caixa);
     cxButtonCancelar->setObjectName(QStringLiteral("cxButtonCancelar"));
     campos->addWidget(titulo);
     campos->addSpacing(14);

@@ -1,15 +1,40 @@
 // Data-aware edits.
 #include "platform/ui/Edits.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QResizeEvent>
 
 namespace ui {
 
 // ---- Edit ----
+
+namespace {
+
+// The program's style with another password character: a style sheet would do the same but
+// costs the window that shows the edit its style sheet machinery (the login, at start-up).
+class EstiloSenha : public QProxyStyle {
+public:
+    EstiloSenha(QChar caractere, QObject *dono) : QProxyStyle(QApplication::style()->name()), m_caractere(caractere)
+    {
+        setParent(dono);
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *retorno) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_caractere.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, retorno);
+    }
+
+private:
+    QChar m_caractere;
+};
+
+} // namespace
 
 Edit::Edit(QWidget *parent) : QLineEdit(parent)
 {
@@ -33,13 +58,16 @@ void Edit::upperCaseTyped()
 
 void Edit::setPasswordChar(QChar c)
 {
+    QStyle *anterior = style();
     if (c.isNull()) {
         setEchoMode(QLineEdit::Normal);
-        setStyleSheet(QString());
-        return;
+        setStyle(nullptr);
+    } else {
+        setEchoMode(QLineEdit::Password);
+        setStyle(new EstiloSenha(c, this));
     }
-    setEchoMode(QLineEdit::Password);
-    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(c.unicode()));
+    if (dynamic_cast<EstiloSenha *>(anterior))
+        delete anterior;
 }
 
 void Edit::setEditMask(const QString &maskText)

@@ -4,6 +4,8 @@
 
 #include "QtPrinters.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,12 @@ TEST(EditMaskTest, PlainEdit_UpperCaseMaxLengthAndPasswordChar)
     QTest::keyClicks(&edit, QStringLiteral("senha123"));
     EXPECT_EQ(edit.fieldValue().toString(), QStringLiteral("SENHA"));
     EXPECT_EQ(edit.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit), int(u'*'));
+    edit.setPasswordChar(u'#');
+    EXPECT_EQ(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit), int(u'#'));
+    edit.setPasswordChar(QChar());
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(edit.style(), QApplication::style());
 }
 
 } // namespace
