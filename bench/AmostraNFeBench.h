@@ -14,8 +14,7 @@ namespace benchnfe {
 // The published sample with its first item repeated `itens` times, renumbered, unsigned.
 inline QString nfeComItens(int itens)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
-        QStringLiteral("../tests/data/fiscal-samples/nfe/35180834128745000152550010000476861118934859-nfe.xml")));
+    QFile f(QStringLiteral(RIDA_SOURCE_DIR "/tests/data/fiscal-samples/nfe/35180834128745000152550010000476861118934859-nfe.xml"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("sample not found");
     const QString amostra = QString::fromUtf8(f.readAll());

@@ -15,8 +15,11 @@ inline void aplicaEsquema(db::Connection &c)
 {
     if (!qEnvironmentVariableIsEmpty("RIDA_TEMPLATE_DB"))
         return; // the copy already holds the schema
-    const QDir pastaSql(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../db")));
-    for (const QString &nome : pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    const QDir pastaSql(QStringLiteral(RIDA_SOURCE_DIR "/db"));
+    const QStringList scripts = pastaSql.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (scripts.isEmpty())
+        throw base::Error(QStringLiteral("Nenhum script do esquema em %1").arg(pastaSql.path()));
+    for (const QString &nome : scripts) {
         QFile f(pastaSql.filePath(nome));
         if (!f.open(QIODevice::ReadOnly))
             throw base::Error(QStringLiteral("Sem acesso a %1").arg(f.fileName()));

@@ -25,7 +25,7 @@ namespace {
 const QString kSenha = QStringLiteral("bench-senha");
 const QString kSchema = QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd");
 
-QString repositorio() { return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("..")); }
+QString repositorio() { return QStringLiteral(RIDA_SOURCE_DIR); }
 
 QByteArray leArquivo(const QString &path)
 {
