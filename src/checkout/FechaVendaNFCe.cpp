@@ -650,13 +650,15 @@ void TfrmFechaVenda::EmiteNFCeOffline(QChar modo)
         nfe::NotaFiscal &nota = componente.NotasFiscais()[0];
         nota.Assinar();
         nota.Validar();
-        gravaRetorno(fiscal::SituacaoNFCe::OffLine, true, nota.NFe().infNFe.ID.mid(3), QString(), nota.XML());
+        // A document the authority would refuse is never the row's: stored, its key would hold the
+        // sale and stop every later issue of it.
         QString erros;
         if (!componente.NotasFiscais().ValidarRegrasdeNegocios(erros)) {
             const QString duracao = QTime(0, 0).addMSecs(int(tempo.elapsed())).toString(u"hh:mm:ss:zzz"_s);
             ui::dialogs().warning(u"Erros encontrados\r"_s + erros + u"\r"_s + u"\r\n"_s + u"\r"_s + u"Tempo: "_s + duracao);
             return fim();
         }
+        gravaRetorno(fiscal::SituacaoNFCe::OffLine, true, nota.NFe().infNFe.ID.mid(3), QString(), nota.XML());
         finalizaFiscal();
         progresso({u"100"_s});
         vFinalizou = fechar = true;

@@ -7,6 +7,7 @@
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "terminal/FrmTEF.h"
+#include "documents/model/UtilNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 
@@ -54,6 +55,27 @@ protected:
     }
     QString linhaNFCe(const char *coluna, int venda) { return nfce(coluna, venda); }
     QString vendaSituacao(int venda) { return situacao(venda).trimmed(); }
+    // The authority's authorisation service answering every receipt with this protocol answer
+    // (its code and reason, the reason made from the key sent).
+    void autorizacaoResponde(const QByteArray &cStat, const std::function<QByteArray(const QString &chave)> &motivo)
+    {
+        SimuladorSefaz::Servico servico;
+        servico.nome = QStringLiteral("NFeAutorizacao4");
+        servico.operacao = QStringLiteral("nfeAutorizacaoLote");
+        servico.schema = QStringLiteral("nfe-pl009/enviNFe_v4.00.xsd");
+        SimuladorSefaz *s = sefaz.get();
+        servico.atende = [s, cStat, motivo](const QByteArray &mensagem) {
+            const QString chave =
+                QRegularExpression(QStringLiteral("Id=\"NFe(\\d{44})\"")).match(QString::fromUtf8(mensagem)).captured(1);
+            const QByteArray cabecalho = "<tpAmb>2</tpAmb><verAplic>SIMULADOR_NFE_4.00</verAplic>";
+            return QByteArray("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + cabecalho +
+                   "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>" + s->dataHora().toUtf8() +
+                   "</dhRecbto><protNFe versao=\"4.00\"><infProt>" + cabecalho + "<chNFe>" + chave.toUtf8() + "</chNFe><dhRecbto>" +
+                   s->dataHora().toUtf8() + "</dhRecbto><cStat>" + cStat + "</cStat><xMotivo>" + motivo(chave) +
+                   "</xMotivo></infProt></protNFe></retEnviNFe>";
+        };
+        sefaz->registraServico(servico);
+    }
     QString detalhe(const char *coluna, int venda, int item = 1)
     {
         return valorDe(QStringLiteral("select d.%1 from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA where "
@@ -358,24 +380,47 @@ TEST_F(NFCeVenda, F3_IssuesTheSaleInContingency)
     EXPECT_EQ(confereXml(62, QStringLiteral("f3-contingencia-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
 }
 
+// A contingency receipt that breaks the authority's business rules once rebuilt (the issuer's state
+// registration fails its check digit) is not issued: the errors are shown, nothing is sent, the row
+// keeps no key nor document, the sale stays open; mended, F3 issues it.
+TEST_F(NFCeVenda, F3_ContingencyFailingTheBusinessRulesIsShownAndLeavesNothingWritten)
+{
+    executa("update EMPRESA set IE = '803.879.214.160' where CODIGO = 1");
+    dados->qryEmpresa.close();
+    dados->qryEmpresa.open();
+    vendaConsumidor(70, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(70);
+    paga(Dinheiro, "45.00");
+    t.btnConcluirClick();
+    const int pedidos = sefaz->requisicoesAtendidas();
+    dialogos->expectWarning(QStringLiteral("209-Rejeição: IE do emitente inválida"));
+    t.cxOfflineClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas(), pedidos) << "nothing is sent";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 70), QStringLiteral("O"));
+    EXPECT_TRUE(linhaNFCe("CHAVE", 70).isEmpty()) << "the refused document is not the row's";
+    EXPECT_TRUE(linhaNFCe("XML", 70).isEmpty());
+    EXPECT_EQ(vendaSituacao(70), QStringLiteral("X")) << "the sale stays open";
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 10.0);
+    EXPECT_FALSE(t.vFinalizou);
+    EXPECT_FALSE(t.fechar);
+    EXPECT_TRUE(t.botaoHabilitado.value(QStringLiteral("F4"))) << "F4 is enabled again";
+    EXPECT_TRUE(impresso().isEmpty());
+
+    executa("update EMPRESA set IE = '803.879.214.167' where CODIGO = 1");
+    dados->qryEmpresa.close();
+    dados->qryEmpresa.open();
+    t.cxOfflineClick();
+    EXPECT_EQ(linhaNFCe("CHAVE", 70).mid(34, 1), QStringLiteral("9"));
+    EXPECT_EQ(vendaSituacao(70), QStringLiteral("F"));
+    EXPECT_TRUE(t.vFinalizou);
+    EXPECT_EQ(confereXml(70, QStringLiteral("f3-contingencia-mended-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")),
+              QString());
+}
+
 TEST_F(NFCeVenda, F4_RejectionIsShownAndTheSaleStaysOpen)
 {
     // The authority refuses the receipt itself (an answer, not a failed connection).
-    SimuladorSefaz::Servico recusa;
-    recusa.nome = QStringLiteral("NFeAutorizacao4");
-    recusa.operacao = QStringLiteral("nfeAutorizacaoLote");
-    recusa.schema = QStringLiteral("nfe-pl009/enviNFe_v4.00.xsd");
-    SimuladorSefaz *s = sefaz.get();
-    recusa.atende = [s](const QByteArray &mensagem) {
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Id=\"NFe(\\d{44})\"")).match(QString::fromUtf8(mensagem));
-        const QByteArray cabecalho = "<tpAmb>2</tpAmb><verAplic>SIMULADOR_NFE_4.00</verAplic>";
-        return QByteArray("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") + cabecalho +
-               "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF><dhRecbto>" + s->dataHora().toUtf8() +
-               "</dhRecbto><protNFe versao=\"4.00\"><infProt>" + cabecalho + "<chNFe>" + m.captured(1).toUtf8() +
-               "</chNFe><dhRecbto>" + s->dataHora().toUtf8() +
-               "</dhRecbto><cStat>778</cStat><xMotivo>Rejeição: Informado NCM inexistente</xMotivo></infProt></protNFe></retEnviNFe>";
-    };
-    sefaz->registraServico(recusa);
+    autorizacaoResponde("778", [](const QString &) { return QByteArray("Rejeição: Informado NCM inexistente"); });
     vendaConsumidor(63, {{21, "1", "45.00"}});
     // Shown as an error of the issue, which stops the conclusion: it is not sent again by the
     // default action.
@@ -417,6 +462,47 @@ TEST_F(NFCeVenda, F4_Duplicate204IsQueriedAndStoredAsAuthorised)
     EXPECT_TRUE(t.vFinalizou);
     EXPECT_EQ(confereXml(69, QStringLiteral("duplicidade-204-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")),
               QString());
+}
+
+// 539: the number is held at the authority by another key, named in the answer. That key is
+// queried (never a second document sent); unknown to the authority, the row is stored as a
+// duplicate with the key the answer named and the signed document, the answer is shown and the
+// sale is not finished.
+TEST_F(NFCeVenda, F4_Duplicate539WithAnotherKeyIsQueriedStoredAndShownButDoesNotFinishTheSale)
+{
+    QString enviada, outra;
+    autorizacaoResponde("539", [&enviada, &outra](const QString &chave) {
+        enviada = chave;
+        // The same number and series with another numeric code: another document's key.
+        const QString base = chave.left(35) + QStringLiteral("13572468");
+        int digito = 0;
+        docfiscal::CalcularDigitoChave(base, digito);
+        outra = base + QString::number(digito);
+        return "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe:" + outra.toUtf8() + "][nRec:351000000012345]";
+    });
+    vendaConsumidor(68, {{21, "1", "45.00"}});
+    dialogos->expectError(QStringLiteral("Erro ao transmitir venda: Retorno:539 - Rejeição: Duplicidade de NF-e com diferença na "
+                                         "Chave de Acesso [chNFe:"));
+    const int pedidos = sefaz->requisicoesAtendidas();
+    EXPECT_THROW(conclui(68, {{Dinheiro, "45.00"}}), base::Error);
+    ASSERT_EQ(outra.size(), 44);
+    ASSERT_NE(outra, enviada);
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 2) << "one send and the query of the named key";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 68), QStringLiteral("D"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 68), outra) << "the key the authority holds for the number";
+    EXPECT_TRUE(linhaNFCe("PROTOCOLO", 68).isEmpty());
+    EXPECT_TRUE(linhaNFCe("XML", 68).contains(QStringLiteral("Id=\"NFe") + enviada)) << "the signed document sent";
+    EXPECT_EQ(confereXml(68, QStringLiteral("duplicidade-539-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+    EXPECT_EQ(vendaSituacao(68), QStringLiteral("X")) << "the sale is not finished";
+    EXPECT_EQ(valorDe("select coalesce(FLAG_NFCE, 'N') from VENDAS_MASTER where CODIGO = 68"), QStringLiteral("N"));
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 10.0) << "no fiscal stock out";
+    EXPECT_FALSE(fv->vFinalizou);
+    EXPECT_FALSE(fv->fechar);
+    EXPECT_TRUE(impresso().isEmpty());
+    // Asked again, the row holding a key is never sent again.
+    dialogos->expectWarning(QStringLiteral("já foi gerada (situação D)"));
+    fv->cxTransmitirClick();
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 2);
 }
 
 TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)

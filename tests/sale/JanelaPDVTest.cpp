@@ -5,14 +5,18 @@
 #include "VendaFixture.h"
 
 #include "core/Dados.h"
+#include "fiscal/DmNFe.h"
 #include "sale/ui/ComandosSale.h"
 #include "sale/ui/PDVForm.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 #include "platform/ui/Grid.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -128,6 +132,34 @@ TEST_F(JanelaPDV, KeysReachTheScreenFirst)
     form->edtQtd[0]->setFocus();
     QTest::keyClicks(form->edtQtd[0], "x");
     EXPECT_EQ(form->edtQtd[0]->text(), "1") << "the quantity takes digits and a comma only";
+}
+
+// Ctrl+A on the sale screen: the NFC-e receipt printer of the terminal set up (the roll's layout,
+// the printer on its port) and its drawer opened (Epson: ESC p 0 25 250 on the printer's port);
+// without the NFC-e module the screen says so.
+TEST_F(JanelaPDV, CtrlASetsUpTheReceiptPrinterAndOpensItsDrawer)
+{
+    testsupport::TempDir pasta;
+    const QString porta = pasta.file(QStringLiteral("gaveta.prn"));
+    terminalFlag("TIPOIMPRESSORA", "0");
+    terminalFlag("MODELO", "EPSON");
+    terminalFlag("PORTA", porta);
+    auto nfe = std::make_unique<fiscal::TdmNFe>(*dados);
+    fiscal::TdmNFe *anterior = fiscal::dmNFe;
+    fiscal::dmNFe = nfe.get();
+    auto form = janela();
+    QTest::keyClick(form->edtProduto[0], Qt::Key_A, Qt::ControlModifier);
+    QFile f(porta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing reached the printer's port";
+    EXPECT_EQ(f.readAll(), QByteArray("\x1bp\x00\x19\xfa", 5));
+    EXPECT_EQ(&nfe->LayoutAtual(), &nfe->DAZuNFeDANFeESCPOS1) << "the roll's layout is the one set up";
+    EXPECT_TRUE(nfe->DAZuPosPrinter1.Ativo());
+
+    fiscal::dmNFe = nullptr;
+    dialogos->expectError(QStringLiteral("A impressora de NFC-e não está disponível."));
+    QTest::keyClick(form->edtProduto[0], Qt::Key_A, Qt::ControlModifier);
+    fiscal::dmNFe = anterior;
+    EXPECT_TRUE(mensagens.isEmpty());
 }
 
 TEST_F(JanelaPDV, BackOfficeCommandOpensTheScreenInTheTerminalsMode)
