@@ -582,13 +582,16 @@ bool TfrmFechaVenda::TransmiteNFCe()
         } catch (const base::Error &) {
             // No confirmation: the row is marked a duplicate below for the NFC-e screens.
         }
-        if (nfe::TDAZuNFe::CstatProcessado(consulta.cStat)) {
-            nfe::NotaFiscal *consultado =
-                consultada == chave && componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais()[0] : nullptr;
+        const bool processada = nfe::TDAZuNFe::CstatProcessado(consulta.cStat);
+        if (processada && consultada == chave) {
+            nfe::NotaFiscal *consultado = componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais()[0] : nullptr;
             return trataAutorizada(consultado, consultada, consulta.Protocolo,
                                    consultado ? fiscal::DocumentoDaNota(*consultado) : assinado);
         }
-        gravaRetorno(fiscal::SituacaoNFCe::Duplicidade, true, consultada, QString(), assinado);
+        // Another key holds the number: its protocol is kept, but that document is not this one
+        // (nor known to be this sale's), so the sale is not finished on it; the NFC-e screens
+        // settle the row.
+        gravaRetorno(fiscal::SituacaoNFCe::Duplicidade, true, consultada, processada ? consulta.Protocolo : QString(), assinado);
         throw base::Error(retorno);
     }
     // Denied, cancelled or voided: stored with the authority's protocol when it gave one and shown;

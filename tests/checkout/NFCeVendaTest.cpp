@@ -55,6 +55,23 @@ protected:
     }
     QString linhaNFCe(const char *coluna, int venda) { return nfce(coluna, venda); }
     QString vendaSituacao(int venda) { return situacao(venda).trimmed(); }
+    // The closing of `venda` concluded (cash) and its receipt built and authorised once from outside
+    // this flow, as the NFC-e screens would; the key the authority holds.
+    QString autorizadaDeFora(checkout::TfrmFechaVenda &t, int venda)
+    {
+        paga(Dinheiro, "45.00");
+        t.btnConcluirClick();
+        t.GravaNFCe();
+        nfe->ConfiguraNFe(QStringLiteral("NFCe"));
+        nfe->DAZuNFe.NotasFiscais().Clear();
+        t.TipoEmissao = QStringLiteral("ON");
+        t.PreencheNFCe(linhaNFCe("NUMERO", venda));
+        EXPECT_TRUE(nfe->DAZuNFe.Enviar(QStringLiteral("1"), false, true, false));
+        const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NFe().infNFe.ID.mid(3);
+        EXPECT_FALSE(sefaz->protocolo(chave).isEmpty());
+        nfe->DAZuNFe.NotasFiscais().Clear();
+        return chave;
+    }
     // The authority's authorisation service answering every receipt with this protocol answer
     // (its code and reason, the reason made from the key sent).
     void autorizacaoResponde(const QByteArray &cStat, const std::function<QByteArray(const QString &chave)> &motivo)
@@ -442,18 +459,9 @@ TEST_F(NFCeVenda, F4_Duplicate204IsQueriedAndStoredAsAuthorised)
 {
     vendaConsumidor(69, {{21, "1", "45.00"}});
     checkout::TfrmFechaVenda &t = abre(69);
-    paga(Dinheiro, "45.00");
-    t.btnConcluirClick();
     // The same document sent once from outside this flow.
-    t.GravaNFCe();
-    nfe->ConfiguraNFe(QStringLiteral("NFCe"));
-    nfe->DAZuNFe.NotasFiscais().Clear();
-    t.TipoEmissao = QStringLiteral("ON");
-    t.PreencheNFCe(linhaNFCe("NUMERO", 69));
-    ASSERT_TRUE(nfe->DAZuNFe.Enviar(QStringLiteral("1"), false, true, false));
-    const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NFe().infNFe.ID.mid(3);
-    ASSERT_FALSE(sefaz->protocolo(chave).isEmpty());
-    nfe->DAZuNFe.NotasFiscais().Clear();
+    const QString chave = autorizadaDeFora(t, 69);
+    ASSERT_FALSE(HasFailure());
     t.cxTransmitirClick();
     EXPECT_EQ(linhaNFCe("SITUACAO", 69), QStringLiteral("T"));
     EXPECT_EQ(linhaNFCe("CHAVE", 69), chave);
@@ -503,6 +511,34 @@ TEST_F(NFCeVenda, F4_Duplicate539WithAnotherKeyIsQueriedStoredAndShownButDoesNot
     dialogos->expectWarning(QStringLiteral("já foi gerada (situação D)"));
     fv->cxTransmitirClick();
     EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 2);
+}
+
+// 539 naming a key the authority did authorise (the number was issued before under another numeric
+// code): its protocol is kept on the row with that key, the signed document of this send stays the
+// row's XML, and the sale is not finished on a document that is not the one sent.
+TEST_F(NFCeVenda, F4_Duplicate539OfAnAuthorisedOtherKeyKeepsItsProtocolButDoesNotFinishTheSale)
+{
+    vendaConsumidor(71, {{21, "1", "45.00"}});
+    checkout::TfrmFechaVenda &t = abre(71);
+    // The number authorised once from outside this flow, then the row's numeric code changed.
+    const QString outra = autorizadaDeFora(t, 71);
+    ASSERT_FALSE(HasFailure());
+    executa("update NFCE_MASTER set CNF = '13572468' where FK_VENDA = 71");
+    const int pedidos = sefaz->requisicoesAtendidas();
+    dialogos->expectError(QStringLiteral("Erro ao transmitir venda: Retorno:539 - Rejeição: Duplicidade de NF-e com diferença na "
+                                         "Chave de Acesso [chNFe:") + outra);
+    EXPECT_THROW(t.cxTransmitirClick(), base::Error);
+    EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 2) << "one send and the query of the named key";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 71), QStringLiteral("D"));
+    EXPECT_EQ(linhaNFCe("CHAVE", 71), outra);
+    EXPECT_EQ(linhaNFCe("PROTOCOLO", 71), sefaz->protocolo(outra));
+    const QString xml = linhaNFCe("XML", 71);
+    EXPECT_FALSE(xml.contains(outra));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
+    EXPECT_EQ(vendaSituacao(71), QStringLiteral("X")) << "the sale is not finished";
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 10.0) << "no fiscal stock out";
+    EXPECT_FALSE(t.vFinalizou);
+    EXPECT_TRUE(impresso().isEmpty());
 }
 
 TEST_F(NFCeVenda, F4_DeniedIsStoredAndShownButDoesNotFinishTheSale)
