@@ -29,11 +29,6 @@ using base::Currency;
 using core::campo;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kChaveNaoGerada = u"CHAVE NÃO GERADA"_s;
-
-} // namespace
 
 void TfrmConsNFe::Cancelar()
 {
@@ -165,7 +160,7 @@ QList<int> TfrmConsNFe::MarcaInutilizadas(const QString &serie, int inicial, int
                     u"insert into NFE_MASTER (CODIGO, NUMERO, CHAVE, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, "
                     "ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
                     "values (:C, :N, :CH, '55', :S, :D, :D, :E, :E, 0, 0, 0, 0, 0, 0, '5')"_s,
-                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, kChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
+                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, ChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
                      {u"E"_s, m_dados.idEmpresa}});
             });
         }

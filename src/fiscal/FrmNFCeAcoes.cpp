@@ -21,11 +21,6 @@ using base::Currency;
 using core::campo;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kChaveNaoGerada = u"CHAVE NÃO GERADA"_s;
-
-} // namespace
 
 void TfrmNFCe::Cancelar()
 {
@@ -157,7 +152,7 @@ QList<int> TfrmNFCe::MarcaInutilizadas(const QString &serie, int inicial, int fi
             }
             const int codigo = int(campo(q, "CODIGO").asInteger());
             m_dados.Conexao.execSQL(u"update NFCE_MASTER set SITUACAO = 'I', CHAVE = :CH where CODIGO = :C"_s,
-                                    {{u"CH"_s, kChaveNaoGerada}, {u"C"_s, codigo}});
+                                    {{u"CH"_s, ChaveNaoGerada}, {u"C"_s, codigo}});
             m_dados.Conexao.execSQL(u"delete from NFCE_DETALHE where FKVENDA = :C"_s, {{u"C"_s, codigo}});
         } else {
             const QDate hoje = base::Clock::today();
@@ -166,7 +161,7 @@ QList<int> TfrmNFCe::MarcaInutilizadas(const QString &serie, int inicial, int fi
                     u"insert into NFCE_MASTER (CODIGO, NUMERO, CHAVE, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, "
                     "ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
                     "values (:C, :N, :CH, '65', :S, :D, :D, :E, :E, 0, 0, 0, 0, 0, 0, 'I')"_s,
-                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, kChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
+                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, ChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
                      {u"E"_s, m_dados.idEmpresa}});
             });
         }

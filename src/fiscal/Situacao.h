@@ -22,6 +22,9 @@ inline const QString Contingencia = QStringLiteral("7");
 QString Texto(const QString &situacao);
 } // namespace SituacaoNFe
 
+// The key of a row that only holds a voided number (NF-e and NFC-e alike).
+inline const QString ChaveNaoGerada = QStringLiteral("CHAVE NÃO GERADA");
+
 namespace SituacaoNFCe {
 inline const QString Transmitido = QStringLiteral("T");
 inline const QString Duplicidade = QStringLiteral("D");

@@ -28,20 +28,8 @@ void preparaSefazLocal(testsupport::SimuladorSefaz &sefaz, const testsupport::Te
                        const Executa &executa)
 {
     ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_BIN_DIR "/Schemas"), pasta.file(u"Schemas"_s)));
-    // The endpoint table beside the program: every service of state SP at the simulator.
-    QString texto;
-    for (const QString secao : {u"NFe_SP_H"_s, u"NFCe_SP_H"_s}) {
-        texto += u"["_s + secao + u"]\r\n"_s;
-        texto += u"NfeStatusServico_4.00="_s + sefaz.url(u"NFeStatusServico4"_s) + u"\r\n"_s;
-        texto += u"NfeAutorizacao_4.00="_s + sefaz.url(u"NFeAutorizacao4"_s) + u"\r\n"_s;
-        texto += u"NfeRetAutorizacao_4.00="_s + sefaz.url(u"NFeRetAutorizacao4"_s) + u"\r\n"_s;
-        texto += u"NfeConsultaProtocolo_4.00="_s + sefaz.url(u"NFeConsultaProtocolo4"_s) + u"\r\n"_s;
-        texto += u"NfeInutilizacao_4.00="_s + sefaz.url(u"NFeInutilizacao4"_s) + u"\r\n"_s;
-        texto += u"RecepcaoEvento_1.00="_s + sefaz.url(u"NFeRecepcaoEvento4"_s) + u"\r\n"_s;
-        texto += u"NfeConsultaCadastro_2.00="_s + sefaz.url(u"CadConsultaCadastro4"_s) + u"\r\n"_s;
-    }
-    texto += u"URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\r\n"
-             "URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n"_s;
+    // The endpoint table beside the program: every service at the simulator.
+    const QString texto = sefaz.tabelaDeServicos();
     QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(texto.toUtf8());

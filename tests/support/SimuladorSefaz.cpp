@@ -62,6 +62,31 @@ QString SimuladorSefaz::url(const QString &servico) const
     return m_server->baseUrl() + QStringLiteral("/ws/") + servico;
 }
 
+QString SimuladorSefaz::tabelaDeServicos() const
+{
+    QString texto;
+    for (const QString secao : {QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
+        texto += QStringLiteral("[") + secao + QStringLiteral("]\r\n");
+        texto += QStringLiteral("NfeStatusServico_4.00=") + url(QStringLiteral("NFeStatusServico4")) + QStringLiteral("\r\n");
+        texto += QStringLiteral("NfeAutorizacao_4.00=") + url(QStringLiteral("NFeAutorizacao4")) + QStringLiteral("\r\n");
+        texto += QStringLiteral("NfeRetAutorizacao_4.00=") + url(QStringLiteral("NFeRetAutorizacao4")) + QStringLiteral("\r\n");
+        texto += QStringLiteral("NfeConsultaProtocolo_4.00=") + url(QStringLiteral("NFeConsultaProtocolo4")) +
+                 QStringLiteral("\r\n");
+        texto += QStringLiteral("NfeInutilizacao_4.00=") + url(QStringLiteral("NFeInutilizacao4")) + QStringLiteral("\r\n");
+        texto += QStringLiteral("RecepcaoEvento_1.00=") + url(QStringLiteral("NFeRecepcaoEvento4")) + QStringLiteral("\r\n");
+        texto += QStringLiteral("NfeConsultaCadastro_2.00=") + url(QStringLiteral("CadConsultaCadastro4")) +
+                 QStringLiteral("\r\n");
+        texto += QStringLiteral("AdministrarCSCNFCe_1.00=") + url(QStringLiteral("CscNFCe")) + QStringLiteral("\r\n");
+    }
+    texto += QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\r\n"
+                            "URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n");
+    // The national environment: manifestations and the distribution of documents.
+    texto += QStringLiteral("[NFe_AN_H]\r\nRecepcaoEvento_1.00=") + url(QStringLiteral("NFeRecepcaoEvento4")) +
+             QStringLiteral("\r\nNFeDistribuicaoDFe_1.01=") + url(QStringLiteral("NFeDistribuicaoDFe")) +
+             QStringLiteral("\r\n");
+    return texto;
+}
+
 QString SimuladorSefaz::acao(const QString &servico) const
 {
     std::lock_guard lock(m_mutex);

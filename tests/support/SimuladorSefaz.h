@@ -67,6 +67,9 @@ public:
 
     static QString namespaceServico(const QString &servico);  // http://www.portalfiscal.inf.br/nfe/wsdl/<servico>
     QString url(const QString &servico) const;                 // https://127.0.0.1:<port>/ws/<servico>
+    // The NF-e component's endpoint table (DAZuNFeServicos.ini) with every service of state SP's
+    // homologation (NF-e and NFC-e) and of the national environment at this simulator.
+    QString tabelaDeServicos() const;
     // The SOAP action of a registered service; empty when unknown.
     QString acao(const QString &servico) const;
     // The trusted CA of the server's certificate, for the clients (PEM file in a folder of the simulator).

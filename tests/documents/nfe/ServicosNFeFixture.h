@@ -59,23 +59,7 @@ protected:
     {
         QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        QString texto;
-        for (const QString secao : {u"NFe_SP_H"_s, u"NFCe_SP_H"_s}) {
-            texto += u"["_s + secao + u"]\r\n"_s;
-            texto += u"NfeStatusServico_4.00="_s + sefaz.url(u"NFeStatusServico4"_s) + u"\r\n"_s;
-            texto += u"NfeAutorizacao_4.00="_s + sefaz.url(u"NFeAutorizacao4"_s) + u"\r\n"_s;
-            texto += u"NfeRetAutorizacao_4.00="_s + sefaz.url(u"NFeRetAutorizacao4"_s) + u"\r\n"_s;
-            texto += u"NfeConsultaProtocolo_4.00="_s + sefaz.url(u"NFeConsultaProtocolo4"_s) + u"\r\n"_s;
-            texto += u"NfeInutilizacao_4.00="_s + sefaz.url(u"NFeInutilizacao4"_s) + u"\r\n"_s;
-            texto += u"RecepcaoEvento_1.00="_s + sefaz.url(u"NFeRecepcaoEvento4"_s) + u"\r\n"_s;
-            texto += u"NfeConsultaCadastro_2.00="_s + sefaz.url(u"CadConsultaCadastro4"_s) + u"\r\n"_s;
-            texto += u"AdministrarCSCNFCe_1.00="_s + sefaz.url(u"CscNFCe"_s) + u"\r\n"_s;
-        }
-        texto += u"URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\r\n"
-                 "URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\r\n"_s;
-        // The national environment: manifestations and the distribution of documents.
-        texto += u"[NFe_AN_H]\r\nRecepcaoEvento_1.00="_s + sefaz.url(u"NFeRecepcaoEvento4"_s) +
-                 u"\r\nNFeDistribuicaoDFe_1.01="_s + sefaz.url(u"NFeDistribuicaoDFe"_s) + u"\r\n"_s;
+        const QString texto = sefaz.tabelaDeServicos();
         ini.write(texto.toUtf8());
         ini.close();
         TConfiguracoesNFe &conf = c.Configuracoes();
