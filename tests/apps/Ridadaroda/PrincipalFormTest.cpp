@@ -25,11 +25,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
@@ -503,6 +506,47 @@ TEST_F(Janela, NFeEntryAndButtonEmbedOneNFeList)
         << "the same list";
     EXPECT_TRUE(abertas.first()->isVisible());
     testsupport::screenshot(&f, "principal_nfe");
+    form.reset();
+    fiscal::dmNFe = nullptr;
+}
+
+// Shops run 1024 and 1280 pixel screens: the window fits them, every status panel shows its whole
+// text inside the bar, and where there is room the panels keep their own widths. An embedded
+// screen that needs more room than the host has scrolls inside it; one that fits fills it.
+TEST_F(Janela, SmallScreens_TheWindowFitsAndTheStatusPanelsShowTheirWholeText)
+{
+    fiscal::TdmNFe nfe(*dados);
+    fiscal::dmNFe = &nfe;
+    PrincipalForm &f = abre();
+    f.acao("MnNFe")->trigger(); // an embedded screen as wide as any
+    auto *tela = f.pnl_formularios->findChild<fiscalui::ConsNFeForm *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(tela, nullptr);
+    auto *rolagem = f.findChild<QScrollArea *>("rolagemFormularios");
+    ASSERT_NE(rolagem, nullptr);
+    for (const int largura : {1024, 1280, 1366}) {
+        f.resize(largura, 768);
+        QApplication::processEvents();
+        EXPECT_LE(f.minimumSizeHint().width(), 1024) << largura;
+        EXPECT_EQ(f.width(), largura);
+        const bool cabe = tela->minimumSizeHint().width() <= rolagem->viewport()->width();
+        EXPECT_EQ(rolagem->horizontalScrollBar()->isVisible(), !cabe) << largura;
+        if (cabe)
+            EXPECT_EQ(tela->width(), rolagem->viewport()->width()) << largura;
+        else
+            EXPECT_GE(tela->width(), tela->minimumSizeHint().width()) << largura << ": the whole screen, reached by scrolling";
+        const QRect barra = f.statusBar()->rect();
+        for (QLabel *painel : f.paineis) {
+            const QString texto = painel->text();
+            EXPECT_GE(painel->width(), painel->fontMetrics().horizontalAdvance(texto)) << largura << ": " << texto.toStdString();
+            EXPECT_LE(painel->geometry().right(), barra.right()) << largura << ": " << texto.toStdString();
+        }
+        if (largura == 1366)
+            for (const auto &[painel, propria] : {std::pair{0, 300}, {1, 300}, {2, 150}, {4, 150}})
+                EXPECT_GE(f.paineis[size_t(painel)]->width(), propria) << painel;
+    }
+    f.resize(1024, 768);
+    QApplication::processEvents();
+    testsupport::screenshot(&f, "principal_tela_1024");
     form.reset();
     fiscal::dmNFe = nullptr;
 }

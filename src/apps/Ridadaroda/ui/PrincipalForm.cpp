@@ -16,10 +16,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace core;
 using namespace backoffice;
@@ -31,6 +34,22 @@ namespace {
 constexpr int kAlturaAtalhos = 89;
 constexpr int kAlturaTopo = 46;
 const int kLarguraPaineis[6] = {300, 300, 150, 150, 150, 150};
+
+// A status panel: its own width where the bar has room, and no less than its text where it has
+// not. Fixed minimum widths (1,200 pixels together) made the window wider than a 1024-pixel
+// screen, cutting off the right end of every embedded screen and of the bar itself.
+class PainelStatus : public QLabel {
+public:
+    PainelStatus(int largura, QWidget *pai) : QLabel(pai), m_largura(largura) {}
+    QSize sizeHint() const override
+    {
+        const QSize texto = QLabel::sizeHint();
+        return {std::max(m_largura, texto.width()), texto.height()};
+    }
+
+private:
+    int m_largura;
+};
 
 // The built-in background: a soft gradient with the program's badge and name.
 QPixmap imagemPadrao()
@@ -202,7 +221,14 @@ QWidget *PrincipalForm::criaBarraTopo(QWidget *pai)
 
 QWidget *PrincipalForm::criaHost(QWidget *pai)
 {
-    pnl_formularios = new QWidget(pai);
+    // The host fills the area below the bars and scrolls only when an embedded screen needs more
+    // room than the screen gives (a 1024-pixel screen), instead of making the window wider than
+    // the screen, which cut off the right end of the screen and of the status bar.
+    auto *rolagem = new QScrollArea(pai);
+    rolagem->setObjectName(QStringLiteral("rolagemFormularios"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    pnl_formularios = new QWidget(rolagem);
     pnl_formularios->setObjectName(QStringLiteral("pnl_formularios"));
     pnl_formularios->setAttribute(Qt::WA_StyledBackground);
     auto *pilha = new QStackedLayout(pnl_formularios);
@@ -214,7 +240,8 @@ QWidget *PrincipalForm::criaHost(QWidget *pai)
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     Image1->installEventFilter(this);
     pilha->addWidget(Image1);
-    return pnl_formularios;
+    rolagem->setWidget(pnl_formularios);
+    return rolagem;
 }
 
 void PrincipalForm::criaBarraStatus()
@@ -227,9 +254,8 @@ void PrincipalForm::criaBarraStatus()
                                         "QStatusBar::item { border: none; }"
                                         "QLabel { color: white; font-family: 'Segoe UI Semibold'; font-weight: bold; font-size: 11px; }"));
     for (int i = 0; i < 6; ++i) {
-        auto *painel = new QLabel(barra);
+        auto *painel = new PainelStatus(kLarguraPaineis[i], barra);
         painel->setObjectName(QStringLiteral("painel%1").arg(i));
-        painel->setMinimumWidth(kLarguraPaineis[i]); // wider only when a font needs it for the text
         painel->setAlignment((i < 4 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         barra->addWidget(painel);
         paineis[size_t(i)] = painel;
