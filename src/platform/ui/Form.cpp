@@ -11,6 +11,8 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStackedLayout>
 #include <QTextEdit>
 
@@ -87,6 +89,23 @@ void Form::unbindKey(int key, Qt::KeyboardModifiers modifiers)
 }
 
 void Form::setEnterAsTab(QWidget *control, bool on) { control->setProperty(kEnterAsTab, on); }
+
+void Form::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!isWindow() || m_embedded || event->spontaneous())
+        return;
+    const QScreen *tela = screen();
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    const QSize cabe = area.size() - (frameGeometry().size() - size()); // the title bar and borders too
+    if (width() <= cabe.width() && height() <= cabe.height())
+        return;
+    resize(size().boundedTo(cabe));
+    const QSize janela = frameGeometry().size();
+    move(area.x() + (area.width() - janela.width()) / 2, area.y() + (area.height() - janela.height()) / 2);
+}
 
 int Form::showModal()
 {

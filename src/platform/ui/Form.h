@@ -55,6 +55,9 @@ protected:
     virtual bool formKeyDown(QKeyEvent *event);
     // Esc and Enter do nothing by themselves on a form (no implicit close, no default button).
     void keyPressEvent(QKeyEvent *event) override;
+    // A window larger than the screen it opens on (a 1024 x 768 shop screen) is made to fit it,
+    // no smaller than its layout allows, and centred there: its edges and buttons stay in sight.
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool handleEnter(QKeyEvent *event);

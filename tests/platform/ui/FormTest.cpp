@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include "QtPrinters.h"
 
@@ -210,6 +211,50 @@ TEST(FormModalTest, ShowModal_IsAnOutermostModalShowing)
     EXPECT_EQ(depthInside, 1);
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(ended.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A window made larger than the screen it opens on shows fitted, with its frame, to the screen's
+// free area and centred there; one that fits keeps its size and place; a layout that needs more
+// keeps what it needs.
+TEST(FormTelaTest, WindowLargerThanTheScreen_ShowsFittedAndCentred)
+{
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        const char *nome;
+        QSize pedido, minimo;
+        bool cabeLargura, cabeAltura; // whether the window then spans the area that way
+    };
+    const Caso casos[] = {
+        {"wider and taller", area.size() + QSize(300, 200), {}, true, true},
+        {"wider only", QSize(area.width() + 76, area.height() / 2), {}, true, false},
+        {"fits", area.size() - QSize(100, 100), {}, false, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ui::Form form;
+        form.resize(caso.pedido);
+        form.move(area.topLeft());
+        form.show();
+        const QRect janela = form.frameGeometry();
+        if (caso.cabeLargura || caso.cabeAltura) {
+            EXPECT_TRUE(area.contains(janela)) << "inside the free area";
+            EXPECT_LE(std::abs((janela.left() - area.left()) - (area.right() - janela.right())), 1) << "centred";
+        } else {
+            EXPECT_EQ(form.size(), caso.pedido);
+            EXPECT_EQ(form.pos(), area.topLeft()) << "left where it was put";
+        }
+        EXPECT_EQ(janela.width() == area.width(), caso.cabeLargura);
+        EXPECT_EQ(caso.cabeAltura ? janela.height() == area.height() : form.height() == caso.pedido.height(), true);
+    }
+    ui::Form larga;
+    larga.setMinimumSize(area.width() + 50, 100);
+    larga.resize(area.width() + 300, 200);
+    larga.show();
+    EXPECT_EQ(larga.width(), area.width() + 50) << "no smaller than it must be";
 }
 
 } // namespace
