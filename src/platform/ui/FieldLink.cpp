@@ -13,7 +13,7 @@
 namespace ui {
 
 FieldLink::FieldLink(DataSource &source, const QString &field, QWidget *control)
-    : QObject(control), m_source(source), m_field(field), m_control(control), m_editor(dynamic_cast<FieldEditor *>(control))
+    : QObject(control), m_source(&source), m_field(field), m_control(control), m_editor(dynamic_cast<FieldEditor *>(control))
 {
     if (!m_editor)
         throw base::Error(QStringLiteral("O controle ligado ao campo %1 não é editável.").arg(field));
@@ -28,9 +28,9 @@ FieldLink::FieldLink(DataSource &source, const QString &field, QWidget *control)
 
 void FieldLink::showValue()
 {
-    if (!m_control || m_entering)
+    if (!m_control || !m_source || m_entering)
         return;
-    db::Dataset &ds = m_source.dataset();
+    db::Dataset &ds = m_source->dataset();
     m_showing = true;
     const db::Field *f = ds.active() ? ds.findField(m_field) : nullptr;
     m_editor->setFieldValue(f && (!ds.isEmpty() || ds.state() == db::DatasetState::Insert) ? f->value() : QVariant());
@@ -40,9 +40,9 @@ void FieldLink::showValue()
 
 void FieldLink::edited()
 {
-    if (m_showing || m_readOnly)
+    if (m_showing || m_readOnly || !m_source)
         return;
-    db::Dataset &ds = m_source.dataset();
+    db::Dataset &ds = m_source->dataset();
     if (!ds.active())
         return;
     try {
@@ -62,9 +62,9 @@ void FieldLink::edited()
 
 void FieldLink::updateRecord()
 {
-    if (!m_pending || !m_control || m_readOnly)
+    if (!m_pending || !m_control || !m_source || m_readOnly)
         return;
-    db::Dataset &ds = m_source.dataset();
+    db::Dataset &ds = m_source->dataset();
     if (ds.state() != db::DatasetState::Edit && ds.state() != db::DatasetState::Insert)
         return;
     m_pending = false;

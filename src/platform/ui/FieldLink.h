@@ -36,7 +36,8 @@ private slots:
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    DataSource &m_source;
+    // A window may give back its data sources before its controls: the link then goes quiet.
+    QPointer<DataSource> m_source;
     QString m_field;
     QPointer<QWidget> m_control;
     FieldEditor *m_editor = nullptr;

@@ -738,7 +738,7 @@ bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
             if (watched == controle(QString::fromLatin1(f))) {
                 for (ui::FieldLink *l : m_links)
                     l->updateRecord();
-                executa([&, h = handler] { (m_logica.*h)(); });
+                executa([this, h = handler] { (m_logica.*h)(); });
                 break;
             }
     }

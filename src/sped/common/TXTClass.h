@@ -99,6 +99,8 @@ public:
     TLinha &operator=(const TLinha &) = delete;
     void acrescenta(QStringView s)
     {
+        if (s.isEmpty())
+            return; // a null text has no data to copy from, not even nothing
         if (m_n + s.size() > m_capacidade)
             cresce(s.size());
         std::memcpy(m_dados + m_n, s.utf16(), size_t(s.size()) * sizeof(char16_t));

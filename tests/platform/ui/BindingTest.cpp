@@ -82,6 +82,27 @@ TEST_F(BindingTest, FocusLoss_WritesTheField)
     EXPECT_EQ(preco->text(), QStringLiteral("2,5"));
 }
 
+// A window that gives back its data source before its controls (a member destroyed before the
+// widgets): the focus moving away as the window closes writes nothing and touches nothing.
+TEST_F(BindingTest, SourceGoneBeforeItsControls_FocusLossWritesNothing)
+{
+    auto fonte = std::make_unique<ui::DataSource>(query);
+    auto *nome = new ui::Edit(&form);
+    form.layout()->addWidget(nome);
+    nome->show();
+    ui::bindField(*fonte, "DESCRICAO", nome);
+    nome->setFocus();
+    ASSERT_TRUE(nome->hasFocus());
+    nome->selectAll();
+    QTest::keyClicks(nome, QStringLiteral("borracha"));
+    ASSERT_EQ(query.state(), db::DatasetState::Edit);
+    fonte.reset();
+    obs->setFocus();
+    nome->setText(QStringLiteral("outra"));
+    EXPECT_EQ(query.fieldByName("DESCRICAO").asString(), QStringLiteral("CANETA"));
+    query.cancel();
+}
+
 TEST_F(BindingTest, NewRecordDefaults_AreShown)
 {
     // The screen's defaults are set before its data source chains onto them.
