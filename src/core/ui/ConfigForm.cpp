@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,15 +29,6 @@
 namespace coreui {
 
 namespace {
-
-QWidget *rolavel(QWidget *conteudo)
-{
-    auto *s = new QScrollArea;
-    s->setWidgetResizable(true);
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidget(conteudo);
-    return s;
-}
 
 QStringList numerados(std::initializer_list<const char *> nomes)
 {
@@ -66,18 +56,18 @@ ConfigForm::ConfigForm(core::TfrmConfig &logica, QWidget *parent) : ui::Form(par
 
     tabs = new QTabWidget(this);
     etiquetas = new ConfigEtiquetasPage(logica.etiquetas(), this);
-    tabs->addTab(rolavel(abaWebService()), QStringLiteral("WebService"));
-    tabs->addTab(rolavel(abaCertificado()), QStringLiteral("Certificado"));
-    tabs->addTab(rolavel(abaNFe()), QStringLiteral("NF-e"));
-    tabs->addTab(rolavel(abaNFCe()), QStringLiteral("NFC-e"));
-    tabs->addTab(rolavel(abaCTe()), QStringLiteral("CT-e"));
-    tabs->addTab(rolavel(abaMDFe()), QStringLiteral("MDF-e"));
-    tabs->addTab(rolavel(abaSped()), QStringLiteral("Sped"));
-    tabs->addTab(rolavel(abaBalanca()), QStringLiteral("Balança"));
+    tabs->addTab(ui::comRolagem(abaWebService()), QStringLiteral("WebService"));
+    tabs->addTab(ui::comRolagem(abaCertificado()), QStringLiteral("Certificado"));
+    tabs->addTab(ui::comRolagem(abaNFe()), QStringLiteral("NF-e"));
+    tabs->addTab(ui::comRolagem(abaNFCe()), QStringLiteral("NFC-e"));
+    tabs->addTab(ui::comRolagem(abaCTe()), QStringLiteral("CT-e"));
+    tabs->addTab(ui::comRolagem(abaMDFe()), QStringLiteral("MDF-e"));
+    tabs->addTab(ui::comRolagem(abaSped()), QStringLiteral("Sped"));
+    tabs->addTab(ui::comRolagem(abaBalanca()), QStringLiteral("Balança"));
     tabs->addTab(etiquetas, QStringLiteral("Etiquetas"));
-    tabs->addTab(rolavel(abaSAT()), QStringLiteral("SAT"));
-    tabs->addTab(rolavel(abaMFe()), QStringLiteral("MFe"));
-    tabs->addTab(rolavel(abaEmail()), QStringLiteral("Email"));
+    tabs->addTab(ui::comRolagem(abaSAT()), QStringLiteral("SAT"));
+    tabs->addTab(ui::comRolagem(abaMFe()), QStringLiteral("MFe"));
+    tabs->addTab(ui::comRolagem(abaEmail()), QStringLiteral("Email"));
 
     cxGravar = new QPushButton(QStringLiteral("F2 | Gravar"), this);
     cxSair = new QPushButton(QStringLiteral("ESC | Sair"), this);

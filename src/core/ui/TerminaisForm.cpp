@@ -64,7 +64,8 @@ TerminaisForm::TerminaisForm(core::TfrmTerminais &logica, QWidget *parent) : ui:
     lista = new QListWidget(this);
     lista->setMaximumWidth(200);
     tabs = new QTabWidget(this);
-    tabs->addTab(abaConfiguracoes(), QStringLiteral("Configurações"));
+    // The longest tab scrolls where the screen is lower than it (768 pixels less a taskbar).
+    tabs->addTab(ui::comRolagem(abaConfiguracoes()), QStringLiteral("Configurações"));
     tabs->addTab(abaBalancas(), QStringLiteral("Balanças"));
     tabs->addTab(abaSat(), QStringLiteral("SAT"));
     tabs->addTab(abaTef(), QStringLiteral("TEF/POS"));
@@ -83,7 +84,7 @@ TerminaisForm::TerminaisForm(core::TfrmTerminais &logica, QWidget *parent) : ui:
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(corpo, 1);
     raiz->addLayout(botoes);
-    resize(900, 620);
+    resize(900, 740); // the whole "Configurações" tab; a lower screen scrolls it
 
     m_logica.FormShow();
     preencheLista();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace ui {
 
@@ -35,6 +36,15 @@ QPixmap logo(int lado)
     const QString nome = QApplication::applicationDisplayName();
     p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, nome.isEmpty() ? QStringLiteral("V") : nome.left(1).toUpper());
     return pm;
+}
+
+QWidget *comRolagem(QWidget *conteudo, QWidget *parent)
+{
+    auto *rolagem = new QScrollArea(parent);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(conteudo);
+    return rolagem;
 }
 
 QWidget *faixaTitulo(const QString &titulo, QWidget *parent)

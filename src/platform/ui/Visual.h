@@ -19,6 +19,9 @@ QPixmap logo(int lado);
 QColor corDestaque();
 // A title strip: the logo and a caption on the brand colour.
 QWidget *faixaTitulo(const QString &titulo, QWidget *parent);
+// `conteudo` in a borderless scroll area that gives it all its room and scrolls only where the
+// window is smaller than it needs (a tab of many fields on a 768-pixel screen).
+QWidget *comRolagem(QWidget *conteudo, QWidget *parent = nullptr);
 
 // Runs a handler of a window: an error reaches the user as a message box and the window stays
 // as it was (an exception must never cross the event loop).

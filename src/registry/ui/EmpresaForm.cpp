@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QUrl>
@@ -130,14 +129,6 @@ QFormLayout *formulario(QWidget *pagina)
     return f;
 }
 
-QWidget *comRolagem(QWidget *conteudo)
-{
-    auto *rolagem = new QScrollArea;
-    rolagem->setWidget(conteudo);
-    rolagem->setWidgetResizable(true);
-    return rolagem;
-}
-
 } // namespace
 
 EmpresaForm::EmpresaForm(registry::TfrmEmpresa &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
@@ -149,7 +140,7 @@ EmpresaForm::EmpresaForm(registry::TfrmEmpresa &logica, QWidget *parent) : ui::F
     m_ficha = std::make_unique<Ficha>(*m_fonte);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->addTab(comRolagem(dadosBasicos()), QStringLiteral("Dados Básico"));
+    PageControl1->addTab(ui::comRolagem(dadosBasicos()), QStringLiteral("Dados Básico"));
     PageControl1->addTab(parametros(), QStringLiteral("Parâmetros"));
     PageControl1->addTab(texto("OBSFISCO"), QStringLiteral("Observação Fisco"));
     PageControl1->addTab(texto("OBS_CARNE"), QStringLiteral("Observação Carne"));
@@ -279,8 +270,8 @@ QWidget *EmpresaForm::parametros()
 {
     PageControl2 = new QTabWidget;
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    PageControl2->addTab(comRolagem(codigos()), QStringLiteral("Códigos e Limites"));
-    PageControl2->addTab(comRolagem(permissoes()), QStringLiteral("Permissões"));
+    PageControl2->addTab(ui::comRolagem(codigos()), QStringLiteral("Códigos e Limites"));
+    PageControl2->addTab(ui::comRolagem(permissoes()), QStringLiteral("Permissões"));
     PageControl2->addTab(impostoPadrao(), QStringLiteral("Imposto Padrão - Consulte seu contador"));
     PageControl2->addTab(difal(), QStringLiteral("DIFAL"));
     PageControl2->addTab(apiPix(), QStringLiteral("API PIX"));

@@ -216,6 +216,7 @@ TEST_F(Terminais, Window_TabsListHalfSheetAndKeys_Screenshots)
     QApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Configurações de Terminais"));
+    EXPECT_LE(janela.minimumSizeHint().height(), 700) << "a 768-pixel screen less its taskbar and title bar: the long tab scrolls";
     QStringList abas;
     for (int i = 0; i < janela.tabs->count(); ++i) {
         abas << janela.tabs->tabText(i);

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QToolButton>
@@ -224,11 +223,7 @@ QWidget *PrincipalForm::criaHost(QWidget *pai)
     // The host fills the area below the bars and scrolls only when an embedded screen needs more
     // room than the screen gives (a 1024-pixel screen), instead of making the window wider than
     // the screen, which cut off the right end of the screen and of the status bar.
-    auto *rolagem = new QScrollArea(pai);
-    rolagem->setObjectName(QStringLiteral("rolagemFormularios"));
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidgetResizable(true);
-    pnl_formularios = new QWidget(rolagem);
+    pnl_formularios = new QWidget;
     pnl_formularios->setObjectName(QStringLiteral("pnl_formularios"));
     pnl_formularios->setAttribute(Qt::WA_StyledBackground);
     auto *pilha = new QStackedLayout(pnl_formularios);
@@ -240,7 +235,8 @@ QWidget *PrincipalForm::criaHost(QWidget *pai)
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     Image1->installEventFilter(this);
     pilha->addWidget(Image1);
-    rolagem->setWidget(pnl_formularios);
+    QWidget *rolagem = ui::comRolagem(pnl_formularios, pai);
+    rolagem->setObjectName(QStringLiteral("rolagemFormularios"));
     return rolagem;
 }
 
