@@ -181,6 +181,8 @@ TEST_F(CadNFe, WindowTypesItemsAndInstalmentsAsTheUserDoes)
     f.show();
     QApplication::processEvents();
     EXPECT_EQ(f.windowTitle(), u"Emissão de NFe"_s);
+    EXPECT_LE(f.minimumSizeHint().width(), 1000) << "fits a 1024-pixel screen: the body scrolls, the buttons stay in sight";
+    EXPECT_LE(f.minimumSizeHint().height(), 700);
     EXPECT_EQ(f.edtNumero->text(), u"100"_s);
     EXPECT_FALSE(f.btnTransmitir->isEnabled());
     for (const char *produto : {"30", "31", "32"}) {

@@ -17,6 +17,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Visual.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Grid.h"
@@ -180,14 +181,20 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     totais->addSpacing(24);
     totais->addWidget(lblTotal);
 
+    // The note scrolls where the screen is narrower than its header (a 1024-pixel screen); its
+    // totals and the buttons below it stay in sight.
+    auto *nota = new QWidget;
+    auto *corpo = new QVBoxLayout(nota);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    corpo->addWidget(montaCabecalho());
+    corpo->addWidget(pgCentro, 1);
+    corpo->addWidget(montaCombustivel());
+    corpo->addWidget(montaRodape());
     auto *raiz = new QVBoxLayout(this);
-    raiz->addWidget(montaCabecalho());
-    raiz->addWidget(pgCentro, 1);
+    raiz->addWidget(ui::comRolagem(nota, this), 1);
     raiz->addLayout(totais);
-    raiz->addWidget(montaCombustivel());
-    raiz->addWidget(montaRodape());
     raiz->addWidget(montaBotoes());
-    resize(1100, 700);
+    resize(1200, 700);
     // With the CFOP taken from the products the list alone shows the header's CFOP.
     edtCfop->setVisible(m_logica.contexto().PUXA_CFOP_PRODUTO != u"S");
     carregaListas();
