@@ -2,6 +2,7 @@
 // NF-e, NFC-e), its queries and its file, beside a plain buffered write of the same bytes (the
 // goal: within 30 times its time and twice its peak memory); and the fiscal inventory of 20,000
 // products beside isql-fb running its query on the same database (the goal: within 3 times).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "MedidasBench.h"
 
@@ -238,11 +239,5 @@ BENCHMARK(BM_InventarioFiscal_IsqlMesmaConsulta)->Unit(benchmark::kMillisecond)-
 // The database goes before the program's statics do: the embedded engine is shut down then.
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
 }

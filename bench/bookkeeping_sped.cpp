@@ -1,6 +1,7 @@
 // Staging a month of 10,000 documents of 5 items each (purchases, entry and exit NF-e, NFC-e) with
 // 2,000 products and 500 people, beside the same copy made by bare INSERT ... SELECT statements
 // (what a script run in isql would do): the staging should stay within five times the bare copy.
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "MassaSpedBench.h"
 
@@ -106,4 +107,7 @@ BENCHMARK(BM_CopiaInsertSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

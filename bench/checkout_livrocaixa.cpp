@@ -1,6 +1,7 @@
 // Refreshing the cash book (AtualizaLivro: the month's list, the balance brought forward and the
 // month's totals) for a month of 20,000 rows in a table of 500,000 CAIXA rows, beside isql-fb
 // running the same three statements on the same database (the goal: within three times its time).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
 
@@ -129,4 +130,7 @@ BENCHMARK(BM_LivroCaixa_IsqlMesmosComandos)->Unit(benchmark::kMillisecond)->UseR
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

@@ -3,6 +3,7 @@
 // and the authority's answer, and storing the answer with the sale's finishing. Beside it, in the
 // same run, the reference: xmlsec1 signing the same document and one isql-fb script writing the
 // same rows, each with its tool's start-up (a run doing nothing) taken off.
+#include "MainBench.h"
 #include "LojaNFCeBench.h"
 
 #include "IsqlBench.h"
@@ -226,4 +227,7 @@ BENCHMARK(BM_F4Com50Itens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_loja.reset(); });
+}

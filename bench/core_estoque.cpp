@@ -1,6 +1,7 @@
 // Stock moves per second on embedded Firebird: single products and a kit of ten components,
 // in one transaction and committed one by one, beside the bare UPDATE statements they make.
 // The database has the shop schema from db/ and forced writes on, as a shop's file has.
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/DMEstoque.h"
@@ -149,11 +150,5 @@ BENCHMARK(BM_UpdateNu_Kit10_CommitCada)->Unit(benchmark::kMillisecond)->UseRealT
 // The database file is removed when the run ends.
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
 }

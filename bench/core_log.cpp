@@ -1,5 +1,6 @@
 // The activity log under load: one entry at a time on a log that already holds many rows, and 16
 // terminals writing 150 entries each at once (every entry kept, none sharing a key).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/Dados.h"
@@ -86,11 +87,5 @@ BENCHMARK(BM_RegistraLog_16Terminais)->Unit(benchmark::kMillisecond)->UseRealTim
 // The database file is removed when the run ends.
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_banco.reset();
-    return 0;
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_banco.reset(); });
 }

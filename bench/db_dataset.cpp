@@ -1,5 +1,6 @@
 // Dataset layer on embedded Firebird: a 100,000-row select into a dataset, a keyed lookup with
 // a prepared query, a 10,000-row batch insert.
+#include "MainBench.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
 #include "support/TestDatabase.h"
@@ -95,11 +96,5 @@ BENCHMARK(BM_BatchInsert10k)->Unit(benchmark::kMillisecond);
 // The database file is removed when the run ends.
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_database.reset(); });
 }

@@ -2,6 +2,7 @@
 // with its stock move and the header totals, one transaction per save, beside the bare
 // statements such a save writes (the item row, the stock update, the header totals), sent
 // through our connection and run by isql-fb (FIREBIRD must point at the build's Firebird root).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
 
@@ -163,4 +164,7 @@ BENCHMARK(BM_PreencheNFe_Nota300)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

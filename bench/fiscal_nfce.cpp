@@ -1,6 +1,7 @@
 // The NFC-e screen's list filter (localiza: company, period, status tab, order by series and
 // number) over 200,000 authorised receipts of one month, beside isql-fb running the same select
 // on the same database, its rows read back as text (the goal: within twice its time).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/CamposDataset.h"
@@ -97,4 +98,7 @@ BENCHMARK(BM_NFCe_IsqlMesmoSelect)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

@@ -1,6 +1,7 @@
 // Send-all of the NFC-e screen ("Deseja Enviar Todos?" answered yes) over 100 saved receipts
 // against the local tax authority: each re-taxed, filled, signed, validated, sent over TLS with
 // the client certificate and stored with its fiscal stock. Reports receipts per second.
+#include "MainBench.h"
 #include "LojaNFCeBench.h"
 
 #include "core/CamposDataset.h"
@@ -95,4 +96,7 @@ BENCHMARK(BM_NFCe_EnviarTodos)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

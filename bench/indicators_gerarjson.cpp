@@ -1,6 +1,7 @@
 // The dashboard's JSON text built on a year of 100,000 finished sales of 5 lines, 20,000 NF-e and
 // 10,000 receivables, beside isql-fb running the very statements of one build (recorded while it
 // ran, with their parameters written in) from one script. The goal: within 1.5 times isql-fb.
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "indicators/GerarJSON.h"
@@ -160,4 +161,7 @@ BENCHMARK(BM_GerarJSON_IsqlMesmosComandos)->Unit(benchmark::kMillisecond)->UseRe
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_banco.reset(); });
+}

@@ -3,6 +3,7 @@
 // running the same statement on the same database (the goal: within twice its time), and the
 // insert of a line on a ticket of 200 lines (the line saved, the totals written, the lines read
 // again).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
 
@@ -142,4 +143,7 @@ BENCHMARK(BM_InsereLinha_Ticket200)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

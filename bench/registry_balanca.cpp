@@ -1,6 +1,7 @@
 // "Gerar Arquivo" of the scale load files for 20,000 products with a scale code, from reading the
 // products to the files written, beside isql-fb selecting the same products plus a plain write of
 // the same bytes (the goal: within three times their sum).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/Dados.h"
@@ -119,4 +120,7 @@ BENCHMARK(BM_Balanca_IsqlMaisEscrita)->Arg(5)->Arg(0)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

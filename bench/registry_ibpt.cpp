@@ -1,6 +1,7 @@
 // The IBPT import of a 12,000-line state file (read into the preview, then the table replaced in
 // one transaction) beside isql-fb replacing the table with the same 12,000 inserts in one
 // transaction on the same database (the goal: within twice its time).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/Dados.h"
@@ -91,4 +92,7 @@ BENCHMARK(BM_IBPT_IsqlMesmosInserts)->Unit(benchmark::kMillisecond)->UseRealTime
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

@@ -2,6 +2,7 @@
 // products: the statement run and every row it returns read into the screen's dataset, beside
 // isql-fb running the same statement with the same filter on the same database (the goal: within
 // twice its time).
+#include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
 
@@ -150,4 +151,7 @@ BENCHMARK(BM_Produtos_IsqlMesmoComando)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}

@@ -1,6 +1,7 @@
 // The people list on 100,000 persons: from a keystroke to the rows shown, through the background
 // search and the shared dataset, beside the same statement run and fetched directly (what
 // isql-fb does with it). The goal: the list within twice the direct statement.
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "registry/Pessoas.h"
@@ -89,8 +90,5 @@ BENCHMARK(BM_InstrucaoDireta)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the searches deliver through the event loop
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
 }

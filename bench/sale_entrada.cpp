@@ -3,6 +3,7 @@
 // move. Held against isql-fb running the same indexed CODBARRA lookup on the same database: a
 // script of 1,000 such selects, its elapsed time less that of an empty script (the connection),
 // divided by 1,000. The goal: the entry within five times that.
+#include "MainBench.h"
 #include "EsquemaBench.h"
 
 #include "core/DMEstoque.h"
@@ -161,4 +162,7 @@ BENCHMARK(BM_Isql_CodBarraPorSelect)->Unit(benchmark::kMicrosecond)->UseManualTi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return benchsupport::rodaBenchmarks(argc, argv, [] { g_ambiente.reset(); });
+}
