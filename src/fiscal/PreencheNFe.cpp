@@ -98,9 +98,9 @@ bool umDe(const QString &v, std::initializer_list<const char *> lista)
 // Everything the filling reads, kept while the document is built.
 struct Fonte {
     core::TDados &dados;
-    std::unique_ptr<Linhas> nota, empresa, param, cliente, transp;
+    std::unique_ptr<Linhas> nota{}, empresa{}, param{}, cliente{}, transp{};
     int crt = 3;
-    QString ufCliente;
+    QString ufCliente{};
 };
 
 void preencheIde(Fonte &f, TNFe &nfe, const QString &numeroNota)
@@ -523,7 +523,7 @@ nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int
 nfe::NotaFiscal &PreencheNFe(core::TDados &dados, nfe::TNotasFiscais &notas, int codigoNota, const QString &numeroNota,
                              const QVariantMap &cabecalho)
 {
-    Fonte f{dados};
+    Fonte f{.dados = dados};
     f.nota = std::make_unique<Linhas>(dados, u"select * from NFE_MASTER where CODIGO = :c"_s, QVariantMap{{u"c"_s, codigoNota}});
     if (f.nota->vazio())
         throw base::Error(u"NF-e %1 não encontrada."_s.arg(codigoNota));

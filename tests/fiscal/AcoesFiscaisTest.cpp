@@ -45,8 +45,8 @@ protected:
     // its protocol and the authority's signature, a refused one neither. Nothing is kept.
     void eventoRespondidoCom(const char *cStat, const QString &motivo)
     {
-        testsupport::SimuladorSefaz::Servico s{u"NFeRecepcaoEvento4"_s, u"nfeRecepcaoEvento"_s,
-                                               u"nfe-pl009/envEvento_v1.00.xsd"_s};
+        testsupport::SimuladorSefaz::Servico s{.nome = u"NFeRecepcaoEvento4"_s, .operacao = u"nfeRecepcaoEvento"_s,
+                                               .schema = u"nfe-pl009/envEvento_v1.00.xsd"_s};
         s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
             QByteArray retornos;
             for (const QByteArray &pedido : sx::elementos(mensagem, "evento")) {
@@ -77,8 +77,8 @@ protected:
         const QString nProt = sefaz->novoProtocolo();
         const QString digVal = sx::valor(assinado.toUtf8(), u"DigestValue"_s);
         const QString motivo = u"Autorizado o uso da NF-e, autorização concedida fora de prazo"_s;
-        testsupport::SimuladorSefaz::Servico s{u"NFeConsultaProtocolo4"_s, u"nfeConsultaNF"_s,
-                                               u"nfe-pl009/consSitNFe_v4.00.xsd"_s};
+        testsupport::SimuladorSefaz::Servico s{.nome = u"NFeConsultaProtocolo4"_s, .operacao = u"nfeConsultaNF"_s,
+                                               .schema = u"nfe-pl009/consSitNFe_v4.00.xsd"_s};
         s.atende = [this, nProt, digVal, motivo](const QByteArray &mensagem) {
             const QString chave = sx::valor(mensagem, u"chNFe"_s);
             const QByteArray cabeca = sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic());

@@ -482,7 +482,7 @@ TEST_F(ListaNFe, PrintWritesTheAuthorisedPdfAndTheReportPreviewsTheList)
     QString texto;
     for (const QStringList &linha : paginas->sheet)
         texto += linha.join(u' ') + u'\n';
-    for (const QString esperado : {u"SITUAÇÃO -->TRANSMITIDA"_s, u"901"_s, u"902"_s, u"Total -->"_s})
+    for (const QString &esperado : {u"SITUAÇÃO -->TRANSMITIDA"_s, u"901"_s, u"902"_s, u"Total -->"_s})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }
 

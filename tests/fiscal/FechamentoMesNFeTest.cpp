@@ -72,7 +72,7 @@ TEST_F(FechamentoNFe, AnOpenDuplicateOrContingencyNoteOfThePeriodBlocks)
 {
     nota(1201, u"2"_s, {}, true);
     const fiscal::TfrmConsNFe::FechamentoMes f = lista->AbreFechamento();
-    for (const QString situacao : {u"1"_s, u"4"_s, u"7"_s}) {
+    for (const QString &situacao : {u"1"_s, u"4"_s, u"7"_s}) {
         SCOPED_TRACE(situacao.toStdString());
         const int pendente = nota(900, situacao);
         dialogos->expectInformation(u"Existem Notas em ABERTO, CONTINGÊNCIA ou com DUPLICIDADE!\r\nNão é Possivel Continuar!"_s);
@@ -138,7 +138,7 @@ TEST_F(FechamentoNFe, TheZipHoldsTheMonthsNotesAndTheMailCarriesItWithTheList)
     ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
     testsupport::guardaArquivoArtefato(u"fiscal-consnfe/fechamento/Lista NF-e Ref.202603.pdf"_s, pdf);
     const QString texto = saida(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-    for (const QString linha : {u"LISTA DE NF-E"_s, u"TRANSMITIDA"_s, u"CANCELADA"_s, u"INUTILIZADA"_s, u"DENEGADA"_s,
+    for (const QString &linha : {u"LISTA DE NF-E"_s, u"TRANSMITIDA"_s, u"CANCELADA"_s, u"INUTILIZADA"_s, u"DENEGADA"_s,
                                 coluna(u"NFE_MASTER"_s, u"CHAVE"_s, a2).trimmed()})
         EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(u"1006"_s)) << texto.toStdString();

@@ -57,7 +57,7 @@ TEST_F(SaidasNFCe, FechamentoDoMesRecusadoComPendentesDestaEmpresa)
     EXPECT_EQ(f->EmailContador, u"contador@escritorio.com.br"_s);
     EXPECT_TRUE(f->Arquivo.endsWith(u"/34128745000152/202603.ZIP"_s)) << f->Arquivo.toStdString();
 
-    for (const QString situacao : {u"D"_s, u"G"_s, u"O"_s}) {
+    for (const QString &situacao : {u"D"_s, u"G"_s, u"O"_s}) {
         SCOPED_TRACE(situacao.toStdString());
         const int pendente = recibo(200, situacao, {{1, u"1"_s, u"10.00"_s}});
         dialogos->expectWarning(u"Existem NFC-E com DUPLICIDADE, GRAVADO E/OU OFFLINE!\r\nNão é Possivel Continuar!"_s);
@@ -141,7 +141,7 @@ TEST_F(SaidasNFCe, RelatorioDoMesComResumoPorDiaETributacao)
     testsupport::guardaArquivoArtefato(u"fiscal-nfce/relatorio/Lista NFC-e202603.pdf"_s, pdf);
     const QString texto = executa2(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).simplified();
     // The summary per status and date, then the totals per tax code.
-    for (const QString linha : {u"RESUMO POR SITUAÇÃO E DATA"_s, u"CANCELADO 04/03/2026 15,00"_s,
+    for (const QString &linha : {u"RESUMO POR SITUAÇÃO E DATA"_s, u"CANCELADO 04/03/2026 15,00"_s,
                                 u"TRANSMITIDO 04/03/2026 15,00"_s, u"TRANSMITIDO 05/03/2026 4,00"_s,
                                 u"TRIBUTAÇÃO"_s, u"000 102 14,00"_s, u"060 500 20,00"_s})
         EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << "\n" << texto.toStdString();

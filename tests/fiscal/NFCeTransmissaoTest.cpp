@@ -221,7 +221,7 @@ TEST_F(TransmiteNFCe, RegrasDeNegocioRecusadasNaoEnviamNada)
 
 TEST_F(TransmiteNFCe, TransmitidoOuCanceladoNaoFazNada)
 {
-    for (const QString situacao : {u"T"_s, u"C"_s}) {
+    for (const QString &situacao : {u"T"_s, u"C"_s}) {
         const int r = recibo(800, situacao, {{1, u"1"_s, u"1.00"_s}});
         posiciona(r, situacao);
         tela->Transmitir();

@@ -148,8 +148,8 @@ int NFeFiscal::confereTrafego(const QString &pasta, const QString &pedidoEvento,
 
 void NFeFiscal::autorizacaoResponde(const QString &cStat, const QString &motivo)
 {
-    testsupport::SimuladorSefaz::Servico s{u"NFeAutorizacao4"_s, u"nfeAutorizacaoLote"_s,
-                                           u"nfe-pl009/enviNFe_v4.00.xsd"_s};
+    testsupport::SimuladorSefaz::Servico s{.nome = u"NFeAutorizacao4"_s, .operacao = u"nfeAutorizacaoLote"_s,
+                                           .schema = u"nfe-pl009/enviNFe_v4.00.xsd"_s};
     s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
         const QByteArray nfe = sx::elementos(mensagem, "NFe").value(0);
         const QString chave = sx::atributo(nfe, u"infNFe"_s, u"Id"_s).mid(3);

@@ -129,8 +129,9 @@ TEST_F(Form1Test, Upload_OnlyATrimmedOneIsSuccess)
         const int linhas = f->log().size();
         EXPECT_EQ(f->insere_dados("a@b.c", "{}"), c.sucesso);
         EXPECT_EQ(f->log().size() > linhas, c.registraFalha);
-        if (c.registraFalha)
+        if (c.registraFalha) {
             EXPECT_TRUE(f->log().at(linhas).startsWith("Falha ao atualizar JSON - ")) << f->log().at(linhas).toStdString();
+        }
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(Form1Test, Upload_WithNoServer_LogsTheFailureWithDateAndTime)
 
 TEST_F(Form1Test, Upload_OverHttps)
 {
-    testsupport::TlsSettings tls{testsupport::TestCertificate::create("127.0.0.1")};
+    testsupport::TlsSettings tls{.server = testsupport::TestCertificate::create("127.0.0.1")};
     testsupport::HttpTestServer seguro(tls);
     seguro.enqueue(HttpReply::text(200, "1"));
     auto f = cria();

@@ -46,7 +46,7 @@ protected:
     {
         PixDialogoTest::SetUp();
         const auto &ac = testsupport::TestCertificateAuthority::instance();
-        servidor = std::make_unique<testsupport::HttpTestServer>(testsupport::TlsSettings{ac.issueServer(QStringLiteral("127.0.0.1"))});
+        servidor = std::make_unique<testsupport::HttpTestServer>(testsupport::TlsSettings{.server = ac.issueServer(QStringLiteral("127.0.0.1"))});
         caFile = ac.writeCaPem(certificados.path());
         servidor->setHandler([this](const RecordedRequest &r) {
             if (r.method == "POST" && r.path() == "/v1/payments")

@@ -135,8 +135,9 @@ TEST(DescontoPreVenda, PercentageAndValueDeriveEachOther)
             d.edtDescontoValorExit();
         EXPECT_EQ(d.edtDescontoPerc, QString::fromLatin1(caso.percMostrado));
         EXPECT_EQ(d.edtDescontoValor, QString::fromLatin1(caso.valorMostrado));
-        if (QByteArray(caso.comDesconto) != "R$ 30,00")
+        if (QByteArray(caso.comDesconto) != "R$ 30,00") {
             EXPECT_EQ(d.lblValorComDesconto, QString::fromLatin1(caso.comDesconto));
+        }
     }
 }
 

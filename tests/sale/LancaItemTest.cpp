@@ -128,8 +128,9 @@ TEST_F(LancaItem, InvalidQuantitiesAndPricesAreRefused)
         lanca(5, QString::fromLatin1(c.qtd), QString::fromLatin1(c.preco));
         EXPECT_EQ(itens(), 0);
         EXPECT_EQ(t.pagina().produto.isEmpty(), c.campoLimpo);
-        if (c.campoLimpo)
+        if (c.campoLimpo) {
             EXPECT_EQ(t.pagina().qtd, "1");
+        }
     }
     EXPECT_DOUBLE_EQ(qtdAtual(5), 20000);
 }

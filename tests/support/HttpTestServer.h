@@ -73,7 +73,7 @@ struct TestCertificate {
 
 struct TlsSettings {
     TestCertificate server;
-    QString trustedClientCaFile;  // set: a client certificate signed by it is required
+    QString trustedClientCaFile{};  // set: a client certificate signed by it is required
     int maxVersion = 0;           // e.g. TLS1_1_VERSION to play an outdated peer; 0: no limit
 };
 

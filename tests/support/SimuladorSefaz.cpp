@@ -65,7 +65,7 @@ QString SimuladorSefaz::url(const QString &servico) const
 QString SimuladorSefaz::tabelaDeServicos() const
 {
     QString texto;
-    for (const QString secao : {QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
+    for (const QString &secao : {QStringLiteral("NFe_SP_H"), QStringLiteral("NFCe_SP_H")}) {
         texto += QStringLiteral("[") + secao + QStringLiteral("]\r\n");
         texto += QStringLiteral("NfeStatusServico_4.00=") + url(QStringLiteral("NFeStatusServico4")) + QStringLiteral("\r\n");
         texto += QStringLiteral("NfeAutorizacao_4.00=") + url(QStringLiteral("NFeAutorizacao4")) + QStringLiteral("\r\n");

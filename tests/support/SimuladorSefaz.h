@@ -42,9 +42,9 @@ public:
         QString operacao;  // "nfeStatusServicoNF": the SOAP action is <namespace>/<operacao>
         QString schema;    // request schema under the schemas folder; empty when none is published
         QByteArray elementoResposta = "nfeResultMsg";
-        Atendimento atende;
+        Atendimento atende{};
         // The answer to a request that fails its schema, given the validator's text.
-        std::function<QByteArray(const QString &erro)> falhaSchema;
+        std::function<QByteArray(const QString &erro)> falhaSchema{};
     };
 
     // How the next requests go wrong, until told otherwise.

@@ -40,7 +40,7 @@ struct TDAZuMail {
     QString From;
     QString FromName;
     // Addresses that receive every message besides its own recipient (the sender's copy).
-    QStringList Destinatarios;
+    QStringList Destinatarios{};
     // Asks the reader's program for a reading confirmation to the sender.
     bool ConfirmacaoLeitura = false;
     // The message text goes as plain text only, with no HTML part.

@@ -530,19 +530,21 @@ TEST_F(Janela, SmallScreens_TheWindowFitsAndTheStatusPanelsShowTheirWholeText)
         EXPECT_EQ(f.width(), largura);
         const bool cabe = tela->minimumSizeHint().width() <= rolagem->viewport()->width();
         EXPECT_EQ(rolagem->horizontalScrollBar()->isVisible(), !cabe) << largura;
-        if (cabe)
+        if (cabe) {
             EXPECT_EQ(tela->width(), rolagem->viewport()->width()) << largura;
-        else
+        } else {
             EXPECT_GE(tela->width(), tela->minimumSizeHint().width()) << largura << ": the whole screen, reached by scrolling";
+        }
         const QRect barra = f.statusBar()->rect();
         for (QLabel *painel : f.paineis) {
             const QString texto = painel->text();
             EXPECT_GE(painel->width(), painel->fontMetrics().horizontalAdvance(texto)) << largura << ": " << texto.toStdString();
             EXPECT_LE(painel->geometry().right(), barra.right()) << largura << ": " << texto.toStdString();
         }
-        if (largura == 1366)
+        if (largura == 1366) {
             for (const auto &[painel, propria] : {std::pair{0, 300}, {1, 300}, {2, 150}, {4, 150}})
                 EXPECT_GE(f.paineis[size_t(painel)]->width(), propria) << painel;
+        }
     }
     f.resize(1024, 768);
     QApplication::processEvents();

@@ -761,8 +761,9 @@ TEST_F(BusinessRules, PublishedAuthorisedNotesPass)
         const QStringList esperado = excecoes.value(arquivo);
         EXPECT_EQ(n.ValidarRegrasdeNegocios(), esperado.isEmpty());
         EXPECT_EQ(codigos(n.ErroRegrasdeNegocios()), esperado) << n.ErroRegrasdeNegocios().toStdString();
-        if (!esperado.isEmpty())
+        if (!esperado.isEmpty()) {
             EXPECT_TRUE(n.ErroRegrasdeNegocios().contains(u"611-Rejeição: GTIN (cEAN) inválido [nItem: 1]\r\n"_s));
+        }
     }
 }
 

@@ -329,7 +329,7 @@ TEST_F(EndpointLookupBase, EnviarEmail_ThroughTheLocalSmtpServer)
     net::Mail mail;
     mail.settings().host = u"127.0.0.1"_s;
     mail.settings().port = servidor.port();
-    TDAZuMail componenteMail{&mail, u"loja@teste.com.br"_s, u"Loja"_s};
+    TDAZuMail componenteMail{.Mail = &mail, .From = u"loja@teste.com.br"_s, .FromName = u"Loja"_s};
     TDAZuNFe c;
     c.MAIL = &componenteMail;
     QFile anexo(pasta.file(u"danfe.pdf"_s));

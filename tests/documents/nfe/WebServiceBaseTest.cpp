@@ -147,7 +147,7 @@ QString envelopeEsperado(const QString &versao)
 TEST_F(WebServiceBase, EnvelopeOfEachLayoutIsExact)
 {
     transmissaoFalsa();
-    for (const QString versao : {u"4.00"_s, u"3.10"_s}) {
+    for (const QString &versao : {u"4.00"_s, u"3.10"_s}) {
         SCOPED_TRACE(versao.toStdString());
         enviados.clear();
         TServicoStatusTeste servico(componente, u"https://sefaz.invalid/ws"_s, u"acao"_s, versao);
@@ -275,7 +275,7 @@ TEST_F(WebServiceBaseSefaz, StatusThroughTheCertificateConnection)
 TEST_F(WebServiceBaseSefaz, AuthorityReceivesTheExactEnvelopeOfEachLayout)
 {
     int atendidas = 0;
-    for (const QString versao : {u"4.00"_s, u"3.10"_s}) {
+    for (const QString &versao : {u"4.00"_s, u"3.10"_s}) {
         SCOPED_TRACE(versao.toStdString());
         TServicoStatusTeste s(componente, sefaz.url(kServico), sefaz.acao(kServico), versao);
         // The authority knows only the 4.00 schema: it answers the 3.10 message with a rejection.

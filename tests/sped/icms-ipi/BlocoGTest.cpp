@@ -89,8 +89,9 @@ TEST(SpedBlocoG, LinesFollowTheLayoutVersion)
             int campos;
         } formas[] = {{"G110", c.g110}, {"G125", c.g125}, {"G130", c.g130}, {"G140", c.g140}};
         for (const auto &f : formas)
-            if (f.campos)
+            if (f.campos) {
                 EXPECT_EQ(camposApos(linhasDoRegistro(bytes, f.reg).value(0)) + 1, f.campos) << f.reg;
+            }
         EXPECT_EQ(g.erros, QStringList());
     }
 }
