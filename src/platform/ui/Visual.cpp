@@ -43,6 +43,9 @@ QWidget *comRolagem(QWidget *conteudo, QWidget *parent)
     auto *rolagem = new QScrollArea(parent);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
+    // Never a stop of Tab or Enter itself: the focus goes from field to field inside it, and the
+    // area scrolls to the field that takes it.
+    rolagem->setFocusPolicy(Qt::NoFocus);
     rolagem->setWidget(conteudo);
     return rolagem;
 }

@@ -2,6 +2,7 @@
 #include "platform/os/ModalTracker.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Visual.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -255,6 +256,35 @@ TEST(FormTelaTest, WindowLargerThanTheScreen_ShowsFittedAndCentred)
     larga.resize(area.width() + 300, 200);
     larga.show();
     EXPECT_EQ(larga.width(), area.width() + 50) << "no smaller than it must be";
+}
+
+} // namespace
+
+namespace {
+
+// A tab of fields in a scroll area: Enter goes from the field before it to its first field and
+// on to the one after it, never stopping on the area itself.
+TEST(FormTelaTest, ScrolledFields_EnterGoesFromFieldToFieldThroughTheArea)
+{
+    ui::Form form;
+    auto *antes = new ui::Edit(&form);
+    auto *conteudo = new QWidget;
+    auto *dentro = new QVBoxLayout(conteudo);
+    auto *primeiro = new ui::Edit(conteudo);
+    auto *segundo = new ui::Edit(conteudo);
+    dentro->addWidget(primeiro);
+    dentro->addWidget(segundo);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(antes);
+    layout->addWidget(ui::comRolagem(conteudo, &form));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    antes->setFocus();
+    QTest::keyClick(antes, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), primeiro);
+    QTest::keyClick(primeiro, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), segundo);
 }
 
 } // namespace
