@@ -1,9 +1,7 @@
 // The point-of-sale terminal program's block: single-instance guard, the data modules in their
 // order, the sale screen as main window (it asks for the operator's login itself, since this is
 // not the back office), the TEF form kept hidden for the whole run, then the message loop.
-#include "checkout/ui/CRParcelaForm.h"
-#include "checkout/ui/FechaVendaForm.h"
-#include "checkout/ui/ResumoCaixaForm.h"
+#include "checkout/ui/ComandosCheckout.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
@@ -125,9 +123,7 @@ int main(int argc, char **argv)
             Dados->vFechaPrograma = true;
     });
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
-    checkoutui::CRParcelaForm::instala();
-    checkoutui::FechaVendaForm::instala();
-    checkoutui::ResumoCaixaForm::instala();
+    checkoutui::instalaJanelasDaVenda();
     try {
         sale::TFrmPDV logica(*modulos.dados, *modulos.estoque);
         saleui::PDVForm janela(logica);

@@ -1,7 +1,9 @@
 // The cash register's commands.
 #include "checkout/ui/ComandosCheckout.h"
 
+#include "checkout/ui/CRParcelaForm.h"
 #include "checkout/ui/CaixaForm.h"
+#include "checkout/ui/FechaVendaForm.h"
 #include "checkout/ui/ResumoCaixaForm.h"
 
 #include "platform/ui/TabelaComandos.h"
@@ -12,7 +14,14 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 {
     tabela.registra(QStringLiteral("MnLivroCaixa"), ui::Abertura::Embutida, QStringLiteral("MnLivroCaixa"),
                     [&dados](ui::Telas &t) { CaixaForm::executa(dados, t); });
-    ResumoCaixaForm::instala(); // the sale screen's cash keys
+    instalaJanelasDaVenda(); // the back office's sale screen (Vendas › PDV)
+}
+
+void instalaJanelasDaVenda()
+{
+    CRParcelaForm::instala();
+    FechaVendaForm::instala();
+    ResumoCaixaForm::instala();
 }
 
 } // namespace checkoutui

@@ -7,8 +7,6 @@
 #include "apps/Ridadaroda/Principal.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/DadosSped.h"
-#include "checkout/ui/CRParcelaForm.h"
-#include "checkout/ui/FechaVendaForm.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
@@ -221,10 +219,6 @@ int executaPrograma(const MarcosPartida &marcos)
             Dados->vFechaPrograma = true;
     });
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
-    // The sale closing's posting dialogs (instalments, deposit account) show as windows.
-    checkoutui::CRParcelaForm::instala();
-    // The sale screen's F7 opens the closing window.
-    checkoutui::FechaVendaForm::instala();
     JanelaPrincipal janela;
     try {
         janela = criaJanelaPrincipal(login, marcos);
