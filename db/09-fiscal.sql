@@ -101,6 +101,10 @@ CREATE TABLE NFE_MASTER (
   CONSTRAINT PK_NFE_MASTER PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_NFE_MASTER_NUMERO ON NFE_MASTER (FKEMPRESA, SERIE, NUMERO);
+-- The month's files and the note list read a period of the company's notes: these read only the
+-- period's rows, however long the history (the second for statements that filter by issuer).
+CREATE INDEX IDX_NFE_MASTER_EMPRESA_DATA ON NFE_MASTER (FKEMPRESA, DATA_EMISSAO);
+CREATE INDEX IDX_NFE_MASTER_DATA ON NFE_MASTER (DATA_EMISSAO);
 
 -- NF-e items. DESCRICAO_COMPLEMENTAR (300) replaced the former INFO_ADICIONAIS (100).
 CREATE TABLE NFE_DETALHE (
@@ -279,6 +283,9 @@ CREATE TABLE NFCE_MASTER (
 );
 CREATE INDEX IDX_NFCE_MASTER_VENDA ON NFCE_MASTER (FK_VENDA);
 CREATE INDEX IDX_NFCE_MASTER_NUMERO ON NFCE_MASTER (FKEMPRESA, SERIE, NUMERO);
+-- A period of the company's receipts (the month's files, the receipt lists), as for the NF-e.
+CREATE INDEX IDX_NFCE_MASTER_EMPRESA_DATA ON NFCE_MASTER (FKEMPRESA, DATA_EMISSAO);
+CREATE INDEX IDX_NFCE_MASTER_DATA ON NFCE_MASTER (DATA_EMISSAO);
 -- The receipt numbers the sale closing has drawn, one row per company, model, series and number:
 -- two terminals that read the same highest number collide on the key, and the later one takes the
 -- next number.

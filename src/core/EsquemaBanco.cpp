@@ -64,6 +64,12 @@ bool EsquemaBanco::geradorExiste(const QString &nome)
                  {{QStringLiteral("N"), nome}}).toInt() > 0;
 }
 
+bool EsquemaBanco::indiceExiste(const QString &nome)
+{
+    return valor(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N"),
+                 {{QStringLiteral("N"), nome}}).toInt() > 0;
+}
+
 QString EsquemaBanco::chavePrimaria(const QString &tabela)
 {
     return valor(QStringLiteral("select RDB$CONSTRAINT_NAME from RDB$RELATION_CONSTRAINTS"

@@ -42,6 +42,7 @@ public:
     bool colunaExiste(const QString &tabela, const QString &coluna);
     TipoColuna tipo(const QString &tabela, const QString &coluna);
     bool geradorExiste(const QString &nome);
+    bool indiceExiste(const QString &nome);
     bool temChavePrimaria(const QString &tabela);
     QString chavePrimaria(const QString &tabela); // the primary key constraint's name, or empty
     bool tabelaVazia(const QString &tabela);

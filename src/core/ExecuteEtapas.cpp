@@ -55,6 +55,33 @@ enum VersaoEsquema {
     DescricaoPlano = 3,
     PrecosXmlDetail = 4,
     TotalItemNFCe = 5,
+    IndicesDataNFe = 10,
+    IndicesDataNFCe = 11,
+    IndicesDataCompra = 12,
+};
+
+struct IndiceNovo {
+    const char *nome;
+    const char *tabela;
+    const char *colunas;
+};
+
+// The period filters of the month's files and of the fiscal lists: without them each month read
+// the company's whole history of notes and purchases.
+struct IndicesDeData {
+    VersaoEsquema versao;
+    const char *descricao;
+    IndiceNovo indices[2];
+};
+
+const IndicesDeData kIndicesDeData[] = {
+    {IndicesDataNFe, "NFE_MASTER: IDX_NFE_MASTER_EMPRESA_DATA e IDX_NFE_MASTER_DATA",
+     {{"IDX_NFE_MASTER_EMPRESA_DATA", "NFE_MASTER", "FKEMPRESA, DATA_EMISSAO"},
+      {"IDX_NFE_MASTER_DATA", "NFE_MASTER", "DATA_EMISSAO"}}},
+    {IndicesDataNFCe, "NFCE_MASTER: IDX_NFCE_MASTER_EMPRESA_DATA e IDX_NFCE_MASTER_DATA",
+     {{"IDX_NFCE_MASTER_EMPRESA_DATA", "NFCE_MASTER", "FKEMPRESA, DATA_EMISSAO"},
+      {"IDX_NFCE_MASTER_DATA", "NFCE_MASTER", "DATA_EMISSAO"}}},
+    {IndicesDataCompra, "COMPRA: IDX_COMPRA_EMPRESA_ENTRADA", {{"IDX_COMPRA_EMPRESA_ENTRADA", "COMPRA", "EMPRESA, DTENTRADA"}}},
 };
 
 QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
@@ -360,6 +387,19 @@ void TfrmExecute::Etapa3MudancasUnicas()
             "UPDATE NFCE_DETALHE SET VALOR_ITEM = VALOR_ITEM WHERE TOTAL IS DISTINCT FROM "
             "COALESCE(VALOR_ITEM, 0) - COALESCE(VDESCONTO, 0) + COALESCE(OUTROS, 0)"));
     });
+    for (const IndicesDeData &grupo : kIndicesDeData) {
+        umaVez(grupo.versao, QString::fromLatin1(grupo.descricao), [&] {
+            // Each index is built in its own statement and committed, so an interrupted run keeps
+            // the ones done; an index of that name already there (a new database) is kept.
+            for (const IndiceNovo &i : grupo.indices) {
+                if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
+                    continue;
+                m_esquema.executa(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(QString::fromLatin1(i.nome), QString::fromLatin1(i.tabela),
+                                           QString::fromLatin1(i.colunas)));
+            }
+        });
+    }
 }
 
 } // namespace core

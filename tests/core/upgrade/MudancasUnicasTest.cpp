@@ -303,6 +303,32 @@ TEST_F(MudancasUnicasTest, NFCeItemTotal_DerivedFromTheItemOnceAndForTheRowsItHo
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 5")), 1);
 }
 
+// A database of an older release has none of the period indexes of the month's files: the upgrade
+// builds each on its columns, once.
+TEST_F(MudancasUnicasTest, PeriodIndexes_BuiltOnAnOlderDatabase)
+{
+    const std::pair<const char *, const char *> indices[] = {
+        {"IDX_NFE_MASTER_EMPRESA_DATA", "FKEMPRESA,DATA_EMISSAO"}, {"IDX_NFE_MASTER_DATA", "DATA_EMISSAO"},
+        {"IDX_NFCE_MASTER_EMPRESA_DATA", "FKEMPRESA,DATA_EMISSAO"}, {"IDX_NFCE_MASTER_DATA", "DATA_EMISSAO"},
+        {"IDX_COMPRA_EMPRESA_ENTRADA", "EMPRESA,DTENTRADA"}};
+    for (const auto &[nome, colunas] : indices)
+        executa(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(nome)));
+    for (int versao : {10, 11, 12})
+        esqueceVersao(versao);
+    conecta();
+
+    atualiza();
+    for (const auto &[nome, colunas] : indices) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(valor(QStringLiteral("select list(trim(RDB$FIELD_NAME), ',') from (select RDB$FIELD_NAME from RDB$INDEX_SEGMENTS"
+                                       " where RDB$INDEX_NAME = :I order by RDB$FIELD_POSITION)"),
+                        {{QStringLiteral("I"), QString::fromLatin1(nome)}})
+                      .toString(),
+                  QString::fromLatin1(colunas));
+    }
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (10, 11, 12)")), 3);
+}
+
 TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
 {
     // A column an administrator retyped on purpose after the change was recorded stays so.
