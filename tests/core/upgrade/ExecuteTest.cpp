@@ -133,12 +133,15 @@ TEST_F(ExecuteTest, Upgrade_RunAgain_ChangesNothing)
     atualizaComSucesso();
     const QStringList depois = catalogo();
     const QVariant sequencia = valor(QStringLiteral("select gen_id(GEN_VENDAS_DETALHE_ID, 0) from RDB$DATABASE"));
+    // Every one-time change is recorded once by the first run and never again.
+    const int versoes = contagem(QStringLiteral("SCHEMA_VERSAO"));
+    EXPECT_GE(versoes, 6);
     esqueceData();
     atualizaComSucesso();
     EXPECT_EQ(catalogo(), depois);
     EXPECT_EQ(valor(QStringLiteral("select gen_id(GEN_VENDAS_DETALHE_ID, 0) from RDB$DATABASE")), sequencia);
     const std::pair<const char *, int> linhas[] = {{"MARCA", 1}, {"GRUPO", 1}, {"MOTIVO_DESONERACAO", 3},
-                                                   {"SCHEMA_VERSAO", 6}, {"PESSOA", 1}};
+                                                   {"SCHEMA_VERSAO", versoes}, {"PESSOA", 1}};
     for (const auto &[tabela, quantas] : linhas) {
         SCOPED_TRACE(tabela);
         EXPECT_EQ(contagem(QString::fromLatin1(tabela)), quantas);
