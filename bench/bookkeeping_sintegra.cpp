@@ -102,6 +102,53 @@ begin
   end
 end)";
 
+// Five earlier months of the same documents (October 2025 to February 2026), keys after the month's.
+const char *const kHistorico = R"(execute block as
+declare m integer; declare i integer; declare j integer; declare d date; declare o integer;
+begin
+  m = 1;
+  while (m <= 5) do begin
+    o = m * 100000;
+    i = 1;
+    while (i <= 2500) do begin
+      d = dateadd(mod(:i, 28) day to dateadd(-:m month to date '2026-03-01'));
+      insert into compra (id, empresa, dtentrada, dtemissao, fornecedor, modelo, serie, nr_nota, status, gera_cp, gera_es,
+        ajusta_pv, ajusta_pc, leuxml, ehfiscal, subtotal, frete, despesas, seguro, desconto, base_icm, total_icm, base_st,
+        total_st, base_ipi, total_ipi, base_pis, total_pis, base_cof, total_cof, total) values (:i + :o, 1, :d, :d,
+        mod(:i, 500) + 11, '55', '1', :i + :o, 'F', 'N', 'N', 'N', 'N', 'N', 'S', 50, 0, 0, 0, 0, 50, 9, 0, 0, 0, 0, 0, 0, 0,
+        0, 50);
+      insert into nfe_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, id_cliente,
+        cfop, movimento, subtotal, total, baseicms, totalicms) values (:i + :o, :i + :o, '1', '55', '2', :d, 1, 1,
+        mod(:i, 500) + 11, 5102, 'S', 50, 50, 50, 9);
+      insert into nfe_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, id_cliente,
+        cfop, movimento, subtotal, total, baseicms, totalicms) values (:i + 2500 + :o, :i + 2500 + :o, '1', '55', '2', :d, 1,
+        1, mod(:i, 500) + 11, 1202, 'E', 50, 50, 50, 9);
+      insert into nfce_master (codigo, numero, serie, modelo, situacao, data_emissao, fkempresa, id_emitente, subtotal,
+        total, baseicms, totalicms) values (:i + :o, :i + :o, '1', '65', 'T', :d, 1, 1, 50, 50, 50, 9);
+      j = 1;
+      while (j <= 5) do begin
+        insert into compra_itens (id, fk_compra, empresa, item, fk_produto, cfop, cst_icm, qtd, e_medio, vl_unitario,
+          vl_item, base_icms, aliq_icms, vl_icms, base_st, vl_st, base_ipi, aliq_ipi, vl_ipi, base_pis, aliq_pis, vl_pis,
+          base_cof, aliq_cof, vl_cof, frete1, despesa, seguro, desconto, cst_pis, cst_cof) values ((:i + :o) * 10 + :j,
+          :i + :o, 1, :j, mod(:i * 5 + :j, 20000) + 1, '1102', '000', 1, 1, 10, 10, 10, 18, 1.8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 0, 0, 0, 0, '01', '01');
+        insert into nfe_detalhe (codigo, fknfe, item, id_produto, cfop, cst, unidade, qtd, total, base_icms, aliq_icms,
+          valor_icms, cst_pis, cst_cofins) values ((:i + :o) * 10 + :j, :i + :o, :j, mod(:i * 7 + :j, 20000) + 1, '5102',
+          '000', 'UN', 1, 10, 10, 18, 1.8, '01', '01');
+        insert into nfe_detalhe (codigo, fknfe, item, id_produto, cfop, cst, unidade, qtd, total, base_icms, aliq_icms,
+          valor_icms, cst_pis, cst_cofins) values ((:i + :o) * 10 + :j + 100000, :i + 2500 + :o, :j,
+          mod(:i * 3 + :j, 20000) + 1, '1202', '000', 'UN', 1, 10, 10, 18, 1.8, '01', '01');
+        insert into nfce_detalhe (codigo, fkvenda, item, id_produto, cfop, cst, unidade, qtd, valor_item, total,
+          vdesconto, base_icms, aliq_icms, valor_icms, cst_pis, cst_cofins) values ((:i + :o) * 10 + :j, :i + :o, :j,
+          mod(:i * 11 + :j, 20000) + 1, '5102', '000', 'UN', 1, 10, 10, 0, 10, 18, 1.8, '01', '01');
+        j = j + 1;
+      end
+      i = i + 1;
+    end
+    m = m + 1;
+  end
+end)";
+
 Ambiente &ambiente()
 {
     if (g_ambiente)
@@ -233,6 +280,60 @@ void BM_InventarioFiscal_IsqlMesmaConsulta(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InventarioFiscal_IsqlMesmaConsulta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Pages this process's attachment has read so far (the engine's own count).
+qint64 paginasLidas(db::Connection &c)
+{
+    c.commit(); // the monitoring tables are read as of the transaction's start
+    qint64 paginas = 0;
+    c.forEachRow(QStringLiteral("select s.mon$page_fetches from mon$io_stats s join mon$attachments a"
+                                " on a.mon$stat_id = s.mon$stat_id where a.mon$attachment_id = current_connection"),
+                 {}, [&](const db::RowReader &r) { paginas = r.asScaled(0); });
+    c.commit();
+    return paginas;
+}
+
+// The month's file (its registers of documents; the inventory at its end reads the whole history
+// by its nature, so it is left out here) on the month alone, then with five earlier months of the
+// same documents in the database: the goal is the month within 1.2 times its cost alone, in time
+// and in pages read. Registered last: the history stays in the database.
+void BM_SintegraDoMes_ComCincoMesesAntes(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    db::Connection &c = a.banco->connection();
+    const auto mede = [&](double &segundos, qint64 &paginas) {
+        segundos = 1e9;
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            const qint64 antes = paginasLidas(c);
+            QElapsedTimer relogio;
+            relogio.start();
+            bookkeeping::TfrmSintegra tela(c, a.sessao);
+            tela.CheckBox1 = false;
+            tela.gera(QDate(2026, 3, 1), QDate(2026, 3, 31));
+            segundos = std::min(segundos, double(relogio.nsecsElapsed()) / 1e9);
+            paginas = paginasLidas(c) - antes;
+        }
+    };
+    double soMes = 0, comHistorico = 0;
+    qint64 paginasSoMes = 0, paginasComHistorico = 0;
+    for (auto _ : state) {
+        mede(soMes, paginasSoMes);
+        state.PauseTiming();
+        c.run(QString::fromLatin1(kHistorico), {}); // positional: the block's own :variables are no parameters
+        c.commit();
+        state.ResumeTiming();
+        mede(comHistorico, paginasComHistorico);
+        state.SetIterationTime(comHistorico);
+    }
+    state.counters["ms_so_mes"] = soMes * 1e3;
+    state.counters["ms_com_historico"] = comHistorico * 1e3;
+    state.counters["razao_tempo"] = soMes > 0 ? comHistorico / soMes : 0;
+    state.counters["paginas_so_mes"] = double(paginasSoMes);
+    state.counters["paginas_com_historico"] = double(paginasComHistorico);
+    state.counters["razao_paginas"] = paginasSoMes > 0 ? double(paginasComHistorico) / double(paginasSoMes) : 0;
+    state.counters["meta_razao"] = 1.2;
+}
+BENCHMARK(BM_SintegraDoMes_ComCincoMesesAntes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -26,7 +26,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +233,7 @@ constexpr char kPapelPartida[] = "--partida-fria";
 constexpr char kPapelReferencia[] = "--referencia-fria";
 constexpr char kAteLoginNaTela[] = "na-tela";
 constexpr char kAteLoginPronto[] = "pronto";
+constexpr char kAteLoginComListas[] = "com-listas";
 
 [[noreturn]] void terminaPartida()
 {
@@ -242,8 +247,10 @@ int partidaFria(const QString &pasta, const QString &ate)
     MarcosPartida marcos;
     if (ate == QLatin1String(kAteLoginNaTela))
         marcos.loginNaTela = terminaPartida;
-    else
+    else if (ate == QLatin1String(kAteLoginPronto))
         marcos.loginPronto = terminaPartida;
+    else
+        marcos.loginComListas = terminaPartida;
     executaPrograma(marcos);
     return 3; // the login window never came
 }
@@ -299,14 +306,23 @@ void BM_PartidaFriaAteLogin(benchmark::State &state)
 }
 BENCHMARK(BM_PartidaFriaAteLogin)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// The same, up to the login with its lists filled, taking input (the database attached, the
-// upgrade check and the terminal row done).
+// The same, up to the login taking input: the password box has the focus and what is typed
+// reaches it (the database is attached and the lists are read after this point).
 void BM_PartidaFriaAteLoginPronto(benchmark::State &state)
 {
     medeProcessoFrio(state, QCoreApplication::applicationFilePath(),
                      {QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginPronto)});
 }
 BENCHMARK(BM_PartidaFriaAteLoginPronto)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The same, up to the login with its lists filled (the database attached, the data modules, the
+// upgrade check and the terminal row done).
+void BM_PartidaFriaAteLoginComListas(benchmark::State &state)
+{
+    medeProcessoFrio(state, QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginComListas)});
+}
+BENCHMARK(BM_PartidaFriaAteLoginComListas)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // This benchmark's process image from a new process to one window of the login window's size.
 void BM_ReferenciaFriaJanelaQt(benchmark::State &state)
@@ -322,6 +338,57 @@ void BM_ReferenciaFriaProgramaQtNu(benchmark::State &state)
     medeProcessoFrio(state, QStringLiteral(RIDA_JANELA_QT_NUA), argumentosDoTamanho(tamanhoLogin()));
 }
 BENCHMARK(BM_ReferenciaFriaProgramaQtNu)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Milliseconds from the start of a new process running `programa` to its end (its window shown);
+// negative when it failed.
+double msAteJanela(const QString &programa, const QStringList &argumentos)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess processo;
+    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo.start(programa, argumentos);
+    if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
+        return -1;
+    return double(relogio.nsecsElapsed()) / 1e6;
+}
+
+// The back office up to its login taking input, and up to its lists filled, each against the bare
+// Qt program showing the same window, turn about in one run: the ratios of their medians, with
+// the goal (within twice the bare window) beside them.
+void BM_PartidaFria_RazaoContraQtNu(benchmark::State &state)
+{
+    const QString proprio = QCoreApplication::applicationFilePath();
+    const QStringList pronto{QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginPronto)};
+    const QStringList comListas{QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginComListas)};
+    const QStringList naTela{QString::fromLatin1(kPapelPartida), loja().pasta.path(), QString::fromLatin1(kAteLoginNaTela)};
+    const QStringList tamanho = argumentosDoTamanho(tamanhoLogin());
+    std::vector<double> nu, tela, entrada, listas;
+    for (auto _ : state) {
+        for (int rodada = 0; rodada < 10; ++rodada) {
+            nu.push_back(msAteJanela(QStringLiteral(RIDA_JANELA_QT_NUA), tamanho));
+            tela.push_back(msAteJanela(proprio, naTela));
+            entrada.push_back(msAteJanela(proprio, pronto));
+            listas.push_back(msAteJanela(proprio, comListas));
+        }
+    }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    for (const auto *v : {&nu, &tela, &entrada, &listas})
+        if (std::any_of(v->begin(), v->end(), [](double ms) { return ms < 0; })) {
+            state.SkipWithError("a window did not show");
+            return;
+        }
+    const double base = mediana(nu);
+    state.counters["ms_qt_nu"] = base;
+    state.counters["razao_na_tela"] = mediana(tela) / base;
+    state.counters["razao_pronto_para_digitar"] = mediana(entrada) / base;
+    state.counters["razao_com_listas"] = mediana(listas) / base;
+    state.counters["meta_razao_pronto"] = 2;
+}
+BENCHMARK(BM_PartidaFria_RazaoContraQtNu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The project's Firebird root (SuperClassic) beside the build, so that the started processes open
 // the shop's file while this one has it open.

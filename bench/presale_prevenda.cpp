@@ -139,7 +139,9 @@ void BM_InsereLinha_Ticket200(benchmark::State &state)
     }
     state.counters["linhas"] = tela.qryPreVendaD.recordCount();
 }
-BENCHMARK(BM_InsereLinha_Ticket200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed count: the search before each round (outside the timing) reads every product, and the
+// library would otherwise run rounds until the timed part alone filled its half second.
+BENCHMARK(BM_InsereLinha_Ticket200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 } // namespace
 

@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kProdutos = 100000;
@@ -159,6 +161,56 @@ void BM_Isql_CodBarraPorSelect(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Isql_CodBarraPorSelect)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5);
+
+// The indexed lookup isql-fb runs for one barcode, in seconds: a script of 1,000 selects, less an
+// empty script (its start and connection), divided by 1,000; the best of three.
+double isqlPorSelect()
+{
+    QString selects;
+    for (int i = 0; i < 1000; ++i)
+        selects += QStringLiteral("select CODIGO, DESCRICAO, PR_VENDA from PRODUTO where CODBARRA='%1';\n")
+                       .arg(barra(1 + (i * 7919) % kProdutos));
+    double melhor = -1;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        const double vazio = isqlMs(QStringLiteral("commit;\n"));
+        const double cheio = isqlMs(selects);
+        if (vazio < 0 || cheio < 0)
+            return -1;
+        const double porSelect = (cheio - vazio) / 1000.0 / 1000.0;
+        melhor = melhor < 0 ? porSelect : std::min(melhor, porSelect);
+    }
+    return melhor;
+}
+
+// A keystroke in the product field that makes a description's beginning ("ITEM 4321", eleven
+// products of the 100,000): the search, its rows and the product shown. Its ratio against the
+// indexed lookup above, measured in the same run; the goal is within five times.
+void BM_Entrada_TeclaDescricao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    a.dados->Conexao.commit(); // isql-fb reads the file as another program
+    const double referencia = isqlPorSelect();
+    if (referencia <= 0) {
+        state.SkipWithError("isql-fb failed");
+        return;
+    }
+    int i = 0;
+    QElapsedTimer relogio;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        relogio.start();
+        a.pdv->EdtProdutoPChange(QStringLiteral("ITEM %1").arg(1000 + (i++ * 7919) % 9000));
+        ns += relogio.nsecsElapsed();
+    }
+    if (a.pdv->qryPesqProd.isEmpty())
+        state.SkipWithError("the description found nothing");
+    const double tecla = double(ns) / 1e9 / double(state.iterations());
+    state.counters["us_isql_por_select"] = referencia * 1e6;
+    state.counters["razao"] = tecla / referencia;
+    state.counters["meta_razao"] = 5;
+    state.counters["linhas"] = a.pdv->qryPesqProd.recordCount();
+}
+BENCHMARK(BM_Entrada_TeclaDescricao)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 
 using base::Currency;
@@ -42,11 +43,13 @@ TFrmCadPreVenda::TFrmCadPreVenda(core::TDados &dados)
     qryPreVendaD.setSql(QStringLiteral("select * from PRE_VENDA_DETALHE where FK_PREVENDA=:CODIGO order by ITEM"));
     qryPreVendaD.setReadOnly(true);
     // The code is compared without wildcards; the lengths keep each pattern within its column.
+    // The search finds the text anywhere, so it reads every product: the grid gets its first page
+    // at once (one letter matches nearly all of them).
     qryPesqProd.setSql(QStringLiteral(
         "select PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.PR_VENDA, PRO.QTD_ATUAL, PRO.GRADE "
         "from PRODUTO PRO where PRO.ATIVO='S' and PRO.EMPRESA=:EMPRESA and "
         "(cast(PRO.CODIGO as varchar(11)) like :CODIGO or PRO.CODBARRA like :CODBARRA or PRO.DESCRICAO like :DESCRICAO) "
-        "order by PRO.DESCRICAO"));
+        "order by PRO.DESCRICAO") + db::firstPageClause());
     qryPesqProd.setReadOnly(true);
     // The sellers of the current company only.
     qryVendedor.setSql(QStringLiteral("select CODIGO, NOME from VENDEDORES where EMPRESA=:id order by NOME"));

@@ -247,11 +247,15 @@ void TfrmCadvenda::inserevenda()
 void TfrmCadvenda::BuscaDescricao(const QString &termo)
 {
     const bool porParte = m_dados.qryEmpresa.fieldByName(QStringLiteral("PESQUISA_POR_PARTE")).asString() == QLatin1String("S");
+    // Each beginning is sought on its column's index; a search anywhere in the description reads
+    // the whole list, and shows its first page at once.
+    const QString descricao = (porParte ? QStringLiteral("%") : QString()) + termo + QLatin1Char('%');
     db::applyTemplate(itens.qryPesqProd, itens.vSql,
                       {{QStringLiteral("where"),
-                        db::Clause(QStringLiteral(" AND ((PRO.DESCRICAO LIKE :DESCRICAO) or (PRO.REFERENCIA LIKE :REF)) ORDER BY DESCRICAO"),
-                                   {{s("DESCRICAO"), (porParte ? QStringLiteral("%") : QString()) + termo + QLatin1Char('%')},
-                                    {s("REF"), termo.left(19) + QLatin1Char('%')}})}});
+                        db::Clause(QStringLiteral(" AND ((")) + db::likeOnIndex(s("PRO.DESCRICAO"), s("DESCRICAO"), descricao) +
+                            db::Clause(QStringLiteral(") or (")) +
+                            db::likeOnIndex(s("PRO.REFERENCIA"), s("REF"), termo.left(19) + QLatin1Char('%')) +
+                            db::Clause(QStringLiteral(")) ORDER BY DESCRICAO") + (porParte ? db::firstPageClause() : QString()))}});
     itens.qryPesqProd.paramByName(QStringLiteral("EMP")).setAsInteger(qryVenda().fieldByName(s("FKEMPRESA")).asInteger());
     itens.qryPesqProd.open();
     itens.qryPesqProd.first();

@@ -154,9 +154,13 @@ void TFrmPDV::BuscaEtiquetaBalanca(const QString &termo)
 
 void TFrmPDV::BuscaDescricao(const QString &termo)
 {
-    const QString padrao = campoEmpresa("PESQUISA_POR_PARTE") == QLatin1String("S") ? QLatin1Char('%') + termo + QLatin1Char('%')
-                                                                                      : termo + QLatin1Char('%');
-    abrePesquisa(QStringLiteral(" AND (PRO.DESCRICAO LIKE :DESCRICAO) ORDER BY DESCRICAO"), {{QStringLiteral("DESCRICAO"), padrao}});
+    const bool porParte = campoEmpresa("PESQUISA_POR_PARTE") == QLatin1String("S");
+    const QString padrao = porParte ? QLatin1Char('%') + termo + QLatin1Char('%') : termo + QLatin1Char('%');
+    // A beginning is sought on the description's index; a search anywhere in it reads the whole
+    // list, and shows its first page at once.
+    const db::Clause filtro = db::Clause(QStringLiteral(" AND ")) + db::likeOnIndex(QStringLiteral("PRO.DESCRICAO"), QStringLiteral("DESCRICAO"), padrao) +
+                              db::Clause(QStringLiteral(" ORDER BY DESCRICAO") + (porParte ? db::firstPageClause() : QString()));
+    abrePesquisa(filtro.text, filtro.params);
     if (!qryPesqProd.isEmpty()) {
         VerificaCaixaRapido();
         ExibeProduto(pagina().produto);

@@ -3,6 +3,7 @@
 #include "PreVendaFixture.h"
 
 #include "core/Dados.h"
+#include "platform/db/SqlTemplate.h"
 
 #include <atomic>
 #include <thread>
@@ -144,6 +145,29 @@ TEST_F(CadPreVenda, SearchMatchesCodeExactlyAndBarcodeOrDescriptionAnywhere)
     t->LocalizarProd("1");
     EXPECT_FALSE(t->edtBuscaEnter());
     EXPECT_FALSE(t->linha.has_value());
+}
+
+// The search finds the text anywhere, so it reads every product; what one letter matches (nearly
+// every product of a large shop) comes as the grid's first page, in description order.
+TEST_F(CadPreVenda, SearchAnywhereShowsItsFirstPage)
+{
+    // Positional: the block's own :variables are no parameters.
+    dados->Conexao.run(QStringLiteral("execute block as declare i integer = 1; begin while (i <= 450) do begin"
+                           " insert into PRODUTO (CODIGO, EMPRESA, DESCRICAO, TIPO, GRUPO, UNIDADE, DT_CADASTRO, ULT_COMPRA,"
+                           " ULT_COMPRA_ANTERIOR, PR_CUSTO, MARGEM, PR_VENDA, PR_CUSTO_ANTERIOR, PR_VENDA_ANTERIOR, QTD_ATUAL,"
+                           " QTD_MIN, NCM, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, ATIVO, GRADE) values (100 + :i, 1,"
+                           " 'TOALHA ' || lpad(:i, 3, '0'), 'REVENDA', 1, 'UN', '2026-01-02', 0, 0, 1, 0, 2, 0, 0, 5, 0,"
+                           " '00000000', 0, 0, 0, 'S', 'N'); i = i + 1; end end"), {});
+    dados->Conexao.commit();
+    auto t = novaPreVenda();
+    t->LocalizarProd("TOALHA");
+    ASSERT_EQ(t->qryPesqProd.recordCount(), db::kFirstPageRows);
+    t->qryPesqProd.first();
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), "TOALHA 001");
+    t->qryPesqProd.last();
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows));
+    t->LocalizarProd("ALHA 44");
+    EXPECT_EQ(t->qryPesqProd.recordCount(), 10) << "440 to 449, found anywhere in the text";
 }
 
 TEST_F(CadPreVenda, PriceRulesForProductsAndVariants)

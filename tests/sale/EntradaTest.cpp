@@ -5,6 +5,8 @@
 
 #include "core/Dados.h"
 #include "platform/base/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlTemplate.h"
 #include "support/DeviceSimulators.h"
 
 using namespace sale;
@@ -132,6 +134,72 @@ TEST_F(Entrada, DescriptionSearchWhileTypingAndPickingARow)
     EXPECT_EQ(produtoEncontrado(), 30);
     EXPECT_EQ(t.pagina().total, "5,00");
     EXPECT_EQ(t.foco, "edtQtdP");
+}
+
+// Pages the data module's connection has read so far (the engine's own count of this attachment).
+qint64 paginasLidas(db::Connection &c)
+{
+    c.commit(); // the monitoring tables are read as of the transaction's start
+    db::Query q(c);
+    q.setSql(QStringLiteral("select s.MON$PAGE_FETCHES from MON$IO_STATS s join MON$ATTACHMENTS a on a.MON$STAT_ID = s.MON$STAT_ID"
+                            " where a.MON$ATTACHMENT_ID = current_connection"));
+    q.open();
+    const qint64 paginas = q.field(0).asInt64();
+    c.commit();
+    return paginas;
+}
+
+// A description typed from its beginning is sought on the description's index: the search reads
+// the pages of the products it finds, not the whole list (a prefix bound as a LIKE pattern walked
+// every product, a keystroke costing as much as the shop had products). Wildcards typed inside the
+// text keep their meaning; a search anywhere in the text shows its first page of rows.
+TEST_F(Entrada, DescriptionSearchReadsOnlyWhatItFinds)
+{
+    constexpr int kProdutos = 4000;
+    db::Query q(dados->Conexao);
+    q.setSql(QStringLiteral("insert into PRODUTO (CODIGO, EMPRESA, DESCRICAO, TIPO, GRUPO, UNIDADE, DT_CADASTRO, ULT_COMPRA, "
+                            "ULT_COMPRA_ANTERIOR, PR_CUSTO, MARGEM, PR_VENDA, PR_CUSTO_ANTERIOR, PR_VENDA_ANTERIOR, QTD_ATUAL, "
+                            "QTD_MIN, NCM, ALIQ_ICM, ALIQ_PIS, ALIQ_COF, ATIVO, CODBARRA, E_MEDIO) values (:C, 1, :D, "
+                            "'00-MERCADORIA PARA REVENDA', 1, 'UN', '2026-01-02', 0, 0, 5, 40, 9, 0, 0, 100, 1, '00000000', "
+                            "17, 1.65, 7.6, 'S', :B, 5)"));
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= kProdutos; ++i)
+        linhas.push_back({1000 + i, QStringLiteral("ITEM %1 DE LIMPEZA").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("9%1").arg(i)});
+    q.execBatch(linhas);
+    TFrmPDV &t = tela();
+    const qint64 vazio = [&] {
+        const qint64 antes = paginasLidas(dados->Conexao);
+        return paginasLidas(dados->Conexao) - antes;
+    }();
+    const struct {
+        const char *texto;
+        int linhas;
+        const char *primeira;
+    } casos[] = {{"ITEM 0123", 10, "ITEM 01230 DE LIMPEZA"},
+                 {"ITEM 0123_ DE", 10, "ITEM 01230 DE LIMPEZA"},
+                 {"ITEM 012%9 DE", 10, "ITEM 01209 DE LIMPEZA"},
+                 {"ITEM 03999", 1, "ITEM 03999 DE LIMPEZA"},
+                 {"item 0123", 0, nullptr}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const qint64 antes = paginasLidas(dados->Conexao);
+        t.BuscaDescricao(QString::fromLatin1(caso.texto));
+        const qint64 lidas = paginasLidas(dados->Conexao) - antes - vazio;
+        ASSERT_EQ(t.qryPesqProd.recordCount(), caso.linhas);
+        if (caso.primeira)
+            EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), caso.primeira);
+        // Walking the whole list reads two pages a product; the first search also reads the
+        // statement's metadata.
+        EXPECT_LT(lidas, kProdutos / 4) << "pages read for " << caso.linhas << " products of " << kProdutos;
+    }
+
+    empresaFlag(QStringLiteral("PESQUISA_POR_PARTE"), QStringLiteral("S"));
+    dados->qryEmpresa.refresh();
+    t.BuscaDescricao(QStringLiteral("0123"));
+    EXPECT_EQ(t.qryPesqProd.recordCount(), 11) << "01230 to 01239, and 00123";
+    t.BuscaDescricao(QStringLiteral("LIMPEZA"));
+    EXPECT_EQ(t.qryPesqProd.recordCount(), db::kFirstPageRows);
+    EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), "ITEM 00001 DE LIMPEZA");
 }
 
 TEST_F(Entrada, QuickCashierInsertsAtOnceExceptAVariablePrice)

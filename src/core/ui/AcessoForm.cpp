@@ -276,7 +276,9 @@ void AcessoForm::preenche()
         CbEmpresa->setFieldValue(m_logica.CbEmpresa);
     m_logica.FormShow();
     CbUsuario->setFieldValue(m_logica.CbUsuario);
-    CbUsuario->setFocus();
+    // A password typed while the lists were read keeps its box.
+    if (edtsenha->text().isEmpty())
+        CbUsuario->setFocus();
 }
 
 void AcessoForm::closeEvent(QCloseEvent *event)
@@ -369,7 +371,15 @@ LoginAntecipado::LoginAntecipado(TDados &dados)
     m_form->setWindowModality(Qt::ApplicationModal);
     ocupaTela(*m_form);
     m_form->show();
+    // The default user comes with the lists: what is typed first is the password.
+    m_form->edtsenha->setFocus();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void LoginAntecipado::recebeEntrada()
+{
+    if (naTela())
+        QCoreApplication::processEvents();
 }
 
 LoginAntecipado::~LoginAntecipado() { recolhe(); }
@@ -389,6 +399,12 @@ bool LoginAntecipado::executa(TDados &dados)
 {
     if (!m_form)
         return AcessoForm::executa(dados);
+    if (dados.vFechaPrograma) {
+        // Cancelled while the start went on, before the main loop could be told to end.
+        recolhe();
+        QCoreApplication::exit(0);
+        return false;
+    }
     m_logica->abreListas();
     m_form->preenche();
     m_form->showModal();

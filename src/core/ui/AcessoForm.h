@@ -75,6 +75,10 @@ public:
 
     bool naTela() const;
     void recolhe();
+    // What the user typed or clicked since the last call reaches the window: the start calls it
+    // between its steps, so that the window takes input from the moment it shows (the password
+    // typed while the database is reached stays in its box; nothing is lost).
+    void recebeEntrada();
     // AcessoForm::executa on this window; once it has been taken down, on a new one.
     bool executa(core::TDados &dados);
 

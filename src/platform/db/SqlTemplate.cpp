@@ -19,6 +19,22 @@ Clause operator+(Clause a, const Clause &b)
     return a += b;
 }
 
+Clause likeOnIndex(const QString &column, const QString &param, const QString &pattern)
+{
+    qsizetype fixed = 0;
+    while (fixed < pattern.size() && pattern.at(fixed) != u'%' && pattern.at(fixed) != u'_')
+        ++fixed;
+    if (fixed == 0)
+        return Clause(column + QStringLiteral(" like :") + param, {{param, pattern}});
+    const QString start = param + QStringLiteral("_INICIO");
+    Clause c(column + QStringLiteral(" starting with :") + start, {{start, pattern.left(fixed)}});
+    if (QStringView(pattern).sliced(fixed) != u"%") {
+        c.text = QLatin1Char('(') + c.text + QStringLiteral(" and ") + column + QStringLiteral(" like :") + param + QLatin1Char(')');
+        c.params.insert(param, pattern);
+    }
+    return c;
+}
+
 namespace {
 void checkClause(const QString &marker, const Clause &clause)
 {

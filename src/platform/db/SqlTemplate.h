@@ -25,6 +25,19 @@ struct Clause {
 };
 Clause operator+(Clause a, const Clause &b);
 
+// `column LIKE :param` with `pattern` (the user's text with its '%' and '_' wildcards), written so
+// that the engine walks the column's index for the pattern's fixed beginning: a pattern bound as a
+// parameter gives the engine no beginning to seek, so the whole index was read on every search.
+// The characters before the first wildcard go in `column STARTING WITH :param_INICIO`; the LIKE
+// stays beside it only when the pattern holds more than one final '%'. A pattern that begins with
+// a wildcard (a search anywhere in the text) keeps its LIKE alone. The rows are those of the LIKE.
+Clause likeOnIndex(const QString &column, const QString &param, const QString &pattern);
+
+// The rows a search anywhere in a text shows at once: such a search reads every row of the table,
+// and a short text (one letter) matches most of them. Appended to the order clause (" ROWS n").
+constexpr int kFirstPageRows = 200;
+inline QString firstPageClause() { return QStringLiteral(" ROWS %1").arg(kFirstPageRows); }
+
 // The template with every "/*<marker>*/" of `clauses` (keys "where", "where1", "ordem")
 // replaced by the clause text. Refuses a clause holding a quoted literal, a comment or ';':
 // values belong in parameters.

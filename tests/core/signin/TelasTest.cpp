@@ -179,6 +179,55 @@ TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
     EXPECT_EQ(dados->idEmpresa, 2);
 }
 
+// The early login takes input from the moment it shows: the keys typed while the start reaches
+// the database go to the password box (the default user comes with the lists) and are still there
+// when the sign-in runs it, so Enter alone signs in.
+TEST_F(TelasTest, LoginShownBeforeTheDatabaseKeepsThePasswordTypedMeanwhile)
+{
+    LoginAntecipado login(*dados);
+    auto *form = qobject_cast<AcessoForm *>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    QWidget *foco = form->focusWidget();
+    ASSERT_NE(foco, nullptr);
+    // Typed as the window system delivers keys: queued until the start lets them through.
+    for (const QChar c : QStringLiteral("segredo")) {
+        QCoreApplication::postEvent(foco, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(foco, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - u'a'), Qt::NoModifier, QString(c)));
+    }
+    login.recebeEntrada();
+    EXPECT_EQ(form->edtsenha->text(), "SEGREDO");
+
+    testsupport::quandoModal<AcessoForm>([](AcessoForm *w) {
+        EXPECT_EQ(w->CbUsuario->currentText(), "ADMIN");
+        EXPECT_EQ(w->edtsenha->text(), "SEGREDO");
+        EXPECT_EQ(w->focusWidget(), w->edtsenha) << "the box being typed in keeps the focus";
+        QTest::mouseClick(w->cxButtonConfirma, Qt::LeftButton);
+    });
+    EXPECT_TRUE(login.executa(*dados));
+    EXPECT_EQ(dados->idUsuario, 1);
+}
+
+// Cancel pressed while the start goes on ends the program: the sign-in does not show the window again.
+TEST_F(TelasTest, LoginCancelledDuringTheStartIsNotShownAgain)
+{
+    LoginAntecipado login(*dados);
+    auto *form = qobject_cast<AcessoForm *>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    QTest::mouseClick(form->cxButtonCancelar, Qt::LeftButton);
+    login.recebeEntrada();
+    QTimer vigia; // a window shown again would wait for a user
+    QObject::connect(&vigia, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the login showed again";
+            w->close();
+        }
+    });
+    vigia.start(10);
+    EXPECT_FALSE(login.executa(*dados));
+    EXPECT_TRUE(dados->vFechaPrograma);
+    EXPECT_FALSE(login.naTela());
+}
+
 // A window shown in its place (the company form, the first user) takes it down; the sign-in then
 // shows a login window of its own.
 TEST_F(TelasTest, LoginTakenDownBeforeTheSignInComesBackAsANewWindow)

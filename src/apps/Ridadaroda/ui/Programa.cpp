@@ -74,9 +74,10 @@ struct ModulosDeDados {
 };
 
 // TDados exists already (the login window holds its queries); its creation handler connects.
-void criaModulosDeDados(ModulosDeDados &m)
+void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
 {
     m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
+    login.recebeEntrada();
     m.sped = std::make_unique<bookkeeping::TDadosSped>(m.dados->Conexao, m.dados->sessao());
     bookkeeping::DadosSped = m.sped.get();
     // TDadosWeb     (web-app database of quotes and orders)
@@ -95,6 +96,7 @@ void criaModulosDeDados(ModulosDeDados &m)
     m.nfe->CriarJanelaStatus = [] {
         return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow());
     };
+    login.recebeEntrada();
     m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
     fiscal::DMSat = m.sat.get();
     // TDmMDFe       (MDF-e issuing)
@@ -160,8 +162,8 @@ JanelaPrincipal criaJanelaPrincipal(coreui::LoginAntecipado &login, const Marcos
         primeiro();
     };
     janelas.login = [&login, &marcos] {
-        if (marcos.loginPronto)
-            QTimer::singleShot(0, marcos.loginPronto); // runs inside the login's own loop
+        if (marcos.loginComListas)
+            QTimer::singleShot(0, marcos.loginComListas); // runs inside the login's own loop
         login.executa(*Dados);
     };
     // Without a screen nobody could fill the company form: a database without a company then
@@ -203,8 +205,12 @@ int executaPrograma(const MarcosPartida &marcos)
     coreui::LoginAntecipado login(*modulos.dados);
     if (marcos.loginNaTela)
         marcos.loginNaTela();
+    // The window takes input at once; the rest of the start comes after, between what is typed.
+    login.recebeEntrada();
+    if (marcos.loginPronto)
+        marcos.loginPronto();
     try {
-        criaModulosDeDados(modulos);
+        criaModulosDeDados(modulos, login);
     } catch (const base::Error &e) {
         login.recolhe();
         ui::dialogs().error(e.message());
@@ -220,6 +226,7 @@ int executaPrograma(const MarcosPartida &marcos)
     });
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
     JanelaPrincipal janela;
+    login.recebeEntrada();
     try {
         janela = criaJanelaPrincipal(login, marcos);
     } catch (const base::Error &e) {
@@ -227,6 +234,7 @@ int executaPrograma(const MarcosPartida &marcos)
         ui::dialogs().error(e.message());
         return 1;
     }
+    login.recebeEntrada();
     os::lacoPrincipalIniciando();
     QTimer::singleShot(0, [&janela] { entra(janela); });
     const int codigo = QApplication::exec();

@@ -10,7 +10,8 @@ namespace backofficeui {
 // Moments of the start that the start-up benchmark waits for (nothing is installed otherwise).
 struct MarcosPartida {
     std::function<void()> loginNaTela; // the login window is on screen, before the database is reached
-    std::function<void()> loginPronto; // its lists are filled and it takes input
+    std::function<void()> loginPronto;    // it takes input (the password box has the focus)
+    std::function<void()> loginComListas; // its lists are filled too, inside its own loop
 };
 
 // Runs the program to its end; the exit code.
