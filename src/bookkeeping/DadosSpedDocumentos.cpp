@@ -306,8 +306,10 @@ void TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Em
         c100.insert(QStringLiteral("COD_SIT"),
                     q.fieldByName(QStringLiteral("SITUACAO")).asString() == u"C" ? QStringLiteral("02")
                                                                                  : QStringLiteral("00"));
-        for (const char *zero : {"VL_SEGURO", "VL_OUT_DA", "VL_FRETE", "VL_BC_ICMS_ST", "VL_ICMS_ST", "VL_IPI"})
+        for (const char *zero : {"VL_SEGURO", "VL_FRETE", "VL_BC_ICMS_ST", "VL_ICMS_ST", "VL_IPI"})
             c100.insert(QLatin1String(zero), dinheiro(Currency()));
+        // The receipt's TOTAL is SUBTOTAL - DESCONTO + OUTROS: its other charges are the document's.
+        c100.insert(QStringLiteral("VL_OUT_DA"), dinheiro(q, "OUTROS"));
         c100.insert(QStringLiteral("VL_BC_ICMS"), dinheiro(q, "BASEICMS"));
         c100.insert(QStringLiteral("VL_ICMS"), dinheiro(q, "TOTALICMS"));
         c100.insert(QStringLiteral("VL_PIS"), dinheiro(q, "TOTALICMSPIS"));

@@ -271,7 +271,7 @@ const QString kItensNFe = QStringLiteral(
 
 const QString kNFCe = QStringLiteral(
     "select codigo, id_cliente, modelo, situacao, serie, numero, chave, data_emissao, total, desconto, subtotal,"
-    " baseicms, totalicms, totalicmspis, totalicmscofins from nfce_master where fkempresa = :empresa"
+    " outros, baseicms, totalicms, totalicmspis, totalicmscofins from nfce_master where fkempresa = :empresa"
     " and data_emissao between :dtini and :dtfim and situacao in ('T', 'C') order by codigo");
 
 const QString kItensNFCe = QStringLiteral(

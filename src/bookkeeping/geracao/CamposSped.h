@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace bookkeeping::campos {
@@ -75,6 +76,8 @@ void preencheC100(C100 &r, db::Query &q, Pgto pagamento)
     r.COD_MOD = modelo;
     r.COD_SIT = static_cast<decltype(r.COD_SIT)>(ordinalSituacao(situacao));
     r.SER = texto(q, "SER");
+    // Eight digits with leading zeros, which the EFD ICMS/IPI takes; the EFD Contribuições
+    // writes its own form over it.
     r.NUM_DOC = QStringLiteral("%1").arg(inteiro(q, "NUM_DOC"), 8, 10, QChar(u'0'));
     r.CHV_NFE = texto(q, "CHV_NFE");
     r.DT_DOC = data(q, "DT_DOC");
@@ -85,7 +88,8 @@ void preencheC100(C100 &r, db::Query &q, Pgto pagamento)
     r.IND_PGTO = pagamento;
     r.VL_DESC = valor(q, "VL_DESC");
     r.VL_ABAT_NT = valor(q, "VL_ABAT_NT");
-    r.VL_MERC = valor(q, "VL_MERC") + valor(q, "VL_DESC");
+    // The staged value is already the goods' before the discount.
+    r.VL_MERC = valor(q, "VL_MERC");
     r.IND_FRT = static_cast<decltype(r.IND_FRT)>(ordinalFrete(valor(q, "IND_FRT")));
     r.VL_SEG = valor(q, "VL_SEGURO");
     r.VL_FRT = valor(q, "VL_FRETE");
@@ -99,6 +103,67 @@ void preencheC100(C100 &r, db::Query &q, Pgto pagamento)
     r.VL_COFINS = valor(q, "VL_COFINS");
     r.VL_PIS_ST = valor(q, "VL_PIS_ST");
     r.VL_COFINS_ST = valor(q, "VL_COFINS_ST");
+}
+
+// The ICMS and IPI totals of a document's lines (its C190 summaries or its C170 items), summed as
+// they are written, to hold its header against.
+struct SomaDasLinhas {
+    base::Currency VL_OPR, VL_BC_ICMS, VL_ICMS, VL_BC_ICMS_ST, VL_ICMS_ST, VL_IPI;
+    bool linhas = false;
+    bool comOperacao = false; // the lines carry VL_OPR (summaries, not items)
+
+    template <class L>
+    void soma(const L &l)
+    {
+        linhas = true;
+        if constexpr (requires { l.VL_OPR; }) {
+            comOperacao = true;
+            VL_OPR += l.VL_OPR;
+        }
+        VL_BC_ICMS += l.VL_BC_ICMS;
+        VL_ICMS += l.VL_ICMS;
+        VL_BC_ICMS_ST += l.VL_BC_ICMS_ST;
+        VL_ICMS_ST += l.VL_ICMS_ST;
+        VL_IPI += l.VL_IPI;
+    }
+};
+
+// The header fields of a C100 that differ from the sum of its lines by more than a cent, each as
+// "VL_ICMS 0,00 contra 5,04", in the layout's order; none for a document without lines (its
+// header is not summed from them).
+template <class C100>
+QStringList divergenciasDoCabecalho(const C100 &d, const SomaDasLinhas &s)
+{
+    QStringList campos;
+    if (!s.linhas)
+        return campos;
+    const auto confere = [&](const char *nome, const base::Currency &cabecalho, const base::Currency &linhas) {
+        static const base::Currency centavo = base::Currency::fromRaw(base::Currency::kScale / 100);
+        const auto texto = [](const base::Currency &v) { return QString::number(v.toDouble(), 'f', 2).replace(u'.', u','); };
+        if ((cabecalho - linhas).abs() > centavo)
+            campos << QStringLiteral("%1 %2 contra %3").arg(QLatin1String(nome), texto(cabecalho), texto(linhas));
+    };
+    if (s.comOperacao)
+        confere("VL_DOC", d.VL_DOC, s.VL_OPR);
+    confere("VL_BC_ICMS", d.VL_BC_ICMS, s.VL_BC_ICMS);
+    confere("VL_ICMS", d.VL_ICMS, s.VL_ICMS);
+    confere("VL_BC_ICMS_ST", d.VL_BC_ICMS_ST, s.VL_BC_ICMS_ST);
+    confere("VL_ICMS_ST", d.VL_ICMS_ST, s.VL_ICMS_ST);
+    confere("VL_IPI", d.VL_IPI, s.VL_IPI);
+    return campos;
+}
+
+// The error-list line of a document whose header disagrees with its lines (`linhas`: "C190" or
+// "C170"); empty when they agree.
+template <class C100>
+QString cabecalhoDivergente(const C100 &d, const SomaDasLinhas &s, const QString &linhas)
+{
+    const QStringList campos = divergenciasDoCabecalho(d, s);
+    if (campos.isEmpty())
+        return {};
+    return QStringLiteral("C100: o documento %1 de %2 (modelo %3) tem totais diferentes da soma dos seus registros %4: "
+                          "%5. Corrija o documento e gere o arquivo novamente.")
+        .arg(d.NUM_DOC, d.DT_DOC.toString(QStringLiteral("dd/MM/yyyy")), d.COD_MOD, linhas, campos.join(QStringLiteral("; ")));
 }
 
 // The accountant (0100 of either writer) from its CONTADOR row: a CNPJ of 11 characters is a CPF.

@@ -261,23 +261,30 @@ void TFrmSpedSP::GeraBlocoC()
     percorreDocumentos([&](db::Query &q) {
         TRegistroC100 *d = c.RegistroC100New();
         preencheC100(*d, q, tpSemPagamento);
+        // This layout refuses leading zeros in the number.
+        d->NUM_DOC = QString::number(inteiro(q, "NUM_DOC"));
         const QString situacao = texto(q, "COD_SIT");
         if (!soIdentificacao(situacao))
             d->IND_FRT = tfSemCobrancaFrete;
         const QString operacao = texto(q, "IND_OPER");
         // 5.24: a cancelled, denied or voided document (02 to 05) carries no items.
         const bool semItens = situacao == u"02" || situacao == u"03" || situacao == u"04" || situacao == u"05";
-        if ((operacao == u"0" || operacao == u"1") && !semItens)
-            itensDocumento(itens, q.fieldByName(QStringLiteral("CODIGO")).value(), unidades, d->NUM_DOC);
+        if ((operacao == u"0" || operacao == u"1") && !semItens) {
+            const SomaDasLinhas soma = itensDocumento(itens, q.fieldByName(QStringLiteral("CODIGO")).value(), unidades,
+                                                      d->NUM_DOC);
+            if (const QString divergencia = cabecalhoDivergente(*d, soma, QStringLiteral("C170")); !divergencia.isEmpty())
+                erro(divergencia);
+        }
     }, [this] { DAZuSPEDContribuicoes.WriteBloco_C(false); },
        [&](const QList<QVariant> &documentos, const QList<QVariant> &) { itens.le(documentos); });
 }
 
-void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,
-                                const QHash<int, QString> &unidades, const QString &documento)
+campos::SomaDasLinhas TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,
+                                                const QHash<int, QString> &unidades, const QString &documento)
 {
     TBloco_C &c = DAZuSPEDContribuicoes.Bloco_C();
     int numero = 0;
+    SomaDasLinhas soma;
     linhas.percorre(codigo, [&](db::Query &itens) {
         TRegistroC170 *i = c.RegistroC170New();
         preencheItem(*i, itens, ++numero, unidades);
@@ -308,7 +315,9 @@ void TFrmSpedSP::itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant 
         i->ALIQ_COFINS_PERC = comCofins ? valor(itens, "ALIQ_COFINS_PERC") : Currency();
         i->VL_COFINS = comCofins ? valor(itens, "VL_COFINS") : Currency();
         i->COD_CTA = QStringLiteral("01");
+        soma.soma(*i);
     });
+    return soma;
 }
 
 } // namespace bookkeeping

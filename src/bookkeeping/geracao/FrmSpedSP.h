@@ -12,6 +12,9 @@ namespace bookkeeping {
 namespace sql {
 class LinhasPorDocumento;
 }
+namespace campos {
+struct SomaDasLinhas;
+}
 
 class TFrmSpedSP : public GeracaoSped {
 public:
@@ -38,8 +41,9 @@ private:
     void GeraBloco0();
     void GeraBloco0Estabelecimento();
     void GeraBlocoC();
-    void itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo, const QHash<int, QString> &unidades,
-                        const QString &documento);
+    // The document's items, and their sums to hold its header against.
+    campos::SomaDasLinhas itensDocumento(sql::LinhasPorDocumento &linhas, const QVariant &codigo,
+                                         const QHash<int, QString> &unidades, const QString &documento);
 };
 
 } // namespace bookkeeping

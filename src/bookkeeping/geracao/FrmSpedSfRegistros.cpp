@@ -131,6 +131,7 @@ void TFrmSpedSf::GeraBlocoC()
         const QVariant documento = q.fieldByName(QStringLiteral("CODIGO")).value();
         if (texto(q, "IND_OPER") == u"0")
             itensEntrada(itens, documento, unidades);
+        SomaDasLinhas soma;
         totais.percorre(documento, [&](db::Query &totais) {
             TRegistroC190 *t = c.RegistroC190New();
             t->CST_ICMS = texto(totais, "CST_ICMS");
@@ -144,7 +145,10 @@ void TFrmSpedSf::GeraBlocoC()
             t->VL_RED_BC = valor(totais, "VL_RED_BC");
             t->VL_IPI = valor(totais, "VL_IPI");
             (saida ? m_debitos : m_creditos) += t->VL_ICMS;
+            soma.soma(*t);
         });
+        if (const QString divergencia = cabecalhoDivergente(*d, soma, QStringLiteral("C190")); !divergencia.isEmpty())
+            erro(divergencia);
     }, [this] { DAZuSPEDFiscal.WriteBloco_C(false); },
        [&](const QList<QVariant> &documentos, const QList<QVariant> &entradas) {
            itens.le(entradas);

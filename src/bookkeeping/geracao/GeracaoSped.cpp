@@ -246,10 +246,19 @@ void GeracaoSped::percorreDocumentos(const std::function<void(db::Query &)> &doc
         }
         progresso(++feitos, total);
         const QString modelo = codMod.asString();
+        const auto numero = [&] { return q.fieldByName(QStringLiteral("NUM_DOC")).asInteger(); };
+        const auto emissao = [&] {
+            return q.fieldByName(QStringLiteral("DT_DOC")).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+        };
         if (modelo == u"59")
             erro(QStringLiteral("C100: o CF-e %1 de %2 (modelo 59) não é escriturado no registro C100.")
-                     .arg(q.fieldByName(QStringLiteral("NUM_DOC")).asInteger())
-                     .arg(q.fieldByName(QStringLiteral("DT_DOC")).asDate().toString(QStringLiteral("dd/MM/yyyy"))));
+                     .arg(numero()).arg(emissao()));
+        // The validator refuses a regular NF-e or NFC-e without its key.
+        if ((modelo == u"55" || modelo == u"65") && q.fieldByName(QStringLiteral("COD_SIT")).asString() == u"00"
+            && q.fieldByName(QStringLiteral("CHV_NFE")).asString().trimmed().isEmpty())
+            erro(QStringLiteral("C100: o documento %1 de %2 (modelo %3) não tem a chave de acesso, que o validador exige. "
+                                "Informe a chave no documento e gere o arquivo novamente.")
+                     .arg(numero()).arg(emissao(), modelo));
         if (modelo == u"55" || modelo == u"65")
             documento(q);
         if (documentosPorPassada > 0 && feitos % documentosPorPassada == 0)

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace security {
 
@@ -65,6 +66,92 @@ SchemaPtr cachedSchema(const QString &path, QStringList &errors)
     return schema;
 }
 
+// The errors of a parsed document against the schema file at `path`.
+QStringList documentErrors(xmlDoc *doc, const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {QStringLiteral("Arquivo de esquema não encontrado: ") + QDir::toNativeSeparators(path)};
+    QStringList errors;
+    const SchemaPtr parsed = cachedSchema(path, errors);
+    if (!parsed)
+        return QStringList{QStringLiteral("Esquema inválido: ") + QDir::toNativeSeparators(path)} + errors;
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> ctxt(xmlSchemaNewValidCtxt(parsed.get()),
+                                                                               xmlSchemaFreeValidCtxt);
+    xmlSchemaSetValidStructuredErrors(ctxt.get(), collectError, &errors);
+    if (xmlSchemaValidateDoc(ctxt.get(), doc) != 0 && errors.isEmpty())
+        errors << QStringLiteral("Documento não confere com o esquema ") + QFileInfo(path).fileName();
+    return errors;
+}
+
+QString localName(const xmlNode *n) { return QString::fromUtf8(reinterpret_cast<const char *>(n->name)); }
+
+const xmlNode *childElement(const xmlNode *parent, const char *name)
+{
+    for (const xmlNode *c = parent ? parent->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && localName(c) == QLatin1String(name))
+            return c;
+    return nullptr;
+}
+
+QString text(const xmlNode *n)
+{
+    if (!n)
+        return {};
+    xmlChar *content = xmlNodeGetContent(n);
+    const QString out = QString::fromUtf8(reinterpret_cast<const char *>(content)).trimmed();
+    xmlFree(content);
+    return out;
+}
+
+QString attribute(const xmlNode *n, const char *name)
+{
+    xmlChar *value = xmlGetProp(n, reinterpret_cast<const xmlChar *>(name));
+    const QString out = value ? QString::fromUtf8(reinterpret_cast<const char *>(value)) : QString();
+    xmlFree(value);
+    return out;
+}
+
+void collectDetails(const xmlNode *n, std::vector<const xmlNode *> &details)
+{
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) {
+            if (localName(n) == u"detEvento")
+                details.push_back(n);
+            else
+                collectDetails(n->children, details);
+        }
+}
+
+// The errors of one event's detail (`detEvento`): its element copied into a document of its own,
+// with the namespaces it used declared on it, against the schema of the event's type.
+QStringList detailErrors(const xmlNode *detEvento, const EventDetailSchema &schemaOf)
+{
+    std::vector<const xmlNode *> elements;
+    for (const xmlNode *c = detEvento->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            elements.push_back(c);
+    const bool wraps = elements.size() == 1 && localName(elements.front()) != u"descEvento";
+    const xmlNode *detail = wraps ? elements.front() : detEvento;
+    const QString type = text(childElement(detEvento->parent, "tpEvento"));
+    QString version = attribute(detEvento, "versaoEvento");
+    if (version.isEmpty())
+        version = attribute(detEvento, "versao");
+    const QString schema = schemaOf ? schemaOf(type, version, localName(detail)) : QString();
+    if (schema.isEmpty())
+        return {QStringLiteral("Esquema do detalhe do evento %1 (%2) não foi definido").arg(type, localName(detail))};
+
+    XmlDocPtr doc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0")), xmlFreeDoc);
+    xmlNode *copy = xmlDocCopyNode(const_cast<xmlNode *>(detail), doc.get(), 1);
+    if (!copy)
+        return {QStringLiteral("Não foi possível ler o detalhe do evento %1").arg(type)};
+    xmlDocSetRootElement(doc.get(), copy);
+    xmlReconciliateNs(doc.get(), copy);
+    QStringList errors = documentErrors(doc.get(), schemaPath(schema));
+    for (QString &e : errors)
+        e = QStringLiteral("Detalhe do evento %1: ").arg(type) + e;
+    return errors;
+}
+
 } // namespace
 
 QString schemaPath(const QString &schema)
@@ -79,21 +166,11 @@ QStringList schemaErrors(const QByteArray &xml, const QString &schema)
     const QString path = schemaPath(schema);
     if (!QFileInfo::exists(path))
         return {QStringLiteral("Arquivo de esquema não encontrado: ") + QDir::toNativeSeparators(path)};
-    QStringList errors;
-    const SchemaPtr parsed = cachedSchema(path, errors);
-    if (!parsed)
-        return QStringList{QStringLiteral("Esquema inválido: ") + QDir::toNativeSeparators(path)} + errors;
-
     QString parseError;
     const XmlDocPtr doc = parseXml(xml, &parseError);
     if (!doc)
         return {parseError};
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> ctxt(xmlSchemaNewValidCtxt(parsed.get()),
-                                                                               xmlSchemaFreeValidCtxt);
-    xmlSchemaSetValidStructuredErrors(ctxt.get(), collectError, &errors);
-    if (xmlSchemaValidateDoc(ctxt.get(), doc.get()) != 0 && errors.isEmpty())
-        errors << QStringLiteral("Documento não confere com o esquema ") + QFileInfo(path).fileName();
-    return errors;
+    return documentErrors(doc.get(), path);
 }
 
 void validateXml(const QByteArray &xml, const QString &schema)
@@ -101,6 +178,32 @@ void validateXml(const QByteArray &xml, const QString &schema)
     const QStringList errors = schemaErrors(xml, schema);
     if (!errors.isEmpty())
         throw base::Error(errors.join(u'\n'));
+}
+
+EventDetailSchema detailSchemaBeside(const QString &envelopeSchema, const QHash<QString, QString> &namedOtherwise)
+{
+    const QString folder = QFileInfo(envelopeSchema).path();
+    return [folder, namedOtherwise](const QString &type, const QString &version, const QString &element) {
+        if (version.isEmpty())
+            return QString();
+        return folder + u'/' + namedOtherwise.value(type, element) + QStringLiteral("_v") + version + QStringLiteral(".xsd");
+    };
+}
+
+QStringList eventSchemaErrors(const QByteArray &xml, const QString &envelopeSchema, const EventDetailSchema &detail)
+{
+    QStringList errors = schemaErrors(xml, envelopeSchema);
+    if (!errors.isEmpty())
+        return errors;
+    QString parseError;
+    const XmlDocPtr doc = parseXml(xml, &parseError);
+    if (!doc)
+        return {parseError};
+    std::vector<const xmlNode *> details;
+    collectDetails(xmlDocGetRootElement(doc.get()), details);
+    for (const xmlNode *d : details)
+        errors += detailErrors(d, detail);
+    return errors;
 }
 
 } // namespace security

@@ -38,7 +38,7 @@ void GeracaoSpedTest::SetUpTestSuite()
     // an unknown IPI code beside regular ones.
     compra(c, {{"ID", 1}, {"FORNECEDOR", 10}, {"NR_NOTA", "123"}, {"DTEMISSAO", emissao}, {"DTENTRADA", entrada},
                {"SUBTOTAL", 400}, {"BASE_ICM", 200}, {"TOTAL_ICM", 36}, {"TOTAL", 400},
-               {"CHAVE", "35250312345678000195550010000001231000001230"}});
+               {"CHAVE", "35250312345678000195550010000001231000001238"}});
     itemCompra(c, {{"ID", 1}, {"FK_COMPRA", 1}, {"ITEM", 1}, {"FK_PRODUTO", 100}, {"QTD", 2}, {"VL_ITEM", 200},
                    {"BASE_ICMS", 200}, {"ALIQ_ICMS", 18}, {"VL_ICMS", 36}, {"CST_ICM", "000"}, {"CST_PIS", "50"},
                    {"CST_COF", "50"}, {"CST_IPI", "49"}});
@@ -56,24 +56,36 @@ void GeracaoSpedTest::SetUpTestSuite()
     itemCompra(c, {{"ID", 5}, {"FK_COMPRA", 3}, {"FK_PRODUTO", 101}, {"VL_ITEM", 20}});
     // Exit NF-e authorised and cancelled, and an own entry NF-e in boxes of a product kept in units.
     nfe(c, {{"CODIGO", 1}, {"NUMERO", 500}, {"ID_CLIENTE", 20}, {"DATA_EMISSAO", QDate(2025, 3, 15)},
-            {"SUBTOTAL", 150}, {"TOTAL", 150}, {"BASEICMS", 150}, {"TOTALICMS", 27}});
+            {"SUBTOTAL", 150}, {"TOTAL", 150}, {"BASEICMS", 150}, {"TOTALICMS", 27},
+            {"CHAVE", "35250311222333000181550010000005001100005002"}});
     itemNFe(c, {{"CODIGO", 1}, {"FKNFE", 1}, {"ITEM", 1}, {"ID_PRODUTO", 100}, {"TOTAL", 150}, {"BASE_ICMS", 150},
                 {"ALIQ_ICMS", 18}, {"VALOR_ICMS", 27}, {"CST_PIS", "01"}, {"CST_COFINS", "01"}});
     nfe(c, {{"CODIGO", 2}, {"NUMERO", 501}, {"SITUACAO", "3"}, {"ID_CLIENTE", 20}, {"TOTAL", 10},
-            {"DATA_EMISSAO", QDate(2025, 3, 16)}});
+            {"DATA_EMISSAO", QDate(2025, 3, 16)}, {"CHAVE", "35250311222333000181550010000005011100005018"}});
     itemNFe(c, {{"CODIGO", 2}, {"FKNFE", 2}, {"ID_PRODUTO", 100}, {"TOTAL", 10}, {"CST_PIS", "01"},
                 {"CST_COFINS", "01"}});
     nfe(c, {{"CODIGO", 3}, {"NUMERO", 502}, {"CFOP", 1202}, {"MOVIMENTO", "E"}, {"ID_CLIENTE", 12}, {"TOTAL", 40},
-            {"SUBTOTAL", 40}, {"DATA_EMISSAO", QDate(2025, 3, 18)}});
+            {"SUBTOTAL", 40}, {"DATA_EMISSAO", QDate(2025, 3, 18)},
+            {"CHAVE", "35250311222333000181550010000005021100005023"}});
     itemNFe(c, {{"CODIGO", 3}, {"FKNFE", 3}, {"ID_PRODUTO", 101}, {"QTD", 2}, {"TOTAL", 40}, {"CFOP", "1202"},
                 {"UNIDADE", "CX"}, {"CST_PIS", "98"}, {"CST_COFINS", "98"}});
     // An NFC-e and a CF-e of the same table.
     nfce(c, {{"CODIGO", 1}, {"NUMERO", 900}, {"TOTAL", 28}, {"SUBTOTAL", 30}, {"DESCONTO", 2},
-             {"DATA_EMISSAO", QDate(2025, 3, 20)}});
+             {"BASEICMS", 28}, {"TOTALICMS", 5.04}, {"DATA_EMISSAO", QDate(2025, 3, 20)},
+             {"CHAVE", "35250311222333000181650010000009001100009002"}});
     itemNFCe(c, {{"CODIGO", 1}, {"FKVENDA", 1}, {"ID_PRODUTO", 102}, {"VALOR_ITEM", 30}, {"VDESCONTO", 2},
                  {"BASE_ICMS", 28}, {"ALIQ_ICMS", 18}, {"VALOR_ICMS", 5.04}, {"CST_PIS", "01"}, {"CST_COFINS", "01"}});
     nfce(c, {{"CODIGO", 2}, {"NUMERO", 77}, {"MODELO", "59"}, {"TOTAL", 9}, {"DATA_EMISSAO", QDate(2025, 3, 21)}});
     itemNFCe(c, {{"CODIGO", 2}, {"FKVENDA", 2}, {"ID_PRODUTO", 100}, {"VALOR_ITEM", 9}});
+
+    // July: an NFC-e staged with neither its key nor its ICMS totals, and an NF-e without its key.
+    nfce(c, {{"CODIGO", 3}, {"NUMERO", 901}, {"TOTAL", 50}, {"SUBTOTAL", 50}, {"DATA_EMISSAO", QDate(2025, 7, 4)}});
+    itemNFCe(c, {{"CODIGO", 3}, {"FKVENDA", 3}, {"ID_PRODUTO", 102}, {"VALOR_ITEM", 50}, {"BASE_ICMS", 50},
+                 {"ALIQ_ICMS", 18}, {"VALOR_ICMS", 9}, {"CST_PIS", "01"}, {"CST_COFINS", "01"}});
+    nfe(c, {{"CODIGO", 4}, {"NUMERO", 503}, {"ID_CLIENTE", 20}, {"DATA_EMISSAO", QDate(2025, 7, 8)},
+            {"SUBTOTAL", 20}, {"TOTAL", 20}});
+    itemNFe(c, {{"CODIGO", 4}, {"FKNFE", 4}, {"ITEM", 1}, {"ID_PRODUTO", 100}, {"TOTAL", 20}, {"CST_PIS", "01"},
+                {"CST_COFINS", "01"}});
     c.commit();
 }
 

@@ -252,7 +252,7 @@ TEST_F(Geracao, Contribuicoes_C170CodesAndCancelledDocuments)
             documento = c.value(5) == u"02" ? QStringLiteral("cancelado") : c.value(7);
         if (c[0] == u"C170" && documento == u"cancelado")
             ++itensCancelados;
-        if (c[0] == u"C170" && documento == u"00000123")
+        if (c[0] == u"C170" && documento == u"123")
             itensPorProduto[c.value(2)] = c;
     }
     EXPECT_EQ(itensCancelados, 0);

@@ -25,6 +25,7 @@ struct Amostra {
     QString arquivo;
     QString esquema;      // below the programs' Schemas folder
     QString assinarAntes; // the element to sign first, for a request published unsigned
+    bool evento = false;  // an event: its detail validated against the schema of its type too
 };
 
 void PrintTo(const Amostra &a, std::ostream *os) { *os << QFileInfo(a.arquivo).fileName().toStdString(); }
@@ -35,9 +36,10 @@ const QString kMDFe = QStringLiteral("mdfe/schemas/v3_0/");
 std::vector<Amostra> amostras()
 {
     std::vector<Amostra> out;
-    auto add = [&](const QString &pasta, const QString &filtro, const QString &esquema, const QString &assinar = {}) {
+    auto add = [&](const QString &pasta, const QString &filtro, const QString &esquema, const QString &assinar = {},
+                   bool evento = false) {
         for (const QString &f : fixtures::amostras(pasta, filtro))
-            out.push_back({f, esquema, assinar});
+            out.push_back({f, esquema, assinar, evento});
     };
     add(QStringLiteral("nfe"), QStringLiteral("*-nfe.xml"), kNFe + QStringLiteral("procNFe_v4.00.xsd"));
     add(QStringLiteral("nfe"), QStringLiteral("*-ped-inu.xml"), kNFe + QStringLiteral("inutNFe_v4.00.xsd"),
@@ -45,7 +47,7 @@ std::vector<Amostra> amostras()
     add(QStringLiteral("mdfe"), QStringLiteral("*-mdfe.xml"), kMDFe + QStringLiteral("mdfe_v3.00.xsd"),
         QStringLiteral("infMDFe"));
     add(QStringLiteral("mdfe"), QStringLiteral("*-ped-eve.xml"), kMDFe + QStringLiteral("eventoMDFe_v3.00.xsd"),
-        QStringLiteral("infEvento"));
+        QStringLiteral("infEvento"), true);
     add(QStringLiteral("mdfe"), QStringLiteral("*-ped-cons-mdfe-naoenc.xml"), kMDFe + QStringLiteral("consMDFeNaoEnc_v3.00.xsd"));
     add(QStringLiteral("mdfe"), QStringLiteral("*-ped-rec.xml"), kMDFe + QStringLiteral("consReciMDFe_v3.00.xsd"));
     return out;
@@ -54,6 +56,14 @@ std::vector<Amostra> amostras()
 // The CT-e samples follow layout 3.00, and only the 4.00 schemas of the CT-e are published in the
 // repository: there is no schema to check them against.
 const QStringList kSemEsquemaPublicado{QStringLiteral("cte")};
+
+// The MDF-e's detail schemas sit beside its event envelope, named after their element but for the
+// inclusion of documents.
+security::EventDetailSchema detalheMDFe()
+{
+    return security::detailSchemaBeside(kMDFe + QStringLiteral("eventoMDFe_v3.00.xsd"),
+                                        {{QStringLiteral("110115"), QStringLiteral("evInclusaoDFeMDFe")}});
+}
 
 std::string nomeDoCaso(const testing::TestParamInfo<Amostra> &info)
 {
@@ -78,9 +88,39 @@ TEST_P(PublishedSample, ValidatesAgainstItsShippedSchema)
     if (!a.assinarAntes.isEmpty())
         xml = security::signXml(xml, a.assinarAntes, fixtures::a1Padrao()).xml;
     testsupport::guardaArtefato(QStringLiteral("validados/") + QFileInfo(a.arquivo).fileName(), xml);
-    const QStringList erros = schemaErrors(xml, a.esquema);
+    const QStringList erros = a.evento ? security::eventSchemaErrors(xml, a.esquema, detalheMDFe()) : schemaErrors(xml, a.esquema);
     EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
     EXPECT_NO_THROW(security::validateXml(xml, a.esquema));
+}
+
+// Published payment events whose detail breaks its own schema: the envelope alone lets them
+// through (its detEvento is open), the event's validation refuses them on the detail.
+TEST_F(SchemaTest, AnEventWhoseDetailBreaksItsTypesSchemaIsRefused)
+{
+    const QStringList invalidos = fixtures::amostras(QStringLiteral("mdfe/invalid"), QStringLiteral("*-ped-eve.xml"));
+    ASSERT_EQ(invalidos.size(), 2);
+    for (const QString &f : invalidos) {
+        SCOPED_TRACE(f.toStdString());
+        const QByteArray xml = security::signXml(fixtures::leArquivo(f), QStringLiteral("infEvento"), fixtures::a1Padrao()).xml;
+        testsupport::guardaArtefato(QStringLiteral("invalid/validados/") + QFileInfo(f).fileName(), xml);
+        const QString envelope = kMDFe + QStringLiteral("eventoMDFe_v3.00.xsd");
+        EXPECT_EQ(schemaErrors(xml, envelope), QStringList());
+        const QStringList erros = security::eventSchemaErrors(xml, envelope, detalheMDFe());
+        ASSERT_FALSE(erros.isEmpty());
+        EXPECT_TRUE(erros.first().startsWith(QStringLiteral("Detalhe do evento 110116: Element "
+                                                            "'{http://www.portalfiscal.inf.br/mdfe}qtdViagens': [facet 'pattern']")))
+            << erros.join(u'\n').toStdString();
+    }
+
+    // A type whose schema is not known fails too, rather than passing unchecked.
+    const QByteArray valido = security::signXml(fixtures::leArquivo(fixtures::amostras(QStringLiteral("mdfe"),
+                                                                                      QStringLiteral("cancelameto*")).value(0)),
+                                                QStringLiteral("infEvento"), fixtures::a1Padrao()).xml;
+    EXPECT_EQ(security::eventSchemaErrors(valido, kMDFe + QStringLiteral("eventoMDFe_v3.00.xsd"), detalheMDFe()),
+              QStringList());
+    EXPECT_EQ(security::eventSchemaErrors(valido, kMDFe + QStringLiteral("eventoMDFe_v3.00.xsd"),
+                                          [](const QString &, const QString &, const QString &) { return QString(); }),
+              QStringList{QStringLiteral("Esquema do detalhe do evento 110111 (evCancMDFe) não foi definido")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, PublishedSample, testing::ValuesIn(amostras()), nomeDoCaso);
