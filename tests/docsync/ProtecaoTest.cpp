@@ -43,6 +43,35 @@ TEST_F(ProtecaoTest, KeyEchoedJsonEscapedByTheService_IsMaskedInTheLog)
     EXPECT_EQ(contarLog(QStringLiteral("chave **** recusada")), 1) << texto.toStdString();
 }
 
+// Services that echo what they were sent as XML or HTML text, or as JSON with the accent as a
+// Latin-1 byte, put the key in the log whole.
+TEST_F(ProtecaoTest, KeyEchoedXmlOrHtmlEscapedOrAsLatin1_IsMaskedInTheLog)
+{
+    base::IniFile(iniPath()).writeString(QStringLiteral("WEBSERVICE"), QStringLiteral("Key"), QStringLiteral("Ab\"c\\d/éZ7"));
+    struct Caso {
+        const char *forma;
+        QByteArray resposta;
+    };
+    const QList<Caso> casos = {
+        {"XML, named and decimal", R"({"erro":"chave Ab&quot;c\\d/&#233;Z7 recusada"})"},
+        {"XML, numeric and hexadecimal", R"({"erro":"chave Ab&#34;c\\d/&#xE9;Z7 recusada"})"},
+        {"HTML", R"({"erro":"chave Ab&quot;c\\d/&eacute;Z7 recusada"})"},
+        {"JSON, Latin-1 byte", "{\"erro\":\"chave Ab\\\"c\\\\d/\xE9Z7 recusada\"}"},
+        {"HTML page", "<html><body>chave Ab&quot;c\\d/&eacute;Z7 recusada</body></html>"},
+    };
+    int i = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.forma);
+        responder(c.resposta);
+        escrever(QStringLiteral("nfe1/%1.xml").arg(++i), xmlValido(QString::number(i)));
+        executar();
+        const QStringList recusas = linhasLog().filter(QStringLiteral("recusada"));
+        ASSERT_FALSE(recusas.isEmpty());
+        for (const QString &linha : recusas)
+            EXPECT_TRUE(linha.contains(QStringLiteral("chave **** recusada"))) << linha.toStdString();
+    }
+}
+
 TEST_F(ProtecaoTest, UserInformationInTheAddress_NeverReachesTheLogOrTheMemo)
 {
     usarEndereco(QStringLiteral("https://usuario:Segr3do-X@127.0.0.1:1/"));

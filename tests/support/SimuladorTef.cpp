@@ -167,7 +167,8 @@ void SimuladorTef::atende(const CamposTef &requisicao)
         QStringLiteral("VALOR: R$ ") + valor,
         QStringLiteral("TRANSACAO AUTORIZADA MEDIANTE SENHA"),
     };
-    r.insert(QStringLiteral("028-000"), QString::number(linhas.size()));
+    r.insert(QStringLiteral("028-000"),
+             passo == Roteiro::AprovarContagemEnorme ? QStringLiteral("999990104") : QString::number(linhas.size()));
     for (int i = 0; i < linhas.size(); ++i)
         r.insert(QStringLiteral("029-%1").arg(i + 1, 3, 10, QChar(u'0')), u'"' + linhas.at(i) + u'"');
     responde(QStringLiteral("IntPos.001"), r);

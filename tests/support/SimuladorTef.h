@@ -23,6 +23,7 @@ public:
         Aprovar,    // approved, with a receipt, waiting for confirmation
         Recusar,    // declined with the manager's message
         SemResposta, // takes the request (status file) and never answers
+        AprovarContagemEnorme, // approved, but field 028 counts 999990104 lines for the five it holds
     };
 
     // `ativo` false: a manager that is not running (no status file for anything).

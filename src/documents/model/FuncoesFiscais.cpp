@@ -107,6 +107,18 @@ QString SomenteNumeros(QStringView texto)
     return out;
 }
 
+QString CaracteresDaChave(QStringView texto)
+{
+    QString out;
+    for (QChar c : texto) {
+        const bool digito = c >= u'0' && c <= u'9';
+        const bool letra = c >= u'A' && c <= u'Z';
+        if (digito || (letra && !out.isEmpty()))
+            out += c;
+    }
+    return out;
+}
+
 // Plain printable ASCII without characters to escape, double spaces or surrounding blanks: the
 // filter would give it back unchanged.
 static bool jaFiltrado(const QString &texto)

@@ -53,5 +53,10 @@ QString TrimFiscal(QStringView texto);
 QStringView TrimFiscalView(QStringView texto);
 // The digits of the text, in order.
 QString SomenteNumeros(QStringView texto);
+// The characters an access key can hold, in order: ASCII digits and the upper-case letters A-Z
+// of an alphanumeric CNPJ, after the letters of an Id's prefix ("ID", "NFe"). A file named
+// after a key read from a document keeps only these: no slash, dot or blank of the document
+// can choose the folder or the name.
+QString CaracteresDaChave(QStringView texto);
 
 } // namespace docfiscal

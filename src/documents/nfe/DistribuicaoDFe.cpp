@@ -124,19 +124,19 @@ void TDistribuicaoDFe::DefinirDadosMsg()
     FPDadosMsg = dist.Gerador.ArquivoFormatoXML;
 }
 
+// Keys and ids are read as text from the answer: the names keep only a key's characters.
 QString TDistribuicaoDFe::NomeDoDocumento(const TdocZipCollectionItem &item) const
 {
     switch (item.schema) {
     case schresNFe:
-        return item.resDFe.chDFe + u"-resNFe.xml"_s;
+        return CaracteresDaChave(item.resDFe.chDFe) + u"-resNFe.xml"_s;
     case schresEvento:
-        return SomenteNumeros(TpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
-                              QString::number(item.resEvento.nSeqEvento).rightJustified(2, u'0')) +
-               u"-resEventoNFe.xml"_s;
+        return SomenteNumeros(TpEventoToStr(item.resEvento.tpEvento)) + CaracteresDaChave(item.resEvento.chDFe) +
+               QString::number(item.resEvento.nSeqEvento).rightJustified(2, u'0') + u"-resEventoNFe.xml"_s;
     case schprocNFe:
-        return item.resDFe.chDFe + u"-nfe.xml"_s;
+        return CaracteresDaChave(item.resDFe.chDFe) + u"-nfe.xml"_s;
     case schprocEventoNFe:
-        return SomenteNumeros(item.procEvento.Id) + u"-procEventoNFe.xml"_s;
+        return CaracteresDaChave(item.procEvento.Id) + u"-procEventoNFe.xml"_s;
     default:
         return {};
     }

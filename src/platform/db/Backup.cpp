@@ -6,13 +6,17 @@
 
 #include <ibase.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -142,13 +146,74 @@ void runBackup(const ConnectionParams &params, const QString &backupFile, const 
     });
 }
 
-// Puts the finished backup on the disk before it takes its final name, so that a crash right
-// after the rename cannot leave the final name on a file whose contents never arrived.
-void syncFile(const QString &path)
+// The temporary file of a local backup, made here before the engine writes into it (the engine
+// keeps a file it finds, with its mode): readable by its owner only, as the backup it becomes,
+// and locked for as long as this run writes it, so that a later run can tell it from the file of
+// a run that was killed.
+class PartialFile {
+public:
+    explicit PartialFile(const QString &path) : m_path(path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0 && errno == EEXIST)
+            throw DatabaseError(QStringLiteral("Já existe um backup em andamento em %1.").arg(path));
+        if (m_fd < 0)
+            fail(QStringLiteral("Não foi possível criar o arquivo de backup %1: %2"));
+        ::flock(m_fd, LOCK_EX | LOCK_NB); // a file made just now: no one else holds it
+    }
+    ~PartialFile()
+    {
+        if (m_fd < 0)
+            return;
+        ::close(m_fd);
+        if (!m_renamed)
+            QFile::remove(m_path); // a failed run leaves nothing behind
+    }
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+
+    // Owner-only, on the disk, then under its final name: a crash right after the rename cannot
+    // leave the final name on a file whose contents never arrived.
+    void finish(const QString &finalPath)
+    {
+        ::fchmod(m_fd, 0600);
+        ::fsync(m_fd);
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(finalPath).constData()) != 0)
+            fail(QStringLiteral("Não foi possível gravar o backup %1: %2"), finalPath);
+        m_renamed = true;
+    }
+
+private:
+    [[noreturn]] void fail(const QString &message, const QString &file = {})
+    {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw DatabaseError(message.arg(file.isEmpty() ? m_path : file, reason));
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+// Temporary files of backups of the same kind in the folder whose run was killed: no one holds
+// their lock. A file that someone is writing keeps it and is left alone.
+void removeAbandonedPartials(const QString &backupFile)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
+    const QFileInfo target(backupFile);
+    const QString pattern = QStringLiteral("*") + (target.suffix().isEmpty() ? QString() : u'.' + target.suffix())
+                            + QStringLiteral(".parcial");
+    const QDir folder = target.absoluteDir();
+    for (const QString &entry : folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray name = QFile::encodeName(folder.filePath(entry));
+        const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // The name must still be the file locked: it may have been replaced by a new run's.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0
+            && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+            ::unlink(name.constData());
         ::close(fd);
     }
 }
@@ -166,21 +231,11 @@ void backupDatabase(const ConnectionParams &params, const QString &backupFile, c
     }
     // Here the engine writes in this process. A backup killed or failed midway would leave a
     // truncated file under the final name, found out only at the restore: it is written under a
-    // temporary name beside it and renamed once complete.
-    const QString partial = partialBackupFile(backupFile);
-    QFile::remove(partial); // what a killed run left
-    try {
-        runBackup(params, partial, progress);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    syncFile(partial);
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backupFile).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        throw DatabaseError(QStringLiteral("Não foi possível gravar o backup %1: %2").arg(backupFile, reason));
-    }
+    // temporary name beside it and renamed once complete. What killed runs left is removed first.
+    removeAbandonedPartials(backupFile);
+    PartialFile partial(partialBackupFile(backupFile));
+    runBackup(params, partialBackupFile(backupFile), progress);
+    partial.finish(backupFile);
 }
 
 void restoreDatabase(const ConnectionParams &params, const QString &backupFile, bool replace, const ProgressLine &progress)

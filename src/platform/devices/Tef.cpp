@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 namespace devices {
 
 namespace {
@@ -75,7 +77,9 @@ TefResposta TefResposta::de(const TefArquivo &a)
     r.nsu = a.ler(12);
     r.autorizacao = a.ler(13);
     r.finalizacao = a.ler(27);
-    const int linhas = a.ler(28).toInt();
+    // The count is the manager's word; only the lines its file holds are read (a damaged count
+    // of 999990104 filled the memory with empty lines before the transaction was confirmed).
+    const int linhas = std::min(a.ler(28).toInt(), a.ultimaSequencia(29));
     for (int i = 1; i <= linhas; ++i)
         r.comprovante << semAspas(a.ler(29, i));
     r.mensagemOperador = a.ler(30);

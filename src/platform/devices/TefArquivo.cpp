@@ -33,6 +33,15 @@ bool TefArquivo::contem(int campo, int sequencia) const
     return m_campos.contains(chave(campo, sequencia));
 }
 
+int TefArquivo::ultimaSequencia(int campo) const
+{
+    auto it = m_campos.lowerBound(chave(campo + 1, 0));
+    if (it == m_campos.cbegin())
+        return 0;
+    --it;
+    return it.key() / 1000 == campo ? int(it.key() % 1000) : 0;
+}
+
 QByteArray TefArquivo::conteudo() const
 {
     QString texto;

@@ -17,6 +17,9 @@ public:
     void gravar(int campo, const QString &valor) { gravar(campo, 0, valor); }
     QString ler(int campo, int sequencia = 0) const;
     bool contem(int campo, int sequencia = 0) const;
+    // The highest occurrence of `campo` the file holds (0 when none): a count the file gives
+    // for a field's lines is never more than this.
+    int ultimaSequencia(int campo) const;
 
     // Lines in field order, 999-999 last; Windows-1252 with CR LF, as the managers write them.
     QByteArray conteudo() const;

@@ -72,12 +72,68 @@ QStringList urlForms(const QString &value)
     return {upper, lower, QString(upper).replace(QLatin1String("%20"), QLatin1String("+"))};
 }
 
+// HTML's names of the Latin-1 characters U+00A0 to U+00FF, in order.
+const char *const kHtmlLatin1[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+
+// A value as an XML or HTML text may echo it: the markup characters (& < > " ') as they are, by
+// their XML names or as decimal references; every other non-ASCII character as it is, as a
+// decimal or hexadecimal reference, by its HTML name, or as the replacement character that a
+// Latin-1 byte becomes when the text is read as UTF-8.
+QStringList escapedForms(const QString &value)
+{
+    enum class Markup { Raw, Named, Numeric };
+    enum class Wide { Raw, Decimal, HexLower, HexUpper, Html, Replaced };
+    static const QString markup = QStringLiteral("&<>\"'");
+    static const char *const names[] = {"amp", "lt", "gt", "quot", "apos"};
+    QStringList forms;
+    for (const Markup m : {Markup::Raw, Markup::Named, Markup::Numeric}) {
+        for (const Wide w : {Wide::Raw, Wide::Decimal, Wide::HexLower, Wide::HexUpper, Wide::Html, Wide::Replaced}) {
+            QString form;
+            for (const QChar c : value) {
+                const qsizetype k = markup.indexOf(c);
+                const char16_t u = c.unicode();
+                if (k >= 0 && m == Markup::Named)
+                    form += u'&' + QLatin1String(names[k]) + u';';
+                else if (k >= 0 && m == Markup::Numeric)
+                    form += QStringLiteral("&#%1;").arg(int(u));
+                else if (u < 128 || w == Wide::Raw)
+                    form += c;
+                else if (w == Wide::Decimal)
+                    form += QStringLiteral("&#%1;").arg(int(u));
+                else if (w == Wide::HexLower || w == Wide::HexUpper)
+                    form += QStringLiteral("&#x%1;").arg(w == Wide::HexUpper ? QString::number(u, 16).toUpper()
+                                                                            : QString::number(u, 16));
+                else if (w == Wide::Html && u >= 0xA0 && u <= 0xFF)
+                    form += u'&' + QLatin1String(kHtmlLatin1[u - 0xA0]) + u';';
+                else if (w == Wide::Html)
+                    form += QStringLiteral("&#%1;").arg(int(u));
+                else
+                    form += QChar(QChar::ReplacementCharacter);
+            }
+            forms << form;
+        }
+    }
+    forms.removeDuplicates();
+    return forms;
+}
+
 // Every form of the values, longest first: a longer form may contain a shorter one.
 QStringList secretForms(const QStringList &values)
 {
     QStringList forms;
     for (const QString &v : values) {
-        forms << v << jsonForms(v) << urlForms(v);
+        for (const QString &escaped : escapedForms(v))
+            forms << escaped << jsonForms(escaped) << urlForms(escaped);
         const QByteArray utf8 = v.toUtf8();
         forms << QString::fromLatin1(utf8.toBase64())
               << QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));

@@ -24,15 +24,27 @@ QString SingleInstance::defaultName()
 
 namespace {
 
-// The folder of our own under the shared temporary folder. Anyone may create names there, so a
-// lock file straight in it could be made and held by another user to keep the program from ever
-// starting; this folder is accepted only when it is a real folder (no symlink), ours, and closed
-// to the others.
-QString privateTempFolder()
+// A real folder (no symlink) of this user that no one else can write to.
+bool closedToOthers(const QString &folder)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/rida-%1").arg(::getuid());
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+}
+
+// The user's own folder for the locks: "rida" in the user's cache folder. A lock file in a folder
+// others can write to could be made and held by another user to keep the program from ever
+// starting, and a folder of that name made first in the shared temporary folder could not even
+// be removed by the shop's user; this one is accepted only when it is a real folder (no
+// symlink), ours, and closed to the others.
+QString ownFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = cache + QStringLiteral("/rida");
     const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    if (!QDir().mkpath(cache) || (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
         throw base::Error(QStringLiteral("Não foi possível criar a pasta de bloqueio %1.").arg(folder));
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
@@ -49,10 +61,12 @@ QString privateTempFolder()
 
 QString SingleInstance::lockFolder()
 {
+    // The session's runtime folder is the user's alone when the system made it; one that is set
+    // to a folder others can write to is passed over.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && closedToOthers(runtime))
         return runtime;
-    return privateTempFolder();
+    return ownFolder();
 }
 
 bool SingleInstance::tryAcquire(const QString &name)

@@ -17,8 +17,10 @@ public:
 
     // "Mutex_" + the running executable's file name.
     static QString defaultName();
-    // Folder of the lock files: $XDG_RUNTIME_DIR when it exists, else "rida-<uid>" in the
-    // temporary folder, made 0700; base::Error when that folder is not ours (or is a symlink).
+    // Folder of the lock files, one only this user can write to: $XDG_RUNTIME_DIR when it is a
+    // folder of ours closed to the others, else "rida" in the user's cache folder
+    // ($XDG_CACHE_HOME, or ~/.cache), made 0700; base::Error when that folder is not ours (or is
+    // a symlink). Never the shared temporary folder, where anyone can create names first.
     static QString lockFolder();
 
     // True when this process now holds the guard (also when it held it already);

@@ -17,6 +17,9 @@ const QString kPrefix = QStringLiteral("$pbkdf2-sha256$");
 // Enough work to make guessing slow while a login still answers at once; the count is stored
 // with each hash, so it can be raised later without touching old ones.
 constexpr int kIterations = 200000;
+// A stored count above this is damaged (or planted): 20,000,000 took 13 s of every login. Ten
+// times what is written here leaves room to raise kIterations while a login stays near a second.
+constexpr int kMaxIterations = 2000000;
 constexpr int kSaltSize = 16;
 constexpr int kHashSize = 32;
 
@@ -78,7 +81,7 @@ bool isPasswordHash(const QString &stored)
 bool checkPassword(const QString &typed, const QString &stored)
 {
     Parts parts;
-    if (!parseStored(stored, parts))
+    if (!parseStored(stored, parts) || parts.iterations > kMaxIterations)
         return false;
     const QByteArray computed = derive(typed, parts.salt, parts.iterations);
     return CRYPTO_memcmp(computed.constData(), parts.hash.constData(), size_t(kHashSize)) == 0;

@@ -14,7 +14,9 @@ QString hashPassword(const QString &password);
 bool isPasswordHash(const QString &stored);
 
 // True when `typed` is the password whose stored form is `stored`. A value not in the
-// stored form never matches (the conversion on connect turns every old value into it).
+// stored form never matches (the conversion on connect turns every old value into it); nor does
+// one whose iteration count is above 2,000,000 (ten times what hashPassword writes): it is taken
+// as damaged and refused without the work it asks for.
 bool checkPassword(const QString &typed, const QString &stored);
 
 } // namespace security

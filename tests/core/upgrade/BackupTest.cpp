@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace core;
 
 namespace upgradetest {
@@ -202,6 +207,70 @@ TEST_F(BackupTest, Backup_TemporaryFileOfAKilledRun_IsReplaced)
     db::backupDatabase(parametros(), destino);
     EXPECT_EQ(arquivosAoLado(destino), QStringList{QStringLiteral("copia.fbk")});
     EXPECT_GT(QFileInfo(destino).size(), 100);
+}
+
+// A backup holds every row of the shop, the users' password hashes included.
+TEST_F(BackupTest, Run_FinishedBackup_IsReadableByItsOwnerOnly)
+{
+    const mode_t antes = ::umask(022);
+    tela->FormShow();
+    tela->CxExecutarClick();
+    ::umask(antes);
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(tela->destino()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A run killed midway left its temporary file for good: the next backup's name is another. The
+// next backup removes what killed runs left, not the file of a backup still running (it holds
+// its lock) nor temporary files of anything else.
+TEST_F(BackupTest, Backup_TemporaryFilesOfKilledRuns_AreRemovedByTheNextBackup)
+{
+    const QString pastaCopia = pasta.file(QStringLiteral("copia"));
+    ASSERT_TRUE(QDir().mkpath(pastaCopia));
+    auto cria = [&](const QString &nome) {
+        QFile f(pastaCopia + u'/' + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("truncado");
+        return f.fileName();
+    };
+    cria(QStringLiteral("01 12 2026 10 00 00.fbk.parcial"));
+    cria(QStringLiteral("02 12 2026 10 00 00.fbk.parcial"));
+    const QString emCurso = cria(QStringLiteral("03 12 2026 10 00 00.fbk.parcial"));
+    cria(QStringLiteral("notas.zip.parcial"));
+    const int trava = ::open(QFile::encodeName(emCurso).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(trava, 0);
+    ASSERT_EQ(::flock(trava, LOCK_EX | LOCK_NB), 0);
+
+    const QString destino = pastaCopia + QStringLiteral("/16 12 2026 15 30 05.fbk");
+    db::backupDatabase(parametros(), destino);
+    ::close(trava);
+    QStringList esperados{QFileInfo(emCurso).fileName(), QStringLiteral("16 12 2026 15 30 05.fbk"),
+                          QStringLiteral("notas.zip.parcial")};
+    QStringList deixados = arquivosAoLado(destino);
+    esperados.sort();
+    deixados.sort();
+    EXPECT_EQ(deixados, esperados);
+}
+
+TEST_F(BackupTest, Backup_SameTargetWhileAnotherRunWritesIt_IsRefusedAndLeavesItsFile)
+{
+    const QString destino = pasta.file(QStringLiteral("copia/copia.fbk"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    QFile outro(db::partialBackupFile(destino));
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    outro.write("em curso");
+    outro.flush();
+    ASSERT_EQ(::flock(outro.handle(), LOCK_EX | LOCK_NB), 0);
+    try {
+        db::backupDatabase(parametros(), destino);
+        ADD_FAILURE() << "two runs wrote one file";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Já existe um backup em andamento em %1.").arg(outro.fileName()));
+    }
+    EXPECT_EQ(QFileInfo(outro.fileName()).size(), 8) << "the other run's file is untouched";
+    EXPECT_FALSE(QFileInfo::exists(destino));
 }
 
 TEST_F(BackupTest, Run_WithABlankField_DoesNothing)

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QDirIterator>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -676,6 +677,58 @@ TEST_F(NFeEventos, DistributedDocumentsAreNamedAndSavedBySchema)
     ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, dist.retDistDFeInt().ultNSU));
     EXPECT_EQ(dist.retDistDFeInt().cStat, 137);
     EXPECT_TRUE(dist.ListaArqs.isEmpty());
+}
+
+// The names come from the answer's text: a key holding a folder wrote the summary wherever it
+// pointed (from the working folder: the test works in its own), and the letters of an
+// alphanumeric CNPJ were dropped from the event names.
+TEST_F(NFeEventos, DistributedDocumentNames_KeepOnlyTheKeysCharacters)
+{
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    const auto volta = qScopeGuard([&] { QDir::setCurrent(antes); });
+    const QString interessado = u"34128745000152"_s;
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    const QString outra = u"35180834128745000152550010000476871118934850"_s;
+    const QString alfanumerica = u"35260112ABC34501DE35550010000000011123456780"_s;
+    const QByteArray resNFe = dadoDistribuicao(u"resNFe.xml"_s);
+    const QByteArray resEvento = dadoDistribuicao(u"resEvento.xml"_s);
+    QByteArray procEvento = dadoDistribuicao(u"procEventoNFe.xml"_s);
+    const QByteArray idEvento = "ID790640" + chave.toLatin1() + "01";
+    ASSERT_TRUE(procEvento.contains(idEvento));
+    procEvento.replace(idEvento, "ID790640" + alfanumerica.toLatin1() + "01");
+    struct Caso {
+        QByteArray xml;
+        QString schema;
+        QString nome;
+    };
+    auto comChave = [&](QByteArray xml, const QString &texto) {
+        return xml.replace(chave.toLatin1(), texto.toUtf8());
+    };
+    const QList<Caso> casos = {
+        {comChave(resNFe, u"fora/"_s + chave), u"resNFe_v1.01.xsd"_s, chave + u"-resNFe.xml"_s},
+        {comChave(resNFe, alfanumerica), u"resNFe_v1.01.xsd"_s, alfanumerica + u"-resNFe.xml"_s},
+        {comChave(resNFe, u"./fora/"_s + outra + u"/.. x\\"_s), u"resNFe_v1.01.xsd"_s, outra + u"-resNFe.xml"_s},
+        {comChave(resEvento, u"FORA/"_s + chave), u"resEvento_v1.01.xsd"_s, u"110111"_s + chave + u"01-resEventoNFe.xml"_s},
+        {procEvento, u"procEventoNFe_v1.00.xsd"_s, u"790640"_s + alfanumerica + u"01-procEventoNFe.xml"_s},
+    };
+    for (const Caso &c : casos)
+        sefaz.adicionaDocumentoDistribuicao(interessado, c.xml, c.schema);
+
+    c.Configuracoes().Arquivos().SalvarEvento = true;
+    ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, interessado, u"0"_s));
+    TDistribuicaoDFe &dist = c.WebServices().DistribuicaoDFe();
+    ASSERT_EQ(dist.ListaArqs.size(), casos.size()) << dist.ListaArqs.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].nome.toStdString());
+        const QFileInfo arquivo(dist.ListaArqs[i]);
+        EXPECT_EQ(arquivo.fileName(), casos[i].nome);
+        EXPECT_TRUE(arquivo.exists()) << arquivo.filePath().toStdString();
+        // Made on purpose with keys their schemas refuse.
+        testsupport::guardaArquivoArtefato(u"invalid/nfe-distribuicao-nomes/"_s + arquivo.fileName(), arquivo.filePath());
+    }
+    for (const char *lugar : {"fora", "FORA"})
+        EXPECT_FALSE(QFileInfo::exists(pasta.file(QString::fromLatin1(lugar)))) << "nothing was written where a key pointed";
 }
 
 TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)

@@ -347,6 +347,50 @@ TEST_F(TefTest, PendingLeftByAStoppedRun_SentBackUnconfirmedAtStart)
     EXPECT_TRUE(proximo.RespostasPendentes().isEmpty());
 }
 
+// A manager's file whose field 028 counts far more lines than it holds: reading it ran out of
+// memory and the card transaction was never confirmed.
+TEST_F(TefTest, ReceiptLineCountBeyondTheFile_TheLinesHeldArePrintedAndConfirmed)
+{
+    inicializa();
+    simulador.roteiro({Roteiro::AprovarContagemEnorme});
+    ASSERT_TRUE(tef.CRT(Currency(42), QStringLiteral("01")));
+    ASSERT_EQ(tef.RespostasPendentes().size(), 1);
+    EXPECT_EQ(tef.RespostasPendentes().first().comprovante.size(), 5);
+    ASSERT_TRUE(tef.ImprimirTransacoesPendentes());
+    EXPECT_EQ(comprovante.count(QStringLiteral("COMPROVANTE DE CREDITO")), 2) << "both copies printed";
+    EXPECT_EQ(comprovante.count(u'\n'), 10) << comprovante.toStdString();
+    EXPECT_EQ(simulador.headers(), (QStringList{QStringLiteral("ATV"), QStringLiteral("CRT"), QStringLiteral("CNF")}));
+}
+
+TEST(TefRespostaTest, ReceiptLines_NeverMoreThanTheFileHolds)
+{
+    struct Caso {
+        const char *contagem;
+        QList<int> presentes; // occurrences of 029 in the file
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        {"3", {1, 2, 3}, {"L1", "L2", "L3"}},
+        {"2", {1, 2, 3}, {"L1", "L2"}},
+        {"999990104", {1, 2, 3}, {"L1", "L2", "L3"}},
+        {"2147483647", {1}, {"L1"}},
+        {"100000", {}, {}},
+        {"-5", {1, 2}, {}},
+        {"lixo", {1, 2}, {}},
+        {"4", {1, 3}, {"L1", "", "L3"}}, // a missing line in between stays a blank line
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.contagem);
+        devices::TefArquivo a;
+        a.gravar(0, QStringLiteral("CRT"));
+        a.gravar(28, QString::fromLatin1(c.contagem));
+        for (int i : c.presentes)
+            a.gravar(29, i, QStringLiteral("\"L%1\"").arg(i));
+        a.gravar(30, QStringLiteral("TRANSACAO APROVADA")); // the field after the lines
+        EXPECT_EQ(devices::TefResposta::de(devices::TefArquivo::interpretar(a.conteudo())).comprovante, c.esperado);
+    }
+}
+
 TEST_F(TefTest, ConfirmedTransaction_LeavesNoBackup)
 {
     tef.PastaBackup = pasta.file(QStringLiteral("backup"));

@@ -109,25 +109,30 @@ TEST_F(SingleInstanceTest, NameWithSlash_StaysInTheLockFolder)
     EXPECT_TRUE(QFile::exists(m_runtime.file(QStringLiteral("Mutex_.._fora.lock"))));
 }
 
-// Without XDG_RUNTIME_DIR the locks went straight into the shared temporary folder, where any
-// user could create and hold them. These tests point the temporary folder at one of their own.
+// Without XDG_RUNTIME_DIR the locks went into the shared temporary folder, where any user could
+// create and hold them, or make their folder first. These tests point the temporary folder and
+// the user's cache folder at folders of their own.
 class SharedTempFolderTest : public SingleInstanceTest {
 protected:
     void SetUp() override
     {
-        m_oldTmp = qgetenv("TMPDIR");
-        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        for (const char *nome : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            m_antes.append({nome, qgetenv(nome)});
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", m_cache.file(QStringLiteral("cache")).toLocal8Bit());
     }
     void TearDown() override
     {
-        qputenv("TMPDIR", m_oldTmp);
-        if (m_oldTmp.isNull())
-            qunsetenv("TMPDIR");
-        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        for (const auto &[nome, valor] : m_antes) {
+            if (valor.isNull())
+                qunsetenv(nome);
+            else
+                qputenv(nome, valor);
+        }
     }
-    QString ownFolder() const { return m_tmp.file(QStringLiteral("rida-%1").arg(::getuid())); }
+    QString ownFolder() const { return m_cache.file(QStringLiteral("cache/rida")); }
+    QString sharedFolder() const { return m_tmp.file(QStringLiteral("rida-%1").arg(::getuid())); }
     static mode_t modeOf(const QString &path)
     {
         struct stat st {};
@@ -147,7 +152,8 @@ protected:
     }
 
     testsupport::TempDir m_tmp;
-    QByteArray m_oldTmp, m_oldRuntime;
+    testsupport::TempDir m_cache;
+    QList<std::pair<const char *, QByteArray>> m_antes;
 };
 
 TEST_F(SharedTempFolderTest, OldSharedLockHeldBySomeoneElse_NoLongerBlocks)
@@ -168,6 +174,33 @@ TEST_F(SharedTempFolderTest, OldSharedLockHeldBySomeoneElse_NoLongerBlocks)
     EXPECT_TRUE(QFileInfo::exists(ownFolder() + QStringLiteral("/Mutex_os_guard_helper.lock")));
 }
 
+// Another local user made the folder of the old lock first: the shop's user can neither use nor
+// remove it, and the program refused to start.
+TEST_F(SharedTempFolderTest, FolderMadeFirstInTheSharedTemporaryFolder_DoesNotBlock)
+{
+    QFile posto(sharedFolder()); // what we can make here: a name that is not our folder
+    ASSERT_TRUE(posto.open(QIODevice::WriteOnly));
+    posto.close();
+    os::SingleInstance guard;
+    EXPECT_TRUE(guard.tryAcquire(QStringLiteral("Mutex_Teste")));
+    EXPECT_EQ(os::SingleInstance::lockFolder(), ownFolder());
+    EXPECT_EQ(modeOf(ownFolder()), mode_t(0700));
+    EXPECT_TRUE(QFileInfo::exists(ownFolder() + QStringLiteral("/Mutex_Teste.lock")));
+    EXPECT_EQ(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(sharedFolder()).fileName()})
+        << "nothing of ours in the shared temporary folder";
+}
+
+TEST_F(SharedTempFolderTest, RuntimeFolderOthersCanWriteTo_IsPassedOver)
+{
+    testsupport::TempDir aberta;
+    ASSERT_EQ(::chmod(QFile::encodeName(aberta.path()).constData(), 01777), 0);
+    qputenv("XDG_RUNTIME_DIR", aberta.path().toLocal8Bit());
+    EXPECT_EQ(os::SingleInstance::lockFolder(), ownFolder());
+    ASSERT_EQ(::chmod(QFile::encodeName(aberta.path()).constData(), 0700), 0);
+    EXPECT_EQ(os::SingleInstance::lockFolder(), aberta.path()) << "the runtime folder when it is ours alone";
+}
+
 TEST_F(SharedTempFolderTest, OwnFolderOpenToOthers_IsClosedAgain)
 {
     ASSERT_TRUE(QDir().mkpath(ownFolder()));
@@ -180,6 +213,7 @@ TEST_F(SharedTempFolderTest, OwnFolderOpenToOthers_IsClosedAgain)
 TEST_F(SharedTempFolderTest, FolderThatIsASymlink_IsRefused)
 {
     testsupport::TempDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ownFolder()).path()));
     ASSERT_TRUE(QFile::link(elsewhere.path(), ownFolder()));
     expectRefused(QStringLiteral("symlink"));
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing was created through the link";

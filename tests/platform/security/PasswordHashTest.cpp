@@ -34,4 +34,17 @@ TEST(PasswordHash, TextNotInTheStoredFormNeverMatches)
     }
 }
 
+// A stored count of 20,000,000 made every login take 13 s. The hash below is the right one for
+// "ABC" at one iteration above the limit, so only the limit refuses it.
+TEST(PasswordHash, AbsurdIterationCount_IsRefusedAsDamaged)
+{
+    const QString acima = "$pbkdf2-sha256$2000001$c2FsLWZpeG8tMTZieXRlcw$Tp0v+Q7FDxukyrgZSmuxtoDE1Xsfi6gVA6JiN9cLdos";
+    EXPECT_TRUE(security::isPasswordHash(acima)) << "still the stored form: never converted as a plain password";
+    EXPECT_FALSE(security::checkPassword("ABC", acima));
+    QString absurda = acima;
+    absurda.replace("$2000001$", "$20000000$");
+    EXPECT_TRUE(security::isPasswordHash(absurda));
+    EXPECT_FALSE(security::checkPassword("ABC", absurda));
+}
+
 } // namespace
