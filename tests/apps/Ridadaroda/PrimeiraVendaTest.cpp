@@ -81,6 +81,10 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
     ASSERT_TRUE(logica->assinado);
     ASSERT_EQ(dados->idEmpresa, 1);
 
+    // What the first sale stands on came with the company (checked first: the windows below would
+    // wait for a register that is not there).
+    ASSERT_EQ(contaLinhas("select 1 from CONTAS where TIPO = 'S' and ATIVO = 'S' and SITUACAO = 'F'"), 1);
+
     // The sale screen of this computer's terminal: the register opened in its dialog.
     ui::TabelaComandos comandos;
     checkoutui::registraComandos(comandos, *dados);
