@@ -5,10 +5,12 @@
 #include "core/Dados.h"
 
 #include "documents/nfe/Configuracoes.h"
+#include "documents/nfe/ConfiguracoesNFe.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/security/CaFile.h"
 #include "platform/security/Certificate.h"
 #include "platform/security/CertificateStore.h"
 #include "platform/security/SecretStore.h"
@@ -207,6 +209,39 @@ void TfrmConfig::sbtnLogoClick()
 {
     escolheArquivo(QStringLiteral("Selecione o Logo"), QStringLiteral("Arquivos BMP (*.bmp)|*.bmp|Todos os Arquivos (*.*)|*.*"),
                    "LOGOMARCA");
+}
+
+void TfrmConfig::sbtnArquivoCAClick()
+{
+    const QString antes = campo(parametros(), "ARQUIVO_CA").asString();
+    escolheArquivo(QStringLiteral("Selecione o Arquivo CA"),
+                   QStringLiteral("Certificados (*.pem *.crt *.cer)|*.pem;*.crt;*.cer|Todos os Arquivos (*.*)|*.*"), "ARQUIVO_CA");
+    if (campo(parametros(), "ARQUIVO_CA").asString() != antes)
+        verificaArquivoCA();
+}
+
+QString TfrmConfig::verificaArquivoCA()
+{
+    const QString arquivo = campo(parametros(), "ARQUIVO_CA").asString().trimmed();
+    if (arquivo.isEmpty()) {
+        const QString texto = QStringLiteral("Nenhum Arquivo CA informado: os servidores serão verificados pelas autoridades do sistema.");
+        ui::dialogs().information(texto);
+        return texto;
+    }
+    try {
+        const int quantos = security::countCaCertificates(arquivo);
+        const QString texto = QStringLiteral("Arquivo CA lido: %1 certificado(s).").arg(quantos);
+        ui::dialogs().information(texto);
+        return texto;
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        return e.message();
+    }
+}
+
+QString TfrmConfig::avisoSchemas(const QString &coluna) const
+{
+    return nfe::TArquivosConfNFe::AvisoPastaSchemas(parametros().fieldByName(coluna).asString());
 }
 
 QString TfrmConfig::pastaCertificados()

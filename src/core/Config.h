@@ -52,6 +52,15 @@ public:
     // "..." beside "Caminho do Certificado" and beside "Logo Marca".
     void sbtnCaminhoCertClick();
     void sbtnLogoClick();
+    // "..." beside "Arquivo CA": the file of the authorities that signed the tax authorities'
+    // server certificates (the ICP-Brasil chain), checked at once as "Verificar Arquivo CA" does.
+    void sbtnArquivoCAClick();
+    // "Verificar Arquivo CA": reads the file set and shows how many certificates it holds, or why
+    // it does not serve; returns the text shown.
+    QString verificaArquivoCA();
+    // Beside a schema folder (PATHSCHEMAS, PATHSCHEMAS_NFE): empty when the folder holds a schema,
+    // else the validator's message naming it.
+    QString avisoSchemas(const QString &coluna) const;
     // The computer's installed certificates: the PFX files of its certificate store (a folder
     // next to the program), by serial number. "..." beside "Número de Série" puts the chosen one in.
     static QString pastaCertificados();

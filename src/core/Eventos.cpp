@@ -3,6 +3,7 @@
 #include "core/Dados.h"
 
 #include "core/CamposDataset.h"
+#include "documents/nfe/ConfiguracoesNFe.h"
 #include "platform/security/SecretStore.h"
 
 #include "platform/base/Clock.h"
@@ -167,12 +168,15 @@ void TDados::novosParametros(db::Dataset &d)
         const char *coluna, *pasta;
     } pastas[] = {{"PATHSALVAR", "NFCe/xml"}, {"PATHNFE", "NFCe/enviadas"}, {"PATHCAN", "NFCe/Cancelamento"},
                   {"PATHINUTI", "NFCe/Inutilizacao"}, {"PATHEVENTO", "NFCe/Evento"}, {"PATHPDF", "NFCe/PDF"},
-                  {"PATHSCHEMAS", "Schemas/NFe"}, {"PATHSCHEMAS_NFE", "Schemas/NFe"}, {"PATHSALVARNFE", "NFE/Xml"},
+                  {"PATHSALVARNFE", "NFE/Xml"},
                   {"PATHENVIADA_NFE", "NFE/enviadas"}, {"PATHCAN_NFE", "NFE/Cancelamento"},
                   {"PATHINUTI_NFE", "NFE/Inutilizacao"}, {"PATHEVENTO_NFE", "NFE/Evento"}, {"PATHCCE_NFE", "NFE/CCe"},
                   {"PATHPDF_NFE", "NFE/PDF"}};
     for (const auto &p : pastas)
         campo(d, p.coluna).setAsString(base::pathJoin(base::programFolder(), QString::fromLatin1(p.pasta)));
+    // The schemas the build installs, as the validator finds them when no folder is set.
+    for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"})
+        campo(d, coluna).setAsString(nfe::TArquivosConfNFe::PastaSchemasNFe());
 }
 
 } // namespace core

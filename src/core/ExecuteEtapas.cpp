@@ -3,6 +3,8 @@
 #include "core/Execute.h"
 
 #include "core/Dados.h"
+#include "documents/nfe/ConfiguracoesNFe.h"
+#include "platform/db/Query.h"
 
 #include "platform/db/ScriptRunner.h"
 
@@ -32,6 +34,8 @@ const ColunaNova kNovosCampos[] = {
     {"VENDAS_TERMINAIS", "TIPOFECHAMENTO", "VARCHAR(30)"},
     {"VENDAS_TERMINAIS", "MEIAFOLHA", "VARCHAR(1)"},
     {"VENDAS_PARAMETROS", "PATHXMLENTRADA", "VARCHAR(100)"},
+    // The trusted authorities of the tax authorities' servers (the ICP-Brasil chain).
+    {"VENDAS_PARAMETROS", "ARQUIVO_CA", "VARCHAR(255)"},
     {"NFCE_DETALHE", "REDUCAO_BASE", "NUMERIC(18,2)"},
     {"SPED_H010", "CST_ICMS", "VARCHAR(3)"},
     {"SPED_H010", "BC_ICMS", "DECIMAL(18,2)"},
@@ -55,6 +59,7 @@ enum VersaoEsquema {
     DescricaoPlano = 3,
     PrecosXmlDetail = 4,
     TotalItemNFCe = 5,
+    PastaSchemasNFe = 6,
     IndicesDataNFe = 10,
     IndicesDataNFCe = 11,
     IndicesDataCompra = 12,
@@ -83,6 +88,17 @@ const IndicesDeData kIndicesDeData[] = {
       {"IDX_NFCE_MASTER_DATA", "NFCE_MASTER", "DATA_EMISSAO"}}},
     {IndicesDataCompra, "COMPRA: IDX_COMPRA_EMPRESA_ENTRADA", {{"IDX_COMPRA_EMPRESA_ENTRADA", "COMPRA", "EMPRESA, DTENTRADA"}}},
 };
+
+// A schemas folder that a release seeded and never shipped ("…/Schemas/NFe"), and that holds no
+// schema on this computer.
+bool pastaSchemasMorta(const QString &pasta)
+{
+    QString p = pasta.trimmed();
+    p.replace(u'\\', u'/');
+    while (p.endsWith(u'/'))
+        p.chop(1);
+    return p.endsWith(QStringLiteral("/Schemas/NFe")) && !nfe::TArquivosConfNFe::AvisoPastaSchemas(p).isEmpty();
+}
 
 QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
 {
@@ -367,6 +383,25 @@ void TfrmExecute::Etapa3MudancasUnicas()
         }
         if (devido)
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
+    });
+    umaVez(PastaSchemasNFe, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE na pasta de schemas instalada"), [&] {
+        // Every company's settings that name the folder that never shipped get the installed one;
+        // a folder of the shop's own choosing stays.
+        db::Query q(m_dados.Conexao);
+        q.setSql(QStringLiteral("select EMPRESA, PATHSCHEMAS, PATHSCHEMAS_NFE from VENDAS_PARAMETROS"));
+        q.open();
+        QList<std::pair<QString, QVariant>> mudancas;
+        for (; !q.eof(); q.next())
+            for (const QString &coluna : {QStringLiteral("PATHSCHEMAS"), QStringLiteral("PATHSCHEMAS_NFE")})
+                if (pastaSchemasMorta(q.fieldByName(coluna).asString()))
+                    mudancas.push_back({coluna, q.fieldByName(QStringLiteral("EMPRESA")).value()});
+        q.close();
+        db::Transaction t(m_dados.Conexao);
+        for (const auto &[coluna, empresa] : mudancas)
+            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(coluna),
+                                    {{QStringLiteral("P"), nfe::TArquivosConfNFe::PastaSchemasNFe()},
+                                     {QStringLiteral("E"), empresa}});
+        t.commit();
     });
     umaVez(TotalItemNFCe, QStringLiteral("NFCE_DETALHE: TOTAL derivado de VALOR_ITEM, VDESCONTO e OUTROS"), [&] {
         // No program writes an NFC-e item's net total: the database derives it. A database whose

@@ -82,6 +82,8 @@ void TerminalServico::preencheNovoTerminal(db::Dataset &d)
     campo(d, "L1").setAsInteger(32);
     campo(d, "L2").setAsInteger(32);
     campo(d, "TIPOIMPRESSORA").setAsString(QStringLiteral("1"));
+    // The roll summary: without a kind the register could not be closed.
+    campo(d, "TIPOFECHAMENTO").setAsString(QStringLiteral("3"));
     campo(d, "MODELO").setAsString(QStringLiteral("ELGIN"));
     campo(d, "PORTA").setAsString(QStringLiteral("COM2"));
     campo(d, "VELOCIDADE").setAsInteger(115200);

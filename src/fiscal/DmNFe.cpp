@@ -136,6 +136,10 @@ void TdmNFe::configuraCertificado()
     cert.SetSenha(security::readSecret(campo(p, "SENHACERTIFICADO").asString()));
     cert.SetArquivoPFX(campo(p, "CAMINHO_CERTIFICADO").asString());
     cert.SetNumeroSerie(campo(p, "NUMEROSERIECERTFICADO").asString());
+    // The authorities' server chain (the same for every company of the computer); an empty
+    // setting leaves the component's own, which is the system's store unless a caller set one.
+    if (const QString ca = campo(p, "ARQUIVO_CA").asString().trimmed(); !ca.isEmpty())
+        DAZuNFe.SSL().ArquivoCA = ca;
 }
 
 void TdmNFe::configuraWebServices()

@@ -21,7 +21,7 @@ const QString kRestaurante = QStringLiteral("RESTAURANTE");
 const QString kDelivery = QStringLiteral("DELIVERY");
 
 // The labels habilitacampos shows or hides with the entry.
-const char *const kLabelsVenda[] = {"btnAvancada", "BtnSuprimento", "btnSangria", "btnImportar", "btnResumo", "btnBuscaPreco",
+const char *const kLabelsVenda[] = {"btnVendedor", "btnAvancada", "BtnSuprimento", "btnSangria", "btnImportar", "btnResumo", "btnBuscaPreco",
                                     "btnDelItem", "btnRemoveProduto", "btnCancVenda", "btnFinaliza", "btnReceber", "btnDesconto"};
 
 // The menu entries that need the user's open cash register.

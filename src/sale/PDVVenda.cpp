@@ -95,7 +95,10 @@ QVariant TFrmPDV::vendedorDoUsuario(const QVariant &padrao)
     u.setSql(QStringLiteral("select FK_VENDEDOR from USUARIOS where CODIGO=:U"));
     u.paramByName(QStringLiteral("U")).setAsInteger(m_dados.idUsuario);
     u.open();
-    return !u.isEmpty() && !u.field(0).isNull() ? u.field(0).value() : padrao;
+    // The first user is saved before any seller exists, with seller 0: a user without a seller of
+    // their own sells as the company's default seller.
+    const bool proprio = !u.isEmpty() && !u.field(0).isNull() && u.field(0).asInteger() > 0;
+    return proprio ? u.field(0).value() : padrao;
 }
 
 int TFrmPDV::criaVenda(int mesa, int cliente)

@@ -8,6 +8,7 @@
 #include "sale/PDV.h"
 
 #include "support/Modal.h"
+#include "support/sefazlocal/LojaSefazLocal.h"
 #include "support/Screenshot.h"
 
 #include <QApplication>
@@ -84,6 +85,54 @@ TEST_F(JanelaNFCeVenda, F4OnTheFinishPageIssuesTheReceiptAndCloses)
     EXPECT_EQ(situacao(68), QStringLiteral("F"));
     EXPECT_EQ(nfce("SITUACAO", 68), QStringLiteral("T"));
     EXPECT_EQ(nfce("CHAVE", 68).size(), 44);
+}
+
+// The settings `scripts/sefaz-local` writes are all the closing needs: the trusted CA of the
+// authority's server comes from "Arquivo CA", the certificate and CSC from the files and
+// secrets it wrote; the receipt is authorised and its DANFE printed.
+TEST_F(JanelaNFCeVenda, OnTheLocalAuthoritysSettingsF4IssuesTheReceiptAndPrintsItsDanfe)
+{
+    const testsupport::LojaSefazLocal loja = testsupport::apontaParaSefazLocal(*sefaz, dados->Conexao, pasta.path(), 1);
+    nfe->DAZuNFe.SSL().ArquivoCA.clear(); // only the setting names the authority's CA
+    terminalFlag("EXIBE_F4", "S");
+    terminalFlag("IMPRIME", "S");
+    vendaConsumidor(69, {{21, "1", "45.00"}});
+    dialogos->expectQuestion(true, QStringLiteral("Deseja Imprimir NFC-e?"));
+    sale::TFrmPDV &pdv = tela(69);
+    ASSERT_EQ(pdv.vendaAtual(), 69);
+    bool visto = false;
+    testsupport::quandoModal<checkoutui::FechaVendaForm>([&](checkoutui::FechaVendaForm *j) {
+        visto = true;
+        j->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(j));
+        j->grade->setFocus();
+        QTest::keyClick(j->grade, Qt::Key_D);
+        tecla(j, Qt::Key_F10);
+        if (j->paginas->currentIndex() != 1) {
+            ADD_FAILURE() << "F10 did not reach the finish page: " << dialogos->texts().join(u'|').toStdString();
+            j->done(0);
+            return;
+        }
+        tecla(j, Qt::Key_F4);
+        if (j->isVisible()) {
+            ADD_FAILURE() << "F4 left the window open: " << dialogos->texts().join(u'|').toStdString();
+            j->done(0);
+        }
+    });
+    pdv.btnFinalizaClick();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(situacao(69), QStringLiteral("F"));
+    EXPECT_EQ(nfce("SITUACAO", 69), QStringLiteral("T"));
+    const QString chave = nfce("CHAVE", 69);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(nfce("PROTOCOLO", 69), sefaz->protocolo(chave));
+    EXPECT_TRUE(sefaz->servidor().lastRequest().clientCertificateSubject.contains(loja.cnpj));
+    // The DANFE of the receipt on the terminal's receipt printer.
+    QStringList grupos;
+    for (int i = 0; i < chave.size(); i += 4)
+        grupos << chave.mid(i, 4);
+    EXPECT_TRUE(impresso().contains(grupos.join(u' ').toLatin1())) << impresso().left(2000).toStdString();
+    EXPECT_TRUE(impresso().contains("ALIMENTOS SAUDAVEIS"));
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "platform/base/Clock.h"
 
 #include "core/CamposDataset.h"
+#include "documents/nfe/ConfiguracoesNFe.h"
 #include "platform/security/SecretStore.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <thread>
 
@@ -187,6 +190,25 @@ TEST_F(Datasets, NewParametersTakeTheDefaultsAndFoldersUnderTheProgramFolder)
     EXPECT_EQ(texto(c, "PESQUISA"), "DESCRIÇÃO");
     EXPECT_EQ(texto(c, "PATHSALVAR"), pasta.file("NFCe/xml"));
     EXPECT_EQ(texto(c, "PATHCCE_NFE"), pasta.file("NFE/CCe"));
+    c.cancel();
+}
+
+// The schema folders of new settings are the ones the build installs beside the programs, so
+// that the first NF-e and NFC-e validate on the settings a new company is given.
+TEST_F(Datasets, NewParametersNameTheSchemaFolderTheBuildInstalls)
+{
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("RIDA_SOURCE_DIR") + "/schemas", pasta.file("Schemas")));
+    auto &c = dados->qryConfig;
+    c.paramByName("ID").setAsInteger(3);
+    c.open();
+    c.append();
+    for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"}) {
+        SCOPED_TRACE(coluna);
+        const QString pastaSchemas = texto(c, coluna);
+        EXPECT_TRUE(pastaSchemas.startsWith(pasta.file("Schemas/"))) << pastaSchemas.toStdString();
+        EXPECT_EQ(nfe::TArquivosConfNFe::AvisoPastaSchemas(pastaSchemas), QString());
+        EXPECT_TRUE(QFile::exists(pastaSchemas + "/nfe_v4.00.xsd")) << pastaSchemas.toStdString();
+    }
     c.cancel();
 }
 

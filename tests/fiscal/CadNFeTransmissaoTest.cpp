@@ -21,6 +21,7 @@
 #include "support/SimuladorSefazXml.h"
 #include "support/SimuladorTelegram.h"
 #include "support/SmtpTestServer.h"
+#include "support/sefazlocal/LojaSefazLocal.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -517,6 +518,38 @@ TEST_F(TransmissaoNFe, EditoraTransmiteComF3EMostraANotaTransmitida)
     EXPECT_TRUE(f.btnImprimir->isEnabled());
     EXPECT_FALSE(f.btnGravar->isEnabled());
     testsupport::screenshot(&f, u"fiscal-CadNFe-transmitida"_s);
+}
+
+// The settings `scripts/sefaz-local` writes are all the NF-e editor needs: its window's own
+// component trusts the authority's server through "Arquivo CA" and signs with the certificate it
+// wrote; F3 authorises, F4 prints the DANFE and writes its PDF.
+TEST_F(TransmissaoNFe, EditoraNasConfiguracoesDoSefazLocalAutorizaComF3EImprimeComF4)
+{
+    const testsupport::LojaSefazLocal loja = testsupport::apontaParaSefazLocal(*sefaz, dados->Conexao, pasta.path(), 1);
+    fiscal::TfrmCadNFe logica(*dados);
+    logica.Abre(entraNota());
+    fiscalui::CadNFeForm f(*dados, logica);
+    f.show();
+    QApplication::processEvents();
+    testsupport::tecla(f, Qt::Key_F2);
+    ASSERT_TRUE(f.btnTransmitir->isEnabled());
+    dialogos->expectQuestion(false, u"Deseja Visualizar a NFe?"_s);
+    dialogos->expectQuestion(true, u"Deseja Enviar a NFe?"_s);
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    testsupport::tecla(f, Qt::Key_F3);
+    ASSERT_EQ(coluna(u"SITUACAO"_s, logica.codigoNota), u"2"_s);
+    const QString chave = coluna(u"CHAVE"_s, logica.codigoNota);
+    EXPECT_EQ(coluna(u"PROTOCOLO"_s, logica.codigoNota), sefaz->protocolo(chave));
+    EXPECT_TRUE(sefaz->servidor().lastRequest().clientCertificateSubject.contains(loja.cnpj));
+    for (const QString &pdf : arquivos(chave + u"-nfe.pdf"_s))
+        QFile::remove(pdf);
+    ASSERT_TRUE(f.btnImprimir->isEnabled());
+    testsupport::tecla(f, Qt::Key_F4);
+    // The print goes to the spool (no printer here), the PDF to the settings' PDF folder.
+    const QStringList pdf = arquivos(chave + u"-nfe.pdf"_s);
+    ASSERT_FALSE(pdf.isEmpty());
+    testsupport::guardaArquivoArtefato(u"fiscal-cadnfe/danfe-sefaz-local.pdf"_s, pdf[0]);
+    testsupport::screenshot(&f, u"fiscal-CadNFe-sefaz-local"_s);
 }
 
 } // namespace

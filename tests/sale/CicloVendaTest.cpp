@@ -84,6 +84,30 @@ TEST_F(CicloVenda, NewSale_TakesTheNextCodeAndTheHeaderValues)
     EXPECT_EQ(t.paineis[3], "Vendedor:ANA");
 }
 
+// The first user is saved before any seller exists, with seller 0: a user without a seller of
+// their own sells as the company's default seller, never as seller 0.
+TEST_F(CicloVenda, NewSale_UserWithoutASellerTakesTheDefaultSeller)
+{
+    const struct {
+        const char *nome;
+        QVariant vendedorDoUsuario;
+        const char *vendedor, *painel;
+    } casos[] = {
+        {"seller 0", 0, "1", "Vendedor:VENDEDOR PADRAO"},
+        {"no seller", QVariant(), "1", "Vendedor:VENDEDOR PADRAO"},
+        {"own seller", 2, "2", "Vendedor:ANA"},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        executa("delete from VENDAS_MASTER");
+        executa("update USUARIOS set FK_VENDEDOR=:V where CODIGO=1", {{"V", k.vendedorDoUsuario}});
+        TFrmPDV &t = abre();
+        ASSERT_GT(t.vendaAtual(), 0);
+        EXPECT_EQ(texto(QStringLiteral("select FK_VENDEDOR from VENDAS_MASTER where CODIGO=%1").arg(t.vendaAtual())), k.vendedor);
+        EXPECT_EQ(t.paineis[3], k.painel);
+    }
+}
+
 TEST_F(CicloVenda, NewSale_OnAnOrderTerminalIsAnOrder)
 {
     terminalFlag("EH_CAIXA", "N");

@@ -57,6 +57,10 @@ TEST_F(JanelaPDV, CounterEntryTypedLikeACashierEndsInTheItem)
     EXPECT_FALSE(form->PageControl->tabBar()->isVisible()) << "the counter shows no tab strip";
     EXPECT_EQ(form->windowTitle(), " PDV - Venda de Balcão");
     EXPECT_EQ(form->lbl_StatusCaixa->text(), "CAIXA ABERTO");
+    // The seller's key is listed with the others: a sale without one cannot be concluded.
+    ASSERT_TRUE(form->labels.contains("btnVendedor"));
+    EXPECT_EQ(form->labels.value("btnVendedor")->text(), "F3 - Vendedor");
+    EXPECT_TRUE(form->labels.value("btnVendedor")->isVisible());
     QLineEdit *produto = form->edtProduto[0];
     produto->setFocus();
     QTest::keyClicks(produto, "2*7891000315507");

@@ -6,6 +6,7 @@
 #include "core/Dados.h"
 #include "core/Execute.h"
 #include "core/ImagemAbertura.h"
+#include "core/PrimeiraVenda.h"
 
 #include "platform/base/Format.h"
 #include "platform/os/SystemInfo.h"
@@ -125,6 +126,10 @@ bool TfrmPrincipal::VerificaEmpresa()
         m_dados.qryEmpresa.close();
         m_dados.qryEmpresa.open();
         m_dados.CriaTerminal();
+        // A new shop reaches its first cash sale from the screens alone.
+        core::PreparaPrimeiraVenda(m_dados.Conexao, codigo);
+        m_dados.qryEmpresa.close();
+        m_dados.qryEmpresa.open();
         return true;
     }
     ui::dialogs().information(QStringLiteral("Não existe empresa cadastrada, sistema será finalizado!"));

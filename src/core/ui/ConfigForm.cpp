@@ -112,7 +112,8 @@ void ConfigForm::senha(QFormLayout *f, const QString &caption, const QString &co
     f->addRow(caption, e);
 }
 
-void ConfigForm::pasta(QFormLayout *f, const QString &caption, const QString &coluna)
+std::pair<ui::Edit *, QToolButton *> ConfigForm::linhaComBotao(QFormLayout *f, const QString &caption, const QString &coluna,
+                                                               QWidget *extra)
 {
     auto *linha = new QWidget;
     auto *h = new QHBoxLayout(linha);
@@ -123,13 +124,37 @@ void ConfigForm::pasta(QFormLayout *f, const QString &caption, const QString &co
     b->setText(QStringLiteral("..."));
     h->addWidget(e, 1);
     h->addWidget(b);
+    if (extra)
+        h->addWidget(extra);
+    f->addRow(caption, linha);
+    return {e, b};
+}
+
+void ConfigForm::pasta(QFormLayout *f, const QString &caption, const QString &coluna)
+{
+    const auto [e, b] = linhaComBotao(f, caption, coluna);
     connect(b, &QToolButton::clicked, this, [this, coluna] {
         ui::trata([&] {
             if (m_logica.escolhePasta(m_logica.parametros(), coluna))
                 m_parametros->notifyRecordChanged();
         });
     });
-    f->addRow(caption, linha);
+    if (coluna != QLatin1String("PATHSCHEMAS") && coluna != QLatin1String("PATHSCHEMAS_NFE"))
+        return;
+    // A folder without schemas is named here, before the first document fails to validate.
+    auto *aviso = new QLabel;
+    aviso->setObjectName(QStringLiteral("aviso") + coluna);
+    aviso->setWordWrap(true);
+    aviso->setStyleSheet(QStringLiteral("color: red"));
+    f->addRow(QString(), aviso);
+    const auto atualiza = [this, aviso, coluna] {
+        const QString texto = m_logica.avisoSchemas(coluna);
+        aviso->setText(texto);
+        aviso->setVisible(!texto.isEmpty());
+    };
+    connect(m_parametros.get(), &ui::DataSource::recordChanged, aviso, atualiza);
+    connect(e, &QLineEdit::editingFinished, aviso, atualiza);
+    atualiza();
 }
 
 ui::FieldLink *ConfigForm::escolha(QFormLayout *f, const QString &caption, const QString &coluna, const QStringList &textos,
@@ -193,16 +218,7 @@ QWidget *ConfigForm::abaCertificado()
     escolha(f, QStringLiteral("SSL Type"), QStringLiteral("SSL_TIPO"),
             numerados({"LT_all", "LT_SSLv2", "LT_SSLv3", "LT_TLSv1", "LT_TLSv1_1", "LT_TLSv1_2", "LT_SSHv2"}));
 
-    auto *linhaCaminho = new QWidget(w);
-    auto *h1 = new QHBoxLayout(linhaCaminho);
-    h1->setContentsMargins(0, 0, 0, 0);
-    auto *caminho = new ui::Edit(linhaCaminho);
-    ui::bindField(*m_parametros, QStringLiteral("CAMINHO_CERTIFICADO"), caminho);
-    auto *bCaminho = new QToolButton(linhaCaminho);
-    bCaminho->setText(QStringLiteral("..."));
-    h1->addWidget(caminho, 1);
-    h1->addWidget(bCaminho);
-    f->addRow(QStringLiteral("Caminho do Certificado"), linhaCaminho);
+    QToolButton *bCaminho = linhaComBotao(f, QStringLiteral("Caminho do Certificado"), QStringLiteral("CAMINHO_CERTIFICADO")).second;
     connect(bCaminho, &QToolButton::clicked, this, [this] {
         ui::trata([&] {
             m_logica.sbtnCaminhoCertClick();
@@ -231,6 +247,26 @@ QWidget *ConfigForm::abaCertificado()
         });
     });
     senha(f, QStringLiteral("Senha"), QStringLiteral("SENHACERTIFICADO"));
+
+    // The chain that signed the tax authorities' server certificates (ICP-Brasil), which the
+    // system's own store does not hold.
+    auto *verificaCA = new QPushButton(QStringLiteral("Verificar Arquivo CA"));
+    verificaCA->setObjectName(QStringLiteral("btnVerificaArquivoCA"));
+    const auto [ca, bCA] = linhaComBotao(f, QStringLiteral("Arquivo CA"), QStringLiteral("ARQUIVO_CA"), verificaCA);
+    ca->setObjectName(QStringLiteral("ARQUIVO_CA"));
+    ca->setMaxLength(255);
+    bCA->setObjectName(QStringLiteral("sbtnArquivoCA"));
+    connect(bCA, &QToolButton::clicked, this, [this] {
+        ui::trata([&] {
+            m_logica.sbtnArquivoCAClick();
+            m_parametros->notifyRecordChanged();
+        });
+    });
+    connect(verificaCA, &QPushButton::clicked, this, [this] {
+        ui::trata([&] {
+            m_logica.verificaArquivoCA();
+        });
+    });
     texto(f, QStringLiteral("IdToken/IdCSC"), QStringLiteral("IDTOKEN"), 40);
     senha(f, QStringLiteral("Token/CSC"), QStringLiteral("TOKEN"));
     auto *validade = new QPushButton(QStringLiteral("Verificar Data de Validade"), w);

@@ -6,6 +6,7 @@
 #include "platform/ui/Telas.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -24,6 +25,7 @@ class QFormLayout;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace coreui {
@@ -65,6 +67,9 @@ private:
     ui::Edit *texto(QFormLayout *f, const QString &caption, const QString &coluna, int tamanho = 0, ui::DataSource *fonte = nullptr);
     void senha(QFormLayout *f, const QString &caption, const QString &coluna);
     void pasta(QFormLayout *f, const QString &caption, const QString &coluna);
+    // A row of an edit bound to `coluna`, a "..." button and `extra` (when given) after it.
+    std::pair<ui::Edit *, QToolButton *> linhaComBotao(QFormLayout *f, const QString &caption, const QString &coluna,
+                                                       QWidget *extra = nullptr);
     ui::FieldLink *escolha(QFormLayout *f, const QString &caption, const QString &coluna, const QStringList &textos,
                  const QStringList &valores = {}, ui::DataSource *fonte = nullptr);
     void marca(QFormLayout *f, const QString &caption, const QString &coluna, ui::DataSource *fonte = nullptr);

@@ -143,9 +143,22 @@ QString TArquivosConfNFe::GetPathNFe(const QDate &Data, const QString &CNPJ, con
     return GetPath(PathNFe, literal, CNPJ, IE, Data, literal);
 }
 
-QString TArquivosConfNFe::PastaSchemasPadrao() const
+QString TArquivosConfNFe::PastaSchemasNFe()
 {
     return base::pathJoin(base::schemasFolder(), u"nfe-pl009"_s);
+}
+
+QString TArquivosConfNFe::AvisoPastaSchemas(const QString &pasta)
+{
+    const QString usada = pasta.trimmed().isEmpty() ? PastaSchemasNFe() : pasta.trimmed();
+    if (!QDir(usada).entryList({u"*.xsd"_s}, QDir::Files).isEmpty())
+        return {};
+    return u"Nenhum arquivo de Schema encontrado na pasta: "_s + u'\n' + usada;
+}
+
+QString TArquivosConfNFe::PastaSchemasPadrao() const
+{
+    return PastaSchemasNFe();
 }
 
 QString TArquivosConfNFe::GetPathInu(const QString &CNPJ, const QString &IE)

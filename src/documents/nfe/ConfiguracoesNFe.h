@@ -59,6 +59,13 @@ public:
     QString PathEvento;
     QString PathArquivoMunicipios;
 
+    // The folder of the NF-e and NFC-e schemas the build installs beside the programs: where the
+    // validator looks when no folder is set, and the folder a new company's settings name.
+    static QString PastaSchemasNFe();
+    // Empty when `pasta` (the default folder when empty) holds a schema; else the validator's
+    // message naming the folder, so that the settings say it before the first send does.
+    static QString AvisoPastaSchemas(const QString &pasta);
+
 protected:
     // The NF-e schemas of the current layout, where the programs install them.
     QString PastaSchemasPadrao() const override;

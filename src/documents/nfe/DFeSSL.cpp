@@ -53,6 +53,7 @@ QByteArray TDFeSSL::Enviar(const QByteArray &envelope, const QString &URL, const
     s.proxyPass = ProxyPass;
     s.timeOutMs = TimeOut;
     s.caFile = ArquivoCA;
+    s.caSetting = OndeArquivoCA;
     const security::Certificate &certificado = Certificado();
     s.certificatePem = certificado.certificatePem() + certificado.chainPem();
     s.privateKeyPem = certificado.privateKeyPem();

@@ -34,6 +34,8 @@ public:
     TSSLType SSLType = LT_TLSv1_2;
     // The trusted CA of the authorities' servers (PEM); empty: the system's store.
     QString ArquivoCA;
+    // Where the user sets ArquivoCA, named when a server's certificate cannot be verified.
+    QString OndeArquivoCA = QStringLiteral("\"Arquivo CA\" (Configurações › Config. Fiscais, aba Certificado)");
     TSSLCryptLib SSLCryptLib = cryNone;
     TSSLHttpLib SSLHttpLib = httpNone;
     TSSLXmlSignLib SSLXmlSignLib = xsNone;

@@ -192,6 +192,20 @@ void SoapClient::fail(const HttpError &error, const QString &url)
                         QStringLiteral("Tempo limite de %1 segundos esgotado sem resposta de %2.")
                                 .arg(seconds(m_settings.timeOutMs), url) +
                             why);
+    // The server's certificate chain is not one the client trusts: the fault lies in the trusted
+    // authorities this computer was given, not in the shop's own certificate.
+    if (error.code() == CURLE_PEER_FAILED_VERIFICATION || error.code() == CURLE_SSL_CACERT_BADFILE) {
+        const QString origem = m_settings.caFile.isEmpty()
+                                   ? QStringLiteral("nenhum arquivo CA informado, só as autoridades do sistema")
+                                   : QStringLiteral("arquivo CA: ") + m_settings.caFile;
+        throw SoapError(SoapError::Kind::Tls,
+                        QStringLiteral("O certificado do servidor %1 não foi reconhecido como de uma autoridade "
+                                       "certificadora confiável (%2).")
+                                .arg(url, origem) +
+                            (m_settings.caSetting.isEmpty() ? QString()
+                                                            : QStringLiteral(" Confira a configuração ") + m_settings.caSetting + u'.') +
+                            why);
+    }
     const bool withoutCertificate = m_settings.pfxData.isEmpty() && m_settings.certificatePem.isEmpty();
     if (tlsRefused(error, url, withoutCertificate))
         throw SoapError(SoapError::Kind::Tls,

@@ -61,6 +61,8 @@ struct SoapSettings {
     QByteArray certificatePem;
     QByteArray privateKeyPem;
     QString caFile;         // trusted CA of the servers (PEM); empty: the system's store
+    // Where the user sets caFile ("…› Arquivo CA"): a server the client cannot verify names it.
+    QString caSetting;
     bool verifyPeer = true;
 };
 

@@ -38,6 +38,7 @@ RIDA_REPASSA(libcrypto, int, OSSL_PROVIDER_unload, kFalha, (OSSL_PROVIDER * prov
 RIDA_REPASSA(libcrypto, BIO *, BIO_new, nullptr, (const BIO_METHOD *type), (type))
 RIDA_REPASSA(libcrypto, int, BIO_free, kFalha, (BIO * bio), (bio))
 RIDA_REPASSA(libcrypto, const BIO_METHOD *, BIO_s_mem, nullptr, (void), ())
+RIDA_REPASSA(libcrypto, BIO *, BIO_new_mem_buf, nullptr, (const void *buffer, int size), (buffer, size))
 RIDA_REPASSA(libcrypto, long, BIO_ctrl, 0, (BIO * bio, int command, long number, void *pointer), (bio, command, number, pointer))
 
 RIDA_REPASSA(libcrypto, const EVP_MD *, EVP_sha256, nullptr, (void), ())
@@ -95,6 +96,9 @@ RIDA_REPASSA(libcrypto, int, X509_NAME_get_index_by_NID, -1, (const X509_NAME *n
 RIDA_REPASSA(libcrypto, ASN1_STRING *, X509_NAME_ENTRY_get_data, nullptr, (const X509_NAME_ENTRY *entry), (entry))
 RIDA_REPASSA(libcrypto, int, X509_NAME_print_ex, -1, (BIO * out, const X509_NAME *name, int indent, unsigned long flags),
              (out, name, indent, flags))
+RIDA_REPASSA(libcrypto, X509 *, d2i_X509, nullptr, (X509 * *out, const unsigned char **in, long size), (out, in, size))
+RIDA_REPASSA(libcrypto, X509 *, PEM_read_bio_X509, nullptr, (BIO * in, X509 **out, pem_password_cb *callback, void *user),
+             (in, out, callback, user))
 RIDA_REPASSA(libcrypto, int, i2d_X509_bio, kFalha, (BIO * out, const X509 *cert), (out, cert))
 RIDA_REPASSA(libcrypto, int, PEM_write_bio_X509, kFalha, (BIO * out, const X509 *cert), (out, cert))
 RIDA_REPASSA(libcrypto, int, PEM_write_bio_PrivateKey, kFalha,

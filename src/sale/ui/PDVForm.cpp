@@ -72,7 +72,8 @@ const char *const kAbas[] = {"TabPDV", "tabRestaurante", "tabDelivery"};
 
 // The key labels below the pages, in their order.
 const std::pair<const char *, const char *> kLabels[] = {
-    {"btnCaixa", "F2 | Fechar Caixa"},        {"btnAvancada", "F4 - Busca Avançada"},   {"btnImportar", "F5 Importar"},
+    {"btnCaixa", "F2 | Fechar Caixa"},        {"btnVendedor", "F3 - Vendedor"},         {"btnAvancada", "F4 - Busca Avançada"},
+    {"btnImportar", "F5 Importar"},
     {"btnCancVenda", "F6 Cancelar Venda"},    {"btnFinaliza", "F7 Concluir venda"},     {"btnResumo", "F8 Resumo Caixa"},
     {"btnSangria", "F9 Sangria"},             {"BtnSuprimento", "F10 Suprimento"},      {"btnRemoveProduto", "F11 - Remover Item"},
     {"btnDelItem", "DEL - Deleta Item"},      {"btnDesconto", "Ctrl+D - Desconto"},     {"btnGaveta", "Ctrl+A - Abrir Gaveta"},

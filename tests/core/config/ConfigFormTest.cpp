@@ -14,14 +14,17 @@
 #include "platform/ui/Telas.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
+#include "support/TempDir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,35 @@ TEST_F(JanelaConfig, TabsInOrder_ScreenshotsAndF10Saves)
     testsupport::tecla(f, Qt::Key_F10);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(security::readSecret(parametro(QStringLiteral("EMAILSENHA"))), QStringLiteral("SENHA-SMTP"));
+}
+
+// The NF-e tab names a schema folder without schemas beside it; the certificate tab has the CA
+// file with its chooser and its check.
+TEST_F(JanelaConfig, SchemaFolderWithoutSchemasIsNamedAndTheCaFileHasItsButtons)
+{
+    testsupport::TempDir vazia;
+    core::TfrmConfig &t = abre();
+    campo(t.parametros(), "PATHSCHEMAS_NFE").setAsString(vazia.path());
+    coreui::ConfigForm f(t);
+    f.show();
+    QApplication::processEvents();
+    f.tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto *aviso = f.findChild<QLabel *>(QStringLiteral("avisoPATHSCHEMAS_NFE"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: \n") + vazia.path());
+    testsupport::screenshot(&f, QStringLiteral("core-config-nfe-sem-schemas"));
+    f.tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_NE(f.findChild<QLineEdit *>(QStringLiteral("ARQUIVO_CA")), nullptr);
+    EXPECT_NE(f.findChild<QToolButton *>(QStringLiteral("sbtnArquivoCA")), nullptr);
+    auto *verifica = f.findChild<QPushButton *>(QStringLiteral("btnVerificaArquivoCA"));
+    ASSERT_NE(verifica, nullptr);
+    EXPECT_TRUE(verifica->isVisible());
+    dialogos->expectInformation(QStringLiteral("Nenhum Arquivo CA informado"));
+    verifica->click();
+    EXPECT_EQ(dialogos->pending(), 0);
 }
 
 TEST_F(JanelaConfig, Esc_AsksAndNoKeepsTheWindow)

@@ -10,6 +10,7 @@
 #include "platform/security/CertificateStore.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
+#include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -395,6 +396,78 @@ TEST_F(ConfigTest, FolderAndFileButtons_PutTheChoiceIntoTheirColumns)
     EXPECT_EQ(parametro(QStringLiteral("MDFE_PATH_PDF")), QStringLiteral("/loja/mdfe/pdf"));
     EXPECT_EQ(parametro(QStringLiteral("CAMINHO_CERTIFICADO")), QStringLiteral("/loja/cert/a1.pfx"));
     EXPECT_EQ(parametro(QStringLiteral("LOGOMARCA")), QStringLiteral("/loja/logo.bmp"));
+}
+
+// "Arquivo CA": the chosen file goes into its column and is read at once; the check names a file
+// that holds no certificate or is missing, and counts the certificates of PEM and DER files.
+TEST_F(ConfigTest, CaFile_ChosenIsReadAtOnceAndAFileThatDoesNotServeIsNamed)
+{
+    testsupport::TempDir p;
+    const QString raiz = testsupport::TestCertificate::create(QStringLiteral("AC RAIZ TESTE")).writePem(p.path(), QStringLiteral("raiz"));
+    const QString intermediaria =
+        testsupport::TestCertificate::create(QStringLiteral("AC INTERMEDIARIA TESTE")).writePem(p.path(), QStringLiteral("inter"));
+    const QString cadeia = p.file(QStringLiteral("icp-brasil.pem"));
+    {
+        QFile a(raiz), b(intermediaria), c(cadeia);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && c.open(QIODevice::WriteOnly));
+        c.write(a.readAll() + b.readAll());
+    }
+    const QString der = p.file(QStringLiteral("raiz.cer"));
+    roda(QStringLiteral("openssl"), {"x509", "-in", raiz, "-outform", "DER", "-out", der});
+    const QString texto = p.file(QStringLiteral("leia-me.txt"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto não é um certificado\n");
+    }
+
+    core::TfrmConfig &t = abre();
+    dialogos->expect(Kind::OpenFile, cadeia, QStringLiteral("Certificados (*.pem *.crt *.cer)"));
+    dialogos->expectInformation(QStringLiteral("Arquivo CA lido: 2 certificado(s)."));
+    t.sbtnArquivoCAClick();
+    EXPECT_EQ(dialogos->pending(), 0);
+
+    const struct {
+        QString arquivo;
+        bool lido;
+        QString mensagem;
+    } casos[] = {
+        {der, true, QStringLiteral("Arquivo CA lido: 1 certificado(s).")},
+        {texto, false, QStringLiteral("O arquivo CA não contém nenhum certificado (PEM ou DER): ") + texto},
+        {p.file(QStringLiteral("sumiu.pem")), false, QStringLiteral("Arquivo CA não encontrado: ") + p.file(QStringLiteral("sumiu.pem"))},
+    };
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.arquivo.toStdString());
+        campo(t.parametros(), "ARQUIVO_CA").setAsString(k.arquivo);
+        if (k.lido)
+            dialogos->expectInformation(k.mensagem);
+        else
+            dialogos->expectError(k.mensagem);
+        EXPECT_EQ(t.verificaArquivoCA(), k.mensagem);
+    }
+    campo(t.parametros(), "ARQUIVO_CA").setAsString(cadeia);
+    t.cxGravarClick();
+    EXPECT_EQ(parametro(QStringLiteral("ARQUIVO_CA")), cadeia);
+}
+
+// A schema folder that holds no schema is named beside the folder, before the first send fails.
+TEST_F(ConfigTest, SchemaFolderWithoutSchemas_IsNamedBesideTheFolder)
+{
+    testsupport::TempDir vazia, comSchemas;
+    {
+        QFile xsd(comSchemas.file(QStringLiteral("nfe_v4.00.xsd")));
+        ASSERT_TRUE(xsd.open(QIODevice::WriteOnly));
+        xsd.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+    }
+    core::TfrmConfig &t = abre();
+    for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"}) {
+        SCOPED_TRACE(coluna);
+        campo(t.parametros(), coluna).setAsString(vazia.path());
+        EXPECT_EQ(t.avisoSchemas(QString::fromLatin1(coluna)),
+                  QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: \n") + vazia.path());
+        campo(t.parametros(), coluna).setAsString(comSchemas.path());
+        EXPECT_EQ(t.avisoSchemas(QString::fromLatin1(coluna)), QString());
+    }
 }
 
 } // namespace configtest

@@ -3,6 +3,7 @@
 #include "DadosFixture.h"
 
 #include "core/Execute.h"
+#include "documents/nfe/ConfiguracoesNFe.h"
 
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
@@ -327,6 +328,42 @@ TEST_F(MudancasUnicasTest, PeriodIndexes_BuiltOnAnOlderDatabase)
                   QString::fromLatin1(colunas));
     }
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (10, 11, 12)")), 3);
+// Settings naming the schemas folder that was seeded and never shipped get the installed one; a
+// folder of the shop's own, or one of that name that holds schemas, stays.
+TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
+{
+    const QString propria = pasta.file(QStringLiteral("Proprios/Schemas/NFe"));
+    ASSERT_TRUE(QDir().mkpath(propria));
+    QFile xsd(propria + QStringLiteral("/nfe_v4.00.xsd"));
+    ASSERT_TRUE(xsd.open(QIODevice::WriteOnly));
+    xsd.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
+    xsd.close();
+    const QString instalada = nfe::TArquivosConfNFe::PastaSchemasNFe();
+    const struct {
+        int empresa;
+        const char *coluna;
+        QString antes, depois;
+    } casos[] = {
+        {1, "PATHSCHEMAS", pasta.file(QStringLiteral("Schemas/NFe")), instalada},
+        {1, "PATHSCHEMAS_NFE", QStringLiteral("C:\\Loja\\Schemas\\NFe\\"), instalada},
+        {2, "PATHSCHEMAS", propria, propria},
+        {2, "PATHSCHEMAS_NFE", QStringLiteral("/srv/loja/xsd"), QStringLiteral("/srv/loja/xsd")},
+    };
+    for (int empresa : {1, 2})
+        executa(QStringLiteral("insert into VENDAS_PARAMETROS (EMPRESA) values (:E)"), {{QStringLiteral("E"), empresa}});
+    for (const auto &k : casos)
+        executa(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(QLatin1String(k.coluna)),
+                {{QStringLiteral("P"), k.antes}, {QStringLiteral("E"), k.empresa}});
+    esqueceVersao(6);
+    conecta();
+
+    atualiza();
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.antes.toStdString());
+        EXPECT_EQ(texto(QStringLiteral("select %1 from VENDAS_PARAMETROS where EMPRESA = %2").arg(QLatin1String(k.coluna)).arg(k.empresa)),
+                  k.depois);
+    }
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 6")), 1);
 }
 
 TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)

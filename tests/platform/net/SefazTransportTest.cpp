@@ -106,6 +106,39 @@ TEST_F(SefazTransporte, CertificateOfAnotherCaIsRefused)
     EXPECT_EQ(sefaz.requisicoesAtendidas(), 0);
 }
 
+// A server whose chain the client does not trust is a fault of the trusted authorities the
+// computer was given: the message says so and names the setting, never the shop's certificate.
+TEST_F(SefazTransporte, ServerOfAnUntrustedChain_NamesTheCaSetting)
+{
+    testsupport::TempDir pasta;
+    const QString alheia = testsupport::TestCertificate::create("Outra Raiz").writePem(pasta.path(), "outra-raiz");
+    const struct {
+        const char *nome;
+        QString caFile, origem;
+    } casos[] = {
+        {"the system's store only", QString(), QStringLiteral("nenhum arquivo CA informado, só as autoridades do sistema")},
+        {"a CA file of another chain", alheia, QStringLiteral("arquivo CA: ") + alheia},
+    };
+    const QString url = sefaz.url("NFeStatusServico4");
+    for (const auto &k : casos) {
+        SCOPED_TRACE(k.nome);
+        cliente.settings().caFile = k.caFile;
+        cliente.settings().caSetting = QStringLiteral("\"Arquivo CA\" (Configurações › Config. Fiscais, aba Certificado)");
+        try {
+            envia("NFeStatusServico4", kStatus, "servidor-nao-reconhecido", kRetStatus);
+            ADD_FAILURE() << "answered by a server of an untrusted chain";
+        } catch (const SoapError &e) {
+            EXPECT_EQ(e.kind(), SoapError::Kind::Tls);
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("O certificado do servidor %1 não foi reconhecido como de uma autoridade certificadora confiável (%2). "
+                               "Confira a configuração \"Arquivo CA\" (Configurações › Config. Fiscais, aba Certificado).")
+                    .arg(url, k.origem)))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(sefaz.requisicoesAtendidas(), 0);
+}
+
 // No sleep: the simulator holds the answer until it is destroyed; the client gives up on its own.
 TEST_F(SefazTransporte, StalledServerEndsInTimeOutAfterTheConfiguredTime)
 {

@@ -9,121 +9,11 @@ using namespace testsped;
 
 namespace {
 
-const char *const kComercio = R"(|0000|019|0|01012024|31012024|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||A|1|
-|0001|1|
-|0990|3|
-|B001|1|
-|B990|2|
-|C001|1|
-|C990|2|
-|D001|1|
-|D990|2|
-|E001|0|
-|E100|01012024|31012024|
-|E110|1234,56|0,00|0,00|0,00|234,56|0,00|0,00|0,00|0,00|1000,00|0,00|1000,00|0,00|0,00|
-|E990|4|
-|G001|1|
-|G990|2|
-|H001|1|
-|H990|2|
-|K001|1|
-|K990|2|
-|1001|0|
-|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|
-|1601|IP1||500,00|0,00|0,00|
-|1990|4|
-|9001|0|
-|9900|0000|1|
-|9900|0001|1|
-|9900|0990|1|
-|9900|B001|1|
-|9900|B990|1|
-|9900|C001|1|
-|9900|C990|1|
-|9900|D001|1|
-|9900|D990|1|
-|9900|E001|1|
-|9900|E100|1|
-|9900|E110|1|
-|9900|E990|1|
-|9900|G001|1|
-|9900|G990|1|
-|9900|H001|1|
-|9900|H990|1|
-|9900|K001|1|
-|9900|K990|1|
-|9900|1001|1|
-|9900|1010|1|
-|9900|1601|1|
-|9900|1990|1|
-|9900|9001|1|
-|9900|9900|27|
-|9900|9990|1|
-|9900|9999|1|
-|9990|30|
-|9999|53|
-)";
+// The hand-checked text, in tests/data.
+QByteArray kComercio() { return dadosDeTeste("blocos-e-1-comercio.txt"); }
 
-const char *const kIndustria = R"(|0000|019|0|01012024|31012024|EMPRESA TESTE LTDA|11222333000181||SP|110042490114|3550308|||A|0|
-|0001|1|
-|0002|00|
-|0990|4|
-|B001|1|
-|B990|2|
-|C001|1|
-|C990|2|
-|D001|1|
-|D990|2|
-|E001|0|
-|E100|01012024|31012024|
-|E110|1234,56|0,00|0,00|0,00|234,56|0,00|0,00|0,00|0,00|1000,00|0,00|1000,00|0,00|0,00|
-|E500|0|01012024|31012024|
-|E520|0,00|150,00|50,00|0,00|0,00|0,00|100,00|
-|E990|6|
-|G001|1|
-|G990|2|
-|H001|1|
-|H990|2|
-|K001|1|
-|K990|2|
-|1001|0|
-|1010|N|N|N|N|N|N|S|N|N|N|N|N|N|
-|1601|IP1||500,00|0,00|0,00|
-|1990|4|
-|9001|0|
-|9900|0000|1|
-|9900|0001|1|
-|9900|0002|1|
-|9900|0990|1|
-|9900|B001|1|
-|9900|B990|1|
-|9900|C001|1|
-|9900|C990|1|
-|9900|D001|1|
-|9900|D990|1|
-|9900|E001|1|
-|9900|E100|1|
-|9900|E110|1|
-|9900|E500|1|
-|9900|E520|1|
-|9900|E990|1|
-|9900|G001|1|
-|9900|G990|1|
-|9900|H001|1|
-|9900|H990|1|
-|9900|K001|1|
-|9900|K990|1|
-|9900|1001|1|
-|9900|1010|1|
-|9900|1601|1|
-|9900|1990|1|
-|9900|9001|1|
-|9900|9900|30|
-|9900|9990|1|
-|9900|9999|1|
-|9990|33|
-|9999|59|
-)";
+// The hand-checked text, in tests/data.
+QByteArray kIndustria() { return dadosDeTeste("blocos-e-1-industria.txt"); }
 
 // The registers of blocks E and 1 that the back office fills for a month; the IPI assessment
 // only for an industrial company.
@@ -168,7 +58,7 @@ TEST(SpedArquivoBlocosE1, TradingCompanyMatchesTheHandCheckedText)
     Gerador g;
     apuracaoDoMes(g.sped, false);
     const QByteArray bytes = g.salva();
-    EXPECT_EQ(bytes, crlf(kComercio));
+    EXPECT_EQ(bytes, crlf(kComercio()));
     EXPECT_EQ(g.erros, QStringList());
 }
 
@@ -178,6 +68,6 @@ TEST(SpedArquivoBlocosE1, IndustrialCompanyMatchesTheHandCheckedText)
     g.sped.Bloco_0().Registro0002().CLAS_ESTAB_IND = "00";
     apuracaoDoMes(g.sped, true);
     const QByteArray bytes = g.salva();
-    EXPECT_EQ(bytes, crlf(kIndustria));
+    EXPECT_EQ(bytes, crlf(kIndustria()));
     EXPECT_EQ(g.erros, QStringList());
 }

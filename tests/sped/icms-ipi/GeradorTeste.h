@@ -131,6 +131,19 @@ inline QByteArray crlf(const char *texto)
     return QByteArray(texto).replace("\n", "\r\n");
 }
 
+inline QByteArray crlf(QByteArray texto)
+{
+    return texto.replace("\n", "\r\n");
+}
+
+// A golden file of the EFD ICMS/IPI writer's tests, as it is stored (lines ending in LF).
+inline QByteArray dadosDeTeste(const char *nome)
+{
+    const QByteArray bytes = leArquivo(QStringLiteral(SPED_ICMSIPI_DADOS "/") + QLatin1String(nome));
+    EXPECT_FALSE(bytes.isEmpty()) << "arquivo de teste ausente: " << nome;
+    return bytes;
+}
+
 } // namespace testsped
 
 namespace testsped {
