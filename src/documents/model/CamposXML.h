@@ -173,9 +173,12 @@ void wCampos(TGerador &gerador, const TCamposXML<G> &campos, const G &grupo, dou
         ValorCampo valor = c.valor(grupo);
         if (c.opcoes.escrita)
             valor = c.opcoes.escrita(valor.texto());
-        gerador.wCampo(c.tipoNaVersao(versao), c.ID, c.TAG, c.min, c.maxNaVersao(versao), c.ocorrenciasPara(grupo),
-                       valor, c.Descricao, c.opcoes.ParseTextoXML);
-        if (c.opcoes.valido && !c.opcoes.valido(valor.texto()))
+        const int ocorrencias = c.ocorrenciasPara(grupo);
+        gerador.wCampo(c.tipoNaVersao(versao), c.ID, c.TAG, c.min, c.maxNaVersao(versao), ocorrencias, valor,
+                       c.Descricao, c.opcoes.ParseTextoXML);
+        // An optional field left out is not a content to judge.
+        const bool ausente = ocorrencias == 0 && valor.texto().trimmed().isEmpty();
+        if (c.opcoes.valido && !ausente && !c.opcoes.valido(valor.texto()))
             gerador.wAlerta(c.ID, c.TAG,
                             c.opcoes.descricaoInvalido ? QString::fromUtf16(c.opcoes.descricaoInvalido) : c.Descricao,
                             c.opcoes.mensagemInvalido ? QString::fromUtf16(c.opcoes.mensagemInvalido)

@@ -292,6 +292,8 @@ struct Tagropecuario {
 struct TInfNFe : TGrupoNFe<TInfNFe> {
     QString ID; // "NFe" + the 44-digit access key, set by the writer
     double Versao = 0; // 2.00, 3.00, 3.10 or 4.00
+    // A document read whose infNFe had its Id before its versao: written back in that order.
+    bool IdAntesDaVersao = false;
 };
 
 } // namespace docfiscal

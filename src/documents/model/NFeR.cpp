@@ -79,6 +79,12 @@ void TNFeR::lerInfNFe()
         throw base::Error(u"Não encontrei o atributo: versao"_s);
     NFe.infNFe.Versao = canonico.toDouble();
     m_versao = NFe.infNFe.Versao;
+    // The order of the two attributes as the issuer wrote them, for a writing back that keeps it.
+    const qsizetype abre = Leitor.Arquivo.indexOf(u"<infNFe"_s);
+    const qsizetype fecha = abre < 0 ? -1 : Leitor.Arquivo.indexOf(u'>', abre);
+    const QStringView marca = abre < 0 || fecha < 0 ? QStringView() : QStringView(Leitor.Arquivo).mid(abre, fecha - abre);
+    const qsizetype id = marca.indexOf(u" Id="_s), versao = marca.indexOf(u" versao="_s);
+    NFe.infNFe.IdAntesDaVersao = id >= 0 && versao >= 0 && id < versao;
 }
 
 void TNFeR::lerIde()

@@ -19,7 +19,7 @@ const QString kInvalido = u"Conteúdo inválido"_s;
 
 TNFeW::TNFeW(TNFe &nfe) : NFe(nfe)
 {
-    Gerador.FIgnorarTagNivel = u"|?xml version|NFe xmlns|infNFe versao|obsCont|obsFisco|"_s;
+    Gerador.FIgnorarTagNivel = u"|?xml version|NFe xmlns|infNFe versao|infNFe Id|obsCont|obsFisco|"_s;
     Gerador.Opcoes.QuebraLinha = u"|"_s;
 }
 
@@ -92,7 +92,8 @@ bool TNFeW::GerarXml()
     if (comProtocolo)
         Gerador.wGrupo(u"nfeProc versao=\""_s + Versao + u"\" xmlns=\""_s + kNamespaceNFe + u'"');
     Gerador.wGrupo(u"NFe xmlns=\""_s + kNamespaceNFe + u'"');
-    Gerador.wGrupo(u"infNFe versao=\""_s + Versao + u"\" Id=\""_s + NFe.infNFe.ID + u'"');
+    const QString versao = u"versao=\""_s + Versao + u'"', id = u"Id=\""_s + NFe.infNFe.ID + u'"';
+    Gerador.wGrupo(u"infNFe "_s + (lido() && NFe.infNFe.IdAntesDaVersao ? id + u' ' + versao : versao + u' ' + id));
     gerarInfNFe();
     Gerador.wGrupo(u"/infNFe"_s);
     if (opcional(u"infNFeSupl"_s, !NFe.infNFeSupl.qrCode.isEmpty()))

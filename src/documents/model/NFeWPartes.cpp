@@ -180,7 +180,10 @@ void TNFeW::gerarSignature()
     if (quando == taNunca || (quando == taSomenteSeAssinada && !todos) ||
         (quando == taSomenteParaNaoAssinada && !nenhum))
         return;
-    NFe.signature.URI = u"#NFe"_s + ChaveAcessoSemFormatacao(NFe.infNFe.ID);
+    // A document read keeps its signature as it was signed, the reference included; one of our
+    // own refers to its key.
+    if (!lido() || NFe.signature.URI.isEmpty())
+        NFe.signature.URI = u"#NFe"_s + ChaveAcessoSemFormatacao(NFe.infNFe.ID);
     NFe.signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
     NFe.signature.GerarXML();
     Gerador.wTexto(NFe.signature.Gerador.ArquivoFormatoXML);

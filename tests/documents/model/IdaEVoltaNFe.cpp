@@ -23,9 +23,22 @@ QString pastaAmostras()
     return env.isEmpty() ? esquemas::pastaExemplos() + u"/nfe"_s : env;
 }
 
+bool ehNFe(const QString &xml)
+{
+    QXmlStreamReader leitor(xml);
+    while (!leitor.atEnd())
+        if (leitor.readNext() == QXmlStreamReader::StartElement)
+            return leitor.name() == u"NFe" || leitor.name() == u"nfeProc";
+    return false;
+}
+
 QStringList amostras()
 {
-    return QDir(pastaAmostras()).entryList({u"*-nfe.xml"_s}, QDir::Files, QDir::Name);
+    QStringList nfe;
+    for (const QString &nome : QDir(pastaAmostras()).entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
+        if (ehNFe(lerAmostra(nome)))
+            nfe << nome;
+    return nfe;
 }
 
 QString lerAmostra(const QString &nome)

@@ -11,7 +11,9 @@ namespace idavolta {
 
 // The folder of the published NF-e (FISCAL_SAMPLES_DIR, by default the repository's samples).
 QString pastaAmostras();
-// The published authorised NF-e of that folder, by file name.
+// Whether the root of the text is an NF-e, bare or authorised (nfeProc).
+bool ehNFe(const QString &xml);
+// Every NF-e file of that folder, bare or authorised, whatever its name, by file name.
 QStringList amostras();
 // The text of a file of that folder, without a byte-order mark.
 QString lerAmostra(const QString &nome);

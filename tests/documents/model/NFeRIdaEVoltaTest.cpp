@@ -7,6 +7,7 @@
 #include "documents/model/FusoHorario.h"
 #include "documents/model/NFeW.h"
 #include "EsquemasFiscais.h"
+#include "IdaEVoltaNFe.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +48,10 @@ QStringList documentos()
     const QDir feitos(esquemas::raizRepositorio() + u"/tests/data/nfe/reader"_s);
     for (const QString &nome : feitos.entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
         caminhos << feitos.filePath(nome);
-    const QString env = qEnvironmentVariable("FISCAL_SAMPLES_DIR");
-    const QDir amostras(env.isEmpty() ? esquemas::pastaExemplos() + u"/nfe"_s : env);
-    for (const QString &nome : amostras.entryList({u"*-nfe.xml"_s}, QDir::Files, QDir::Name))
+    // Every NF-e of the published samples, whatever its file is called (an authorised one may be
+    // "-procNFe.xml").
+    const QDir amostras(idavolta::pastaAmostras());
+    for (const QString &nome : idavolta::amostras())
         caminhos << amostras.filePath(nome);
     return caminhos;
 }
@@ -162,3 +164,25 @@ TEST(NFeReaderRoundTrip, OlderLayoutsWriteTheSameXmlTwice)
 }
 
 } // namespace
+
+// The carrier's state is optional: a document read without it is written back without it and
+// without an alert, while a state that is not one still gives the alert.
+TEST(NFeReaderRoundTrip, CarrierWithoutItsOptionalStateRaisesNoAlert)
+{
+    const TTimeZoneConf anterior = TimeZoneConfNFe();
+    TimeZoneConfNFe().ModoDeteccao = tzPCN;
+    const QString fonte = lerArquivo(esquemas::raizRepositorio() + u"/tests/data/nfe/reader/completa-v400.xml"_s);
+    const QString comUF = u"<xMun>Contagem</xMun><UF>MG</UF></transporta>"_s;
+    ASSERT_TRUE(fonte.contains(comUF));
+    const QString alerta = u"ID:X10/UF(Sigla da UF) - Conteúdo inválido."_s;
+
+    const Escrita semUF = escrever(*nfer::ler(QString(fonte).replace(comUF, u"<xMun>Contagem</xMun></transporta>"_s)));
+    EXPECT_FALSE(semUF.alertas.join(u'\n').contains(u"X10"_s)) << semUF.alertas.join(u'\n').toStdString();
+    EXPECT_TRUE(semUF.xml.contains(u"<xMun>Contagem</xMun></transporta>"_s));
+    EXPECT_EQ(esquemas::validar(semUF.xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s),
+              QStringList());
+
+    const Escrita errada = escrever(*nfer::ler(QString(fonte).replace(comUF, u"<xMun>Contagem</xMun><UF>ZZ</UF></transporta>"_s)));
+    EXPECT_TRUE(errada.alertas.join(u'\n').contains(alerta)) << errada.alertas.join(u'\n').toStdString();
+    TimeZoneConfNFe() = anterior;
+}

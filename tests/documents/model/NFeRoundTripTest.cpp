@@ -6,6 +6,7 @@
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "EsquemasFiscais.h"
+#include "IdaEVoltaNFe.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@ using namespace docfiscal;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString pastaAmostras()
-{
-    const QString env = qEnvironmentVariable("FISCAL_SAMPLES_DIR");
-    return env.isEmpty() ? esquemas::pastaExemplos() + u"/nfe"_s : env;
-}
 
 // Every value of the document as "path/tag=text" and "path/tag@attr=value", in document order;
 // the namespace declarations are left out, as they are not values.
@@ -108,16 +103,6 @@ QStringList comparaveis(const QStringList &valores)
     return r;
 }
 
-// The raw root of a file: only NF-e documents (bare or authorised) take part.
-bool ehNFe(const QString &xml)
-{
-    QXmlStreamReader leitor(xml);
-    while (!leitor.atEnd())
-        if (leitor.readNext() == QXmlStreamReader::StartElement)
-            return leitor.name() == u"NFe" || leitor.name() == u"nfeProc";
-    return false;
-}
-
 QString diferencas(const QStringList &origem, const QStringList &escrito)
 {
     QStringList linhas;
@@ -131,54 +116,90 @@ QString diferencas(const QStringList &origem, const QStringList &escrito)
     return linhas.join(u'\n');
 }
 
+// Reads `fonte`, writes it back, validates the text written and compares its values with the
+// source's; one line of what happened goes to the output under `nome`.
+void leEscreveConfere(const QString &nome, const QString &fonte)
+{
+    TNFe nfe;
+    TNFeR leitor(nfe);
+    leitor.Leitor.Arquivo = fonte;
+    ASSERT_NO_THROW(leitor.LerXml());
+    TNFeW escritor(nfe);
+    // Texts as the issuer wrote them: accents and inner blanks kept (settings of the shop).
+    escritor.Gerador.Opcoes.RetirarAcentos = false;
+    escritor.Gerador.Opcoes.RetirarEspacos = false;
+    const bool semAlertas = escritor.GerarXml();
+    const QString xml = escritor.Gerador.ArquivoFormatoXML;
+    const bool proc = xml.startsWith(u"<nfeProc"_s);
+    const QString esquema = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+                            (proc ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
+    const QStringList erros = esquemas::validar(xml.toUtf8(), esquema);
+    const QStringList origem = comparaveis(valores(fonte)), escrito = comparaveis(valores(xml));
+    const bool iguais = origem == escrito;
+    std::cout << nome.toStdString() << ": " << nfe.Det.Count() << " itens, "
+              << (erros.isEmpty() ? "válido" : "INVÁLIDO") << ", "
+              << (iguais ? "valores iguais" : "VALORES DIFERENTES") << ", "
+              << escritor.Gerador.ListaDeAlertas.size() << " alertas\n";
+    // Alerts are the writer's checks, not differences: a published document may carry, say, a
+    // GTIN with a wrong check digit that the authority let through. They are shown, not failed.
+    if (!semAlertas)
+        std::cout << "  " << escritor.Gerador.ListaDeAlertas.join(u"\n  "_s).toStdString() << "\n";
+    EXPECT_EQ(erros, QStringList());
+    EXPECT_TRUE(iguais) << diferencas(origem, escrito).toStdString();
+}
+
 TEST(NFeRoundTrip, PublishedDocuments_ReadWriteValidateAndCompare)
 {
     const TTimeZoneConf anterior = TimeZoneConfNFe();
     TimeZoneConfNFe().ModoDeteccao = tzPCN; // the samples carry their state's offset
-    const QDir pasta(pastaAmostras());
+    const QDir pasta(idavolta::pastaAmostras());
     const QStringList arquivos = pasta.entryList({u"*.xml"_s}, QDir::Files, QDir::Name);
     ASSERT_FALSE(arquivos.isEmpty()) << pasta.path().toStdString();
     int comparados = 0;
     for (const QString &nome : arquivos) {
         SCOPED_TRACE(nome.toStdString());
-        QFile f(pasta.filePath(nome));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QString fonte = QString::fromUtf8(f.readAll());
-        if (fonte.startsWith(QChar(0xFEFF)))
-            fonte.remove(0, 1);
-        if (!ehNFe(fonte)) {
+        const QString fonte = idavolta::lerAmostra(nome);
+        if (!idavolta::ehNFe(fonte)) {
             std::cout << nome.toStdString() << ": não é NF-e, ignorado\n";
             continue;
         }
-        TNFe nfe;
-        TNFeR leitor(nfe);
-        leitor.Leitor.Arquivo = fonte;
-        ASSERT_NO_THROW(leitor.LerXml());
-        TNFeW escritor(nfe);
-        // Texts as the issuer wrote them: accents and inner blanks kept (settings of the shop).
-        escritor.Gerador.Opcoes.RetirarAcentos = false;
-        escritor.Gerador.Opcoes.RetirarEspacos = false;
-        const bool semAlertas = escritor.GerarXml();
-        const QString xml = escritor.Gerador.ArquivoFormatoXML;
-        const bool proc = xml.startsWith(u"<nfeProc"_s);
-        const QString esquema = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
-                                (proc ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
-        const QStringList erros = esquemas::validar(xml.toUtf8(), esquema);
-        const QStringList origem = comparaveis(valores(fonte)), escrito = comparaveis(valores(xml));
-        const bool iguais = origem == escrito;
-        std::cout << nome.toStdString() << ": " << nfe.Det.Count() << " itens, "
-                  << (erros.isEmpty() ? "válido" : "INVÁLIDO") << ", "
-                  << (iguais ? "valores iguais" : "VALORES DIFERENTES") << ", "
-                  << escritor.Gerador.ListaDeAlertas.size() << " alertas\n";
-        // Alerts are the writer's checks, not differences: a published document may carry, say, a
-        // GTIN with a wrong check digit that the authority let through. They are shown, not failed.
-        if (!semAlertas)
-            std::cout << "  " << escritor.Gerador.ListaDeAlertas.join(u"\n  "_s).toStdString() << "\n";
-        EXPECT_EQ(erros, QStringList());
-        EXPECT_TRUE(iguais) << diferencas(origem, escrito).toStdString();
+        leEscreveConfere(nome, fonte);
         ++comparados;
     }
     EXPECT_GT(comparados, 0);
+    TimeZoneConfNFe() = anterior;
+}
+
+// Issuers write infNFe's attributes in either order, and some published documents refer to the
+// signed element by a text of their own ("#NFei" and the key): both come back as they were read,
+// and the signature block with them, byte for byte.
+TEST(NFeRoundTrip, AttributeOrderAndSignatureReference_AsRead)
+{
+    const TTimeZoneConf anterior = TimeZoneConfNFe();
+    TimeZoneConfNFe().ModoDeteccao = tzPCN;
+    const QString nome = idavolta::amostras().value(0);
+    ASSERT_FALSE(nome.isEmpty());
+    QString fonte = idavolta::lerAmostra(nome);
+    static const QRegularExpression abertura(u"<infNFe versao=\"([^\"]+)\" Id=\"NFe(\\d{44})\">"_s);
+    const QRegularExpressionMatch m = abertura.match(fonte);
+    ASSERT_TRUE(m.hasMatch());
+    const QString chave = m.captured(2);
+    fonte.replace(m.capturedStart(), m.capturedLength(),
+                  u"<infNFe Id=\"NFe"_s + chave + u"\" versao=\""_s + m.captured(1) + u"\">"_s);
+    const QString referencia = u"Reference URI=\"#NFei"_s + chave + u'"';
+    fonte.replace(u"Reference URI=\"#NFe"_s + chave + u'"', referencia);
+    ASSERT_TRUE(fonte.contains(referencia));
+
+    leEscreveConfere(nome + u" (Id antes de versao)"_s, fonte);
+    const QString escrito = idavolta::reescrever(fonte).xml;
+    EXPECT_TRUE(escrito.contains(u"<infNFe Id=\"NFe"_s + chave + u"\" versao=\""_s));
+    const auto assinatura = [](const QString &xml) {
+        const qsizetype ini = xml.indexOf(u"<Signature"_s), fim = xml.indexOf(u"</Signature>"_s);
+        QString bloco = ini >= 0 && fim > ini ? xml.mid(ini, fim - ini) : QString();
+        static const QRegularExpression entre(u">\\s+<"_s);
+        return bloco.replace(entre, u"><"_s).trimmed();
+    };
+    EXPECT_EQ(assinatura(escrito).toStdString(), assinatura(fonte).toStdString());
     TimeZoneConfNFe() = anterior;
 }
 

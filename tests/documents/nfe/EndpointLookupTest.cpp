@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 using namespace nfe;
 using namespace Qt::StringLiterals;
 using docfiscal::taHomologacao;
@@ -272,6 +274,34 @@ TEST_F(EndpointLookup, BuiltInTable_EveryStateAndServiceResolves)
     QString url, servico, acao;
     c.LerServicoDeParams(u"NFe"_s, u"BA"_s, taProducao, u"NfeAutorizacao"_s, versao, url, servico, acao);
     EXPECT_EQ(acao, u"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote"_s);
+}
+
+// The NFC-e pages of the built-in table follow the environment: where a state keeps a
+// homologation consultation page of its own, its homologation QR code leads to that portal too,
+// never to the production one (a test receipt would not be found there).
+TEST_F(EndpointLookup, BuiltInTable_NfceQrPagesFollowTheEnvironmentOfTheConsultationPage)
+{
+    TDAZuNFe c;
+    const QStringList ufs = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s.split(u' ');
+    const auto endereco = [&](const QString &uf, docfiscal::TpcnTipoAmbiente amb, const QString &chave) {
+        return c.LerURLDeParams(u"NFCe"_s, uf, amb, chave, 2.00);
+    };
+    const auto host = [](const QString &url) {
+        return QUrl::fromUserInput(url).host().toLower();
+    };
+    for (const QString &uf : ufs) {
+        SCOPED_TRACE(uf.toStdString());
+        const QString qrP = endereco(uf, taProducao, u"URL-QRCode"_s), qrH = endereco(uf, taHomologacao, u"URL-QRCode"_s);
+        const QString conP = endereco(uf, taProducao, u"URL-ConsultaNFCe"_s),
+                      conH = endereco(uf, taHomologacao, u"URL-ConsultaNFCe"_s);
+        if (host(conH) != host(conP)) {
+            EXPECT_NE(host(qrH), host(qrP)) << qrH.toStdString() << " / " << conH.toStdString();
+        }
+    }
+    EXPECT_EQ(endereco(u"MG"_s, taHomologacao, u"URL-QRCode"_s),
+              u"https://hportalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml"_s);
+    EXPECT_EQ(endereco(u"MG"_s, taProducao, u"URL-QRCode"_s),
+              u"https://portalsped.fazenda.mg.gov.br/portalnfce/sistema/qrcode.xhtml"_s);
 }
 
 class EndpointLookupBase : public EndpointLookup {};

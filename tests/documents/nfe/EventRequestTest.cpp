@@ -75,6 +75,16 @@ TEST_P(EventXsd, OneEventBatchValidatesAgainstTheBatchAndTheKindSchemas)
     EXPECT_EQ(erros(xml, u"envEvento_v1.00.xsd"_s), QStringList());
     EXPECT_EQ(errosDetalhe(xml, QString::fromLatin1(c.esquemaDetalhe)),
               QStringList());
+    // The same through the validation of an event: the envelope, then the detail of its type.
+    const QString detalhe = kPastaEsquemas + QString::fromLatin1(c.esquemaDetalhe);
+    EXPECT_EQ(security::eventSchemaErrors(xml.toUtf8(), kPastaEsquemas + u"envEvento_v1.00.xsd"_s,
+                                          [&](const QString &tipo, const QString &versao, const QString &elemento) {
+                                              EXPECT_EQ(tipo, evento.TipoEvento());
+                                              EXPECT_EQ(versao, u"1.00"_s);
+                                              EXPECT_EQ(elemento, u"detEvento"_s);
+                                              return detalhe;
+                                          }),
+              QStringList());
     if (*c.esquemaLote) {
         EXPECT_EQ(erros(xml, QString::fromLatin1(c.esquemaLote)), QStringList());
     }
