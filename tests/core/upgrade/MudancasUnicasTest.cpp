@@ -328,6 +328,8 @@ TEST_F(MudancasUnicasTest, PeriodIndexes_BuiltOnAnOlderDatabase)
                   QString::fromLatin1(colunas));
     }
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (10, 11, 12)")), 3);
+}
+
 // Settings naming the schemas folder that was seeded and never shipped get the installed one; a
 // folder of the shop's own, or one of that name that holds schemas, stays.
 TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
