@@ -4,7 +4,10 @@
 
 #include "core/Dados.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+
+#include <QRegularExpression>
 
 namespace core {
 
@@ -55,6 +58,7 @@ enum VersaoEsquema {
     DescricaoPlano = 3,
     PrecosXmlDetail = 4,
     TotalItemNFCe = 5,
+    EsquemasNFePL010 = 17,
 };
 
 QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
@@ -116,6 +120,19 @@ QString scriptSequencias()
                           "ACTIVE BEFORE INSERT OR UPDATE POSITION 0\nAS\nBEGIN\n"
                           "  NEW.DESCRICAO = REMOVE_ACENTOS(NEW.DESCRICAO);\nEND^\n"
                           "SET TERM ; ^\n");
+}
+
+// A schema folder that names the older NF-e package in the programs' Schemas folder, moved to the
+// newer one beside it; any other folder (a shop's own copy) as it is.
+QString pastaEsquemasNFeAtual(const QString &pasta)
+{
+    // Absolute or relative, with or without a separator after it, in either separator's style.
+    static const QRegularExpression antiga(QStringLiteral("(^|[/\\\\])(Schemas[/\\\\])nfe-pl009([/\\\\]?)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = antiga.match(pasta.trimmed());
+    if (!m.hasMatch())
+        return pasta;
+    return pasta.trimmed().left(m.capturedStart(2)) + m.captured(2) + QStringLiteral("nfe-pl010") + m.captured(3);
 }
 
 } // namespace
@@ -340,6 +357,31 @@ void TfrmExecute::Etapa3MudancasUnicas()
         }
         if (devido)
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
+    });
+    umaVez(EsquemasNFePL010, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE passam ao pacote nfe-pl010"), [&] {
+        // The programs validate NF-e and NFC-e against the newer schema package, the only one
+        // that takes a CNPJ with letters. A company whose folder names the programs' older one
+        // is moved to the newer one beside it; any other folder is the shop's own and stays.
+        // Every company's two folders in one transaction: all of them move, or none.
+        db::Transaction t(m_dados.Conexao);
+        for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"}) {
+            const QString c = QString::fromLatin1(coluna);
+            db::Query q(m_dados.Conexao);
+            q.setSql(QStringLiteral("select EMPRESA, %1 from VENDAS_PARAMETROS where %1 containing 'nfe-pl009'").arg(c));
+            q.open();
+            QList<std::pair<QVariant, QString>> mudar;
+            for (; !q.eof(); q.next()) {
+                const QString pasta = q.fieldByName(c).asString();
+                const QString nova = pastaEsquemasNFeAtual(pasta);
+                if (nova != pasta)
+                    mudar.append({q.fieldByName(QStringLiteral("EMPRESA")).value(), nova});
+            }
+            q.close();
+            for (const auto &[empresa, nova] : mudar)
+                m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(c),
+                                        {{QStringLiteral("P"), nova}, {QStringLiteral("E"), empresa}});
+        }
+        t.commit();
     });
     umaVez(TotalItemNFCe, QStringLiteral("NFCE_DETALHE: TOTAL derivado de VALOR_ITEM, VDESCONTO e OUTROS"), [&] {
         // No program writes an NFC-e item's net total: the database derives it. A database whose

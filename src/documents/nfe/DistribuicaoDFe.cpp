@@ -130,13 +130,13 @@ QString TDistribuicaoDFe::NomeDoDocumento(const TdocZipCollectionItem &item) con
     case schresNFe:
         return item.resDFe.chDFe + u"-resNFe.xml"_s;
     case schresEvento:
-        return SomenteNumeros(TpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
-                              QString::number(item.resEvento.nSeqEvento).rightJustified(2, u'0')) +
+        return ChaveAcessoSemFormatacao(TpEventoToStr(item.resEvento.tpEvento) + item.resEvento.chDFe +
+                                        QString::number(item.resEvento.nSeqEvento).rightJustified(2, u'0')) +
                u"-resEventoNFe.xml"_s;
     case schprocNFe:
         return item.resDFe.chDFe + u"-nfe.xml"_s;
     case schprocEventoNFe:
-        return SomenteNumeros(item.procEvento.Id) + u"-procEventoNFe.xml"_s;
+        return ChaveAcessoSemFormatacao(item.procEvento.Id) + u"-procEventoNFe.xml"_s;
     default:
         return {};
     }

@@ -76,7 +76,7 @@ TEST(NFeReaderRoundTrip, ReadWriteReadWriteGivesTheSameValidXml)
         if (!e1.alertas.isEmpty())
             std::cout << caminho.toStdString() << ": " << e1.alertas.join(u"; "_s).toStdString() << '\n';
         const bool proc = e1.xml.startsWith(u"<nfeProc"_s);
-        const QString esquema = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+        const QString esquema = esquemas::pastaEsquemas() + u"/nfe-pl010/"_s +
                                 (proc ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
         EXPECT_EQ(esquemas::validar(e1.xml.toUtf8(), esquema), QStringList());
 
