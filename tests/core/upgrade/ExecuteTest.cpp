@@ -138,7 +138,7 @@ TEST_F(ExecuteTest, Upgrade_RunAgain_ChangesNothing)
     EXPECT_EQ(catalogo(), depois);
     EXPECT_EQ(valor(QStringLiteral("select gen_id(GEN_VENDAS_DETALHE_ID, 0) from RDB$DATABASE")), sequencia);
     const std::pair<const char *, int> linhas[] = {{"MARCA", 1}, {"GRUPO", 1}, {"MOTIVO_DESONERACAO", 3},
-                                                   {"SCHEMA_VERSAO", 6}, {"PESSOA", 1}};
+                                                   {"SCHEMA_VERSAO", 7}, {"PESSOA", 1}};
     for (const auto &[tabela, quantas] : linhas) {
         SCOPED_TRACE(tabela);
         EXPECT_EQ(contagem(QString::fromLatin1(tabela)), quantas);
