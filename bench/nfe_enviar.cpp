@@ -108,7 +108,7 @@ struct Ferramentas {
         envelope = grava(QStringLiteral("envelope.xml"), amb.c.WebServices().Enviar().EnvelopeSoap().toUtf8());
         pfx = grava(QStringLiteral("a1.pfx"), amb.pfx);
         saida = pasta.filePath(QStringLiteral("xmlsec.xml"));
-        esquema = security::schemaPath(QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd"));
+        esquema = security::schemaPath(QStringLiteral("nfe-pl010/nfe_v4.00.xsd"));
         url = amb.sefaz.url(QStringLiteral("NFeAutorizacao4"));
         acao = amb.sefaz.acao(QStringLiteral("NFeAutorizacao4"));
     }

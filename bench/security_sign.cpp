@@ -23,7 +23,7 @@
 namespace {
 
 const QString kSenha = QStringLiteral("bench-senha");
-const QString kSchema = QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd");
+const QString kSchema = QStringLiteral("nfe-pl010/nfe_v4.00.xsd");
 
 QString repositorio() { return QStringLiteral(RIDA_SOURCE_DIR); }
 

@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 
 namespace checkout {
 
@@ -483,11 +484,9 @@ void TfrmFechaVenda::cbTabelaExit(int tabela)
 
 void TfrmFechaVenda::edtCPFChange(const QString &texto)
 {
-    QString digitos;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            digitos += c;
-    venda.cpfNota = digitos.left(14);
+    // A CPF, or a CNPJ with the letters of an alphanumeric one: the check on concluding says
+    // whether it is valid.
+    venda.cpfNota = fiscalutil::documentoSemPontuacao(texto).left(14);
 }
 
 void TfrmFechaVenda::edtObservacoesChange(const QString &texto)

@@ -17,9 +17,9 @@
 #include "terminal/FrmTEF.h"
 
 #include "platform/base/Error.h"
-#include "platform/base/Text.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QFile>
 
@@ -131,7 +131,7 @@ void TfrmFechaVenda::PagamentoPIX()
                            nome = campo(q, "RAZAO").asString();
                            sobrenome = campo(q, "FANTASIA").asString();
                        });
-        doc = base::onlyDigits(venda.cpfNota);
+        doc = fiscalutil::documentoSemPontuacao(venda.cpfNota);
     }
     const QString descricao = QStringLiteral("Referente a Venda Num: ") + QString::number(venda.codigo);
 

@@ -10,6 +10,7 @@
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "documents/model/Conversao.h"
+#include "documents/model/FuncoesFiscais.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/Situacao.h"
 
@@ -18,6 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Gtin.h"
 
 namespace checkout {
@@ -103,7 +105,7 @@ void TfrmFechaVenda::PreencheCFe()
         cfe.ide.numeroCaixa = m_dados.idCaixa;
 
         // The recipient: a document only when it is a valid CPF or CNPJ.
-        const QString documento = base::onlyDigits(m.value(u"CPF_NOTA"_s).toString());
+        const QString documento = fiscalutil::documentoSemPontuacao(m.value(u"CPF_NOTA"_s).toString());
         if (!documento.isEmpty() && DocumentoValido(documento))
             cfe.Dest.CNPJCPF = documento;
         if (venda.idCliente == clientePadrao()) {
@@ -235,7 +237,7 @@ void TfrmFechaVenda::GravaRetornoSAT()
         "DATA_EMISSAO = :D, DATA_SAIDA = :D, HORA_EMISSAO = :H, HORA_SAIDA = :H, SITUACAO = 'T', FLAG = 'N', ABERTO = 'N', "
         "FK_VENDA = :V where CODIGO = :C"_s,
         {{u"XML"_s, QString::fromUtf8(cfe.XMLOriginal)},
-         {u"CHAVE"_s, base::onlyDigits(cfe.infCFe.ID)},
+         {u"CHAVE"_s, docfiscal::ChaveAcessoSemFormatacao(cfe.infCFe.ID)},
          {u"N"_s, cfe.ide.nCFe},
          {u"S"_s, QString::number(cfe.ide.nserieSAT)},
          {u"D"_s, emissao.date()},

@@ -6,7 +6,10 @@
 #include "documents/nfe/ConfiguracoesNFe.h"
 #include "platform/db/Query.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+
+#include <QRegularExpression>
 
 namespace core {
 
@@ -63,6 +66,7 @@ enum VersaoEsquema {
     IndicesDataNFe = 10,
     IndicesDataNFCe = 11,
     IndicesDataCompra = 12,
+    EsquemasNFePL010 = 17,
 };
 
 struct IndiceNovo {
@@ -159,6 +163,19 @@ QString scriptSequencias()
                           "ACTIVE BEFORE INSERT OR UPDATE POSITION 0\nAS\nBEGIN\n"
                           "  NEW.DESCRICAO = REMOVE_ACENTOS(NEW.DESCRICAO);\nEND^\n"
                           "SET TERM ; ^\n");
+}
+
+// A schema folder that names the older NF-e package in the programs' Schemas folder, moved to the
+// newer one beside it; any other folder (a shop's own copy) as it is.
+QString pastaEsquemasNFeAtual(const QString &pasta)
+{
+    // Absolute or relative, with or without a separator after it, in either separator's style.
+    static const QRegularExpression antiga(QStringLiteral("(^|[/\\\\])(Schemas[/\\\\])nfe-pl009([/\\\\]?)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = antiga.match(pasta.trimmed());
+    if (!m.hasMatch())
+        return pasta;
+    return pasta.trimmed().left(m.capturedStart(2)) + m.captured(2) + QStringLiteral("nfe-pl010") + m.captured(3);
 }
 
 } // namespace
@@ -401,6 +418,31 @@ void TfrmExecute::Etapa3MudancasUnicas()
             m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(coluna),
                                     {{QStringLiteral("P"), nfe::TArquivosConfNFe::PastaSchemasNFe()},
                                      {QStringLiteral("E"), empresa}});
+        t.commit();
+    });
+    umaVez(EsquemasNFePL010, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE passam ao pacote nfe-pl010"), [&] {
+        // The programs validate NF-e and NFC-e against the newer schema package, the only one
+        // that takes a CNPJ with letters. A company whose folder names the programs' older one
+        // is moved to the newer one beside it; any other folder is the shop's own and stays.
+        // Every company's two folders in one transaction: all of them move, or none.
+        db::Transaction t(m_dados.Conexao);
+        for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"}) {
+            const QString c = QString::fromLatin1(coluna);
+            db::Query q(m_dados.Conexao);
+            q.setSql(QStringLiteral("select EMPRESA, %1 from VENDAS_PARAMETROS where %1 containing 'nfe-pl009'").arg(c));
+            q.open();
+            QList<std::pair<QVariant, QString>> mudar;
+            for (; !q.eof(); q.next()) {
+                const QString pasta = q.fieldByName(c).asString();
+                const QString nova = pastaEsquemasNFeAtual(pasta);
+                if (nova != pasta)
+                    mudar.append({q.fieldByName(QStringLiteral("EMPRESA")).value(), nova});
+            }
+            q.close();
+            for (const auto &[empresa, nova] : mudar)
+                m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(c),
+                                        {{QStringLiteral("P"), nova}, {QStringLiteral("E"), empresa}});
+        }
         t.commit();
     });
     umaVez(TotalItemNFCe, QStringLiteral("NFCE_DETALHE: TOTAL derivado de VALOR_ITEM, VDESCONTO e OUTROS"), [&] {

@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Endereco.h"
 
 #include <optional>
@@ -257,7 +258,7 @@ void TfrmCadNFe::SaiDestinatario()
         const QString uf = valor(m_dados.Conexao, u"select UF from EMPRESA where CODIGO = :e"_s, {{u"e"_s, empresa()}}).toString();
         cabecalho[u"CFOP"_s] = pessoa.value(u"UF"_s).toString() == uf ? u"5102"_s : u"6102"_s;
     }
-    if (docfiscal::SomenteNumeros(pessoa.value(u"CNPJ"_s).toString()).size() == 11)
+    if (fiscalutil::documentoSemPontuacao(pessoa.value(u"CNPJ"_s).toString()).size() == 11)
         cabecalho[u"CONSUMIDOR_FINAL"_s] = u"S"_s;
 }
 

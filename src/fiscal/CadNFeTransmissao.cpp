@@ -12,6 +12,7 @@
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "core/Email.h"
+#include "documents/model/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
@@ -21,7 +22,6 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -38,8 +38,7 @@ using core::linha;
 
 bool chaveValida(const QString &chave)
 {
-    static const QRegularExpression digitos(u"^\\d{44}$"_s);
-    return digitos.match(chave.trimmed()).hasMatch();
+    return docfiscal::ChaveAcessoNoFormato(chave.trimmed());
 }
 
 bool denegada(int cStat)

@@ -8,6 +8,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
+#include "documents/model/FuncoesFiscais.h"
 #include "fiscal/RelatoErroNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -35,8 +36,7 @@ const char *const kOrdem[] = {"m.NUMERO", "m.DATA_EMISSAO", "m.DATA_SAIDA", "p.R
 // A note whose key was generated (and signed with it) keeps the series that key holds.
 bool temChave(const QString &chave)
 {
-    const QString c = chave.trimmed();
-    return c.size() == 44 && std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.isDigit(); });
+    return docfiscal::ChaveAcessoNoFormato(chave.trimmed());
 }
 
 } // namespace

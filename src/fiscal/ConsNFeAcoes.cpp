@@ -18,6 +18,7 @@
 #include "platform/base/Text.h"
 #include "platform/db/Connection.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Engine.h"
 
@@ -220,7 +221,7 @@ bool TfrmConsNFe::EnviaCarta(const QString &correcao)
     const int sequencia = AbreCarta();
     // A company registered by CPF is named as the system always did ("000" + CPF); the shared
     // action puts it in the event's CPF element.
-    QString autor = base::onlyDigits(empresa("CNPJ"));
+    QString autor = fiscalutil::documentoSemPontuacao(empresa("CNPJ"));
     if (empresa("TIPO") == u"FÍSICA"_s)
         autor = u"000"_s + autor;
     try {

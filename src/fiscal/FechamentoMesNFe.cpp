@@ -13,6 +13,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/ZipArchive.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Engine.h"
 
@@ -35,7 +36,7 @@ QString anoMes(const QDate &d)
 
 QString TfrmConsNFe::pastaDoMes(const QDate &mes)
 {
-    return m_nfe.DAZuNFe.Configuracoes().Arquivos().GetPathNFe(mes, base::onlyDigits(empresa("CNPJ")), QString(), 55);
+    return m_nfe.DAZuNFe.Configuracoes().Arquivos().GetPathNFe(mes, fiscalutil::documentoSemPontuacao(empresa("CNPJ")), QString(), 55);
 }
 
 TfrmConsNFe::FechamentoMes TfrmConsNFe::AbreFechamento()
@@ -48,7 +49,7 @@ TfrmConsNFe::FechamentoMes TfrmConsNFe::AbreFechamento()
     contador.open();
     f.EmailContador = contador.isEmpty() ? QString() : contador.field(0).asString().trimmed();
     const QString pasta =
-        QDir(m_nfe.DAZuNFe.Configuracoes().Arquivos().PathNFe).filePath(base::onlyDigits(empresa("CNPJ")));
+        QDir(m_nfe.DAZuNFe.Configuracoes().Arquivos().PathNFe).filePath(fiscalutil::documentoSemPontuacao(empresa("CNPJ")));
     // One name for the file "Gerar" writes and the one "Enviar E-mail" attaches.
     f.Arquivo = QDir(pasta).filePath(anoMes(DataInicial) + u".zip"_s);
     f.CaminhoRelatorio = QDir(pasta).filePath(anoMes(DataInicial)) + u"/"_s;

@@ -15,6 +15,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/ZipArchive.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/net/Mail.h"
 #include "platform/net/MailMessage.h"
 #include "platform/report/DbSource.h"
@@ -171,7 +172,7 @@ std::optional<TfrmNFCe::FechamentoMes> TfrmNFCe::FechaMes()
     }
     FechamentoMes f;
     f.EmailContador = empresa("EMAIL_CONTADOR");
-    const QString pasta = QDir(m_nfe.DAZuNFe.Configuracoes().Arquivos().PathNFe).filePath(soDigitos(empresa("CNPJ")));
+    const QString pasta = QDir(m_nfe.DAZuNFe.Configuracoes().Arquivos().PathNFe).filePath(fiscalutil::documentoSemPontuacao(empresa("CNPJ")));
     f.Arquivo = QDir(pasta).filePath(anoMes(DataInicial) + u".ZIP"_s);
     f.CaminhoRelatorio = QDir(pasta).filePath(anoMes(DataInicial)) + u"/"_s;
     return f;
@@ -228,7 +229,7 @@ void TfrmNFCe::Gerar(const FechamentoMes &f)
     ExportaRelatorioPDF(f);
     // The month's documents: the XML files of the folder where the last receipt's file went.
     const QString pasta =
-        m_nfe.DAZuNFe.Configuracoes().Arquivos().GetPathNFe(ultima, soDigitos(empresa("CNPJ")), QString(), 65);
+        m_nfe.DAZuNFe.Configuracoes().Arquivos().GetPathNFe(ultima, fiscalutil::documentoSemPontuacao(empresa("CNPJ")), QString(), 65);
     QStringList arquivos;
     for (const QFileInfo &i : QDir(pasta).entryInfoList({u"*.xml"_s}, QDir::Files, QDir::Name))
         arquivos << i.absoluteFilePath();

@@ -10,6 +10,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/db/Query.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -77,6 +78,9 @@ private:
 };
 
 QString digitos(const QString &texto) { return SomenteNumeros(texto); }
+
+// A CNPJ or CPF as the registry issues it: the letters of an alphanumeric CNPJ stay.
+QString documento(const QString &texto) { return fiscalutil::documentoSemPontuacao(texto); }
 
 int numero(const QString &texto) { return digitos(texto).toInt(); }
 
@@ -148,7 +152,7 @@ void preencheEmit(Fonte &f, TNFe &nfe)
 {
     Linhas &e = *f.empresa;
     TEmit &emitente = nfe.Emit;
-    const QString cnpj = digitos(e.s(u"CNPJ"_s));
+    const QString cnpj = documento(e.s(u"CNPJ"_s));
     emitente.CNPJCPF = cnpj == u"00000000000000" ? u"00000000000"_s : cnpj;
     emitente.IE = digitos(e.s(u"IE"_s));
     emitente.xNome = e.s(u"RAZAO"_s);
@@ -178,7 +182,7 @@ void preencheDest(Fonte &f, TNFe &nfe)
         return;
     Linhas &c = *f.cliente;
     TDest &dest = nfe.Dest;
-    dest.CNPJCPF = digitos(c.s(u"CNPJ"_s));
+    dest.CNPJCPF = documento(c.s(u"CNPJ"_s));
     dest.ISUF.clear();
     dest.xNome = c.s(u"RAZAO"_s);
     const QString isento = c.s(u"ISENTO"_s).trimmed();
@@ -464,7 +468,7 @@ void preencheInfAdic(Fonte &f, TNFe &nfe)
     if (f.empresa->s(u"RESPONSAVEL_TECNICO"_s) == u"S") {
         Linhas cfg(f.dados, u"select CNPJ, CONTATO, EMAIL_SUPORTE, FONE1 from CONFIG"_s, {});
         if (!cfg.vazio()) {
-            nfe.infRespTec.CNPJ = digitos(cfg.s(u"CNPJ"_s));
+            nfe.infRespTec.CNPJ = documento(cfg.s(u"CNPJ"_s));
             nfe.infRespTec.xContato = cfg.s(u"CONTATO"_s);
             nfe.infRespTec.email = cfg.s(u"EMAIL_SUPORTE"_s);
             nfe.infRespTec.fone = digitos(cfg.s(u"FONE1"_s));

@@ -39,7 +39,7 @@ QString DocumentoComProtocolo(nfe::NotaFiscal &nota, const QString &protocoloXml
 
 QString ChaveDaResposta(const QString &motivo)
 {
-    static const QRegularExpression re(u"\\[chNFe:\\s*(\\d{44})\\s*\\]"_s);
+    static const QRegularExpression re(u"\\[chNFe:\\s*([0-9]{6}[0-9A-Z]{12}[0-9]{26})\\s*\\]"_s);
     const QRegularExpressionMatch m = re.match(motivo);
     return m.hasMatch() ? m.captured(1) : QString();
 }

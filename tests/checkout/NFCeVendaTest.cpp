@@ -79,7 +79,7 @@ protected:
         SimuladorSefaz::Servico servico;
         servico.nome = QStringLiteral("NFeAutorizacao4");
         servico.operacao = QStringLiteral("nfeAutorizacaoLote");
-        servico.schema = QStringLiteral("nfe-pl009/enviNFe_v4.00.xsd");
+        servico.schema = QStringLiteral("nfe-pl010/enviNFe_v4.00.xsd");
         SimuladorSefaz *s = sefaz.get();
         servico.atende = [s, cStat, motivo](const QByteArray &mensagem) {
             const QString chave =
@@ -343,7 +343,7 @@ TEST_F(NFCeVenda, F4_AuthorisedStoresTFinishesTheSaleMovesFiscalStockAndPrints)
     EXPECT_TRUE(fv->vFinalizou);
     EXPECT_TRUE(fv->fechar);
     EXPECT_TRUE(semBrancos(QString::fromLatin1(impresso())).contains(chave)) << "the DANFE is printed with its key";
-    EXPECT_EQ(confereXml(60, QStringLiteral("autorizada-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")), QString());
+    EXPECT_EQ(confereXml(60, QStringLiteral("autorizada-nfce.xml"), QStringLiteral("nfe-pl010/procNFe_v4.00.xsd")), QString());
     // One send for the two requests.
     EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 1);
 
@@ -378,7 +378,7 @@ TEST_F(NFCeVenda, F4_TimedOutIssuesInContingencyWithItsOwnKeyAndPrints)
     EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"NFe") + chave));
     EXPECT_EQ(vendaSituacao(61), QStringLiteral("F"));
     EXPECT_TRUE(semBrancos(QString::fromLatin1(impresso())).contains(chave));
-    EXPECT_EQ(confereXml(61, QStringLiteral("contingencia-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+    EXPECT_EQ(confereXml(61, QStringLiteral("contingencia-nfce.xml"), QStringLiteral("nfe-pl010/nfe_v4.00.xsd")), QString());
 }
 
 TEST_F(NFCeVenda, F3_IssuesTheSaleInContingency)
@@ -394,7 +394,7 @@ TEST_F(NFCeVenda, F3_IssuesTheSaleInContingency)
     EXPECT_EQ(linhaNFCe("CHAVE", 62).mid(34, 1), QStringLiteral("9"));
     EXPECT_EQ(vendaSituacao(62), QStringLiteral("F"));
     EXPECT_TRUE(t.vFinalizou);
-    EXPECT_EQ(confereXml(62, QStringLiteral("f3-contingencia-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+    EXPECT_EQ(confereXml(62, QStringLiteral("f3-contingencia-nfce.xml"), QStringLiteral("nfe-pl010/nfe_v4.00.xsd")), QString());
 }
 
 // A contingency receipt that breaks the authority's business rules once rebuilt (the issuer's state
@@ -430,7 +430,7 @@ TEST_F(NFCeVenda, F3_ContingencyFailingTheBusinessRulesIsShownAndLeavesNothingWr
     EXPECT_EQ(linhaNFCe("CHAVE", 70).mid(34, 1), QStringLiteral("9"));
     EXPECT_EQ(vendaSituacao(70), QStringLiteral("F"));
     EXPECT_TRUE(t.vFinalizou);
-    EXPECT_EQ(confereXml(70, QStringLiteral("f3-contingencia-mended-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")),
+    EXPECT_EQ(confereXml(70, QStringLiteral("f3-contingencia-mended-nfce.xml"), QStringLiteral("nfe-pl010/nfe_v4.00.xsd")),
               QString());
 }
 
@@ -468,7 +468,7 @@ TEST_F(NFCeVenda, F4_Duplicate204IsQueriedAndStoredAsAuthorised)
     EXPECT_EQ(linhaNFCe("PROTOCOLO", 69), sefaz->protocolo(chave));
     EXPECT_EQ(vendaSituacao(69), QStringLiteral("F"));
     EXPECT_TRUE(t.vFinalizou);
-    EXPECT_EQ(confereXml(69, QStringLiteral("duplicidade-204-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")),
+    EXPECT_EQ(confereXml(69, QStringLiteral("duplicidade-204-nfce.xml"), QStringLiteral("nfe-pl010/procNFe_v4.00.xsd")),
               QString());
 }
 
@@ -500,7 +500,7 @@ TEST_F(NFCeVenda, F4_Duplicate539WithAnotherKeyIsQueriedStoredAndShownButDoesNot
     EXPECT_EQ(linhaNFCe("CHAVE", 68), outra) << "the key the authority holds for the number";
     EXPECT_TRUE(linhaNFCe("PROTOCOLO", 68).isEmpty());
     EXPECT_TRUE(linhaNFCe("XML", 68).contains(QStringLiteral("Id=\"NFe") + enviada)) << "the signed document sent";
-    EXPECT_EQ(confereXml(68, QStringLiteral("duplicidade-539-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/nfe_v4.00.xsd")), QString());
+    EXPECT_EQ(confereXml(68, QStringLiteral("duplicidade-539-nfce.xml"), QStringLiteral("nfe-pl010/nfe_v4.00.xsd")), QString());
     EXPECT_EQ(vendaSituacao(68), QStringLiteral("X")) << "the sale is not finished";
     EXPECT_EQ(valorDe("select coalesce(FLAG_NFCE, 'N') from VENDAS_MASTER where CODIGO = 68"), QStringLiteral("N"));
     EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 10.0) << "no fiscal stock out";

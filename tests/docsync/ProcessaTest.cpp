@@ -111,6 +111,24 @@ TEST_F(ProcessaTest, SameContentInBothNfeFolders_UploadedOnce_AndOnceMoreToTheEv
     EXPECT_EQ(linhasStore(), (QStringList{kEndpointEventos + u'|' + hash, kEndpointNfe + u'|' + hash}));
 }
 
+// The documents of a company whose CNPJ has letters carry them in their names: each goes to its
+// endpoint under the name it has, letters and all.
+TEST_F(ProcessaTest, AlphanumericKeys_UploadedUnderTheirOwnNames)
+{
+    const QString chave = QStringLiteral("35260812ABC34501DE35550010000005001123456788");
+    escrever(QStringLiteral("nfe1/") + chave + QStringLiteral("-nfe.xml"), xmlValido(QStringLiteral("nota")));
+    escrever(QStringLiteral("eventos1/110111") + chave + QStringLiteral("01-procEventoNFe.xml"),
+             xmlValido(QStringLiteral("cancelamento")));
+    executar();
+
+    ASSERT_EQ(uploads().size(), 2);
+    EXPECT_EQ(uploads()[0].path(), "/" + kEndpointNfe.toUtf8());
+    EXPECT_EQ(partes(uploads()[0]).value(1).fileName, (chave + QStringLiteral("-nfe.xml")).toUtf8());
+    EXPECT_EQ(uploads()[1].path(), "/" + kEndpointEventos.toUtf8());
+    EXPECT_EQ(partes(uploads()[1]).value(1).fileName, (QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml")).toUtf8());
+    EXPECT_EQ(contarLog(QStringLiteral(" ENVIADO.")), 2);
+}
+
 struct CasoResposta {
     const char *nome;
     QByteArray body;

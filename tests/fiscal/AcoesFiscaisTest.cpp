@@ -46,7 +46,7 @@ protected:
     void eventoRespondidoCom(const char *cStat, const QString &motivo)
     {
         testsupport::SimuladorSefaz::Servico s{.nome = u"NFeRecepcaoEvento4"_s, .operacao = u"nfeRecepcaoEvento"_s,
-                                               .schema = u"nfe-pl009/envEvento_v1.00.xsd"_s};
+                                               .schema = u"nfe-pl010/envEvento_v1.00.xsd"_s};
         s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
             QByteArray retornos;
             for (const QByteArray &pedido : sx::elementos(mensagem, "evento")) {
@@ -78,7 +78,7 @@ protected:
         const QString digVal = sx::valor(assinado.toUtf8(), u"DigestValue"_s);
         const QString motivo = u"Autorizado o uso da NF-e, autorização concedida fora de prazo"_s;
         testsupport::SimuladorSefaz::Servico s{.nome = u"NFeConsultaProtocolo4"_s, .operacao = u"nfeConsultaNF"_s,
-                                               .schema = u"nfe-pl009/consSitNFe_v4.00.xsd"_s};
+                                               .schema = u"nfe-pl010/consSitNFe_v4.00.xsd"_s};
         s.atende = [this, nProt, digVal, motivo](const QByteArray &mensagem) {
             const QString chave = sx::valor(mensagem, u"chNFe"_s);
             const QByteArray cabeca = sx::campo("tpAmb", sefaz->tpAmb()) + sx::campo("verAplic", sefaz->verAplic());
@@ -108,17 +108,17 @@ protected:
             const char *assinado; // the element whose Id the signature references
         };
         const Tipo tipos[] = {
-            {"-ped-eve.xml", "nfe-pl009/envEvento_v1.00.xsd", "infEvento"},
-            {"-eve.xml", "nfe-pl009/retEnvEvento_v1.00.xsd", "infEvento"},
-            {"-procEventoNFe.xml", "nfe-pl009/procEventoNFe_v1.00.xsd", "infEvento"},
-            {"-ped-sit.xml", "nfe-pl009/consSitNFe_v4.00.xsd", nullptr},
-            {"-sit.xml", "nfe-pl009/retConsSitNFe_v4.00.xsd", "infProt"},
-            {"-ped-inu.xml", "nfe-pl009/inutNFe_v4.00.xsd", "infInut"},
-            {"-inu.xml", "nfe-pl009/retInutNFe_v4.00.xsd", "infInut"},
-            {"-procInutNFe.xml", "nfe-pl009/procInutNFe_v4.00.xsd", "infInut"},
-            {"-nfe.xml", "nfe-pl009/procNFe_v4.00.xsd", "infNFe"},
-            {"-ped-cad.xml", "nfe-pl009/consCad_v2.00.xsd", nullptr},
-            {"-cad.xml", "nfe-pl009/retConsCad_v2.00.xsd", nullptr},
+            {"-ped-eve.xml", "nfe-pl010/envEvento_v1.00.xsd", "infEvento"},
+            {"-eve.xml", "nfe-pl010/retEnvEvento_v1.00.xsd", "infEvento"},
+            {"-procEventoNFe.xml", "nfe-pl010/procEventoNFe_v1.00.xsd", "infEvento"},
+            {"-ped-sit.xml", "nfe-pl010/consSitNFe_v4.00.xsd", nullptr},
+            {"-sit.xml", "nfe-pl010/retConsSitNFe_v4.00.xsd", "infProt"},
+            {"-ped-inu.xml", "nfe-pl010/inutNFe_v4.00.xsd", "infInut"},
+            {"-inu.xml", "nfe-pl010/retInutNFe_v4.00.xsd", "infInut"},
+            {"-procInutNFe.xml", "nfe-pl010/procInutNFe_v4.00.xsd", "infInut"},
+            {"-nfe.xml", "nfe-pl010/procNFe_v4.00.xsd", "infNFe"},
+            {"-ped-cad.xml", "nfe-pl010/consCad_v2.00.xsd", nullptr},
+            {"-cad.xml", "nfe-pl010/retConsCad_v2.00.xsd", nullptr},
         };
         int conferidos = 0;
         for (const Tipo &t : tipos) {
@@ -178,12 +178,12 @@ TEST_F(AcoesFiscais, CancelaNFe_ShortReasonSendsNothingAndFifteenCharactersCance
         EXPECT_EQ(coluna(tabela, "FLAG", codigo), u"N"_s);
         // The document itself now carries the cancellation in its protocol.
         const QString documento = gravaTemporario(chave + u"-documento.xml"_s, coluna(tabela, "XML", codigo));
-        EXPECT_EQ(erroDeSchema(documento, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(documento, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(documento, u"infNFe"_s).toStdString(), std::string());
         EXPECT_EQ(sx::valor(coluna(tabela, "XML", codigo).toUtf8(), u"cStat"_s), u"101"_s);
 
         const QString cancelamento = gravaTemporario(chave + u"-cancelamento.xml"_s, coluna(tabela, "XML_CANCELAMENTO", codigo));
-        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
         testsupport::guardaArquivoArtefato(u"fiscal-acoes/cancelamento-"_s + tipo + u'/' + QFileInfo(cancelamento).fileName(),
                                            cancelamento);
@@ -211,7 +211,7 @@ TEST_F(AcoesFiscais, CancelaNFe_RegisteredButNotStoredIsSaidAndStoredByTheNextTr
     EXPECT_TRUE(linhaPorIsql(u"NFCE_MASTER"_s, codigo).startsWith(u"C|"_s));
     const QString cancelamento = gravaTemporario(u"consultado.xml"_s, coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo));
     // The event's document as the protocol query brought it, still verifying as signed.
-    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
     EXPECT_TRUE(QFile(cancelamento).size() > 0);
     EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
 }
@@ -252,7 +252,7 @@ TEST_F(AcoesFiscais, CancelaNFe_TheEventsOwnAnswerDecides)
         const QString cancelamento =
             gravaTemporario(u"fora-de-prazo-procEventoNFe.xml"_s, coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo));
         EXPECT_TRUE(QFile(cancelamento).size() > 0);
-        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
         EXPECT_TRUE(coluna(u"NFCE_MASTER"_s, "XML_CANCELAMENTO", codigo).contains(u"<cStat>155</cStat>"_s));
         testsupport::guardaArquivoArtefato(u"fiscal-acoes/cancelamento-fora-de-prazo/"_s + QFileInfo(cancelamento).fileName(),
@@ -344,7 +344,7 @@ TEST_F(AcoesFiscais, RecuperaNFe_StoresTheAuthorisationWithTheModelsLayoutAndFol
                   QLatin1String(c.situacao) + u'|' + sefaz->protocolo(chave) + u'|' + chave);
         // The row holds the authorised document, its protocol inside, no longer the bare signed one.
         const QString gravado = gravaTemporario(chave + u"-gravado.xml"_s, coluna(tabela, "XML", codigo));
-        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(gravado, u"infNFe"_s).toStdString(), std::string());
         const QString pdf = pastaDe(QLatin1String(c.pastaPdf)) + u'/' + chave + u"-nfe.pdf"_s;
         EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
@@ -376,7 +376,7 @@ TEST_F(AcoesFiscais, RecuperaNFe_AuthorisedLateIsStoredLikeAuthorised)
         const QString chave = nfe->DAZuNFe.NotasFiscais()[0].NumID();
         EXPECT_EQ(linhaPorIsql(tabela, codigo), QLatin1String(situacao) + u'|' + protocolo + u'|' + chave);
         const QString gravado = gravaTemporario(chave + u"-gravado.xml"_s, coluna(tabela, "XML", codigo));
-        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(gravado, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(gravado, u"infNFe"_s).toStdString(), std::string());
         EXPECT_EQ(sx::valor(coluna(tabela, "XML", codigo).toUtf8(), u"nProt"_s), protocolo);
     }

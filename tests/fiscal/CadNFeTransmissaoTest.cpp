@@ -123,7 +123,7 @@ protected:
     {
         const QString arquivo = gravaTemporario(artefato, coluna(u"XML"_s, codigo));
         testsupport::guardaArquivoArtefato(u"fiscal-cadnfe/"_s + artefato, arquivo);
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/"_s + schema).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/"_s + schema).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(arquivo, u"infNFe"_s).toStdString(), std::string());
     }
 

@@ -233,7 +233,7 @@ TEST_F(ListaNFe, CorrectionLettersAreKeptOnlyOnceRegistered)
               u"%1|1|1|2026-03-04 %1|2|1|2026-03-04"_s.arg(codigo));
     for (const QString &arquivo : arquivos(u"-procEventoNFe.xml"_s)) {
         SCOPED_TRACE(arquivo.toStdString());
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
         testsupport::guardaArquivoArtefato(u"fiscal-consnfe/cce/"_s + QFileInfo(arquivo).fileName(), arquivo);
     }
 }
@@ -275,7 +275,7 @@ TEST_F(ListaNFe, CancellationRegistersTheEventAndPutsBackExactlyTheStockMoved)
         const QString cancelamento =
             gravaTemporario(chave + u"-cancelamento.xml"_s, coluna(u"NFE_MASTER"_s, u"XML_CANCELAMENTO"_s, codigo));
         EXPECT_EQ(sx::valor(coluna(u"NFE_MASTER"_s, u"XML_CANCELAMENTO"_s, codigo).toUtf8(), u"cStat"_s), u"135"_s);
-        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
         testsupport::guardaArquivoArtefato(u"fiscal-consnfe/cancelamento/"_s + QFileInfo(cancelamento).fileName(),
                                            cancelamento);
@@ -338,7 +338,7 @@ TEST_F(ListaNFe, VoidingMarksTheTypedSeriesAndNeverAnAuthorisedNote)
     EXPECT_EQ(respostas.size(), 2) << "one answer per voiding sent";
     EXPECT_FALSE(arquivos(u"-procInutNFe.xml"_s).isEmpty());
     for (const QString &arquivo : arquivos(u"-procInutNFe.xml"_s))
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procInutNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/procInutNFe_v4.00.xsd"_s).toStdString(), std::string());
 }
 
 TEST_F(ListaNFe, RecoveryStoresTheAuthorisationAndAFailureIsShown)
@@ -532,7 +532,7 @@ TEST_F(ListaNFe, TheWholeRoad_EditorSendsTheListCorrectsAndCancels)
     EXPECT_EQ(estoque(1), 10.0);
     const QString cancelamento =
         gravaTemporario(chave + u"-procEventoNFe-cancelamento.xml"_s, coluna(u"NFE_MASTER"_s, u"XML_CANCELAMENTO"_s, codigo));
-    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(cancelamento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
     EXPECT_EQ(erroDeAssinatura(cancelamento, u"infEvento"_s).toStdString(), std::string());
     testsupport::guardaArquivoArtefato(u"fiscal-consnfe/caminho/"_s + QFileInfo(cancelamento).fileName(), cancelamento);
 }

@@ -132,7 +132,7 @@ TEST_F(FechamentoNFe, TheZipHoldsTheMonthsNotesAndTheMailCarriesItWithTheList)
     EXPECT_EQ(lista->Arquivos.size(), 3) << conteudo.toStdString();
     // The cancelled note goes with the cancellation in its protocol.
     for (const QString &arquivo : lista->Arquivos)
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string()) << arquivo.toStdString();
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string()) << arquivo.toStdString();
 
     const QString pdf = lista->ArquivoDaLista(f);
     ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();

@@ -62,7 +62,7 @@ TEST_F(AcoesNFCe, CancelamentoEstornaAVendaInteira)
     EXPECT_EQ(isql(u"select count(*) from CAIXA where FKVENDA = %1;"_s.arg(v)), u"0"_s);
     const QString evento = gravaTemporario(u"cancelamento.xml"_s, coluna(u"NFCE_MASTER"_s, u"XML_CANCELAMENTO"_s, r));
     testsupport::guardaArquivoArtefato(u"fiscal-nfce/cancelamento-procEventoNFe.xml"_s, evento);
-    EXPECT_EQ(erroDeSchema(evento, u"nfe-pl009/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(evento, u"nfe-pl010/procEventoNFe_v1.00.xsd"_s).toStdString(), std::string());
     // The batch, the event and the protocol query that confirms it, each with the authority's answer.
     EXPECT_EQ(confereTrafego(), 6);
 
@@ -162,7 +162,7 @@ TEST_F(AcoesNFCe, RecuperarTodosComecaNaLinhaAtualEUmSoAgeIgual)
         EXPECT_EQ(linha[0], u"T"_s);
         EXPECT_EQ(linha[1], sefaz->protocolo(linha[2]));
         const QString arquivo = gravaTemporario(u"recuperada.xml"_s, coluna(u"NFCE_MASTER"_s, u"XML"_s, r));
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(arquivo, u"infNFe"_s).toStdString(), std::string());
     }
     EXPECT_EQ(fiscal(1).toDouble(), 8.0);

@@ -37,7 +37,7 @@ TEST_F(PreencheNFCe, DocumentoValidaNoSchemaENasRegrasDeNegocio)
 
     const QString arquivo = gravaTemporario(u"nfce-101.xml"_s, xml);
     testsupport::guardaArquivoArtefato(u"fiscal-nfce/preenchida-nfce.xml"_s, arquivo);
-    EXPECT_EQ(erroDeSchema(arquivo, u"nfe/schemas/v4_0/nfe_v4.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/nfe_v4.00.xsd"_s).toStdString(), std::string());
     QString erros;
     EXPECT_TRUE(nfe->DAZuNFe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();
 
@@ -93,7 +93,7 @@ TEST_F(PreencheNFCe, PagamentosPorTipoComOTrocoQueDeixam)
         esperado.sort();
         EXPECT_EQ(obtido.join(u' ').toStdString(), esperado.join(u' ').toStdString());
         const QString arquivo = gravaTemporario(u"pag.xml"_s, xml);
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe/schemas/v4_0/nfe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/nfe_v4.00.xsd"_s).toStdString(), std::string());
         QString erros;
         EXPECT_TRUE(nfe->DAZuNFe.NotasFiscais().ValidarRegrasdeNegocios(erros)) << erros.toStdString();
     }
@@ -146,7 +146,7 @@ TEST_F(PreencheNFCe, ClienteIdentificadoLevaOCpfDoCupom)
     const QByteArray b = preenche(r, u"G"_s).toUtf8();
     EXPECT_EQ(sx::valor(sx::elementos(b, "dest").value(0), u"CPF"_s), u"52998224725"_s);
     const QString arquivo = gravaTemporario(u"dest.xml"_s, QString::fromUtf8(b));
-    EXPECT_EQ(erroDeSchema(arquivo, u"nfe/schemas/v4_0/nfe_v4.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/nfe_v4.00.xsd"_s).toStdString(), std::string());
 }
 
 TEST_F(PreencheNFCe, CodigoDeTributacaoDesconhecidoRecusaOCupom)

@@ -36,7 +36,7 @@ protected:
     {
         const QString arquivo = gravaTemporario(artefato, coluna(u"NFCE_MASTER"_s, u"XML"_s, codigo));
         testsupport::guardaArquivoArtefato(u"fiscal-nfce/"_s + artefato, arquivo);
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/procNFe_v4.00.xsd"_s).toStdString(), std::string());
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/procNFe_v4.00.xsd"_s).toStdString(), std::string());
         EXPECT_EQ(erroDeAssinatura(arquivo, u"infNFe"_s).toStdString(), std::string());
     }
 };

@@ -141,7 +141,7 @@ int NFeFiscal::confereTrafego(const QString &pasta, const QString &pedidoEvento,
             continue;
         }
         ++conferidos;
-        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/"_s + tipo->esquema).toStdString(), std::string()) << arquivo.toStdString();
+        EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/"_s + tipo->esquema).toStdString(), std::string()) << arquivo.toStdString();
     }
     return conferidos;
 }
@@ -149,7 +149,7 @@ int NFeFiscal::confereTrafego(const QString &pasta, const QString &pedidoEvento,
 void NFeFiscal::autorizacaoResponde(const QString &cStat, const QString &motivo)
 {
     testsupport::SimuladorSefaz::Servico s{.nome = u"NFeAutorizacao4"_s, .operacao = u"nfeAutorizacaoLote"_s,
-                                           .schema = u"nfe-pl009/enviNFe_v4.00.xsd"_s};
+                                           .schema = u"nfe-pl010/enviNFe_v4.00.xsd"_s};
     s.atende = [this, cStat, motivo](const QByteArray &mensagem) {
         const QByteArray nfe = sx::elementos(mensagem, "NFe").value(0);
         const QString chave = sx::atributo(nfe, u"infNFe"_s, u"Id"_s).mid(3);

@@ -82,7 +82,7 @@ TEST_F(PreencheNFeTest, TheFilledNoteSignedByTheComponentValidatesAndVerifies)
     const QString xml = n.XML();
     testsupport::guardaArtefato(u"nfe/preenche-nfe.xml"_s, xml.toUtf8());
     const QString arquivo = gravaTemporario(u"preenche-nfe.xml"_s, xml);
-    EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl009/nfe_v4.00.xsd"_s).toStdString(), std::string());
+    EXPECT_EQ(erroDeSchema(arquivo, u"nfe-pl010/nfe_v4.00.xsd"_s).toStdString(), std::string());
     EXPECT_EQ(erroDeAssinatura(arquivo, u"infNFe"_s).toStdString(), std::string());
     EXPECT_TRUE(xml.contains(u"<vProd>7.00</vProd>"_s)) << xml.toStdString();
     // The default carrier names no carrier, the vehicle stays.

@@ -24,6 +24,15 @@ QString pastaDoPrograma(const testsupport::TempDir &pasta, const QString &nome)
     return caminho;
 }
 
+void certificadoDaLoja(const testsupport::TempDir &pasta, const QString &cnpj)
+{
+    testsupport::A1Options o;
+    o.cnpj = cnpj;
+    QFile pfx(pasta.file(u"loja.pfx"_s));
+    ASSERT_TRUE(pfx.open(QIODevice::WriteOnly));
+    pfx.write(testsupport::TestCertificateAuthority::instance().issueA1(o, u"a1"_s));
+}
+
 void preparaSefazLocal(testsupport::SimuladorSefaz &sefaz, const testsupport::TempDir &pasta, const QString &cnpj,
                        const Executa &executa)
 {
@@ -35,12 +44,7 @@ void preparaSefazLocal(testsupport::SimuladorSefaz &sefaz, const testsupport::Te
     ini.write(texto.toUtf8());
     ini.close();
 
-    testsupport::A1Options o;
-    o.cnpj = cnpj;
-    QFile pfx(pasta.file(u"loja.pfx"_s));
-    ASSERT_TRUE(pfx.open(QIODevice::WriteOnly));
-    pfx.write(testsupport::TestCertificateAuthority::instance().issueA1(o, u"a1"_s));
-    pfx.close();
+    certificadoDaLoja(pasta, cnpj);
 
     executa(u"update VENDAS_PARAMETROS set AMBIENTE = 1, TIPO_EMISSAO = 4, CRYPTLIB = '3', HTTPLIB = '2', XMLSIGN = '4', VERSAONFE = 3, "
                "VERSAOQRCODE = 2, AGUARDAR = 1, TENTATIVAS = 5, INTERVALO = 1, AJUSTARAUTO = 'N', "

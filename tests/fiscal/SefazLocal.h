@@ -20,6 +20,8 @@ using Executa = std::function<void(const QString &sql, const QVariantMap &valore
 
 // A folder of the program folder ("nfe/pdf"), made when missing.
 QString pastaDoPrograma(const testsupport::TempDir &pasta, const QString &nome);
+// The company's A1 certificate (holder `cnpj`, password "a1") as the program folder's loja.pfx.
+void certificadoDaLoja(const testsupport::TempDir &pasta, const QString &cnpj);
 // `executa` runs and commits one statement of the test's database.
 void preparaSefazLocal(testsupport::SimuladorSefaz &sefaz, const testsupport::TempDir &pasta, const QString &cnpj,
                        const Executa &executa);

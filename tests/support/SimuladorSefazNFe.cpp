@@ -29,18 +29,18 @@ void SimuladorSefaz::registraServicosNFe()
     };
     const char *falhaSchema = "Rejeição: Falha no Schema XML";
     m_servicos.insert("NFeStatusServico4",
-                      {"NFeStatusServico4", "nfeStatusServicoNF", "nfe-pl009/consStatServ_v4.00.xsd", "nfeResultMsg",
+                      {"NFeStatusServico4", "nfeStatusServicoNF", "nfe-pl010/consStatServ_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return statusServico(m); },
                        rejeita("retConsStatServ", "4.00", "215", falhaSchema)});
     m_servicos.insert("NFeAutorizacao4",
-                      {"NFeAutorizacao4", "nfeAutorizacaoLote", "nfe-pl009/enviNFe_v4.00.xsd", "nfeResultMsg",
+                      {"NFeAutorizacao4", "nfeAutorizacaoLote", "nfe-pl010/enviNFe_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return autorizacao(m); },
                        rejeita("retEnviNFe", "4.00", "225", "Rejeição: Falha no Schema XML do lote de NFe")});
     m_servicos.insert("NFeRetAutorizacao4",
-                      {"NFeRetAutorizacao4", "nfeRetAutorizacaoLote", "nfe-pl009/consReciNFe_v4.00.xsd", "nfeResultMsg",
+                      {"NFeRetAutorizacao4", "nfeRetAutorizacaoLote", "nfe-pl010/consReciNFe_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return retAutorizacao(m); }, {}});
     m_servicos.insert("NFeConsultaProtocolo4",
-                      {"NFeConsultaProtocolo4", "nfeConsultaNF", "nfe-pl009/consSitNFe_v4.00.xsd", "nfeResultMsg",
+                      {"NFeConsultaProtocolo4", "nfeConsultaNF", "nfe-pl010/consSitNFe_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return consultaProtocolo(m); }, {}});
     // A receipt or protocol query that fails its schema: the same answer shape, without the key.
     m_servicos["NFeRetAutorizacao4"].falhaSchema = [this](const QString &) {

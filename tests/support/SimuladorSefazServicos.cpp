@@ -16,18 +16,14 @@ namespace {
 
 const QString kFalhaSchema = QStringLiteral("Rejeição: Falha no Schema XML");
 
-// The schema of each event type that has one of its own; the others are checked by the generic one.
+// The schema of the detail (detEvento) of each event type checked on its own; the event itself is
+// checked by the generic envelope schema, which takes keys and CNPJs with letters (the package's
+// whole-event schemas of these types still hold the older, digits-only Id).
 QString schemaDoEvento(const QString &tpEvento)
 {
-    static const QMap<QString, QString> schemas{
-        {QStringLiteral("110110"), QStringLiteral("nfe-pl009/envCCe_v1.00.xsd")},
-        {QStringLiteral("110111"), QStringLiteral("nfe-pl009/envEventoCancNFe_v1.00.xsd")},
-        {QStringLiteral("210200"), QStringLiteral("nfe-pl009/envConfRecebto_v1.00.xsd")},
-        {QStringLiteral("210210"), QStringLiteral("nfe-pl009/envConfRecebto_v1.00.xsd")},
-        {QStringLiteral("210220"), QStringLiteral("nfe-pl009/envConfRecebto_v1.00.xsd")},
-        {QStringLiteral("210240"), QStringLiteral("nfe-pl009/envConfRecebto_v1.00.xsd")},
-    };
-    return schemas.value(tpEvento);
+    static const QSet<QString> comDetalhe{QStringLiteral("110110"), QStringLiteral("110111"), QStringLiteral("210200"),
+                                          QStringLiteral("210210"), QStringLiteral("210220"), QStringLiteral("210240")};
+    return comDetalhe.contains(tpEvento) ? QStringLiteral("nfe-pl010/e%1_v1.00.xsd").arg(tpEvento) : QString();
 }
 
 // A code of 36 characters, letters and digits, as the authority issues them.
@@ -50,10 +46,10 @@ void SimuladorSefaz::registraServicosConsulta()
                         campo("cOrgao", m_cUF) + campo("cStat", "215") + campo("xMotivo", kFalhaSchema));
     };
     m_servicos.insert("NFeRecepcaoEvento4",
-                      {"NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfe-pl009/envEvento_v1.00.xsd", "nfeResultMsg",
+                      {"NFeRecepcaoEvento4", "nfeRecepcaoEvento", "nfe-pl010/envEvento_v1.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return recepcaoEvento(m); }, retEnvEvento});
     m_servicos.insert("NFeInutilizacao4",
-                      {"NFeInutilizacao4", "nfeInutilizacaoNF", "nfe-pl009/inutNFe_v4.00.xsd", "nfeResultMsg",
+                      {"NFeInutilizacao4", "nfeInutilizacaoNF", "nfe-pl010/inutNFe_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return inutilizacao(m); }, [this](const QString &) {
                            return raiz("retInutNFe", "4.00",
                                        "<infInut>" + campo("tpAmb", m_tpAmb) + campo("verAplic", m_verAplic) +
@@ -62,7 +58,7 @@ void SimuladorSefaz::registraServicosConsulta()
                                            campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) + "</infInut>");
                        }});
     m_servicos.insert("NFeDistribuicaoDFe",
-                      {"NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfe-pl009/distDFeInt_v1.01.xsd",
+                      {"NFeDistribuicaoDFe", "nfeDistDFeInteresse", "nfe-pl010/distDFeInt_v1.01.xsd",
                        "nfeDistDFeInteresseResult", [this](const QByteArray &m) { return distribuicao(m); },
                        [this](const QString &) {
                            return raiz("retDistDFeInt", "1.01",
@@ -72,7 +68,7 @@ void SimuladorSefaz::registraServicosConsulta()
                                            campo("maxNSU", QString(15, QLatin1Char('0'))));
                        }});
     m_servicos.insert("CadConsultaCadastro4",
-                      {"CadConsultaCadastro4", "consultaCadastro", "nfe-pl009/consCad_v2.00.xsd", "nfeResultMsg",
+                      {"CadConsultaCadastro4", "consultaCadastro", "nfe-pl010/consCad_v2.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return consultaCadastro(m); }, [this](const QString &) {
                            return raiz("retConsCad", "2.00",
                                        "<infCons>" + campo("verAplic", m_verAplic) + campo("cStat", "215") +
@@ -94,8 +90,7 @@ QByteArray SimuladorSefaz::evento(const QByteArray &pedido, const QString &cOrga
     const QString especifico = schemaDoEvento(tpEvento);
     const QString idEvento = tpEvento + QLatin1Char('|') + chave + QLatin1Char('|') + nSeq;
     QString cStat, motivo, nProt;
-    if (!especifico.isEmpty() &&
-        !erroDeSchema(raiz("envEvento", "1.00", campo("idLote", QStringLiteral("1")) + pedido), especifico).isEmpty())
+    if (!especifico.isEmpty() && !erroDeSchema(elementos(pedido, "detEvento").value(0), especifico).isEmpty())
         cStat = QStringLiteral("215"), motivo = kFalhaSchema;
     else if (!erroDeAssinatura(pedido).isEmpty())
         cStat = QStringLiteral("297"), motivo = QStringLiteral("Rejeição: Assinatura difere do calculado");
@@ -254,10 +249,11 @@ QByteArray SimuladorSefaz::administraCsc(const QByteArray &mensagem)
                     campo("tpAmb", m_tpAmb) + campo("indOp", indOp) + campo("cStat", cStat) + campo("xMotivo", motivo) +
                         dados);
     };
-    static const QRegularExpression oitoDigitos(QStringLiteral("^\\d{8}$"));
+    // The CNPJ's root: eight digits, or digits and upper-case letters of an alphanumeric CNPJ.
+    static const QRegularExpression raizValida(QStringLiteral("^[0-9A-Z]{8}$"));
     if (!mensagem.trimmed().startsWith("<admCscNFCe") || valor(mensagem, QStringLiteral("tpAmb")).isEmpty() ||
         !QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}.contains(indOp) ||
-        !oitoDigitos.match(raizCnpj).hasMatch())
+        !raizValida.match(raizCnpj).hasMatch())
         return resposta(QStringLiteral("215"), kFalhaSchema, {});
     QList<QPair<int, QString>> &ativos = m_estado->cscs[raizCnpj];
     const auto lista = [&] {

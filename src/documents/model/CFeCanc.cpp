@@ -37,7 +37,7 @@ void TCFeCanc::ClearSessao()
 void TCFeCanc::PreencherDaVenda(const TCFe &venda)
 {
     Clear();
-    infCFe.chCanc = u"CFe"_s + SomenteNumeros(venda.infCFe.ID);
+    infCFe.chCanc = u"CFe"_s + ChaveAcessoSemFormatacao(venda.infCFe.ID);
     ide.cUF = venda.ide.cUF;
     ide.modelo = venda.ide.modelo;
     ide.nserieSAT = venda.ide.nserieSAT;

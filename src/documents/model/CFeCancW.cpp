@@ -16,7 +16,7 @@ TCFeCancW::TCFeCancW(TCFeCanc &cfeCanc) : CFeCanc(cfeCanc)
 
 QString TCFeCancW::ObterNomeArquivo() const
 {
-    return SomenteNumeros(CFeCanc.infCFe.ID) + u"-can-cfe.xml"_s;
+    return ChaveAcessoSemFormatacao(CFeCanc.infCFe.ID) + u"-can-cfe.xml"_s;
 }
 
 bool TCFeCancW::GerarXml(bool apenasTagsAplicacao)
@@ -42,7 +42,7 @@ void TCFeCancW::gerarInfCFe()
     const cfecanc::TInfCFe &inf = CFeCanc.infCFe;
     QString atributos;
     if (completo()) {
-        const QString chave = SomenteNumeros(inf.ID);
+        const QString chave = ChaveAcessoSemFormatacao(inf.ID);
         atributos += u" versao=\""_s + QString::number(inf.versao, 'f', 2) + u'"';
         atributos += u" Id=\""_s + (chave.isEmpty() ? QString() : u"CFe"_s + chave) + u'"';
     }

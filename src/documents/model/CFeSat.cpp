@@ -19,7 +19,7 @@ QString CFeSat::CancelarUltimaVenda()
 {
     // Without the issued CF-e's key there is nothing the device could cancel: said here, before
     // a request goes out with an empty key.
-    if (SomenteNumeros(CFe.infCFe.ID).size() != 44)
+    if (ChaveAcessoSemFormatacao(CFe.infCFe.ID).size() != 44)
         throw base::Error(QStringLiteral("O CF-e a cancelar não tem a chave de acesso de 44 dígitos."));
     CFeCanc.PreencherDaVenda(CFe);
     const QByteArray dados = CFeCanc.GerarXML(true);

@@ -37,7 +37,7 @@ bool TCFeW::desde(const char *versao) const
 
 QString TCFeW::ObterNomeArquivo() const
 {
-    return SomenteNumeros(CFe.infCFe.ID) + u"-cfe.xml"_s;
+    return ChaveAcessoSemFormatacao(CFe.infCFe.ID) + u"-cfe.xml"_s;
 }
 
 QString TCFeW::nroAjustado(const QString &nro) const
@@ -80,7 +80,7 @@ void TCFeW::gerarInfCFe()
     if (completo()) {
         atributos += u" versaoSB=\""_s + IntToStrZero(CFe.infCFe.versaoSB, 6) + u'"';
         // The model keeps the bare key; the document's identifier carries the "CFe" prefix.
-        const QString chave = SomenteNumeros(CFe.infCFe.ID);
+        const QString chave = ChaveAcessoSemFormatacao(CFe.infCFe.ID);
         atributos += u" Id=\""_s + (chave.isEmpty() ? QString() : u"CFe"_s + chave) + u'"';
     }
     Gerador.wGrupo(u"infCFe"_s + atributos);
@@ -309,7 +309,7 @@ void GerarAssinaturaCFe(TGerador &gerador, TSignature &s, TpcnTagAssinatura quan
         return;
     // The reference points at the document's identifier, prefix included: the bare digits would
     // reference no element.
-    s.URI = u"#CFe"_s + SomenteNumeros(ID);
+    s.URI = u"#CFe"_s + ChaveAcessoSemFormatacao(ID);
     s.Gerador.Opcoes.IdentarXML = gerador.Opcoes.IdentarXML;
     s.GerarXML();
     gerador.wTexto(s.Gerador.ArquivoFormatoXML);

@@ -278,22 +278,64 @@ QString ExtrairCNPJCPFChaveNFe(const QString &chave)
     return cnpj;
 }
 
-bool ChaveAcessoValidaNFe(const QString &chave)
+QString MotivoChaveAcessoInvalida(const QString &chave)
 {
     const QString d = ChaveAcessoSemFormatacao(chave);
+    // Built only for a key that fails: the check runs on every key read.
+    const auto inicio = [&chave] { return u"Chave de acesso \""_s + TrimFiscal(chave) + u"\" "_s; };
     if (d.size() != 44)
-        return false;
-    // Letters only where the issuer's CNPJ stands (positions 7 to 20), and only upper case.
-    for (qsizetype i = 0; i < d.size(); ++i)
-        if (!(d.at(i) >= u'0' && d.at(i) <= u'9') && !(i >= 6 && i < 20 && d.at(i) >= u'A' && d.at(i) <= u'Z'))
-            return false;
+        return inicio() + u"inválida: tem %1 caracteres, e não 44."_s.arg(d.size());
+    // Letters only in the first twelve characters of the issuer's CNPJ (positions 7 to 18), and
+    // only upper case; the CNPJ's check digits and the rest of the key are digits.
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        const QChar c = d.at(i);
+        const QString posicao = QString::number(i + 1);
+        if (c >= u'a' && c <= u'z')
+            return inicio() + u"inválida: a letra minúscula \"%1\" na posição %2; as letras do CNPJ são maiúsculas."_s
+                                .arg(c).arg(posicao);
+        if (c >= u'0' && c <= u'9')
+            continue;
+        if (i >= 6 && i < 18)
+            continue;
+        if (i == 18 || i == 19)
+            return inicio() + u"inválida: a letra \"%1\" na posição %2, um dígito verificador do CNPJ do emitente; "
+                            "só os doze primeiros caracteres do CNPJ (posições 7 a 18) têm letras."_s
+                                .arg(c).arg(posicao);
+        return inicio() + u"inválida: a letra \"%1\" na posição %2, fora do CNPJ do emitente; só os doze primeiros "
+                        "caracteres do CNPJ (posições 7 a 18) têm letras."_s
+                            .arg(c).arg(posicao);
+    }
     int digito = -1;
-    if (!GerarDigitoChaveNFe(digito, d.left(43)) || digito != d.at(43).unicode() - u'0')
-        return false;
-    if (!ValidarCodigoUF(d.left(2).toInt()) || !ValidarAAMM(d.mid(2, 4)))
-        return false;
+    GerarDigitoChaveNFe(digito, d.left(43));
+    if (digito != d.at(43).unicode() - u'0')
+        return inicio() + u"com dígito verificador errado: o último dígito deveria ser %1, e não %2."_s.arg(digito).arg(d.at(43));
+    if (!ValidarCodigoUF(d.left(2).toInt()))
+        return inicio() + u"inválida: \"%1\" não é o código de uma UF."_s.arg(d.left(2));
+    if (!ValidarAAMM(d.mid(2, 4)))
+        return inicio() + u"inválida: \"%1\" não é um ano e mês (AAMM)."_s.arg(d.mid(2, 4));
     const QString emitente = ExtrairCNPJCPFChaveNFe(d);
-    return emitente.size() == 11 ? ValidarCPF(emitente) : ValidarCNPJ(emitente);
+    const bool cpf = emitente.size() == 11;
+    if (!(cpf ? ValidarCPF(emitente) : ValidarCNPJ(emitente)))
+        return inicio() + u"inválida: o %1 do emitente \"%2\" não confere com os seus dígitos verificadores."_s
+                            .arg(cpf ? u"CPF"_s : u"CNPJ"_s, emitente);
+    return {};
+}
+
+bool ChaveAcessoNoFormato(QStringView chave)
+{
+    if (chave.size() != 44)
+        return false;
+    for (qsizetype i = 0; i < chave.size(); ++i) {
+        const QChar c = chave.at(i);
+        if (!(c >= u'0' && c <= u'9') && !(i >= 6 && i < 18 && c >= u'A' && c <= u'Z'))
+            return false;
+    }
+    return true;
+}
+
+bool ChaveAcessoValidaNFe(const QString &chave)
+{
+    return MotivoChaveAcessoInvalida(chave).isEmpty();
 }
 
 bool ValidarCNPJ(const QString &cnpj)

@@ -27,9 +27,17 @@ QString ChaveAcessoSemFormatacao(const QString &chave);
 // code minus 48 (a digit its value, a CNPJ letter 17 to 42); false unless the key has exactly 43
 // characters (the digit is still set when it has more).
 bool GerarDigitoChaveNFe(int &digito, const QString &chave);
-// 44 characters, digits everywhere but in the issuer's CNPJ (digits or upper-case letters), right
-// check digit, a known state code, month 01-12 and a valid issuer CNPJ/CPF.
+// 44 characters, digits everywhere but in the first twelve of the issuer's CNPJ (positions 7 to
+// 18: digits or upper-case letters; its two check digits are digits), right check digit, a known
+// state code, month 01-12 and a valid issuer CNPJ/CPF.
 bool ChaveAcessoValidaNFe(const QString &chave);
+// The layout's shape of a key as it is written, check digit aside: 44 characters, letters
+// (upper case) only in the twelve of positions 7 to 18.
+bool ChaveAcessoNoFormato(QStringView chave);
+// Why the key (formatting and an Id's prefix aside) is no valid access key, in a sentence that
+// names it: its size, a lower-case letter, a letter out of the CNPJ's first twelve positions, the
+// check digit it should have, the state, month or issuer; empty when it is valid.
+QString MotivoChaveAcessoInvalida(const QString &chave);
 bool ValidarCodigoUF(int codigo);
 bool ValidarAAMM(const QString &aamm);
 QString ExtrairModeloChaveNFe(const QString &chave);

@@ -145,7 +145,7 @@ QString TArquivosConfNFe::GetPathNFe(const QDate &Data, const QString &CNPJ, con
 
 QString TArquivosConfNFe::PastaSchemasNFe()
 {
-    return base::pathJoin(base::schemasFolder(), u"nfe-pl009"_s);
+    return base::pathJoin(base::schemasFolder(), u"nfe-pl010"_s);
 }
 
 QString TArquivosConfNFe::AvisoPastaSchemas(const QString &pasta)

@@ -27,10 +27,9 @@ void TNFeConsulta::SetNFeChave(const QString &valor)
 {
     if (valor == FNFeChave)
         return;
-    const QString digitos = docfiscal::SomenteNumeros(valor);
-    if (!docfiscal::ChaveAcessoValidaNFe(digitos))
-        throw EDAZuNFeException(u"Chave \""_s + valor + u"\" inválida."_s);
-    FNFeChave = digitos;
+    if (const QString motivo = docfiscal::MotivoChaveAcessoInvalida(valor); !motivo.isEmpty())
+        throw EDAZuNFeException(motivo);
+    FNFeChave = docfiscal::ChaveAcessoSemFormatacao(valor);
 }
 
 void TNFeConsulta::Clear()

@@ -133,7 +133,7 @@ QString TDAZuNFe::GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente
     const QString uf = docfiscal::CodigoUFToUF(CUF);
     const QString base = LerURLDeParams(u"NFCe"_s, uf, TipoAmbiente, u"URL-QRCode"_s,
                                         docfiscal::VersaoQrCodeToDbl(versaoQR));
-    const QString chave = docfiscal::SomenteNumeros(AChaveNFe);
+    const QString chave = docfiscal::ChaveAcessoSemFormatacao(AChaveNFe);
     const QString destinatario = Destinatario.trimmed();
     const bool minusculo = CUF == 35 || CUF == 41 || CUF == 50;
     const QString dhEmi = hexadecimal(docfiscal::DataHoraComFuso(DataHoraEmissao, uf), minusculo);
@@ -234,13 +234,15 @@ docfiscal::TSchemaNFe TDAZuNFe::IdentificaSchema(const QString &AXML)
 
 int TDAZuNFe::DigitoChaveContingencia(const QString &chave)
 {
-    const QString digitos = docfiscal::SomenteNumeros(chave);
+    // A recipient's alphanumeric CNPJ counts as the access key counts it: each character its
+    // code minus 48.
+    const QString digitos = docfiscal::ChaveAcessoSemFormatacao(chave);
     if (digitos.size() < 35)
         return 0;
     static const QString pesos = u"43298765432987654329876543298765432"_s;
     int soma = 0;
     for (int i = 0; i < 35; ++i)
-        soma += digitos.at(i).digitValue() * pesos.at(i).digitValue();
+        soma += (digitos.at(i).unicode() - u'0') * pesos.at(i).digitValue();
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }

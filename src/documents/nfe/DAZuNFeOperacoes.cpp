@@ -65,7 +65,7 @@ bool TDAZuNFe::EnviarEvento(qint64 idLote)
         inf.tpAmb = Configuracoes().WebServices().Ambiente;
         if (NotasFiscais().Count() == 0)
             continue;
-        const QString chave = docfiscal::SomenteNumeros(inf.chNFe);
+        const QString chave = docfiscal::ChaveAcessoSemFormatacao(inf.chNFe);
         NotaFiscal *nota = &NotasFiscais()[0];
         if (!chave.isEmpty()) {
             nota = nullptr;
@@ -239,7 +239,7 @@ void TDAZuNFe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, 
         anexos.append(pdf);
     const QString id = EventoNFe().Evento.Count() > 0 ? EventoNFe().Evento[0].InfEvento.id : QString();
     EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &xml,
-                docfiscal::SomenteNumeros(id) + u"-procEventoNFe.xml"_s, sReplyTo);
+                docfiscal::ChaveAcessoSemFormatacao(id) + u"-procEventoNFe.xml"_s, sReplyTo);
 }
 
 void TDAZuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,

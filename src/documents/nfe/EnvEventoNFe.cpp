@@ -252,7 +252,7 @@ bool TNFeEnvEvento::TratarResposta()
         const QString documento = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + DocumentoDoEvento(i, *resposta, versao);
         // The event document is the issuer's proof of the event: saved whatever Arquivos.Salvar says.
         const QString pasta = FPConfiguracoesNFe.Arquivos().GetPathEvento(tipoDoLote, inf.CNPJ, inf.detEvento.IE);
-        const QString nome = SomenteNumeros(inf.id) + u"-procEventoNFe.xml"_s;
+        const QString nome = ChaveAcessoSemFormatacao(inf.id) + u"-procEventoNFe.xml"_s;
         FPDAZuNFe.Gravar(nome, documento, pasta, true);
         resposta->NomeArquivo = QDir(pasta).filePath(nome);
         slot.NomeArquivo = resposta->NomeArquivo;

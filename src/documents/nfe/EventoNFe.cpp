@@ -219,7 +219,7 @@ namespace {
 void gerarInfEvento(TEventoNFe &w, TDAZuXmlNode *evento, TInfEvento &inf)
 {
     using escrita::Campo;
-    inf.id = u"ID"_s + inf.TipoEvento() + SomenteNumeros(inf.chNFe) + IntToStrZero(inf.nSeqEvento, 2);
+    inf.id = u"ID"_s + inf.TipoEvento() + ChaveAcessoSemFormatacao(inf.chNFe) + IntToStrZero(inf.nSeqEvento, 2);
     if (inf.id.size() < 54)
         w.AddAlerta(u"HP07"_s, u"ID"_s, {}, u"ID de Evento inválido"_s);
 

@@ -7,6 +7,7 @@
 #include "documents/nfe/RetEventoNFe.h"
 #include "platform/base/Format.h"
 #include "platform/base/IniFile.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QFileInfo>
 
@@ -165,8 +166,9 @@ void LeitorIni::lerDetalhe(const QString &s, TInfEvento &e, int numeroEvento) co
 void LeitorIni::lerAtores(TDetEvento &d) const
 {
     for (int n = 1; n <= 99; ++n) {
-        const QString numero = SomenteNumeros(texto(u"autXML"_s + IntToStrZero(n, 2), u"CNPJCPF"_s, u"FIM"_s));
-        if (numero.isEmpty())
+        const QString lido = texto(u"autXML"_s + IntToStrZero(n, 2), u"CNPJCPF"_s, u"FIM"_s);
+        const QString numero = fiscalutil::documentoSemPontuacao(lido);
+        if (lido.compare(u"FIM"_s, Qt::CaseInsensitive) == 0 || numero.isEmpty())
             break;
         d.autXML.New()->CNPJCPF = numero;
     }

@@ -7,6 +7,7 @@
 #include "documents/model/RetEnvDFe.h"
 #include "documents/nfe/RetEventoNFe.h"
 #include "platform/base/Error.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QFile>
 
@@ -67,7 +68,8 @@ bool TRetInutNFe::LerXml()
 
 QString TinutNFe::GerarXML()
 {
-    QString documento = SomenteNumeros(CNPJ);
+    // The Id carries the CNPJ as the element does, letters of an alphanumeric one included.
+    const QString documento = fiscalutil::documentoSemPontuacao(CNPJ);
     const bool cpf = cUF == 51 && documento.size() == 11;
     const QString documentoId = cpf ? u"000"_s + documento : documento;
     const int anoCurto = ano > 2000 ? ano - 2000 : ano;
@@ -141,7 +143,7 @@ bool TinutNFe::LerXMLFromString(const QString &AXML)
 
 QString TinutNFe::ObterNomeArquivo() const
 {
-    return SomenteNumeros(ID) + u"-ped-inu.xml"_s;
+    return ChaveAcessoSemFormatacao(ID) + u"-ped-inu.xml"_s;
 }
 
 } // namespace nfe

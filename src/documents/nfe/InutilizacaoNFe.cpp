@@ -140,7 +140,7 @@ QString TNFeInutilizacao::MensagemDoLog()
 
 QString TNFeInutilizacao::PrefixoArquivo()
 {
-    return docfiscal::SomenteNumeros(ID);
+    return docfiscal::ChaveAcessoSemFormatacao(ID);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,7 +85,7 @@ QString TConsSitNFe::GerarXML() const
 
 QString TConsSitNFe::ObterNomeArquivo() const
 {
-    return docfiscal::SomenteNumeros(chNFe) + u"-ped-sit.xml"_s;
+    return docfiscal::ChaveAcessoSemFormatacao(chNFe) + u"-ped-sit.xml"_s;
 }
 
 TConsReciDFe::TConsReciDFe(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg)

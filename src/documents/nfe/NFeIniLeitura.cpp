@@ -9,6 +9,7 @@
 #include "documents/model/FuncoesFiscais.h"
 #include "documents/model/SecaoIni.h"
 #include "platform/base/Error.h"
+#include "platform/fiscalutil/Documento.h"
 
 #include <QTime>
 
@@ -40,15 +41,6 @@ bool preenchido(const SecaoIni &s, const QString &chave)
 bool presente(const SecaoIni &s, const QString &chave)
 {
     return s.tem(chave) && !ehFim(s.texto(chave));
-}
-
-QString digitosDe(const QString &texto)
-{
-    QString d;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
 }
 
 // "0" or empty is no date; a bare time is taken on the zero day.
@@ -348,7 +340,8 @@ void LeitorNFeIni::lerAutXML()
 {
     const auto documento = [this](const QString &nome) {
         const SecaoIni s = secao(nome);
-        return digitosDe(s.texto(u"CNPJ"_s, s.texto(u"CPF"_s, u"CNPJCPF"_s, QString())));
+        const QString lido = s.texto(u"CNPJ"_s, s.texto(u"CPF"_s, u"CNPJCPF"_s, QString()));
+        return ehFim(lido) ? QString() : fiscalutil::documentoSemPontuacao(lido);
     };
     for (int n = 1;; ++n) {
         QString doc = documento(SecaoNumerada(u"autXML"_s, n));

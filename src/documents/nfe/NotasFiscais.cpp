@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Paths.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/security/XmlSignature.h"
 
 #include <QBuffer>
@@ -120,7 +121,7 @@ QString NotaFiscal::Msg() const
 
 QString NotaFiscal::NumID() const
 {
-    return docfiscal::SomenteNumeros(m_nfe->infNFe.ID);
+    return docfiscal::ChaveAcessoSemFormatacao(m_nfe->infNFe.ID);
 }
 
 QString NotaFiscal::GerarXML()
@@ -177,7 +178,7 @@ void NotaFiscal::Assinar()
     if (n.Ide.modelo == 65) {
         const QString destinatario = !n.Dest.idEstrangeiro.isEmpty()
                                          ? n.Dest.idEstrangeiro
-                                         : docfiscal::SomenteNumeros(n.Dest.CNPJCPF).trimmed();
+                                         : fiscalutil::documentoSemPontuacao(n.Dest.CNPJCPF);
         n.infNFeSupl.qrCode = c.GetURLQRCode(n.Ide.cUF, n.Ide.tpAmb, NumID(), destinatario, n.Ide.dEmi,
                                              n.Total.ICMSTot.vNF, n.Total.ICMSTot.vICMS, n.signature.DigestValue,
                                              n.infNFe.Versao);
@@ -359,7 +360,7 @@ bool NotaFiscal::ChaveCorrespondeAosDados() const
     const int cNF = std::max(n.Ide.cNF, 0);
     const QString esperado =
         digitos(n.Ide.cUF, 2) + n.Ide.dEmi.toString(u"yyMM"_s) +
-        docfiscal::SomenteNumeros(n.Emit.CNPJCPF).rightJustified(14, u'0') + digitos(n.Ide.modelo, 2) +
+        fiscalutil::documentoSemPontuacao(n.Emit.CNPJCPF).rightJustified(14, u'0') + digitos(n.Ide.modelo, 2) +
         digitos(n.Ide.serie, 3) + digitos(n.Ide.nNF, 9) + docfiscal::TipoEmissaoToStr(n.Ide.tpEmis) + digitos(cNF, 8);
     return chave.left(43) == esperado;
 }

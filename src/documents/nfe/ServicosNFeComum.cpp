@@ -43,9 +43,9 @@ QString semDeclaracao(const QString &xml)
 
 NotaFiscal *notaDaChave(TNotasFiscais &notas, const QString &chave)
 {
-    const QString digitos = docfiscal::SomenteNumeros(chave);
+    const QString procurada = docfiscal::ChaveAcessoSemFormatacao(chave);
     for (int i = 0; i < notas.Count(); ++i)
-        if (notas[i].NumID() == digitos)
+        if (notas[i].NumID() == procurada)
             return &notas[i];
     return nullptr;
 }

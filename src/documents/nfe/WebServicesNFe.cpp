@@ -14,6 +14,7 @@
 #include "documents/nfe/ServicosNFeComum.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Espera.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/net/SoapClient.h"
 
 #include <QFileInfo>
@@ -623,7 +624,7 @@ void TNFeRetRecepcao::Clear()
     for (int i = 0; FNFeRetorno && i < FNFeRetorno->ProtDFe.Count(); ++i) {
         for (int j = 0; j < FNotasFiscais.Count(); ++j) {
             NotaFiscal &nota = FNotasFiscais[j];
-            if (nota.NumID() != docfiscal::SomenteNumeros(FNFeRetorno->ProtDFe[i].chDFe))
+            if (nota.NumID() != docfiscal::ChaveAcessoSemFormatacao(FNFeRetorno->ProtDFe[i].chDFe))
                 continue;
             docfiscal::TProcNFe &p = nota.NFe().procNFe;
             p.verAplic.clear();
@@ -796,7 +797,7 @@ void TWebServices::Inutiliza(const QString &CNPJ, const QString &AJustificativa,
                              int NumeroInicial, int NumeroFinal)
 {
     TNFeInutilizacao &inut = *FInutilizacao;
-    inut.CNPJ = docfiscal::SomenteNumeros(CNPJ);
+    inut.CNPJ = fiscalutil::documentoSemPontuacao(CNPJ);
     inut.Modelo = Modelo;
     inut.Serie = Serie;
     inut.Ano = Ano;

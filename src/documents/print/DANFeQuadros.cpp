@@ -125,7 +125,8 @@ double DANFeMontagem::quadroDANFE(double x, double y, double largura, double alt
 double DANFeMontagem::quadroChave(double x, double y, double largura, double altura)
 {
     m_d.caixa(QRectF(x, y, largura, altura));
-    // Code 128 of the 44 digits (set C throughout); the human text goes in its own field below.
+    // Code 128 of the key: its digit runs in set C, the letters of an alphanumeric CNPJ in set B;
+    // the human text goes in its own field below.
     if (auto padrao = report::encodeCode128(m_chave)) {
         padrao->humanText.clear();
         m_d.barras(QRectF(x + 2, y + 1.2, largura - 4, 10.5), padrao);

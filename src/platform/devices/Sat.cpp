@@ -8,6 +8,7 @@
 #include "platform/base/Text.h"
 #include "platform/devices/ArquivoLog.h"
 #include "platform/devices/SatBiblioteca.h"
+#include "platform/fiscalutil/Documento.h"
 #include "platform/net/LogMask.h"
 
 #include <QDir>
@@ -20,6 +21,16 @@ namespace {
 // Fields of the answers that carry a CF-e (sale and cancellation).
 constexpr int kCampoBase64 = 6;
 constexpr int kCampoChave = 8;
+
+// The key of the answer's "CFe…" field: its digits and the letters of an alphanumeric CNPJ,
+// without the prefix.
+QString chaveSemPrefixo(const QString &campo)
+{
+    QString chave = fiscalutil::documentoSemPontuacao(campo);
+    while (!chave.isEmpty() && !chave.front().isDigit())
+        chave.remove(0, 1);
+    return chave;
+}
 
 SatParametro inteiro(const char *nome, int valor)
 {
@@ -155,7 +166,7 @@ void Sat::guardaCFe(int indiceBase64, QByteArray &destino, const QString &pasta,
     if (pasta.trimmed().isEmpty())
         return;
     QDir().mkpath(pasta);
-    m_arquivoCFe = base::pathJoin(pasta, prefixo + base::onlyDigits(m_resposta.campo(kCampoChave)) + QStringLiteral(".xml"));
+    m_arquivoCFe = base::pathJoin(pasta, prefixo + chaveSemPrefixo(m_resposta.campo(kCampoChave)) + QStringLiteral(".xml"));
     base::writeFileAtomically(m_arquivoCFe, destino);
 }
 
@@ -163,7 +174,7 @@ QString Sat::AtivarSAT(int subComando, const QString &cnpj, int cUF)
 {
     return executa(QStringLiteral("AtivarSAT"),
                    {inteiro("subComando", subComando), texto("codigoDeAtivacao", codigoDeAtivacao(), true),
-                    texto("CNPJ", base::onlyDigits(cnpj).toLatin1()), inteiro("cUF", cUF)},
+                    texto("CNPJ", fiscalutil::documentoSemPontuacao(cnpj).toLatin1()), inteiro("cUF", cUF)},
                    false);
 }
 
@@ -229,7 +240,7 @@ QString Sat::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
 QString Sat::AssociarAssinatura(const QString &cnpjValue, const QByteArray &assinaturaCNPJs)
 {
     return executa(QStringLiteral("AssociarAssinatura"),
-                   {texto("CNPJvalue", base::onlyDigits(cnpjValue).toLatin1()),
+                   {texto("CNPJvalue", fiscalutil::documentoSemPontuacao(cnpjValue).toLatin1()),
                     texto("assinaturaCNPJs", assinaturaCNPJs, true)});
 }
 

@@ -226,7 +226,9 @@ void Certificate::ensureNotExpired() const
 
 void Certificate::ensureHolder(const QString &documentCnpj) const
 {
-    const QString document = cnpjCharacters(documentCnpj);
+    // Lower-case letters stay in the document's number, so that its check refuses them rather
+    // than a shorter number skipping the comparison.
+    const QString document = fiscalutil::documentoSemPontuacao(documentCnpj);
     const QString holder = cnpjCharacters(cnpj());
     if (document.size() != 14 || holder.size() != 14)
         return;

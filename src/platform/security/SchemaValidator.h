@@ -11,7 +11,7 @@
 
 namespace security {
 
-// The schema file: an absolute path as it is, a relative one ("nfe/schemas/v4_0/nfe_v4.00.xsd")
+// The schema file: an absolute path as it is, a relative one ("nfe-pl010/nfe_v4.00.xsd")
 // below base::schemasFolder().
 QString schemaPath(const QString &schema);
 

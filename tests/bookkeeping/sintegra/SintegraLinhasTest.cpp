@@ -135,6 +135,19 @@ TEST(SintegraLinhas, Registro50_PositionsAndExemptParticipant)
     EXPECT_EQ(linha.mid(51, 4), QStringLiteral("5102"));
 }
 
+// A participant and an informant whose CNPJ has letters: the field holds its fourteen characters
+// as the registry issues them, punctuation stripped and letters kept.
+TEST(SintegraLinhas, AlphanumericCnpj_KeepsItsLetters)
+{
+    Registro50 r = nota50();
+    r.cnpj = QStringLiteral("12.ABC.345/01DE-35");
+    EXPECT_EQ(LinhaRegistro50(r).mid(2, 14), QStringLiteral("12ABC34501DE35"));
+    Registro10 m{QStringLiteral("AB.1CD.2EF/0001-70"), QStringLiteral("ISENTO"), QStringLiteral("EMPRESA NOVA LTDA"),
+                 QStringLiteral("CURITIBA"), QStringLiteral("PR"), QStringLiteral("(41) 3333-4444"),
+                 QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("1"), QDate(2026, 8, 1), QDate(2026, 8, 31)};
+    EXPECT_EQ(LinhaRegistro10(m).mid(2, 14), QStringLiteral("AB1CD2EF000170"));
+}
+
 TEST(SintegraLinhas, Registro53_PositionsAndBlankParticipantIe)
 {
     Registro53 r;

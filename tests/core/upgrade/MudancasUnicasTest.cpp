@@ -368,6 +368,50 @@ TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 6")), 1);
 }
 
+// The programs' schema folder of the older NF-e package (it refuses a CNPJ with letters) becomes
+// the newer package's beside it, in whatever form the setting names it; a folder of the shop's
+// own and an empty setting stay as they are. Once: a folder chosen afterwards is kept.
+TEST_F(MudancasUnicasTest, SchemaFolderOfTheOlderNFePackage_MovesToTheNewerOneOnce)
+{
+    const struct {
+        int empresa;
+        const char *nfce, *nfe;
+        const char *nfceDepois, *nfeDepois;
+    } casos[] = {
+        {1, "/opt/loja/Schemas/nfe-pl009", "/opt/loja/Schemas/nfe-pl009/", "/opt/loja/Schemas/nfe-pl010",
+         "/opt/loja/Schemas/nfe-pl010/"},
+        {2, "C:\\Loja\\schemas\\nfe-pl009\\", "Schemas/nfe-pl009", "C:\\Loja\\schemas\\nfe-pl010\\",
+         "Schemas/nfe-pl010"},
+        {3, "/home/contador/meus-esquemas/nfe-pl009", "", "/home/contador/meus-esquemas/nfe-pl009", ""},
+        {4, "/opt/loja/Schemas/nfe-pl009-antigo", nullptr, "/opt/loja/Schemas/nfe-pl009-antigo", nullptr},
+    };
+    for (const auto &c : casos)
+        executa(QStringLiteral("update or insert into VENDAS_PARAMETROS (EMPRESA, PATHSCHEMAS, PATHSCHEMAS_NFE) "
+                               "values (:E, :C, :N) matching (EMPRESA)"),
+                {{QStringLiteral("E"), c.empresa},
+                 {QStringLiteral("C"), QString::fromLatin1(c.nfce)},
+                 {QStringLiteral("N"), c.nfe ? QVariant(QString::fromLatin1(c.nfe)) : QVariant()}});
+    esqueceVersao(17);
+    conecta();
+
+    atualiza();
+    const auto pastas = [this](int empresa) {
+        return texto(QStringLiteral("select coalesce(PATHSCHEMAS, '<null>') || '|' || coalesce(PATHSCHEMAS_NFE, '<null>') "
+                                    "from VENDAS_PARAMETROS where EMPRESA = %1").arg(empresa));
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.empresa);
+        EXPECT_EQ(pastas(c.empresa),
+                  QString::fromLatin1(c.nfceDepois) + u'|' + (c.nfeDepois ? QString::fromLatin1(c.nfeDepois) : QStringLiteral("<null>")));
+    }
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 17")), 1);
+
+    // A shop that goes back to the older folder by choice keeps it.
+    executa(QStringLiteral("update VENDAS_PARAMETROS set PATHSCHEMAS = '/opt/loja/Schemas/nfe-pl009' where EMPRESA = 1"));
+    atualiza();
+    EXPECT_EQ(pastas(1), QStringLiteral("/opt/loja/Schemas/nfe-pl009|/opt/loja/Schemas/nfe-pl010/"));
+}
+
 TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
 {
     // A column an administrator retyped on purpose after the change was recorded stays so.

@@ -3,6 +3,7 @@
 // and the file name.
 #include "documents/model/CFeCanc.h"
 #include "documents/model/CFeCancW.h"
+#include "documents/model/CFeW.h"
 #include "CFeTestes.h"
 #include "EsquemasFiscais.h"
 
@@ -202,6 +203,23 @@ TEST(CFeCanc, PreencherDaVenda_ChaveCaixaEDocumentoDoComprador)
     EXPECT_EQ(canc.Dest.CNPJCPF, u"11144477735"_s);
     EXPECT_EQ(canc.Emit.IE, venda.Emit.IE);
     EXPECT_EQ(canc.InfAdic.obsFisco.Count(), 0);
+}
+
+// A shop whose CNPJ has letters: its CF-e key keeps them in the cancellation's reference, in the
+// sale's file name and in the cancellation's own Id and file name.
+TEST(CFeCanc, ChaveComCnpjAlfanumerico_LetrasMantidas)
+{
+    const QString chave = u"35260812ABC34501DE35590009000012310000011234"_s;
+    const QString chaveCanc = u"35260812ABC34501DE35590009000012320000022341"_s;
+    TCFe venda;
+    cfetestes::preencherCompleto(venda);
+    venda.infCFe.ID = chave;
+    EXPECT_EQ(TCFeW(venda).ObterNomeArquivo(), chave + u"-cfe.xml"_s);
+    TCFeCanc canc;
+    canc.PreencherDaVenda(venda);
+    EXPECT_EQ(canc.infCFe.chCanc, u"CFe"_s + chave);
+    canc.infCFe.ID = chaveCanc;
+    EXPECT_EQ(TCFeCancW(canc).ObterNomeArquivo(), chaveCanc + u"-can-cfe.xml"_s);
 }
 
 TEST(CFeCanc, ClearSessao_GuardaChaveDispositivoEEmitente)

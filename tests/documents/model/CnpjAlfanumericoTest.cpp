@@ -39,10 +39,10 @@ QString cnpjPelaRegra(const QString &base12)
     return com1 + QString::number(digitoPelaRegra(com1));
 }
 
-// The 4.00 schema of the document: the authorised one (nfeProc) or the NF-e alone.
-QString esquemaDe(const QString &xml)
+// The 4.00 schema of the document in a package (the authorised one, nfeProc, or the NF-e alone).
+QString esquemaDe(const QString &xml, const QString &pacote = u"nfe-pl010"_s)
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+    return esquemas::pastaEsquemas() + u'/' + pacote + u'/' +
            (xml.startsWith(u"<nfeProc"_s) ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
 }
 
@@ -146,9 +146,9 @@ TEST(CnpjAlfanumerico, FieldWriter_WritesItAsCnpjWithItsLetters)
 }
 
 // A published NF-e with its recipient changed to an alphanumeric CNPJ: the writer puts the CNPJ
-// with its letters in <dest>, with no alert; the 4.00 schema in use still takes digits only, and
-// its validation says so on that element and nothing else.
-TEST(CnpjAlfanumerico, Recipient_WrittenAsCnpjAndTheSchemaNamesIt)
+// with its letters in <dest>, with no alert, and the newer schema package the programs validate
+// with takes it; the older package (CNPJ of digits only) refused it on that element alone.
+TEST(CnpjAlfanumerico, Recipient_WrittenAsCnpjAndValidAgainstTheNewerPackage)
 {
     QFile fonte(esquemas::pastaExemplos() + u"/nfe/35180834128745000152550010000474491454651420-nfe.xml"_s);
     ASSERT_TRUE(fonte.open(QIODevice::ReadOnly));
@@ -177,10 +177,62 @@ TEST(CnpjAlfanumerico, Recipient_WrittenAsCnpjAndTheSchemaNamesIt)
     ASSERT_GE(dest, 0);
     EXPECT_EQ(xml.mid(dest, 33), u"<dest><CNPJ>12ABC34501DE35</CNPJ>"_s);
     EXPECT_FALSE(xml.mid(dest, xml.indexOf(u"</dest>"_s) - dest).contains(u"<CPF>"_s));
+    EXPECT_EQ(esquemas::validar(xml.toUtf8(), esquemaDe(xml)), QStringList());
 
-    const QStringList erros = esquemas::validar(xml.toUtf8(), esquemaDe(xml));
-    ASSERT_FALSE(erros.isEmpty());
-    for (const QString &erro : erros)
+    const QStringList antigos = esquemas::Validador(esquemaDe(xml, u"nfe-pl009"_s)).erros(xml.toUtf8());
+    ASSERT_FALSE(antigos.isEmpty());
+    for (const QString &erro : antigos)
         EXPECT_TRUE(erro.contains(u"CNPJ"_s) && erro.contains(u"12ABC34501DE35"_s)) << erro.toStdString();
-    EXPECT_TRUE(erros.join(u'\n').contains(u"[0-9]{14}"_s)) << erros.join(u'\n').toStdString();
+}
+
+// A key that is no access key is refused with a sentence that names it and says what is wrong:
+// the check digit it should have, a lower-case letter, a letter where the CNPJ has its check
+// digits or outside the CNPJ, the size. The alphanumeric key and the numeric one pass.
+TEST(CnpjAlfanumerico, AccessKey_RefusedWithAMessageNamingIt)
+{
+    const QString boa = MontarChaveAcesso(35, QDateTime(QDate(2026, 8, 3), QTime(10, 0)), u"12ABC34501DE35"_s, 55, 1,
+                                          1234, 1, 45465142);
+    ASSERT_EQ(boa.size(), 44);
+    const auto com = [&boa](int posicao, QChar c) {
+        QString k = boa;
+        k[posicao - 1] = c;
+        return k;
+    };
+    // The check digit made right again after a change, so that only the change is at fault.
+    const auto redigitada = [](const QString &k) { return k.left(43) + QString::number(digitoPelaRegra(k.left(43))); };
+    const QChar certo = boa.back(), errado = QChar(u'0' + (certo.digitValue() + 1) % 10);
+    struct Caso {
+        const char *nome;
+        QString chave;
+        QString motivo; // empty: valid
+    } casos[] = {
+        {"alphanumeric key", boa, {}},
+        {"with the Id's prefix and blanks", u"NFe"_s + FormatarChaveEmGrupos(boa), {}},
+        {"published numeric key", u"35180834128745000152550010000474491454651420"_s, {}},
+        {"wrong check digit", boa.left(43) + errado,
+         u"Chave de acesso \"%1\" com dígito verificador errado: o último dígito deveria ser %2, e não %3."_s.arg(
+             boa.left(43) + errado, QString(certo), QString(errado))},
+        {"lower-case letter", com(9, u'a'),
+         u"Chave de acesso \"%1\" inválida: a letra minúscula \"a\" na posição 9; as letras do CNPJ são maiúsculas."_s.arg(
+             com(9, u'a'))},
+        {"letter in the CNPJ's check digits", redigitada(com(19, u'A')),
+         u"Chave de acesso \"%1\" inválida: a letra \"A\" na posição 19, um dígito verificador do CNPJ do emitente; só os "
+         "doze primeiros caracteres do CNPJ (posições 7 a 18) têm letras."_s.arg(redigitada(com(19, u'A')))},
+        {"letter in the last position of the CNPJ", redigitada(com(20, u'B')),
+         u"Chave de acesso \"%1\" inválida: a letra \"B\" na posição 20, um dígito verificador do CNPJ do emitente; só os "
+         "doze primeiros caracteres do CNPJ (posições 7 a 18) têm letras."_s.arg(redigitada(com(20, u'B')))},
+        {"letter outside the CNPJ", redigitada(com(26, u'C')),
+         u"Chave de acesso \"%1\" inválida: a letra \"C\" na posição 26, fora do CNPJ do emitente; só os doze primeiros "
+         "caracteres do CNPJ (posições 7 a 18) têm letras."_s.arg(redigitada(com(26, u'C')))},
+        {"43 characters", boa.left(43), u"Chave de acesso \"%1\" inválida: tem 43 caracteres, e não 44."_s.arg(boa.left(43))},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(MotivoChaveAcessoInvalida(c.chave), c.motivo);
+        EXPECT_EQ(ChaveAcessoValidaNFe(c.chave), c.motivo.isEmpty());
+    }
+    EXPECT_TRUE(ChaveAcessoNoFormato(boa));
+    EXPECT_FALSE(ChaveAcessoNoFormato(com(9, u'a')));
+    EXPECT_FALSE(ChaveAcessoNoFormato(com(19, u'A')));
+    EXPECT_FALSE(ChaveAcessoNoFormato(u"NFe"_s + boa));
 }

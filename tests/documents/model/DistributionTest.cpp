@@ -82,7 +82,7 @@ TEST(Distribution, RequestInItsThreeFormsValidates)
         const QString xml = pedido.Gerador.ArquivoFormatoXML;
         EXPECT_EQ(xml, u"<distDFeInt "_s + kNsAttr + u" versao=\"1.01\"><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor>"
                        u"<CNPJ>34128745000152</CNPJ>"_s + c.grupo + u"</distDFeInt>"_s);
-        EXPECT_EQ(esquemas::validar(xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe-pl009/distDFeInt_v1.01.xsd"_s),
+        EXPECT_EQ(esquemas::validar(xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe-pl010/distDFeInt_v1.01.xsd"_s),
                   QStringList());
     }
 }
@@ -176,7 +176,7 @@ TEST(Distribution, AnswerUnpacksEachDocumentAndTypesIt)
     EXPECT_FALSE(proc.resDFe.xNome.isEmpty());
     EXPECT_GT(proc.resDFe.vNF, base::Currency(0));
     EXPECT_TRUE(proc.XML.startsWith(kDeclaracao + u"<nfeProc"_s));
-    EXPECT_EQ(esquemas::validar(proc.XML.toUtf8(), esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/procNFe_v4.00.xsd"_s),
+    EXPECT_EQ(esquemas::validar(proc.XML.toUtf8(), esquemas::pastaEsquemas() + u"/nfe-pl010/procNFe_v4.00.xsd"_s),
               QStringList());
 
     const TdocZipCollectionItem &ev = r.docZip[2];

@@ -68,13 +68,13 @@ Escrita reescrever(const QString &fonte)
 
 const esquemas::Validador &esquemaProc()
 {
-    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/procNFe_v4.00.xsd"_s);
+    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe-pl010/procNFe_v4.00.xsd"_s);
     return validador;
 }
 
 const esquemas::Validador &esquemaNFe()
 {
-    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s);
+    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s);
     return validador;
 }
 

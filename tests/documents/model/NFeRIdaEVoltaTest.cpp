@@ -78,7 +78,7 @@ TEST(NFeReaderRoundTrip, ReadWriteReadWriteGivesTheSameValidXml)
         if (!e1.alertas.isEmpty())
             std::cout << caminho.toStdString() << ": " << e1.alertas.join(u"; "_s).toStdString() << '\n';
         const bool proc = e1.xml.startsWith(u"<nfeProc"_s);
-        const QString esquema = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+        const QString esquema = esquemas::pastaEsquemas() + u"/nfe-pl010/"_s +
                                 (proc ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
         EXPECT_EQ(esquemas::validar(e1.xml.toUtf8(), esquema), QStringList());
 
@@ -179,7 +179,7 @@ TEST(NFeReaderRoundTrip, CarrierWithoutItsOptionalStateRaisesNoAlert)
     const Escrita semUF = escrever(*nfer::ler(QString(fonte).replace(comUF, u"<xMun>Contagem</xMun></transporta>"_s)));
     EXPECT_FALSE(semUF.alertas.join(u'\n').contains(u"X10"_s)) << semUF.alertas.join(u'\n').toStdString();
     EXPECT_TRUE(semUF.xml.contains(u"<xMun>Contagem</xMun></transporta>"_s));
-    EXPECT_EQ(esquemas::validar(semUF.xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s),
+    EXPECT_EQ(esquemas::validar(semUF.xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s),
               QStringList());
 
     const Escrita errada = escrever(*nfer::ler(QString(fonte).replace(comUF, u"<xMun>Contagem</xMun><UF>ZZ</UF></transporta>"_s)));

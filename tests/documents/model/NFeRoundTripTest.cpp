@@ -131,7 +131,7 @@ void leEscreveConfere(const QString &nome, const QString &fonte)
     const bool semAlertas = escritor.GerarXml();
     const QString xml = escritor.Gerador.ArquivoFormatoXML;
     const bool proc = xml.startsWith(u"<nfeProc"_s);
-    const QString esquema = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s +
+    const QString esquema = esquemas::pastaEsquemas() + u"/nfe-pl010/"_s +
                             (proc ? u"procNFe_v4.00.xsd"_s : u"nfe_v4.00.xsd"_s);
     const QStringList erros = esquemas::validar(xml.toUtf8(), esquema);
     const QStringList origem = comparaveis(valores(fonte)), escrito = comparaveis(valores(xml));

@@ -22,7 +22,7 @@ using Documento = std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)>;
 
 const esquemas::Declaracoes &declaracoes()
 {
-    const QString pasta = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s;
+    const QString pasta = esquemas::pastaEsquemas() + u"/nfe-pl010/"_s;
     static const esquemas::Declaracoes xsd(
         {pasta + u"procNFe_v4.00.xsd"_s, pasta + u"nfe_v4.00.xsd"_s, pasta + u"leiauteNFe_v4.00.xsd"_s});
     return xsd;

@@ -81,7 +81,7 @@ QStringList alertasDeMunicipio(const QStringList &alertas)
 
 QString esquemaNFe()
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s;
+    return esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s;
 }
 
 void enderecoEmit(TNFe &n, int cMun, const QString &xMun, const QString &UF)

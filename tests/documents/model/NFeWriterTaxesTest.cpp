@@ -95,7 +95,7 @@ QString grupoICMS(const QString &xml)
 
 QString esquemaNFe()
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s;
+    return esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s;
 }
 
 // A one-item NF-e of that layout and issuer's regime whose ICMS `preencher` fills, and its writer.

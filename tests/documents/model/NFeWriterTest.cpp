@@ -127,7 +127,7 @@ QString grupo(const QString &xml, const QString &tag)
 
 QString esquemaNFe()
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/nfe_v4.00.xsd"_s;
+    return esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s;
 }
 
 QString alertas(const TNFeW &w)

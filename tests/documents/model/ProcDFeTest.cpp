@@ -60,7 +60,7 @@ TProcDFe novoProc()
 // Valid against the published schema, and the same elements as the published file.
 void conferir(const QString &gerado, const QString &fonte, const QString &nome)
 {
-    const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/procNFe_v4.00.xsd"_s);
+    const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe-pl010/procNFe_v4.00.xsd"_s);
     EXPECT_EQ(validador.erros(gerado.toUtf8()), QStringList());
     testsupport::guardaArtefato(u"procdfe/"_s + nome, gerado.toUtf8());
     const TElementosLidos a = TElementosLidos::DoTexto(gerado);

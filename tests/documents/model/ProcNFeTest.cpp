@@ -24,7 +24,7 @@ QString pastaNFe()
 
 QString esquemaProc()
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/procNFe_v4.00.xsd"_s;
+    return esquemas::pastaEsquemas() + u"/nfe-pl010/procNFe_v4.00.xsd"_s;
 }
 
 QString ler(const QString &caminho)

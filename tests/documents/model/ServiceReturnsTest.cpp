@@ -25,7 +25,7 @@ const QString kChaves[] = {u"35180834128745000152550010000476861118934859"_s,
 
 QString esquemaNFe(const QString &arquivo)
 {
-    return esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/"_s + arquivo;
+    return esquemas::pastaEsquemas() + u"/nfe-pl010/"_s + arquivo;
 }
 
 QString protNFe(const QString &chave, int n)
@@ -169,7 +169,10 @@ TEST(ServiceReturns, RetConsCad_ReadsRegistrationsOfAValidAnswer)
                         cadastro(u"4128745000152"_s, u"LOJA &amp; CIA"_s, true) +
                         cadastro(u"34128745000152"_s, u"FILIAL"_s, false) + cadastro(u"34128745000233"_s, u"OUTRA"_s, true) +
                         u"</infCons></retConsCad>"_s;
-    ASSERT_EQ(esquemas::validar(xml.toUtf8(), esquemas::pastaEsquemas() + u"/nfe-pl009/retConsCad_v2.00.xsd"_s),
+    // An answer of the older package's form, whose CNPJ could lose its leading zero: the newer
+    // package takes fourteen characters only, so the answer is checked (and not kept as an
+    // artefact) against the older one.
+    ASSERT_EQ(esquemas::Validador(esquemas::pastaEsquemas() + u"/nfe-pl009/retConsCad_v2.00.xsd"_s).erros(xml.toUtf8()),
               QStringList());
     TRetConsCad r;
     r.XmlRetorno = xml;

@@ -105,7 +105,7 @@ TEST(FiscalXmlSignature, GerarXML_ReproducesPublishedNFeSignatureAndValidates)
     static const QRegularExpression entreTags(u">\\s+<"_s);
     EXPECT_EQ(s.Gerador.ArquivoFormatoXML, QString(publicado).replace(entreTags, u"><"_s));
 
-    const QString xsd = esquemas::pastaEsquemas() + u"/nfe/schemas/v4_0/xmldsig-core-schema_v1.01.xsd"_s;
+    const QString xsd = esquemas::pastaEsquemas() + u"/nfe-pl010/xmldsig-core-schema_v1.01.xsd"_s;
     EXPECT_EQ(esquemas::validar(s.Gerador.ArquivoFormatoXML.toUtf8(), xsd), QStringList());
 
     TSignature copia;

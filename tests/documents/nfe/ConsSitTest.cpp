@@ -16,7 +16,7 @@ namespace {
 QString resposta(const QString &nome)
 {
     const QString xml = dado(nome);
-    EXPECT_EQ(security::schemaErrors(xml.toUtf8(), QStringLiteral(RIDA_BIN_DIR "/Schemas/nfe/schemas/v4_0/retConsSitNFe_v4.00.xsd")),
+    EXPECT_EQ(security::schemaErrors(xml.toUtf8(), QStringLiteral(RIDA_BIN_DIR "/Schemas/nfe-pl010/retConsSitNFe_v4.00.xsd")),
               QStringList());
     return xml;
 }

@@ -233,7 +233,7 @@ TEST_F(EndpointLookup, BuiltInTable_EveryStateAndServiceResolves)
     TDAZuNFe c;
     const QString fontes = qEnvironmentVariable("RIDA_SOURCE_DIR");
     ASSERT_FALSE(fontes.isEmpty());
-    c.Configuracoes().Arquivos().SetPathSchemas(fontes + u"/schemas/nfe-pl009"_s);
+    c.Configuracoes().Arquivos().SetPathSchemas(fontes + u"/schemas/nfe-pl010"_s);
     const QStringList ufs = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s.split(u' ');
     const QStringList servicos = {u"NfeStatusServico"_s,    u"NfeAutorizacao"_s,       u"NfeRetAutorizacao"_s,
                                   u"NfeInutilizacao"_s,     u"NfeConsultaProtocolo"_s, u"RecepcaoEvento"_s};

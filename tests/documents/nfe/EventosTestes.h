@@ -14,7 +14,7 @@ namespace eventostestes {
 inline const QString kCNPJ = QStringLiteral("78393592000146");
 inline const QString kCPF = QStringLiteral("11144477735");
 // The NF-e event schemas as the programs carry them (bin/Schemas).
-inline const QString kPastaEsquemas = QStringLiteral(RIDA_BIN_DIR "/Schemas/nfe-pl009/");
+inline const QString kPastaEsquemas = QStringLiteral(RIDA_BIN_DIR "/Schemas/nfe-pl010/");
 
 // A valid key of state cUF (35, SP) issued by kCNPJ; `documento` replaces the issuer (a CPF goes in
 // with three zeros in front, as the key carries it).

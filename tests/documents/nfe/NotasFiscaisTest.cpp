@@ -264,7 +264,7 @@ TEST_F(NotasFiscais, SignedDocumentVerifiesAndValidatesWithTheLibrariesTools)
               0)
         << saida.toStdString();
     EXPECT_EQ(executa(u"xmllint"_s,
-                      {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe/schemas/v4_0/nfe_v4.00.xsd"_s), assinado},
+                      {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe-pl010/nfe_v4.00.xsd"_s), assinado},
                       saida),
               0)
         << saida.toStdString();

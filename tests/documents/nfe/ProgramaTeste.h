@@ -40,6 +40,17 @@ inline int executa(const QString &programa, const QStringList &argumentos, QStri
     return p.exitCode();
 }
 
+// The bar and QR codes zbarimg reads in a picture, one text each (what it says about its own
+// set-up goes to its other channel and is left out).
+inline QStringList codigosLidos(const QString &imagem)
+{
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), imagem});
+    if (!p.waitForFinished(-1))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // Every file below `pasta` (its Schemas link aside) whose name ends with `fim`, sorted.
 inline QStringList arquivosSob(const QString &pasta, const QString &fim)
 {

@@ -106,7 +106,7 @@ protected:
     {
         QString saida;
         const int r = executa(u"xmllint"_s,
-                              {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe/schemas/v4_0/"_s + schema), arquivo},
+                              {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe-pl010/"_s + schema), arquivo},
                               saida);
         return r == 0 ? QString() : saida;
     }
@@ -116,7 +116,7 @@ protected:
     {
         QString saida;
         const int r = executa(u"xmllint"_s,
-                              {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe-pl009/"_s + schema), arquivo}, saida);
+                              {u"--noout"_s, u"--schema"_s, pasta.file(u"Schemas/nfe-pl010/"_s + schema), arquivo}, saida);
         return r == 0 ? QString() : saida;
     }
 

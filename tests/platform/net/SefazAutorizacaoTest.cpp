@@ -16,9 +16,9 @@ namespace {
 const QString kAmostra = QStringLiteral("35180834128745000152550010000474491454651420-nfe.xml");
 const QString kChave = QStringLiteral("35180834128745000152550010000474491454651420");
 const QString kOutraAmostra = QStringLiteral("35180834128745000152550010000474641681223493-nfe.xml");
-const QString kRetEnvi = QStringLiteral("nfe-pl009/retEnviNFe_v4.00.xsd");
-const QString kRetReci = QStringLiteral("nfe-pl009/retConsReciNFe_v4.00.xsd");
-const QString kRetSit = QStringLiteral("nfe-pl009/retConsSitNFe_v4.00.xsd");
+const QString kRetEnvi = QStringLiteral("nfe-pl010/retEnviNFe_v4.00.xsd");
+const QString kRetReci = QStringLiteral("nfe-pl010/retConsReciNFe_v4.00.xsd");
+const QString kRetSit = QStringLiteral("nfe-pl010/retConsSitNFe_v4.00.xsd");
 
 QByteArray consultaProtocolo(const QString &chave)
 {

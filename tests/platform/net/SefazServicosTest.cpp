@@ -43,7 +43,7 @@ protected:
     QString autorizaAmostra(const QString &caso)
     {
         const Retorno ret = envia("NFeAutorizacao4", lote({nfeAssinada(kAmostra)}, true), caso,
-                                  "nfe-pl009/retEnviNFe_v4.00.xsd");
+                                  "nfe-pl010/retEnviNFe_v4.00.xsd");
         return valor(elementos(ret.xml, "protNFe").value(0), "nProt");
     }
 
@@ -65,7 +65,7 @@ protected:
 TEST_F(SefazServicos, CancellationEventIsRegisteredOnceThen573)
 {
     const QString nProt = autorizaAmostra("evento-autorizacao");
-    const QString schema = QStringLiteral("nfe-pl009/retEnvEvento_v1.00.xsd");
+    const QString schema = QStringLiteral("nfe-pl010/retEnvEvento_v1.00.xsd");
     const struct {
         const char *caso;
         QString chave;
@@ -91,7 +91,7 @@ TEST_F(SefazServicos, CancellationEventIsRegisteredOnceThen573)
     const Retorno consulta = envia("NFeConsultaProtocolo4",
                                    R"(<consSitNFe xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ>)" +
                                        campo("chNFe", kChave) + "</consSitNFe>",
-                                   "evento-consulta-101", "nfe-pl009/retConsSitNFe_v4.00.xsd");
+                                   "evento-consulta-101", "nfe-pl010/retConsSitNFe_v4.00.xsd");
     EXPECT_EQ(consulta.campo("cStat"), "101");
     EXPECT_EQ(consulta.campo("xMotivo"), "Cancelamento de NF-e homologado");
     const QList<QByteArray> procEventos = elementos(consulta.xml, "procEventoNFe");
@@ -110,7 +110,7 @@ TEST_F(SefazServicos, VoidingANumberRangeAnswers102SignedThen563AndTheNumberIsRe
         campo("tpAmb", "2") + campo("xServ", "INUTILIZAR") + campo("cUF", "35") + campo("ano", "26") +
         campo("CNPJ", kCnpjEmitente) + campo("mod", "55") + campo("serie", "1") + campo("nNFIni", "47448") +
         campo("nNFFin", "47450") + campo("xJust", "Numeracao pulada por falha no sistema emissor") + "</infInut></inutNFe>");
-    const QString schema = QStringLiteral("nfe-pl009/retInutNFe_v4.00.xsd");
+    const QString schema = QStringLiteral("nfe-pl010/retInutNFe_v4.00.xsd");
     const Retorno ret = envia("NFeInutilizacao4", pedido, "inutilizacao-102", schema);
     EXPECT_EQ(ret.campo("cStat"), "102");
     EXPECT_EQ(ret.campo("xMotivo"), "Inutilização de número homologado");
@@ -122,7 +122,7 @@ TEST_F(SefazServicos, VoidingANumberRangeAnswers102SignedThen563AndTheNumberIsRe
     EXPECT_EQ(envia("NFeInutilizacao4", pedido, "inutilizacao-563", schema).campo("cStat"), "563");
 
     const Retorno autorizacao = envia("NFeAutorizacao4", lote({nfeAssinada(kAmostra)}, true), "inutilizada-206",
-                                      "nfe-pl009/retEnviNFe_v4.00.xsd");
+                                      "nfe-pl010/retEnviNFe_v4.00.xsd");
     EXPECT_EQ(valor(elementos(autorizacao.xml, "protNFe").value(0), "cStat"), "206");
     EXPECT_TRUE(sefaz.protocolo(kChave).isEmpty());
 }
@@ -143,7 +143,7 @@ TEST_F(SefazServicos, TaxpayerQueryAnswersFromTheRegister)
     outra.ie = "206021250113", outra.cnpj = "34128745000152", outra.xNome = "OUTRA EMPRESA LTDA";
     sefaz.adicionaContribuinte(outra);
 
-    const QString schema = QStringLiteral("nfe-pl009/retConsCad_v2.00.xsd");
+    const QString schema = QStringLiteral("nfe-pl010/retConsCad_v2.00.xsd");
     const struct {
         const char *caso;
         const char *campoConsulta;
@@ -170,7 +170,7 @@ TEST_F(SefazServicos, TaxpayerQueryAnswersFromTheRegister)
 
 TEST_F(SefazServicos, DistributionHandsTheAuthorisedDocumentToItsRecipient)
 {
-    const QString schema = QStringLiteral("nfe-pl009/retDistDFeInt_v1.01.xsd");
+    const QString schema = QStringLiteral("nfe-pl010/retDistDFeInt_v1.01.xsd");
     const auto pedido = [](const QByteArray &consulta) {
         return R"(<distDFeInt xmlns="http://www.portalfiscal.inf.br/nfe" versao="1.01"><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor>)" +
                campo("CNPJ", kDestinatario) + consulta + "</distDFeInt>";
@@ -199,7 +199,7 @@ TEST_F(SefazServicos, DistributionHandsTheAuthorisedDocumentToItsRecipient)
         EXPECT_EQ(atributo(ret.xml, "docZip", "schema"), "procNFe_v4.00.xsd");
         const QByteArray doc = gunzip(QByteArray::fromBase64(valor(ret.xml, "docZip").toLatin1()));
         testsupport::guardaArtefato(QStringLiteral("sefaz/%1-docZip.xml").arg(c.caso), doc);
-        EXPECT_EQ(erroDeSchema(doc, "nfe-pl009/procNFe_v4.00.xsd"), QString());
+        EXPECT_EQ(erroDeSchema(doc, "nfe-pl010/procNFe_v4.00.xsd"), QString());
         EXPECT_EQ(valor(doc, "chNFe"), kChave);
         EXPECT_EQ(erroDeAssinatura(elementos(doc, "NFe").value(0)), QString());
     }
@@ -209,9 +209,9 @@ TEST_F(SefazServicos, DistributionHandsTheAuthorisedDocumentToItsRecipient)
 // retAdmCscNFCe); the answer codes 150 to 153 are those the client treats as handled.
 TEST_F(SefazServicos, CscAdministrationIssuesListsAndRevokesCodes)
 {
-    const auto pedido = [](const char *indOp, const QByteArray &dados = {}) {
+    const auto pedido = [](const char *indOp, const QByteArray &dados = {}, const char *raiz = "34128745") {
         return R"(<admCscNFCe xmlns="http://www.portalfiscal.inf.br/nfe" versao="1.00"><tpAmb>2</tpAmb>)" +
-               campo("indOp", indOp) + campo("raizCNPJ", "34128745") + dados + "</admCscNFCe>";
+               campo("indOp", indOp) + campo("raizCNPJ", raiz) + dados + "</admCscNFCe>";
     };
     const Retorno novo = envia("CscNFCe", pedido("2"), "csc-novo", {});
     EXPECT_EQ(novo.campo("cStat"), "151");
@@ -228,4 +228,7 @@ TEST_F(SefazServicos, CscAdministrationIssuesListsAndRevokesCodes)
     EXPECT_EQ(envia("CscNFCe", pedido("3", dados), "csc-revoga-de-novo", {}).campo("cStat"), "153");
     EXPECT_TRUE(elementos(envia("CscNFCe", pedido("1"), "csc-consulta-vazia", {}).xml, "dadosCsc").isEmpty());
     EXPECT_EQ(envia("CscNFCe", pedido("9"), "csc-operacao-invalida", {}, true).campo("cStat"), "215");
+    // The root of an alphanumeric CNPJ is taken as the real service takes it; in lower case it is none.
+    EXPECT_EQ(envia("CscNFCe", pedido("2", {}, "12ABC345"), "csc-novo-alfanumerico", {}).campo("cStat"), "151");
+    EXPECT_EQ(envia("CscNFCe", pedido("2", {}, "12abc345"), "csc-raiz-minuscula", {}, true).campo("cStat"), "215");
 }

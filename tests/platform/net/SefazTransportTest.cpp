@@ -20,7 +20,7 @@ namespace {
 
 const QByteArray kStatus =
     R"(<consStatServ xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>)";
-const QString kRetStatus = QStringLiteral("nfe-pl009/retConsStatServ_v4.00.xsd");
+const QString kRetStatus = QStringLiteral("nfe-pl010/retConsStatServ_v4.00.xsd");
 
 } // namespace
 

@@ -157,6 +157,22 @@ TEST(Certificate, AnotherCompanysCertificateIsRefusedBeforeSigning)
     EXPECT_NO_THROW(empresa.ensureNotExpired());
 }
 
+// A company whose CNPJ has letters: its documents and its branches' are its own, another root is
+// another company's, and a number written in lower case is no CNPJ at all.
+TEST(Certificate, AlphanumericHolderIsComparedByItsRoot)
+{
+    A1Options options;
+    options.cnpj = QStringLiteral("12ABC34501DE35");
+    const Certificate empresa = fixtures::a1(options);
+    EXPECT_EQ(empresa.cnpj(), QStringLiteral("12ABC34501DE35"));
+    EXPECT_NO_THROW(empresa.ensureHolder(QStringLiteral("12.ABC.345/01DE-35")));
+    EXPECT_NO_THROW(empresa.ensureHolder(QStringLiteral("12ABC345000269")));  // a branch of the same company
+    EXPECT_EQ(mensagemDe([&] { empresa.ensureHolder(QStringLiteral("12ABC346000122")); }),
+              QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
+    EXPECT_EQ(mensagemDe([&] { empresa.ensureHolder(QStringLiteral("12abc34501de35")); }),
+              QStringLiteral("Erro CNPJ Documento: CNPJ inválido: 12abc34501de35"));
+}
+
 TEST(Certificate, ExpiryFollowsTheClock)
 {
     A1Options options;

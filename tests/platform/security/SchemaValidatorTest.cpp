@@ -30,7 +30,7 @@ struct Amostra {
 
 void PrintTo(const Amostra &a, std::ostream *os) { *os << QFileInfo(a.arquivo).fileName().toStdString(); }
 
-const QString kNFe = QStringLiteral("nfe/schemas/v4_0/");
+const QString kNFe = QStringLiteral("nfe-pl010/");
 const QString kMDFe = QStringLiteral("mdfe/schemas/v3_0/");
 
 std::vector<Amostra> amostras()
@@ -158,7 +158,7 @@ TEST_F(SchemaTest, AWrongFieldGivesLibxmlsMessageNamingTheElementAndLine)
 
 TEST_F(SchemaTest, AMissingSchemaOrABrokenDocumentSaysSo)
 {
-    const QString ausente = QStringLiteral("nfe/schemas/v4_0/naoExiste_v9.99.xsd");
+    const QString ausente = QStringLiteral("nfe-pl010/naoExiste_v9.99.xsd");
     EXPECT_EQ(schemaErrors("<a/>", ausente),
               QStringList{QStringLiteral("Arquivo de esquema não encontrado: ") + base::schemasFolder() + u'/' + ausente});
     const QStringList quebrado = schemaErrors("<nfeProc><NFe>", kNFe + QStringLiteral("procNFe_v4.00.xsd"));

@@ -14,7 +14,7 @@ QDate fimDoMes(QDate inicio)
 }
 
 // One E100 with its E110 and one of each child of the own-operations assessment.
-void apuracaoIcms(TBloco_E &e, QDate inicio)
+void apuracaoIcms(TBloco_E &e, QDate inicio, const QString &chave = "35240111222333000181550010000001231000001231")
 {
     e.RegistroE001New()->IND_MOV = imComDados;
     TRegistroE100 *p = e.RegistroE100New();
@@ -35,7 +35,7 @@ void apuracaoIcms(TBloco_E &e, QDate inicio)
     doc->NUM_DOC = "123";
     doc->DT_DOC = inicio;
     doc->VL_AJ_ITEM = 5;
-    doc->CHV_NFE = "35240111222333000181550010000001231000001231";
+    doc->CHV_NFE = chave;
     e.RegistroE115New()->COD_INF_ADIC = "SP01";
     TRegistroE116 *o = e.RegistroE116New();
     o->COD_OR = "000";
@@ -111,6 +111,16 @@ TEST(SpedBlocoE, AdjustmentDocumentKeyByLayoutAndYear)
         apuracaoIcms(g.sped.Bloco_E(), c.inicio);
         EXPECT_EQ(linhasDoRegistro(g.salva(), "E113"), QStringList{c.e113});
     }
+}
+
+// The key of a document whose issuer's CNPJ has letters goes into the field with its letters.
+TEST(SpedBlocoE, AdjustmentDocumentKeyWithTheIssuersLetters)
+{
+    const QString chave = "35260812ABC34501DE35550010000005001123456788";
+    Gerador g(QDate(2026, 8, 1));
+    g.sped.Bloco_0().Registro0000().COD_VER = vlVersao118;
+    apuracaoIcms(g.sped.Bloco_E(), QDate(2026, 8, 1), chave);
+    EXPECT_EQ(linhasDoRegistro(g.salva(), "E113"), QStringList{"|E113|C1|55|||123|01082026||5,00|" + chave + "|"});
 }
 
 // The obligations to pay: none before layout 003, no reference month in 003, ten fields later;
