@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     benchsupport::monta(*loja);
     core::TDados &d = *loja->dados;
     benchsupport::executa(d, QStringLiteral("update VENDAS_PARAMETROS set VERSAODF = 4 where EMPRESA = 1"));
-    benchsupport::executa(d, QStringLiteral("update PRODUTO set ATIVO = 'S', QTD_ATUAL = 1000000, QTD_FISCAL = 1000000 where CODIGO = 1"));
+    benchsupport::executa(d, QStringLiteral("update PRODUTO set ATIVO = 'S', PR_VENDA = 4.5, QTD_ATUAL = 1000000, QTD_FISCAL = 1000000 where CODIGO = 1"));
     QList<int> usuarios;
     for (int t = 0; t < terminais; ++t)
         usuarios << 11 + t;

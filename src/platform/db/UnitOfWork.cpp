@@ -138,10 +138,11 @@ void unitOfWork(Connection &connection, const std::function<void()> &work)
             if (!isUpdateConflict(e) && !isLockTimeout(e))
                 throw;
             // A wait on a row that ran out reads as an update conflict too (the engine gives the
-            // same codes): a try that waited the whole time-out met a terminal that still holds
-            // the row, not one that has committed.
+            // same codes): a try that waited about the whole time-out (the engine counts it in
+            // whole seconds) met a terminal that still holds the row, not one that has committed.
             const int timeout = lockTimeoutSeconds();
-            const bool timedOut = isLockTimeout(e) || (timeout > 0 && attempt.elapsed() >= qint64(timeout) * 1000 - 100);
+            const bool timedOut =
+                isLockTimeout(e) || (timeout > 0 && attempt.elapsed() >= qint64(std::max(timeout - 1, 0)) * 1000);
             const bool lastTry = timedOut ? ++timeouts >= kLockTimeoutAttempts : ++conflicts >= kConflictAttempts;
             if (lastTry) {
                 noteDuration(elapsed.elapsed());

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace checkoutterminais {
@@ -308,7 +309,10 @@ Conferencia confere(db::Connection &c, const QList<int> &caixas, int vendas, con
             ++semProtocolo;
     compara(r.falhas, s("NFC-e cujo protocolo não é o da SEFAZ"), semProtocolo, 0);
     // Stock and fiscal stock down by what was sold.
-    for (int produto : produtos) {
+    QList<int> vendidosUmaVez = produtos;
+    std::sort(vendidosUmaVez.begin(), vendidosUmaVez.end());
+    vendidosUmaVez.erase(std::unique(vendidosUmaVez.begin(), vendidosUmaVez.end()), vendidosUmaVez.end());
+    for (int produto : vendidosUmaVez) {
         const int vendidos = int(produtos.count(produto)) * esperadas;
         const QString p = QString::number(produto);
         compara(r.falhas, s("estoque do produto ") + p,

@@ -116,7 +116,7 @@ TEST_F(UnitOfWorkTest, LockHeldByAnotherTerminalEndsInAMessageWithTheWorkRolledB
 {
     auto outro = outra();
     outro->execSQL(str("UPDATE T_SALDO SET VALOR = 5 WHERE ID = 1"));
-    db::setLockTimeoutSeconds(1);
+    db::setLockTimeoutSeconds(2);
     auto terminal = outra();
     int execucoes = 0;
     try {
@@ -127,7 +127,7 @@ TEST_F(UnitOfWorkTest, LockHeldByAnotherTerminalEndsInAMessageWithTheWorkRolledB
         });
         ADD_FAILURE() << "no error";
     } catch (const db::DatabaseError &e) {
-        EXPECT_EQ(e.message(), str("Outro terminal está usando os mesmos registros há mais de 1 segundos. A operação foi "
+        EXPECT_EQ(e.message(), str("Outro terminal está usando os mesmos registros há mais de 2 segundos. A operação foi "
                                    "desfeita; tente novamente."));
     }
     EXPECT_EQ(execucoes, db::kLockTimeoutAttempts);
