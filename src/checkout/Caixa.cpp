@@ -12,6 +12,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/db/SqlTemplate.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
@@ -411,25 +412,24 @@ void TfrmCaixa::apagaLinha()
 {
     const int codigo = codigoAtual();
     const int transferencia = int(campo(qryCaixa, "TRANSFERENCIA").asInteger());
-    db::Transaction unidade(m_dados.Conexao);
-    if (transferencia <= 0) {
-        m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where CODIGO = :C"), {{"C", codigo}});
-    } else if (transferencia == 1) {
-        // Every transfer carries the number 1, so the number alone would take every transfer of
-        // the shop with it: the two sides are the row and its mirror, whose document names the
-        // other's code.
-        bool ok = false;
-        const QString doc = campo(qryCaixa, "DOC").asString();
-        const int outro = doc.startsWith(QLatin1String("TRF.")) ? doc.mid(4).toInt(&ok) : 0;
-        m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where TRANSFERENCIA = 1 and (CODIGO = :C or CODIGO = :OUTRO "
-                                               "or DOC = :ESPELHO)"),
-                                {{"C", codigo}, {"OUTRO", ok ? outro : 0}, {"ESPELHO", QStringLiteral("TRF.%1").arg(codigo)}});
-    } else {
-        m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where TRANSFERENCIA = :T and EMPRESA = :E"),
-                                {{"T", transferencia}, {"E", empresa()}});
-    }
-    unidade.commit();
-    m_dados.Conexao.commit();
+    const QString doc = campo(qryCaixa, "DOC").asString();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        if (transferencia <= 0) {
+            m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where CODIGO = :C"), {{"C", codigo}});
+        } else if (transferencia == 1) {
+            // Every transfer carries the number 1, so the number alone would take every transfer of
+            // the shop with it: the two sides are the row and its mirror, whose document names the
+            // other's code.
+            bool ok = false;
+            const int outro = doc.startsWith(QLatin1String("TRF.")) ? doc.mid(4).toInt(&ok) : 0;
+            m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where TRANSFERENCIA = 1 and (CODIGO = :C or CODIGO = :OUTRO "
+                                                   "or DOC = :ESPELHO)"),
+                                    {{"C", codigo}, {"OUTRO", ok ? outro : 0}, {"ESPELHO", QStringLiteral("TRF.%1").arg(codigo)}});
+        } else {
+            m_dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where TRANSFERENCIA = :T and EMPRESA = :E"),
+                                    {{"T", transferencia}, {"E", empresa()}});
+        }
+    });
 }
 
 void TfrmCaixa::Imprimir()

@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace core {
@@ -281,6 +282,8 @@ private:
     bool aprovaLimite(const QString &mensagem);
     base::Currency somaTipos(const QStringList &tipos) const;
     bool concluiPagamentos();
+    // Whether the sale is finished in the database (SITUACAO 'F').
+    bool vendaFinalizada();
     void mostraFinaliza();
     void transmiteOnline();
     terminal::TFrmTEF &formTEF();
@@ -293,7 +296,18 @@ private:
     bool trataAutorizada(nfe::NotaFiscal *nota, const QString &chave, const QString &protocolo, const QString &xml);
     void gravaRetorno(const QString &situacao, bool datas, const QString &chave, const QString &protocolo,
                       const QString &xml);
-    void finalizaFiscal();
+    // Sends the component's document (its key and XML already on the row) and stores the answer;
+    // true when the sale was finished.
+    bool enviaNFCe(nfe::NotaFiscal &nota, const QString &chave);
+    // Queries the key of the document in the component. True: authorised, the sale finished
+    // with it; false: the authority does not hold it; none: no answer. A denied, cancelled or
+    // voided key is stored and raised.
+    std::optional<bool> consultaEnviada(const QString &chave, const QString &assinado);
+    // Settles the row's document stored before a send whose answer never came (the terminal
+    // stopped): queried, then finished with it or the same document sent again.
+    bool retomaEnviada(int codigo, const QString &xml);
+    // Stores the receipt (`recibo`) and finishes the sale as one unit of work.
+    void finalizaFiscal(const std::function<void()> &recibo);
     void abreGaveta();
     void EnviaCFe();
     void GravaRetornoSAT();

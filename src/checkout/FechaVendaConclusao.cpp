@@ -330,6 +330,12 @@ void TfrmFechaVenda::btnConcluirClick()
         ~Reabilita() { b = true; }
     } reabilita{btnConcluirHabilitado};
 
+    // A finished sale is concluded once: a second conclusion would reverse its postings and its
+    // register movement and change the sale behind its receipt.
+    if (vendaFinalizada()) {
+        ui::dialogs().warning(QStringLiteral("Esta venda já foi finalizada e não pode ser concluída novamente."));
+        return;
+    }
     gravaVenda();
     lePagamentos();
     m_totalCartao = TotalCartoes();
@@ -390,6 +396,14 @@ void TfrmFechaVenda::btnConcluirClick()
     AcaoPadrao();
     if (!fechar)
         mostraFinaliza();
+}
+
+bool TfrmFechaVenda::vendaFinalizada()
+{
+    return linha(m_dados.Conexao, QStringLiteral("select SITUACAO from VENDAS_MASTER where CODIGO = :V"), {{"V", venda.codigo}})
+               .value(QStringLiteral("SITUACAO"))
+               .toString()
+               .trimmed() == QLatin1String("F");
 }
 
 bool TfrmFechaVenda::concluiPagamentos()

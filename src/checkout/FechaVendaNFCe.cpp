@@ -28,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/NextKey.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QElapsedTimer>
@@ -149,17 +150,27 @@ void TfrmFechaVenda::cxTransmitirClick()
         // A row that holds a key was issued already: it is never built, sent or issued again
         // from here (the NFC-e screens take care of it), nor are the printers and devices set up
         // again for it.
-        const QVariantMap existente =
-            linha(m_dados.Conexao, u"select first 1 CHAVE, SITUACAO from NFCE_MASTER where FK_VENDA = :V order by CODIGO desc"_s,
-                  {{u"V"_s, venda.codigo}});
-        if (!existente.value(u"CHAVE"_s).toString().trimmed().isEmpty()) {
+        const QVariantMap existente = linha(
+            m_dados.Conexao, u"select first 1 CODIGO, CHAVE, SITUACAO, XML from NFCE_MASTER where FK_VENDA = :V order by CODIGO desc"_s,
+            {{u"V"_s, venda.codigo}});
+        const QString chaveGuardada = existente.value(u"CHAVE"_s).toString().trimmed();
+        if (!chaveGuardada.isEmpty()) {
             m_dados.Conexao.commit();
             const bool finalizada = linha(m_dados.Conexao, u"select SITUACAO from VENDAS_MASTER where CODIGO = :V"_s,
                                           {{u"V"_s, venda.codigo}})
                                         .value(u"SITUACAO"_s)
                                         .toString() == u"F"_s;
+            // An online document (emission type 1 in its key) stored before its send, on a sale
+            // that was never finished: the send's answer never came.
+            const bool semResposta = nfce && existente.value(u"SITUACAO"_s).toString().trimmed() == fiscal::SituacaoNFCe::OffLine &&
+                                     chaveGuardada.size() == 44 && chaveGuardada.at(34) == u'1';
             if (finalizada) {
                 vFinalizou = fechar = true;
+            } else if (semResposta) {
+                terminou = retomaEnviada(existente.value(u"CODIGO"_s).toInt(), existente.value(u"XML"_s).toString());
+                m_dados.Conexao.commit();
+                if (terminou)
+                    vFinalizou = fechar = true;
             } else {
                 ui::dialogs().warning(u"A NFC-e desta venda já foi gerada (situação %1) e não será enviada novamente."_s.arg(
                     existente.value(u"SITUACAO"_s).toString().trimmed()));
@@ -238,41 +249,42 @@ int TfrmFechaVenda::GravaNFCe()
         const int inicial = terminal("NUMERACAO_INICIAL").toInt();
         // Two terminals never draw one number: the number is taken inside the inserting
         // transaction with its claim in NFCE_NUMERACAO, whose key refuses the second terminal's
-        // claim of the same number; that terminal tries again with the next number.
-        db::Transaction t(c);
-        int tentativa = 0;
-        db::retryOnKeyViolation(c, [&] {
-            const int codigo = m_dados.Numerador(u"NFCE_MASTER"_s, u"CODIGO"_s, u"N"_s, {}, {});
-            int numero = inicial > 0 ? inicial : 1;
-            if (!usarInicial || tentativa++ > 0) {
-                // The numbers claimed count with the rows: a claim is never given twice.
-                const int maior = linha(c, u"select coalesce(max(N), 0) as N from (select NUMERO as N from NFCE_MASTER where "
-                                           "SERIE = :S and FKEMPRESA = :E and coalesce(MODELO, '65') = :M union all select NUMERO "
-                                           "from NFCE_NUMERACAO where SERIE = :S and FKEMPRESA = :E and MODELO = :M)"_s,
-                                        {{u"S"_s, serie}, {u"E"_s, fkEmpresa}, {u"M"_s, modelo}})
-                                      .value(u"N"_s)
-                                      .toInt();
-                if (maior > 0)
-                    numero = usarInicial ? std::max(numero, maior + 1) : maior + 1;
-            }
-            c.execSQL(u"insert into NFCE_NUMERACAO (FKEMPRESA, MODELO, SERIE, NUMERO) values (:E, :M, :S, :N)"_s,
-                      {{u"E"_s, fkEmpresa}, {u"M"_s, modelo}, {u"S"_s, serie}, {u"N"_s, numero}});
-            c.execSQL(u"insert into NFCE_MASTER (CODIGO, NUMERO, CNF, SERIE, MODELO, SITUACAO, FK_VENDA, FKEMPRESA, "
-                      "ID_EMITENTE) values (:C, :N, :CNF, :S, :M, 'O', :V, :E, :E)"_s,
-                      {{u"C"_s, codigo},
-                       {u"N"_s, numero},
-                       {u"CNF"_s, QString::number(docfiscal::GerarCodigoAleatorioDFe(numero))},
-                       {u"S"_s, serie},
-                       {u"M"_s, modelo},
-                       {u"V"_s, venda.codigo},
-                       {u"E"_s, fkEmpresa}});
-            m_codigoNFCe = codigo;
+        // claim of the same number; that terminal tries again with the next number. A refused
+        // try gives its claim back, and a wait on another terminal's claim ends at the lock
+        // time-out with the whole claim undone and said.
+        db::unitOfWork(c, [&] {
+            int tentativa = 0;
+            db::retryOnKeyViolation(c, [&] {
+                const int codigo = m_dados.Numerador(u"NFCE_MASTER"_s, u"CODIGO"_s, u"N"_s, {}, {});
+                int numero = inicial > 0 ? inicial : 1;
+                if (!usarInicial || tentativa++ > 0) {
+                    // The numbers claimed count with the rows: a claim is never given twice.
+                    const int maior = linha(c, u"select coalesce(max(N), 0) as N from (select NUMERO as N from NFCE_MASTER where "
+                                               "SERIE = :S and FKEMPRESA = :E and coalesce(MODELO, '65') = :M union all select NUMERO "
+                                               "from NFCE_NUMERACAO where SERIE = :S and FKEMPRESA = :E and MODELO = :M)"_s,
+                                            {{u"S"_s, serie}, {u"E"_s, fkEmpresa}, {u"M"_s, modelo}})
+                                          .value(u"N"_s)
+                                          .toInt();
+                    if (maior > 0)
+                        numero = usarInicial ? std::max(numero, maior + 1) : maior + 1;
+                }
+                c.execSQL(u"insert into NFCE_NUMERACAO (FKEMPRESA, MODELO, SERIE, NUMERO) values (:E, :M, :S, :N)"_s,
+                          {{u"E"_s, fkEmpresa}, {u"M"_s, modelo}, {u"S"_s, serie}, {u"N"_s, numero}});
+                c.execSQL(u"insert into NFCE_MASTER (CODIGO, NUMERO, CNF, SERIE, MODELO, SITUACAO, FK_VENDA, FKEMPRESA, "
+                          "ID_EMITENTE) values (:C, :N, :CNF, :S, :M, 'O', :V, :E, :E)"_s,
+                          {{u"C"_s, codigo},
+                           {u"N"_s, numero},
+                           {u"CNF"_s, QString::number(docfiscal::GerarCodigoAleatorioDFe(numero))},
+                           {u"S"_s, serie},
+                           {u"M"_s, modelo},
+                           {u"V"_s, venda.codigo},
+                           {u"E"_s, fkEmpresa}});
+                m_codigoNFCe = codigo;
+            });
+            if (usarInicial)
+                c.execSQL(u"update VENDAS_TERMINAIS set USAR_NUMERO_INICIAL = 'N' where NOME = :N"_s,
+                          {{u"N"_s, core::TDados::Getcomputer()}});
         });
-        if (usarInicial)
-            c.execSQL(u"update VENDAS_TERMINAIS set USAR_NUMERO_INICIAL = 'N' where NOME = :N"_s,
-                      {{u"N"_s, core::TDados::Getcomputer()}});
-        t.commit();
-        c.commit();
     }
 
     // The header from the sale.
@@ -469,15 +481,18 @@ void TfrmFechaVenda::gravaRetorno(const QString &situacao, bool datas, const QSt
         p.insert(u"D"_s, agora.date());
         p.insert(u"H"_s, agora.time());
     }
-    db::Transaction t(m_dados.Conexao);
-    m_dados.Conexao.execSQL(sql + u" where CODIGO = :C"_s, p);
-    t.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { m_dados.Conexao.execSQL(sql + u" where CODIGO = :C"_s, p); });
 }
 
-void TfrmFechaVenda::finalizaFiscal()
+void TfrmFechaVenda::finalizaFiscal(const std::function<void()> &recibo)
 {
-    FinanceiroVenda(m_dados, venda.codigo).FinalizaVenda(u"S"_s);
+    // The receipt's row, its fiscal stock and the sale's finishing with its register movement are
+    // one unit of work: run again whole when another terminal moved the same products' stock at
+    // the same moment, never half stored.
+    db::unitOfWork(m_dados.Conexao, [&] {
+        recibo();
+        FinanceiroVenda(m_dados, venda.codigo).FinalizaVenda(u"S"_s);
+    });
     ExcluiPagamentosZerados();
 }
 
@@ -487,12 +502,13 @@ bool TfrmFechaVenda::trataAutorizada(nfe::NotaFiscal *nota, const QString &chave
     // queried alone, holds the number).
     if (nota)
         nota->GravarXML();
-    gravaRetorno(fiscal::SituacaoNFCe::Transmitido, true, chave, protocolo, xml);
     core::TDMEstoque *est = estoque ? estoque : core::DMEstoque;
     if (!est)
         throw base::Error(u"O serviço de estoque não foi criado."_s);
-    est->AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
-    finalizaFiscal();
+    finalizaFiscal([&] {
+        gravaRetorno(fiscal::SituacaoNFCe::Transmitido, true, chave, protocolo, xml);
+        est->AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
+    });
     progresso({u"100"_s});
     // The drawer hangs on the receipt printer: the roll prints the DANFE as well then.
     abreGaveta();
@@ -520,12 +536,41 @@ bool TfrmFechaVenda::TransmiteNFCe()
              .isEmpty())
         return false;
     nfe::NotaFiscal &nota = componente.NotasFiscais()[0];
-    // Its key and XML are stored before it leaves (the send signs and validates it): an answer that
-    // never comes can be recovered by the key.
+    // Its key and signed XML are stored before it leaves: an answer that never comes is recovered
+    // by the key, and the document the authority may hold is the one on the row.
+    nota.Assinar();
     const QString chave = nota.NFe().infNFe.ID.mid(3);
     gravaRetorno(fiscal::SituacaoNFCe::OffLine, false, chave, QString(), nota.XML());
     progresso({u"75"_s});
+    return enviaNFCe(nota, chave);
+}
 
+std::optional<bool> TfrmFechaVenda::consultaEnviada(const QString &chave, const QString &assinado)
+{
+    nfe::TDAZuNFe &componente = dmNFe().DAZuNFe;
+    nfe::TNFeConsulta &consulta = componente.WebServices().Consulta();
+    try {
+        componente.Consultar();
+    } catch (const base::Error &) {
+        return std::nullopt;
+    }
+    if (nfe::TDAZuNFe::CstatProcessado(consulta.cStat)) {
+        nfe::NotaFiscal *consultado = componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais()[0] : nullptr;
+        return trataAutorizada(consultado, chave, consulta.Protocolo,
+                               consultado ? fiscal::DocumentoDaNota(*consultado) : assinado);
+    }
+    // Denied, cancelled or voided: what the authority holds is stored and said.
+    if (const std::optional<QString> situacao = fiscal::SituacaoNFCeDaAutorizacao(consulta.cStat);
+        situacao && *situacao != fiscal::SituacaoNFCe::Duplicidade) {
+        gravaRetorno(*situacao, true, chave, consulta.Protocolo, assinado);
+        throw base::Error(u"Retorno:"_s + QString::number(consulta.cStat) + u" - "_s + consulta.XMotivo);
+    }
+    return false;
+}
+
+bool TfrmFechaVenda::enviaNFCe(nfe::NotaFiscal &nota, const QString &chave)
+{
+    nfe::TDAZuNFe &componente = dmNFe().DAZuNFe;
     nfe::TNFeRecepcao &envio = componente.WebServices().Enviar();
     QString falha;
     bool ok = false;
@@ -547,18 +592,20 @@ bool TfrmFechaVenda::TransmiteNFCe()
         if (falha.isEmpty() && !ok && cStat == 0)
             return false;
         if (cStat == 0 && semConexao(falha)) {
+            // The authority may have authorised what it never answered (a lost or late answer):
+            // the key sent is queried first, and only a key it does not hold is issued again in
+            // contingency, under the same number.
+            if (consultaEnviada(chave, nota.XML()).value_or(false))
+                return true;
             ui::dialogs().warning(u"Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!"_s);
             EmiteNFCeOffline(u'T');
             return vFinalizou;
         }
         // The authority answered and refused: nothing of this document stands, so the row goes back
         // to no key and the sale stays open for the operator to mend and send again.
-        {
-            db::Transaction t(m_dados.Conexao);
+        db::unitOfWork(m_dados.Conexao, [&] {
             m_dados.Conexao.execSQL(u"update NFCE_MASTER set CHAVE = null, XML = null where CODIGO = :C"_s, {{u"C"_s, m_codigoNFCe}});
-            t.commit();
-            m_dados.Conexao.commit();
-        }
+        });
         // An error of the issue: the conclusion stops here and does not ask again.
         throw base::Error(cStat > 0 ? retorno : falha);
     }
@@ -573,21 +620,20 @@ bool TfrmFechaVenda::TransmiteNFCe()
         // A query by key alone clears the component's documents: what is needed of this one is
         // read now.
         const QString assinado = nota.XML();
+        if (consultada == chave) {
+            if (consultaEnviada(chave, assinado).value_or(false))
+                return true;
+            // No confirmation: the row is marked a duplicate for the NFC-e screens.
+            gravaRetorno(fiscal::SituacaoNFCe::Duplicidade, true, chave, QString(), assinado);
+            throw base::Error(retorno);
+        }
         nfe::TNFeConsulta &consulta = componente.WebServices().Consulta();
         try {
-            if (consultada == chave)
-                componente.Consultar();
-            else
-                componente.Consultar(consultada);
+            componente.Consultar(consultada);
         } catch (const base::Error &) {
             // No confirmation: the row is marked a duplicate below for the NFC-e screens.
         }
         const bool processada = nfe::TDAZuNFe::CstatProcessado(consulta.cStat);
-        if (processada && consultada == chave) {
-            nfe::NotaFiscal *consultado = componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais()[0] : nullptr;
-            return trataAutorizada(consultado, consultada, consulta.Protocolo,
-                                   consultado ? fiscal::DocumentoDaNota(*consultado) : assinado);
-        }
         // Another key holds the number: its protocol is kept, but that document is not this one
         // (nor known to be this sale's), so the sale is not finished on it; the NFC-e screens
         // settle the row.
@@ -600,6 +646,27 @@ bool TfrmFechaVenda::TransmiteNFCe()
         envio.ProtocoloRetornado.isEmpty() ? nota.XML() : fiscal::DocumentoComProtocolo(nota, envio.XMLProtocolo);
     gravaRetorno(*situacao, true, chave, envio.ProtocoloRetornado, xml);
     throw base::Error(retorno);
+}
+
+bool TfrmFechaVenda::retomaEnviada(int codigo, const QString &xml)
+{
+    // The document went out, or was about to, when the terminal stopped: the authority may hold
+    // it. It is settled as it was sent, before anything else of the sale: the key queried,
+    // authorised → the sale finished with it; unknown → the same document sent again.
+    m_codigoNFCe = codigo;
+    leTerminal();
+    selecionaDanfe(true);
+    dmNFe().ConfiguraNFe(u"NFCe"_s);
+    nfe::TNotasFiscais &notas = dmNFe().DAZuNFe.NotasFiscais();
+    notas.Clear();
+    if (!notas.LoadFromString(xml) || notas.Count() == 0)
+        throw base::Error(u"O XML da NFC-e desta venda não pôde ser lido."_s);
+    notas.Assinar(); // as it was sent (a row stored unsigned is signed as the send signed it)
+    TipoEmissao = u"ON"_s;
+    const QString chave = notas[0].NFe().infNFe.ID.mid(3);
+    if (consultaEnviada(chave, xml).value_or(false))
+        return true;
+    return enviaNFCe(notas[0], chave);
 }
 
 void TfrmFechaVenda::EmiteNFCeOffline(QChar modo)
@@ -661,8 +728,8 @@ void TfrmFechaVenda::EmiteNFCeOffline(QChar modo)
             ui::dialogs().warning(u"Erros encontrados\r"_s + erros + u"\r"_s + u"\r\n"_s + u"\r"_s + u"Tempo: "_s + duracao);
             return fim();
         }
-        gravaRetorno(fiscal::SituacaoNFCe::OffLine, true, nota.NFe().infNFe.ID.mid(3), QString(), nota.XML());
-        finalizaFiscal();
+        finalizaFiscal(
+            [&] { gravaRetorno(fiscal::SituacaoNFCe::OffLine, true, nota.NFe().infNFe.ID.mid(3), QString(), nota.XML()); });
         progresso({u"100"_s});
         vFinalizou = fechar = true;
         try {

@@ -12,6 +12,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -149,44 +150,43 @@ void FinanceiroVenda::lancaCartao(const PagamentoVenda &p, bool credito)
         {"FKVENDA", m_venda},
         {"TRANSFERENCIA", 0},
     };
-    db::Transaction unidade(m_dados.Conexao);
-    Currency somaParcelas, somaTaxas;
-    for (int i = 1; i <= n; ++i) {
-        const bool ultima = i == n;
-        const QDate emissao = credito ? hoje.addDays(qint64(p.intervalo) * i) : hoje.addDays(p.dias);
-        Currency entrada = parcela;
-        somaParcelas += parcela;
-        if (ultima && somaParcelas != p.valor)
-            entrada += p.valor - somaParcelas;
-        QVariantMap linha = comum;
-        linha.insert(QStringLiteral("EMISSAO"), emissao);
-        linha.insert(QStringLiteral("HISTORICO"), historico.left(50));
-        linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(entrada));
-        linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(Currency()));
-        linha.insert(QStringLiteral("TIPO_MOVIMENTO"), credito ? QStringLiteral("CC") : QStringLiteral("CD"));
-        linha.insert(QStringLiteral("FKPLANO"), deEmpresa("ID_PLANO_VENDA"));
-        linha.insert(QStringLiteral("ECARTAO"), credito ? QStringLiteral("C") : QStringLiteral("D"));
-        if (credito)
-            linha.insert(QStringLiteral("FK_CARTAO"), p.idForma);
-        insereCaixa(m_dados, linha);
-        if (taxaParcela > Currency()) {
-            Currency saida = taxaParcela;
-            somaTaxas += taxaParcela;
-            if (ultima && somaTaxas != taxa)
-                saida = (saida + taxa - somaTaxas).round(2);
-            QVariantMap tarifa = comum;
-            tarifa.insert(QStringLiteral("EMISSAO"), emissao);
-            tarifa.insert(QStringLiteral("HISTORICO"), QStringLiteral("VENDA Nº") + venda + QStringLiteral(" - TAXA CARTÃO"));
-            tarifa.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(Currency()));
-            tarifa.insert(QStringLiteral("SAIDA"), QVariant::fromValue(saida));
-            tarifa.insert(QStringLiteral("TIPO_MOVIMENTO"), credito ? QStringLiteral("TC") : QStringLiteral("TD"));
-            tarifa.insert(QStringLiteral("FKPLANO"), deEmpresa("ID_PLANO_TAXA_CARTAO"));
-            tarifa.insert(QStringLiteral("ECARTAO"), credito ? QStringLiteral("C") : QStringLiteral("D"));
-            insereCaixa(m_dados, tarifa);
+    db::unitOfWork(m_dados.Conexao, [&] {
+        Currency somaParcelas, somaTaxas;
+        for (int i = 1; i <= n; ++i) {
+            const bool ultima = i == n;
+            const QDate emissao = credito ? hoje.addDays(qint64(p.intervalo) * i) : hoje.addDays(p.dias);
+            Currency entrada = parcela;
+            somaParcelas += parcela;
+            if (ultima && somaParcelas != p.valor)
+                entrada += p.valor - somaParcelas;
+            QVariantMap linha = comum;
+            linha.insert(QStringLiteral("EMISSAO"), emissao);
+            linha.insert(QStringLiteral("HISTORICO"), historico.left(50));
+            linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(entrada));
+            linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(Currency()));
+            linha.insert(QStringLiteral("TIPO_MOVIMENTO"), credito ? QStringLiteral("CC") : QStringLiteral("CD"));
+            linha.insert(QStringLiteral("FKPLANO"), deEmpresa("ID_PLANO_VENDA"));
+            linha.insert(QStringLiteral("ECARTAO"), credito ? QStringLiteral("C") : QStringLiteral("D"));
+            if (credito)
+                linha.insert(QStringLiteral("FK_CARTAO"), p.idForma);
+            insereCaixa(m_dados, linha);
+            if (taxaParcela > Currency()) {
+                Currency saida = taxaParcela;
+                somaTaxas += taxaParcela;
+                if (ultima && somaTaxas != taxa)
+                    saida = (saida + taxa - somaTaxas).round(2);
+                QVariantMap tarifa = comum;
+                tarifa.insert(QStringLiteral("EMISSAO"), emissao);
+                tarifa.insert(QStringLiteral("HISTORICO"), QStringLiteral("VENDA Nº") + venda + QStringLiteral(" - TAXA CARTÃO"));
+                tarifa.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(Currency()));
+                tarifa.insert(QStringLiteral("SAIDA"), QVariant::fromValue(saida));
+                tarifa.insert(QStringLiteral("TIPO_MOVIMENTO"), credito ? QStringLiteral("TC") : QStringLiteral("TD"));
+                tarifa.insert(QStringLiteral("FKPLANO"), deEmpresa("ID_PLANO_TAXA_CARTAO"));
+                tarifa.insert(QStringLiteral("ECARTAO"), credito ? QStringLiteral("C") : QStringLiteral("D"));
+                insereCaixa(m_dados, tarifa);
+            }
         }
-    }
-    unidade.commit();
-    m_dados.Conexao.commit();
+    });
 }
 
 void FinanceiroVenda::LancaCartaoCredito(const PagamentoVenda &p)
@@ -229,14 +229,13 @@ void FinanceiroVenda::LancaFichaCliente(const PagamentoVenda &p)
         {"FKEMPRESA", empresa()},
         {"BLOQUEADO", QStringLiteral("S")},
     };
-    db::Transaction unidade(m_dados.Conexao);
-    m_dados.InsereNumerado(QStringLiteral("PESSOA_CONTA"), QStringLiteral("CODIGO"), [&](int chave) {
-        QVariantMap valores = linha;
-        valores.insert(QStringLiteral("CODIGO"), chave);
-        m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("PESSOA_CONTA"), valores), valores);
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.InsereNumerado(QStringLiteral("PESSOA_CONTA"), QStringLiteral("CODIGO"), [&](int chave) {
+            QVariantMap valores = linha;
+            valores.insert(QStringLiteral("CODIGO"), chave);
+            m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("PESSOA_CONTA"), valores), valores);
+        });
     });
-    unidade.commit();
-    m_dados.Conexao.commit();
 }
 
 void FinanceiroVenda::LancaTroca()
@@ -277,6 +276,11 @@ void FinanceiroVenda::ConfereFinanceiro()
 
 void FinanceiroVenda::FinalizaVenda(const QString &flag)
 {
+    db::unitOfWork(m_dados.Conexao, [&] { finaliza(flag); });
+}
+
+void FinanceiroVenda::finaliza(const QString &flag)
+{
     // This sale's own NFC-e number, or none: a sale finished without a fiscal receipt never
     // takes the number of another sale's receipt.
     QVariant numero;
@@ -286,21 +290,15 @@ void FinanceiroVenda::FinalizaVenda(const QString &flag)
                        if (!q.isEmpty())
                            numero = campo(q, "NUMERO").value();
                    });
-    db::Transaction unidade(m_dados.Conexao);
     m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO = 'F', FLAG_NFCE = :FLAG, TIPO = 'V', "
                                            "LOTE = :LOTE, NECF = :NECF where CODIGO = :V"),
                             {{"FLAG", flag}, {"LOTE", m_dados.Lote}, {"NECF", numero}, {"V", m_venda}});
     gravaMovimento();
-    unidade.commit();
-    m_dados.Conexao.commit();
 }
 
 void FinanceiroVenda::GravaMovimentoConta()
 {
-    db::Transaction unidade(m_dados.Conexao);
-    gravaMovimento();
-    unidade.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { gravaMovimento(); });
 }
 
 void FinanceiroVenda::gravaMovimento()

@@ -73,6 +73,8 @@ public:
 private:
     void lancaCartao(const PagamentoVenda &p, bool credito);
     void gravaMovimento();
+    // The finishing of the sale, inside the caller's unit of work.
+    void finaliza(const QString &flag);
     bool cartaoNoCaixa();
     int empresa();
     int deEmpresa(const char *coluna);

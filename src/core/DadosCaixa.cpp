@@ -8,6 +8,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QFile>
 
@@ -105,10 +106,8 @@ void TDados::ApagaArquivosRemessa(const QStringList &arquivos)
 void TDados::EstornaFinanceiro(int Codigo)
 {
     // All in one unit: an error leaves the sale as it was, never half reversed.
-    db::Transaction unidade(Conexao);
-    const QStringList arquivos = EstornaFinanceiroSemConfirmar(Codigo);
-    unidade.commit();
-    Conexao.commit();
+    QStringList arquivos;
+    db::unitOfWork(Conexao, [&] { arquivos = EstornaFinanceiroSemConfirmar(Codigo); });
     // The files go once the cancellation is stored: a failed reversal keeps them for the bank.
     ApagaArquivosRemessa(arquivos);
 }

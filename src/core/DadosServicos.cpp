@@ -27,7 +27,10 @@ bool TDados::checanfce(int Codigo)
 {
     try {
         qryConsulta.close();
-        qryConsulta.setSql(QStringLiteral("select NUMERO FROM NFCE_MASTER WHERE FK_VENDA=:ID AND SITUACAO<>'G' AND SITUACAO<>'O'"));
+        // An offline row counts once it holds a key: its document was signed with the sale's items
+        // and may be at the authority (sent, its answer never came) or issued in contingency.
+        qryConsulta.setSql(QStringLiteral("select NUMERO FROM NFCE_MASTER WHERE FK_VENDA=:ID AND SITUACAO<>'G' AND "
+                                          "(SITUACAO<>'O' OR COALESCE(CHAVE, '')<>'')"));
         qryConsulta.paramByName(QStringLiteral("ID")).setAsInteger(Codigo);
         qryConsulta.open();
         // The cursor stays on the first row: callers show its NUMERO in their refusal.

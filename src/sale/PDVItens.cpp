@@ -8,6 +8,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Connection.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QLocale>
@@ -177,11 +178,9 @@ void TFrmPDV::LancaItem(const QString &T, const QString &obs, const Currency &pr
     }
     try {
         // The row, its re-pricing, the totals, the kit rows and the stock moves are one unit of
-        // work: a failure part-way leaves neither the row nor any move behind.
-        db::Transaction unidade(m_dados.Conexao);
-        insereItem(obs, preco, qtd);
-        unidade.commit();
-        m_dados.Conexao.commit();
+        // work: a failure part-way leaves neither the row nor any move behind, and another
+        // terminal's sale of the same product at the same moment runs it again, never refuses it.
+        db::unitOfWork(m_dados.Conexao, [&] { insereItem(obs, preco, qtd); });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message() + QStringLiteral("\r\nEntre em contato com o suporte!"));
         if (qryVenda.active())
@@ -469,10 +468,7 @@ void TFrmPDV::itemBeforeDelete()
 void TFrmPDV::postaItem()
 {
     try {
-        db::Transaction unidade(m_dados.Conexao);
-        qryItem.post();
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { qryItem.post(); });
     } catch (const base::Error &e) {
         if (qryItem.state() != db::DatasetState::Browse)
             qryItem.cancel();
@@ -488,10 +484,7 @@ void TFrmPDV::excluiItem()
     if (!qryItem.active() || qryItem.isEmpty())
         return;
     try {
-        db::Transaction unidade(m_dados.Conexao);
-        qryItem.deleteRecord();
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { qryItem.deleteRecord(); });
     } catch (const base::Error &e) {
         qryItem.refresh();
         ui::dialogs().error(e.message());

@@ -11,6 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Connection.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace sale {
@@ -407,17 +408,16 @@ void TFrmPDV::btnDelItemClick()
     try {
         gravaCabecalho();
         // The row, its stock coming back, its kit rows and the header's new totals: one unit.
-        db::Transaction unidade(m_dados.Conexao);
-        qryItem.deleteRecord();
         const bool deOrigem = qryVenda.fieldByName(s("FK_OS")).asInteger() > 0 || qryVenda.fieldByName(s("FKORCAMENTO")).asInteger() > 0;
-        m_dados.Conexao.execSQL(deOrigem ? QStringLiteral("update VENDAS_MASTER set SUBTOTAL=(select coalesce(sum(VALOR_ITEM), 0) "
-                                                          "from VENDAS_DETALHE where FKVENDA=:V) where CODIGO=:V")
-                                         : QStringLiteral("update VENDAS_MASTER set SUBTOTAL=(select coalesce(sum(VALOR_ITEM), 0) "
-                                                          "from VENDAS_DETALHE where FKVENDA=:V), DESCONTO=0 where CODIGO=:V"),
-                                {{s("V"), venda}});
-        TotalizaVenda(venda);
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            qryItem.deleteRecord();
+            m_dados.Conexao.execSQL(deOrigem ? QStringLiteral("update VENDAS_MASTER set SUBTOTAL=(select coalesce(sum(VALOR_ITEM), 0) "
+                                                              "from VENDAS_DETALHE where FKVENDA=:V) where CODIGO=:V")
+                                             : QStringLiteral("update VENDAS_MASTER set SUBTOTAL=(select coalesce(sum(VALOR_ITEM), 0) "
+                                                              "from VENDAS_DETALHE where FKVENDA=:V), DESCONTO=0 where CODIGO=:V"),
+                                    {{s("V"), venda}});
+            TotalizaVenda(venda);
+        });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
     }

@@ -564,6 +564,29 @@ TEST_F(FechaVendaTest, FinishPageButtonsFollowTheTerminal_F6FinishesTheSale)
     EXPECT_EQ(linhas("select count(*) from CONTAS_MOVIMENTO where FKVENDA=10"), 1);
 }
 
+// F10 on a sale already finished (the screen left open, the key pressed again, any caller) is
+// refused: it would reverse the postings and post them again, and lose the register movement.
+TEST_F(FechaVendaTest, F10_OnAFinishedSaleIsRefusedAndKeepsItsPostingsAndRegisterMovement)
+{
+    terminalFlag("FLAG", "F");
+    checkout::TfrmFechaVenda &t = fecha();
+    paga(Dinheiro, "50");
+    paga(Debito, "43.50");
+    t.btnConcluirClick();
+    ASSERT_EQ(situacao(kVenda), "F");
+    const QString antes = valorDe("select list(CODIGO) from CAIXA where FKVENDA=10");
+    const QString movimento = valorDe("select list(CODIGO || ':' || ENTRADA) from CONTAS_MOVIMENTO where FKVENDA=10");
+    ASSERT_FALSE(movimento.isEmpty());
+    for (int vez = 0; vez < 2; ++vez) {
+        dialogos->expectWarning("Esta venda já foi finalizada e não pode ser concluída novamente.");
+        t.btnConcluirClick();
+    }
+    EXPECT_EQ(valorDe("select list(CODIGO || ':' || ENTRADA) from CONTAS_MOVIMENTO where FKVENDA=10"), movimento);
+    EXPECT_EQ(valorDe("select list(CODIGO) from CAIXA where FKVENDA=10"), antes) << "nothing reversed and posted again";
+    EXPECT_EQ(situacao(kVenda), "F");
+    EXPECT_TRUE(t.btnConcluirHabilitado);
+}
+
 TEST_F(FechaVendaTest, Leaving_NoKeepsPostingsAndCardPayments_YesReversesAndCancels)
 {
     terminalFlag("USA_TEF", "S");

@@ -381,6 +381,30 @@ TEST_F(NFCeVenda, F4_TimedOutIssuesInContingencyWithItsOwnKeyAndPrints)
     EXPECT_EQ(confereXml(61, QStringLiteral("contingencia-nfce.xml"), QStringLiteral("nfe-pl010/nfe_v4.00.xsd")), QString());
 }
 
+// The authority authorised the receipt but its answer never arrived: the key sent is queried and
+// the sale finished with the authorised receipt and its protocol, never issued again offline
+// under the same number.
+TEST_F(NFCeVenda, F4_LostAnswerIsQueriedAndTheAuthorisedReceiptKept)
+{
+    empresaFlag("EXIBE_ESTOQUE_FISCAL", "S");
+    vendaConsumidor(64, {{21, "2", "45.00"}, {22, "1", "3.50"}});
+    sefaz->setFalha(SimuladorSefaz::Falha::PerderUmaResposta);
+    conclui(64, {{Dinheiro, "93.50"}});
+    EXPECT_EQ(linhas("select count(*) from NFCE_MASTER where FK_VENDA = 64"), 1);
+    const QString chave = linhaNFCe("CHAVE", 64);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1")) << "the document sent, not a contingency one";
+    EXPECT_EQ(linhaNFCe("SITUACAO", 64), QStringLiteral("T"));
+    EXPECT_FALSE(sefaz->protocolo(chave).isEmpty());
+    EXPECT_EQ(linhaNFCe("PROTOCOLO", 64), sefaz->protocolo(chave));
+    EXPECT_EQ(linhaNFCe("TOTAL", 64), QStringLiteral("93.5"));
+    EXPECT_EQ(linhas("select count(*) from NFCE_DETALHE d join NFCE_MASTER m on m.CODIGO = d.FKVENDA where m.FK_VENDA = 64"), 2);
+    EXPECT_EQ(vendaSituacao(64), QStringLiteral("F"));
+    EXPECT_EQ(valorDe("select QTD_FISCAL from PRODUTO where CODIGO = 21").toDouble(), 8.0);
+    EXPECT_EQ(confereXml(64, QStringLiteral("resposta-perdida-nfce.xml"), QStringLiteral("nfe/schemas/v4_0/procNFe_v4.00.xsd")),
+              QString());
+}
+
 TEST_F(NFCeVenda, F3_IssuesTheSaleInContingency)
 {
     vendaConsumidor(62, {{21, "1", "45.00"}});

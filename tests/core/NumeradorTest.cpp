@@ -184,22 +184,26 @@ TEST_F(Numerador, SixteenTerminalsLoggingAtOnceLoseNoEntry)
                                                        "where cast(d.HISTORICO as varchar(20)) = m.REGISTRO").toInt(), kTotal);
 }
 
-TEST_F(Numerador, ChecanfceCountsOnlyDocumentsOutsideSavedAndOffline)
+TEST_F(Numerador, ChecanfceCountsDocumentsOutsideSavedAndOfflineWithoutKey)
 {
     const struct {
         int codigo, venda;
         const char *situacao;
         int numero;
-    } notas[] = {{1, 20, "G", 5}, {2, 20, "O", 6}, {3, 21, "T", 77}, {4, 22, "T", 0}};
+    } notas[] = {{1, 20, "G", 5}, {2, 20, "O", 6}, {3, 21, "T", 77}, {4, 22, "T", 0}, {5, 24, "O", 8}};
     for (const auto &n : notas)
         dados->Conexao.execSQL("insert into NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO, FKEMPRESA) values (:C, :V, :S, :N, 1)",
                                {{"C", n.codigo}, {"V", n.venda}, {"S", n.situacao}, {"N", n.numero}});
+    // An offline row holding a key: its document was sent (its answer never came) or issued in
+    // contingency with the sale's items, so it counts.
+    dados->Conexao.execSQL("update NFCE_MASTER set CHAVE = '35261234128745000152650010000000081000000083' where CODIGO = 5");
     dados->Conexao.commit();
     EXPECT_FALSE(dados->checanfce(20));
     EXPECT_TRUE(dados->checanfce(21));
     EXPECT_EQ(dados->qryConsulta.fieldByName("NUMERO").asInteger(), 77) << "callers read the number after it";
     EXPECT_FALSE(dados->checanfce(22));
     EXPECT_FALSE(dados->checanfce(23));
+    EXPECT_TRUE(dados->checanfce(24));
 }
 
 TEST_F(Numerador, VerificaCodigoVendaIsTrueOnlyForAFinishedSale)

@@ -235,6 +235,8 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
         reply.dropConnection = m_estado->falha == Falha::PerderResposta || m_estado->falha == Falha::PerderUmaResposta;
         if (m_estado->falha == Falha::PerderUmaResposta)
             m_estado->falha = Falha::Nenhuma;
+        if (m_estado->falha == Falha::ProcessarETravar)
+            reply.delayMs = kParado;
         return reply;
     } catch (const std::exception &e) {
         return respostaSoap(500, falhaSoap("soap12:Receiver", QString::fromUtf8(e.what())));

@@ -53,6 +53,8 @@ public:
         Travar,          // never answers: the client's time-out ends the exchange
         PerderResposta,  // processes the request (authorises) and closes the connection unanswered
         PerderUmaResposta,  // as PerderResposta for the next request only; the ones after it are answered
+        ProcessarETravar,   // processes the request (authorises) and never answers, as an answer lost in a
+                            // terminal that stopped while it waited
         ErroServidor,    // HTTP 503 with a page of the web server, not SOAP
         FalhaSoap,       // HTTP 500 with a SOAP 1.2 Fault
         Paralisado108,   // the status service answers 108 (paralysed for a short time)

@@ -3,6 +3,7 @@
 
 #include "platform/db/FbSession.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/db/Value.h"
 
 namespace db {
@@ -14,6 +15,14 @@ QString savepointName(int level)
 {
     return QStringLiteral("RIDA_SP%1").arg(level);
 }
+
+// Set while the connection itself ends a transaction for its guards (a restart for the same
+// guard): that is no commit or rollback of a caller's inside a unit of work.
+thread_local int t_ownEnd = 0;
+struct OwnEnd {
+    OwnEnd() { ++t_ownEnd; }
+    ~OwnEnd() { --t_ownEnd; }
+};
 } // namespace
 
 Connection::Connection() : m_session(driver::createFirebirdSession()) {}
@@ -127,6 +136,8 @@ bool Connection::inTransaction() const
 
 void Connection::commit()
 {
+    if (t_ownEnd == 0)
+        detail::refuseInsideUnit(*this, "commit");
     m_session->commit(false);
     m_depth = 0;
     m_dirty = false;
@@ -135,12 +146,15 @@ void Connection::commit()
 
 void Connection::commitRetaining()
 {
+    detail::refuseInsideUnit(*this, "commit");
     m_session->commit(true);
     retained();
 }
 
 void Connection::rollback()
 {
+    if (t_ownEnd == 0)
+        detail::refuseInsideUnit(*this, "rollback");
     m_session->rollback(false);
     m_depth = 0;
     m_dirty = false;
@@ -150,6 +164,7 @@ void Connection::rollback()
 void Connection::restartTransaction()
 {
     const bool guarded = m_depth == 1;
+    const OwnEnd own;
     rollback();
     if (guarded) {
         beginTransaction();
@@ -159,6 +174,7 @@ void Connection::restartTransaction()
 
 void Connection::rollbackRetaining()
 {
+    detail::refuseInsideUnit(*this, "rollback");
     m_session->rollback(true);
     retained();
 }

@@ -2,9 +2,12 @@
 #include "platform/db/FbSession.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/base/BibliotecaAdiada.h"
 
 #include <ibase.h>
+
+#include <vector>
 
 namespace db::fb {
 
@@ -146,15 +149,20 @@ void Session::startTransaction()
         return;
     if (!m_attachment)
         throw DatabaseError(QStringLiteral("Não há conexão com o banco de dados."));
-    // Read committed, so that each statement sees what other programs committed; wait on locks.
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                        isc_tpb_rec_version, isc_tpb_wait};
+    // Read committed, so that each statement sees what other programs committed; wait on locks,
+    // for the connection's lock time-out at most.
+    std::vector<unsigned char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+    if (const int timeout = lockTimeoutSeconds(); timeout > 0) {
+        const auto segundos = quint32(timeout);
+        tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4, (unsigned char)(segundos & 0xff), (unsigned char)((segundos >> 8) & 0xff),
+                               (unsigned char)((segundos >> 16) & 0xff), (unsigned char)((segundos >> 24) & 0xff)});
+    }
     // Read-only connections: a snapshot, so that one transaction's statements agree with each other.
     static const unsigned char tpbLeitura[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
     guarded([&] {
         Status st;
         m_transaction = m_readOnly ? m_attachment->startTransaction(&st, sizeof(tpbLeitura), tpbLeitura)
-                                   : m_attachment->startTransaction(&st, sizeof(tpb), tpb);
+                                   : m_attachment->startTransaction(&st, unsigned(tpb.size()), tpb.data());
     });
 }
 

@@ -48,7 +48,16 @@ void retryOnKeyViolation(Connection &connection, const std::function<void()> &at
     const bool startsClean = !connection.hasPendingWork();
     for (int tried = 1;; ++tried) {
         try {
-            attempt();
+            if (startsClean) {
+                attempt();
+            } else {
+                // A refused try gives back everything it took (a number claimed, a row written
+                // before the refused one), so that no later try keeps a claim another
+                // connection waits on.
+                Savepoint own(connection);
+                attempt();
+                own.commit();
+            }
             return;
         } catch (const DatabaseError &e) {
             if (!e.isKeyViolation() || tried == kKeyAttempts || (mayRetry && !mayRetry()))

@@ -46,8 +46,8 @@ int nextKey(Connection &connection, const NumberedKey &key);
 // without an error, once the refused one had been undone in the same transaction. So when the
 // caller had written nothing before the first try (also under a guard that has written nothing
 // yet), a refused try rolls the whole transaction back and the next one starts clean, for the
-// same guard. Inside the caller's pending writes that is impossible; the try is undone alone (by
-// its own savepoint) as before.
+// same guard. Inside the caller's pending writes that is impossible; each try then runs under a
+// savepoint of its own, so a refused try gives back all it wrote, the caller's earlier work stays.
 void retryOnKeyViolation(Connection &connection, const std::function<void()> &attempt,
                          const std::function<bool()> &mayRetry = {});
 
