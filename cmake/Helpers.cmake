@@ -4,7 +4,12 @@
 # (tests/sped/... -> "sped"), so that `ctest -L sped` runs one area, and with
 # any extra LABELS for a narrower area inside it (`ctest -L net`).
 function(rida_add_test name)
-  cmake_parse_arguments(T "" "LABEL" "LIBS;LABELS" ${ARGN})
+  # QPA: the Qt platform the test runs on (default "offscreen"; "offscreen:configfile=..." gives
+  # it screens of a chosen size).
+  cmake_parse_arguments(T "" "LABEL;QPA" "LIBS;LABELS" ${ARGN})
+  if(NOT T_QPA)
+    set(T_QPA offscreen)
+  endif()
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE testsupport ${T_LIBS} GTest::gtest GTest::gtest_main)
   if(NOT T_LABEL)
@@ -15,7 +20,7 @@ function(rida_add_test name)
   # The environment goes through a launcher: gtest_discover_tests splits a list-valued ENVIRONMENT
   # property into separate words, so that only its first variable would reach the tests.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=${T_QPA};FIREBIRD=${RIDA_FIREBIRD_ROOT};RIDA_TEMPLATE_DB=${RIDA_TEMPLATE_DB};RIDA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   set(labels ${T_LABEL} ${T_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

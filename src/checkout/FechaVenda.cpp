@@ -192,6 +192,21 @@ void TfrmFechaVenda::FormShow()
     RecalculaPagamentos();
     pnlDescontoHabilitado = !venda.daOS() && !venda.doOrcamento();
     pnlRateio = empresa("MOSTRA_RATEIO") == QLatin1String("S");
+    AvisaTeclasDoCupom();
+}
+
+void TfrmFechaVenda::AvisaTeclasDoCupom()
+{
+    // The consumer receipt is issued only through F3 and F4 of the finish page, which this
+    // computer's terminal row shows or hides: a shop that issues one and hides both would sell
+    // without it, unaware.
+    const QString tipo = tipoAplicativo();
+    if (!m_dados.TerminalCaixa || (tipo != QLatin1String("N") && tipo != QLatin1String("S") && tipo != QLatin1String("M")))
+        return;
+    leTerminal();
+    if (terminal("EXIBE_F3") == QLatin1String("S") || terminal("EXIBE_F4") == QLatin1String("S"))
+        return;
+    ui::dialogs().warning(kTeclasDoCupomOcultas);
 }
 
 bool TfrmFechaVenda::FormCloseQuery()

@@ -162,6 +162,12 @@ public:
     void abreVenda(int codigo);
     void FormCreate();
     void FormShow();
+    // The warning of a company with NFC-e, SAT or MF-e whose terminal hides both receipt keys.
+    void AvisaTeclasDoCupom();
+    static inline const QString kTeclasDoCupomOcultas = QStringLiteral(
+        "Este terminal não exibe as teclas do cupom fiscal (F3 - Contingência e F4 - Transmitir): a venda "
+        "não emitirá o cupom por elas. Marque \"Botão F3 - Contingência (NFCe)\" e \"Botão F4 - Transmitir (NFCe)\" "
+        "em Configurações > Terminais, aba Configurações.");
     // Closing (Esc, the cancel button, the window's close): true when the dialog may close.
     bool FormCloseQuery();
 

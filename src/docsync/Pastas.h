@@ -69,4 +69,16 @@ inline constexpr std::array<CampoPasta, 13> kCamposTela = {{
     {"mdfe_upload_xml", "Config. MDFe", "Pasta Arquivos Enviadas"},
 }};
 
+// Where the folder of `chave` is set, for a user who has met it missing: the window's tab and
+// field, and the key of Brimsel.ini. "Config. NFe > Pasta Arquivos Enviadas (Brimsel.ini, [DATA]
+// nfenfce_upload_xml_1)".
+inline QString ondeSeConfigura(const QString &chave)
+{
+    for (const CampoPasta &c : kCamposTela)
+        if (chave == QLatin1String(c.chave))
+            return QString::fromUtf8(c.aba) + QStringLiteral(" > ") + QString::fromUtf8(c.rotulo) +
+                   QStringLiteral(" (Brimsel.ini, [DATA] ") + chave + QLatin1Char(')');
+    return QStringLiteral("Brimsel.ini, [DATA] ") + chave;
+}
+
 } // namespace docsync

@@ -104,7 +104,7 @@ void TProcessa::Execute()
         cache->iniciarExecucao();
     try {
         for (const ChavePasta &c : kOrdemExecucao)
-            ProcessaPasta(pastas.value(QLatin1String(c.chave)), c.endpoint);
+            ProcessaPasta(pastas.value(QLatin1String(c.chave)), c.endpoint, QLatin1String(c.chave));
     } catch (const Interrompido &) {
         // The program is ending: what was not reached waits for its next start.
     }
@@ -113,7 +113,7 @@ void TProcessa::Execute()
     m_store.reset();
 }
 
-void TProcessa::ProcessaPasta(const QString &pasta, int index)
+void TProcessa::ProcessaPasta(const QString &pasta, int index, const QString &chave)
 {
     try {
         m_log.INFO(kClassePasta, QStringLiteral("PROCESSANDO :") + pasta);
@@ -125,7 +125,9 @@ void TProcessa::ProcessaPasta(const QString &pasta, int index)
             linhaMemo(dataHoraMemo() + QStringLiteral(" - Processando Pasta: ") + pasta);
         } else {
             m_log.ERRO(kClassePasta, QStringLiteral("PASTA: ") + pasta + QStringLiteral(" - NÃO EXISTE."));
-            linhaMemo(dataHoraMemo() + QStringLiteral(" - Caminho Inválido ou não Configurado."));
+            // The line names the field to fill before the words the user knows the line by.
+            const QString onde = chave.isEmpty() ? QString() : QStringLiteral(" - ") + ondeSeConfigura(chave);
+            linhaMemo(dataHoraMemo() + onde + QStringLiteral(" - Caminho Inválido ou não Configurado."));
         }
         linhaMemo(QString());
     } catch (const base::Error &e) {

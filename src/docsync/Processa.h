@@ -53,8 +53,9 @@ public:
     // a failing file (unreadable, larger than kTamanhoMaximoArquivo) never stops its folder. The
     // service address must be https.
     void Execute();
-    // One folder and the endpoint its key feeds.
-    void ProcessaPasta(const QString &pasta, int index);
+    // One folder and the endpoint its key feeds; `chave`, the folder's key, names the setting
+    // to look at when the folder is missing.
+    void ProcessaPasta(const QString &pasta, int index, const QString &chave = {});
 
     bool ArquivoJaEnviado(const QString &hash, int index);
     void GravarArquivoEnviado(const QString &hash, int index);

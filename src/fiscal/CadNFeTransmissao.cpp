@@ -22,6 +22,8 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -170,10 +172,23 @@ TransmissaoNFe::Resultado TransmissaoNFe::Transmitir(int codigo)
         return {};
     }
     if (ui::dialogs().question(u"Deseja Visualizar a NFe?"_s, u"NFe"_s))
-        nota.Imprimir();
+        visualiza(nota);
     if (!ui::dialogs().question(u"Deseja Enviar a NFe?"_s, u"NFe"_s))
         return {};
     return envia(n);
+}
+
+void TransmissaoNFe::visualiza(nfe::NotaFiscal &nota)
+{
+    // A look at the document before it goes needs no printer: on the screen where the program
+    // has a preview (whatever the terminal's preview setting), else as the spool's PDF of a
+    // program without printers. Whatever it meets, the sending question follows.
+    try {
+        QScopedValueRollback<bool> previa(m_modulo.LayoutAtual().MostraPreview, true);
+        nota.Imprimir();
+    } catch (const base::Error &erro) {
+        ui::dialogs().warning(u"Não foi possível visualizar a NF-e:\r\n"_s + erro.message());
+    }
 }
 
 void TransmissaoNFe::carregaDocumento(const Nota &n)

@@ -54,6 +54,8 @@ private:
     QVariantMap parametros(int empresa) const;
     bool consultaAntes(const Nota &n, Resultado &r);
     void carregaDocumento(const Nota &n);
+    // "Deseja Visualizar a NFe?" answered yes.
+    void visualiza(nfe::NotaFiscal &nota);
     Resultado envia(const Nota &n);
     Resultado trataResposta(const Nota &n, int cStat, const QString &motivo, const QString &falha);
     Resultado trataConsulta(const Nota &n, const QString &falha);

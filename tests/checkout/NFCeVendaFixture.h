@@ -53,6 +53,9 @@ protected:
         terminalFlag("IMPRIME", "N");
         terminalFlag("USAGAVETA", "N");
         terminalFlag("FLAG", "X");
+        // A terminal set up for the receipt: its keys on the finish page.
+        terminalFlag("EXIBE_F3", "S");
+        terminalFlag("EXIBE_F4", "S");
         nfe = std::make_unique<fiscal::TdmNFe>(*dados);
         nfe->DAZuNFe.SSL().ArquivoCA = sefaz->caFile();
         sat = std::make_unique<fiscal::TDMSat>(*dados);

@@ -103,6 +103,39 @@ protected:
     }
 };
 
+// --- The receipt keys of the finish page ---
+
+// A shop that issues a consumer receipt is told, when the closing opens, that this terminal hides
+// both keys that issue it; a terminal that shows one of them, a cashless desk and a shop without
+// receipts hear nothing.
+TEST_F(NFCeVenda, ClosingOpens_TerminalHidingBothReceiptKeysIsToldWhereToShowThem)
+{
+    const int venda = vendaConsumidor(70, {{21, "1", "45.00"}});
+    struct Caso {
+        const char *nome, *tipo, *f3, *f4;
+        bool caixa, avisa;
+    };
+    for (const Caso &c : {Caso{"NFC-e, both hidden", "N", "N", "N", true, true},
+                          Caso{"SAT, both unset", "S", "", "", true, true},
+                          Caso{"MF-e, both hidden", "M", "N", "N", true, true},
+                          Caso{"NFC-e, F4 shown", "N", "N", "S", true, false},
+                          Caso{"NFC-e, F3 shown", "N", "S", "N", true, false},
+                          Caso{"no receipt", "", "N", "N", true, false},
+                          Caso{"not a cash desk", "N", "N", "N", false, false}}) {
+        SCOPED_TRACE(c.nome);
+        executa("update VENDAS_PARAMETROS set TIPO_APLICATIVO = :T where EMPRESA = 1", {{"T", QString::fromLatin1(c.tipo)}});
+        terminalFlag("EXIBE_F3", QString::fromLatin1(c.f3));
+        terminalFlag("EXIBE_F4", QString::fromLatin1(c.f4));
+        dados->TerminalCaixa = c.caixa;
+        if (c.avisa)
+            dialogos->expectWarning(checkout::TfrmFechaVenda::kTeclasDoCupomOcultas);
+        abre(venda);
+        EXPECT_EQ(dialogos->pending(), 0);
+    }
+    EXPECT_TRUE(checkout::TfrmFechaVenda::kTeclasDoCupomOcultas.contains(QStringLiteral("\"Botão F3 - Contingência (NFCe)\"")));
+    EXPECT_TRUE(checkout::TfrmFechaVenda::kTeclasDoCupomOcultas.contains(QStringLiteral("Configurações > Terminais")));
+}
+
 // --- GravaNFCe ---
 
 TEST_F(NFCeVenda, GravaNFCe_NumberingByTerminalSeriesAndInitialNumber)

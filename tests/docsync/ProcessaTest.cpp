@@ -245,6 +245,21 @@ TEST_F(ProcessaTest, MissingSettingsFile_LogsThirteenMissingFolders_AndUploadsNo
     EXPECT_TRUE(uploads().isEmpty());
 }
 
+// Each missing folder's line names the field of the window and the key of Brimsel.ini to fill,
+// before the words the line is known by.
+TEST_F(ProcessaTest, MissingFolder_TheLineNamesTheSettingToFill)
+{
+    QFile::remove(iniPath());
+    executar();
+    const QStringList linhas = memo().filter(QStringLiteral(" - Caminho Inválido ou não Configurado."));
+    ASSERT_EQ(linhas.size(), 13);
+    EXPECT_TRUE(linhas.first().endsWith(QStringLiteral(
+        " - Config. NFe > Pasta Arquivos Enviadas (Brimsel.ini, [DATA] nfenfce_upload_xml_1) - Caminho Inválido ou não Configurado.")))
+        << linhas.first().toStdString();
+    EXPECT_TRUE(linhas.last().contains(QStringLiteral("Config. NFe > Pasta Arquivos Compra (Brimsel.ini, [DATA] nfe_upload_xml_1)")))
+        << linhas.last().toStdString();
+}
+
 TEST_F(ProcessaTest, FoldersAreTakenInTheirFixedOrder)
 {
     QMap<QString, QString> pastas;

@@ -13,6 +13,9 @@
 #include "fiscal/RelatoErroNFe.h"
 #include "fiscal/ui/CadNFeForm.h"
 #include "documents/nfe/NotasFiscais.h"
+#include "platform/base/Error.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"
 #include "support/Modal.h"
@@ -156,6 +159,34 @@ TEST_F(TransmissaoNFe, F3Autorizada100GravaDoisComChaveProtocoloENfeProc)
     EXPECT_EQ(pedidosDeAutorizacao(), 1);
     // The batch and its answer, each valid against its schema.
     EXPECT_EQ(confereTrafego(u"nfe/salvar"_s), 2);
+}
+
+// In a program with a preview window and printers (the back office), the preview asked for at
+// F3 shows the DANFE on the screen without any printer set, and the send follows with its own
+// answer shown.
+TEST_F(TransmissaoNFe, VisualizarMostraNaTelaSemImpressoraEOEnvioSegue)
+{
+    int previas = 0;
+    QStringList impressoras;
+    const report::PreviewHandler previaAntes = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport> p) {
+        EXPECT_GT(p->pageCount(), 0);
+        ++previas;
+    });
+    const report::PrinterHandler impressoraAntes = report::setPrinterHandler([&](const QString &nome) -> std::unique_ptr<report::Printer> {
+        impressoras << nome;
+        throw base::Error(QStringLiteral("Impressora não encontrada: ") + nome);
+    });
+    const int codigo = entraNota();
+    dialogos->expectQuestion(true, u"Deseja Visualizar a NFe?"_s);
+    dialogos->expectQuestion(true, u"Deseja Enviar a NFe?"_s);
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    EXPECT_FALSE(tela->Transmitir(codigo).fechar);
+    report::setPreviewHandler(previaAntes);
+    report::setPrinterHandler(impressoraAntes);
+    EXPECT_EQ(previas, 1);
+    EXPECT_TRUE(impressoras.isEmpty()) << impressoras.join(u',').toStdString();
+    EXPECT_EQ(coluna(u"SITUACAO"_s, codigo), u"2"_s);
+    EXPECT_EQ(pedidosDeAutorizacao(), 1);
 }
 
 TEST_F(TransmissaoNFe, NaoEnviarGuardaChaveEXmlEFicaAberta)

@@ -92,6 +92,23 @@ TEST_F(JanelasPreVenda, MainWindowShowsItsButtonsAndEscAsksBeforeClosing)
     EXPECT_FALSE(janela.isVisible());
 }
 
+// Esc hides the search result first, as the ticket's own key map says; with no result showing
+// it leaves the ticket as Esc leaves the other screens.
+TEST_F(JanelasPreVenda, TicketEntry_EscHidesTheSearchThenLeaves)
+{
+    presale::TFrmCadPreVenda logica(*dados);
+    presaleui::CadPreVendaForm janela(logica);
+    presaleui::CadPreVendaForm::instalaJanelas(logica, &janela);
+    ativa(janela);
+    digita(janela, "CA");
+    ASSERT_TRUE(janela.gridPesquisa->isVisible());
+    tecla(janela, Qt::Key_Escape);
+    EXPECT_FALSE(janela.gridPesquisa->isVisible());
+    EXPECT_TRUE(janela.isVisible());
+    tecla(janela, Qt::Key_Escape);
+    EXPECT_FALSE(janela.isVisible());
+}
+
 TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
 {
     presale::TFrmCadPreVenda logica(*dados);

@@ -1,4 +1,5 @@
 // Brimsel: the tray program that uploads new fiscal XML files to the accountant document service.
+#include "platform/ui/Aplicacao.h"
 #include "docsync/Configuracao.h"
 #include "docsync/Form1.h"
 #include "docsync/Log.h"
@@ -11,7 +12,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimsel"));
     // The window's close only hides it: the program ends through the tray's "Sair".
     QApplication::setQuitOnLastWindowClosed(false);

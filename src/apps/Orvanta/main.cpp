@@ -1,5 +1,6 @@
 // Orvanta: the tray program that reads the shop's figures and posts them to the web dashboard.
 // It runs beside the back office and may run twice: each copy only reads and posts.
+#include "platform/ui/Aplicacao.h"
 #include "core/BancoIni.h"
 #include "indicators/Configuracao.h"
 #include "indicators/Form1.h"
@@ -14,7 +15,7 @@
 int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvanta"));
     // Hidden in the tray the window is closed; only "Sair da Aplicação" or saving ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 // The point-of-sale terminal program's block: single-instance guard, the data modules in their
 // order, the sale screen as main window (it asks for the operator's login itself, since this is
 // not the back office), the TEF form kept hidden for the whole run, then the message loop.
+#include "platform/ui/Aplicacao.h"
 #include "checkout/ui/ComandosCheckout.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
@@ -101,7 +102,7 @@ bool abreTelaDeVenda(sale::TFrmPDV &logica, saleui::PDVForm &janela)
 int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     ui::InicioPrograma inicio;
     if (const std::optional<int> recusa = inicio.recusaOutraCopia())
         return *recusa;

@@ -1,5 +1,6 @@
 // The pre-sale program's block: single-instance guard, the data module, the main window, the
 // message loop. There is no operator login: the session user stays 0 for the whole run.
+#include "platform/ui/Aplicacao.h"
 #include "core/Dados.h"
 #include "core/DmForte.h"
 #include "presale/ImpressaoPreVenda.h"
@@ -20,7 +21,7 @@
 int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     ui::InicioPrograma inicio;
     if (const std::optional<int> recusa = inicio.recusaOutraCopia())
         return *recusa;

@@ -1,5 +1,6 @@
 // The back office's executable: the exit signals held from the first instruction, the
 // application object, then the program block.
+#include "platform/ui/Aplicacao.h"
 #include "apps/Ridadaroda/ui/Programa.h"
 
 #include "platform/os/SinaisDeSaida.h"
@@ -9,6 +10,6 @@
 int main(int argc, char **argv)
 {
     os::retemSinaisDeSaida();
-    QApplication app(argc, argv);
+    ui::Aplicacao app(argc, argv);
     return backofficeui::executaPrograma();
 }

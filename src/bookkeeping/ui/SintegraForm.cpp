@@ -92,6 +92,7 @@ SintegraForm::SintegraForm(bookkeeping::TfrmSintegra &logica, QWidget *parent) :
     raiz->addWidget(Memo1, 1);
     resize(1000, 620);
     connect(Button1, &QPushButton::clicked, this, &SintegraForm::gera);
+    bindKey(Qt::Key_Escape, [this] { reject(); });
 }
 
 void SintegraForm::showEvent(QShowEvent *event)

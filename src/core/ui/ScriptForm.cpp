@@ -34,6 +34,7 @@ ScriptForm::ScriptForm(TfrmScript &logica, QWidget *parent) : ui::Form(parent), 
     raiz->addWidget(Button1, 0, Qt::AlignRight);
     resize(720, 480);
     connect(Button1, &QPushButton::clicked, this, &ScriptForm::Button1Click);
+    bindKey(Qt::Key_Escape, [this] { reject(); });
 }
 
 void ScriptForm::Button1Click()

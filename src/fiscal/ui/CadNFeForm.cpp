@@ -21,6 +21,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/ValidadorNumero.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -473,6 +474,11 @@ QWidget *CadNFeForm::montaRodape()
     auto *ft = new QHBoxLayout(transp);
     edtTransportador = campo(transp, 9);
     lblTransportador = new QLabel(transp);
+    // The note's numbers and amounts take only what their columns hold.
+    for (auto [e, decimais] : {std::pair{edtProduto, 0}, {edtQtd, 3}, {edtNumero, 0}, {edtCliente, 0}, {edtFrete, 2},
+                               {edtSeguro, 2}, {edtOutras, 2}, {edtDesconto, 2}, {edtQVol, 0}, {edtPesoL, 3},
+                               {edtPesoB, 3}, {edtTransportador, 0}})
+        ui::campoNumerico(e, decimais);
     edtPlaca = campo(transp, 7);
     edtUfPlaca = campo(transp, 2);
     cbTipoFrete = new QComboBox(transp);

@@ -5,7 +5,9 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/DataSource.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Edits.h"
 #include "platform/ui/FieldEditor.h"
+#include "platform/ui/ValidadorNumero.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -26,6 +28,13 @@ FieldLink::FieldLink(DataSource &source, const QString &field, QWidget *control)
     showValue();
 }
 
+const db::Field *FieldLink::field() const
+{
+    if (!m_source || !m_source->dataset().active())
+        return nullptr;
+    return m_source->dataset().findField(m_field);
+}
+
 void FieldLink::showValue()
 {
     if (!m_control || !m_source || m_entering)
@@ -33,6 +42,8 @@ void FieldLink::showValue()
     db::Dataset &ds = m_source->dataset();
     m_showing = true;
     const db::Field *f = ds.active() ? ds.findField(m_field) : nullptr;
+    if (f)
+        validaPeloTipo(f->def());
     m_editor->setFieldValue(f && (!ds.isEmpty() || ds.state() == db::DatasetState::Insert) ? f->value() : QVariant());
     m_showing = false;
     m_pending = false;
@@ -67,8 +78,20 @@ void FieldLink::updateRecord()
     db::Dataset &ds = m_source->dataset();
     if (ds.state() != db::DatasetState::Edit && ds.state() != db::DatasetState::Insert)
         return;
-    m_pending = false;
+    // Still pending when the field refuses the text: the control keeps it, the message says
+    // why, and the row cannot be posted with the old value as if it were the typed one.
     ds.fieldByName(m_field).setValue(m_editor->fieldValue());
+    m_pending = false;
+}
+
+void FieldLink::validaPeloTipo(const db::FieldDef &def)
+{
+    if (m_validado)
+        return;
+    m_validado = true;
+    auto *edit = qobject_cast<Edit *>(m_control.data());
+    if (edit && edit->editMask().isEmpty() && !edit->validator() && db::isNumberType(def.type))
+        edit->setValidator(new ValidadorNumero(def, edit));
 }
 
 bool FieldLink::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,11 @@
 
 class QWidget;
 
+namespace db {
+class Field;
+struct FieldDef;
+}
+
 namespace ui {
 
 class DataSource;
@@ -23,6 +28,8 @@ public:
     FieldLink(DataSource &source, const QString &field, QWidget *control);
 
     const QString &fieldName() const { return m_field; }
+    // The field in the open dataset; null while it is closed.
+    const db::Field *field() const;
     // Writes a pending change into the field now.
     void updateRecord();
     // Shows the field's current value (dropping what was typed and not written).
@@ -34,6 +41,8 @@ private slots:
     void edited();
 
 private:
+    // A number field's edit takes only what its column can hold, once the column is known.
+    void validaPeloTipo(const db::FieldDef &def);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // A window may give back its data sources before its controls: the link then goes quiet.
@@ -45,6 +54,7 @@ private:
     bool m_showing = false;
     bool m_entering = false; // the user's first change is putting the dataset in edit state
     bool m_readOnly = false;
+    bool m_validado = false;
 };
 
 // Binds `control` to `field` and returns the link (owned by the control).

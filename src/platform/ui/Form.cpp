@@ -3,9 +3,16 @@
 
 #include "platform/os/ModalTracker.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/Visual.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -15,6 +22,8 @@
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -90,6 +99,90 @@ void Form::unbindKey(int key, Qt::KeyboardModifiers modifiers)
 
 void Form::setEnterAsTab(QWidget *control, bool on) { control->setProperty(kEnterAsTab, on); }
 
+namespace {
+
+// The widgets a layout item places, its sub-layouts' too.
+void widgetsDoItem(QLayoutItem *item, QList<QWidget *> &saida)
+{
+    if (QWidget *w = item->widget()) {
+        saida << w;
+    } else if (QLayout *l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i)
+            widgetsDoItem(l->itemAt(i), saida);
+    }
+}
+
+// Whether `item` is a bar of buttons (and labels): no field, list or tab among what it places.
+bool barraDeBotoes(QLayoutItem *item)
+{
+    QList<QWidget *> widgets;
+    widgetsDoItem(item, widgets);
+    bool botao = false;
+    for (QWidget *w : widgets) {
+        QList<QWidget *> todos = w->findChildren<QWidget *>();
+        todos.prepend(w);
+        for (QWidget *c : todos) {
+            if (qobject_cast<QAbstractButton *>(c))
+                botao = true;
+            else if (qobject_cast<QLineEdit *>(c) || qobject_cast<QAbstractScrollArea *>(c) || qobject_cast<QComboBox *>(c)
+                     || qobject_cast<QTabWidget *>(c) || qobject_cast<QAbstractSpinBox *>(c))
+                return false;
+        }
+    }
+    return botao;
+}
+
+// Puts every item of the window's column but the button bar at its foot into a scroll area.
+void rolaCorpo(QWidget *janela)
+{
+    auto *raiz = qobject_cast<QBoxLayout *>(janela->layout());
+    if (!raiz || (raiz->direction() != QBoxLayout::TopToBottom) || janela->findChild<QScrollArea *>(QStringLiteral("corpoRolavel")))
+        return;
+    const int ultimo = raiz->count() - 1;
+    const int fim = ultimo > 0 && barraDeBotoes(raiz->itemAt(ultimo)) ? ultimo : raiz->count();
+    if (fim <= 0)
+        return;
+    auto *corpo = new QWidget;
+    auto *colunas = new QVBoxLayout(corpo);
+    colunas->setContentsMargins(0, 0, 0, 0);
+    colunas->setSpacing(raiz->spacing());
+    QWidget *rolagem = comRolagem(corpo, janela);
+    rolagem->setObjectName(QStringLiteral("corpoRolavel"));
+    // What shows now shows again after the move, and the field that had the focus keeps it: a
+    // widget given a new parent hides and loses the focus.
+    QPointer<QWidget> foco = janela->focusWidget();
+    QList<std::pair<QWidget *, bool>> visiveis;
+    for (int i = 0; i < fim; ++i) {
+        const int esticar = raiz->stretch(0);
+        QLayoutItem *item = raiz->takeAt(0);
+        QList<QWidget *> widgets;
+        widgetsDoItem(item, widgets);
+        for (QWidget *w : widgets)
+            visiveis.append({w, !w->isHidden()});
+        if (QWidget *w = item->widget()) {
+            colunas->addWidget(w, esticar, item->alignment());
+            delete item;
+        } else if (QLayout *l = item->layout()) {
+            l->setParent(nullptr);
+            colunas->addLayout(l, esticar);
+        } else {
+            colunas->addItem(item);
+            colunas->setStretch(colunas->count() - 1, esticar);
+        }
+    }
+    raiz->insertWidget(0, rolagem, 1);
+    rolagem->show();
+    for (const auto &[w, visivel] : visiveis)
+        w->setVisible(visivel);
+    if (foco)
+        foco->setFocus();
+}
+
+} // namespace
+
+// Every window opens inside the free area of its screen (a 1024 x 768 shop screen). One larger
+// than that area is made to fit it; where its layout cannot be that small, its body scrolls and
+// its button bar stays below it in sight.
 void Form::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -99,13 +192,33 @@ void Form::showEvent(QShowEvent *event)
     if (!tela)
         return;
     const QRect area = tela->availableGeometry();
-    const QSize cabe = area.size() - (frameGeometry().size() - size()); // the title bar and borders too
-    if (width() <= cabe.width() && height() <= cabe.height())
+    const QSize bordas = frameGeometry().size() - size(); // the title bar and borders too
+    const QSize cabe = area.size() - bordas;
+    if (width() > cabe.width() || height() > cabe.height()) {
+        // Taller (or wider) than the screen even at its least: the body scrolls, the buttons stay.
+        if (minimumSizeHint().height() > cabe.height() || minimumSizeHint().width() > cabe.width())
+            rolaCorpo(this);
+        if (layout())
+            layout()->activate(); // the window's least size is its new layout's
+        resize(size().boundedTo(cabe).expandedTo(minimumSizeHint().boundedTo(cabe)));
+        const QSize janela = size() + bordas;
+        move(area.x() + std::max(0, (area.width() - janela.width()) / 2),
+             area.y() + std::max(0, (area.height() - janela.height()) / 2));
         return;
-    resize(size().boundedTo(cabe));
-    const QSize janela = frameGeometry().size();
-    move(area.x() + (area.width() - janela.width()) / 2, area.y() + (area.height() - janela.height()) / 2);
+    }
+    // Inside the screen's free area, never above or left of it (a window centred over a taller
+    // owner would open with its title bar out of reach).
+    const QSize janela = size() + bordas;
+    QPoint canto = frameGeometry().topLeft();
+    if (!area.contains(QRect(canto, janela))) {
+        canto.setX(std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() + 1 - janela.width())));
+        canto.setY(std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() + 1 - janela.height())));
+        if (QRect(canto, janela).height() > area.height() || QRect(canto, janela).width() > area.width())
+            canto = area.topLeft();
+        move(canto);
+    }
 }
+
 
 int Form::showModal()
 {

@@ -436,6 +436,12 @@ bool CadPreVendaForm::formKeyDown(QKeyEvent *event)
         return ui::Form::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_Escape:
+        // Esc hides the search result first; with none showing it leaves the ticket, as the
+        // window's close does.
+        if (!gridPesquisa->isVisible()) {
+            close();
+            return true;
+        }
         if (gridPesquisa->hasFocus()) {
             edtBusca->clear();
             edtBusca->setFocus();

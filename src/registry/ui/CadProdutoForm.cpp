@@ -241,6 +241,15 @@ QWidget *CadProdutoForm::cabecalho()
         grade->addWidget(c.controle, (i / 3) * 2 + 1, i % 3);
         ++i;
     }
+    // Enter goes the way the screen reads, so that a barcode scanned after the description lands
+    // in the product's own barcode before the box's; the GTIN button is the mouse's.
+    QWidget *anterior = controle(QStringLiteral("DESCRICAO"));
+    for (const char *c : {"TIPO", "CODBARRA", "COD_BARRA_ATACADO", "REFERENCIA"}) {
+        QWidget *proximo = controle(QString::fromLatin1(c));
+        setTabOrder(anterior, proximo);
+        anterior = proximo;
+    }
+    btnConsultaGtin->setFocusPolicy(Qt::ClickFocus);
     return caixa;
 }
 
@@ -628,6 +637,18 @@ void CadProdutoForm::executa(const std::function<void()> &handler)
     sincroniza();
 }
 
+bool CadProdutoForm::gravaCampos()
+{
+    try {
+        for (ui::FieldLink *l : m_links)
+            l->updateRecord();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        return false;
+    }
+    return true;
+}
+
 void CadProdutoForm::sincroniza()
 {
     for (ui::FieldLink *l : m_links)
@@ -736,9 +757,10 @@ bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         for (const auto &[f, handler] : kAoSair)
             if (watched == controle(QString::fromLatin1(f))) {
-                for (ui::FieldLink *l : m_links)
-                    l->updateRecord();
-                executa([this, h = handler] { (m_logica.*h)(); });
+                // A value the field refuses is told and stays on the screen as typed; the
+                // field's own handler runs on what the row holds.
+                if (gravaCampos())
+                    executa([this, h = handler] { (m_logica.*h)(); });
                 break;
             }
     }

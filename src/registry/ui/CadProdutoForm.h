@@ -93,6 +93,8 @@ private:
     ui::DatasetModel *modelo(db::Query &q);
     void linha(QFormLayout *form, const QString &rotulo, QWidget *controle);
     void executa(const std::function<void()> &handler);
+    // Writes what the controls hold into the row; false, with the message, when a field refuses it.
+    bool gravaCampos();
     void sincroniza();
     void gravar();
     void sair();

@@ -27,8 +27,12 @@ QWidget *Ficha::campo(QFormLayout *layout, const QString &nome, const QString &r
     }
     case Tipo::Cidade: {
         auto *c = new ui::LookupCombo(pai);
-        if (m_cidades)
+        if (m_cidades) {
+            // 5,570 names: each with its state, found by typing a part of it or the IBGE code.
             c->setListSource(m_cidades, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+            c->setListFields({QStringLiteral("DESCRICAO"), QStringLiteral("UF")}, QStringLiteral(" - "));
+            c->setSearchable(true);
+        }
         w = c;
         break;
     }

@@ -113,6 +113,21 @@ TEST_F(JanelasSintegra, SintegraWindowGeneratesAndShowsTheLines)
     EXPECT_TRUE(form.MaskEdit2->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
+// The Sintegra window has no exit button: Esc leaves it, as it leaves the other screens.
+TEST_F(JanelasSintegra, SintegraWindowLeavesWithEsc)
+{
+    documentos();
+    bookkeeping::TfrmSintegra logica(connection(), sessao);
+    bookkeepingui::SintegraForm form(logica);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.MaskEdit1->setFocus();
+    testsupport::tecla(form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
 TEST_F(JanelasSintegra, InventoryWindowKeysAndGrid)
 {
     documentos();

@@ -17,6 +17,7 @@
 #include "support/Screenshot.h"
 #include "support/SimuladorSat.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -206,6 +207,29 @@ TEST_F(Terminais, PrinterPorts_SerialThenRawPrintersThenTheUsualDevices)
     EXPECT_EQ(balanca.first(), QStringLiteral("/dev/ttyS0"));
     for (const QString &p : balanca)
         EXPECT_LE(p.size(), 10) << p.toStdString();
+}
+
+// The finish page's receipt keys are set on the first tab by their captions, and saved.
+TEST_F(Terminais, Window_TheReceiptKeysAreSetByTheirCaptions)
+{
+    core::TfrmTerminais &t = abreTerminais();
+    coreui::TerminaisForm janela(t);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    janela.tabs->setCurrentIndex(0);
+    for (auto [coluna, caption] : {std::pair{"EXIBE_F3", "Botão F3 - Contingência (NFCe)"}, {"EXIBE_F4", "Botão F4 - Transmitir (NFCe) "}}) {
+        SCOPED_TRACE(coluna);
+        auto *c = janela.findChild<QCheckBox *>(QString::fromLatin1(coluna));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->text(), QString::fromUtf8(caption));
+        EXPECT_TRUE(c->isVisibleTo(&janela));
+        c->setChecked(false);
+        c->click();
+    }
+    dialogos->expectInformation(QStringLiteral("Dados gravados com sucesso!"));
+    testsupport::tecla(janela, Qt::Key_F10);
+    EXPECT_EQ(gravado(QStringLiteral("EXIBE_F3"), core::TDados::Getcomputer()), QStringLiteral("S"));
+    EXPECT_EQ(gravado(QStringLiteral("EXIBE_F4"), core::TDados::Getcomputer()), QStringLiteral("S"));
 }
 
 TEST_F(Terminais, Window_TabsListHalfSheetAndKeys_Screenshots)

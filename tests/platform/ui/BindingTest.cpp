@@ -1,15 +1,22 @@
 // Data-aware controls bound to a real query: shown values, typed values written on focus
-// loss and before posting, check boxes storing 'S'/'N', lookup combos storing the key.
+// loss and before posting, number fields taking only numbers, check boxes storing 'S'/'N',
+// lookup combos storing the key; the application object that keeps errors in the event loop.
 #include "platform/ui/Edits.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/ValidadorNumero.h"
+#include "platform/base/Error.h"
 
 #include "ProdutoDatabase.h"
 #include "QtPrinters.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -209,3 +216,144 @@ TEST(ImageBoxTest, KeepsPictureBytesAndRefusesOtherFiles)
 }
 
 } // namespace
+
+// A number field takes only what its column holds: the letters of a slip are refused as they
+// are typed, the rest of what was typed stays.
+TEST_F(BindingTest, NumberField_RefusesLettersAsTheyAreTyped)
+{
+    preco->setFocus();
+    preco->selectAll();
+    QTest::keyClicks(preco, QStringLiteral("1x2,3a4"));
+    EXPECT_EQ(preco->text(), QStringLiteral("12,34"));
+    obs->setFocus();
+    EXPECT_EQ(query.fieldByName("ACRESCIMO").asCurrency(), base::Currency::fromString(QStringLiteral("12,34")));
+    query.cancel();
+}
+
+// What a field refuses (here past the edit's check) is told when the field is left, stays on the
+// screen as typed, and the row is never posted with the old value as if it were the new one.
+TEST_F(BindingTest, RefusedValue_StaysOnTheScreenAndStopsThePost)
+{
+    testsupport::ScriptedDialogs dialogos;
+    preco->setFocus();
+    preco->setValidator(nullptr);
+    preco->selectAll();
+    QTest::keyClicks(preco, QStringLiteral("abc"));
+    dialogos.expectError(QStringLiteral("'abc' não é um valor válido para o campo ACRESCIMO."));
+    obs->setFocus();
+    EXPECT_EQ(preco->text(), QStringLiteral("abc"));
+    EXPECT_EQ(query.state(), db::DatasetState::Edit);
+    EXPECT_THROW(query.post(), base::Error);
+    EXPECT_EQ(query.state(), db::DatasetState::Edit);
+    query.cancel();
+    query.close();
+    query.open();
+    EXPECT_EQ(query.fieldByName("ACRESCIMO").asCurrency(), base::Currency::fromString(QStringLiteral("2,5")));
+}
+
+struct CasoNumero {
+    db::FieldType tipo;
+    int escala;
+    const char *texto;
+    QValidator::State esperado;
+};
+
+TEST(ValidadorNumeroTest, TakesWhatTheColumnHolds)
+{
+    using S = QValidator::State;
+    using T = db::FieldType;
+    const CasoNumero casos[] = {
+        {T::Integer, 0, "123", S::Acceptable},        {T::Integer, 0, "-12", S::Acceptable},
+        {T::Integer, 0, "-", S::Intermediate},        {T::Integer, 0, "", S::Intermediate},
+        {T::Integer, 0, "12a", S::Invalid},           {T::Integer, 0, "1,5", S::Invalid},
+        {T::Integer, 0, "2147483648", S::Invalid},    {T::SmallInt, 0, "32767", S::Acceptable},
+        {T::SmallInt, 0, "40000", S::Invalid},        {T::Numeric, 2, "1.234,56", S::Acceptable},
+        {T::Numeric, 2, "12,5", S::Acceptable},       {T::Numeric, 2, "0012,5", S::Acceptable},
+        {T::Numeric, 2, "1,2,3", S::Invalid},         {T::Numeric, 2, "R$ 1", S::Invalid},
+        {T::Numeric, 2, "abc", S::Invalid},           {T::Numeric, 2, "1.2.3", S::Intermediate},
+        {T::Numeric, 2, "99999999999999", S::Acceptable}, {T::Numeric, 2, "999999999999999", S::Invalid},
+        {T::Numeric, 6, "0,123456", S::Acceptable},   {T::Double, 0, "3,25", S::Acceptable},
+    };
+    for (const CasoNumero &c : casos) {
+        SCOPED_TRACE(c.texto);
+        db::FieldDef def;
+        def.name = QStringLiteral("VALOR");
+        def.type = c.tipo;
+        def.scale = c.escala;
+        ui::ValidadorNumero v(def, nullptr);
+        QString texto = QString::fromUtf8(c.texto);
+        int pos = int(texto.size());
+        EXPECT_EQ(v.validate(texto, pos), c.esperado);
+    }
+}
+
+// The floor under every handler: an error that leaves an event filter reaches the user as a
+// message and the program goes on with the next event.
+TEST(AplicacaoTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn)
+{
+    struct Falha : QObject {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::User)
+                throw base::Error(QStringLiteral("O filtro falhou."));
+            return false;
+        }
+    } falha;
+    testsupport::ScriptedDialogs dialogos;
+    QWidget alvo;
+    alvo.installEventFilter(&falha);
+    dialogos.expectError(QStringLiteral("O filtro falhou."));
+    QEvent evento(QEvent::User);
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&alvo, &evento));
+    EXPECT_EQ(dialogos.pending(), 0);
+    QEvent outro(QEvent::User);
+    dialogos.expectError(QStringLiteral("O filtro falhou."));
+    EXPECT_NO_THROW(QCoreApplication::sendEvent(&alvo, &outro));
+}
+
+// The city picker over the shipped IBGE list (its names kept without accents, as the database's
+// trigger stores them): each name with its state, found by a part of it typed with or without
+// accents, or chosen at once by its IBGE code; what matches nothing is dropped.
+TEST_F(BindingTest, SearchableLookup_CitiesByNameWithoutAccentsOrByIbgeCode)
+{
+    CommittingQuery cidades(connection());
+    cidades.setSql(QStringLiteral("select CODIGO, DESCRICAO, UF from CIDADE order by DESCRICAO"));
+    ui::DataSource fonte(cidades);
+    ui::DatasetModel modelo(fonte);
+    cidades.open();
+    ASSERT_EQ(modelo.rowCount(), 5570);
+
+    auto *combo = new ui::LookupCombo(&form);
+    form.layout()->addWidget(combo);
+    combo->setListSource(&modelo, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+    combo->setListFields({QStringLiteral("DESCRICAO"), QStringLiteral("UF")}, QStringLiteral(" - "));
+    combo->setSearchable(true);
+    combo->show();
+    int escolhas = 0;
+    QObject::connect(combo, &ui::LookupCombo::edited, [&escolhas] { ++escolhas; });
+
+    combo->setFieldValue(3550308);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("SAO PAULO - SP"));
+
+    combo->setFocus();
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("florian"));
+    QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_Oacute, QStringLiteral("ó"), Qt::NoModifier);
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("polis"));
+    QAbstractItemModel *achados = combo->completer()->completionModel();
+    ASSERT_EQ(achados->rowCount(), 1);
+    EXPECT_EQ(achados->index(0, combo->completer()->completionColumn()).data().toString(), QStringLiteral("FLORIANOPOLIS - SC"));
+    EXPECT_EQ(combo->fieldValue().toInt(), 3550308) << "typing alone chooses nothing";
+
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("4205407"));
+    EXPECT_EQ(combo->fieldValue().toInt(), 4205407) << "the IBGE code chooses its city";
+    EXPECT_EQ(combo->currentText(), QStringLiteral("FLORIANOPOLIS - SC"));
+    EXPECT_EQ(escolhas, 1);
+
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("xyzw"));
+    obs->setFocus();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("FLORIANOPOLIS - SC")) << "leaving drops what matches nothing";
+    EXPECT_EQ(combo->fieldValue().toInt(), 4205407);
+}

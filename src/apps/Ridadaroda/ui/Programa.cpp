@@ -116,9 +116,12 @@ struct JanelaPrincipal {
 };
 
 // The start-up upgrade's progress: a small window that appears with its first line and goes when
-// the upgrade ends; without a screen the lines go to the terminal.
+// the upgrade ends; without a screen the lines go to the terminal. The login shown early, still
+// empty, goes down before it (it comes back, filled, when the sign-in runs).
 class ProgressoAtualizacao {
 public:
+    explicit ProgressoAtualizacao(coreui::LoginAntecipado &login) : m_login(login) {}
+
     void mostra(const QString &linha)
     {
         if (ui::ConsoleDialogs::semTela()) {
@@ -126,6 +129,7 @@ public:
             return;
         }
         if (!m_janela) {
+            m_login.recolhe();
             m_janela = std::make_unique<QLabel>();
             m_janela->setWindowTitle(QStringLiteral("Atualizando o banco de dados"));
             m_janela->setMinimumWidth(520);
@@ -138,6 +142,7 @@ public:
     }
 
 private:
+    coreui::LoginAntecipado &m_login;
     std::unique_ptr<QLabel> m_janela;
 };
 
@@ -145,7 +150,7 @@ JanelaPrincipal criaJanelaPrincipal(coreui::LoginAntecipado &login, const Marcos
 {
     JanelaPrincipal j;
     j.logica = std::make_unique<TfrmPrincipal>(*Dados);
-    ProgressoAtualizacao progresso;
+    ProgressoAtualizacao progresso(login);
     j.logica->janelas.progressoAtualizacao = [&progresso](const QString &linha) { progresso.mostra(linha); };
     j.logica->FormCreate();
     j.logica->janelas.progressoAtualizacao = nullptr;

@@ -81,6 +81,21 @@ TEST_F(FormsTest, Script_OffersTheBackupWindowThenRunsTheTypedScript)
     EXPECT_TRUE(form.lblMsg->text().isEmpty());
 }
 
+// Esc leaves the SQL console, from its script too, and runs nothing.
+TEST_F(FormsTest, Script_EscLeavesWithoutRunning)
+{
+    TfrmScript logica(*dados);
+    ScriptForm form(logica);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.MemoSql->setPlainText(QStringLiteral("insert into MARCA (CODIGO, DESCRICAO) values (6, 'SEXTA');"));
+    form.MemoSql->setFocus();
+    testsupport::tecla(form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(contagem(QStringLiteral("MARCA"), QStringLiteral("CODIGO = 6")), 0);
+}
+
 TEST_F(FormsTest, Updater_HidesProgressUntilADownloadAndShowsRefusals)
 {
     executa(QStringLiteral("update CONFIG set FTP_SERVIDOR = 'http://127.0.0.1:9/atualiza.zip'"));
