@@ -180,7 +180,12 @@ void TfrmFechaVenda::cxTransmitirClick()
         // This computer's terminal row, read afresh (the screen's own copy of it).
         leTerminal();
         if (nfce) {
-            selecionaDanfe(true);
+            try {
+                selecionaDanfe(true);
+            } catch (const base::Error &) {
+                // A receipt printer that cannot be reached (a new terminal names a serial port the
+                // computer may not have) never stops the send: the print says what failed.
+            }
             dmNFe().ConfiguraNFe(u"NFCe"_s);
         } else {
             dmSat().ConfiguraSAT();
@@ -510,8 +515,14 @@ bool TfrmFechaVenda::trataAutorizada(nfe::NotaFiscal *nota, const QString &chave
         est->AtualizaEstoqueFiscal(u"NFCE"_s, m_codigoNFCe, u"S"_s, empresa("EXIBE_ESTOQUE_FISCAL"));
     });
     progresso({u"100"_s});
-    // The drawer hangs on the receipt printer: the roll prints the DANFE as well then.
-    abreGaveta();
+    // The drawer hangs on the receipt printer: the roll prints the DANFE as well then, so a
+    // drawer that cannot be reached is said once and the print is not tried.
+    try {
+        abreGaveta();
+    } catch (const base::Error &e) {
+        ui::dialogs().error(e.message());
+        return true;
+    }
     if (terminal("IMPRIME") != u"S"_s || ui::dialogs().question(u"Deseja Imprimir NFC-e?"_s, u"Confirmação"_s)) {
         try {
             dmNFe().DAZuNFe.NotasFiscais().Imprimir();

@@ -393,6 +393,28 @@ TEST_F(NFCeVenda, F4_AuthorisedStoresTFinishesTheSaleMovesFiscalStockAndPrints)
     EXPECT_TRUE(fv->fechar);
 }
 
+// A new terminal names a serial port the computer may not have: the receipt is still sent and
+// authorised, the sale finished, and only the print says what failed.
+TEST_F(NFCeVenda, F4_PrinterPortThatCannotOpenStopsOnlyThePrint)
+{
+    terminalFlag("PORTA", pasta.file(QStringLiteral("sem-pasta/rolo.prn")));
+    terminalFlag("IMPRIME", "N");
+    // With the drawer on the same printer the drawer's failure is said once; without it, the print's.
+    for (const auto &[venda, gaveta] : {std::pair{66, "S"}, std::pair{67, "N"}}) {
+        SCOPED_TRACE(gaveta);
+        terminalFlag("USAGAVETA", gaveta);
+        vendaConsumidor(venda, {{21, "1", "45.00"}});
+        const int pedidos = sefaz->requisicoesAtendidas();
+        dialogos->expectError(QStringLiteral("rolo.prn"));
+        conclui(venda, {{Dinheiro, "45.00"}});
+        EXPECT_EQ(sefaz->requisicoesAtendidas() - pedidos, 1);
+        EXPECT_EQ(linhaNFCe("SITUACAO", venda), QStringLiteral("T"));
+        EXPECT_EQ(linhaNFCe("PROTOCOLO", venda), sefaz->protocolo(linhaNFCe("CHAVE", venda)));
+        EXPECT_EQ(vendaSituacao(venda), QStringLiteral("F"));
+        EXPECT_TRUE(fv->vFinalizou);
+    }
+}
+
 TEST_F(NFCeVenda, F4_TimedOutIssuesInContingencyWithItsOwnKeyAndPrints)
 {
     sefaz->setFalha(SimuladorSefaz::Falha::Travar);
