@@ -63,7 +63,8 @@ TEST_F(ProtecaoTest, KeyEchoedXmlOrHtmlEscapedOrAsLatin1_IsMaskedInTheLog)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.forma);
         responder(c.resposta);
-        escrever(QStringLiteral("nfe1/%1.xml").arg(++i), xmlValido(QString::number(i)));
+        ++i;
+        escrever(QStringLiteral("nfe1/%1.xml").arg(i), xmlValido(QString::number(i)));
         executar();
         const QStringList recusas = linhasLog().filter(QStringLiteral("recusada"));
         ASSERT_FALSE(recusas.isEmpty());

@@ -186,8 +186,9 @@ TEST_F(Entrada, DescriptionSearchReadsOnlyWhatItFinds)
         t.BuscaDescricao(QString::fromLatin1(caso.texto));
         const qint64 lidas = paginasLidas(dados->Conexao) - antes - vazio;
         ASSERT_EQ(t.qryPesqProd.recordCount(), caso.linhas);
-        if (caso.primeira)
+        if (caso.primeira) {
             EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), caso.primeira);
+        }
         // Walking the whole list reads two pages a product; the first search also reads the
         // statement's metadata.
         EXPECT_LT(lidas, kProdutos / 4) << "pages read for " << caso.linhas << " products of " << kProdutos;
