@@ -280,9 +280,14 @@ void TNFeConsulta::GravarEventosExtraidos(QString eventos)
         const QString texto = u"<procEventoNFe versao=\""_s + (v.hasMatch() ? v.captured(1) : versao) +
                               u"\" xmlns=\""_s + FPDAZuNFe.GetNameSpaceURI() + u"\">"_s +
                               conteudoDoElemento(bloco, u"procEventoNFe"_s) + fim;
+        // The name is made of the Id's key characters only: the answer's text never names a folder.
         const qsizetype id = bloco.indexOf(u"Id=\"ID"_s);
-        const QString identificador =
-            id >= 0 ? bloco.mid(id + 6, 52) : base::Clock::now().toString(u"yyyyMMddHHmmss"_s);
+        const qsizetype aspas = id >= 0 ? bloco.indexOf(u'"', id + 6) : -1;
+        QString identificador =
+            aspas > id ? docfiscal::CaracteresDaChave(QStringView(bloco).mid(id + 6, qMin<qsizetype>(aspas - id - 6, 52)))
+                       : QString();
+        if (identificador.isEmpty())
+            identificador = base::Clock::now().toString(u"yyyyMMddHHmmss"_s);
         bool ok = false;
         const docfiscal::TpcnTpEvento tipo =
             docfiscal::StrToTpEvento(ok, conteudoDoElemento(bloco, u"tpEvento"_s).trimmed());

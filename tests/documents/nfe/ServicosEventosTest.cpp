@@ -444,6 +444,41 @@ TEST_F(NFeEventos, ExtractedEventsAreSavedOneFileEach)
     }
 }
 
+// The event's file name comes from the answer's Id text: an Id that is no key (shorter, or
+// holding a folder) names the file by the key's characters only, and nothing is written where
+// it pointed.
+TEST_F(NFeEventos, ExtractedEventWithAnIdThatIsNoKey_IsNamedByTheKeysCharactersOnly)
+{
+    // From the working folder a name holding a folder was written where it pointed: the test works in its own.
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    const auto volta = qScopeGuard([&] { QDir::setCurrent(antes); });
+    const QString chave = u"35180834128745000152550010000476861118934859"_s;
+    const QString id = u"110111../../fora/"_s + chave.left(20);
+    respondeCom(u"<nfeResultMsg><retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                "<tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+                "<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+                "<dhRecbto>2026-03-04T10:07:00-03:00</dhRecbto><chNFe>"_s +
+                chave +
+                u"</chNFe><procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID"_s + id +
+                u"\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>34128745000152</CNPJ><chNFe>"_s + chave +
+                u"</chNFe><dhEvento>2026-03-04T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+                "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+                "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
+                "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>"_s +
+                chave +
+                u"</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+                "<dhRegEvento>2026-03-04T10:06:00-03:00</dhRegEvento><nProt>135260000000003</nProt>"
+                "</infEvento></retEvento></procEventoNFe></retConsSitNFe></nfeResultMsg>"_s);
+    c.Configuracoes().Arquivos().Salvar = true;
+    ASSERT_TRUE(c.Consultar(chave, true));
+    const QStringList eventos = arquivos(u"-procEventoNFe.xml"_s);
+    ASSERT_EQ(eventos.size(), 1) << eventos.join(u'\n').toStdString();
+    EXPECT_EQ(QFileInfo(eventos[0]).fileName(), u"110111"_s + chave.left(20) + u"-procEventoNFe.xml"_s);
+    for (const QString &lugar : {pasta.file(u"fora"_s), QFileInfo(pasta.path()).dir().filePath(u"fora"_s)})
+        EXPECT_FALSE(QFileInfo::exists(lugar)) << "nothing was written where the Id pointed: " << lugar.toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Voiding
 
