@@ -219,8 +219,10 @@ void preparaTerminais(db::Connection &c, const QList<int> &usuarios, const QStri
         c.execSQL(s("insert into VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) values (1, 'BALCAO', 'S', 1)"));
     c.execSQL(s("update VENDAS_PARAMETROS set VENDEDOR_PADRAO = coalesce(VENDEDOR_PADRAO, (select min(CODIGO) from VENDEDORES)), "
                 "CLIENTE_PADRAO = coalesce(CLIENTE_PADRAO, 1) where EMPRESA = 1"));
-    // Online at the conclusion, nothing asked, the DANFE printed on the receipt printer's file.
+    // Online at the conclusion, nothing asked, the DANFE printed on the receipt printer's file;
+    // the receipt keys shown, as on a terminal set up for the receipt.
     c.execSQL(s("update VENDAS_TERMINAIS set EH_CAIXA = 'S', FLAG = 'N', IMPRIME = 'N', USAGAVETA = 'N', USA_TEF = 'N', "
+                "EXIBE_F3 = 'S', EXIBE_F4 = 'S', "
                 "TIPOIMPRESSORA = '0', MODELO = 'EPSON', PORTA = :P, SERIE = '1', USAR_NUMERO_INICIAL = 'N' where NOME = :N"),
               {{s("N"), core::TDados::Getcomputer()}, {s("P"), impressora}});
     c.commit();
