@@ -106,7 +106,16 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
     testsupport::quandoModal<checkoutui::AbreCaixaForm>([&](checkoutui::AbreCaixaForm *j) {
         abertura = true;
         EXPECT_EQ(j->cbCaixa->count(), 1) << "the register account of the new database";
-        QTest::keyClick(j, Qt::Key_F10);
+        // The window as the cashier has it, active with its first field focused, and F10 where a
+        // real key goes: to that field. (Sent to the window itself, the key is not the window's
+        // once it has given the focus away, and the test waited on the open window for good.)
+        j->activateWindow();
+        QApplication::processEvents();
+        testsupport::tecla(*j, Qt::Key_F10);
+        if (j->isVisible()) {
+            ADD_FAILURE() << "F10 left the opening window open";
+            j->reject();
+        }
     });
     ASSERT_TRUE(pdv.FormKeyDown(Qt::Key_F2, Qt::NoModifier, QStringLiteral("EdtProdutoP")));
     ASSERT_TRUE(abertura);
