@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace bookkeeping {
 
@@ -35,8 +36,8 @@ TFrmInventario::TFrmInventario(db::Connection &conexao, core::Sessao &sessao)
         ds.fieldByName(QStringLiteral("TOTAL"))
             .setValue(QVariant::fromValue(qtd * ds.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency()));
     };
-    qryInventario.afterPost = [this](db::Dataset &) { m_conexao.commit(); };
-    qryInventario.afterDelete = [this](db::Dataset &) { m_conexao.commit(); };
+    qryInventario.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_conexao); };
+    qryInventario.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(m_conexao); };
     m_empresa.setSql(QStringLiteral("select * from EMPRESA where CODIGO = :id"));
     m_empresa.setReadOnly(true);
     m_impressao.setSql(QStringLiteral("select FK_PRODUTO, DESCRICAO, CODIGO, TRIBUTACAO, PR_CUSTO, QTD, TOTAL"

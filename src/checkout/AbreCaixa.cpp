@@ -12,6 +12,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -81,35 +82,35 @@ bool TfrmAbreCaixa::ConfirmaAbertura()
         // opening posted.
         if (valor > Currency() && campo(m_dados.qryEmpresa, "ID_PLANO_ABERTURA").asInteger() <= 0)
             throw base::Error(QStringLiteral("Plano de contas não foi encontrado!"));
-        db::Transaction unidade(m_dados.Conexao);
-        const int lote = ProximoLote(m_dados);
-        // The register is claimed only while it is still closed: of two terminals opening it at
-        // once, the second finds it taken.
-        const qint64 tomados = m_dados.Conexao.execSQL(
-            QStringLiteral("update CONTAS set DATA_ABERTURA = CURRENT_DATE, SITUACAO = 'A', LOTE = :LOTE, ID_USUARIO = :ID "
-                           "where CODIGO = :COD and SITUACAO is distinct from 'A'"),
-            {{"LOTE", lote}, {"ID", m_dados.idUsuario}, {"COD", caixa}});
-        if (tomados == 0)
-            throw base::Error(QStringLiteral("O caixa ") + descricao + QStringLiteral(" já foi aberto em outro terminal!"));
-        m_dados.InsereNumerado(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), [&](int chave) {
-            const QVariantMap linha{
-                {"CODIGO", chave},
-                {"ID_CONTA_CAIXA", caixa},
-                {"HISTORICO", QStringLiteral("ABERTURA DE CAIXA ")},
-                {"DATA", base::Clock::today()},
-                {"HORA", base::Clock::now().time()},
-                {"ENTRADA", QVariant::fromValue(valor)},
-                {"SAIDA", QVariant::fromValue(Currency())},
-                {"FKVENDA", 0},
-                {"LOTE", lote},
-                {"ID_USUARIO", m_dados.idUsuario},
-            };
-            m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("CONTAS_MOVIMENTO"), linha), linha);
+        int lote = 0;
+        db::unitOfWork(m_dados.Conexao, [&] {
+            lote = ProximoLote(m_dados);
+            // The register is claimed only while it is still closed: of two terminals opening it at
+            // once, the second finds it taken.
+            const qint64 tomados = m_dados.Conexao.execSQL(
+                QStringLiteral("update CONTAS set DATA_ABERTURA = CURRENT_DATE, SITUACAO = 'A', LOTE = :LOTE, ID_USUARIO = :ID "
+                               "where CODIGO = :COD and SITUACAO is distinct from 'A'"),
+                {{"LOTE", lote}, {"ID", m_dados.idUsuario}, {"COD", caixa}});
+            if (tomados == 0)
+                throw base::Error(QStringLiteral("O caixa ") + descricao + QStringLiteral(" já foi aberto em outro terminal!"));
+            m_dados.InsereNumerado(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), [&](int chave) {
+                const QVariantMap linha{
+                    {"CODIGO", chave},
+                    {"ID_CONTA_CAIXA", caixa},
+                    {"HISTORICO", QStringLiteral("ABERTURA DE CAIXA ")},
+                    {"DATA", base::Clock::today()},
+                    {"HORA", base::Clock::now().time()},
+                    {"ENTRADA", QVariant::fromValue(valor)},
+                    {"SAIDA", QVariant::fromValue(Currency())},
+                    {"FKVENDA", 0},
+                    {"LOTE", lote},
+                    {"ID_USUARIO", m_dados.idUsuario},
+                };
+                m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("CONTAS_MOVIMENTO"), linha), linha);
+            });
+            if (valor > Currency())
+                LancaCaixaGeral(valor, descricao); // its post joins the opening's unit
         });
-        if (valor > Currency())
-            LancaCaixaGeral(valor, descricao); // its post commits the whole opening
-        unidade.commit();
-        m_dados.Conexao.commit();
         m_dados.Lote = lote;
         m_dados.idCaixa = caixa;
     } catch (const base::Error &e) {

@@ -10,6 +10,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
@@ -69,8 +70,8 @@ TfrmCRParcela::TfrmCRParcela(core::TDados &dados) : qryCR(dados.Conexao), m_dado
     qryCR.setSql(QStringLiteral("select R.* from CRECEBER R") + kFiltro + kOrdem);
     qryCR.setUpdateTable(QStringLiteral("CRECEBER"));
     qryCR.beforePost = [](db::Dataset &d) { campo(d, "VL_RESTANTE").setValue(campo(d, "VALOR").value()); };
-    qryCR.afterPost = [this](db::Dataset &) { m_dados.Conexao.commit(); };
-    qryCR.afterDelete = [this](db::Dataset &) { m_dados.Conexao.commit(); };
+    qryCR.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
+    qryCR.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
 }
 
 void TfrmCRParcela::abre()
@@ -121,8 +122,8 @@ void TfrmCRParcela::gera(int n, int intervalo)
         qryCR.cancel();
     // The old rows go and the new ones come in one unit: a failure leaves the previous
     // instalments as they were, never a half-made set.
-    cancelaRemessas();
     db::Transaction unidade(m_dados.Conexao);
+    cancelaRemessas();
     apagaLinhas();
     const Currency parcela = (vValor / Currency(n)).round(2);
     const QDate hoje = base::Clock::today();
@@ -164,7 +165,6 @@ void TfrmCRParcela::gera(int n, int intervalo)
                                 {{"V", QVariant::fromValue(primeira)}, {"C", chaves.front()}});
     }
     unidade.commit();
-    m_dados.Conexao.commit();
     abre();
 }
 
@@ -194,9 +194,10 @@ void TfrmCRParcela::ExcluiParcelas()
 {
     if (core::editando(qryCR))
         qryCR.cancel();
-    cancelaRemessas();
-    apagaLinhas();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        cancelaRemessas();
+        apagaLinhas();
+    });
     if (qryCR.active())
         abre();
 }
@@ -304,8 +305,10 @@ void TfrmCRParcela::btnBoletoClick()
         ui::dialogs().information(QStringLiteral("Não existem contas a serem baixadas"));
         return;
     }
-    for (int codigo : codigos)
-        m_dados.UpdateTipoBoleto(codigo);
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (int codigo : codigos)
+            m_dados.UpdateTipoBoleto(codigo);
+    });
     finance::TdtmCBR &m = modulo();
     m.ConfigurarBoleta();
     m.DAZuBoleto1.ListadeBoletos().clear();

@@ -8,6 +8,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -30,25 +31,24 @@ bool TFrmContaDeposito::btnConcluirClick()
         ui::dialogs().information(QStringLiteral("Informe a conta de destino!"));
         return false;
     }
-    db::Transaction unidade(m_dados.Conexao);
-    insereCaixa(m_dados, {
-                             {"EMISSAO", base::Clock::today()},
-                             {"EMPRESA", core::empresaAtual(m_dados.qryEmpresa)},
-                             {"DOC", QString::number(idCodigo)},
-                             {"HISTORICO", QStringLiteral("VENDA Nº%1 DINHEIRO").arg(idCodigo)},
-                             {"ENTRADA", QVariant::fromValue(vValor)},
-                             {"SAIDA", QVariant::fromValue(base::Currency())},
-                             {"TIPO_MOVIMENTO", QStringLiteral("DP")},
-                             {"HORA_EMISSAO", base::Clock::now().time()},
-                             {"ID_USUARIO", m_dados.idUsuario},
-                             {"FKPLANO", campo(m_dados.qryEmpresa, "ID_PLANO_VENDA").value()},
-                             {"FKCONTA", cbConta.toInt()},
-                             {"FPG", idForma},
-                             {"FKVENDA", idCodigo},
-                             {"TRANSFERENCIA", 0},
-                         });
-    unidade.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        insereCaixa(m_dados, {
+                                 {"EMISSAO", base::Clock::today()},
+                                 {"EMPRESA", core::empresaAtual(m_dados.qryEmpresa)},
+                                 {"DOC", QString::number(idCodigo)},
+                                 {"HISTORICO", QStringLiteral("VENDA Nº%1 DINHEIRO").arg(idCodigo)},
+                                 {"ENTRADA", QVariant::fromValue(vValor)},
+                                 {"SAIDA", QVariant::fromValue(base::Currency())},
+                                 {"TIPO_MOVIMENTO", QStringLiteral("DP")},
+                                 {"HORA_EMISSAO", base::Clock::now().time()},
+                                 {"ID_USUARIO", m_dados.idUsuario},
+                                 {"FKPLANO", campo(m_dados.qryEmpresa, "ID_PLANO_VENDA").value()},
+                                 {"FKCONTA", cbConta.toInt()},
+                                 {"FPG", idForma},
+                                 {"FKVENDA", idCodigo},
+                                 {"TRANSFERENCIA", 0},
+                             });
+    });
     m_dados.vChamaImpressao = true;
     PodeFechar = true;
     return true;

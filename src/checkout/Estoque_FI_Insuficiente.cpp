@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -77,11 +78,10 @@ void TfrmEstoque_FI_Insuficiente::btnCorrigirClick()
         }
     }
     try {
-        db::Transaction unidade(m_dados.Conexao);
-        for (const ItemCurto &i : itens)
-            TrocaPorSimilar(i.codigo, i.escolhido);
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            for (const ItemCurto &i : itens)
+                TrocaPorSimilar(i.codigo, i.escolhido);
+        });
     } catch (...) {
         m_dados.vMudouEstoque = false;
         throw;

@@ -14,6 +14,7 @@
 #include "platform/base/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
 
@@ -209,11 +210,18 @@ void TfrmFechaVenda::AvisaTeclasDoCupom()
     ui::dialogs().warning(kTeclasDoCupomOcultas);
 }
 
+void TfrmFechaVenda::estornaFinanceiro()
+{
+    QStringList remessas;
+    db::unitOfWork(m_dados.Conexao, [&] { remessas = m_dados.EstornaFinanceiro(venda.codigo); });
+    core::TDados::ApagaArquivosRemessa(remessas);
+}
+
 bool TfrmFechaVenda::FormCloseQuery()
 {
     if (pagina == Pagina::Finaliza) {
         if (!vFinalizou)
-            m_dados.EstornaFinanceiro(venda.codigo);
+            estornaFinanceiro();
         pagina = Pagina::PrecoNormal;
         Caption = captionPagamento();
         return false;
@@ -225,7 +233,7 @@ bool TfrmFechaVenda::FormCloseQuery()
     if (!ui::dialogs().question(QStringLiteral("Tem certeza de que deseja sair da tela de forma de pagamento?"),
                                 QStringLiteral("Confirmação")))
         return false;
-    m_dados.EstornaFinanceiro(venda.codigo);
+    estornaFinanceiro();
     if (cancelaTEF && terminal("USA_TEF") == QLatin1String("S"))
         cancelaTEF();
     return true;
@@ -253,29 +261,29 @@ void TfrmFechaVenda::GeraFormasPagamento()
                    });
     if (faltando.isEmpty())
         return;
-    db::Transaction unidade(m_dados.Conexao);
-    for (const Forma &f : faltando) {
-        m_dados.InsereNumerado(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO"), [&](int chave) {
-            const QVariantMap valores{{"CODIGO", chave},
-                                      {"VENDAS_MASTER", venda.codigo},
-                                      {"ID_FORMA", f.codigo},
-                                      {"VALOR", QVariant::fromValue(Currency())},
-                                      {"TROCO", QVariant::fromValue(Currency())},
-                                      {"FK_USUARIO", m_dados.idUsuario},
-                                      {"FEZ_TEF", QStringLiteral("N")},
-                                      {"TIPO", f.tipo}};
-            m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("VENDAS_FPG"), valores), valores);
-        });
-    }
-    unidade.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (const Forma &f : faltando) {
+            m_dados.InsereNumerado(QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO"), [&](int chave) {
+                const QVariantMap valores{{"CODIGO", chave},
+                                          {"VENDAS_MASTER", venda.codigo},
+                                          {"ID_FORMA", f.codigo},
+                                          {"VALOR", QVariant::fromValue(Currency())},
+                                          {"TROCO", QVariant::fromValue(Currency())},
+                                          {"FK_USUARIO", m_dados.idUsuario},
+                                          {"FEZ_TEF", QStringLiteral("N")},
+                                          {"TIPO", f.tipo}};
+                m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("VENDAS_FPG"), valores), valores);
+            });
+        }
+    });
 }
 
 void TfrmFechaVenda::ZeraPagamentos()
 {
-    m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR = 0 where VENDAS_MASTER = :V and coalesce(FEZ_TEF, 'N') = 'N'"),
-                            {{"V", venda.codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR = 0 where VENDAS_MASTER = :V and coalesce(FEZ_TEF, 'N') = 'N'"),
+                                {{"V", venda.codigo}});
+    });
     lePagamentos();
 }
 
@@ -327,9 +335,10 @@ void TfrmFechaVenda::gravaValor(int linha, const Currency &valor)
         return;
     if (valor.isNegative())
         throw base::Error(QStringLiteral("Valor inválido!"));
-    m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR = :VALOR where CODIGO = :C"),
-                            {{"VALOR", QVariant::fromValue(valor.round(2))}, {"C", pagamentos[linha].codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR = :VALOR where CODIGO = :C"),
+                                {{"VALOR", QVariant::fromValue(valor.round(2))}, {"C", pagamentos[linha].codigo}});
+    });
     pagamentos[linha].valor = valor.round(2);
 }
 
@@ -398,25 +407,26 @@ void TfrmFechaVenda::gravaVenda()
 {
     AtualizaTotalVenda();
     const auto m = [](const Currency &c) { return QVariant::fromValue(c); };
-    m_dados.Conexao.execSQL(
-        QStringLiteral("update VENDAS_MASTER set ID_CLIENTE = :ID_CLIENTE, NOME = :NOME, CPF_NOTA = :CPF_NOTA, "
-                       "OBSERVACOES = :OBSERVACOES, PERCENTUAL = :PERCENTUAL, DESCONTO = :DESCONTO, "
-                       "PERCENTUAL_ACRESCIMO = :PERCENTUAL_ACRESCIMO, ACRESCIMO = :ACRESCIMO, FK_TABELA = :FK_TABELA, "
-                       "TOTAL = :TOTAL, DINHEIRO = :DINHEIRO, TROCO = :TROCO where CODIGO = :CODIGO"),
-        {{"ID_CLIENTE", venda.idCliente > 0 ? QVariant(venda.idCliente) : QVariant()},
-         {"NOME", venda.nome.left(100)},
-         {"CPF_NOTA", venda.cpfNota},
-         {"OBSERVACOES", venda.observacoes.left(580)},
-         {"PERCENTUAL", m(venda.percentual)},
-         {"DESCONTO", m(venda.desconto)},
-         {"PERCENTUAL_ACRESCIMO", m(venda.percentualAcrescimo)},
-         {"ACRESCIMO", m(venda.acrescimo)},
-         {"FK_TABELA", venda.fkTabela > 0 ? QVariant(venda.fkTabela) : QVariant()},
-         {"TOTAL", m(venda.total)},
-         {"DINHEIRO", m(venda.dinheiro)},
-         {"TROCO", m(venda.troco)},
-         {"CODIGO", venda.codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(
+            QStringLiteral("update VENDAS_MASTER set ID_CLIENTE = :ID_CLIENTE, NOME = :NOME, CPF_NOTA = :CPF_NOTA, "
+                           "OBSERVACOES = :OBSERVACOES, PERCENTUAL = :PERCENTUAL, DESCONTO = :DESCONTO, "
+                           "PERCENTUAL_ACRESCIMO = :PERCENTUAL_ACRESCIMO, ACRESCIMO = :ACRESCIMO, FK_TABELA = :FK_TABELA, "
+                           "TOTAL = :TOTAL, DINHEIRO = :DINHEIRO, TROCO = :TROCO where CODIGO = :CODIGO"),
+            {{"ID_CLIENTE", venda.idCliente > 0 ? QVariant(venda.idCliente) : QVariant()},
+             {"NOME", venda.nome.left(100)},
+             {"CPF_NOTA", venda.cpfNota},
+             {"OBSERVACOES", venda.observacoes.left(580)},
+             {"PERCENTUAL", m(venda.percentual)},
+             {"DESCONTO", m(venda.desconto)},
+             {"PERCENTUAL_ACRESCIMO", m(venda.percentualAcrescimo)},
+             {"ACRESCIMO", m(venda.acrescimo)},
+             {"FK_TABELA", venda.fkTabela > 0 ? QVariant(venda.fkTabela) : QVariant()},
+             {"TOTAL", m(venda.total)},
+             {"DINHEIRO", m(venda.dinheiro)},
+             {"TROCO", m(venda.troco)},
+             {"CODIGO", venda.codigo}});
+    });
     if (venda.situacao == QLatin1String("F") || venda.situacao == QLatin1String("T") || venda.situacao == QLatin1String("G"))
         ExcluiPagamentosZerados();
 }

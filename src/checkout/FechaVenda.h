@@ -276,6 +276,8 @@ public:
     static bool ConfirmaSimNao(const QString &titulo, const QString &texto);
 
 private:
+    // Undoes the sale's postings as one unit, then removes the remittance files it cancelled.
+    void estornaFinanceiro();
     void lePagamentos();
     void abreClientes(const QString &razao, const QString &cnpj);
     void leVenda();

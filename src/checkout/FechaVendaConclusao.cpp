@@ -18,6 +18,7 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <vector>
 
@@ -129,15 +130,14 @@ void TfrmFechaVenda::RateiaDescontoAcrescimo()
     maior->acrescimo += ra;
     // Its total follows, so that the items add up to the sale's total.
     maior->total = maior->valor - maior->desconto + maior->acrescimo;
-    db::Transaction unidade(m_dados.Conexao);
-    for (const Item &i : itens)
-        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_DETALHE set VDESCONTO = :D, ACRESCIMO = :A, TOTAL = :T where CODIGO = :C"),
-                                {{"D", QVariant::fromValue(i.desconto)},
-                                 {"A", QVariant::fromValue(i.acrescimo)},
-                                 {"T", QVariant::fromValue(i.total)},
-                                 {"C", i.codigo}});
-    unidade.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (const Item &i : itens)
+            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_DETALHE set VDESCONTO = :D, ACRESCIMO = :A, TOTAL = :T where CODIGO = :C"),
+                                    {{"D", QVariant::fromValue(i.desconto)},
+                                     {"A", QVariant::fromValue(i.acrescimo)},
+                                     {"T", QVariant::fromValue(i.total)},
+                                     {"C", i.codigo}});
+    });
 }
 
 void TfrmFechaVenda::GravaDinheiroTroco()
@@ -155,28 +155,28 @@ void TfrmFechaVenda::GravaDinheiroTroco()
 void TfrmFechaVenda::GravaTrocoPagamento()
 {
     // The change of an earlier try never stays on a row: the cash summary subtracts it.
-    db::Transaction unidade(m_dados.Conexao);
-    m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set TROCO = 0 where VENDAS_MASTER = :V"), {{"V", venda.codigo}});
-    if (venda.troco > Currency()) {
-        const int linhaDinheiro = core::primeiroInteiro(
-            m_dados.Conexao,
-            QStringLiteral("select first 1 CODIGO from VENDAS_FPG where VENDAS_MASTER = :V and TIPO = 'D' and VALOR > 0 order by CODIGO"),
-            {{"V", venda.codigo}});
-        if (linhaDinheiro > 0)
-            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set TROCO = :T where CODIGO = :C"),
-                                    {{"T", QVariant::fromValue(venda.troco)}, {"C", linhaDinheiro}});
-    }
-    unidade.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set TROCO = 0 where VENDAS_MASTER = :V"), {{"V", venda.codigo}});
+        if (venda.troco > Currency()) {
+            const int linhaDinheiro = core::primeiroInteiro(
+                m_dados.Conexao,
+                QStringLiteral("select first 1 CODIGO from VENDAS_FPG where VENDAS_MASTER = :V and TIPO = 'D' and VALOR > 0 order by CODIGO"),
+                {{"V", venda.codigo}});
+            if (linhaDinheiro > 0)
+                m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set TROCO = :T where CODIGO = :C"),
+                                        {{"T", QVariant::fromValue(venda.troco)}, {"C", linhaDinheiro}});
+        }
+    });
     lePagamentos();
 }
 
 void TfrmFechaVenda::ExcluiPagamentosZerados()
 {
-    m_dados.Conexao.execSQL(
-        QStringLiteral("delete from VENDAS_FPG where VENDAS_MASTER = :V and VALOR = 0 and coalesce(FEZ_TEF, 'N') = 'N'"),
-        {{"V", venda.codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(
+            QStringLiteral("delete from VENDAS_FPG where VENDAS_MASTER = :V and VALOR = 0 and coalesce(FEZ_TEF, 'N') = 'N'"),
+            {{"V", venda.codigo}});
+    });
     lePagamentos();
 }
 
@@ -429,7 +429,7 @@ bool TfrmFechaVenda::concluiPagamentos()
     ValidaCPFNota();
     if (!VerificaParcelasAtraso() || !VerificaDebitosConta() || !VerificaLimiteCredito())
         return false;
-    m_dados.EstornaFinanceiro(venda.codigo);
+    estornaFinanceiro();
     FinanceiroVenda financeiro(m_dados, venda.codigo);
     financeiro.LancaFinanceiro();
     GravaTrocoPagamento();

@@ -22,6 +22,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -75,9 +76,10 @@ void TfrmFechaVenda::cxPedidoClick()
         const QString tipo = terminal("TIPOIMPRESSORA");
         try {
             if (tipo == QLatin1String("1") || tipo == QLatin1String("3")) {
-                m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set FORMA_PAGAMENTO = :F where CODIGO = :V"),
-                                        {{"F", ResumoPagamentos().left(300)}, {"V", venda.codigo}});
-                m_dados.Conexao.commit();
+                db::unitOfWork(m_dados.Conexao, [&] {
+                    m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set FORMA_PAGAMENTO = :F where CODIGO = :V"),
+                                            {{"F", ResumoPagamentos().left(300)}, {"V", venda.codigo}});
+                });
                 tipo == QLatin1String("1") ? ImprimePedidoA4() : ImprimePedido80mm();
             } else if (tipo == QLatin1String("2")) {
                 const int vias = m_terminal.value(QStringLiteral("NVIAS")).toInt();

@@ -21,6 +21,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Gtin.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -231,21 +232,20 @@ void TfrmFechaVenda::GravaRetornoSAT()
     const TCFe &cfe = s.CFeSAT.CFe;
     progresso({u"100"_s});
     const QDateTime emissao = cfe.ide.Emissao();
-    db::Transaction t(m_dados.Conexao);
-    m_dados.Conexao.execSQL(
-        u"update NFCE_MASTER set XML = :XML, CHAVE = :CHAVE, PROTOCOLO = '', SAT_NUMERO_CFE = :N, SAT_NUMERO_SERIE = :S, "
-        "DATA_EMISSAO = :D, DATA_SAIDA = :D, HORA_EMISSAO = :H, HORA_SAIDA = :H, SITUACAO = 'T', FLAG = 'N', ABERTO = 'N', "
-        "FK_VENDA = :V where CODIGO = :C"_s,
-        {{u"XML"_s, QString::fromUtf8(cfe.XMLOriginal)},
-         {u"CHAVE"_s, docfiscal::ChaveAcessoSemFormatacao(cfe.infCFe.ID)},
-         {u"N"_s, cfe.ide.nCFe},
-         {u"S"_s, QString::number(cfe.ide.nserieSAT)},
-         {u"D"_s, emissao.date()},
-         {u"H"_s, emissao.time()},
-         {u"V"_s, venda.codigo},
-         {u"C"_s, m_codigoNFCe}});
-    t.commit();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(
+            u"update NFCE_MASTER set XML = :XML, CHAVE = :CHAVE, PROTOCOLO = '', SAT_NUMERO_CFE = :N, SAT_NUMERO_SERIE = :S, "
+            "DATA_EMISSAO = :D, DATA_SAIDA = :D, HORA_EMISSAO = :H, HORA_SAIDA = :H, SITUACAO = 'T', FLAG = 'N', ABERTO = 'N', "
+            "FK_VENDA = :V where CODIGO = :C"_s,
+            {{u"XML"_s, QString::fromUtf8(cfe.XMLOriginal)},
+             {u"CHAVE"_s, docfiscal::ChaveAcessoSemFormatacao(cfe.infCFe.ID)},
+             {u"N"_s, cfe.ide.nCFe},
+             {u"S"_s, QString::number(cfe.ide.nserieSAT)},
+             {u"D"_s, emissao.date()},
+             {u"H"_s, emissao.time()},
+             {u"V"_s, venda.codigo},
+             {u"C"_s, m_codigoNFCe}});
+    });
     FinanceiroVenda(m_dados, venda.codigo).FinalizaVenda(u"S"_s);
     ExcluiPagamentosZerados();
 }

@@ -240,12 +240,13 @@ void FinanceiroVenda::LancaFichaCliente(const PagamentoVenda &p)
 
 void FinanceiroVenda::LancaTroca()
 {
-    m_dados.Conexao.execSQL(
-        QStringLiteral("update VENDAS_MASTER set TOTAL_TROCA = (select coalesce(sum(P.VALOR), 0) from VENDAS_FPG P "
-                       "join FORMA_PAGAMENTO F on F.CODIGO = P.ID_FORMA where P.VENDAS_MASTER = :V and P.VALOR > 0 "
-                       "and F.GERACR = 'T') where CODIGO = :V"),
-        {{"V", m_venda}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(
+            QStringLiteral("update VENDAS_MASTER set TOTAL_TROCA = (select coalesce(sum(P.VALOR), 0) from VENDAS_FPG P "
+                           "join FORMA_PAGAMENTO F on F.CODIGO = P.ID_FORMA where P.VENDAS_MASTER = :V and P.VALOR > 0 "
+                           "and F.GERACR = 'T') where CODIGO = :V"),
+            {{"V", m_venda}});
+    });
 }
 
 void FinanceiroVenda::ConfereFinanceiro()

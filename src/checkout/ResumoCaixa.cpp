@@ -16,6 +16,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QFileInfo>
 
@@ -99,14 +100,13 @@ void TResumo::ExecutaSql(int lote, int usuario, bool reconstroi)
     qryMovimento.open();
     if (reconstroi) {
         // Rebuilt whole or not at all: a failure leaves the lines that were stored.
-        db::Transaction unidade(m_dados.Conexao);
-        LimpaResumo(lote, usuario);
-        for (qryMovimento.first(); !qryMovimento.eof(); qryMovimento.next()) {
-            GetResumo(lote, usuario);
-            InsereResumo();
-        }
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            LimpaResumo(lote, usuario);
+            for (qryMovimento.first(); !qryMovimento.eof(); qryMovimento.next()) {
+                GetResumo(lote, usuario);
+                InsereResumo();
+            }
+        });
     }
     OpenTabela(lote, usuario);
 }
@@ -311,14 +311,13 @@ bool TfrmResumoCaixa::confereDinheiro(const Currency &valor)
 void TfrmResumoCaixa::gravaFechamento(const Currency &valor, bool comLivroCaixa)
 {
     {
-        db::Transaction unidade(m_dados.Conexao);
-        Resumo.LimpaFechamento(FLote, FUsuario);
-        Resumo.FechaCaixa(FLote, FUsuario, valor);
-        Resumo.InsereResumo();
-        if (comLivroCaixa)
-            Resumo.GeraCaixa(FLote, valor); // its post commits the closing line with it
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            Resumo.LimpaFechamento(FLote, FUsuario);
+            Resumo.FechaCaixa(FLote, FUsuario, valor);
+            Resumo.InsereResumo();
+            if (comLivroCaixa)
+                Resumo.GeraCaixa(FLote, valor); // its post joins the closing's unit
+        });
     }
     Resumo.OpenTabela(FLote, FUsuario);
     atualizaTotais();

@@ -15,6 +15,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace checkout {
 
@@ -124,35 +125,34 @@ bool TFrmSuprimento_Sangria::btnGravarClick()
     const Currency saida = sangria() ? DBEditEh1 : Currency();
     const QString historico = DBEditEh2.left(100);
     try {
-        db::Transaction unidade(m_dados.Conexao);
-        const int movimento = m_dados.InsereNumerado(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), [&](int chave) {
-            const QVariantMap linha{
-                {"CODIGO", chave},
-                {"ID_CONTA_CAIXA", m_dados.idCaixa},
-                {"DATA", hoje},
-                {"HORA", base::Clock::now().time()},
-                {"FKVENDA", 0},
-                {"ID_USUARIO", m_dados.idUsuario},
-                {"LOTE", m_dados.Lote},
-                {"HISTORICO", historico},
-                {"ENTRADA", QVariant::fromValue(entrada)},
-                {"SAIDA", QVariant::fromValue(saida)},
-            };
-            m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("CONTAS_MOVIMENTO"), linha), linha);
+        db::unitOfWork(m_dados.Conexao, [&] {
+            const int movimento = m_dados.InsereNumerado(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), [&](int chave) {
+                const QVariantMap linha{
+                    {"CODIGO", chave},
+                    {"ID_CONTA_CAIXA", m_dados.idCaixa},
+                    {"DATA", hoje},
+                    {"HORA", base::Clock::now().time()},
+                    {"FKVENDA", 0},
+                    {"ID_USUARIO", m_dados.idUsuario},
+                    {"LOTE", m_dados.Lote},
+                    {"HISTORICO", historico},
+                    {"ENTRADA", QVariant::fromValue(entrada)},
+                    {"SAIDA", QVariant::fromValue(saida)},
+                };
+                m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("CONTAS_MOVIMENTO"), linha), linha);
+            });
+            // Money drawn to the general cash enters it; money taken away, and a supply, leave it.
+            const bool entraNoGeral = sangria() && cbTipo == CaixaGeral;
+            QVariantMap linha = linhaCaixaGeral(m_dados);
+            linha.insert(QStringLiteral("DOC"), (sangria() ? QStringLiteral("RET.") : QStringLiteral("SUP.")) + QString::number(movimento));
+            linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(entraNoGeral ? DBEditEh1 : Currency()));
+            linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(entraNoGeral ? Currency() : DBEditEh1));
+            linha.insert(QStringLiteral("EMISSAO"), hoje);
+            linha.insert(QStringLiteral("HISTORICO"), historico.left(50));
+            linha.insert(QStringLiteral("FKPLANO"), campo(qryPlano, "CODIGO").value());
+            novaLinhaCaixa(m_dados);
+            postaLinhaCaixa(m_dados, linha); // the post joins the movement's unit
         });
-        // Money drawn to the general cash enters it; money taken away, and a supply, leave it.
-        const bool entraNoGeral = sangria() && cbTipo == CaixaGeral;
-        QVariantMap linha = linhaCaixaGeral(m_dados);
-        linha.insert(QStringLiteral("DOC"), (sangria() ? QStringLiteral("RET.") : QStringLiteral("SUP.")) + QString::number(movimento));
-        linha.insert(QStringLiteral("ENTRADA"), QVariant::fromValue(entraNoGeral ? DBEditEh1 : Currency()));
-        linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(entraNoGeral ? Currency() : DBEditEh1));
-        linha.insert(QStringLiteral("EMISSAO"), hoje);
-        linha.insert(QStringLiteral("HISTORICO"), historico.left(50));
-        linha.insert(QStringLiteral("FKPLANO"), campo(qryPlano, "CODIGO").value());
-        novaLinhaCaixa(m_dados);
-        postaLinhaCaixa(m_dados, linha); // the post commits the movement with it
-        unidade.commit();
-        m_dados.Conexao.commit();
     } catch (const base::Error &e) {
         if (m_dados.qryCaixa.active() && core::editando(m_dados.qryCaixa))
             m_dados.qryCaixa.cancel();

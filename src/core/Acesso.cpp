@@ -6,6 +6,7 @@
 #include "core/SenhaUsuario.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -124,10 +125,11 @@ void TfrmAcesso::marcaTerminal()
     // The mark only tells that someone logged in here once; a failure to write it must not
     // keep the user out.
     try {
-        terminal.edit();
-        terminal.fieldByName(QStringLiteral("LOGADO")).setAsString(QStringLiteral("S"));
-        terminal.post();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            terminal.edit();
+            terminal.fieldByName(QStringLiteral("LOGADO")).setAsString(QStringLiteral("S"));
+            terminal.post();
+        });
     } catch (const base::Error &) {
         if (terminal.state() != db::DatasetState::Browse)
             terminal.cancel();

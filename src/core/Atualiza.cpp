@@ -8,6 +8,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -233,10 +234,11 @@ void TFrmAtualiza::gravaVersao()
     db::Query &t = m_dados.qryTerminal;
     if (!t.active() || t.isEmpty())
         return;
-    t.edit();
-    t.fieldByName(QStringLiteral("DT_VERSAO")).setAsString(base::formatDateTime(kFormatoData, base::Clock::now()));
-    t.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        t.edit();
+        t.fieldByName(QStringLiteral("DT_VERSAO")).setAsString(base::formatDateTime(kFormatoData, base::Clock::now()));
+        t.post();
+    });
 }
 
 void TFrmAtualiza::cxButton1Click()

@@ -14,6 +14,7 @@
 #include "platform/security/Certificate.h"
 #include "platform/security/CertificateStore.h"
 #include "platform/security/SecretStore.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 
@@ -157,13 +158,14 @@ void TfrmConfig::poeEmEdicao(db::Query &ds)
 
 void TfrmConfig::cxGravarClick()
 {
-    postaParametros();
-    if (editando(config()))
-        config().post();
-    if (editando(spedConfig()))
-        spedConfig().post();
-    m_etiquetas.BtnGravaEtqClick();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        postaParametros();
+        if (editando(config()))
+            config().post();
+        if (editando(spedConfig()))
+            spedConfig().post();
+        m_etiquetas.BtnGravaEtqClick();
+    });
 }
 
 bool TfrmConfig::cxSairClick()
@@ -294,8 +296,7 @@ void TfrmConfig::cbSSLLibExit()
 QString TfrmConfig::Button1Click()
 {
     db::Query &p = parametros();
-    postaParametros();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { postaParametros(); });
     p.refresh();
     p.edit(); // the screen holds the row in edit until it is saved or left
 

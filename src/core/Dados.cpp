@@ -7,6 +7,7 @@
 
 #include "platform/os/Processes.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QProcess>
 
@@ -87,10 +88,11 @@ void TDados::CriptografaSenha()
                                  && EhTextoCrypt(senha);
         const QString clara = embaralhada ? Crypt(QStringLiteral("D"), senha) : senha;
         usuarios.edit();
-        usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(clara));
-        usuarios.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
-        usuarios.post();
-        Conexao.commit();
+        db::unitOfWork(Conexao, [&] {
+            usuarios.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(clara));
+            usuarios.fieldByName(QStringLiteral("ECAIXA")).setAsString(QStringLiteral("C"));
+            usuarios.post();
+        });
     }
 }
 

@@ -128,8 +128,8 @@ public:
 
     // --- Prices, lookups, checks and the WhatsApp outbox (DadosPrecos.cpp, DadosConsultas.cpp,
     // DadosUtil.cpp, DadosMensagens.cpp). ---
-    // A purchase's cost (and, with bAjusteCompra, sale price) for a product; commits. Errors reach
-    // the caller and leave the caller's other pending work as it was; a final cost of 0 gives
+    // A purchase's cost (and, with bAjusteCompra, sale price) for a product; the caller commits.
+    // Errors reach the caller and leave the caller's other pending work as it was; a final cost of 0 gives
     // margin 0 (no price is derived from a zero cost).
     void AjustaPreco(int produto, int compra, const base::Currency &preco, const base::Currency &venda, bool bAjusteCompra);
     void AjustaCusto(int produto, const base::Currency &compra, const base::Currency &custo);
@@ -138,6 +138,7 @@ public:
     // Price history: the caller commits (GravaUltimoPreco creates the table when it is missing).
     bool GravaUltimoPreco(int IdProduto, const base::Currency &UltimoPreco);
     bool DeletarUltimoPreco(int IdProduto);
+    // The caller commits.
     void AlteraDataPreco(int Codigo);
     // One-value lookups (missing row: empty text, 0 or false); they replace the scratch datasets.
     QString PegaNomePessoa(int id);
@@ -188,13 +189,12 @@ public:
     void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO, const QString &TIPO_MOVIMENTO,
                      const QString &FPG, const QString &DOC, const QString &HISTORICO, const QString &TRANSFERENCIA,
                      const QString &ECARTAO, const base::Currency &ENTRADA);
+    // The writes below join the caller's unit of work and never commit: its owner does.
     void LimpaCaixa(int Codigo);
     // Removes what a sale posted to the money tables and cancels the remittance of each of its
-    // receivables, in one transaction.
-    void EstornaFinanceiro(int Codigo);
-    // The same inside the caller's unit of work, which commits it; returns the remittance files
-    // to remove (ApagaArquivosRemessa) once it is committed.
-    QStringList EstornaFinanceiroSemConfirmar(int Codigo);
+    // receivables, inside the caller's unit of work, which commits it; returns the remittance
+    // files to remove (ApagaArquivosRemessa) once it is committed.
+    QStringList EstornaFinanceiro(int Codigo);
     static void ApagaArquivosRemessa(const QStringList &arquivos);
     void estornaserial(int idSerial);
     void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);

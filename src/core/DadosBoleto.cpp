@@ -12,6 +12,7 @@
 #include "platform/base/Text.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/security/SecretStore.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,10 +381,9 @@ void TDados::GravarNoGerenciadorBoleto(TdmForte &dm, const QString &sOrigem, con
             {"LINHA_DIGITAVEL", dm.DAZuBoleto.MontarLinhaDigitavel(t)},
         };
         // The key comes from the register's sequence (its trigger numbers a row given none).
-        db::Transaction unidade(Conexao);
-        Conexao.execSQL(instrucaoInsert(QStringLiteral("BOLETO_GERENCIADOR"), v), v);
-        unidade.commit();
-        Conexao.commit();
+        db::unitOfWork(Conexao, [&] {
+            Conexao.execSQL(instrucaoInsert(QStringLiteral("BOLETO_GERENCIADOR"), v), v);
+        });
     } catch (const std::exception &ex) {
         ui::dialogs().error(falha("Falha ao Gravar no Gerenciador de Boleto.", ex), kTitulo);
     }

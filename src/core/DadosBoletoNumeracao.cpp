@@ -38,7 +38,6 @@ void TDados::UpdateTipoBoleto(int Codigo)
         return;
     Conexao.execSQL(QStringLiteral("update CRECEBER set TIPO='B', NBOLETO=:N where CODIGO=:C"),
                     {{"N", RetornoNumeroBoleto()}, {"C", Codigo}});
-    Conexao.commit();
 }
 
 void TDados::cancelaRemessa(const QString &Arquivo)
@@ -51,7 +50,6 @@ void TDados::DeletaRemessa(const QString &Caminho, const QString &Arquivo)
     if (!Caminho.isEmpty() && QFile::exists(Caminho))
         QFile::remove(Caminho);
     cancelaRemessa(Arquivo);
-    Conexao.commit();
 }
 
 } // namespace core

@@ -68,10 +68,9 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
 void TDados::LimpaCaixa(int Codigo)
 {
     Conexao.execSQL(QStringLiteral("DELETE FROM CAIXA WHERE FKRECEBER=:CODIGO"), {{"CODIGO", Codigo}});
-    Conexao.commit();
 }
 
-QStringList TDados::EstornaFinanceiroSemConfirmar(int Codigo)
+QStringList TDados::EstornaFinanceiro(int Codigo)
 {
     // Every remittance any receivable of the sale went into is cancelled, and the sale's money
     // rows go. The remittance files are only named here: they may go once this is committed.
@@ -103,20 +102,10 @@ void TDados::ApagaArquivosRemessa(const QStringList &arquivos)
             QFile::remove(arquivo);
 }
 
-void TDados::EstornaFinanceiro(int Codigo)
-{
-    // All in one unit: an error leaves the sale as it was, never half reversed.
-    QStringList arquivos;
-    db::unitOfWork(Conexao, [&] { arquivos = EstornaFinanceiroSemConfirmar(Codigo); });
-    // The files go once the cancellation is stored: a failed reversal keeps them for the bank.
-    ApagaArquivosRemessa(arquivos);
-}
-
 void TDados::estornaserial(int idSerial)
 {
     Conexao.execSQL(QStringLiteral(" update produto_serial set DOC_SAIDA=null, SITUACAO=null, DATA_BAIXA=null where codigo=:codigo"),
                     {{"codigo", idSerial}});
-    Conexao.commit();
 }
 
 void TDados::EstornaEstoque(int Codigo, const Currency &QtdAtual, const Currency &QtdFiscal, quint16 op)
@@ -125,19 +114,16 @@ void TDados::EstornaEstoque(int Codigo, const Currency &QtdAtual, const Currency
         return;
     Conexao.execSQL(QStringLiteral("update produto set qtd_atual = qtd_atual + :qtd, e_medio = e_medio + :qtd1 where codigo=:cod"),
                     {{"qtd", QVariant::fromValue(QtdAtual)}, {"qtd1", QVariant::fromValue(QtdFiscal)}, {"cod", Codigo}});
-    Conexao.commit();
 }
 
 void TDados::limpaFlagCR(int Codigo)
 {
     Conexao.execSQL(QStringLiteral("update creceber set flag='N' where fkcliente=:id"), {{"id", Codigo}});
-    Conexao.commit();
 }
 
 void TDados::limpaFlagCP(int Codigo)
 {
     Conexao.execSQL(QStringLiteral("update cpagar set flag='N' where FKFORNECE=:id"), {{"id", Codigo}});
-    Conexao.commit();
 }
 
 void TDados::ligaCaixa()
@@ -146,15 +132,16 @@ void TDados::ligaCaixa()
     numeraInsercao(qryCaixa, QStringLiteral("CAIXA"));
     qryCaixa.afterPost = [this](db::Dataset &d) {
         // The row and its transfer mirror are stored together: a failed mirror undoes the row,
-        // never leaving a transfer with one side.
+        // never leaving a transfer with one side (inside a guard, its owner undoes both).
         try {
             if (campo(d, "TRANSFERENCIA").asInteger() == 1)
                 insereEspelhoTransferencia(d);
-            Conexao.commit();
         } catch (...) {
-            Conexao.rollback();
+            if (!Conexao.insideGuard())
+                Conexao.rollback();
             throw;
         }
+        db::commitOutsideGuard(Conexao);
     };
 }
 

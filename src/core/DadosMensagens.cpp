@@ -4,6 +4,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Text.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -50,15 +51,16 @@ void TDados::InsereMensagemZap(const QString &anexo, const QString &fone, const 
         {"EMPRESA", paraOutbox(Empresa.left(50))},
         {"ORIGEM", paraOutbox(Origem.left(20))},
     };
-    InsereNumerado(QStringLiteral("MENSAGEM_ZAP"), QStringLiteral("CODIGO"), [&](int chave) {
-        QVariantMap linha = valores;
-        linha.insert(QStringLiteral("CODIGO"), chave);
-        Conexao.execSQL(QStringLiteral("insert into MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, "
-                                       "MENSAGEM_PADRAO, NOME, EMPRESA, ORIGEM) values (:CODIGO, :DATA, :HORA, :ANEXO, "
-                                       ":MENSAGEM, :STATUS, :FONE, :MENSAGEM_PADRAO, :NOME, :EMPRESA, :ORIGEM)"),
-                        linha);
+    db::unitOfWork(Conexao, [&] {
+        InsereNumerado(QStringLiteral("MENSAGEM_ZAP"), QStringLiteral("CODIGO"), [&](int chave) {
+            QVariantMap linha = valores;
+            linha.insert(QStringLiteral("CODIGO"), chave);
+            Conexao.execSQL(QStringLiteral("insert into MENSAGEM_ZAP (CODIGO, DATA, HORA, ANEXO, MENSAGEM, STATUS, FONE, "
+                                           "MENSAGEM_PADRAO, NOME, EMPRESA, ORIGEM) values (:CODIGO, :DATA, :HORA, :ANEXO, "
+                                           ":MENSAGEM, :STATUS, :FONE, :MENSAGEM_PADRAO, :NOME, :EMPRESA, :ORIGEM)"),
+                            linha);
+        });
     });
-    Conexao.commit();
 }
 
 } // namespace core

@@ -29,7 +29,7 @@ Currency margem(const Currency &venda, const Currency &custoFinal)
 }
 
 // The change of `altera` on the product row under a savepoint: an error undoes only this row
-// and reaches the caller, whose other pending work stays as it was; success commits.
+// and reaches the caller, whose other pending work stays as it was; the caller commits.
 void ajustaProduto(TDados &dados, int produto, const std::function<void(db::Query &)> &altera)
 {
     db::Query &q = dados.qryAjustaPreco;
@@ -49,7 +49,6 @@ void ajustaProduto(TDados &dados, int produto, const std::function<void(db::Quer
         throw;
     }
     ponto.commit();
-    dados.Conexao.commit();
 }
 
 } // namespace
@@ -167,7 +166,6 @@ void TDados::AlteraDataPreco(int Codigo)
 {
     Conexao.execSQL(QStringLiteral("update produto set data_preco=:data where codigo=:codigo"),
                     {{"data", base::Clock::today()}, {"codigo", Codigo}});
-    Conexao.commit();
 }
 
 } // namespace core

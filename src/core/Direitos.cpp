@@ -2,6 +2,7 @@
 #include "core/Direitos.h"
 
 #include "platform/base/Error.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -13,9 +14,10 @@ const QString kInsere = QStringLiteral(
 
 void Direitos::InserePermissoes()
 {
-    inserePermissao(m_usuarios.fieldByName(QStringLiteral("CODIGO")).asInteger(),
-                    m_telas.fieldByName(QStringLiteral("CODIGO")).asInteger());
-    m_conexao.commit();
+    db::unitOfWork(m_conexao, [&] {
+        inserePermissao(m_usuarios.fieldByName(QStringLiteral("CODIGO")).asInteger(),
+                        m_telas.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    });
 }
 
 void Direitos::inserePermissao(int usuario, int tela)
@@ -66,14 +68,13 @@ void Direitos::AjustaPermissoes(int novoUsuario, const QSet<int> &telasNovas)
 
 void Direitos::UpdateTela(const QString &aform)
 {
-    // A failure here must not cost the caller its pending work: the write runs under a savepoint
-    // of its own, undone alone when it fails.
+    // A failure here must not cost the caller its pending work: the write is a unit of its own
+    // (a part of the caller's, under a savepoint, where the caller has work), undone alone.
     try {
-        db::Savepoint ponto(m_conexao);
-        m_conexao.execSQL(QStringLiteral("update telas set grupo=:grupo where tela=:tela"),
-                          {{QStringLiteral("grupo"), aform}, {QStringLiteral("tela"), m_sessao.aMenu}});
-        ponto.commit();
-        m_conexao.commit();
+        db::unitOfWork(m_conexao, [&] {
+            m_conexao.execSQL(QStringLiteral("update telas set grupo=:grupo where tela=:tela"),
+                              {{QStringLiteral("grupo"), aform}, {QStringLiteral("tela"), m_sessao.aMenu}});
+        });
     } catch (const base::Error &) {
         // The screen still opens; its rights are read with whatever GRUPO is stored.
     }

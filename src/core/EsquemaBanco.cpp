@@ -3,6 +3,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <algorithm>
 
@@ -89,17 +90,7 @@ bool EsquemaBanco::tabelaVazia(const QString &tabela)
 
 void EsquemaBanco::executa(const QString &sql, const QVariantMap &parametros)
 {
-    try {
-        m_conexao.execSQL(sql, parametros);
-        m_conexao.commit();
-    } catch (...) {
-        try {
-            m_conexao.rollback();
-        } catch (...) {
-            // the original failure is the one to report
-        }
-        throw;
-    }
+    db::unitOfWork(m_conexao, [&] { m_conexao.execSQL(sql, parametros); });
 }
 
 void EsquemaBanco::trocaTipo(const QString &tabela, const QString &coluna, const QString &novoTipo)

@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -48,9 +49,9 @@ void TDados::numeraInsercao(db::Query &ds, const QString &tabela)
 void TDados::comitaApos(std::initializer_list<db::Query *> datasets, bool tambemExclusao)
 {
     for (db::Query *q : datasets) {
-        q->afterPost = [this](db::Dataset &) { Conexao.commit(); };
+        q->afterPost = [this](db::Dataset &) { db::commitOutsideGuard(Conexao); };
         if (tambemExclusao)
-            q->afterDelete = [this](db::Dataset &) { Conexao.commit(); };
+            q->afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(Conexao); };
     }
 }
 
@@ -73,7 +74,7 @@ void TDados::ligaEventosSessao()
             m_segredosLidos[QString::fromLatin1(c)] = campo(d, c).asString();
     };
     qryConfig.beforePost = [this](db::Dataset &d) { protegeSegredos(d); };
-    qryConfig.beforeDelete = [this](db::Dataset &) { Conexao.commit(); };
+    qryConfig.beforeDelete = [this](db::Dataset &) { db::commitOutsideGuard(Conexao); };
     qryConfig.fieldEvents(QStringLiteral("CODIGO_ATIVACAO")).onValidate = [](db::Field &campo) {
         if (campo.asString().trimmed().size() < 8)
             throw base::Error(QStringLiteral("Tamanho do código de ativação não pode ter menos de oito caracteres!"));

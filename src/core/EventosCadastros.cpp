@@ -5,6 +5,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -205,9 +206,9 @@ void TDados::ligaXmlDetail()
     };
     QryXmlDetail.afterPost = [this](db::Dataset &d) {
         vCodGrupo = campo(d, "FK_GRUPO").asInteger();
-        Conexao.commit();
+        db::commitOutsideGuard(Conexao);
     };
-    QryXmlDetail.afterDelete = [this](db::Dataset &) { Conexao.commit(); };
+    QryXmlDetail.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(Conexao); };
     const auto total = [](db::Field &alterado) {
         db::Dataset &d = alterado.dataset();
         campo(d, "QTD_TOTAL").setAsCurrency(campo(d, "QUANT_S").asCurrency() * campo(d, "EMBALAGEM").asCurrency());

@@ -10,6 +10,7 @@
 #include "platform/base/Paths.h"
 #include "platform/os/SystemInfo.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <algorithm>
 #include <exception>
@@ -83,9 +84,11 @@ bool TfrmExecute::precisaAtualizar()
 void TfrmExecute::gravaData()
 {
     passo(QStringLiteral("UPDATE CONFIG SET DATA_ATUALIZACAO"), [this] {
-        const qint64 linhas = m_dados.Conexao.execSQL(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = :D"),
-                                                      {{QStringLiteral("D"), base::Clock::now()}});
-        m_dados.Conexao.commit();
+        qint64 linhas = 0;
+        db::unitOfWork(m_dados.Conexao, [&] {
+            linhas = m_dados.Conexao.execSQL(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = :D"),
+                                             {{QStringLiteral("D"), base::Clock::now()}});
+        });
         if (linhas == 0)
             throw base::Error(QStringLiteral("A tabela CONFIG não tem linha: a data da atualização não foi gravada."));
     });

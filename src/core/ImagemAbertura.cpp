@@ -4,6 +4,7 @@
 #include "core/Dados.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QFileInfo>
 
@@ -32,10 +33,11 @@ bool escolheImagemAbertura(TDados &dados)
     if (config.isEmpty())
         return false;
     try {
-        config.edit();
-        config.fieldByName(QStringLiteral("TELA_ABERTURA")).setAsString(QFileInfo(arquivo).absoluteFilePath());
-        config.post();
-        dados.Conexao.commit();
+        db::unitOfWork(dados.Conexao, [&] {
+            config.edit();
+            config.fieldByName(QStringLiteral("TELA_ABERTURA")).setAsString(QFileInfo(arquivo).absoluteFilePath());
+            config.post();
+        });
     } catch (const base::Error &) {
         if (config.state() != db::DatasetState::Browse)
             config.cancel();

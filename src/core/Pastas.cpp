@@ -2,6 +2,7 @@
 #include "core/Dados.h"
 
 #include "platform/base/Paths.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 
@@ -79,12 +80,13 @@ void TDados::preencheNomes(const QStringList &leitura, const QString &atualizaca
     nomes.open();
     db::Query atualiza(Conexao);
     atualiza.setSql(atualizacao);
-    for (nomes.first(); !nomes.eof(); nomes.next()) {
-        atualiza.paramByName(QStringLiteral("nome")).setValue(nomes.field(1).value());
-        atualiza.paramByName(QStringLiteral("codigo")).setAsInteger(nomes.field(0).asInteger());
-        atualiza.execSQL();
-        Conexao.commit();
-    }
+    db::unitOfWork(Conexao, [&] {
+        for (nomes.first(); !nomes.eof(); nomes.next()) {
+            atualiza.paramByName(QStringLiteral("nome")).setValue(nomes.field(1).value());
+            atualiza.paramByName(QStringLiteral("codigo")).setAsInteger(nomes.field(0).asInteger());
+            atualiza.execSQL();
+        }
+    });
 }
 
 void TDados::AjustaCamposNovos(const QString &tela)

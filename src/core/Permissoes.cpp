@@ -4,6 +4,7 @@
 #include "core/Dados.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -58,9 +59,10 @@ void TfrmPermissoes::cliqueNaCelula(int linha, int coluna)
     db::Field &f = p.fieldByName(colunasDireitos().at(coluna - 1));
     const QString novo = f.asString() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S");
     p.edit();
-    f.setAsString(novo);
-    p.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        f.setAsString(novo);
+        p.post();
+    });
 }
 
 void TfrmPermissoes::marcaTodos(int coluna, bool marcado)

@@ -5,6 +5,7 @@
 
 #include "platform/db/ScriptRunner.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <exception>
 
@@ -34,8 +35,7 @@ bool TfrmScript::executaScript()
     // Statements stay in one transaction: a schema change takes effect with the final commit.
     runner.setAutoDdl(false);
     try {
-        runner.run(MemoSql);
-        conexao.commit();
+        db::unitOfWork(conexao, [&] { runner.run(MemoSql); });
     } catch (const base::Error &e) {
         try {
             conexao.rollback(); // nothing of the script may wait for another action's commit

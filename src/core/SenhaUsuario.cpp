@@ -5,6 +5,7 @@
 #include "platform/security/PasswordHash.h"
 
 #include "platform/base/Clock.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,10 @@ constexpr int kMemoriaMinutos = 15;
 
 void converteSenha(TDados &dados, int codigo, const QString &senha)
 {
-    dados.Conexao.execSQL(QStringLiteral("update USUARIOS set SENHA=:S, ECAIXA='C' where CODIGO=:C"),
-                          {{QStringLiteral("S"), security::hashPassword(senha)}, {QStringLiteral("C"), codigo}});
-    dados.Conexao.commit();
+    db::unitOfWork(dados.Conexao, [&] {
+        dados.Conexao.execSQL(QStringLiteral("update USUARIOS set SENHA=:S, ECAIXA='C' where CODIGO=:C"),
+                              {{QStringLiteral("S"), security::hashPassword(senha)}, {QStringLiteral("C"), codigo}});
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/devices/Sat.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/SerialPorts.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -266,8 +267,7 @@ bool TfrmTerminais::cxExcluirClick()
         return false;
     if (editando(m_terminal))
         m_terminal.cancel();
-    m_terminal.deleteRecord();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { m_terminal.deleteRecord(); });
     editaAtual();
     return true;
 }

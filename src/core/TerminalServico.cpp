@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/os/SystemInfo.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,6 +27,8 @@ QString nomeDoPrograma()
 void TerminalServico::CriaTerminal()
 {
     try {
+        // The parameters row and the terminal row go in together, or neither.
+        db::Transaction unidade(m_conexao);
         garanteParametros();
         m_terminal.close();
         m_terminal.paramByName(QStringLiteral("NOME")).setAsString(os::computerName());
@@ -40,14 +43,13 @@ void TerminalServico::CriaTerminal()
             preencheNovoTerminal(m_terminal);
         }
         m_terminal.post();
-        m_conexao.commit();
+        unidade.commit();
         m_terminal.refresh();
     } catch (const base::Error &e) {
         // Start-up goes on, but the user hears of it now rather than from the terminal program
         // later ("Terminal não cadastrado!").
         if (m_terminal.state() != db::DatasetState::Browse && m_terminal.active())
             m_terminal.cancel();
-        m_conexao.rollback();
         throw base::Error(QStringLiteral("Não foi possível registrar este computador (%1) como terminal:\r\n%2")
                               .arg(m_sessao.nometerminal, e.message()));
     }
@@ -113,9 +115,10 @@ void TerminalServico::ChecaPDV()
 
 void TerminalServico::AtualizaTerminal()
 {
-    m_conexao.execSQL(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EMPRESA_ATIVA=:EMPRESA WHERE NOME=:NOME"),
-                    {{QStringLiteral("EMPRESA"), m_sessao.idEmpresa}, {QStringLiteral("NOME"), os::computerName()}});
-    m_conexao.commit();
+    db::unitOfWork(m_conexao, [&] {
+        m_conexao.execSQL(QStringLiteral("UPDATE VENDAS_TERMINAIS SET EMPRESA_ATIVA=:EMPRESA WHERE NOME=:NOME"),
+                        {{QStringLiteral("EMPRESA"), m_sessao.idEmpresa}, {QStringLiteral("NOME"), os::computerName()}});
+    });
 }
 
 void TerminalServico::LimpaTerminais()
@@ -125,9 +128,10 @@ void TerminalServico::LimpaTerminais()
 
 void TerminalServico::LimpaTEF(const QString &NSU)
 {
-    m_conexao.execSQL(QStringLiteral("UPDATE VENDAS_FPG SET NSU=null, INDICE=null, REDE=null, REDECNPJ=null, FEZ_TEF='N' WHERE NSU=:ID"),
-                    {{QStringLiteral("ID"), NSU}});
-    m_conexao.commit();
+    db::unitOfWork(m_conexao, [&] {
+        m_conexao.execSQL(QStringLiteral("UPDATE VENDAS_FPG SET NSU=null, INDICE=null, REDE=null, REDECNPJ=null, FEZ_TEF='N' WHERE NSU=:ID"),
+                        {{QStringLiteral("ID"), NSU}});
+    });
 }
 
 } // namespace core

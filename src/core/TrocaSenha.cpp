@@ -6,6 +6,7 @@
 #include "core/SenhaUsuario.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace core {
 
@@ -39,10 +40,11 @@ bool TFrmTrocaSenha::btnGravarClick()
     if (!u.locate(QStringLiteral("CODIGO"), codigo))
         return false;
     // ECAIXA already says 'C': the current password matched, so the row holds the stored form.
-    u.edit();
-    u.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(Edit2.toUpper()));
-    u.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        u.edit();
+        u.fieldByName(QStringLiteral("SENHA")).setAsString(security::hashPassword(Edit2.toUpper()));
+        u.post();
+    });
     core::registraLog(m_dados, codigo, kTela, core::kOperacaoTrocaSenha, QStringLiteral("Senha alterada"));
     return true;
 }

@@ -140,17 +140,17 @@ void TFrmUsuarios::gravaSenhas()
 void TFrmUsuarios::postaUsuario()
 {
     db::Query &u = m_dados.qryUsuarios;
+    db::Transaction unidade(m_dados.Conexao);
     if (operacao != QLatin1String("Novo")) {
         u.post();
-        m_dados.Conexao.commit();
-        return;
+    } else {
+        // Another terminal may save a user meanwhile: the key is taken again at the insert.
+        m_dados.InsereNumerado(QStringLiteral("USUARIOS"), QStringLiteral("CODIGO"), [&](int codigo) {
+            u.fieldByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+            u.post();
+        });
     }
-    // Another terminal may save a user meanwhile: the key is taken again at the insert.
-    m_dados.InsereNumerado(QStringLiteral("USUARIOS"), QStringLiteral("CODIGO"), [&](int codigo) {
-        u.fieldByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
-        u.post();
-    });
-    m_dados.Conexao.commit();
+    unidade.commit();
 }
 
 bool TFrmUsuarios::cxSalvarClick()
@@ -167,8 +167,7 @@ bool TFrmUsuarios::cxSalvarClick()
     try {
         postaUsuario();
     } catch (const base::Error &e) {
-        // The row stays pending, as typed, for the user to correct.
-        m_dados.Conexao.rollback();
+        // The guard undid the write; the row stays in edit, as typed, for the user to correct.
         ui::dialogs().error(e.message());
         return false;
     }

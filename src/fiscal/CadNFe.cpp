@@ -14,6 +14,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Endereco.h"
@@ -96,7 +97,16 @@ QVariant valor(db::Connection &c, const QString &sql, const QVariantMap &params)
 
 } // namespace
 
-TfrmCadNFe::TfrmCadNFe(core::TDados &dados) : m_dados(dados) {}
+TfrmCadNFe::TfrmCadNFe(core::TDados &dados) : m_dados(dados), m_parcelas(std::make_unique<db::Query>(dados.Conexao))
+{
+    m_parcelas->beforePost = [](db::Dataset &d) {
+        if (d.fieldByName(u"VALOR"_s).asCurrency() <= Currency(0))
+            throw base::Error(u"Informe o valor da parcela."_s);
+        if (!d.fieldByName(u"DATA_VENCIMENTO"_s).asDateTime().isValid())
+            throw base::Error(u"Informe o vencimento da parcela."_s);
+    };
+    m_parcelas->afterPost = [&conexao = dados.Conexao](db::Dataset &) { db::commitOutsideGuard(conexao); };
+}
 
 int TfrmCadNFe::empresa() const { return cabecalho.value(u"FKEMPRESA"_s, m_dados.idEmpresa).toInt(); }
 

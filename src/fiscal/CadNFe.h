@@ -5,9 +5,12 @@
 
 #include "fiscal/ImpostosNFe.h"
 
+#include "platform/db/Query.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -144,6 +147,27 @@ public:
     static void LeDadosCombustivel(core::TDados &dados, int idProduto, Currency &glp, Currency &gnn, Currency &gni,
                                    Currency &pesoLiquido);
 
+    // --- What the editor's window shows (CadNFeEditor.cpp). ---
+    // The note's instalments (NFE_FATURA) for their grid: a typed row needs a value above zero
+    // and a due date, and is committed at once.
+    db::Query &qryParcelas() { return *m_parcelas; }
+    // Opens `itens` on the note's items, each with its product as the product list shows it,
+    // and the instalments.
+    void AbreGrades(db::Query &itens);
+    // The pickers' rows, code and text: recipients (customers and suppliers), carriers and the
+    // active CFOP.
+    std::vector<std::pair<int, QString>> Destinatarios() const;
+    std::vector<std::pair<int, QString>> Transportadoras() const;
+    std::vector<std::pair<int, QString>> CfopsAtivos() const;
+    // The stored header's sums under their captions (RotulosTotais); all 0 while the note is new.
+    static const QStringList &RotulosTotais();
+    std::vector<Currency> TotaisNota() const;
+    // The names the header shows beside its codes (empty when there is none).
+    QString NomeTransportador() const;
+    QString FantasiaEmpresa() const;
+    // The recipient's state and CNPJ.
+    std::pair<QString, QString> UfCnpjDestinatario() const;
+
     ContextoImpostos contexto() const;
     // The header as the item rules read it; SUBTOTAL (a sum over the items) only when asked.
     CabecalhoNFe cabecalhoImpostos(bool comSubtotal = false) const;
@@ -174,6 +198,7 @@ private:
     ProdutoNFe produto(int idProduto) const;
 
     core::TDados &m_dados;
+    std::unique_ptr<db::Query> m_parcelas; // held apart, so that the editor moves with its grid's rows
     bool m_gravada = false;
     mutable Flags m_flags;
     // The product NovoItem read, for the save that follows it at once.

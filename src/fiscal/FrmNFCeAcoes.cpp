@@ -66,7 +66,7 @@ void TfrmNFCe::Cancelar()
 
 QStringList TfrmNFCe::EstornaVenda(int fkVenda)
 {
-    const QStringList remessas = m_dados.EstornaFinanceiroSemConfirmar(fkVenda);
+    const QStringList remessas = m_dados.EstornaFinanceiro(fkVenda);
     db::Query itens(m_dados.Conexao);
     // A cancelled item moved no stock out, so it puts none back.
     itens.setSql(u"select ID_PRODUTO, QTD, ID_SERIAL, FK_GRADE from VENDAS_DETALHE "

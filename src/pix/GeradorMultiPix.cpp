@@ -106,8 +106,8 @@ void TfrmGeradorMultiPix::configuraPix()
 
 QString TfrmGeradorMultiPix::numeroCobranca()
 {
+    // The sequence lives outside every transaction: the number is this charge's once read.
     const int seq = core::primeiroInteiro(m_dados.Conexao, QStringLiteral("select gen_id(GEN_PIX_COBRANCA, 1) from RDB$DATABASE"), {});
-    m_dados.Conexao.commit();
     return QString::number(iCodVenda) + QStringLiteral("%1").arg(seq % 1000000, 6, 10, QLatin1Char('0'));
 }
 

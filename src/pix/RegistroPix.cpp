@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/security/SecretStore.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QFile>
 
@@ -42,15 +43,16 @@ bool GravarPix(core::TDados &dados, int venda, const QString &idPix)
 {
     for (;;) {
         try {
-            const int fpg = core::primeiroInteiro(
-                dados.Conexao,
-                QStringLiteral("select first 1 CODIGO from VENDAS_FPG where VENDAS_MASTER = :V and TIPO = 'I' order by VALOR desc, CODIGO"),
-                {{"V", venda}});
-            dados.InsereNumerado(QStringLiteral("PIX"), QStringLiteral("CODIGO"), [&](int chave) {
-                dados.Conexao.execSQL(QStringLiteral("insert into PIX (CODIGO, FK_VENDA, FK_VENDA_FPG, ID_PIX) values (:C, :V, :F, :I)"),
-                                      {{"C", chave}, {"V", venda}, {"F", fpg > 0 ? QVariant(fpg) : QVariant()}, {"I", idPix}});
+            db::unitOfWork(dados.Conexao, [&] {
+                const int fpg = core::primeiroInteiro(
+                    dados.Conexao,
+                    QStringLiteral("select first 1 CODIGO from VENDAS_FPG where VENDAS_MASTER = :V and TIPO = 'I' order by VALOR desc, CODIGO"),
+                    {{"V", venda}});
+                dados.InsereNumerado(QStringLiteral("PIX"), QStringLiteral("CODIGO"), [&](int chave) {
+                    dados.Conexao.execSQL(QStringLiteral("insert into PIX (CODIGO, FK_VENDA, FK_VENDA_FPG, ID_PIX) values (:C, :V, :F, :I)"),
+                                          {{"C", chave}, {"V", venda}, {"F", fpg > 0 ? QVariant(fpg) : QVariant()}, {"I", idPix}});
+                });
             });
-            dados.Conexao.commit();
             return true;
         } catch (const std::exception &e) {
             const auto *erro = dynamic_cast<const base::Error *>(&e);

@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 using base::Currency;
 
@@ -95,6 +96,7 @@ void TFrmCadPreVenda::insereprevenda()
     try {
         // The number is the table's maximum plus one, taken in the inserting transaction; a number
         // another terminal took meanwhile is refused by the key and the next one is tried.
+        db::Transaction unidade(m_dados.Conexao);
         cab.CODIGO = m_dados.InsereNumerado(QStringLiteral("PRE_VENDA_MASTER"), QStringLiteral("CODIGO"), [this](int chave) {
             m_dados.Conexao.execSQL(
                 QStringLiteral("insert into PRE_VENDA_MASTER (CODIGO, DATA_EMISSAO, ID_CLIENTE, FK_USUARIO, FK_VENDEDOR, "
@@ -108,10 +110,9 @@ void TFrmCadPreVenda::insereprevenda()
                  {QStringLiteral("FKEMPRESA"), cab.FKEMPRESA},
                  {QStringLiteral("OBS"), cab.OBSERVACOES}});
         });
-        m_dados.Conexao.commit();
+        unidade.commit();
         cabecalhoGravado = true;
     } catch (const base::Error &e) {
-        m_dados.Conexao.rollback();
         cab.CODIGO = 0;
         // Said, and item entry stays blocked: lines of a ticket that does not exist would be lost.
         ui::dialogs().error(QStringLiteral("Falha ao inserir pre-venda.\r\nFalha:\r\n") + e.message());
@@ -405,8 +406,9 @@ void TFrmCadPreVenda::DeletaItem()
     if (!qryPreVendaD.active() || qryPreVendaD.isEmpty())
         return;
     const int codigo = qryPreVendaD.fieldByName(QStringLiteral("CODIGO")).asInteger();
-    m_dados.Conexao.execSQL(QStringLiteral("delete from PRE_VENDA_DETALHE where CODIGO=:C"), {{QStringLiteral("C"), codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("delete from PRE_VENDA_DETALHE where CODIGO=:C"), {{QStringLiteral("C"), codigo}});
+    });
     linha.reset();
     AtualizaTotais();
     abreLinhas();
@@ -418,8 +420,7 @@ void TFrmCadPreVenda::gravaCabecalho()
 {
     if (!cabecalhoGravado)
         return;
-    escreveCabecalho();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { escreveCabecalho(); });
 }
 
 void TFrmCadPreVenda::escreveCabecalho()
@@ -545,14 +546,11 @@ bool TFrmCadPreVenda::fecha(const QString &situacao)
     if (linha && !btn_GravarClick())
         return false; // the line could not be saved: the ticket stays open, as the message said
     cab.SITUACAO = situacao;
-    {
-        db::Transaction t(m_dados.Conexao);
+    db::unitOfWork(m_dados.Conexao, [&] {
         escreveCabecalho();
         m_dados.Conexao.execSQL(QStringLiteral("update PRE_VENDA_DETALHE set SITUACAO=:S where FK_PREVENDA=:C"),
                                 {{QStringLiteral("S"), situacao}, {QStringLiteral("C"), cab.CODIGO}});
-        t.commit();
-    }
-    m_dados.Conexao.commit();
+    });
     abreLinhas();
     return true;
 }

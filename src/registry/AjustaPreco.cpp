@@ -6,6 +6,7 @@
 #include "core/Dados.h"
 
 #include "platform/base/Error.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -64,7 +65,7 @@ TFrmAjustaPreco::TFrmAjustaPreco(core::TDados &dados)
         // The price date tells when the sale price last changed, not when the row was touched.
         if (campo(d, "PR_VENDA").asCurrency() != vPrecoAnterior)
             this->dados().AlteraDataPreco(int(campo(d, "CODIGO").asInteger()));
-        this->dados().Conexao.commit();
+        db::commitOutsideGuard(this->dados().Conexao);
     };
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/NextKey.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -184,10 +185,11 @@ bool TfrmCadPessoa::cxGravarClick()
     if (!perguntaCamposVazios())
         return false;
     try {
-        if (qryContatos.state() == db::DatasetState::Edit || qryContatos.state() == db::DatasetState::Insert)
-            m_dados.Posta(qryContatos);
-        m_dados.Posta(pessoa());
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            if (qryContatos.state() == db::DatasetState::Edit || qryContatos.state() == db::DatasetState::Insert)
+                m_dados.Posta(qryContatos);
+            m_dados.Posta(pessoa());
+        });
     } catch (const base::Error &e) {
         // The row stays in edit with everything typed.
         ui::dialogs().error(e.message());
@@ -295,8 +297,7 @@ void TfrmCadPessoa::ligaContatos()
         if (!editando())
             return;
         try {
-            m_dados.Posta(pessoa());
-            m_dados.Conexao.commit();
+            db::unitOfWork(m_dados.Conexao, [&] { m_dados.Posta(pessoa()); });
         } catch (const base::Error &e) {
             ui::dialogs().error(e.message());
             throw core::OperacaoCancelada();
@@ -317,8 +318,8 @@ void TfrmCadPessoa::ligaContatos()
             c.fieldByName(QStringLiteral("CODIGO")).setAsInteger(
                 db::nextKey(m_dados.Conexao, {QStringLiteral("PESSOA_CONTATO"), QStringLiteral("CODIGO"), {}, {}, {}}));
     };
-    qryContatos.afterPost = [this](db::Dataset &) { m_dados.Conexao.commit(); };
-    qryContatos.afterDelete = [this](db::Dataset &) { m_dados.Conexao.commit(); };
+    qryContatos.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
+    qryContatos.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
 }
 
 } // namespace registry

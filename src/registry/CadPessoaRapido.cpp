@@ -7,6 +7,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/NextKey.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -26,7 +27,7 @@ TfrmCadPessoaRapido::TfrmCadPessoaRapido(core::TDados &dados) : qryPessoas(dados
         if (d.state() == db::DatasetState::Insert)
             d.fieldByName(QStringLiteral("CODIGO")).setAsInteger(proximoCodigo(m_dados.Conexao));
     };
-    qryPessoas.afterPost = [this](db::Dataset &) { m_dados.Conexao.commit(); };
+    qryPessoas.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
 }
 
 void TfrmCadPessoaRapido::novaLinha(db::Dataset &d)
@@ -111,8 +112,7 @@ bool TfrmCadPessoaRapido::cxGravarClick()
     // The nickname is optional on the dialog but the person needs one: it takes the name.
     DBEdit22Exit();
     try {
-        m_dados.Posta(qryPessoas);
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { m_dados.Posta(qryPessoas); });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         return false;

@@ -10,6 +10,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/NextKey.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -393,17 +394,18 @@ void TFrmCadProduto::gravaProduto()
     // The row, its price history, its initial-stock entry and the removal of its variants are
     // written together or not at all. The final code is taken again inside the write, and again
     // when another terminal committed the same code first.
-    db::retryOnKeyViolation(
-        conexao,
-        [&] {
-            db::Savepoint ponto(conexao);
-            antesDeGravar();
-            depoisDeGravar();
-            qryProdutos.post();
-            ponto.commit();
-        },
-        [&] { return qryProdutos.state() == db::DatasetState::Insert; });
-    conexao.commit();
+    db::unitOfWork(conexao, [&] {
+        db::retryOnKeyViolation(
+            conexao,
+            [&] {
+                db::Savepoint ponto(conexao);
+                antesDeGravar();
+                depoisDeGravar();
+                qryProdutos.post();
+                ponto.commit();
+            },
+            [&] { return qryProdutos.state() == db::DatasetState::Insert; });
+    });
     m_dados.vCodProduto = codigo();
     rUltimoPreco = campo(qryProdutos, "PR_VENDA").asCurrency();
     m_excluiGrade = false;
@@ -421,10 +423,11 @@ bool TFrmCadProduto::btnSairClick()
 void TFrmCadProduto::apagaGradeDoProvisorio(int provisorio)
 {
     // The provisional code may since have become another product's: its variants stay.
-    m_dados.Conexao.execSQL(QStringLiteral("delete from PRODUTO_GRADE g where g.FK_PRODUTO = :P and not exists "
-                                           "(select 1 from PRODUTO p where p.CODIGO = g.FK_PRODUTO)"),
-                            {{QStringLiteral("P"), provisorio}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("delete from PRODUTO_GRADE g where g.FK_PRODUTO = :P and not exists "
+                                               "(select 1 from PRODUTO p where p.CODIGO = g.FK_PRODUTO)"),
+                                {{QStringLiteral("P"), provisorio}});
+    });
 }
 
 void TFrmCadProduto::FormClose()

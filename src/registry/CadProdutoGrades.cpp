@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -31,8 +32,8 @@ void TFrmCadProduto::preparaGrades()
         if (maiusculas != f.asString())
             f.setAsString(maiusculas);
     };
-    qryGrade.afterPost = [this](db::Dataset &) { m_dados.Conexao.commit(); };
-    qryGrade.afterDelete = [this](db::Dataset &) { m_dados.Conexao.commit(); };
+    qryGrade.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
+    qryGrade.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
 
     qryTabPreco.setSql(QStringLiteral("select D.*, M.DESCRICAO TABELA_SL from TABELA_PRECO_PROD_DETALHE D "
                                       "left join TABELA_PRECO_PROD_MASTER M on M.CODIGO = D.FK_TAB_PRECO "
@@ -121,8 +122,7 @@ bool TFrmCadProduto::gravarTabPreco()
                        });
         campo(qryTabPreco, "TABELA_SL").setAsString(nome);
     }
-    qryTabPreco.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryTabPreco.post(); });
     return true;
 }
 
@@ -130,8 +130,7 @@ void TFrmCadProduto::excluirTabPreco()
 {
     if (core::editando(qryTabPreco) || !qryTabPreco.active() || qryTabPreco.isEmpty())
         return;
-    qryTabPreco.deleteRecord();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryTabPreco.deleteRecord(); });
 }
 
 void TFrmCadProduto::cancelarTabPreco()

@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 
 #include "platform/fiscalutil/Gtin.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -145,16 +146,18 @@ void TFrmCadProduto::componenteEscolhido()
 
 void TFrmCadProduto::atualizaPrecoKit()
 {
-    m_dados.Conexao.commit();
-    Currency soma;
-    core::consulta(m_dados.Conexao, QStringLiteral("select coalesce(sum(TOTAL), 0) from PRODUTO_COMPOSICAO where FK_PRODUTO = :P"),
-                   {{QStringLiteral("P"), codigo()}}, [&](db::Query &q) { soma = q.field(0).asCurrency(); });
-    if (!editando())
-        qryProdutos.edit();
-    campo(qryProdutos, "PR_CUSTO").setAsCurrency(std::max(soma, Currency()));
-    // The kit's price comes from its purchase price, not from the cost price.
-    campo(qryProdutos, "PR_VENDA").setAsCurrency(comPercentual(preco("PR_CUSTO"), preco("MARGEM")));
-    gravaProduto();
+    // The kit's rows written so far and the product's new prices are stored together.
+    db::unitOfWork(m_dados.Conexao, [&] {
+        Currency soma;
+        core::consulta(m_dados.Conexao, QStringLiteral("select coalesce(sum(TOTAL), 0) from PRODUTO_COMPOSICAO where FK_PRODUTO = :P"),
+                       {{QStringLiteral("P"), codigo()}}, [&](db::Query &q) { soma = q.field(0).asCurrency(); });
+        if (!editando())
+            qryProdutos.edit();
+        campo(qryProdutos, "PR_CUSTO").setAsCurrency(std::max(soma, Currency()));
+        // The kit's price comes from its purchase price, not from the cost price.
+        campo(qryProdutos, "PR_VENDA").setAsCurrency(comPercentual(preco("PR_CUSTO"), preco("MARGEM")));
+        gravaProduto();
+    });
 }
 
 } // namespace registry

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -199,15 +200,16 @@ void Cadastro::posta()
     // The number shown at "Novo" may have been taken by another terminal since: the row takes the
     // next number again in the inserting transaction and, when another writer commits the same
     // number first, tries the following one.
-    db::retryOnKeyViolation(
-        m_dados.Conexao,
-        [this] {
-            if (m_lista.state() == db::DatasetState::Insert && m_def.chave == Chave::Numerada)
-                numera();
-            m_lista.post();
-        },
-        [this] { return m_def.chave == Chave::Numerada && m_lista.state() == db::DatasetState::Insert; });
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        db::retryOnKeyViolation(
+            m_dados.Conexao,
+            [this] {
+                if (m_lista.state() == db::DatasetState::Insert && m_def.chave == Chave::Numerada)
+                    numera();
+                m_lista.post();
+            },
+            [this] { return m_def.chave == Chave::Numerada && m_lista.state() == db::DatasetState::Insert; });
+    });
 }
 
 bool Cadastro::btnGravarClick()
@@ -275,8 +277,7 @@ bool Cadastro::apaga(const QString &recusa)
     if (!podeExcluir(m_lista))
         return false;
     try {
-        m_lista.deleteRecord();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { m_lista.deleteRecord(); });
     } catch (const base::Error &e) {
         // The refused statement changed nothing and the row stays in the list.
         ui::dialogs().error(recusa.isEmpty() ? e.message() : recusa);

@@ -260,8 +260,8 @@ bool TfrmEmpresa::cxGravarClick()
     confereDocumentos();
     // The company row, the parameters switch and the default-tax row go in together: a refusal
     // of any of them leaves nothing stored and the screen in edit.
-    db::Connection &conexao = m_dados.Conexao;
-    try {
+    {
+        db::Transaction unidade(m_dados.Conexao);
         gravaCredenciais();
         qryEmpresa.post();
         db::Query &parametros = m_dados.qryConfig;
@@ -272,10 +272,7 @@ bool TfrmEmpresa::cxGravarClick()
         }
         if (core::editando(m_dados.qryProdImpPadrao))
             m_dados.qryProdImpPadrao.post();
-        conexao.commit();
-    } catch (...) {
-        conexao.rollback();
-        throw;
+        unidade.commit();
     }
     m_geraFiEsLido = m_geraFiEs;
     core::reabre(m_dados.qryEmpresa);
@@ -412,8 +409,8 @@ void TfrmEmpresa::PageControl3Change()
     padrao.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
     padrao.open();
     if (padrao.isEmpty()) {
-        db::Connection &conexao = m_dados.Conexao;
         try {
+            db::Transaction unidade(m_dados.Conexao);
             int codigo = 0;
             for (const Codigo &t : kTiposTributacao) {
                 padrao.append();
@@ -423,10 +420,9 @@ void TfrmEmpresa::PageControl3Change()
                 campo(padrao, "EMPRESA").setAsInteger(empresa);
                 padrao.post();
             }
-            conexao.commit();
+            unidade.commit();
         } catch (...) {
-            conexao.rollback();
-            core::reabre(padrao);
+            core::reabre(padrao); // the rows the guard undid must not stay in the grid
             throw;
         }
         padrao.first();

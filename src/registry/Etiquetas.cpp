@@ -8,6 +8,7 @@
 #include "platform/db/SqlTemplate.h"
 #include "platform/devices/LabelPrinter.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -141,8 +142,7 @@ void TfrmEtiquetas::marcaProduto()
     qryProdutos.edit();
     db::Field &etq = campo(qryProdutos, "ETQ");
     etq.setAsString(etq.asString() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
-    qryProdutos.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryProdutos.post(); });
 }
 
 void TfrmEtiquetas::ChckSelecionaClick(bool marcado)
@@ -150,12 +150,13 @@ void TfrmEtiquetas::ChckSelecionaClick(bool marcado)
     if (!qryProdutos.active())
         return;
     const int atual = qryProdutos.recNo();
-    for (qryProdutos.first(); !qryProdutos.eof(); qryProdutos.next()) {
-        qryProdutos.edit();
-        campo(qryProdutos, "ETQ").setAsString(marcado ? QStringLiteral("S") : QStringLiteral("N"));
-        qryProdutos.post();
-    }
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (qryProdutos.first(); !qryProdutos.eof(); qryProdutos.next()) {
+            qryProdutos.edit();
+            campo(qryProdutos, "ETQ").setAsString(marcado ? QStringLiteral("S") : QStringLiteral("N"));
+            qryProdutos.post();
+        }
+    });
     if (atual > 0)
         qryProdutos.setRecNo(atual);
 }
@@ -191,38 +192,42 @@ void TfrmEtiquetas::btnAdicionarClick()
     qrySelecionados.open();
     db::Query ins(m_dados.Conexao);
     ins.setSql(QStringLiteral("insert into ETIQUETA_IMPRESSAO (CODIGO, FK_PRODUTO, FK_EMPRESA, QTD) values (:CODIGO, :PRODUTO, :EMPRESA, 1)"));
-    for (qrySelecionados.first(); !qrySelecionados.eof(); qrySelecionados.next()) {
-        const int produto = campo(qrySelecionados, "CODIGO").asInteger();
-        for (int i = 0; i < n; ++i) {
-            m_dados.InsereNumerado(QStringLiteral("ETIQUETA_IMPRESSAO"), QStringLiteral("CODIGO"), [&](int chave) {
-                ins.paramByName(QStringLiteral("CODIGO")).setAsInteger(chave);
-                ins.paramByName(QStringLiteral("PRODUTO")).setAsInteger(produto);
-                ins.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
-                ins.execSQL();
-            });
-            m_dados.Conexao.commit();
+    // The labels of the whole selection go in together.
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (qrySelecionados.first(); !qrySelecionados.eof(); qrySelecionados.next()) {
+            const int produto = campo(qrySelecionados, "CODIGO").asInteger();
+            for (int i = 0; i < n; ++i) {
+                m_dados.InsereNumerado(QStringLiteral("ETIQUETA_IMPRESSAO"), QStringLiteral("CODIGO"), [&](int chave) {
+                    ins.paramByName(QStringLiteral("CODIGO")).setAsInteger(chave);
+                    ins.paramByName(QStringLiteral("PRODUTO")).setAsInteger(produto);
+                    ins.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
+                    ins.execSQL();
+                });
+            }
         }
-    }
+    });
 }
 
 void TfrmEtiquetas::LimpaSelecao()
 {
-    db::Query q(m_dados.Conexao);
-    q.setSql(QStringLiteral("update PRODUTO set ETQ = 'N' where EMPRESA = :EMPRESA and ETQ = 'S'"));
-    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
-    q.execSQL();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        db::Query q(m_dados.Conexao);
+        q.setSql(QStringLiteral("update PRODUTO set ETQ = 'N' where EMPRESA = :EMPRESA and ETQ = 'S'"));
+        q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
+        q.execSQL();
+    });
 }
 
 void TfrmEtiquetas::btnLimparClick()
 {
     if (!ui::dialogs().question(QStringLiteral("Tem certeza que Deseja Limpar a Impressao?"), QStringLiteral("Confirmação")))
         return;
-    db::Query q(m_dados.Conexao);
-    q.setSql(QStringLiteral("delete from ETIQUETA_IMPRESSAO where FK_EMPRESA = :EMPRESA"));
-    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
-    q.execSQL();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        db::Query q(m_dados.Conexao);
+        q.setSql(QStringLiteral("delete from ETIQUETA_IMPRESSAO where FK_EMPRESA = :EMPRESA"));
+        q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa());
+        q.execSQL();
+    });
     LocalizaImpressao();
 }
 

@@ -2,6 +2,7 @@
 #include "registry/ICMS.h"
 
 #include "core/Dados.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -9,7 +10,7 @@ TFrmICMS::TFrmICMS(core::TDados &dados) : qryICMS(dados.Conexao), m_dados(dados)
 {
     qryICMS.setSql(QStringLiteral("select * from TABELA_ICMS where ORIGEM like :origem order by ORIGEM"));
     qryICMS.setUpdateTable(QStringLiteral("TABELA_ICMS"));
-    qryICMS.afterPost = [this](db::Dataset &) { m_dados.Conexao.commit(); };
+    qryICMS.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
     // The table keeps one row per state: the grid's insert and delete change nothing.
     qryICMS.beforeInsert = [](db::Dataset &) { throw core::OperacaoCancelada(); };
     qryICMS.beforeDelete = [](db::Dataset &) { throw core::OperacaoCancelada(); };

@@ -294,10 +294,10 @@ bool TfrmPessoas::excluiPessoa()
         return false;
     }
     try {
+        db::Transaction unidade(dados().Conexao);
         lista().deleteRecord();
-        dados().Conexao.commit();
+        unidade.commit();
     } catch (const base::Error &e) {
-        dados().Conexao.rollback();
         ui::dialogs().error(QStringLiteral("Erro ao tentar excluir o cliente: ") + e.message());
         return false;
     }

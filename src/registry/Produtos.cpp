@@ -10,6 +10,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/DbSource.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -233,29 +234,30 @@ int TfrmProdutos::duplica()
     db::Connection &conexao = dados().Conexao;
     int novo = 0;
     try {
-        QStringList colunas;
-        core::consulta(conexao, QStringLiteral("select * from PRODUTO where CODIGO = :C"), {{QStringLiteral("C"), origem}},
-                       [&](db::Query &q) {
-                           for (int i = 0; i < q.fieldCount(); ++i)
-                               colunas << q.field(i).fieldName();
-                       });
-        // Every column is copied except the key, the prices, the stock and the codes that must
-        // stay unique to the original.
-        const QMap<QString, QString> trocas{{QStringLiteral("CODIGO"), QStringLiteral("cast(:NOVO as integer)")},
-                                            {QStringLiteral("PR_CUSTO"), QStringLiteral("0")},
-                                            {QStringLiteral("PR_VENDA"), QStringLiteral("0")},
-                                            {QStringLiteral("QTD_ATUAL"), QStringLiteral("0")},
-                                            {QStringLiteral("CODBARRA"), QStringLiteral("null")},
-                                            {QStringLiteral("REFERENCIA"), QStringLiteral("null")}};
-        QStringList valores;
-        for (const QString &c : colunas)
-            valores << trocas.value(c, c);
-        const QString sql = QStringLiteral("insert into PRODUTO (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") select ")
-                            + valores.join(QStringLiteral(", ")) + QStringLiteral(" from PRODUTO where CODIGO = :C");
-        novo = dados().InsereNumerado(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), [&](int chave) {
-            conexao.execSQL(sql, {{QStringLiteral("NOVO"), chave}, {QStringLiteral("C"), origem}});
+        db::unitOfWork(conexao, [&] {
+            QStringList colunas;
+            core::consulta(conexao, QStringLiteral("select * from PRODUTO where CODIGO = :C"), {{QStringLiteral("C"), origem}},
+                           [&](db::Query &q) {
+                               for (int i = 0; i < q.fieldCount(); ++i)
+                                   colunas << q.field(i).fieldName();
+                           });
+            // Every column is copied except the key, the prices, the stock and the codes that must
+            // stay unique to the original.
+            const QMap<QString, QString> trocas{{QStringLiteral("CODIGO"), QStringLiteral("cast(:NOVO as integer)")},
+                                                {QStringLiteral("PR_CUSTO"), QStringLiteral("0")},
+                                                {QStringLiteral("PR_VENDA"), QStringLiteral("0")},
+                                                {QStringLiteral("QTD_ATUAL"), QStringLiteral("0")},
+                                                {QStringLiteral("CODBARRA"), QStringLiteral("null")},
+                                                {QStringLiteral("REFERENCIA"), QStringLiteral("null")}};
+            QStringList valores;
+            for (const QString &c : colunas)
+                valores << trocas.value(c, c);
+            const QString sql = QStringLiteral("insert into PRODUTO (") + colunas.join(QStringLiteral(", ")) + QStringLiteral(") select ")
+                                + valores.join(QStringLiteral(", ")) + QStringLiteral(" from PRODUTO where CODIGO = :C");
+            novo = dados().InsereNumerado(QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), [&](int chave) {
+                conexao.execSQL(sql, {{QStringLiteral("NOVO"), chave}, {QStringLiteral("C"), origem}});
+            });
         });
-        conexao.commit();
     } catch (const base::Error &e) {
         conexao.rollback();
         ui::dialogs().error(e.message());

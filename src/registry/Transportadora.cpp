@@ -10,6 +10,7 @@
 #include "platform/db/NextKey.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Report.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace registry {
 
@@ -236,10 +237,11 @@ bool TfrmCadTransp::cxGravarClick()
     if (cidades.active() && cidades.locate(QStringLiteral("CODIGO"), d.fieldByName(QStringLiteral("COD_CIDADE")).value()))
         poeTexto(d, QStringLiteral("CIDADE"), cidades.fieldByName(QStringLiteral("DESCRICAO")).asString());
     try {
-        if (motoristas().state() == db::DatasetState::Edit || motoristas().state() == db::DatasetState::Insert)
-            m_dados.Posta(motoristas());
-        m_dados.Posta(d);
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            if (motoristas().state() == db::DatasetState::Edit || motoristas().state() == db::DatasetState::Insert)
+                m_dados.Posta(motoristas());
+            m_dados.Posta(d);
+        });
     } catch (const base::Error &e) {
         // The row stays in edit with everything typed.
         ui::dialogs().error(e.message());

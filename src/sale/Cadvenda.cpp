@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QScopeGuard>
 
@@ -64,8 +65,7 @@ void TfrmCadvenda::SaiCliente(const QString &texto)
         v.edit();
     v.fieldByName(s("ID_CLIENTE")).setAsInteger(qryCliente.fieldByName(s("CODIGO")).asInteger());
     v.fieldByName(s("NOME")).setAsString(qryCliente.fieldByName(s("RAZAO")).asString());
-    v.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { v.post(); });
     v.refresh();
     vpessoa = v.fieldByName(s("NOME")).asString();
 }
@@ -78,8 +78,7 @@ void TfrmCadvenda::SaiVendedor(int codigo)
     if (!emEdicao(v))
         v.edit();
     v.fieldByName(s("FK_VENDEDOR")).setAsInteger(codigo);
-    v.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { v.post(); });
     v.refresh();
 }
 
@@ -212,8 +211,7 @@ void TfrmCadvenda::VendaExiste()
     }
     AbreVenda(codigo, kTela);
     carimba();
-    qryVenda().post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryVenda().post(); });
 }
 
 void TfrmCadvenda::inserevenda()
@@ -222,24 +220,26 @@ void TfrmCadvenda::inserevenda()
     const QString padrao = parametro("VENDEDOR_PADRAO");
     const QVariant vendedor = itens.vendedorDoUsuario(padrao.isEmpty() ? QVariant() : QVariant(padrao.toInt()));
     const QDateTime agora = base::Clock::now();
-    const int codigo = m_dados.InsereNumerado(QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"), [&](int chave) {
-        m_dados.Conexao.execSQL(
-            QStringLiteral("insert into VENDAS_MASTER (CODIGO, DATA_EMISSAO, DATA_SAIDA, HORA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, "
-                           "LOTE, FK_VENDEDOR, FKEMPRESA, EMPRESA, TIPO, TELA, SITUACAO, TIPO_DESCONTO, SUBTOTAL, TOTAL, DESCONTO, "
-                           "PERCENTUAL, ACRESCIMO, TROCO, DINHEIRO, FK_TABELA, CPF_NOTA) values (:C, :D, :D, :H, :CLIENTE, :U, "
-                           ":CAIXA, :LOTE, :VENDEDOR, :E, :E, :TIPO, 'PVENDA', 'X', 'D', 0, 0, 0, 0, 0, 0, 0, 1, '')"),
-            {{s("C"), chave},
-             {s("D"), agora.date()},
-             {s("H"), agora.time()},
-             {s("CLIENTE"), cliente.isEmpty() ? QVariant() : QVariant(cliente.toInt())},
-             {s("U"), m_dados.idUsuario},
-             {s("CAIXA"), m_dados.idCaixa},
-             {s("LOTE"), m_dados.Lote},
-             {s("VENDEDOR"), vendedor},
-             {s("E"), m_dados.idEmpresa},
-             {s("TIPO"), m_dados.TerminalCaixa ? QVariant(QStringLiteral("V")) : QVariant()}});
+    int codigo = 0;
+    db::unitOfWork(m_dados.Conexao, [&] {
+        codigo = m_dados.InsereNumerado(QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"), [&](int chave) {
+            m_dados.Conexao.execSQL(
+                QStringLiteral("insert into VENDAS_MASTER (CODIGO, DATA_EMISSAO, DATA_SAIDA, HORA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, "
+                               "LOTE, FK_VENDEDOR, FKEMPRESA, EMPRESA, TIPO, TELA, SITUACAO, TIPO_DESCONTO, SUBTOTAL, TOTAL, DESCONTO, "
+                               "PERCENTUAL, ACRESCIMO, TROCO, DINHEIRO, FK_TABELA, CPF_NOTA) values (:C, :D, :D, :H, :CLIENTE, :U, "
+                               ":CAIXA, :LOTE, :VENDEDOR, :E, :E, :TIPO, 'PVENDA', 'X', 'D', 0, 0, 0, 0, 0, 0, 0, 1, '')"),
+                {{s("C"), chave},
+                 {s("D"), agora.date()},
+                 {s("H"), agora.time()},
+                 {s("CLIENTE"), cliente.isEmpty() ? QVariant() : QVariant(cliente.toInt())},
+                 {s("U"), m_dados.idUsuario},
+                 {s("CAIXA"), m_dados.idCaixa},
+                 {s("LOTE"), m_dados.Lote},
+                 {s("VENDEDOR"), vendedor},
+                 {s("E"), m_dados.idEmpresa},
+                 {s("TIPO"), m_dados.TerminalCaixa ? QVariant(QStringLiteral("V")) : QVariant()}});
+        });
     });
-    m_dados.Conexao.commit();
     m_criada = codigo;
     AbreVenda(codigo, kTela);
 }
@@ -395,10 +395,11 @@ void TfrmCadvenda::SaiCampoTotal(CampoTotal campo, const QString &texto)
             semDesconto();
         break;
     }
-    f("TOTAL").setAsCurrency(subtotal - f("DESCONTO").asCurrency() + f("ACRESCIMO").asCurrency());
-    v.post();
-    itens.TotalizaVenda(venda); // posting the header recomputes the totals
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        f("TOTAL").setAsCurrency(subtotal - f("DESCONTO").asCurrency() + f("ACRESCIMO").asCurrency());
+        v.post();
+        itens.TotalizaVenda(venda); // posting the header recomputes the totals
+    });
     v.refresh();
 }
 
@@ -408,8 +409,7 @@ bool TfrmCadvenda::GravaPedido()
         carimba();
         qryVenda().fieldByName(s("SITUACAO")).setAsString(QStringLiteral("G"));
         qryVenda().fieldByName(s("OBSERVACOES")).setAsString(edtObservacoes);
-        qryVenda().post();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { qryVenda().post(); });
     } catch (const base::Error &e) {
         if (emEdicao(qryVenda()))
             qryVenda().cancel();
@@ -457,8 +457,7 @@ void TfrmCadvenda::Finalizar()
     if (v.fieldByName(s("NOME")).asString().trimmed().isEmpty())
         v.fieldByName(s("NOME")).setAsString(v.fieldByName(s("VIRTUAL_CLIENTE")).asString());
     v.fieldByName(s("OBSERVACOES")).setAsString(edtObservacoes);
-    v.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { v.post(); });
     itens.qryItem.close();
     itens.qryItem.open();
     if (itens.qryItem.isEmpty()) {
@@ -475,8 +474,9 @@ void TfrmCadvenda::Finalizar()
     passagem.geralHabilitado = !m_dados.checanfce(venda);
     m_dados.tela = QStringLiteral("FPG");
     m_dados.vEnviarSefa = QStringLiteral("N");
-    m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR=0 where VENDAS_MASTER=:V and FEZ_TEF='N'"), {{s("V"), venda}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR=0 where VENDAS_MASTER=:V and FEZ_TEF='N'"), {{s("V"), venda}});
+    });
     const TelaFechamento &tela = fechamento ? fechamento : telaFechamento();
     try {
         if (!tela)
@@ -515,8 +515,9 @@ bool TfrmCadvenda::FormCloseQuery()
             v.cancel();
         // An empty order made by this showing goes; one that was resumed stays.
         if (venda == m_criada) {
-            m_dados.Conexao.execSQL(QStringLiteral("delete from VENDAS_MASTER where CODIGO=:C and SITUACAO='X'"), {{s("C"), venda}});
-            m_dados.Conexao.commit();
+            db::unitOfWork(m_dados.Conexao, [&] {
+                m_dados.Conexao.execSQL(QStringLiteral("delete from VENDAS_MASTER where CODIGO=:C and SITUACAO='X'"), {{s("C"), venda}});
+            });
         }
     }
     itens.qryPesqProd.close();

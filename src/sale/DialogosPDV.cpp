@@ -2,6 +2,7 @@
 #include "sale/DialogosPDV.h"
 
 #include "core/Dados.h"
+#include "fiscal/DmNFe.h"
 #include "sale/PDV.h"
 
 #include "platform/base/Clock.h"
@@ -59,6 +60,13 @@ TfrmReimprimir::TfrmReimprimir(core::TDados &dados) : qryNFCe(dados.Conexao), m_
                                   "left join PESSOA P on P.CODIGO=N.ID_CLIENTE "
                                   "where N.DATA_EMISSAO between :INICIO and :FIM and N.SITUACAO in ('T', 'O') "
                                   "order by N.NUMERO desc"));
+    // The receipt is printed by the fiscal print service of the program.
+    imprime = [](const QString &xml, const QString &situacao, const QString &tipo, base::Currency f, base::Currency m,
+                 base::Currency e) {
+        if (!fiscal::dmNFe)
+            throw base::Error(QStringLiteral("A impressão de NFC-e não está disponível."));
+        fiscal::dmNFe->ImprimirNFe(xml, situacao, tipo, f, m, e);
+    };
 }
 
 void TfrmReimprimir::FormShow()

@@ -69,7 +69,8 @@ public:
 
     QString edtDataInicial, edtDataFinal; // dd/MM/yyyy
     db::Query qryNFCe;
-    // TdmNFe.ImprimirNFe: XML, state, document kind, federal, municipal and state taxes.
+    // TdmNFe.ImprimirNFe: XML, state, document kind, federal, municipal and state taxes (the
+    // fiscal print service unless a test sets another).
     std::function<void(const QString &, const QString &, const QString &, base::Currency, base::Currency, base::Currency)> imprime;
 
     // Both dates today.

@@ -216,7 +216,7 @@ void TfrmImportar::ReabrePedido()
         // The postings go and the sale opens again together, or neither.
         m_dados.Conexao.commit();
         db::Transaction unidade(m_dados.Conexao);
-        remessas = m_dados.EstornaFinanceiroSemConfirmar(codigo);
+        remessas = m_dados.EstornaFinanceiro(codigo);
         const qint64 linhas = m_dados.Conexao.execSQL(
             QStringLiteral("update VENDAS_MASTER set SITUACAO='X', FLAG_NFCE='N', TIPO_DESCONTO='D', FK_USUARIO=:U, "
                            "FK_CAIXA=:CAIXA, LOTE=:LOTE where CODIGO=:C and SITUACAO<>'C'"),
@@ -226,7 +226,6 @@ void TfrmImportar::ReabrePedido()
             return;
         }
         unidade.commit();
-        m_dados.Conexao.commit();
     }
     core::TDados::ApagaArquivosRemessa(remessas);
     m_pdv.AbreVenda(codigo, m_dados.FTIpoPDV);
@@ -361,7 +360,6 @@ void TfrmImportar::copia(const Fonte &f)
             v.post();
         }
         unidade.commit();
-        m_dados.Conexao.commit();
     } catch (const NaoEncontrado &e) {
         m_pdv.refrescaVenda();
         ui::dialogs().warning(e.mensagem);

@@ -5,6 +5,7 @@
 
 #include "platform/base/Format.h"
 #include "platform/db/Connection.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace sale {
@@ -45,13 +46,13 @@ TfrmMesas::TfrmMesas(core::TDados &dados) : detalhe::ListaMesas(dados.Conexao), 
 int TfrmMesas::GeraMesa()
 {
     core::TDados &d = dados();
-    db::Transaction unidade(d.Conexao);
-    const int codigo = d.InsereNumerado(QStringLiteral("MESAS"), QStringLiteral("CODIGO"), [&](int chave) {
-        d.Conexao.execSQL(QStringLiteral("insert into MESAS (CODIGO, SITUACAO, TOTAL, FK_EMPRESA, DESCRICAO) values (:C, 'L', 0, :E, :D)"),
-                          {{QStringLiteral("C"), chave}, {QStringLiteral("E"), empresa()}, {QStringLiteral("D"), QStringLiteral("MESA %1").arg(chave)}});
+    int codigo = 0;
+    db::unitOfWork(d.Conexao, [&] {
+        codigo = d.InsereNumerado(QStringLiteral("MESAS"), QStringLiteral("CODIGO"), [&](int chave) {
+            d.Conexao.execSQL(QStringLiteral("insert into MESAS (CODIGO, SITUACAO, TOTAL, FK_EMPRESA, DESCRICAO) values (:C, 'L', 0, :E, :D)"),
+                              {{QStringLiteral("C"), chave}, {QStringLiteral("E"), empresa()}, {QStringLiteral("D"), QStringLiteral("MESA %1").arg(chave)}});
+        });
     });
-    unidade.commit();
-    d.Conexao.commit();
     return codigo;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDateTime>
 
@@ -296,8 +297,7 @@ void TFrmPDV::GravaVendedor(int idVendedor)
         return;
     qryVenda.edit();
     qryVenda.fieldByName(QStringLiteral("FK_VENDEDOR")).setAsInteger(idVendedor);
-    qryVenda.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
 }
 
 void TFrmPDV::mudaPagina(Pagina p)
@@ -325,8 +325,7 @@ bool TFrmPDV::FormCloseQuery()
     if (qryVenda.active()) {
         const auto estado = qryVenda.state();
         if (paginaAtiva == Pagina::PDV && (estado == db::DatasetState::Edit || estado == db::DatasetState::Insert)) {
-            qryVenda.post();
-            m_dados.Conexao.commit();
+            db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
         } else if (estado == db::DatasetState::Insert) {
             qryVenda.cancel();
         }

@@ -4,11 +4,13 @@
 #include "sale/PDV.h"
 
 #include "core/Dados.h"
+#include "fiscal/DmNFe.h"
 
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/os/InputIdle.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QFileInfo>
 
@@ -35,6 +37,12 @@ void TFrmPDV::ligaCaixa()
     teclas.insert(s("F9"), [this] { btnSangriaClick(); });
     teclas.insert(s("F10"), [this] { BtnSuprimentoClick(); });
     teclas.insert(s("Ctrl+T"), [this] { btnTefClick(); });
+    // Ctrl+A: the NFC-e receipt printer set up and its drawer opened, by the fiscal print service.
+    teclas.insert(s("Ctrl+A"), [] {
+        if (!fiscal::dmNFe)
+            throw base::Error(s("A impressora de NFC-e não está disponível."));
+        fiscal::dmNFe->AbreGaveta();
+    });
 }
 
 PassagemResumo TFrmPDV::passagemResumo(bool somenteVer)
@@ -84,17 +92,16 @@ void TFrmPDV::FecharCaixaPDV()
         AbreVenda(venda, m_dados.FTIpoPDV);
         // The register closes with its open sale's postings undone, all or nothing: a failure
         // leaves the register open and the sale's money rows as they were.
-        db::Transaction unidade(m_dados.Conexao);
         QStringList remessas;
-        if (venda > 0)
-            remessas = m_dados.EstornaFinanceiroSemConfirmar(venda);
-        m_dados.Conexao.execSQL(s("update CONTAS set ID_USUARIO = null, DATA_ABERTURA = null, SITUACAO = 'F', LOTE = 0 "
-                                  "where CODIGO = :C"),
-                                {{s("C"), m_dados.idCaixa}});
-        if (venda > 0)
-            m_dados.Conexao.execSQL(s("delete from CONTAS_MOVIMENTO where FKVENDA = :V"), {{s("V"), venda}});
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            if (venda > 0)
+                remessas = m_dados.EstornaFinanceiro(venda);
+            m_dados.Conexao.execSQL(s("update CONTAS set ID_USUARIO = null, DATA_ABERTURA = null, SITUACAO = 'F', LOTE = 0 "
+                                      "where CODIGO = :C"),
+                                    {{s("C"), m_dados.idCaixa}});
+            if (venda > 0)
+                m_dados.Conexao.execSQL(s("delete from CONTAS_MOVIMENTO where FKVENDA = :V"), {{s("V"), venda}});
+        });
         core::TDados::ApagaArquivosRemessa(remessas);
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
@@ -200,8 +207,9 @@ void TFrmPDV::ImgFundoDblClick()
     try {
         if (arquivo.size() > 200)
             throw base::Error(s("O caminho da imagem passa de 200 caracteres: escolha uma imagem em outra pasta."));
-        m_dados.Conexao.execSQL(s("update CONFIG set TELA_FUNDO = :F"), {{s("F"), arquivo}});
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            m_dados.Conexao.execSQL(s("update CONFIG set TELA_FUNDO = :F"), {{s("F"), arquivo}});
+        });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         return;

@@ -126,8 +126,7 @@ void TFrmPDV::LancaItem(const QString &T, const QString &obs, const Currency &pr
     const int venda = vendaAtual();
     try {
         if (venda > 0 && (qryVenda.state() == db::DatasetState::Edit || qryVenda.state() == db::DatasetState::Insert)) {
-            qryVenda.post();
-            m_dados.Conexao.commit();
+            db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
         }
         if (T.startsWith(QLatin1Char('*')) || T.trimmed().isEmpty() || !produtoAtual() || venda <= 0)
             return;

@@ -7,6 +7,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace sale {
 
@@ -38,12 +39,13 @@ void TFrmPDV::ReabreMesas()
 
 void TFrmPDV::gravaMesa(int codigo, const QString &situacao, int fkVenda)
 {
-    if (situacao.isEmpty())
-        m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V where CODIGO=:M"), {{s("V"), fkVenda}, {s("M"), codigo}});
-    else
-        m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V, SITUACAO=:S where CODIGO=:M"),
-                                {{s("V"), fkVenda}, {s("S"), situacao}, {s("M"), codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        if (situacao.isEmpty())
+            m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V where CODIGO=:M"), {{s("V"), fkVenda}, {s("M"), codigo}});
+        else
+            m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V, SITUACAO=:S where CODIGO=:M"),
+                                    {{s("V"), fkVenda}, {s("S"), situacao}, {s("M"), codigo}});
+    });
     ReabreMesas();
 }
 
@@ -111,8 +113,7 @@ void TFrmPDV::btnTransferirMesaClick()
 void TFrmPDV::CalcTotalMesa(int venda)
 {
     // The moved items keep their codes and with them their kit rows: only the totals change.
-    TotalizaVenda(venda);
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { TotalizaVenda(venda); });
     if (qryVenda.active())
         qryVenda.refresh();
 }

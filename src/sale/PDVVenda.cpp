@@ -73,8 +73,7 @@ bool TFrmPDV::autoriza(const QString &acao)
 void TFrmPDV::gravaCabecalho()
 {
     if (qryVenda.active() && emEdicao(qryVenda)) {
-        qryVenda.post();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
     }
 }
 
@@ -150,10 +149,7 @@ void TFrmPDV::inserevenda()
     const int cliente = paginaAtiva == Pagina::Delivery ? clienteDoFone() : 0;
     int codigo = 0;
     {
-        db::Transaction unidade(m_dados.Conexao);
-        codigo = criaVenda(mesa, cliente);
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] { codigo = criaVenda(mesa, cliente); });
     }
     AbreVenda(codigo, m_dados.FTIpoPDV);
     if (mesa > 0)
@@ -252,8 +248,7 @@ void TFrmPDV::FecharPrevenda()
         return;
     carimbaVenda();
     qryVenda.fieldByName(s("SITUACAO")).setAsString(s("G"));
-    qryVenda.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
 }
 
 void TFrmPDV::IniciaProximaVenda()
@@ -277,8 +272,7 @@ void TFrmPDV::IniciaProximaVenda()
     if (vendaAtual() <= 0)
         return;
     carimbaVenda();
-    qryVenda.post();
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] { qryVenda.post(); });
 }
 
 QString TFrmPDV::ChecaNFCeVenda(const QString &modo)
@@ -344,23 +338,22 @@ void TFrmPDV::btnCancVendaClick()
             gravaCabecalho();
         // The money rows' reversal, the status, the stock coming back and the table let go: one
         // unit, so that a failure leaves the sale as it was.
-        db::Transaction unidade(m_dados.Conexao);
-        if (venda > 0) {
-            remessas = m_dados.EstornaFinanceiroSemConfirmar(venda);
-            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), venda}});
-            db::Query itens(m_dados.Conexao);
-            itens.setSql(QStringLiteral("select ID_PRODUTO, FK_GRADE, QTD from VENDAS_DETALHE where FKVENDA=:V and "
-                                        "coalesce(OS, 'N')<>'S' order by ITEM"));
-            itens.paramByName(QStringLiteral("V")).setAsInteger(venda);
-            itens.open();
-            // Items taken from a service order keep their stock: it moved with the order.
-            for (itens.first(); !itens.eof(); itens.next())
-                moveEstoqueItem(itens.field(0).asInteger(), itens.field(1).asInteger(), itens.field(2).asFloat(), 0, s("E"));
-        }
-        if (mesa > 0)
-            m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=0, SITUACAO='L' where CODIGO=:M"), {{s("M"), mesa}});
-        unidade.commit();
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            if (venda > 0) {
+                remessas = m_dados.EstornaFinanceiro(venda);
+                m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), venda}});
+                db::Query itens(m_dados.Conexao);
+                itens.setSql(QStringLiteral("select ID_PRODUTO, FK_GRADE, QTD from VENDAS_DETALHE where FKVENDA=:V and "
+                                            "coalesce(OS, 'N')<>'S' order by ITEM"));
+                itens.paramByName(QStringLiteral("V")).setAsInteger(venda);
+                itens.open();
+                // Items taken from a service order keep their stock: it moved with the order.
+                for (itens.first(); !itens.eof(); itens.next())
+                    moveEstoqueItem(itens.field(0).asInteger(), itens.field(1).asInteger(), itens.field(2).asFloat(), 0, s("E"));
+            }
+            if (mesa > 0)
+                m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=0, SITUACAO='L' where CODIGO=:M"), {{s("M"), mesa}});
+        });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         refrescaVenda();
@@ -511,8 +504,9 @@ void TFrmPDV::btnFinalizaClick()
     m_dados.vEnviarSefa = QStringLiteral("N");
     if (m_dados.TerminalCaixa) {
         // Payments not made through TEF start again from zero.
-        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR=0 where VENDAS_MASTER=:V and FEZ_TEF='N'"), {{s("V"), venda}});
-        m_dados.Conexao.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR=0 where VENDAS_MASTER=:V and FEZ_TEF='N'"), {{s("V"), venda}});
+        });
     }
     passagem.geralHabilitado = !m_dados.checanfce(venda);
     TelaFechamento tela = fechamento ? fechamento : telaFechamento();
@@ -527,14 +521,15 @@ void TFrmPDV::btnFinalizaClick()
     paginas[size_t(Pagina::Delivery)].fone.clear();
     m_dados.tela = kPDV;
     try {
-        if (passagem.vFinalizou) {
-            if (!m_dados.TerminalCaixa) {
-                refrescaVenda();
-                FecharPrevenda();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            if (passagem.vFinalizou) {
+                if (!m_dados.TerminalCaixa) {
+                    refrescaVenda();
+                    FecharPrevenda();
+                }
+                IniciaProximaVenda();
             }
-            IniciaProximaVenda();
-        }
-        m_dados.Conexao.commit();
+        });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
     }

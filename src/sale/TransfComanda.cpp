@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 namespace sale {
 
@@ -76,37 +77,36 @@ void TfrmTransfComanda::transfere(int origem, int destino)
     {
         // Statuses, the destination's sale, the items and the origin's cancel together: the
         // order is never left on a cancelled sale.
-        db::Transaction unidade(c);
-        c.execSQL(QStringLiteral("update MESAS set SITUACAO='L' where CODIGO=:M"), {{s("M"), origem}});
-        c.execSQL(QStringLiteral("update MESAS set SITUACAO='O' where CODIGO=:M"), {{s("M"), destino}});
-        const int vendaOrigem = vendaAbertaDaMesa(c, origem);
-        if (vendaOrigem > 0) {
-            vendaDestino = vendaAbertaDaMesa(c, destino);
-            if (vendaDestino == 0) {
-                const QString modo = dados.FTIpoPDV;
-                dados.FTIpoPDV = QStringLiteral("RESTAURANTE");
-                const Pagina pagina = m_pdv.paginaAtiva;
-                m_pdv.paginaAtiva = Pagina::Restaurante;
-                vendaDestino = m_pdv.criaVenda(destino, 0);
-                m_pdv.paginaAtiva = pagina;
-                dados.FTIpoPDV = modo;
+        db::unitOfWork(c, [&] {
+            c.execSQL(QStringLiteral("update MESAS set SITUACAO='L' where CODIGO=:M"), {{s("M"), origem}});
+            c.execSQL(QStringLiteral("update MESAS set SITUACAO='O' where CODIGO=:M"), {{s("M"), destino}});
+            const int vendaOrigem = vendaAbertaDaMesa(c, origem);
+            if (vendaOrigem > 0) {
+                vendaDestino = vendaAbertaDaMesa(c, destino);
+                if (vendaDestino == 0) {
+                    const QString modo = dados.FTIpoPDV;
+                    dados.FTIpoPDV = QStringLiteral("RESTAURANTE");
+                    const Pagina pagina = m_pdv.paginaAtiva;
+                    m_pdv.paginaAtiva = Pagina::Restaurante;
+                    vendaDestino = m_pdv.criaVenda(destino, 0);
+                    m_pdv.paginaAtiva = pagina;
+                    dados.FTIpoPDV = modo;
+                }
+                c.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V where CODIGO=:M"), {{s("V"), vendaDestino}, {s("M"), destino}});
+                // The moved items follow the destination's own, so item numbers stay one per item.
+                db::Query itens(c);
+                itens.setSql(QStringLiteral("select CODIGO from VENDAS_DETALHE where FKVENDA=:V order by ITEM"));
+                itens.paramByName(QStringLiteral("V")).setAsInteger(vendaOrigem);
+                itens.open();
+                int proximo = m_pdv.ProximoItem(vendaDestino);
+                for (itens.first(); !itens.eof(); itens.next())
+                    c.execSQL(QStringLiteral("update VENDAS_DETALHE set FKVENDA=:V, ITEM=:I where CODIGO=:C"),
+                              {{s("V"), vendaDestino}, {s("I"), proximo++}, {s("C"), itens.field(0).asInteger()}});
+                c.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), vendaOrigem}});
+                m_pdv.TotalizaVenda(vendaDestino);
+                m_pdv.TotalizaVenda(vendaOrigem);
             }
-            c.execSQL(QStringLiteral("update MESAS set FK_VENDA=:V where CODIGO=:M"), {{s("V"), vendaDestino}, {s("M"), destino}});
-            // The moved items follow the destination's own, so item numbers stay one per item.
-            db::Query itens(c);
-            itens.setSql(QStringLiteral("select CODIGO from VENDAS_DETALHE where FKVENDA=:V order by ITEM"));
-            itens.paramByName(QStringLiteral("V")).setAsInteger(vendaOrigem);
-            itens.open();
-            int proximo = m_pdv.ProximoItem(vendaDestino);
-            for (itens.first(); !itens.eof(); itens.next())
-                c.execSQL(QStringLiteral("update VENDAS_DETALHE set FKVENDA=:V, ITEM=:I where CODIGO=:C"),
-                          {{s("V"), vendaDestino}, {s("I"), proximo++}, {s("C"), itens.field(0).asInteger()}});
-            c.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), vendaOrigem}});
-            m_pdv.TotalizaVenda(vendaDestino);
-            m_pdv.TotalizaVenda(vendaOrigem);
-        }
-        unidade.commit();
-        c.commit();
+        });
     }
     m_pdv.ReabreMesas();
     if (vendaDestino > 0 && m_pdv.paginaAtiva == Pagina::Restaurante && dados.qryMesas.locate(s("CODIGO"), destino)) {

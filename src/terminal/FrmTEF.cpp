@@ -14,6 +14,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QThread>
 
@@ -194,22 +195,23 @@ void TFrmTEF::registraNaLinha(int codigo, const QString &indice, const devices::
 {
     // The card data is kept too: the MF-e payment messages read the authorisation, BIN, holder,
     // expiry, instalments and last digits from the row.
-    m_dados.Conexao.execSQL(
-        QStringLiteral("update VENDAS_FPG set NSU = :NSU, INDICE = :INDICE, REDE = :REDE, REDECNPJ = :REDECNPJ, "
-                       "FEZ_TEF = 'S', CODIGOAUTORIZACAO = :AUT, BIN = :BIN, DONOCARTAO = :DONO, DATAEXPIRACAO = :EXP, "
-                       "PARCELAS = :PARC, ULTIMOSQUATRODIGITOS = :ULT where CODIGO = :CODIGO"),
-        {{"NSU", r.nsu.left(50)},
-         {"INDICE", indice.left(10)},
-         {"REDE", r.rede.left(50)},
-         {"REDECNPJ", r.cnpjCredenciadora.left(50)},
-         {"AUT", r.autorizacao.left(50)},
-         {"BIN", r.bin()},
-         {"DONO", r.portador.left(100)},
-         {"EXP", r.validade.left(20)},
-         {"PARC", r.parcelas > 0 ? r.parcelas : 1},
-         {"ULT", r.ultimosQuatroDigitos()},
-         {"CODIGO", codigo}});
-    m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(
+            QStringLiteral("update VENDAS_FPG set NSU = :NSU, INDICE = :INDICE, REDE = :REDE, REDECNPJ = :REDECNPJ, "
+                           "FEZ_TEF = 'S', CODIGOAUTORIZACAO = :AUT, BIN = :BIN, DONOCARTAO = :DONO, DATAEXPIRACAO = :EXP, "
+                           "PARCELAS = :PARC, ULTIMOSQUATRODIGITOS = :ULT where CODIGO = :CODIGO"),
+            {{"NSU", r.nsu.left(50)},
+             {"INDICE", indice.left(10)},
+             {"REDE", r.rede.left(50)},
+             {"REDECNPJ", r.cnpjCredenciadora.left(50)},
+             {"AUT", r.autorizacao.left(50)},
+             {"BIN", r.bin()},
+             {"DONO", r.portador.left(100)},
+             {"EXP", r.validade.left(20)},
+             {"PARC", r.parcelas > 0 ? r.parcelas : 1},
+             {"ULT", r.ultimosQuatroDigitos()},
+             {"CODIGO", codigo}});
+    });
 }
 
 void TFrmTEF::FinalizarVenda()
@@ -235,11 +237,11 @@ void TFrmTEF::CancelarVenda()
     for (const devices::TefResposta &r : DAZuTEFD1.RespostasPendentes())
         nsus << r.nsu;
     DAZuTEFD1.CancelarTransacoesPendentes();
-    for (const QString &nsu : std::as_const(nsus))
-        m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set FEZ_TEF = 'N' where NSU = :NSU and FEZ_TEF = 'S'"),
-                                {{"NSU", nsu}});
-    if (!nsus.isEmpty())
-        m_dados.Conexao.commit();
+    db::unitOfWork(m_dados.Conexao, [&] {
+        for (const QString &nsu : std::as_const(nsus))
+            m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set FEZ_TEF = 'N' where NSU = :NSU and FEZ_TEF = 'S'"),
+                                    {{"NSU", nsu}});
+    });
     StatusVenda = TStatusVenda::stsCancelada;
 }
 

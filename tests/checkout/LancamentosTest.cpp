@@ -267,6 +267,32 @@ TEST_F(Lancamentos, VerificationAfterACashBookCard_GoesOnWithTheLaterRows)
     EXPECT_EQ(erroDaConferencia(), QStringLiteral("Não foi gerado FICHA [FICHA CLIENTE]"));
 }
 
+// The sale's conclusion inside a caller's guard: the postings and the finishing are parts of the
+// guard's unit (each of their own units runs as a part of it), so a guard that rolls back leaves
+// the sale open with no money rows, and one that commits keeps them all.
+TEST_F(Lancamentos, ConclusionInsideACallersGuard_FollowsItsEnd)
+{
+    forma({50, QStringLiteral("FICHA"), QStringLiteral("F"), QStringLiteral("C")});
+    pagamento(1, 50, QStringLiteral("F"), QStringLiteral("100"));
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "commit" : "rollback");
+        {
+            db::Transaction unidade(dados->Conexao);
+            checkout::FinanceiroVenda f(*dados, kVenda);
+            f.LancaFinanceiro();
+            f.FinalizaVenda(QStringLiteral("N"));
+            EXPECT_EQ(contaLinhas(QStringLiteral("select * from PESSOA_CONTA")), 1);
+            if (confirma)
+                unidade.commit();
+        }
+        EXPECT_FALSE(dados->Conexao.hasPendingWork());
+        EXPECT_EQ(contaLinhas(QStringLiteral("select * from PESSOA_CONTA")), confirma ? 1 : 0);
+        EXPECT_EQ(contaLinhas(QStringLiteral("select * from CONTAS_MOVIMENTO where FKVENDA = 1234")), confirma ? 1 : 0);
+        EXPECT_EQ(valor(QStringLiteral("select SITUACAO from VENDAS_MASTER where CODIGO = 1234")).toString(),
+                  confirma ? QStringLiteral("F") : QStringLiteral("X"));
+    }
+}
+
 TEST_F(Lancamentos, FinishingTwice_LeavesOneMovementRow)
 {
     executa(QStringLiteral("update VENDAS_MASTER set TOTAL_TROCA = 0 where CODIGO = 1234"));

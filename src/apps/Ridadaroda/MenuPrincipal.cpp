@@ -6,6 +6,7 @@
 #include "apps/Ridadaroda/MenuItens.h"
 
 #include "platform/base/Text.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QCoreApplication>
@@ -122,37 +123,39 @@ QSet<int> MenuPrincipal::InsereTela(TDados &dados)
 {
     QSet<int> novas;
     try {
-        QHash<QString, TelaGravada> gravadas = telasGravadas(dados);
-        for (int i : ordemPorNivel()) {
-            const ItemMenu &it = m_itens[size_t(i)];
-            const QString nome = nomeSemAcento(it.caption);
-            const auto achada = gravadas.constFind(it.nome);
-            if (achada != gravadas.constEnd()) {
-                // A known screen keeps its code and FLAG; it is written only when it changed.
-                const TelaGravada &t = *achada;
-                if (t.nome == nome && t.nivel == it.nivel && t.pai == it.pai)
-                    continue;
-                dados.Conexao.execSQL(QStringLiteral("update TELAS set TELA=:TELA, NOME=:NOME, NIVEL=:NIVEL, PAI=:PAI where CODIGO=:CODIGO"),
-                                      {{QStringLiteral("TELA"), it.nome}, {QStringLiteral("NOME"), nome},
-                                       {QStringLiteral("NIVEL"), it.nivel}, {QStringLiteral("PAI"), it.pai},
-                                       {QStringLiteral("CODIGO"), t.codigo}});
-            } else if (!it.separador()) {
-                // A plain insert under the next free code: a code another terminal took meanwhile
-                // is refused by the key and the next one is tried, never overwritten.
-                const int codigo = dados.InsereNumerado(QStringLiteral("TELAS"), QStringLiteral("CODIGO"), [&](int chave) {
-                    dados.Conexao.execSQL(QStringLiteral("insert into TELAS (CODIGO, TELA, NIVEL, PAI, NOME, FLAG) "
-                                                         "values (:CODIGO, :TELA, :NIVEL, :PAI, :NOME, 'S')"),
-                                          {{QStringLiteral("CODIGO"), chave}, {QStringLiteral("TELA"), it.nome},
+        // The whole menu is one unit: the screens stored so far and the new ones, or none.
+        db::unitOfWork(dados.Conexao, [&] {
+            QHash<QString, TelaGravada> gravadas = telasGravadas(dados);
+            for (int i : ordemPorNivel()) {
+                const ItemMenu &it = m_itens[size_t(i)];
+                const QString nome = nomeSemAcento(it.caption);
+                const auto achada = gravadas.constFind(it.nome);
+                if (achada != gravadas.constEnd()) {
+                    // A known screen keeps its code and FLAG; it is written only when it changed.
+                    const TelaGravada &t = *achada;
+                    if (t.nome == nome && t.nivel == it.nivel && t.pai == it.pai)
+                        continue;
+                    dados.Conexao.execSQL(QStringLiteral("update TELAS set TELA=:TELA, NOME=:NOME, NIVEL=:NIVEL, PAI=:PAI where CODIGO=:CODIGO"),
+                                          {{QStringLiteral("TELA"), it.nome}, {QStringLiteral("NOME"), nome},
                                            {QStringLiteral("NIVEL"), it.nivel}, {QStringLiteral("PAI"), it.pai},
-                                           {QStringLiteral("NOME"), nome}});
-                });
-                gravadas.insert(it.nome, {codigo, nome, it.nivel, it.pai});
-                novas.insert(codigo);
-            } else {
-                continue;
+                                           {QStringLiteral("CODIGO"), t.codigo}});
+                } else if (!it.separador()) {
+                    // A plain insert under the next free code: a code another terminal took meanwhile
+                    // is refused by the key and the next one is tried, never overwritten.
+                    const int codigo = dados.InsereNumerado(QStringLiteral("TELAS"), QStringLiteral("CODIGO"), [&](int chave) {
+                        dados.Conexao.execSQL(QStringLiteral("insert into TELAS (CODIGO, TELA, NIVEL, PAI, NOME, FLAG) "
+                                                             "values (:CODIGO, :TELA, :NIVEL, :PAI, :NOME, 'S')"),
+                                              {{QStringLiteral("CODIGO"), chave}, {QStringLiteral("TELA"), it.nome},
+                                               {QStringLiteral("NIVEL"), it.nivel}, {QStringLiteral("PAI"), it.pai},
+                                               {QStringLiteral("NOME"), nome}});
+                    });
+                    gravadas.insert(it.nome, {codigo, nome, it.nivel, it.pai});
+                    novas.insert(codigo);
+                } else {
+                    continue;
+                }
             }
-            dados.Conexao.commit();
-        }
+        });
         dados.qryTelas.close();
         dados.qryTelas.open();
         return novas;
@@ -210,19 +213,19 @@ void MenuPrincipal::HabilitaMenus(TDados &dados)
 void MenuPrincipal::MnAjustaMenuClick(TDados &dados)
 {
     QHash<QString, TelaGravada> gravadas = telasGravadas(dados);
-    for (int i : ordemPorNivel()) {
-        const ItemMenu &it = m_itens[size_t(i)];
-        const auto achada = gravadas.constFind(it.nome);
-        if (it.separador() || achada == gravadas.constEnd())
-            continue;
-        dados.Conexao.execSQL(QStringLiteral("update TELAS set FLAG='*' where CODIGO=:CODIGO"),
-                              {{QStringLiteral("CODIGO"), achada->codigo}});
-    }
-    dados.Conexao.commit();
-    dados.Conexao.execSQL(QStringLiteral("delete from telas where flag<>'*'"));
-    dados.Conexao.commit();
-    dados.Conexao.execSQL(QStringLiteral("update telas set flag='S'"));
-    dados.Conexao.commit();
+    // The marks, the removal of the screens the menu no longer has and the reset: one unit.
+    db::unitOfWork(dados.Conexao, [&] {
+        for (int i : ordemPorNivel()) {
+            const ItemMenu &it = m_itens[size_t(i)];
+            const auto achada = gravadas.constFind(it.nome);
+            if (it.separador() || achada == gravadas.constEnd())
+                continue;
+            dados.Conexao.execSQL(QStringLiteral("update TELAS set FLAG='*' where CODIGO=:CODIGO"),
+                                  {{QStringLiteral("CODIGO"), achada->codigo}});
+        }
+        dados.Conexao.execSQL(QStringLiteral("delete from telas where flag<>'*'"));
+        dados.Conexao.execSQL(QStringLiteral("update telas set flag='S'"));
+    });
     dados.qryTelas.close();
     dados.qryTelas.open();
     QCoreApplication::processEvents();

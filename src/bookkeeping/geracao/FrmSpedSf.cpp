@@ -10,6 +10,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 
@@ -50,8 +51,8 @@ TFrmSpedSf::TFrmSpedSf(db::Connection &conexao, core::Sessao &sessao, TDadosSped
         if (traco >= 0)
             part.setValue(texto.left(traco));
     };
-    qry1601.afterPost = [this](db::Dataset &) { m_conexao.commit(); };
-    qry1601.afterDelete = [this](db::Dataset &) { m_conexao.commit(); };
+    qry1601.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_conexao); };
+    qry1601.afterDelete = [this](db::Dataset &) { db::commitOutsideGuard(m_conexao); };
 }
 
 TFrmSpedSf::~TFrmSpedSf() = default;

@@ -8,6 +8,7 @@
 #include "core/ui/ValorCombo.h"
 
 #include "platform/db/Query.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
@@ -18,7 +19,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,16 +232,16 @@ QWidget *ConfigForm::abaCertificado()
     auto *serie = new ui::Edit(linhaSerie);
     ui::bindField(*m_parametros, QStringLiteral("NUMEROSERIECERTFICADO"), serie);
     auto *bSerie = new QToolButton(linhaSerie);
+    bSerie->setObjectName(QStringLiteral("sbtnGetCert"));
     bSerie->setText(QStringLiteral("..."));
     h2->addWidget(serie, 1);
     h2->addWidget(bSerie);
     f->addRow(QStringLiteral("Número de Série"), linhaSerie);
     connect(bSerie, &QToolButton::clicked, this, [this] {
         ui::trata([&] {
-            bool ok = false;
-            const QString s = QInputDialog::getItem(this, QStringLiteral("Certificados"), QStringLiteral("Número de Série"),
-                                                    m_logica.certificadosInstalados(), 0, false, &ok);
-            if (ok)
+            const QString s = ui::dialogs().chooseItem(QStringLiteral("Certificados"), QStringLiteral("Número de Série"),
+                                                       m_logica.certificadosInstalados());
+            if (!s.isEmpty())
                 m_logica.sbtnGetCertClick(s);
             m_parametros->notifyRecordChanged();
         });

@@ -5,7 +5,6 @@
 #include "core/CamposDataset.h"
 #include "core/Terminais.h"
 #include "core/ui/ValorCombo.h"
-#include "fiscal/DMSat.h"
 
 #include "platform/base/Error.h"
 #include "platform/db/Query.h"
@@ -256,10 +255,9 @@ QWidget *TerminaisForm::abaSat()
     testar->setObjectName(QStringLiteral("Button1"));
     connect(testar, &QPushButton::clicked, this, [this] {
         m_logica.Button1Click([]() -> devices::Sat & {
-            if (!fiscal::DMSat)
+            if (!configuraSat)
                 throw base::Error(QStringLiteral("O módulo SAT não foi criado neste programa."));
-            fiscal::DMSat->ConfiguraSAT();
-            return fiscal::DMSat->DAZuSAT1;
+            return configuraSat();
         });
     });
     f->addRow(QString(), testar);

@@ -11,6 +11,9 @@ namespace core {
 class TDados;
 class TfrmTerminais;
 }
+namespace devices {
+class Sat;
+}
 namespace ui {
 class DataSource;
 }
@@ -37,6 +40,10 @@ public:
     QPushButton *cxSair;
 
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+    // How "Testar SAT" sets up this program's SAT driver from the stored settings and gives it
+    // back; the program with the SAT module installs it (fiscalui::registraComandos). Without it
+    // the test says the module is missing.
+    static inline std::function<devices::Sat &()> configuraSat;
 
 private:
     QWidget *abaConfiguracoes();

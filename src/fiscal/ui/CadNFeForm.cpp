@@ -107,7 +107,7 @@ core::TdmForte &moduloBoleto(std::unique_ptr<core::TdmForte> &proprio)
 
 CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget *parent)
     : ui::Form(parent), m_dados(dados), m_logica(logica), m_itensEditaveis(std::make_unique<ItensEditaveis>(dados.Conexao)),
-      m_itens(*m_itensEditaveis), m_parcelas(dados.Conexao)
+      m_itens(*m_itensEditaveis), m_parcelas(logica.qryParcelas())
 {
     setObjectName(u"frmCadNFe"_s);
     m_transmissao = std::make_unique<fiscal::TransmissaoNFe>(dados);
@@ -131,15 +131,10 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
         // The rules changed more than the typed cell: shown once the cell's editor is closed.
         QTimer::singleShot(0, this, [this] { atualiza(); });
     };
-    // Instalments typed in their grid are written to NFE_FATURA and committed at once.
-    m_parcelas.beforePost = [](db::Dataset &d) {
-        if (d.fieldByName(u"VALOR"_s).asCurrency() <= base::Currency(0))
-            throw base::Error(u"Informe o valor da parcela."_s);
-        if (!d.fieldByName(u"DATA_VENCIMENTO"_s).asDateTime().isValid())
-            throw base::Error(u"Informe o vencimento da parcela."_s);
-    };
-    m_parcelas.afterPost = [this](db::Dataset &) {
-        m_dados.Conexao.commit();
+    // Instalments typed in their grid are stored by the logic's rules; the window then shows
+    // the new sums.
+    m_parcelas.afterPost = [this, grava = m_parcelas.afterPost](db::Dataset &d) {
+        grava(d);
         QTimer::singleShot(0, this, [this] { atualiza(); });
     };
     m_fonteItens = std::make_unique<ui::DataSource>(m_itens);
@@ -562,18 +557,14 @@ QWidget *CadNFeForm::montaCombustivel()
 void CadNFeForm::carregaListas()
 {
     const QScopedValueRollback<bool> mostrando(m_mostrando, true);
-    const auto enche = [this](QComboBox *cb, const QString &sql) {
+    const auto enche = [](QComboBox *cb, const std::vector<std::pair<int, QString>> &linhas) {
         cb->clear();
-        db::Query q(m_dados.Conexao);
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next())
-            cb->addItem(q.field(1).asString(), q.field(0).asInteger());
+        for (const auto &[codigo, texto] : linhas)
+            cb->addItem(texto, codigo);
     };
-    enche(cbCliente, u"select CODIGO, trim(RAZAO) || ' | ' || coalesce(CNPJ, '') as TEXTO from PESSOA where CLI = 'S' or FORN = 'S' "
-                     "order by 2"_s);
-    enche(cbTransportador, u"select CODIGO, NOME from TRANSPORTADORA order by NOME"_s);
-    enche(cbCfop, u"select CODIGO, CODIGO || ' - ' || coalesce(DESCRICAO, '') from CFOP where ATIVO = 'S' order by CODIGO"_s);
+    enche(cbCliente, m_logica.Destinatarios());
+    enche(cbTransportador, m_logica.Transportadoras());
+    enche(cbCfop, m_logica.CfopsAtivos());
 }
 
 void CadNFeForm::atualiza()
@@ -587,22 +578,10 @@ void CadNFeForm::atualiza()
     cbFinalidade->setCurrentIndex(c.value(u"FINALIDADE"_s).toInt());
     cbMovimento->setCurrentIndex(c.value(u"MOVIMENTO"_s).toString() == u"S" ? 1 : 0);
     cbIndPag->setCurrentIndex(c.value(u"INDPAG"_s).toInt());
-    // The product as the product list shows it: its description and sale price with a decimal comma.
-    m_itens.setSql(u"select d.*, p.DESCRICAO || ' (R$ ' || replace(cast(cast(p.PR_VENDA as numeric(18,2)) as varchar(20)), '.', ',') "
-                   "|| ')' as DESCRICAO_PRODUTO from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO "
-                   "where d.FKNFE = :n order by d.ITEM"_s);
-    m_itens.paramByName(u"n"_s).setAsInteger(m_logica.codigoNota);
-    m_itens.open();
-    m_parcelas.setSql(u"select CODIGO, NUMERO, DATA_VENCIMENTO, VALOR, case when coalesce(trim(PATH_PDF_BOLETO), '') <> '' "
-                      "then 'SIM' else 'NÃO' end as BOLETO from NFE_FATURA where FKNFE = :n order by CODIGO"_s);
-    m_parcelas.paramByName(u"n"_s).setAsInteger(m_logica.codigoNota);
-    m_parcelas.open();
-    db::Query t(m_dados.Conexao);
-    t.setSql(u"select SUBTOTAL, TOTAL from NFE_MASTER where CODIGO = :n"_s);
-    t.paramByName(u"n"_s).setAsInteger(m_logica.codigoNota);
-    t.open();
-    const base::Currency sub = t.isEmpty() ? base::Currency(0) : t.fieldByName(u"SUBTOTAL"_s).asCurrency();
-    const base::Currency tot = t.isEmpty() ? base::Currency(0) : t.fieldByName(u"TOTAL"_s).asCurrency();
+    m_logica.AbreGrades(m_itens);
+    const std::vector<base::Currency> totais = m_logica.TotaisNota();
+    const base::Currency sub = totais.front();
+    const base::Currency tot = totais.back();
     lblSubtotal->setText(u"Subtotal: "_s + base::formatMoney(sub));
     lblTotal->setText(u"Total da Nota: "_s + base::formatMoney(tot));
     lblTotalNota->setText(u"Total da Nota: "_s + base::formatMoney(tot));
@@ -615,11 +594,7 @@ void CadNFeForm::atualiza()
     edtObsFisco->setText(c.value(u"OBSFISCO"_s).toString());
     edtObsContribuinte->setText(c.value(u"OBSCONTRIBUINTE"_s).toString());
     edtTransportador->setText(c.value(u"ID_TRANSPORTADOR"_s).toString());
-    db::Query nome(m_dados.Conexao);
-    nome.setSql(u"select NOME from TRANSPORTADORA where CODIGO = :c"_s);
-    nome.paramByName(u"c"_s).setAsInteger(c.value(u"ID_TRANSPORTADOR"_s).toInt());
-    nome.open();
-    lblTransportador->setText(nome.isEmpty() ? QString() : nome.field(0).asString());
+    lblTransportador->setText(m_logica.NomeTransportador());
     edtPlaca->setText(c.value(u"PLACA"_s).toString());
     edtUfPlaca->setText(c.value(u"UFPLACA"_s).toString());
     cbTipoFrete->setCurrentIndex(std::max(0, cbTipoFrete->findData(c.value(u"TIPO_FRETE"_s).toInt())));
@@ -641,18 +616,11 @@ void CadNFeForm::atualiza()
                            coluna(u"PRECO"_s, u"Preço"_s, 80), coluna(u"QTD"_s, u"Qtd."_s, 70), coluna(u"UNIDADE"_s, u"Und."_s, 45),
                            coluna(u"TOTAL"_s, u"Total"_s, 90), coluna(u"NPEDIDO"_s, u"Pedido"_s, 60)});
     // The rest of the header.
-    db::Query empresa(m_dados.Conexao);
-    empresa.setSql(u"select FANTASIA from EMPRESA where CODIGO = :e"_s);
-    empresa.paramByName(u"e"_s).setAsInteger(c.value(u"FKEMPRESA"_s, m_dados.idEmpresa).toInt());
-    empresa.open();
-    lblEmpresa->setText(empresa.isEmpty() ? QString() : empresa.field(0).asString());
+    lblEmpresa->setText(m_logica.FantasiaEmpresa());
     cbCliente->setCurrentIndex(cbCliente->findData(c.value(u"ID_CLIENTE"_s).toInt()));
-    db::Query pessoa(m_dados.Conexao);
-    pessoa.setSql(u"select UF, CNPJ from PESSOA where CODIGO = :c"_s);
-    pessoa.paramByName(u"c"_s).setAsInteger(c.value(u"ID_CLIENTE"_s).toInt());
-    pessoa.open();
-    lblUf->setText(pessoa.isEmpty() ? QString() : pessoa.field(0).asString());
-    lblCnpj->setText(pessoa.isEmpty() ? QString() : pessoa.field(1).asString());
+    const auto [uf, cnpj] = m_logica.UfCnpjDestinatario();
+    lblUf->setText(uf);
+    lblCnpj->setText(cnpj);
     cbCfop->setCurrentIndex(cbCfop->findData(c.value(u"CFOP"_s).toString().trimmed().toInt()));
     edtNPedido->setText(c.value(u"NPEDIDO"_s).toString());
     edtDataEmissao->setDate(c.value(u"DATA_EMISSAO"_s).toDate());
@@ -680,16 +648,10 @@ void CadNFeForm::mostraTotais()
     edtSeguro->setText(dinheiro(c.value(u"SEGURO"_s)));
     edtOutras->setText(dinheiro(c.value(u"OUTROS"_s)));
     edtDesconto->setText(dinheiro(c.value(u"DESCONTO"_s)));
-    db::Query t(m_dados.Conexao);
-    t.setSql(u"select SUBTOTAL, BASEICMS, TOTALICMS, BASE_ICMS_ST, VALOR_ICMS_ST, TOTAL_IPI, TOTALICMSPIS, TOTALICMSCOFINS, "
-             "TOTAL_DESONERACAO, TOTAL from NFE_MASTER where CODIGO = :n"_s);
-    t.paramByName(u"n"_s).setAsInteger(m_logica.codigoNota);
-    t.open();
-    const char *rotulos[] = {"Subtotal", "Base ICMS", "Valor ICMS", "Base ICMS ST", "Valor ICMS ST", "Valor IPI", "Valor PIS",
-                             "Valor COFINS", "Desoneração", "Total"};
+    const std::vector<base::Currency> totais = m_logica.TotaisNota();
     QStringList partes;
-    for (int i = 0; i < 10; ++i)
-        partes << QString::fromUtf8(rotulos[i]) + u": "_s + base::formatMoney(t.isEmpty() ? base::Currency(0) : t.field(i).asCurrency());
+    for (size_t i = 0; i < totais.size(); ++i)
+        partes << fiscal::TfrmCadNFe::RotulosTotais().at(qsizetype(i)) + u": "_s + base::formatMoney(totais[i]);
     lblTotais->setText(partes.join(u"    "_s));
 }
 

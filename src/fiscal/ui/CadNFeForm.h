@@ -132,7 +132,7 @@ private:
     fiscal::TfrmCadNFe &m_logica;
     std::unique_ptr<db::Query> m_itensEditaveis;
     db::Query &m_itens;
-    db::Query m_parcelas;
+    db::Query &m_parcelas; // the logic's instalments
     std::unique_ptr<ui::DataSource> m_fonteItens, m_fonteParcelas;
     int m_itemCombustivel = 0;
     std::unique_ptr<fiscal::TransmissaoNFe> m_transmissao;

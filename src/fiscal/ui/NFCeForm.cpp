@@ -2,6 +2,7 @@
 #include "fiscal/ui/NFCeForm.h"
 
 #include "fiscal/DmNFe.h"
+#include "fiscal/DMSat.h"
 #include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/FrmNFCe.h"
 
@@ -10,6 +11,7 @@
 #include "core/Dados.h"
 #include "core/FrmEmail.h"
 #include "core/ui/EmailForm.h"
+#include "core/ui/TerminaisForm.h"
 #include "platform/base/Error.h"
 #include "registry/CadProduto.h"
 #include "registry/ui/CadProdutoForm.h"
@@ -463,6 +465,13 @@ NFCeForm *NFCeForm::executa(core::TDados &dados, ui::Telas &telas)
 
 void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 {
+    // "Testar SAT" of the terminal settings sets up the SAT data module this program created.
+    coreui::TerminaisForm::configuraSat = []() -> devices::Sat & {
+        if (!fiscal::DMSat)
+            throw base::Error(u"O módulo SAT não foi criado neste programa."_s);
+        fiscal::DMSat->ConfiguraSAT();
+        return fiscal::DMSat->DAZuSAT1;
+    };
     tabela.registra(u"MnNFCe"_s, ui::Abertura::Embutida, u"MnNFCe"_s, [&dados](ui::Telas &t) {
         // Companies issuing SAT receipts (TIPO_APLICATIVO 'S') have the SAT screen under this
         // entry, which its own registration brings.

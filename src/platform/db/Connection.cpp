@@ -16,13 +16,20 @@ QString savepointName(int level)
     return QStringLiteral("RIDA_SP%1").arg(level);
 }
 
-// Set while the connection itself ends a transaction for its guards (a restart for the same
-// guard): that is no commit or rollback of a caller's inside a unit of work.
-thread_local int t_ownEnd = 0;
-struct OwnEnd {
-    OwnEnd() { ++t_ownEnd; }
-    ~OwnEnd() { --t_ownEnd; }
-};
+// Where a guard was opened, as its developer looks it up: the file from the source folder on and
+// the line.
+QString guardPlace(const std::source_location &where)
+{
+    QString file = QString::fromUtf8(where.file_name());
+    for (const QLatin1String root : {QLatin1String("/src/"), QLatin1String("/tests/"), QLatin1String("/bench/")}) {
+        const qsizetype at = file.lastIndexOf(root);
+        if (at >= 0) {
+            file = file.mid(at + 1);
+            break;
+        }
+    }
+    return QStringLiteral("%1:%2").arg(file).arg(where.line());
+}
 } // namespace
 
 Connection::Connection() : m_session(driver::createFirebirdSession()) {}
@@ -134,38 +141,50 @@ bool Connection::inTransaction() const
     return m_session->inTransaction();
 }
 
-void Connection::commit()
+void Connection::refuseInsideGuard(const char *what) const
 {
-    if (t_ownEnd == 0)
-        detail::refuseInsideUnit(*this, "commit");
-    m_session->commit(false);
+    if (m_guards.empty())
+        return;
+    throw DatabaseError(QStringLiteral("Erro interno: %1 da transação dentro da unidade de trabalho aberta em %2, que a "
+                                       "conclui sozinha ao seu fim.")
+                            .arg(QLatin1String(what), guardPlace(m_guards.back().second)));
+}
+
+void Connection::endTransaction(bool commit)
+{
+    if (commit)
+        m_session->commit(false);
+    else
+        m_session->rollback(false);
     m_depth = 0;
     m_dirty = false;
     m_pendingBase = false;
 }
 
+void Connection::commit()
+{
+    refuseInsideGuard("commit");
+    endTransaction(true);
+}
+
 void Connection::commitRetaining()
 {
-    detail::refuseInsideUnit(*this, "commit");
+    refuseInsideGuard("commit");
     m_session->commit(true);
     retained();
 }
 
 void Connection::rollback()
 {
-    if (t_ownEnd == 0)
-        detail::refuseInsideUnit(*this, "rollback");
-    m_session->rollback(false);
-    m_depth = 0;
-    m_dirty = false;
-    m_pendingBase = false;
+    refuseInsideGuard("rollback");
+    endTransaction(false);
 }
 
 void Connection::restartTransaction()
 {
+    // The connection ends the transaction for its own guard, which begins again at once.
     const bool guarded = m_depth == 1;
-    const OwnEnd own;
-    rollback();
+    endTransaction(false);
     if (guarded) {
         beginTransaction();
         m_depth = 1;
@@ -174,7 +193,7 @@ void Connection::restartTransaction()
 
 void Connection::rollbackRetaining()
 {
-    detail::refuseInsideUnit(*this, "rollback");
+    refuseInsideGuard("rollback");
     m_session->rollback(true);
     retained();
 }
@@ -197,10 +216,14 @@ void Connection::leaveLevel(int level)
     }
 }
 
-void Connection::commitLevel(int level)
+void Connection::commitLevel(int level, const std::source_location &where)
 {
-    if (m_depth < level) // the whole transaction ended meanwhile
-        return;
+    // The whole transaction ended under the guard (its attachment was lost): what the guard did
+    // is gone, which its commit must not report as kept.
+    if (m_depth < level)
+        throw DatabaseError(QStringLiteral("Erro interno: a transação da unidade de trabalho aberta em %1 terminou antes "
+                                           "do seu fim; o que ela fez não foi gravado.")
+                                .arg(guardPlace(where)));
     if (level <= 1) {
         commit();
         return;
@@ -211,10 +234,10 @@ void Connection::commitLevel(int level)
 
 void Connection::rollbackLevel(int level)
 {
-    if (m_depth < level)
+    if (m_depth < level) // the whole transaction ended meanwhile: nothing left to undo
         return;
     if (level <= 1) {
-        rollback();
+        endTransaction(false);
         return;
     }
     run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepointName(level), {}, nullptr, nullptr, false);
@@ -386,9 +409,23 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
     });
 }
 
-Transaction::Transaction(Connection &connection, Mode mode)
-    : m_connection(connection), m_level(connection.openLevel(mode == Mode::Savepoint))
+Transaction::Transaction(Connection &connection, Mode mode, std::source_location where)
+    : m_connection(connection), m_where(where), m_level(connection.openLevel(mode == Mode::Savepoint))
 {
+    m_id = ++connection.m_guardsOpened;
+    connection.m_guards.emplace_back(m_id, where);
+}
+
+void Transaction::close()
+{
+    m_done = true;
+    auto &guards = m_connection.m_guards;
+    for (auto it = guards.begin(); it != guards.end(); ++it) {
+        if (it->first == m_id) {
+            guards.erase(it);
+            return;
+        }
+    }
 }
 
 Transaction::~Transaction()
@@ -404,13 +441,22 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_done = true;
-    m_connection.commitLevel(m_level);
+    if (m_done) {
+        if (!m_committed) // a guard rolled back has nothing to keep
+            throw DatabaseError(QStringLiteral("Erro interno: a unidade de trabalho aberta em %1 já foi desfeita.")
+                                    .arg(guardPlace(m_where)));
+        return;
+    }
+    m_committed = true;
+    close();
+    m_connection.commitLevel(m_level, m_where);
 }
 
 void Transaction::rollback()
 {
-    m_done = true;
+    if (m_done)
+        return;
+    close();
     m_connection.rollbackLevel(m_level);
 }
 

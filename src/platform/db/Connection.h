@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
+#include <vector>
 
 namespace db {
 
@@ -56,10 +58,15 @@ public:
     // Rolls the transaction back and, when a guard owns it, begins the next one for that guard,
     // whose commit then commits the new transaction.
     void restartTransaction();
+    // Ends the whole transaction. While a guard is open they raise, naming the guard: the code
+    // that opened it owns the unit of work and ends it through the guard, so a helper's commit
+    // can never keep half of it, nor its rollback leave the rest outside any transaction.
     void commit();
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
+    // Whether a guard (Transaction, Savepoint, unitOfWork) is open on this connection.
+    bool insideGuard() const { return !m_guards.empty(); }
 
     // Runs one statement with named parameters (":NAME" -> params["NAME"]); returns the rows
     // inserted, updated or deleted.
@@ -89,9 +96,12 @@ private:
     // Opens the next level for a guard and returns it; `savepoint` asks for a savepoint even
     // where the guard could own the transaction.
     int openLevel(bool savepoint);
+    // Refuses `what` (a commit or a rollback of the whole transaction) while a guard is open.
+    void refuseInsideGuard(const char *what) const;
+    void endTransaction(bool commit);
     void beginTransaction();
     void savepointAt(int level);
-    void commitLevel(int level);
+    void commitLevel(int level, const std::source_location &where);
     void rollbackLevel(int level);
     void leaveLevel(int level);
     void retained();
@@ -114,6 +124,9 @@ private:
     // or a transaction a savepoint guard had to start): level 1 is the caller's own transaction,
     // which no guard commits.
     bool m_pendingBase = false;
+    // Each open guard: its number and where it was opened, innermost last.
+    std::vector<std::pair<quint64, std::source_location>> m_guards;
+    quint64 m_guardsOpened = 0;
 };
 
 // The one guard for transactions and savepoints. Its levels belong to its connection, so the
@@ -130,7 +143,8 @@ private:
 class Transaction {
 public:
     enum class Mode { Unit, Savepoint };
-    explicit Transaction(Connection &connection, Mode mode = Mode::Unit);
+    explicit Transaction(Connection &connection, Mode mode = Mode::Unit,
+                         std::source_location where = std::source_location::current());
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -138,15 +152,24 @@ public:
     void rollback();
 
 private:
+    // Takes the guard off its connection's open guards (once).
+    void close();
+
     Connection &m_connection;
+    std::source_location m_where;
+    quint64 m_id = 0;
     int m_level = 0;
     bool m_done = false;
+    bool m_committed = false;
 };
 
 // A savepoint guard: Transaction in Mode::Savepoint.
 class Savepoint : public Transaction {
 public:
-    explicit Savepoint(Connection &connection) : Transaction(connection, Mode::Savepoint) {}
+    explicit Savepoint(Connection &connection, std::source_location where = std::source_location::current())
+        : Transaction(connection, Mode::Savepoint, where)
+    {
+    }
 };
 
 } // namespace db

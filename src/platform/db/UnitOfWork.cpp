@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
-#include <mutex>
 
 namespace db {
 
@@ -21,26 +19,6 @@ std::atomic<int> g_lockTimeout{10};
 std::atomic<qint64> g_units{0};
 std::atomic<qint64> g_retried{0};
 std::atomic<qint64> g_longest{0};
-
-// The connections running a unit of work, with how many are open on each (units nest only
-// through their savepoint mode, which does not count).
-std::mutex g_openMutex;
-std::map<const Connection *, int> g_open;
-
-struct OpenUnit {
-    const Connection &c;
-    explicit OpenUnit(const Connection &connection) : c(connection)
-    {
-        std::lock_guard lock(g_openMutex);
-        ++g_open[&c];
-    }
-    ~OpenUnit()
-    {
-        std::lock_guard lock(g_openMutex);
-        if (--g_open[&c] == 0)
-            g_open.erase(&c);
-    }
-};
 
 void noteDuration(qint64 ms)
 {
@@ -85,26 +63,11 @@ int lockTimeoutSeconds()
     return g_lockTimeout;
 }
 
-void detail::refuseInsideUnit(const Connection &connection, const char *what)
+void unitOfWork(Connection &connection, const std::function<void()> &work, std::source_location where)
 {
-    std::lock_guard lock(g_openMutex);
-    if (g_open.count(&connection))
-        throw DatabaseError(QStringLiteral("Erro interno: %1 da transação dentro de uma unidade de trabalho, que a conclui "
-                                           "sozinha ao seu fim.")
-                                .arg(QLatin1String(what)));
-}
-
-bool insideUnit(const Connection &connection)
-{
-    std::lock_guard lock(g_openMutex);
-    return g_open.count(&connection) > 0;
-}
-
-void unitOfWork(Connection &connection, const std::function<void()> &work)
-{
-    if (insideUnit(connection)) {
-        // A part of the unit that runs: its owner commits, or runs the whole again.
-        Transaction part(connection, Transaction::Mode::Savepoint);
+    if (connection.insideGuard()) {
+        // A part of the guard's unit that runs: its owner commits, or runs the whole again.
+        Transaction part(connection, Transaction::Mode::Savepoint, where);
         work();
         part.commit();
         return;
@@ -112,9 +75,11 @@ void unitOfWork(Connection &connection, const std::function<void()> &work)
     if (connection.hasPendingWork()) {
         // Writes of the caller's are pending, which a run again could not repeat: one run under
         // a savepoint, then everything committed, as the callers that commit explicitly expect.
-        Transaction part(connection, Transaction::Mode::Savepoint);
-        work();
-        part.commit();
+        {
+            Transaction part(connection, Transaction::Mode::Savepoint, where);
+            work();
+            part.commit();
+        }
         connection.commit();
         return;
     }
@@ -124,11 +89,8 @@ void unitOfWork(Connection &connection, const std::function<void()> &work)
         QElapsedTimer attempt;
         attempt.start();
         try {
-            Transaction unit(connection);
-            {
-                const OpenUnit open(connection);
-                work();
-            }
+            Transaction unit(connection, Transaction::Mode::Unit, where);
+            work();
             unit.commit();
             ++g_units;
             noteDuration(elapsed.elapsed());
@@ -151,6 +113,12 @@ void unitOfWork(Connection &connection, const std::function<void()> &work)
             ++g_retried;
         }
     }
+}
+
+void commitOutsideGuard(Connection &connection)
+{
+    if (!connection.insideGuard())
+        connection.commit();
 }
 
 UnitOfWorkFigures unitOfWorkFigures()

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <source_location>
 
 namespace db {
 
@@ -36,26 +37,26 @@ int lockTimeoutSeconds();
 
 // Runs `work` as one unit of work on `connection`.
 //
-// Where nothing is pending, the unit owns the transaction: it begins it (or a savepoint under a
-// guard that has written nothing yet, whose owner then commits), runs `work` and commits once at
-// the end. When a statement meets an update conflict or a lock time-out, everything the unit did
+// Where nothing is pending, the unit owns the transaction: it begins it, runs `work` and commits
+// once at the end. When a statement meets an update conflict or a lock time-out, everything the unit did
 // is rolled back and `work` runs again from its start, so that its reads see what the other
 // terminal committed; after the last attempt the error reaches the caller with a message in
 // Portuguese (never the engine's text), the work rolled back. Inside the unit a commit or
-// rollback of the whole transaction is refused: `work` reads what it needs afresh on each run and
-// keeps nothing of an earlier one.
+// rollback of the whole transaction is refused (as inside every guard): `work` reads what it
+// needs afresh on each run and keeps nothing of an earlier one.
 //
-// Inside a running unit, a unit is a part of it: it runs once under a savepoint, and its owner
-// commits or runs the whole again. Over writes of the caller's already pending, which a second run
+// Inside an open guard (a running unit or a Transaction), a unit is a part of it: it runs once
+// under a savepoint, and the guard's owner commits or runs the whole again. Over writes of the caller's already pending, which a second run
 // could not repeat, it runs once under a savepoint and then commits them with its own, as the
 // callers that commit explicitly expect.
-void unitOfWork(Connection &connection, const std::function<void()> &work);
+// `where` names the unit in the error a commit inside it raises.
+void unitOfWork(Connection &connection, const std::function<void()> &work,
+                std::source_location where = std::source_location::current());
 
-namespace detail {
-// Raises when `connection` runs a unit of work of unitOfWork: a commit or rollback of the whole
-// transaction there would leave the unit's later work, and any retry of it, outside its unit.
-void refuseInsideUnit(const Connection &connection, const char *what);
-} // namespace detail
+// The end of a dataset's save (its afterPost or afterDelete): outside every guard the row is
+// committed at once, as the programs store a single row; inside a guard it joins the guard's unit,
+// whose owner commits it with the rest.
+void commitOutsideGuard(Connection &connection);
 
 // Figures of this process's units of work, for the benchmarks and tools that run many at once.
 struct UnitOfWorkFigures {

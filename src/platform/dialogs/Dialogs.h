@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +27,13 @@ public:
 
     // Input box; Cancel returns `defaultValue`.
     virtual QString inputBox(const QString &title, const QString &prompt, const QString &defaultValue) = 0;
+    // One of `items`, the first offered; empty when cancelled. Where no list can be shown, the
+    // input box asks for the item's text.
+    virtual QString chooseItem(const QString &title, const QString &prompt, const QStringList &items)
+    {
+        (void)items;
+        return inputBox(title, prompt, QString());
+    }
 
     // Open-file dialog. `filter` is "Description|*.ext;*.ext2|Other|*.*"; empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter, const QString &initialFolder = {}) = 0;

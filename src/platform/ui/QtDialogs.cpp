@@ -100,6 +100,14 @@ QString QtDialogs::inputBox(const QString &title, const QString &prompt, const Q
     return ok ? text : defaultValue;
 }
 
+QString QtDialogs::chooseItem(const QString &title, const QString &prompt, const QStringList &items)
+{
+    os::ModalScope modal;
+    bool ok = false;
+    const QString item = QInputDialog::getItem(parentWindow(), title, prompt, items, 0, false, &ok);
+    return ok ? item : QString();
+}
+
 QString QtDialogs::openFile(const QString &title, const QString &filter, const QString &initialFolder)
 {
     os::ModalScope modal;

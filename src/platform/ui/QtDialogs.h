@@ -14,6 +14,7 @@ public:
     bool confirmaSimNao(const QString &title, const QString &questionText) override;
     bool confirmacao(const QString &pergunta, const QString &texto) override;
     QString inputBox(const QString &title, const QString &prompt, const QString &defaultValue) override;
+    QString chooseItem(const QString &title, const QString &prompt, const QStringList &items) override;
     QString openFile(const QString &title, const QString &filter, const QString &initialFolder = {}) override;
     QString saveFile(const QString &title, const QString &filter, const QString &suggestedPath = {}) override;
     QString chooseFolder(const QString &title, const QString &initialFolder = {}) override;

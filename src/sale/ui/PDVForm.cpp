@@ -2,7 +2,6 @@
 // types into the logic before each handler and shows the logic's fields after it.
 #include "sale/ui/PDVForm.h"
 
-#include "fiscal/DmNFe.h"
 #include "sale/DialogosPDV.h"
 #include "sale/PDV.h"
 #include "sale/TransfComanda.h"
@@ -457,23 +456,9 @@ void PDVForm::instalaJanelas()
     };
     m_logica.reimprimeNFCe = [this, &dados] {
         sale::TfrmReimprimir logica(dados);
-        logica.imprime = [](const QString &xml, const QString &situacao, const QString &tipo, base::Currency f, base::Currency m,
-                            base::Currency e) {
-            if (!fiscal::dmNFe)
-                throw base::Error(QStringLiteral("A impressão de NFC-e não está disponível."));
-            fiscal::dmNFe->ImprimirNFe(xml, situacao, tipo, f, m, e);
-        };
         ReimprimirForm janela(logica, this);
         janela.showModal();
     };
-    // Ctrl+A: the NFC-e receipt printer set up and its drawer opened.
-    m_logica.teclas.insert(QStringLiteral("Ctrl+A"), [] {
-        ui::trata([] {
-            if (!fiscal::dmNFe)
-                throw base::Error(QStringLiteral("A impressora de NFC-e não está disponível."));
-            fiscal::dmNFe->AbreGaveta();
-        });
-    });
     // The price check of the product registration.
     m_logica.teclas.insert(QStringLiteral("Ctrl+L"), [this, &dados] {
         registry::TFrmBuscaPreco logica(dados);

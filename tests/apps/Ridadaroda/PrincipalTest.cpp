@@ -416,7 +416,7 @@ TEST_F(PrincipalTest, DatabaseErrorInTheRegistry_IsShownAndKeepsWhatWasSetBefore
     EXPECT_FALSE(p.assinado);
     EXPECT_EQ(p.Caption, "Velantra | LOJA") << "the title came before the failing step";
     EXPECT_EQ(p.paineis[2], "Usuário: ADMIN");
-    EXPECT_EQ(contaLinhas("select CODIGO from TELAS"), 4) << "the rows committed before stay, the refused one is gone";
+    EXPECT_EQ(contaLinhas("select CODIGO from TELAS"), 0) << "the menu's screens are stored in one unit: all of them or none";
     EXPECT_TRUE(p.menu.item("MnFinanceiro")->visivel) << "the menus keep their state from before";
     EXPECT_TRUE(p.menu.item("MnContasReceber")->habilitado);
 }

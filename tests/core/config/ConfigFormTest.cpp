@@ -93,6 +93,23 @@ TEST_F(JanelaConfig, SchemaFolderWithoutSchemasIsNamedAndTheCaFileHasItsButtons)
     EXPECT_EQ(dialogos->pending(), 0);
 }
 
+// "..." beside "Número de Série" offers the installed certificates through the program's dialogs:
+// the chosen serial goes into the field without blanks and in capitals; a cancelled choice keeps it.
+TEST_F(JanelaConfig, CertificateSerialIsChosenThroughTheDialogs)
+{
+    core::TfrmConfig &t = abre();
+    coreui::ConfigForm f(t);
+    auto *botao = f.findChild<QToolButton *>(QStringLiteral("sbtnGetCert"));
+    ASSERT_NE(botao, nullptr);
+    dialogos->expect(Kind::Input, QStringLiteral("0a 1b 2c"), QStringLiteral("Número de Série"));
+    botao->click();
+    EXPECT_EQ(campo(dados->qryConfig, "NUMEROSERIECERTFICADO").asString(), QStringLiteral("0A1B2C"));
+    dialogos->expect(Kind::Input, QString(), QStringLiteral("Número de Série"));
+    botao->click();
+    EXPECT_EQ(campo(dados->qryConfig, "NUMEROSERIECERTFICADO").asString(), QStringLiteral("0A1B2C"));
+    EXPECT_EQ(dialogos->pending(), 0);
+}
+
 TEST_F(JanelaConfig, Esc_AsksAndNoKeepsTheWindow)
 {
     core::TfrmConfig &t = abre();

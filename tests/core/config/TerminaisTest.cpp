@@ -9,6 +9,7 @@
 #include "core/ui/ComandosCore.h"
 #include "core/ui/TerminaisForm.h"
 #include "fiscal/DMSat.h"
+#include "fiscal/ui/NFCeForm.h"
 
 #include "platform/base/Paths.h"
 #include "platform/ui/TabelaComandos.h"
@@ -313,6 +314,9 @@ TEST_F(Terminais, TestarSat_InitialisesTheDriverFromThisComputersRow)
     testsupport::SimuladorSat simulador;
     fiscal::TDMSat sat(*dados);
     fiscal::DMSat = &sat;
+    // The back office installs the SAT provider with the fiscal screens' commands.
+    ui::TabelaComandos comandos;
+    fiscalui::registraComandos(comandos, *dados);
     struct Caso {
         const char *nome;
         QString tipo, biblioteca;
@@ -345,6 +349,7 @@ TEST_F(Terminais, TestarSat_InitialisesTheDriverFromThisComputersRow)
         janela.close();
     }
     fiscal::DMSat = nullptr;
+    coreui::TerminaisForm::configuraSat = nullptr;
 }
 
 } // namespace configtest

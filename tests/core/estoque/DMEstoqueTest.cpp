@@ -140,6 +140,33 @@ TEST_F(DMEstoqueTest, Moves_JoinTheCallersTransaction)
     EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(1), 7);
 }
 
+// Inside the caller's guard the moves are part of its unit: a kit's moves (under a savepoint of
+// their own) and a plain move follow the guard's end, all rolled back or all kept together.
+TEST_F(DMEstoqueTest, Moves_InsideTheCallersGuardFollowItsEnd)
+{
+    empresa(QStringLiteral("N"));
+    makeProduto({1, 10});
+    makeProduto({2, 10});
+    makeProduto({9, 0, 0.0, QStringLiteral("N"), QStringLiteral("S")});
+    makeComponente(9, 1, 1);
+    makeComponente(9, 2, 3);
+    for (const bool confirma : {false, true}) {
+        SCOPED_TRACE(confirma ? "commit" : "rollback");
+        {
+            db::Transaction unidade(dados->Conexao);
+            estoque->AtualizaEstoque(1, 2, 0, S, R);
+            estoque->AtualizaComposicao(9, 1, 0, S, R);
+            EXPECT_DOUBLE_EQ(qtdAtual(1), 7);
+            EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(1), 10) << "nothing is committed inside the unit";
+            if (confirma)
+                unidade.commit();
+        }
+        EXPECT_FALSE(dados->Conexao.hasPendingWork());
+        EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(1), confirma ? 7 : 10);
+        EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(2), confirma ? 7 : 10);
+    }
+}
+
 TEST_F(DMEstoqueTest, Moves_CallerRollbackLeavesEveryBalanceAsItWas)
 {
     empresa(QStringLiteral("N"), QStringLiteral("S"));

@@ -3,6 +3,7 @@
 #include "EstoqueFixture.h"
 
 #include "platform/base/Clock.h"
+#include "platform/db/UnitOfWork.h"
 
 using namespace core;
 
@@ -72,10 +73,11 @@ TEST_F(PrecosTest, AjustaPrecoEAjustaCusto_CaseTable)
     }
 }
 
-TEST_F(PrecosTest, AjustaPreco_CommitsTheProduct)
+// The price change joins the caller's unit, whose commit stores it.
+TEST_F(PrecosTest, AjustaPreco_TheCallersUnitCommitsTheProduct)
 {
     makeProduto({1, 0, 0.0, "N", "N", "10", "0", "0"});
-    dados->AjustaPreco(1, 5, c("10"), c("15"), true);
+    db::unitOfWork(dados->Conexao, [&] { dados->AjustaPreco(1, 5, c("10"), c("15"), true); });
     db::Query q(connection());
     q.setSql(QStringLiteral("select pr_venda from produto where codigo = 1"));
     q.open();
@@ -101,6 +103,8 @@ TEST_F(PrecosTest, AjustaPreco_ErrorReachesCallerAndKeepsItsPendingWork)
     // The shared dataset is usable again for the next item.
     dados->AjustaPreco(1, 5, c("10"), c("15"), true);
     EXPECT_EQ(campo(1, "PR_VENDA"), c("15"));
+    EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(2), 10) << "the helpers commit nothing";
+    dados->Conexao.commit(); // the purchase screen commits its entry
     EXPECT_DOUBLE_EQ(qtdAtualOutroTerminal(2), 7);
 }
 
@@ -156,11 +160,11 @@ TEST_F(PrecosTest, GravaUltimoPreco_FailureReturnsFalseAndKeepsHistory)
     EXPECT_EQ(le(QStringLiteral("select count(*) from prod_ultimos_precos")).toInt(), 1);
 }
 
-TEST_F(PrecosTest, AlteraDataPreco_StampsTodayAndCommits)
+TEST_F(PrecosTest, AlteraDataPreco_StampsTodayInTheCallersUnit)
 {
     makeProduto({1, 10});
     base::ClockOverride relogio(QDateTime(QDate(2026, 7, 15), QTime(8, 0)));
-    dados->AlteraDataPreco(1);
+    db::unitOfWork(dados->Conexao, [&] { dados->AlteraDataPreco(1); });
     db::Query q(connection());
     q.setSql(QStringLiteral("select data_preco from produto where codigo = 1"));
     q.open();

@@ -4,6 +4,8 @@
 
 #include "support/TempDir.h"
 
+#include "platform/db/UnitOfWork.h"
+
 #include <QFile>
 
 #include <set>
@@ -105,7 +107,8 @@ TEST_F(BoletoNumeracaoTest, DeletaRemessa_DeletesTheFileAndMarksItCancelled)
     }
     executa(QStringLiteral("insert into cbr_remessa (id_empresa, id_cbr_remessa, id_cbr_remessa_uuid, cancelada) values (1, 1, 'U1', 'N')"));
     executa(QStringLiteral("insert into cbr_remessa (id_empresa, id_cbr_remessa, id_cbr_remessa_uuid, cancelada) values (1, 2, 'U2', 'N')"));
-    dados->DeletaRemessa(arquivo, QStringLiteral("U1"));
+    // The caller's unit stores the cancellation.
+    db::unitOfWork(dados->Conexao, [&] { dados->DeletaRemessa(arquivo, QStringLiteral("U1")); });
     EXPECT_FALSE(QFile::exists(arquivo));
     auto outro = outroTerminal();
     EXPECT_EQ(testsupport::linhas(outro->Conexao, QStringLiteral("select cancelada from cbr_remessa order by id_cbr_remessa")),

@@ -4,6 +4,7 @@
 
 #include "core/CamposDataset.h"
 #include "platform/base/Clock.h"
+#include "platform/db/UnitOfWork.h"
 #include "support/Produto.h"
 #include "support/TempDir.h"
 
@@ -106,7 +107,7 @@ TEST_F(CaixaTest, EstornaFinanceiro_SaleWithoutMoneyRows_ChangesNothing)
 {
     executa(QStringLiteral("insert into caixa (codigo, empresa, fkvenda, entrada) values (1, 1, 99, 10)"));
     executa(QStringLiteral("insert into cbr_remessa (id_empresa, id_cbr_remessa, id_cbr_remessa_uuid, cancelada) values (1, 1, 'R1', 'N')"));
-    EXPECT_NO_THROW(dados->EstornaFinanceiro(5));
+    EXPECT_NO_THROW(db::unitOfWork(dados->Conexao, [&] { EXPECT_TRUE(dados->EstornaFinanceiro(5).isEmpty()); }));
     EXPECT_EQ(le(QStringLiteral("select count(*) from caixa")).toInt(), 1);
     EXPECT_EQ(le(QStringLiteral("select cancelada from cbr_remessa")).toString(), QStringLiteral("N"));
 }
@@ -130,7 +131,12 @@ TEST_F(CaixaTest, EstornaFinanceiro_RemovesTheSaleAndCancelsEveryRemittance)
     executa(QStringLiteral("insert into pessoa_conta (codigo, fkvenda) values (1, 7)"));
     executa(QStringLiteral("insert into contas_movimento (codigo, fkvenda) values (1, 7)"));
 
-    dados->EstornaFinanceiro(7);
+    // As a screen runs it: one unit, then the files of the cancelled remittances go.
+    QStringList arquivos;
+    db::unitOfWork(dados->Conexao, [&] { arquivos = dados->EstornaFinanceiro(7); });
+    arquivos.sort();
+    EXPECT_EQ(arquivos, (QStringList{arq1, arq2}));
+    TDados::ApagaArquivosRemessa(arquivos);
 
     auto outro = outroTerminal();
     const auto conta = [&](const char *sql) { return testsupport::escalar(outro->Conexao, QString::fromLatin1(sql)).toInt(); };
@@ -161,7 +167,7 @@ TEST_F(CaixaTest, EstornaFinanceiro_FailingStep_LeavesTheSaleWhole)
     executa(QStringLiteral("create exception e_teste 'recusado'"));
     executa(QStringLiteral("create trigger t_teste for contas_movimento before delete as begin exception e_teste; end"));
     executa(QStringLiteral("insert into contas_movimento (codigo, fkvenda) values (1, 7)"));
-    EXPECT_ANY_THROW(dados->EstornaFinanceiro(7));
+    EXPECT_ANY_THROW(db::unitOfWork(dados->Conexao, [&] { dados->EstornaFinanceiro(7); }));
     EXPECT_EQ(le(QStringLiteral("select count(*) from creceber")).toInt(), 1);
     EXPECT_EQ(le(QStringLiteral("select count(*) from caixa")).toInt(), 1);
     EXPECT_EQ(le(QStringLiteral("select cancelada from cbr_remessa")).toString(), QStringLiteral("N"));
@@ -191,6 +197,77 @@ TEST_F(CaixaTest, SmallReversals)
     executa(QStringLiteral("insert into caixa (codigo, empresa, fkreceber) values (1, 1, 2)"));
     dados->LimpaCaixa(2);
     EXPECT_EQ(le(QStringLiteral("select count(*) from caixa")).toInt(), 0);
+}
+
+// The cash book's and the stock's helpers write inside the caller's unit and never commit: a
+// unit that rolls back leaves nothing of theirs behind, one that commits keeps it all, and none
+// of them can end the unit early (a commit inside an open guard raises).
+TEST_F(CaixaTest, HelpersWriteInsideTheCallersUnitAndCommitNothing)
+{
+    testsupport::Produto p;
+    p.codigo = 1;
+    p.qtd = 5;
+    testsupport::makeProduto(dados->Conexao, p);
+    executa(QStringLiteral("insert into creceber (codigo, fkcliente, valor, flag) values (1, 4, 1, 'S')"));
+    executa(QStringLiteral("insert into cpagar (codigo, fkfornece, valor, flag) values (1, 6, 1, 'S')"));
+    executa(QStringLiteral("insert into caixa (codigo, empresa, fkreceber) values (1, 1, 2)"));
+    executa(QStringLiteral("insert into caixa (codigo, empresa, fkvenda) values (2, 1, 7)"));
+    executa(QStringLiteral("insert into produto_serial (codigo, id_produto, doc_saida, situacao) values (1, 1, '9', 'V')"));
+    const struct Caso {
+        const char *nome;
+        std::function<void()> escreve;
+        const char *confere; // an integer that the write changes
+        int antes, depois;
+    } casos[] = {
+        {"EstornaEstoque", [&] { dados->EstornaEstoque(1, Currency(3), Currency(1), 0); },
+         "select cast(qtd_atual as integer) from produto where codigo = 1", 5, 8},
+        {"AjustaPreco", [&] { dados->AjustaPreco(1, 5, Currency(10), Currency(15), true); },
+         "select cast(pr_venda as integer) from produto where codigo = 1", 0, 15},
+        {"limpaFlagCR", [&] { dados->limpaFlagCR(4); }, "select count(*) from creceber where flag = 'N'", 0, 1},
+        {"limpaFlagCP", [&] { dados->limpaFlagCP(6); }, "select count(*) from cpagar where flag = 'N'", 0, 1},
+        {"LimpaCaixa", [&] { dados->LimpaCaixa(2); }, "select count(*) from caixa where fkreceber = 2", 1, 0},
+        {"InsereCaixa",
+         [&] { dados->InsereCaixa(1, 0, 0, 1, 1, QStringLiteral("E"), QString(), QStringLiteral("T1"), QStringLiteral("TESTE"), QString(),
+                               QStringLiteral("N"), Currency(10)); },
+         "select count(*) from caixa where doc = 'T1'", 0, 1},
+        {"EstornaFinanceiro", [&] { dados->EstornaFinanceiro(7); }, "select count(*) from caixa where fkvenda = 7", 1, 0},
+        {"estornaserial", [&] { dados->estornaserial(1); }, "select count(*) from produto_serial where situacao is null", 0, 1},
+    };
+    auto outro = outroTerminal();
+    const auto visto = [&](const Caso &c) { return testsupport::escalar(outro->Conexao, QString::fromLatin1(c.confere)).toInt(); };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            db::Transaction unidade(dados->Conexao);
+            c.escreve();
+            EXPECT_EQ(le(QString::fromLatin1(c.confere)).toInt(), c.depois) << "the write is in the unit";
+            EXPECT_EQ(visto(c), c.antes) << "nothing was committed by the helper";
+        } // the unit rolls back
+        EXPECT_FALSE(dados->Conexao.hasPendingWork());
+        EXPECT_EQ(visto(c), c.antes) << "nothing of the helper stays behind";
+        {
+            db::Transaction unidade(dados->Conexao);
+            c.escreve();
+            unidade.commit();
+        }
+        EXPECT_EQ(visto(c), c.depois) << "the owner's commit keeps it";
+    }
+}
+
+// A row posted through the cash book's dataset inside a guard joins the guard's unit: the owner's
+// rollback takes the row and its transfer mirror away; outside a guard the post commits at once.
+TEST_F(CaixaTest, PostedCashRowJoinsAnOpenGuard)
+{
+    {
+        db::Transaction unidade(dados->Conexao);
+        postaCaixa(1, 2, QStringLiteral("100"), 1);
+        EXPECT_EQ(le(QStringLiteral("select count(*) from caixa")).toInt(), 2);
+    }
+    auto outro = outroTerminal();
+    EXPECT_EQ(testsupport::escalar(outro->Conexao, QStringLiteral("select count(*) from caixa")).toInt(), 0);
+    postaCaixa(1, 2, QStringLiteral("40"), 1);
+    EXPECT_FALSE(dados->Conexao.hasPendingWork());
+    EXPECT_EQ(testsupport::escalar(outro->Conexao, QStringLiteral("select count(*) from caixa")).toInt(), 2);
 }
 
 } // namespace

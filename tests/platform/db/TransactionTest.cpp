@@ -1,10 +1,12 @@
-// The one transaction guard: its savepoint mode, which never commits, and savepoint levels that
-// belong to each connection.
+// The one transaction guard: its savepoint mode, which never commits, commits and rollbacks
+// refused inside it, and savepoint levels that belong to each connection.
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+#include "platform/db/UnitOfWork.h"
 #include "support/TestDatabase.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -95,16 +97,74 @@ TEST_F(TransactionTest, SavepointRollbackUndoesOnlyItsOwnWork)
     }
 }
 
-TEST_F(TransactionTest, CallersCommitInsideASavepointLeavesTheGuardNothingToUndo)
+// Inside any open guard the whole transaction cannot be ended by anyone but the guard's owner: a
+// commit or rollback there raises, naming where the guard was opened, and the guard then undoes
+// everything, so a helper's commit never keeps half of a unit.
+TEST_F(TransactionTest, CommitOrRollbackInsideAnOpenGuardRaisesNamingTheGuard)
+{
+    const struct Case {
+        const char *name;
+        std::function<void(db::Connection &)> ends;
+    } ends[] = {{"commit", [](db::Connection &c) { c.commit(); }},
+                {"commitRetaining", [](db::Connection &c) { c.commitRetaining(); }},
+                {"rollback", [](db::Connection &c) { c.rollback(); }},
+                {"rollbackRetaining", [](db::Connection &c) { c.rollbackRetaining(); }}};
+    const struct Guard {
+        const char *name;
+        std::function<void(db::Connection &, const std::function<void()> &)> runs;
+    } guards[] = {
+        {"unit", [](db::Connection &c, const std::function<void()> &f) { db::Transaction t(c); f(); t.commit(); }},
+        {"savepoint", [](db::Connection &c, const std::function<void()> &f) { db::Savepoint t(c); f(); t.commit(); }},
+        {"unit of work", [](db::Connection &c, const std::function<void()> &f) { db::unitOfWork(c, f); }},
+        {"nested", [](db::Connection &c, const std::function<void()> &f) {
+             db::Transaction dono(c);
+             db::Savepoint parte(c);
+             f();
+             parte.commit();
+             dono.commit();
+         }},
+    };
+    for (const Guard &g : guards) {
+        for (const Case &e : ends) {
+            SCOPED_TRACE(std::string(g.name) + " / " + e.name);
+            QString message;
+            try {
+                g.runs(connection(), [&] {
+                    insert(connection(), 20);
+                    e.ends(connection()); // a helper that ends the transaction by itself
+                    insert(connection(), 21);
+                });
+                ADD_FAILURE() << "the guard's work was ended from inside";
+            } catch (const db::DatabaseError &erro) {
+                message = erro.message();
+            }
+            EXPECT_TRUE(message.contains(str("tests/platform/db/TransactionTest.cpp:"))) << message.toStdString();
+            EXPECT_FALSE(connection().insideGuard());
+            connection().commit(); // the savepoint guard's own transaction, if it started one
+            EXPECT_EQ(committed(), QList<int>{}) << "nothing of the guard's work stays";
+        }
+    }
+    // Once the guards are gone the connection commits as always.
+    insert(connection(), 22);
+    connection().commit();
+    EXPECT_EQ(committed(), QList<int>{22});
+}
+
+// A guard whose transaction ended under it (its attachment was lost and connected again) cannot
+// report its work as kept: its commit raises, and the connection goes on.
+TEST_F(TransactionTest, GuardCommitAfterItsTransactionEndedRaises)
 {
     {
-        db::Savepoint sp(connection());
-        insert(connection(), 20);
-        connection().commit(); // a handler that commits, as the data module's datasets do
-        insert(connection(), 21);
-    } // the savepoint ended with the transaction: nothing to roll back to, no error
+        db::Transaction t(connection());
+        insert(connection(), 30);
+        connection().disconnect();
+        EXPECT_THROW(t.commit(), db::DatabaseError);
+    }
+    connection().connect();
+    EXPECT_EQ(committed(), QList<int>{});
+    insert(connection(), 31);
     connection().commit();
-    EXPECT_EQ(committed(), (QList<int>{20, 21}));
+    EXPECT_EQ(committed(), QList<int>{31});
 }
 
 // Savepoint levels are counted per connection: guards of two connections that end out of order
