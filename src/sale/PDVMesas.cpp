@@ -111,7 +111,7 @@ void TFrmPDV::btnTransferirMesaClick()
 void TFrmPDV::CalcTotalMesa(int venda)
 {
     // The moved items keep their codes and with them their kit rows: only the totals change.
-    TotalizaVenda(venda);
+    itens.TotalizaVenda(venda);
     m_dados.Conexao.commit();
     if (qryVenda.active())
         qryVenda.refresh();
