@@ -29,7 +29,6 @@ using core::campo;
 
 namespace {
 
-QString dinheiro(const Currency &v) { return base::formatFloat(QStringLiteral(",0.00"), v); }
 
 // The kinds that post to the customer's account, whatever their letter.
 const char *const kFichaCliente = "F.GERACR = 'C'";
@@ -275,7 +274,7 @@ bool TfrmFechaVenda::VerificaDebitosConta()
         return true;
     ui::dialogs().warning(QStringLiteral("ATENÇÃO! EXISTEM DÉBITOS A MAIS DE %1 DIAS\rEM NOME DESTE CLIENTE.\rTOTAL DO DÉBITO ....:")
                               .arg(prazo) +
-                          dinheiro(debito));
+                          base::formatMoney(debito));
     return supervisorOuConfirma();
 }
 
@@ -314,9 +313,9 @@ bool TfrmFechaVenda::VerificaLimiteCredito()
     if (limite >= prazo + debitos)
         return true;
     ui::dialogs().warning(QStringLiteral("ATENÇÃO! VENDA À PRAZO ACIMA DO LIMITE PERMITIDO P/ O CLIENTE\rLIMITE DO CLIENTE....:") +
-                          dinheiro(limite) + QStringLiteral("\rTOTAL DE DÉBITOS ....:") + dinheiro(debitos) +
-                          QStringLiteral("\rTOTAL DA VENDA ......:") + dinheiro(prazo) +
-                          QStringLiteral("\rTOTAL................:") + dinheiro(prazo + debitos));
+                          base::formatMoney(limite) + QStringLiteral("\rTOTAL DE DÉBITOS ....:") + base::formatMoney(debitos) +
+                          QStringLiteral("\rTOTAL DA VENDA ......:") + base::formatMoney(prazo) +
+                          QStringLiteral("\rTOTAL................:") + base::formatMoney(prazo + debitos));
     return supervisorOuConfirma();
 }
 

@@ -16,7 +16,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
-#include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
@@ -178,7 +178,7 @@ QStringList TfrmFechaVenda::linhasDAV()
                            // Filling to a width never cuts a longer text; only the description is cut.
                            l << QStringLiteral("<c>") + campo(q, "ID_PRODUTO").asString().leftJustified(6) + u' ' +
                                     campo(q, "DESCRICAO").asString().left(45).leftJustified(45) + QStringLiteral("</c>");
-                           l << QStringLiteral("<c>") + QString(21, u' ') + sale::quantidade(campo(q, "QTD").asCurrency()).leftJustified(6) +
+                           l << QStringLiteral("<c>") + QString(21, u' ') + base::formatShortest(campo(q, "QTD").asCurrency()).leftJustified(6) +
                                     campo(q, "UNIDADE").asString().leftJustified(6) + f2(campo(q, "PRECO").asCurrency()).leftJustified(8) +
                                     f2(desconto).rightJustified(6) + f2(campo(q, "TOTAL").asCurrency()).rightJustified(12) +
                                     QStringLiteral("</c>");

@@ -30,7 +30,6 @@ namespace {
 const QString kDinheiroZero = QStringLiteral("Atenção! Total em dinheiro no caixa é zero!!");
 const QString kInformeDinheiro = QStringLiteral("Atenção! Informe o total em dinheiro no caixa!!");
 
-QString moeda(const Currency &v) { return base::formatFloat(QStringLiteral(",0.00"), v); }
 
 // The lines of a batch and user, named once: every statement of the summary filters by them.
 const QString kDoLote = QStringLiteral(" LOTE = :L and USUARIO = :U");
@@ -257,11 +256,11 @@ void TfrmResumoCaixa::atualizaTotais()
     db::Query &t = Resumo.qryTabela;
     const Currency entrada = t.sum(QStringLiteral("ENTRADA"));
     const Currency saida = t.sum(QStringLiteral("SAIDA"));
-    lblTotalEntrada = moeda(entrada);
-    lblTotalSaida = moeda(saida);
-    lblSaldoTotal = moeda(entrada - saida);
+    lblTotalEntrada = base::formatMoney(entrada);
+    lblTotalSaida = base::formatMoney(saida);
+    lblSaldoTotal = base::formatMoney(entrada - saida);
     dinheiro = Resumo.Dinheiro(FLote, FUsuario);
-    lblDinheiro = moeda(dinheiro);
+    lblDinheiro = base::formatMoney(dinheiro);
 }
 
 void TfrmResumoCaixa::FormShow()
@@ -452,24 +451,24 @@ QString TfrmResumoCaixa::variavel(const QString &nome)
     if (n == QLatin1String("VALOR")) {
         Currency valor;
         Currency::tryParse(edtValor.trimmed(), valor);
-        return moeda(valor);
+        return base::formatMoney(valor);
     }
     if (n == QLatin1String("PARAMETROS"))
         return QStringLiteral("DATA: ") + base::formatDateTime(QStringLiteral("dd/mm/yyyy"), base::Clock::today()) +
                QStringLiteral(" | USUÁRIO: ") + m_dados.vUsuario + QStringLiteral(" | CAIXA: ") + QString::number(m_dados.idCaixa);
     // The totals are read again at every request: the closing line may have been written since.
     if (n == QLatin1String("ENTRADAD"))
-        return moeda(somaTipo("ENTRADA", true));
+        return base::formatMoney(somaTipo("ENTRADA", true));
     if (n == QLatin1String("SAIDAD"))
-        return moeda(somaTipo("SAIDA", true));
+        return base::formatMoney(somaTipo("SAIDA", true));
     if (n == QLatin1String("TOTALD"))
-        return moeda(somaTipo("SAIDA - ENTRADA", true));
+        return base::formatMoney(somaTipo("SAIDA - ENTRADA", true));
     if (n == QLatin1String("ENTRADAT"))
-        return moeda(somaTipo("ENTRADA", false));
+        return base::formatMoney(somaTipo("ENTRADA", false));
     if (n == QLatin1String("SAIDAT"))
-        return moeda(somaTipo("SAIDA", false));
+        return base::formatMoney(somaTipo("SAIDA", false));
     if (n == QLatin1String("TOTALT"))
-        return moeda(somaTipo("ENTRADA - SAIDA", false));
+        return base::formatMoney(somaTipo("ENTRADA - SAIDA", false));
     return {};
 }
 

@@ -6,7 +6,6 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Value.h"
 
-#include <cmath>
 
 namespace core {
 
@@ -15,12 +14,6 @@ TDMEstoque *DMEstoque = nullptr;
 namespace {
 
 const QString kSaldoNegativo = QStringLiteral("Saldo do estoque não pode ser negativo !");
-
-// The stock columns keep six decimals: a difference such as 0.3 - 3 x 0.1 is 0, not -5e-17.
-double seisCasas(double valor)
-{
-    return std::round(valor * 1e6) / 1e6;
-}
 
 // +1 for "E", -1 for "S", 0 for anything else.
 int sentido(const QString &movimento)
@@ -32,27 +25,26 @@ int sentido(const QString &movimento)
 
 TDMEstoque::TDMEstoque(TDados &dados) : m_dados(dados) {}
 
-void TDMEstoque::AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString &aMovimento,
-                                 const QString &aTipo)
+void TDMEstoque::AtualizaEstoque(int aProduto, const base::Currency &aQuantidade, const base::Currency &aQuantidade_Anterior,
+                                 const QString &aMovimento, const QString &aTipo)
 {
-    const double diferenca = seisCasas(aQuantidade - aQuantidade_Anterior);
-    if (!std::isfinite(diferenca))
-        throw base::Error(QStringLiteral("Quantidade inválida para o estoque."));
-    const double delta = sentido(aMovimento) * diferenca;
+    // Exact decimals: a difference such as 0,3 - 3 x 0,1 is 0, and a thousand moves of 0,001
+    // are 1.
+    const base::Currency delta = (aQuantidade - aQuantidade_Anterior) * sentido(aMovimento);
     QString coluna;
     if (aTipo == u"R")
         coluna = QStringLiteral("qtd_atual = qtd_atual");
     else if (aTipo == u"F")
         coluna = QStringLiteral("qtd_fiscal = coalesce(qtd_fiscal, 0)");
-    if (coluna.isEmpty() || delta == 0)
+    if (coluna.isEmpty() || delta.isZero())
         return;
     // One relative update does the move; the database adds, so two terminals never lose a move.
     // Only goods move: kits move through their components, services hold no stock.
     QString sql = QStringLiteral("update produto set ") + coluna +
                   QStringLiteral(" + :d where codigo = :cod and (servico is null or servico = 'N') "
                                  "and composicao is distinct from 'S'");
-    QVariantMap parametros{{"d", delta}, {"cod", aProduto}};
-    const bool confere = aTipo == u"R" && delta < 0;
+    QVariantMap parametros{{"d", QVariant::fromValue(delta)}, {"cod", aProduto}};
+    const bool confere = aTipo == u"R" && delta.isNegative();
     if (confere) {
         sql += QStringLiteral(" and (qtd_atual + :d >= 0 or coalesce((select e.bloquear_estoque_negativo from empresa e "
                               "where e.codigo = :emp), 'N') <> 'S')");
@@ -69,27 +61,26 @@ void TDMEstoque::AtualizaEstoque(int aProduto, double aQuantidade, double aQuant
         throw base::Error(kSaldoNegativo);
 }
 
-void TDMEstoque::AtualizaComposicao(int aProduto, double aQuantidade, double aQuantidade_Anterior,
+void TDMEstoque::AtualizaComposicao(int aProduto, const base::Currency &aQuantidade, const base::Currency &aQuantidade_Anterior,
                                     const QString &aMovimento, const QString &aTipo)
 {
     paraCada(QStringLiteral("select c.id_produto, c.quantidade from produto_composicao c join produto k on k.codigo = c.fk_produto "
                             "where c.fk_produto = :kit and k.composicao = 'S'"),
              {{"kit", aProduto}}, [&](db::Query &c) {
-                 const double porKit = c.field(1).asFloat();
+                 const base::Currency porKit = c.field(1).asCurrency();
                  AtualizaEstoque(c.field(0).asInteger(), porKit * aQuantidade, porKit * aQuantidade_Anterior, aMovimento, aTipo);
              });
 }
 
-void TDMEstoque::AtualizaGrade(int, int aGrade, double aQuantidade, const QString &aMovimento, const base::Currency &aPreco)
+void TDMEstoque::AtualizaGrade(int, int aGrade, const base::Currency &aQuantidade, const QString &aMovimento,
+                               const base::Currency &aPreco)
 {
     if (aGrade == 0)
         return; // the item has no variant
-    const double delta = seisCasas(sentido(aMovimento) * aQuantidade);
-    if (!std::isfinite(delta))
-        throw base::Error(QStringLiteral("Quantidade inválida para o estoque."));
-    if (delta != 0)
+    const base::Currency delta = aQuantidade * sentido(aMovimento);
+    if (!delta.isZero())
         m_dados.Conexao.execSQL(QStringLiteral("update produto_grade set qtd = coalesce(qtd, 0) + :d where codigo = :g"),
-                                {{"d", delta}, {"g", aGrade}});
+                                {{"d", QVariant::fromValue(delta)}, {"g", aGrade}});
     if (aPreco > base::Currency())
         m_dados.Conexao.execSQL(QStringLiteral("update produto_grade set preco = :p where codigo = :g"),
                                 {{"p", QVariant::fromValue(aPreco)}, {"g", aGrade}});
@@ -99,7 +90,7 @@ void TDMEstoque::AtualizaEstoqueFiscal(const QString &aTabela, int aCodigo, cons
 {
     if (aFiscal != u"S")
         return;
-    itensDocumento(aTabela, aCodigo, {}, [&](int produto, double qtd) { AtualizaEstoque(produto, qtd, 0, aMovimento, QStringLiteral("F")); });
+    itensDocumento(aTabela, aCodigo, {}, [&](int produto, const base::Currency &qtd) { AtualizaEstoque(produto, qtd, 0, aMovimento, QStringLiteral("F")); });
 }
 
 void TDMEstoque::AtualizaEstoqueReal(const QString &aTabela, int aCodigo, const QString &aMovimento, int Fk_venda)
@@ -107,14 +98,14 @@ void TDMEstoque::AtualizaEstoqueReal(const QString &aTabela, int aCodigo, const 
     if (Fk_venda >= 1)
         return; // the sale moved the real stock already
     itensDocumento(aTabela, aCodigo, QStringLiteral(" and gera_es = 'S'"),
-                   [&](int produto, double qtd) { AtualizaEstoque(produto, qtd, 0, aMovimento, QStringLiteral("R")); });
+                   [&](int produto, const base::Currency &qtd) { AtualizaEstoque(produto, qtd, 0, aMovimento, QStringLiteral("R")); });
 }
 
 void TDMEstoque::EstoqueGradeOS(int aDevolucao, const QString &Operacao)
 {
     paraCada(QStringLiteral("select fk_produto, fk_grade, qtd from os_detalhe where fk_os_master = :os and fk_grade > 0"),
              {{"os", aDevolucao}}, [&](db::Query &i) {
-                 AtualizaGrade(i.field(0).asInteger(), i.field(1).asInteger(), i.field(2).asFloat(), Operacao, 0);
+                 AtualizaGrade(i.field(0).asInteger(), i.field(1).asInteger(), i.field(2).asCurrency(), Operacao, 0);
              });
 }
 
@@ -123,7 +114,7 @@ void TDMEstoque::CancelaOS(int aDevolucao)
     paraCada(QStringLiteral("select fk_produto, qtd from os_detalhe where fk_os_master = :os"), {{"os", aDevolucao}},
              [&](db::Query &i) {
                  const int produto = i.field(0).asInteger();
-                 const double qtd = i.field(1).asFloat();
+                 const base::Currency qtd = i.field(1).asCurrency();
                  AtualizaEstoque(produto, qtd, 0, QStringLiteral("E"), QStringLiteral("R"));
                  AtualizaComposicao(produto, qtd, 0, QStringLiteral("E"), QStringLiteral("R"));
              });
@@ -161,7 +152,7 @@ void TDMEstoque::AddEstoqueGRadeCompra(int aCompra)
 {
     paraCada(QStringLiteral("select fk_produto, fk_grade, qtd, preco from compra_grade where fk_compra = :c and qtd > 0"),
              {{"c", aCompra}}, [&](db::Query &g) {
-                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asFloat(), QStringLiteral("E"),
+                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asCurrency(), QStringLiteral("E"),
                                g.field(3).asCurrency());
              });
 }
@@ -170,7 +161,7 @@ void TDMEstoque::RemoveEstoqueGRadeCompra(int aCompra)
 {
     paraCada(QStringLiteral("select fk_produto, fk_grade, qtd from compra_grade where fk_compra = :c and qtd > 0"),
              {{"c", aCompra}}, [&](db::Query &g) {
-                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asFloat(), QStringLiteral("S"), 0);
+                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asCurrency(), QStringLiteral("S"), 0);
              });
 }
 
@@ -190,7 +181,7 @@ void TDMEstoque::EstoqueGRadeDevCompra(int aDevolucao)
     paraCada(QStringLiteral("select fk_produto, fk_grade, qtd_devolvida from devolucao_compra_grade "
                             "where fk_devolucao = :d and qtd_devolvida > 0"),
              {{"d", aDevolucao}}, [&](db::Query &g) {
-                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asFloat(), QStringLiteral("S"), 0);
+                 AtualizaGrade(g.field(0).asInteger(), g.field(1).asInteger(), g.field(2).asCurrency(), QStringLiteral("S"), 0);
              });
 }
 
@@ -200,7 +191,7 @@ void TDMEstoque::EstoqueDevCompra(int aCompra)
                             "and qtd_devolvida > 0"),
              {{"c", aCompra}}, [&](db::Query &i) {
                  const int produto = i.field(0).asInteger();
-                 const double qtd = i.field(1).asFloat();
+                 const base::Currency qtd = i.field(1).asCurrency();
                  AtualizaEstoque(produto, qtd, 0, QStringLiteral("S"), QStringLiteral("R"));
                  AtualizaComposicao(produto, qtd, 0, QStringLiteral("S"), QStringLiteral("R"));
              });
@@ -212,7 +203,7 @@ void TDMEstoque::estoqueCompra(int aCompra, const QString &aFiscal, const QStrin
     paraCada(QStringLiteral("select fk_produto, qtd from compra_itens where fk_compra = :c and qtd > 0"), {{"c", aCompra}},
              [&](db::Query &i) {
                  const int produto = i.field(0).asInteger();
-                 const double qtd = i.field(1).asFloat();
+                 const base::Currency qtd = i.field(1).asCurrency();
                  if (fiscal)
                      AtualizaEstoque(produto, qtd, 0, movimento, QStringLiteral("F"));
                  AtualizaEstoque(produto, qtd, 0, movimento, QStringLiteral("R"));
@@ -220,7 +211,7 @@ void TDMEstoque::estoqueCompra(int aCompra, const QString &aFiscal, const QStrin
 }
 
 void TDMEstoque::itensDocumento(const QString &aTabela, int aCodigo, const QString &filtro,
-                                const std::function<void(int, double)> &cada)
+                                const std::function<void(int, const base::Currency &)> &cada)
 {
     QString sql;
     if (aTabela == u"NFCE")
@@ -229,7 +220,7 @@ void TDMEstoque::itensDocumento(const QString &aTabela, int aCodigo, const QStri
         sql = QStringLiteral("select id_produto, qtd from nfe_detalhe where fknfe = :doc");
     else
         throw base::Error(QStringLiteral("Tabela de documento fiscal inválida: \"%1\".").arg(aTabela));
-    paraCada(sql + filtro, {{"doc", aCodigo}}, [&](db::Query &i) { cada(i.field(0).asInteger(), i.field(1).asFloat()); });
+    paraCada(sql + filtro, {{"doc", aCodigo}}, [&](db::Query &i) { cada(i.field(0).asInteger(), i.field(1).asCurrency()); });
 }
 
 void TDMEstoque::paraCada(const QString &sql, const QVariantMap &parametros, const std::function<void(db::Query &)> &cada)

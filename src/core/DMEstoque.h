@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <type_traits>
 
 namespace db {
 class Query;
@@ -24,7 +25,8 @@ class TDados;
 //
 // Codes are compared exactly: movement "E" (in) or "S" (out), kind "R" (real stock, QTD_ATUAL)
 // or "F" (fiscal stock, QTD_FISCAL), document table "NFCE" or "NFE", flags "S"/"N". Another
-// movement or kind moves nothing. Quantities keep the six decimals of the stock columns.
+// movement or kind moves nothing. Quantities are exact decimals (Currency, four places), which
+// the six-decimal stock columns hold as they are.
 class TDMEstoque {
 public:
     explicit TDMEstoque(TDados &dados);
@@ -35,15 +37,27 @@ public:
     // company blocks negative stock (EMPRESA.BLOQUEAR_ESTOQUE_NEGATIVO = "S"), a move that would
     // leave the real stock below zero is refused with "Saldo do estoque não pode ser negativo !"
     // and changes nothing; otherwise the balance may go negative.
-    void AtualizaEstoque(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString &aMovimento,
-                         const QString &aTipo);
+    void AtualizaEstoque(int aProduto, const base::Currency &aQuantidade, const base::Currency &aQuantidade_Anterior,
+                         const QString &aMovimento, const QString &aTipo);
     // The same move for every component of kit `aProduto` (component quantity times the kit's);
     // nothing for a product that is not a kit.
-    void AtualizaComposicao(int aProduto, double aQuantidade, double aQuantidade_Anterior, const QString &aMovimento,
-                            const QString &aTipo);
+    void AtualizaComposicao(int aProduto, const base::Currency &aQuantidade, const base::Currency &aQuantidade_Anterior,
+                            const QString &aMovimento, const QString &aTipo);
     // Moves variant row `aGrade` by `aQuantidade`; a price above zero becomes the variant's price.
     // `aProduto` is not used; key 0 (an item without variant) moves nothing.
-    void AtualizaGrade(int aProduto, int aGrade, double aQuantidade, const QString &aMovimento, const base::Currency &aPreco);
+    void AtualizaGrade(int aProduto, int aGrade, const base::Currency &aQuantidade, const QString &aMovimento,
+                       const base::Currency &aPreco);
+    // A binary fraction would reach Currency through its whole units (2.5 as 2): refused when
+    // compiling, so every quantity comes as the exact decimal it was read as.
+    template <class A, class B>
+        requires(std::is_floating_point_v<A> || std::is_floating_point_v<B>)
+    void AtualizaEstoque(int, A, B, const QString &, const QString &) = delete;
+    template <class A, class B>
+        requires(std::is_floating_point_v<A> || std::is_floating_point_v<B>)
+    void AtualizaComposicao(int, A, B, const QString &, const QString &) = delete;
+    template <class A>
+        requires std::is_floating_point_v<A>
+    void AtualizaGrade(int, int, A, const QString &, const base::Currency &) = delete;
     // With `aFiscal` "S": the fiscal stock of every item of NF-e or NFC-e `aCodigo`.
     void AtualizaEstoqueFiscal(const QString &aTabela, int aCodigo, const QString &aMovimento, const QString &aFiscal);
     // The variant stock of the variant items of service order `aDevolucao`.
@@ -72,7 +86,7 @@ private:
     void paraCada(const QString &sql, const QVariantMap &parametros, const std::function<void(db::Query &)> &cada);
     void estoqueCompra(int aCompra, const QString &aFiscal, const QString &movimento);
     void itensDocumento(const QString &aTabela, int aCodigo, const QString &filtro,
-                        const std::function<void(int produto, double qtd)> &cada);
+                        const std::function<void(int produto, const base::Currency &qtd)> &cada);
     bool empresaMarca(const char *coluna);
 
     TDados &m_dados;

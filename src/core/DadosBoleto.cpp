@@ -8,6 +8,7 @@
 #include "core/Insercao.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Format.h"
 #include "platform/base/Paths.h"
 #include "platform/base/Text.h"
 #include "platform/dialogs/Dialogs.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QSaveFile>
 
 namespace core {
@@ -72,7 +72,7 @@ QString parametro(TDados &dados, const char *coluna)
 QString detalhe(int i, const Currency &quarto)
 {
     const QString inicio = QStringLiteral("Descrição Produto/Serviço ") + QString::number(i);
-    const QString valor = QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(quarto.round(2).toDouble(), 'f', 2);
+    const QString valor = QStringLiteral("R$ ") + base::formatMoney(quarto);
     return inicio + QStringLiteral(" ") + QString(79 - inicio.size(), u'.') + QStringLiteral(" Valor:   ") + valor.leftJustified(18, u' ');
 }
 

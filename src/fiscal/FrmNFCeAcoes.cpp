@@ -75,7 +75,7 @@ QStringList TfrmNFCe::EstornaVenda(int fkVenda)
     itens.open();
     for (itens.first(); !itens.eof(); itens.next()) {
         const int produto = int(campo(itens, "ID_PRODUTO").asInteger());
-        const double qtd = campo(itens, "QTD").asFloat();
+        const Currency qtd = campo(itens, "QTD").asCurrency();
         if (const int serial = int(campo(itens, "ID_SERIAL").asInteger()); serial > 0)
             // The serial number is free again; the data module's own freeing commits at once, so
             // the same update runs here inside the reversal's unit.

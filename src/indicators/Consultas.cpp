@@ -1,7 +1,7 @@
 // The figures of the dashboard, each one read-only query on the shop database.
 #include "indicators/Consultas.h"
 
-#include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 
 #include <QMap>
 
@@ -18,9 +18,15 @@ QString situacaoNFe(QChar situacao)
     }
 }
 
+// The dashboard reads amounts in machine form: two decimals after a point, no grouping.
 QString dinheiro(const Currency &valor)
 {
-    return base::formatFloat(QStringLiteral("#0.00"), valor.round(2)).replace(u',', u'.');
+    static const base::FormatSettings ponto = [] {
+        base::FormatSettings fs = base::FormatSettings::ptBR();
+        fs.decimalSeparator = u'.';
+        return fs;
+    }();
+    return base::formatFixed(valor, 2, ponto);
 }
 
 QString somaMensal(const Currency &valor)

@@ -9,7 +9,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
-#include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/base/Paths.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -27,8 +27,6 @@ using base::Currency;
 
 namespace {
 
-QString reais(const Currency &v) { return QStringLiteral("R$ ") + base::formatFloat(QStringLiteral(",0.00"), v); }
-QString valorEdit(const Currency &v) { return base::formatFloat(QStringLiteral("0.00"), v); }
 
 Currency lerValor(const QString &texto)
 {
@@ -63,8 +61,8 @@ void TfrmGeradorMultiPix::FormCreate()
 void TfrmGeradorMultiPix::FormShow()
 {
     sDirQrCodePNG = base::pathJoin(base::programFolder(), QStringLiteral("QrCode.png"));
-    lblTotPix = lblRestantePix = reais(rValorTotalPix);
-    edtValorPix = valorEdit(rValorTotalPix);
+    lblTotPix = lblRestantePix = QStringLiteral("R$ ") + base::formatMoney(rValorTotalPix);
+    edtValorPix = base::formatFixed(rValorTotalPix, 2);
     rValorRestante = rValorTotalPix;
     imagemPadraoVisivel = true;
 }
@@ -147,7 +145,7 @@ void TfrmGeradorMultiPix::GerarCobranca()
     sIDPix = QJsonDocument::fromJson(Pix1.Retorno.toUtf8()).object().value(QStringLiteral("txid")).toString();
     lblCodPIX = sIDPix;
     memChaveCopiaeCola = Pix1.QrCode.PayLoad();
-    edtValorPix = valorEdit(Currency());
+    edtValorPix = base::formatFixed(Currency(), 2);
     progressoVisivel = true;
     tmrStatusTimer();
     btnImpQrCodeHabilitado = true;
@@ -195,10 +193,10 @@ void TfrmGeradorMultiPix::tmrStatusTimer()
             // What was paid is the charge's own amount, not what the edit holds by now.
             const Currency pago = m_valorCobranca;
             rValorRestante -= pago;
-            lblRestantePix = reais(rValorRestante);
-            edtValorPix = valorEdit(rValorRestante);
+            lblRestantePix = QStringLiteral("R$ ") + base::formatMoney(rValorRestante);
+            edtValorPix = base::formatFixed(rValorRestante, 2);
             GravarPix(m_dados, iCodVenda, sIDPix);
-            ui::dialogs().information(QStringLiteral("PAGAMENTO DE PIX NO VALOR DE ") + reais(pago) + QStringLiteral(" ,FEITO COM SUCESSO!"));
+            ui::dialogs().information(QStringLiteral("PAGAMENTO DE PIX NO VALOR DE ") + QStringLiteral("R$ ") + base::formatMoney(pago) + QStringLiteral(" ,FEITO COM SUCESSO!"));
             ImprimeComprovante(pago);
             if (rValorRestante > Currency()) {
                 ui::dialogs().information(QStringLiteral("GERE O RESTANTE DO VALOR DO PIX."));
@@ -257,7 +255,7 @@ void TfrmGeradorMultiPix::btnImpQrCodeClick()
     relatorio->setVariable(QStringLiteral("CNPJ"), e.value(QStringLiteral("CNPJ")).toString());
     relatorio->setVariable(QStringLiteral("COD_PIX"), lblCodPIX);
     relatorio->setVariable(QStringLiteral("CHAVECC"), memChaveCopiaeCola);
-    relatorio->setVariable(QStringLiteral("VALOR"), reais(lerValor(edtValorPix)));
+    relatorio->setVariable(QStringLiteral("VALOR"), QStringLiteral("R$ ") + base::formatMoney(lerValor(edtValorPix)));
     relatorio->setVariable(QStringLiteral("QRCODE"), base::pathJoin(base::programFolder(), QStringLiteral("QrCode.png")));
     relatorio->prepare();
     relatorio->showPreview();
@@ -283,7 +281,7 @@ QStringList TfrmGeradorMultiPix::linhasComprovante(const Currency &pago)
             QStringLiteral("</linha_simples>"),
             QStringLiteral("<n><ce>COMPRA QR CODE PIX</ce></n>"),
             base::Clock::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-            QStringLiteral("Valor pago:<ad><n>") + reais(pago) + QStringLiteral("</n></ad>"),
+            QStringLiteral("Valor pago:<ad><n>") + QStringLiteral("R$ ") + base::formatMoney(pago) + QStringLiteral("</n></ad>"),
             QStringLiteral("<ce>TRANSAÇÃO AUTORIZADA POR APLICATIVO</ce>"),
             QStringLiteral("</linha_simples>"),
             t("RAZAO"),

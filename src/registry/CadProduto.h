@@ -119,7 +119,7 @@ public:
     db::Query qryGrade;
     void abreGrade();
     // The sum of the variants' quantities ("Total:").
-    double totalGrade();
+    base::Currency totalGrade();
     static QStringList tamanhos();
 
     // The price lists of the product (TABELA_PRECO_PROD_DETALHE with the list's name as

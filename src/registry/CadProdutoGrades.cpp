@@ -68,7 +68,7 @@ void TFrmCadProduto::abreGrade()
     qryGrade.open();
 }
 
-double TFrmCadProduto::totalGrade() { return qryGrade.active() ? qryGrade.sum(QStringLiteral("QTD")).toDouble() : 0.0; }
+base::Currency TFrmCadProduto::totalGrade() { return qryGrade.active() ? qryGrade.sum(QStringLiteral("QTD")) : base::Currency(); }
 
 void TFrmCadProduto::abreTabPreco()
 {

@@ -282,9 +282,9 @@ int TfrmFabricar::Grava(const Producao &producao)
         const int componente = componentes.field(0).asInteger();
         const double parte = tresCasas(q * componentes.field(1).asFloat());
         estoque.InsereProdutoFabricado(componente, QStringLiteral("S"), parte, 0, kTransacao, codigo);
-        estoque.AtualizaEstoque(componente, parte, 0, QStringLiteral("S"), QStringLiteral("R"));
+        estoque.AtualizaEstoque(componente, base::Currency::fromDouble(parte), 0, QStringLiteral("S"), QStringLiteral("R"));
     }
-    estoque.AtualizaEstoque(producao.produto, q, 0, QStringLiteral("E"), QStringLiteral("R"));
+    estoque.AtualizaEstoque(producao.produto, base::Currency::fromDouble(q), 0, QStringLiteral("E"), QStringLiteral("R"));
     unidade.commit();
     vLetras.clear();
     return codigo;
@@ -301,7 +301,7 @@ void TfrmFabricar::Exclui(int codigo)
     movimentos.open();
     for (movimentos.first(); !movimentos.eof(); movimentos.next()) {
         const QString volta = movimentos.field(1).asString() == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
-        estoque.AtualizaEstoque(movimentos.field(0).asInteger(), movimentos.field(2).asFloat(), 0, volta, QStringLiteral("R"));
+        estoque.AtualizaEstoque(movimentos.field(0).asInteger(), movimentos.field(2).asCurrency(), 0, volta, QStringLiteral("R"));
     }
     m_dados.Conexao.execSQL(QStringLiteral("delete from ACERTA_ESTOQUE where FK_FABRICA = :f"), {{"f", codigo}});
     m_dados.Conexao.execSQL(QStringLiteral("delete from PRODUTO_FABRICADOS where CODIGO = :c"), {{"c", codigo}});

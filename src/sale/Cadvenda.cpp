@@ -1,4 +1,4 @@
-// The order-entry form: its open order per user, search, items through the sale screen's insert,
+// The order-entry form: its open order per user, search, items through the sale-item service,
 // save, finish and close.
 #include "sale/Cadvenda.h"
 
@@ -6,6 +6,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlTemplate.h"
@@ -30,6 +31,7 @@ bool emEdicao(db::Dataset &d) { return d.state() == db::DatasetState::Edit || d.
 TfrmCadvenda::TfrmCadvenda(core::TDados &dados, core::TDMEstoque &estoque)
     : itens(dados, estoque), qryCliente(dados.Conexao), qryVendedor(dados.Conexao), m_dados(dados)
 {
+    itens.entrada = [this]() -> const CamposPagina & { return entrada; };
     qryVendedor.setSql(QStringLiteral("select CODIGO, NOME from VENDEDORES where EMPRESA=:EMPRESA order by NOME"));
     qryCliente.setSql(QStringLiteral("select CODIGO, RAZAO, CNPJ from PESSOA where CLI='S' and (RAZAO like :RAZAO or CNPJ like :CNPJ) "
                                      "order by RAZAO"));
@@ -113,14 +115,19 @@ QString TfrmCadvenda::parametro(const char *coluna)
 
 void TfrmCadvenda::FormCreate()
 {
-    // The sale screen's creation prepares the product search template and the terminal row.
-    itens.FormCreate();
+    // The product search's statement and the terminal's settings (the scale-label prefix) the
+    // items are entered with.
+    m_dados.qryTerminal.close();
+    m_dados.qryTerminal.paramByName(QStringLiteral("nome")).setAsString(core::TDados::Getcomputer());
+    m_dados.qryTerminal.open();
+    m_dados.qryConfig.close();
+    m_dados.qryConfig.open();
+    itens.montaSqlPesquisa();
 }
 
 void TfrmCadvenda::FormShow()
 {
     m_dados.tela = kTela;
-    itens.PesquisaProduto = true;
     m_dados.qryTerminal.close();
     m_dados.qryTerminal.paramByName(QStringLiteral("nome")).setAsString(core::TDados::Getcomputer());
     m_dados.qryTerminal.open();
@@ -159,7 +166,7 @@ void TfrmCadvenda::FormShow()
     } else {
         precoSomenteLeitura = empresa("BLOQUEAR_PRECO") == QLatin1String("S");
     }
-    itens.foco = Tag == 1 ? QStringLiteral("EdtProdutoP") : QStringLiteral("edtNome");
+    foco = Tag == 1 ? QStringLiteral("EdtProdutoP") : QStringLiteral("edtNome");
 }
 
 void TfrmCadvenda::AbreVenda(int codigo, const QString &tela)
@@ -311,17 +318,17 @@ void TfrmCadvenda::mostraPreco()
     // Scale labels are not decoded here: the price is the row's computed price for the quantity.
     CamposPagina &c = campos();
     // "3*..." sets the quantity first; one that is not a number picks no product.
-    const QString prefixo = TFrmPDV::prefixoQtd(c.produto.trimmed());
+    const QString prefixo = TItensVenda::prefixoQtd(c.produto.trimmed());
     if (!prefixo.isEmpty()) {
-        if (TFrmPDV::numero(prefixo, Currency::fromUnits(-1)) == Currency::fromUnits(-1)) {
+        if (TItensVenda::numero(prefixo, Currency::fromUnits(-1)) == Currency::fromUnits(-1)) {
             ui::dialogs().warning(QStringLiteral("Não foi possível selecionar o produto!"));
             return;
         }
         c.qtd = prefixo.trimmed();
     }
     const Currency preco = p.fieldByName(s("VIRTUAL_PRECO")).asCurrency();
-    c.preco = TFrmPDV::formata(preco, 2);
-    c.total = TFrmPDV::formata(base::RoundABNTProduto(TFrmPDV::numero(c.qtd, Currency::fromUnits(1)), preco), 2);
+    c.preco = base::formatFixed(preco, 2);
+    c.total = base::formatFixed(base::RoundABNTProduto(c.quantidade(), preco), 2);
 }
 
 void TfrmCadvenda::edtQtdExit()
@@ -331,16 +338,21 @@ void TfrmCadvenda::edtQtdExit()
     if (p.active() && !p.isEmpty()) {
         const Currency qtdAtacado = p.fieldByName(s("QTD_ATACADO")).asCurrency();
         const Currency precoAtacado = p.fieldByName(s("PRECO_ATACADO")).asCurrency();
-        const Currency qtd = TFrmPDV::numero(c.qtd, Currency());
+        const Currency qtd = TItensVenda::numero(c.qtd, Currency());
         if (qtdAtacado > Currency() && precoAtacado > Currency() && !(qtd < qtdAtacado))
-            c.preco = TFrmPDV::formata(precoAtacado, 2);
+            c.preco = base::formatFixed(precoAtacado, 2);
     }
-    itens.edtQtdPExit();
+    c.total = base::formatFixed(base::RoundABNTProduto(c.valorUnitario(), c.quantidade()), 2);
 }
 
 void TfrmCadvenda::LancaItem()
 {
-    itens.edtPrecoPExit();
+    CamposPagina &c = campos();
+    c.total = base::formatFixed(base::RoundABNTProduto(c.valorUnitario(), c.quantidade()), 2);
+    foco = QStringLiteral("EdtProdutoP");
+    const TItensVenda::Lancamento r = itens.LancaItem(c.produto, QString(), c.valorUnitario(), c.quantidade());
+    if (TItensVenda::aplicaLancamento(r, c))
+        foco = QStringLiteral("EdtProdutoP");
 }
 
 void TfrmCadvenda::ExcluiItem()
@@ -353,7 +365,7 @@ void TfrmCadvenda::SaiCampoTotal(CampoTotal campo, const QString &texto)
     const int venda = vendaAtual();
     if (venda <= 0)
         return;
-    const Currency valor = TFrmPDV::numero(texto, Currency());
+    const Currency valor = TItensVenda::numero(texto, Currency());
     if (valor < Currency())
         throw base::Error(QStringLiteral("Informe um valor positivo."));
     db::Query &v = qryVenda();
@@ -425,7 +437,7 @@ void TfrmCadvenda::Gravar()
 {
     if (!itens.qryItem.active() || itens.qryItem.isEmpty()) {
         ui::dialogs().warning(QStringLiteral("Digite os itens!"));
-        itens.foco = QStringLiteral("EdtProdutoP");
+        foco = QStringLiteral("EdtProdutoP");
         return;
     }
     if (ui::dialogs().question(QStringLiteral("Deseja Gravar a Venda?")))

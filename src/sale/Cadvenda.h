@@ -1,10 +1,11 @@
 // TfrmCadvenda ("Lançamento de Pedido de Venda"): the back office's desk form for keying a sale
 // order on screen "PVENDA": the user's open order resumed or created, the product search (code,
-// barcode and reference, or description and reference), the items through the sale screen's own
-// insert (row values, stock moves, wholesale re-pricing, totals), save as 'G' and the hand-off
-// to the sale-closing screen as an order.
+// barcode and reference, or description and reference), the items through the sale-item service
+// (row values, stock moves, wholesale re-pricing, totals), save as 'G' and the hand-off to the
+// sale-closing screen as an order.
 #pragma once
 
+#include "sale/ItensVenda.h"
 #include "sale/PDV.h"
 
 #include <QString>
@@ -23,11 +24,14 @@ public:
     QString vpessoa;
     bool fechar = false;       // the form is to close
     QString edtObservacoes;    // the "Observações" tab, stored in OBSERVACOES
-    // The sale screen's item entry and insert, working on this form's order.
-    TFrmPDV itens;
-    CamposPagina &campos() { return itens.pagina(); }
+    // The order's items, its product search and its header, and the items tab's entry row.
+    TItensVenda itens;
+    CamposPagina entrada;
+    CamposPagina &campos() { return entrada; }
     db::Query &qryVenda() { return itens.qryVenda; }
     int vendaAtual() const { return itens.vendaAtual(); }
+    QString foco;                                      // the control that gets the focus
+    std::function<void(const QString &)> FormMensagem; // the "Aviso Importante" notice
 
     std::function<void()> abreCaixa; // TfrmAbreCaixa with iTipo 1
     std::function<void()> cadastraProduto; // the product form, empty, in insert mode

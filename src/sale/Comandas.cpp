@@ -1,9 +1,8 @@
 // The slips' lines, each as the printer's tag markup lays it out.
 #include "sale/Comandas.h"
 
-#include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 
-#include <QLocale>
 
 namespace sale {
 
@@ -38,11 +37,6 @@ QString tituloPedido(const Comanda &c)
 
 } // namespace
 
-QString quantidade(const base::Currency &v)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'g', 15).remove(QChar(0x2E));
-}
-
 QString padRight(const QString &texto, int n)
 {
     return texto.left(n).leftJustified(n, QLatin1Char(' '));
@@ -66,7 +60,7 @@ QStringList linhasItemCozinha(const Comanda &c, const ItemComanda &item)
     l << QStringLiteral("<n>") + c.fantasia + QStringLiteral("</n>") << QStringLiteral("</linha_simples>")
       << QStringLiteral("</ae>Mesa...: ") + c.mesa << QStringLiteral("Data/Hora...:") + dataHora(c.agora)
       << QStringLiteral("</linha_simples>") << padRight(QStringLiteral("PRODUTO"), 36) + padRight(QStringLiteral("QTD"), 6)
-      << QStringLiteral("</linha_simples>") << padRight(item.descricao, 36) + padRight(quantidade(item.qtd), 6);
+      << QStringLiteral("</linha_simples>") << padRight(item.descricao, 36) + padRight(base::formatShortest(item.qtd), 6);
     if (!item.observacao.trimmed().isEmpty())
         l << item.observacao;
     l << QStringLiteral("</linha_dupla>") << QStringLiteral("</corte>");
@@ -88,7 +82,7 @@ QStringList linhasConferenciaMesa(const Comanda &c)
              QStringLiteral("</c>")
       << QStringLiteral("</linha_simples>");
     for (const ItemComanda &i : c.itens)
-        l << QStringLiteral("<c>") + padRight(QString::number(i.produto), 5) + padRight(i.descricao, 26) + padRight(quantidade(i.qtd), 6) +
+        l << QStringLiteral("<c>") + padRight(QString::number(i.produto), 5) + padRight(i.descricao, 26) + padRight(base::formatShortest(i.qtd), 6) +
                  padLeft(dinheiro(QStringLiteral("0.00"), i.preco), 8) + padLeft(dinheiro(QStringLiteral("0.00"), i.valor), 10) +
                  QStringLiteral("</c>");
     l << QStringLiteral("</linha_simples>");
@@ -110,7 +104,7 @@ QStringList linhasPedido(const Comanda &c, bool bar)
     for (const ItemComanda &i : c.itens) {
         if ((i.tipoAlimento == QLatin1String("B")) != bar)
             continue;
-        itens << padRight(i.descricao, 36) + padRight(quantidade(i.qtd), 6);
+        itens << padRight(i.descricao, 36) + padRight(base::formatShortest(i.qtd), 6);
         if (!i.observacao.trimmed().isEmpty())
             itens << i.observacao;
         itens << QStringLiteral("</linha_simples>");
@@ -141,7 +135,7 @@ QStringList linhasDelivery(const Comanda &c)
              QStringLiteral("</c>")
       << QStringLiteral("</linha_simples>");
     for (const ItemComanda &i : c.itens) {
-        l << QStringLiteral("<c>") + padRight(QString::number(i.produto), 5) + padRight(i.descricao, 24) + padLeft(quantidade(i.qtd), 6) +
+        l << QStringLiteral("<c>") + padRight(QString::number(i.produto), 5) + padRight(i.descricao, 24) + padLeft(base::formatShortest(i.qtd), 6) +
                  padLeft(dinheiro(QStringLiteral("0.00"), i.preco), 8) + padLeft(dinheiro(QStringLiteral("0.00"), i.valor), 10) +
                  QStringLiteral("</c>");
         if (!i.observacao.trimmed().isEmpty())

@@ -51,9 +51,6 @@ QString padLeft(const QString &texto, int n);
 // (n - length) div 2 fill characters in front, filled to n behind.
 QString padCenter(const QString &texto, int n, QChar fill);
 
-// A quantity as plain text: "2", "1,5".
-QString quantidade(const base::Currency &v);
-
 // Configures the printer on `porta` (empty: the terminal's), writes the slip's file next to the
 // executable whatever happens, then prints the logo and the text. False when the printer is
 // not active.

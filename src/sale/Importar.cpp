@@ -28,7 +28,6 @@ const QString kSucesso = QStringLiteral("Importação realizada com sucesso!");
 const char *const kColunasProduto = "P.CODIGO PRODUTO_CADASTRO, P.CODBARRA, P.UNIDADE, P.CFOP, P.NCM, P.QTD_ATUAL, P.SERVICO, "
                                     "P.DESCRICAO";
 
-QString quantidade(const Currency &v) { return base::formatFloat(QStringLiteral(",0.00"), v); }
 
 // The source row changed under the operator (another terminal imported it meanwhile).
 struct NaoEncontrado {
@@ -306,7 +305,7 @@ void TfrmImportar::copia(const Fonte &f)
             const bool confere = bloqueia && f.estoque != Fonte::Estoque::Livre &&
                                  itens.fieldByName(s("SERVICO")).asString() != QLatin1String("S");
             const QString cabecalhoAviso = QStringLiteral("Produto: ") + descricao + QStringLiteral("\r\nEstoque Atual: ") +
-                                           quantidade(atual) + QStringLiteral("\r\n") + s(f.rotuloQuantidade) + quantidade(qtd);
+                                           base::formatMoney(atual) + QStringLiteral("\r\n") + s(f.rotuloQuantidade) + base::formatMoney(qtd);
             if (confere && f.estoque == Fonte::Estoque::Recusa && qtd > atual) {
                 avisos << cabecalhoAviso + QStringLiteral("\r\nNão tem estoque suficiente.");
                 continue;
@@ -319,7 +318,7 @@ void TfrmImportar::copia(const Fonte &f)
                 }
                 if (qtd > atual) {
                     qtd = atual;
-                    avisos << cabecalhoAviso + QStringLiteral("\r\nNão tem estoque suficiente.\r\nQuantidade importada: ") + quantidade(qtd);
+                    avisos << cabecalhoAviso + QStringLiteral("\r\nNão tem estoque suficiente.\r\nQuantidade importada: ") + base::formatMoney(qtd);
                 }
             }
             const Currency preco = val("PRECO");

@@ -33,8 +33,7 @@ QString s(const char *t) { return QString::fromLatin1(t); }
 } // namespace
 
 TFrmPDV::TFrmPDV(core::TDados &dados, core::TDMEstoque &estoque)
-    : qryPesqProd(dados.Conexao), qryItem(dados.Conexao), qryVenda(dados.Conexao), qryTabela(dados.Conexao),
-      qryCliente(dados.Conexao), qryFone(dados.Conexao), m_dados(dados), m_estoque(estoque)
+    : itens(dados, estoque), qryTabela(dados.Conexao), qryCliente(dados.Conexao), qryFone(dados.Conexao), m_dados(dados)
 {
     for (const char *l : kLabelsVenda) {
         visivel[s(l)] = true;
@@ -90,7 +89,7 @@ void TFrmPDV::FormCreate()
     m_dados.Habilitacoes(m_dados.aMenu, QStringLiteral("FrmPDV"));
     for (CamposPagina &p : paginas)
         p.abaVisivel = false;
-    montaSqlPesquisa();
+    itens.montaSqlPesquisa();
     m_dados.qryTerminal.close();
     m_dados.qryTerminal.paramByName(QStringLiteral("nome")).setAsString(core::TDados::Getcomputer());
     m_dados.qryTerminal.open();

@@ -1,8 +1,10 @@
 // TFrmPDV: the sale screen's logic ("PDV"): the three ways of selling (counter, tables,
-// delivery), its creation, show and close sequences, cashier versus order terminal, the key map,
-// the item entry with its lookups, prices and scale, and the item insert with its stock moves,
-// kit rows and sale totals. The window (sale_ui) shows these fields and forwards its events here.
+// delivery), its creation, show and close sequences, cashier versus order terminal, the key map
+// and the item entry with its lookups, prices and scale; the items themselves go in through the
+// sale-item service (TItensVenda). The window (sale_ui) shows these fields and forwards its events here.
 #pragma once
+
+#include "sale/ItensVenda.h"
 
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
@@ -58,20 +60,6 @@ TelaFechamento &telaFechamento();
 // The pages of the screen, in the order of its page control.
 enum class Pagina { PDV = 0, Restaurante = 1, Delivery = 2 };
 
-// The entry row of one page as the window shows it.
-struct CamposPagina {
-    QString produto;                     // EdtProdutoP, edtProdutoR, edtProdutoD
-    QString qtd = QStringLiteral("1");   // edtQtdP, edtQtdR, EdtQtdD
-    QString preco = QStringLiteral("0,00"); // edtPrecoP, edtPrecoR, EdtPrecoD
-    QString total = QStringLiteral("0,00"); // lblTotalP, lblTotalR, lblTotalD
-    QString obs;                         // edtOBSR, edtObsD (the counter has none)
-    QString fone;                        // edtFone (delivery)
-    bool precoSomenteLeitura = false;
-    bool qtdSomenteLeitura = false;
-    bool buscaVisivel = false;           // DBGridBuscaP, DBGridBuscaR, DBGridBuscaD
-    bool painelHabilitado = true;        // PanelPDV, pnRestaurante, pnDelivery
-    bool abaVisivel = false;             // TabPDV, tabRestaurante, tabDelivery
-};
 
 class TFrmPDV {
 public:
@@ -81,6 +69,9 @@ public:
     TFrmPDV &operator=(const TFrmPDV &) = delete;
 
     core::TDados &dados() const { return m_dados; }
+
+    // The open sale's items: the one way an item goes in, moves stock and totals the sale.
+    TItensVenda itens;
 
     // --- Screen state the window shows. ---
     std::array<CamposPagina, 3> paginas;
@@ -105,13 +96,17 @@ public:
     QString ehCaixaRapido = QStringLiteral("N");
     bool CaixaAberto = false;
     bool PesquisaProduto = true;
-    QString vSql, vPesquisa;
+    QString &vSql = itens.vSql;
+    QString vPesquisa;
     int vPosicao = 1;
-    QString vSerie = QStringLiteral("0");
-    int FGrade = 0;
+    QString &vSerie = itens.vSerie;
+    int &FGrade = itens.FGrade;
 
-    // --- Datasets. ---
-    db::Query qryPesqProd, qryItem, qryVenda, qryTabela, qryCliente;
+    // --- Datasets: the sale, its items and the product search are the item service's. ---
+    db::Query &qryPesqProd = itens.qryPesqProd;
+    db::Query &qryItem = itens.qryItem;
+    db::Query &qryVenda = itens.qryVenda;
+    db::Query qryTabela, qryCliente;
     // The checkout scale (the terminal row configures it).
     devices::Scale DAZuBAL1;
     int tempoLeituraBalanca = 2000; // ms
@@ -181,22 +176,14 @@ public:
     void ExibePrecoGrade(const base::Currency &qtd);
     bool PedeSerial();
     int BuscaSerial(int produto, const QString &serial);
-    // VIRTUAL_PRECO of the current search row for the entry text and quantity.
-    base::Currency CalculaPrecoProduto(const QString &T, const base::Currency &qtdCampo);
 
-    // --- Item insert and totals. ---
+    // --- Item insert: the service's, then the entry row made ready or the product focused. ---
     void LancaItem(const QString &T, const QString &obs, const base::Currency &preco, const base::Currency &qtd);
-    bool ValidaItem(const base::Currency &p, const base::Currency &q);
-    bool ValidaComposicao(int produto);
-    void GravaComposicao(int produto, int item, const base::Currency &qtd);
-    int ProximoItem(int venda);
-    void AplicaAtacado(int produto, int venda);
-    void TotalizaVenda(int venda);
-    // Posts the item row being appended or edited, and deletes the current one, each as one
-    // unit of work with its stock moves, kit rows and totals.
     void qryVendaBeforeOpen();
     // The delivery page's customer label and address panel for the open sale.
     void qryVendaCalcFields();
+    // The item row being appended or edited posted, and the current one deleted (the service's
+    // unit of work each), then shown.
     void postaItem();
     void excluiItem();
 
@@ -217,8 +204,6 @@ public:
     // Inserts a new open sale for the active page (the table `mesa` when above 0, the customer
     // `cliente` when above 0) inside the caller's unit of work; returns its code.
     int criaVenda(int mesa, int cliente);
-    // The user's own seller (USUARIOS.FK_VENDEDOR), or `padrao` when the user has none.
-    QVariant vendedorDoUsuario(const QVariant &padrao);
     int BuscaVendaAberta();
     void AbreVenda(int codigo, const QString &modo);
     void VendaExiste();
@@ -315,14 +300,7 @@ public:
     void ImprimePedidoCozinha();
     void ImprimePedidoDelivery();
 
-    // pt-BR number text of the entry fields ("1,5"); `padrao` when it is not a number.
-    static base::Currency numero(const QString &texto, const base::Currency &padrao);
-    // The quantity typed before the first "*" of the product field (empty without one).
-    static QString prefixoQtd(const QString &T);
-    static QString formata(const base::Currency &valor, int casas);
-
 private:
-    void montaSqlPesquisa();
     void abrePesquisa(const QString &condicao, const QVariantMap &params);
     void limpaEntrada(bool focaProduto = true);
     void notifica();
@@ -333,18 +311,11 @@ private:
     QString campoEmpresa(const char *coluna) const;
     QString campoTerminal(const char *coluna) const;
     QString campoParametro(const char *coluna) const;
-    QString campoProduto(const char *coluna) const;
-    bool emPromocao() const;
-    bool produtoAtual() const;
+    QString campoProduto(const char *coluna) const { return itens.campoProduto(coluna); }
+    bool produtoAtual() const { return itens.produtoAtual(); }
     void enterProduto();
     void mostraCaixa();
     void ligaEventos();
-    void insereItem(const QString &obs, const base::Currency &preco, const base::Currency &qtd);
-    void moveEstoqueItem(int produto, int grade, double qtd, double anterior, const QString &movimento);
-    bool guardaNFCe(const QString &mensagem);
-    void itemBeforePost();
-    void itemAfterPost();
-    void itemBeforeDelete();
     bool executaTecla(const QString &nome);
     void ligaCiclo();
     bool autoriza(const QString &acao);
@@ -360,9 +331,7 @@ private:
     void mostraResumo(PassagemResumo &p);
 
     core::TDados &m_dados;
-    core::TDMEstoque &m_estoque;
     bool m_mudandoTexto = false;
-    double m_qtdAnterior = 0;
 };
 
 } // namespace sale

@@ -7,12 +7,12 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/SqlTemplate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Gtin.h"
 
-#include <QLocale>
 
 namespace sale {
 
@@ -45,64 +45,7 @@ QString termoBusca(const QString &T)
     return T.trimmed().mid(posicaoBusca(T) - 1).trimmed();
 }
 
-// The quantity prefix: the text before a '*' at position 2 or later; empty otherwise.
 } // namespace
-
-QString TFrmPDV::prefixoQtd(const QString &T)
-{
-    const int i = T.indexOf(QLatin1Char('*'));
-    return i >= 1 ? T.left(i) : QString();
-}
-
-Currency TFrmPDV::numero(const QString &texto, const Currency &padrao)
-{
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return padrao;
-    // The fields take a decimal comma ("1,234"); without one a point is the decimal mark, as
-    // the weight and label texts are written.
-    if (t.contains(QLatin1Char(',')))
-        t = t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-        return padrao;
-    Currency saida;
-    return Currency::tryParse(t, saida) ? saida : Currency::fromDouble(d);
-}
-
-QString TFrmPDV::formata(const Currency &valor, int casas)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.round(casas).toDouble(), 'f', casas).remove(QChar(0x2E));
-}
-
-QString TFrmPDV::campoProduto(const char *coluna) const
-{
-    auto &q = const_cast<db::Query &>(qryPesqProd);
-    if (!q.active() || !q.findField(s(coluna)))
-        return {};
-    return q.fieldByName(s(coluna)).asString();
-}
-
-bool TFrmPDV::produtoAtual() const
-{
-    auto &q = const_cast<db::Query &>(qryPesqProd);
-    return q.active() && !q.isEmpty();
-}
-
-void TFrmPDV::montaSqlPesquisa()
-{
-    vSql = QStringLiteral(
-        "select PRO.CODIGO, PRO.DESCRICAO, PRO.CFOP, PRO.CODBARRA, PRO.NCM, PRO.REFERENCIA, PRO.PR_VENDA, "
-        "PRO.PRECO_ATACADO, PRO.QTD_ATACADO, PRO.QTD_ATUAL, PRO.QTD_FISCAL, PRO.PR_CUSTO, PRO.UNIDADE, PRO.EFISCAL, "
-        "PRO.E_MEDIO, PRO.LOCALIZACAO, PRO.PRODUTO_PESADO, PRO.PRECO_PROMO_VAREJO, PRO.PRECO_PROMO_ATACADO, "
-        "PRO.PRECO_VARIAVEL, PRO.DESCONTO, PRO.INICIO_PROMOCAO, PRO.FIM_PROMOCAO, PRO.SERVICO, PRO.REMEDIO, PRO.GRADE, "
-        "PRO.SERIAL, PRO.PREFIXO_BALANCA, PRO.COMPOSICAO "
-        "from PRODUTO PRO where PRO.EMPRESA=:EMP and PRO.ATIVO='S'");
-    if (campoEmpresa("CHECA_ESTOQUE_FISCAL") == QLatin1String("N"))
-        vSql += QStringLiteral(" and PRO.QTD_ATUAL>0");
-    vSql += QStringLiteral(" /*where*/");
-}
 
 void TFrmPDV::abrePesquisa(const QString &condicao, const QVariantMap &params)
 {
@@ -168,32 +111,6 @@ void TFrmPDV::BuscaDescricao(const QString &termo)
     }
 }
 
-bool TFrmPDV::emPromocao() const
-{
-    auto &q = const_cast<db::Query &>(qryPesqProd);
-    const db::Field &ini = q.fieldByName(QStringLiteral("INICIO_PROMOCAO"));
-    const db::Field &fim = q.fieldByName(QStringLiteral("FIM_PROMOCAO"));
-    if (ini.isNull() || fim.isNull())
-        return false; // a promotion without both dates never applies
-    const QDate hoje = base::Clock::today();
-    return ini.asDate() <= hoje && hoje <= fim.asDate();
-}
-
-Currency TFrmPDV::CalculaPrecoProduto(const QString &T, const Currency &qtdCampo)
-{
-    const QString prefixo = prefixoQtd(T);
-    const Currency q = prefixo.isEmpty() ? qtdCampo : numero(prefixo, Currency::fromUnits(1));
-    const auto preco = [this](const char *c) { return qryPesqProd.fieldByName(s(c)).asCurrency(); };
-    const Currency qtdAtacado = preco("QTD_ATACADO");
-    const bool atacado = qtdAtacado > Currency() && q >= qtdAtacado;
-    if (emPromocao()) {
-        const Currency promoAtacado = preco("PRECO_PROMO_ATACADO");
-        return atacado && promoAtacado > Currency() ? promoAtacado : preco("PRECO_PROMO_VAREJO");
-    }
-    const Currency precoAtacado = preco("PRECO_ATACADO");
-    return atacado && precoAtacado > Currency() ? precoAtacado : preco("PR_VENDA");
-}
-
 void TFrmPDV::ExibeProduto(const QString &T)
 {
     if (!produtoAtual())
@@ -211,27 +128,27 @@ void TFrmPDV::ExibeProduto(const QString &T)
         const int modelo = campoParametro("MODELO_BALANCA").toInt();
         const QString campo = T.mid(7, 5);
         if (modelo == 1 || modelo == 2 || modelo == 4) {
-            const Currency w = numero(campo, Currency::fromUnits(1));
+            const Currency w = TItensVenda::numero(campo, Currency::fromUnits(1));
             const QString un = campoProduto("UNIDADE").trimmed().toUpper();
             const Currency q = un == QLatin1String("UN") || un == QLatin1String("PC") ? core::TDados::Truncar(w, 3)
                                                                                        : core::TDados::Truncar(w / Currency::fromUnits(1000), 3);
-            p.preco = formata(P, 2);
-            p.total = formata(base::RoundABNTProduto(P, q), 2);
-            p.qtd = formata(q, 3);
+            p.preco = base::formatFixed(P, 2);
+            p.total = base::formatFixed(base::RoundABNTProduto(P, q), 2);
+            p.qtd = base::formatFixed(q, 3);
         } else if (modelo == 3) {
-            const Currency v = base::RoundABNT(numero(campo, Currency()) / Currency::fromUnits(100), 2);
+            const Currency v = base::RoundABNT(TItensVenda::numero(campo, Currency()) / Currency::fromUnits(100), 2);
             const Currency q = P > Currency() ? v / P : Currency::fromUnits(1);
-            p.preco = formata(P, 2);
-            p.total = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'g', 15);
-            p.qtd = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q.round(3).toDouble(), 'g', 15);
+            p.preco = base::formatFixed(P, 2);
+            p.total = base::formatFloat(QStringLiteral("#,##0.####"), v);
+            p.qtd = base::formatFloat(QStringLiteral("#,##0.####"), q.round(3));
         }
         return;
     }
-    const QString prefixo = prefixoQtd(T);
+    const QString prefixo = TItensVenda::prefixoQtd(T);
     if (!prefixo.isEmpty()) {
         try {
             p.qtd = prefixo;
-            const Currency q = numero(prefixo, Currency::fromUnits(1));
+            const Currency q = TItensVenda::numero(prefixo, Currency::fromUnits(1));
             if (chaveBalanca && campoProduto("GRADE") == QLatin1String("S") && FGrade > 0) {
                 db::Query g(m_dados.Conexao);
                 g.setSql(QStringLiteral("select PRECO from PRODUTO_GRADE where CODIGO=:C"));
@@ -240,16 +157,16 @@ void TFrmPDV::ExibeProduto(const QString &T)
                 if (!g.isEmpty() && g.field(0).asCurrency() > Currency())
                     P = g.field(0).asCurrency();
             }
-            p.preco = formata(P, 2);
-            p.total = formata(total(P, q), 2);
+            p.preco = base::formatFixed(P, 2);
+            p.total = base::formatFixed(total(P, q), 2);
         } catch (const base::Error &) {
             ui::dialogs().error(QStringLiteral("Não foi possível Selecionar Produto!"));
         }
         return;
     }
-    const Currency q = numero(p.qtd, Currency::fromUnits(1));
-    p.preco = formata(P, 2);
-    p.total = formata(total(P, q), 2);
+    const Currency q = p.quantidade();
+    p.preco = base::formatFixed(P, 2);
+    p.total = base::formatFixed(total(P, q), 2);
 }
 
 void TFrmPDV::CompletaDescricao(const QString &T)
@@ -366,7 +283,7 @@ void TFrmPDV::enterProduto()
     } else {
         LePesoBalanca();
         TravaPreco();
-        LancaItem(T, balcao ? QString() : p.obs, numero(p.preco, Currency()), numero(p.qtd, Currency::fromUnits(1)));
+        LancaItem(T, balcao ? QString() : p.obs, p.valorUnitario(), p.quantidade());
     }
     limpaRapido();
 }
@@ -459,9 +376,9 @@ bool TFrmPDV::edtQtdPKeyPress(QChar tecla)
 void TFrmPDV::edtQtdPExit()
 {
     CamposPagina &p = pagina();
-    const Currency preco = numero(p.preco, Currency());
-    const Currency q = numero(p.qtd, Currency::fromUnits(1));
-    p.total = formata(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, q) : preco * q, 2);
+    const Currency preco = p.valorUnitario();
+    const Currency q = p.quantidade();
+    p.total = base::formatFixed(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, q) : preco * q, 2);
     notifica();
 }
 
@@ -488,13 +405,13 @@ void TFrmPDV::edtPrecoPExit()
     const QString prefixo = campoParametro("PREFIXO_BALANCA");
     const bool etiqueta = !prefixo.isEmpty() && p.produto.startsWith(prefixo);
     if (paginaAtiva != Pagina::Delivery || !etiqueta) {
-        const Currency preco = numero(p.preco, Currency());
-        const Currency q = numero(p.qtd, Currency::fromUnits(1));
-        p.total = formata(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, q) : preco * q, 2);
+        const Currency preco = p.valorUnitario();
+        const Currency q = p.quantidade();
+        p.total = base::formatFixed(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, q) : preco * q, 2);
     }
     foco = nomeCampoProduto();
-    LancaItem(p.produto, paginaAtiva == Pagina::PDV ? QString() : p.obs, numero(p.preco, Currency()),
-              numero(p.qtd, Currency::fromUnits(1)));
+    LancaItem(p.produto, paginaAtiva == Pagina::PDV ? QString() : p.obs, p.valorUnitario(),
+              p.quantidade());
     notifica();
 }
 
@@ -551,7 +468,7 @@ void TFrmPDV::LePesoBalanca()
 void TFrmPDV::DAZuBAL1LePeso(double peso)
 {
     if (peso > 0) {
-        pagina().qtd = formata(Currency::fromDouble(peso), 4);
+        pagina().qtd = base::formatFixed(Currency::fromDouble(peso), 4);
         return;
     }
     switch (int(DAZuBAL1.UltimoPesoLido())) {
@@ -577,10 +494,10 @@ void TFrmPDV::SelecionaGrade()
         foco = nomeCampoProduto();
         return;
     }
-    ExibePrecoGrade(numero(p.qtd, Currency::fromUnits(1)));
+    ExibePrecoGrade(p.quantidade());
     if ((ehCaixaRapido == QLatin1String("S") && paginaAtiva == Pagina::PDV) || paginaAtiva != Pagina::PDV)
-        LancaItem(p.produto, paginaAtiva == Pagina::PDV ? QString() : p.obs, numero(p.preco, Currency()),
-                  numero(p.qtd, Currency::fromUnits(1)));
+        LancaItem(p.produto, paginaAtiva == Pagina::PDV ? QString() : p.obs, p.valorUnitario(),
+                  p.quantidade());
 }
 
 void TFrmPDV::ExibePrecoGrade(const Currency &qtd)
@@ -593,8 +510,8 @@ void TFrmPDV::ExibePrecoGrade(const Currency &qtd)
         return;
     const Currency preco = g.field(0).asCurrency();
     CamposPagina &p = pagina();
-    p.preco = formata(preco, 2);
-    p.total = formata(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, qtd) : preco * qtd, 2);
+    p.preco = base::formatFixed(preco, 2);
+    p.total = base::formatFixed(paginaAtiva == Pagina::PDV ? base::RoundABNTProduto(preco, qtd) : preco * qtd, 2);
 }
 
 bool TFrmPDV::PedeSerial()
@@ -613,7 +530,7 @@ bool TFrmPDV::PedeSerial()
     vSerie = QString::number(codigo);
     if (ehCaixaRapido == QLatin1String("S")) {
         CamposPagina &p = pagina();
-        LancaItem(p.produto, QString(), numero(p.preco, Currency()), numero(p.qtd, Currency::fromUnits(1)));
+        LancaItem(p.produto, QString(), p.valorUnitario(), p.quantidade());
     }
     return true;
 }

@@ -113,7 +113,7 @@ void TFrmPDV::btnTransferirMesaClick()
 void TFrmPDV::CalcTotalMesa(int venda)
 {
     // The moved items keep their codes and with them their kit rows: only the totals change.
-    db::unitOfWork(m_dados.Conexao, [&] { TotalizaVenda(venda); });
+    db::unitOfWork(m_dados.Conexao, [&] { itens.TotalizaVenda(venda); });
     if (qryVenda.active())
         qryVenda.refresh();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/UnitOfWork.h"
@@ -89,18 +90,6 @@ void TFrmPDV::refrescaVenda()
     qryVendaCalcFields();
 }
 
-QVariant TFrmPDV::vendedorDoUsuario(const QVariant &padrao)
-{
-    db::Query u(m_dados.Conexao);
-    u.setSql(QStringLiteral("select FK_VENDEDOR from USUARIOS where CODIGO=:U"));
-    u.paramByName(QStringLiteral("U")).setAsInteger(m_dados.idUsuario);
-    u.open();
-    // The first user is saved before any seller exists, with seller 0: a user without a seller of
-    // their own sells as the company's default seller.
-    const bool proprio = !u.isEmpty() && !u.field(0).isNull() && u.field(0).asInteger() > 0;
-    return proprio ? u.field(0).value() : padrao;
-}
-
 int TFrmPDV::criaVenda(int mesa, int cliente)
 {
     db::Query q(m_dados.Conexao);
@@ -108,7 +97,7 @@ int TFrmPDV::criaVenda(int mesa, int cliente)
     q.paramByName(QStringLiteral("E")).setAsInteger(m_dados.idEmpresa);
     q.open();
     QVariant clientePadrao = q.isEmpty() ? QVariant() : q.field(0).value();
-    const QVariant vendedor = vendedorDoUsuario(q.isEmpty() ? QVariant() : q.field(1).value());
+    const QVariant vendedor = itens.vendedorDoUsuario(q.isEmpty() ? QVariant() : q.field(1).value());
     const QString tipo = paginaAtiva == Pagina::Restaurante ? s("R")
                          : paginaAtiva == Pagina::Delivery ? s("D")
                          : m_dados.TerminalCaixa          ? s("V")
@@ -342,14 +331,15 @@ void TFrmPDV::btnCancVendaClick()
             if (venda > 0) {
                 remessas = m_dados.EstornaFinanceiro(venda);
                 m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), venda}});
-                db::Query itens(m_dados.Conexao);
-                itens.setSql(QStringLiteral("select ID_PRODUTO, FK_GRADE, QTD from VENDAS_DETALHE where FKVENDA=:V and "
+                db::Query linhas(m_dados.Conexao);
+                linhas.setSql(QStringLiteral("select ID_PRODUTO, FK_GRADE, QTD from VENDAS_DETALHE where FKVENDA=:V and "
                                             "coalesce(OS, 'N')<>'S' order by ITEM"));
-                itens.paramByName(QStringLiteral("V")).setAsInteger(venda);
-                itens.open();
+                linhas.paramByName(QStringLiteral("V")).setAsInteger(venda);
+                linhas.open();
                 // Items taken from a service order keep their stock: it moved with the order.
-                for (itens.first(); !itens.eof(); itens.next())
-                    moveEstoqueItem(itens.field(0).asInteger(), itens.field(1).asInteger(), itens.field(2).asFloat(), 0, s("E"));
+                for (linhas.first(); !linhas.eof(); linhas.next())
+                    itens.moveEstoqueItem(linhas.field(0).asInteger(), linhas.field(1).asInteger(), linhas.field(2).asCurrency(),
+                                          Currency(), s("E"));
             }
             if (mesa > 0)
                 m_dados.Conexao.execSQL(QStringLiteral("update MESAS set FK_VENDA=0, SITUACAO='L' where CODIGO=:M"), {{s("M"), mesa}});
@@ -409,7 +399,7 @@ void TFrmPDV::btnDelItemClick()
                                              : QStringLiteral("update VENDAS_MASTER set SUBTOTAL=(select coalesce(sum(VALOR_ITEM), 0) "
                                                               "from VENDAS_DETALHE where FKVENDA=:V), DESCONTO=0 where CODIGO=:V"),
                                     {{s("V"), venda}});
-            TotalizaVenda(venda);
+            itens.TotalizaVenda(venda);
         });
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
@@ -452,7 +442,7 @@ void TFrmPDV::btnDescontoClick()
     if (!pedePreco)
         return;
     const Currency atual = qryItem.fieldByName(s("PRECO")).asCurrency();
-    const auto novo = pedePreco(qryItem.fieldByName(s("DESCRICAO_SL")).asString(), formata(atual, 2));
+    const auto novo = pedePreco(qryItem.fieldByName(s("DESCRICAO_SL")).asString(), base::formatFixed(atual, 2));
     if (!novo || !(*novo > Currency()) || *novo == atual)
         return;
     try {

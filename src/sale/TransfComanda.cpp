@@ -98,13 +98,13 @@ void TfrmTransfComanda::transfere(int origem, int destino)
                 itens.setSql(QStringLiteral("select CODIGO from VENDAS_DETALHE where FKVENDA=:V order by ITEM"));
                 itens.paramByName(QStringLiteral("V")).setAsInteger(vendaOrigem);
                 itens.open();
-                int proximo = m_pdv.ProximoItem(vendaDestino);
+                int proximo = m_pdv.itens.ProximoItem(vendaDestino);
                 for (itens.first(); !itens.eof(); itens.next())
                     c.execSQL(QStringLiteral("update VENDAS_DETALHE set FKVENDA=:V, ITEM=:I where CODIGO=:C"),
                               {{s("V"), vendaDestino}, {s("I"), proximo++}, {s("C"), itens.field(0).asInteger()}});
                 c.execSQL(QStringLiteral("update VENDAS_MASTER set SITUACAO='C' where CODIGO=:V"), {{s("V"), vendaOrigem}});
-                m_pdv.TotalizaVenda(vendaDestino);
-                m_pdv.TotalizaVenda(vendaOrigem);
+                m_pdv.itens.TotalizaVenda(vendaDestino);
+                m_pdv.itens.TotalizaVenda(vendaOrigem);
             }
         });
     }

@@ -133,6 +133,21 @@ TEST_F(Cadvenda, RowsThatReachTheWholesaleQuantityTogetherAreRepricedWithTheirTo
     EXPECT_EQ(texto("select SUBTOTAL || '/' || TOTAL from VENDAS_MASTER where CODIGO=:V", {{"V", venda}}), "12.00/12.00");
 }
 
+TEST_F(Cadvenda, AThousandthGoesInExactlyAndTheEntryIsReadyForTheNext)
+{
+    produto(5, 10, "15.00", {{"DESCRICAO", "OURO"}});
+    form();
+    const int venda = cad->vendaAtual();
+    // 0,001 × 15,00 = 0,015 exactly: a half after an odd cent, so 0,02 (0,01 through doubles).
+    lanca("5", "0,001", "15,00");
+    EXPECT_EQ(texto("select QTD || '/' || VALOR_ITEM || '/' || TOTAL from VENDAS_DETALHE where FKVENDA=:V", {{"V", venda}}),
+              "0.001/0.02/0.02");
+    EXPECT_EQ(texto("select cast(QTD_ATUAL as varchar(30)) from PRODUTO where CODIGO=5"), "9.999000");
+    EXPECT_EQ(cad->campos().produto + u'|' + cad->campos().qtd + u'|' + cad->campos().preco + u'|' + cad->campos().total,
+              QStringLiteral("|1|0,00|0,00"));
+    EXPECT_EQ(cad->foco, QStringLiteral("EdtProdutoP"));
+}
+
 TEST_F(Cadvenda, HeaderDiscountAndSurchargeNeverStandTogetherUnlessFromAQuote)
 {
     using C = TfrmCadvenda::CampoTotal;

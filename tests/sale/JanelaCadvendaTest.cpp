@@ -112,7 +112,7 @@ TEST_F(JanelaCadvenda, KeysOfTheFormAsAClerkPressesThem)
     produto(4, 0, "4.50", {{"DESCRICAO", "ACUCAR MASCAVO"}});
     TfrmCadvenda logica(*dados, *estoque);
     QStringList avisos, cadastros;
-    logica.itens.FormMensagem = [&](const QString &m) { avisos << m; };
+    logica.FormMensagem = [&](const QString &m) { avisos << m; };
     logica.FormCreate();
     CadvendaForm form(logica);
     logica.cadastraProduto = [&] { cadastros << "produto"; };

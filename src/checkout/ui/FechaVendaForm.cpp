@@ -46,7 +46,6 @@ using base::Currency;
 
 namespace {
 
-QString dinheiro(const Currency &v) { return base::formatFloat(QStringLiteral(",0.00"), v); }
 Currency lido(const QLineEdit *e) { return base::strToCurrDef(e->text().trimmed(), Currency()); }
 
 QLineEdit *campo(const char *nome, QWidget *pai)
@@ -92,7 +91,7 @@ QVariant PagamentosModel::data(const QModelIndex &index, int role) const
     case Forma:
         return p.forma;
     case Valor:
-        return role == Qt::EditRole ? base::formatFloat(QStringLiteral("0.00"), p.valor) : dinheiro(p.valor);
+        return role == Qt::EditRole ? base::formatFloat(QStringLiteral("0.00"), p.valor) : base::formatMoney(p.valor);
     case Atalho:
         return p.atalho;
     }
@@ -495,7 +494,7 @@ void FechaVendaForm::atualiza()
     pnlDesconto->setVisible(m_logica.pnlDesconto);
     pnlDesconto->setEnabled(m_logica.pnlDescontoHabilitado);
     pnlAcrescimo->setVisible(m_logica.pnlAcrescimo);
-    lblSubtotal->setText(dinheiro(v.subtotal));
+    lblSubtotal->setText(base::formatMoney(v.subtotal));
     edtPercentual->setText(base::formatFloat(QStringLiteral("0.00"), v.percentual));
     edtDesconto->setText(base::formatFloat(QStringLiteral("0.00"), v.desconto));
     edtPercAcrescimo->setText(base::formatFloat(QStringLiteral("0.00"), v.percentualAcrescimo));
@@ -504,7 +503,7 @@ void FechaVendaForm::atualiza()
     modelo->recarrega();
     if (m_logica.linhaAtual < modelo->rowCount())
         grade->setCurrentIndex(modelo->index(m_logica.linhaAtual, PagamentosModel::Valor));
-    lblTotal->setText(dinheiro(v.total));
+    lblTotal->setText(base::formatMoney(v.total));
     lblRestante->setText(m_logica.valorRestante());
     lblTroco->setText(m_logica.AtualizaTroco());
     if (!edtCPF->hasFocus())

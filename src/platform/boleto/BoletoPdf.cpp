@@ -27,7 +27,7 @@ QString escape(const QString &s)
 }
 
 QString data(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString dinheiro(const base::Currency &v) { return v.isZero() ? QString() : base::formatFloat(QStringLiteral("#,##0.00"), v); }
+QString dinheiro(const base::Currency &v) { return v.isZero() ? QString() : base::formatMoney(v); }
 
 // The template, written by code: positions in the engine's units (96 per inch) from the band's top.
 class Modelo {

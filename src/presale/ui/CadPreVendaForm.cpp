@@ -36,7 +36,6 @@ namespace {
 
 const QString kDinheiro = QStringLiteral("#,##0.00");
 
-QString dinheiro(const Currency &c) { return base::formatFloat(kDinheiro, c); }
 Currency numero(const QLineEdit *e) { return base::strToCurrDef(e->text().remove(u'.'), Currency()); }
 
 bool enter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -324,9 +323,9 @@ void CadPreVendaForm::mostra()
     mostraVendedores();
     lblCliente->setText(m_logica.clienteRazao);
     lblCnpj->setText(m_logica.clienteCnpj);
-    lblTotal->setText(QStringLiteral("TOTAL  |  ") + dinheiro(c.TOTAL));
-    lblDesconto->setText(QStringLiteral("TOTAL DESC. |  ") + dinheiro(c.DESCONTO));
-    lblSubTotal->setText(QStringLiteral("SUBTOTAL  |  ") + dinheiro(c.SUBTOTAL));
+    lblTotal->setText(QStringLiteral("TOTAL  |  ") + base::formatMoney(c.TOTAL));
+    lblDesconto->setText(QStringLiteral("TOTAL DESC. |  ") + base::formatMoney(c.DESCONTO));
+    lblSubTotal->setText(QStringLiteral("SUBTOTAL  |  ") + base::formatMoney(c.SUBTOTAL));
     if (edtObs->text() != c.OBSERVACOES)
         edtObs->setText(c.OBSERVACOES);
     gridPesquisa->setVisible(m_logica.qryPesqProd.active() && !m_logica.qryPesqProd.isEmpty());

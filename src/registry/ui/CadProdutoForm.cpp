@@ -11,6 +11,7 @@
 #include "core/Dados.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Format.h"
 #include "platform/db/Dataset.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
@@ -82,8 +83,6 @@ public:
         model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
     }
 };
-
-QString dinheiro(const base::Currency &v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2); }
 
 } // namespace
 
@@ -664,8 +663,8 @@ void CadProdutoForm::sincroniza()
     lblCadastro->setVisible(m_logica.dataCadastroVisivel && !novo);
     lblCadastro->setText(QStringLiteral("Este produto foi cadastrado em ") + m_logica.dataCadastro());
     mostraAbas();
-    lblTotalComposicao->setText(QStringLiteral("Total: ") + dinheiro(m_logica.totalComposicao()));
-    lblTotalGrade->setText(QStringLiteral("Total: ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_logica.totalGrade(), 'f', 3));
+    lblTotalComposicao->setText(QStringLiteral("Total: ") + base::formatMoney(m_logica.totalComposicao()));
+    lblTotalGrade->setText(QStringLiteral("Total: ") + base::formatFloat(QStringLiteral("#,##0.000"), m_logica.totalGrade()));
     if (m_logica.imagem.isNull())
         imgFoto->setPixmap(QPixmap());
     else

@@ -10,6 +10,7 @@
 #include "registry/ui/CadPessoaForm.h"
 #include "registry/ui/CadProdutoForm.h"
 
+#include "platform/base/FormatDecimal.h"
 #include "platform/db/Dataset.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
@@ -113,8 +114,8 @@ CadvendaForm::CadvendaForm(sale::TfrmCadvenda &logica, QWidget *parent) : ui::Fo
     setWindowTitle(QStringLiteral("Lançamento de Pedido de Venda"));
     setEnterAsTab(false);
     resize(1100, 700);
-    if (!m_logica.itens.FormMensagem)
-        m_logica.itens.FormMensagem = [](const QString &m) { ui::TFormMensagem::MostrarMensagem(m); };
+    if (!m_logica.FormMensagem)
+        m_logica.FormMensagem = [](const QString &m) { ui::TFormMensagem::MostrarMensagem(m); };
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryItem));
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.itens.qryPesqProd));
     m_fontes.push_back(std::make_unique<ui::DataSource>(logica.qryCliente));
@@ -308,7 +309,7 @@ void CadvendaForm::aplica()
     db::Dataset &v = m_logica.qryVenda();
     const bool aberta = v.active() && !v.isEmpty();
     const auto valor = [&](const char *coluna) {
-        return aberta ? sale::TFrmPDV::formata(v.fieldByName(s(coluna)).asCurrency(), 2) : QStringLiteral("0,00");
+        return aberta ? base::formatFixed(v.fieldByName(s(coluna)).asCurrency(), 2) : QStringLiteral("0,00");
     };
     if (aberta && edtNome->text().isEmpty())
         edtNome->setText(v.fieldByName(QStringLiteral("VIRTUAL_CLIENTE")).asString());
@@ -348,7 +349,7 @@ void CadvendaForm::produtoEnter()
         ui::trata([this, termo] { m_logica.BuscaCodigo(termo); });
     }
     if (!busca.active() || busca.isEmpty()) {
-        m_logica.itens.FormMensagem(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
+        m_logica.FormMensagem(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
         edtProduto->clear();
         edtProduto->setFocus();
         return;

@@ -23,7 +23,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
-#include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -571,10 +571,10 @@ void PDVForm::aplicaCampos()
             paineisStatus[i]->setText(m_logica.paineis[i]);
     const base::Currency totalVenda =
         m_logica.vendaAtual() > 0 ? m_logica.qryVenda.fieldByName(QStringLiteral("TOTAL")).asCurrency() : base::Currency();
-    DBText1->setText(sale::TFrmPDV::formata(totalVenda, 2));
+    DBText1->setText(base::formatFixed(totalVenda, 2));
     const base::Currency itens = m_logica.qryItem.active() ? m_logica.qryItem.sum(QStringLiteral("VALOR_ITEM")) : base::Currency();
-    lblGeral->setText(sale::TFrmPDV::formata(itens, 2));
-    lblGeralD->setText(sale::TFrmPDV::formata(itens, 2));
+    lblGeral->setText(base::formatFixed(itens, 2));
+    lblGeralD->setText(base::formatFixed(itens, 2));
     if (!m_logica.fundo.isEmpty()) {
         setStyleSheet(QStringLiteral("QDialog#FrmPDV { border-image: url(%1); }").arg(m_logica.fundo));
     }

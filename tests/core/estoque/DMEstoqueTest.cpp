@@ -66,13 +66,13 @@ TEST_F(DMEstoqueTest, AtualizaEstoque_MovesTheDifferenceAndRefusesOnlyABlockedNe
         makeProduto(c.produto);
         if (c.recusado) {
             try {
-                estoque->AtualizaEstoque(1, c.quantidade, c.anterior, QString::fromLatin1(c.movimento), QString::fromLatin1(c.tipo));
+                estoque->AtualizaEstoque(1, base::Currency::fromDouble(c.quantidade), base::Currency::fromDouble(c.anterior), QString::fromLatin1(c.movimento), QString::fromLatin1(c.tipo));
                 ADD_FAILURE() << "movimento aceito";
             } catch (const base::Error &e) {
                 EXPECT_EQ(e.message(), QStringLiteral("Saldo do estoque não pode ser negativo !"));
             }
         } else {
-            estoque->AtualizaEstoque(1, c.quantidade, c.anterior, QString::fromLatin1(c.movimento), QString::fromLatin1(c.tipo));
+            estoque->AtualizaEstoque(1, base::Currency::fromDouble(c.quantidade), base::Currency::fromDouble(c.anterior), QString::fromLatin1(c.movimento), QString::fromLatin1(c.tipo));
         }
         EXPECT_DOUBLE_EQ(qtdAtual(1), c.atual);
         EXPECT_EQ(qtdFiscal(1), c.fiscal);
@@ -104,6 +104,31 @@ TEST_F(DMEstoqueTest, Kit_TripleMovesComponentsOnlyTimesTheirQuantity)
     // A product that is not a kit has no components to move.
     estoque->AtualizaComposicao(1, 2, 0, S, R);
     EXPECT_DOUBLE_EQ(qtdAtual(1), 8);
+}
+
+TEST_F(DMEstoqueTest, ManySmallMovesLeaveExactlyTheirSum)
+{
+    empresa(QStringLiteral("N"));
+    makeProduto({1, 0});
+    makeProduto({2, 7});
+    makeProduto({3, 0});
+    makeProduto({9, 0, 0.0, QStringLiteral("N"), QStringLiteral("S")});
+    makeComponente(9, 3, 0.333);
+    const base::Currency milesimo = base::Currency::fromString(QStringLiteral("0,001"));
+    const base::Currency decimo = base::Currency::fromString(QStringLiteral("0,1"));
+    for (int i = 0; i < 1000; ++i) {
+        estoque->AtualizaEstoque(1, milesimo, 0, E, R);
+        // An edited row: from 0,2 to 0,3 takes out the 0,1 it changed.
+        estoque->AtualizaEstoque(2, decimo * 3, decimo * 2, S, R);
+    }
+    for (int i = 0; i < 3; ++i)
+        estoque->AtualizaComposicao(9, 1, 0, E, R);
+    const auto exato = [this](int produto) {
+        return le(QStringLiteral("select cast(QTD_ATUAL as varchar(30)) from PRODUTO where CODIGO=:C"), {{"C", produto}}).toString();
+    };
+    EXPECT_EQ(exato(1), QStringLiteral("1.000000"));
+    EXPECT_EQ(exato(2), QStringLiteral("-93.000000"));
+    EXPECT_EQ(exato(3), QStringLiteral("0.999000"));
 }
 
 TEST_F(DMEstoqueTest, Kit_RefusedSecondComponentLeavesFirstAndCallersWorkAsTheyWere)

@@ -1,6 +1,7 @@
 // pt-BR FormatFloat masks, FormatDateTime patterns and the StrTo*Def parsers.
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
+#include "platform/base/FormatDecimal.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,25 @@ TEST(Format, MoneyRoundTripsThroughText)
     EXPECT_EQ(base::formatMoney(v), "1.234,56");
     EXPECT_EQ(base::formatMoney(-v), "-1.234,56");
     EXPECT_EQ(base::formatMoney(Currency::fromString("0,005")), "0,01");
+}
+
+TEST(Format, FixedAndShortestWriteTheEntryFieldsForms)
+{
+    const struct {
+        const char *valor;
+        int casas;
+        const char *fixo, *curto;
+    } casos[] = {
+        {"1234,5", 2, "1234,50", "1234,5"},  {"-0,001", 2, "0,00", "-0,001"}, {"0,005", 2, "0,01", "0,005"},
+        {"0,0015", 3, "0,002", "0,0015"},    {"10", 0, "10", "10"},           {"2,5", 0, "3", "2,5"},
+        {"-2,125", 2, "-2,13", "-2,125"},    {"1,2345", 4, "1,2345", "1,2345"}, {"0", 3, "0,000", "0"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valor);
+        const Currency v = Currency::fromString(QString::fromLatin1(c.valor));
+        EXPECT_EQ(base::formatFixed(v, c.casas), QString::fromLatin1(c.fixo));
+        EXPECT_EQ(base::formatShortest(v), QString::fromLatin1(c.curto));
+    }
 }
 
 TEST(Format, StrToDefParsersAcceptPtBrFormsAndFallBack)
