@@ -33,6 +33,8 @@ private:
     double real(const QString &tag);
     // The version the document declares, at least `versao` ("0.08").
     bool versaoDesde(const char *versao) const;
+    // The document's version as the field tables' layout number.
+    double versao() const { return CFe.infCFe.versao.toDouble(); }
     void lerInfCFe();
     void lerIde();
     void lerEmit();

@@ -50,6 +50,8 @@ private:
     bool completo() const { return !ApenasTagsAplicacao; }
     // Whether versaoDadosEnt is at least `versao` ("0.08").
     bool desde(const char *versao) const;
+    // versaoDadosEnt as the field tables' layout number.
+    double versao() const;
     void gerarInfCFe();
     void gerarIde();
     void gerarEmit();

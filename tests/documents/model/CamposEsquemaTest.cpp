@@ -3,11 +3,13 @@
 // row says, and the longest and shortest values the row writes pass the element's type (lengths,
 // patterns, enumerations) while one character or digit more does not. The schema is the oracle;
 // the rows whose difference is known are named below with the reason.
+#include "documents/model/CFeCampos.h"
 #include "documents/model/NFeCampos.h"
 #include "EsquemaXsd.h"
 #include "EsquemasFiscais.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -18,7 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kLeiaute = 4.0;
 
 // What one row of a table says, in the 4.00 layout.
 struct Linha {
@@ -77,18 +78,19 @@ QString amostraData(TpcnTipoCampo tipo)
 
 class Conferencia {
 public:
-    explicit Conferencia(const esquemas::EsquemaXsd &xsd) : m_xsd(xsd) {}
+    // The rows present in layout `leiaute`, the schema's.
+    Conferencia(const esquemas::EsquemaXsd &xsd, double leiaute) : m_xsd(xsd), m_leiaute(leiaute) {}
 
     template <class G>
     void tabela(const QString &caminho, const TCamposXML<G> &campos)
     {
         std::vector<Linha> linhas;
         for (const TCampoXML<G> &c : campos) {
-            if (!c.naVersao(kLeiaute)) {
+            if (!c.naVersao(m_leiaute)) {
                 m_foraDoLeiaute << caminho + u'/' + c.TAG + u" ("_s + c.ID + u')';
                 continue;
             }
-            linhas.push_back({c.TAG, c.ID, c.tipoNaVersao(kLeiaute), c.min, c.maxNaVersao(kLeiaute), c.ocorrencias,
+            linhas.push_back({c.TAG, c.ID, c.tipoNaVersao(m_leiaute), c.min, c.maxNaVersao(m_leiaute), c.ocorrencias,
                               c.opcoes.se != nullptr || c.opcoes.obrigatorioSe != nullptr});
         }
         conferir(caminho, linhas);
@@ -154,9 +156,15 @@ private:
                 difere(caminho, l, "formato", u"o esquema recusa \"%1\""_s.arg(data));
             return;
         }
-        if (!f.enumeracao.isEmpty()) {
+        // Codes listed in a pattern ("AC|AL|...") are an enumeration too.
+        QStringList codigos = f.enumeracao;
+        static const QRegularExpression soCodigos(u"^[A-Za-z0-9]+(\\|[A-Za-z0-9]+)*$"_s);
+        for (const QStringList &passo : f.padroes)
+            if (codigos.isEmpty() && passo.size() == 1 && soCodigos.match(passo.first()).hasMatch())
+                codigos = passo.first().split(u'|');
+        if (!codigos.isEmpty()) {
             qsizetype maior = 0, menor = 1 << 20;
-            for (const QString &v : f.enumeracao) {
+            for (const QString &v : codigos) {
                 maior = std::max(maior, v.size());
                 menor = std::min(menor, v.size());
             }
@@ -174,6 +182,7 @@ private:
     }
 
     const esquemas::EsquemaXsd &m_xsd;
+    double m_leiaute;
     QMap<QString, QString> m_diferencas;
     QStringList m_foraDoLeiaute;
     int m_conferidas = 0;
@@ -277,6 +286,32 @@ void conferirNFe(Conferencia &c)
     c.tabela(inf + u"/agropecuario/defensivo"_s, CamposDefensivo());
 }
 
+void conferirCFe(Conferencia &c)
+{
+    const QString inf = u"CFe/infCFe"_s;
+    c.tabela(inf + u"/emit/enderEmit"_s, CamposCFeEnderEmit());
+    c.tabela(inf + u"/entrega"_s, CamposCFeEntrega());
+    c.tabela(inf + u"/total/ICMSTot"_s, CamposCFeICMSTot());
+    c.tabela(inf + u"/total/ISSQNtot"_s, CamposCFeISSQNtot());
+    c.tabela(inf + u"/total/DescAcrEntr"_s, CamposCFeDescAcrEntr());
+    c.tabela(inf + u"/pgto/MP"_s, CamposCFeMP());
+}
+
+// Every difference that is not named in `conhecidas`, and every named one that no longer shows.
+void confereDiferencas(const Conferencia &c, const QMap<QString, QString> &conhecidas)
+{
+    QStringList inesperadas;
+    for (auto it = c.diferencas().begin(); it != c.diferencas().end(); ++it)
+        if (!conhecidas.contains(it.key()))
+            inesperadas << it.key() + u" — "_s + it.value();
+    EXPECT_TRUE(inesperadas.isEmpty()) << inesperadas.join(u'\n').toStdString();
+    QStringList superadas;
+    for (auto it = conhecidas.begin(); it != conhecidas.end(); ++it)
+        if (!c.diferencas().contains(it.key()))
+            superadas << it.key();
+    EXPECT_TRUE(superadas.isEmpty()) << "já concordam com o esquema: " << superadas.join(u'\n').toStdString();
+}
+
 // The rows that differ from the schema on purpose, each with the reason. A row that stops
 // differing must leave this list (the test says so).
 const QMap<QString, QString> &diferencasConhecidas()
@@ -368,19 +403,26 @@ TEST(CamposEsquema, EveryNFeTableRow_AgreesWithTheSchema)
     const QString pasta = esquemas::pastaEsquemas() + u"/nfe-pl010/"_s;
     const esquemas::EsquemaXsd xsd({pasta + u"nfe_v4.00.xsd"_s, pasta + u"leiauteNFe_v4.00.xsd"_s, pasta + u"tiposBasico_v4.00.xsd"_s,
                                     pasta + u"DFeTiposBasicos_v1.00.xsd"_s});
-    Conferencia c(xsd);
+    Conferencia c(xsd, 4.0);
     conferirNFe(c);
     EXPECT_GT(c.conferidas(), 400);
-    QStringList inesperadas;
-    for (auto it = c.diferencas().begin(); it != c.diferencas().end(); ++it)
-        if (!diferencasConhecidas().contains(it.key()))
-            inesperadas << it.key() + u" — "_s + it.value();
-    EXPECT_TRUE(inesperadas.isEmpty()) << inesperadas.join(u'\n').toStdString();
-    QStringList superadas;
-    for (auto it = diferencasConhecidas().begin(); it != diferencasConhecidas().end(); ++it)
-        if (!c.diferencas().contains(it.key()))
-            superadas << it.key();
-    EXPECT_TRUE(superadas.isEmpty()) << "já concordam com o esquema: " << superadas.join(u'\n').toStdString();
+    confereDiferencas(c, diferencasConhecidas());
     std::cout << "linhas conferidas: " << c.conferidas() << "; fora do leiaute 4.00: "
               << c.foraDoLeiaute().join(u", "_s).toStdString() << '\n';
+}
+
+// The CF-e rows against the schemas the CF-e tests validate with (the full sale and the full
+// cancellation, layout 0.09): every row in the 0.09 layout.
+TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
+{
+    const QString pasta = esquemas::raizRepositorio() + u"/tests/data/cfe/"_s;
+    const esquemas::EsquemaXsd venda({pasta + u"CFeCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia c(venda, 0.09);
+    conferirCFe(c);
+    const esquemas::EsquemaXsd cancelamento({pasta + u"CFeCancCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia cc(cancelamento, 0.09);
+    cc.tabela(u"CFeCanc/infCFe/emit/enderEmit"_s, CamposCFeCancEnderEmit());
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 38);
+    confereDiferencas(c, {});
+    confereDiferencas(cc, {});
 }
