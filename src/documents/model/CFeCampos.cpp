@@ -2,8 +2,10 @@
 // occurrences, and the checks that follow a field.
 #include "documents/model/CFeCampos.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

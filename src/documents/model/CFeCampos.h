@@ -5,17 +5,17 @@
 
 #include "documents/model/CFe.h"
 #include "documents/model/CFeCanc.h"
-#include "documents/model/CamposXML.h"
+#include "documents/dfe/CamposXML.h"
 
 namespace docfiscal {
 
-const TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit();
-const TCamposXML<cfe::TEntrega> &CamposCFeEntrega();
-const TCamposXML<cfe::TICMSTot> &CamposCFeICMSTot();
-const TCamposXML<cfe::TISSQNtot> &CamposCFeISSQNtot();
-const TCamposXML<cfe::TDescAcrEntr> &CamposCFeDescAcrEntr();
-const TCamposXML<cfe::TMPCollectionItem> &CamposCFeMP();
+const dfe::TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit();
+const dfe::TCamposXML<cfe::TEntrega> &CamposCFeEntrega();
+const dfe::TCamposXML<cfe::TICMSTot> &CamposCFeICMSTot();
+const dfe::TCamposXML<cfe::TISSQNtot> &CamposCFeISSQNtot();
+const dfe::TCamposXML<cfe::TDescAcrEntr> &CamposCFeDescAcrEntr();
+const dfe::TCamposXML<cfe::TMPCollectionItem> &CamposCFeMP();
 
-const TCamposXML<cfecanc::TenderEmit> &CamposCFeCancEnderEmit();
+const dfe::TCamposXML<cfecanc::TenderEmit> &CamposCFeCancEnderEmit();
 
 } // namespace docfiscal

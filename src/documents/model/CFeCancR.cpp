@@ -3,8 +3,10 @@
 
 #include "documents/model/CFeCampos.h"
 #include "documents/model/CFeR.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/ValorCampo.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -2,9 +2,12 @@
 #include "documents/model/CFeCancW.h"
 
 #include "documents/model/CFeCampos.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeTexto.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace docfiscal;
+using namespace dfe;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -30,10 +30,10 @@ inline docfiscal::cfe::TDetCollectionItem &novoItem(docfiscal::TCFe &cfe, int nI
     det.Prod.qCom = 2;
     det.Prod.vUnCom = 12.5;
     det.Imposto.vItem12741 = moeda("3.35");
-    det.Imposto.ICMS.orig = oeNacional;
-    det.Imposto.ICMS.CSOSN = csosn102;
-    det.Imposto.PIS.CST = pis49;
-    det.Imposto.COFINS.CST = cof49;
+    det.Imposto.ICMS.orig = dfe::oeNacional;
+    det.Imposto.ICMS.CSOSN = dfe::csosn102;
+    det.Imposto.PIS.CST = dfe::pis49;
+    det.Imposto.COFINS.CST = dfe::cof49;
     return det;
 }
 
@@ -47,11 +47,11 @@ inline void preencherAplicacao(docfiscal::TCFe &cfe, const char *versao = "0.09"
     cfe.ide.numeroCaixa = 1;
     cfe.Emit.CNPJ = QStringLiteral("11222333000181");
     cfe.Emit.IE = QStringLiteral("123.456.789");
-    cfe.Emit.indRatISSQN = irNao;
+    cfe.Emit.indRatISSQN = dfe::irNao;
     novoItem(cfe, 1);
     cfe.Total.vCFeLei12741 = moeda("3.35");
     cfe::TMPCollectionItem &mp = *cfe.Pagto.New();
-    mp.cMP = mpDinheiro;
+    mp.cMP = dfe::mpDinheiro;
     mp.vMP = moeda("30.00");
 }
 
@@ -71,7 +71,7 @@ inline void preencherCompleto(docfiscal::TCFe &cfe, const char *versao = "0.09")
     ide.nCFe = 1;
     ide.setEmissao(QDateTime(QDate(2017, 6, 12), QTime(14, 30, 5)));
     ide.cDV = 2;
-    ide.tpAmb = taHomologacao;
+    ide.tpAmb = dfe::taHomologacao;
     ide.assinaturaQRCODE = QString(344, QLatin1Char('Q'));
     cfe.Emit.xNome = QStringLiteral("MERCADO DE TESTE LTDA");
     cfe.Emit.xFant = QStringLiteral("MERCADO TESTE");
@@ -80,7 +80,7 @@ inline void preencherCompleto(docfiscal::TCFe &cfe, const char *versao = "0.09")
     cfe.Emit.EnderEmit.xBairro = QStringLiteral("CENTRO");
     cfe.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
     cfe.Emit.EnderEmit.CEP = 1001000;
-    cfe.Emit.cRegTrib = RTSimplesNacional;
+    cfe.Emit.cRegTrib = dfe::RTSimplesNacional;
     cfe::TProd &p = cfe.Det[0].Prod;
     p.vProd = moeda("25.00");
     p.vItem = moeda("25.00");
@@ -102,6 +102,7 @@ inline const QString kSignAC = QString(344, u'A');
 inline void preencherRico(docfiscal::TCFe &cfe, const char *versao)
 {
     using namespace docfiscal;
+    using namespace dfe;
     using namespace Qt::StringLiterals;
     cfetestes::preencherCompleto(cfe, versao);
     cfe.Emit.IM = u"12345"_s;
@@ -181,6 +182,7 @@ inline void preencherRico(docfiscal::TCFe &cfe, const char *versao)
 inline void preencherCancelamentoPedido(docfiscal::TCFeCanc &canc)
 {
     using namespace docfiscal;
+    using namespace dfe;
     using namespace Qt::StringLiterals;
     canc.infCFe.chCanc = u"CFe"_s + kChave;
     canc.ide.CNPJ = u"16716114000172"_s;
@@ -192,6 +194,7 @@ inline void preencherCancelamentoPedido(docfiscal::TCFeCanc &canc)
 inline void preencherCancelamentoCompleto(docfiscal::TCFeCanc &canc, double versao = 0.08)
 {
     using namespace docfiscal;
+    using namespace dfe;
     using namespace Qt::StringLiterals;
     preencherCancelamentoPedido(canc);
     canc.infCFe.versao = versao;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace docfiscal;
+using namespace dfe;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -2,7 +2,7 @@
 // INI text and back to the same XML, and their texts stay byte for byte those stored beside the
 // tests; the reader's rules (names, numbering, escapes, strict keys); the writer's fixed number and
 // date forms and its refusal of an invalid key.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/SecaoIni.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -20,6 +20,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace nfe;
