@@ -1,7 +1,8 @@
 // The fields of one XML group declared once, as a table that the document's writer walks through
 // TGerador and its reader through TLeitor: tag, ID, type, sizes, occurrence, description and the
 // member of the model the field maps to. Groups with choices, conditions or lists keep that
-// logic in code and use tables for their leaves.
+// logic in code and use tables for their leaves. The exchange texts that carry the same fields (the
+// NF-e INI) take their keys from the table too, and read and write the members through it.
 #pragma once
 
 #include "documents/dfe/Gerador.h"
@@ -70,6 +71,25 @@ struct TOpcoesCampo {
     TFormatoDesde formato{};
     // The text of the invalid-content alert when the layout's manual gives another.
     const char16_t *mensagemInvalido = nullptr;
+    // The exchange texts that carry the same fields (the INI): the key when it is not the tag, the
+    // older descriptive key read in its absence, the value read when both are absent, and the
+    // rows those texts leave out (an older layout's second tag for one member).
+    const char16_t *chaveIni = nullptr;
+    const char16_t *chaveIniAntiga = nullptr;
+    const char16_t *padraoIni = nullptr;
+    bool foraIni = false;
+};
+
+// A field's value as an exchange text holds it, taken as the member's type: the text's reader
+// says how its numbers and dates are written.
+class TFonteCampo {
+public:
+    virtual ~TFonteCampo() = default;
+    virtual QString texto() const = 0;
+    virtual int inteiro() const = 0;
+    virtual base::Currency moeda() const = 0;
+    virtual double real() const = 0;
+    virtual QDateTime dataHora() const = 0;
 };
 
 template <class G>
@@ -95,6 +115,7 @@ public:
     {
         m_valor = [membro](const G &g) { return ValorCampo(g.*membro); };
         m_ler = [membro, tipo](G &g, TLeitor &l, const QString &t) { g.*membro = lerMembro<M>(l, tipo, t); };
+        m_definir = [membro](G &g, const TFonteCampo &f) { g.*membro = daFonte<M>(f); };
     }
 
     // A coded member, written and read through its pair of converters.
@@ -108,6 +129,10 @@ public:
     {
         m_valor = [membro, paraTexto](const G &g) { return ValorCampo(paraTexto(g.*membro)); };
         m_ler = [membro, deTexto](G &g, TLeitor &l, const QString &t) { g.*membro = LerCodigo(l, deTexto, t); };
+        m_definir = [membro, deTexto](G &g, const TFonteCampo &f) {
+            bool ok = false;
+            g.*membro = deTexto(ok, f.texto());
+        };
     }
 
     bool naVersao(double versao) const
@@ -128,6 +153,9 @@ public:
     }
     ValorCampo valor(const G &g) const { return m_valor(g); }
     void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
+    QString ChaveIni() const { return opcoes.chaveIni ? QString::fromUtf16(opcoes.chaveIni) : TAG; }
+    // The member from an exchange text's value.
+    void definir(G &g, const TFonteCampo &fonte) const { m_definir(g, fonte); }
 
 private:
     template <class M>
@@ -147,8 +175,24 @@ private:
             static_assert(sizeof(M) == 0, "campo de tipo sem leitura declarada");
     }
 
+    template <class M>
+    static M daFonte(const TFonteCampo &f)
+    {
+        if constexpr (std::is_same_v<M, QString>)
+            return f.texto();
+        else if constexpr (std::is_same_v<M, int>)
+            return f.inteiro();
+        else if constexpr (std::is_same_v<M, base::Currency>)
+            return f.moeda();
+        else if constexpr (std::is_same_v<M, double>)
+            return f.real();
+        else
+            return f.dataHora();
+    }
+
     std::function<ValorCampo(const G &)> m_valor;
     std::function<void(G &, TLeitor &, const QString &)> m_ler;
+    std::function<void(G &, const TFonteCampo &)> m_definir;
 };
 
 template <class G>
@@ -236,6 +280,20 @@ template <class G>
 TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
 {
     return SelecaoCampos(declarados, std::span<const TUsoCampo<G>>(usos.begin(), usos.size()));
+}
+
+// The rows of a table that an exchange text carries, in order: one per tag (the first declaration),
+// whatever the layout, and without the XML's conditions.
+template <class G, class F>
+void ParaCadaCampoIni(const TCamposXML<G> &campos, F &&f)
+{
+    QStringList vistas;
+    for (const TCampoXML<G> &c : campos) {
+        if (c.opcoes.foraIni || vistas.contains(c.TAG))
+            continue;
+        vistas << c.TAG;
+        f(c);
+    }
 }
 
 // Reads the fields of the table present in `versao` from Leitor.Grupo into the group.

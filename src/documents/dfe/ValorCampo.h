@@ -51,6 +51,8 @@ public:
     bool logico() const;
     // The fixed-point value when the field was given one (tipo() == Tipo::Moeda).
     const base::Currency &moeda() const { return m_moeda; }
+    // The floating-point value when the field was given one (tipo() == Tipo::Real).
+    double real() const { return m_real; }
 
 private:
     Tipo m_tipo = Tipo::Nulo;

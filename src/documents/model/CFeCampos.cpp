@@ -24,6 +24,14 @@ const TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit()
     return campos;
 }
 
+const TCamposXML<cfe::TDest> &CamposCFeDest()
+{
+    static const TCamposXML<cfe::TDest> campos = {
+        {tcStr, u"E04", u"xNome", 1, 60, 0, &cfe::TDest::xNome, u"Razão social ou Nome"},
+    };
+    return campos;
+}
+
 const TCamposXML<cfe::TEntrega> &CamposCFeEntrega()
 {
     using T = cfe::TEntrega;

@@ -10,6 +10,7 @@
 namespace docfiscal {
 
 const dfe::TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit();
+const dfe::TCamposXML<cfe::TDest> &CamposCFeDest(); // after the buyer's document
 const dfe::TCamposXML<cfe::TEntrega> &CamposCFeEntrega();
 const dfe::TCamposXML<cfe::TICMSTot> &CamposCFeICMSTot();
 const dfe::TCamposXML<cfe::TISSQNtot> &CamposCFeISSQNtot();

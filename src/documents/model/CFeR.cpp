@@ -142,7 +142,7 @@ void TCFeR::lerDest()
     if (!grupo(1, u"dest"_s))
         return;
     CFe.Dest.CNPJCPF = Leitor.rCampoCNPJCPF();
-    CFe.Dest.xNome = texto(u"xNome"_s);
+    rCampos(Leitor, CamposCFeDest(), CFe.Dest, versao());
 }
 
 void TCFeR::lerEntrega()

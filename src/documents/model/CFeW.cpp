@@ -168,7 +168,7 @@ void TCFeW::gerarDest()
 {
     Gerador.wGrupo(u"dest"_s, u"E01"_s);
     Gerador.wCampoCNPJCPF(u"E02"_s, u"E03"_s, CFe.Dest.CNPJCPF, false, true);
-    Gerador.wCampo(tcStr, u"E04"_s, u"xNome"_s, 1, 60, 0, CFe.Dest.xNome, u"Razão social ou Nome"_s);
+    wCampos(Gerador, CamposCFeDest(), CFe.Dest, versao());
     Gerador.wGrupo(u"/dest"_s);
 }
 

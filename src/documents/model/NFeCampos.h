@@ -1,6 +1,6 @@
-// The fields of the NF-e groups, declared once for TNFeW and TNFeR. Layout versions are numbers
-// (2.0, 3.0, 3.1, 4.0); what a group decides in code (choices, conditions, lists, documents that
-// are CNPJ or CPF) stays in the writer and the reader.
+// The fields of the NF-e groups, declared once for TNFeW and TNFeR and for the INI exchange text.
+// Layout versions are numbers (2.0, 3.0, 3.1, 4.0); what a group decides in code (choices,
+// conditions, lists, documents that are CNPJ or CPF) stays in the writer and the reader.
 #pragma once
 
 #include "documents/dfe/CamposXML.h"

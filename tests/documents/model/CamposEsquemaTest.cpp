@@ -291,6 +291,7 @@ void conferirCFe(Conferencia &c)
 {
     const QString inf = u"CFe/infCFe"_s;
     c.tabela(inf + u"/emit/enderEmit"_s, CamposCFeEnderEmit());
+    c.tabela(inf + u"/dest"_s, CamposCFeDest());
     c.tabela(inf + u"/entrega"_s, CamposCFeEntrega());
     c.tabela(inf + u"/total/ICMSTot"_s, CamposCFeICMSTot());
     c.tabela(inf + u"/total/ISSQNtot"_s, CamposCFeISSQNtot());
@@ -423,7 +424,7 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     const esquemas::EsquemaXsd cancelamento({pasta + u"CFeCancCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia cc(cancelamento, 0.09);
     cc.tabela(u"CFeCanc/infCFe/emit/enderEmit"_s, CamposCFeCancEnderEmit());
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 38);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 39);
     confereDiferencas(c, {});
     confereDiferencas(cc, {});
 }

@@ -390,6 +390,32 @@ INSTANTIATE_TEST_SUITE_P(
               [](const TNFe &n) {
                   ASSERT_EQ(n.Det[0].Prod.comb.origComb.Count(), 1);
                   EXPECT_EQ(n.Det[0].Prod.comb.origComb[0].cUFOrig, 41);
+              }},
+        // The older names and the defaults that the field tables give the keys.
+        Regra{"NomesAntigosEPadroesDasTabelas",
+              u"[Emitente]\nRazao=Loja\nCidadeCod=3550308\nPais=ARGENTINA\n[Total]\nValorNota=10,5\nBaseICMS=2\n"
+              u"[Transportador]\nNomeRazao=Transp\nValorServico=3\n"
+              u"[Produto001]\ncProd=A\nUnidade=CX\nQuantidade=2\nValorUnitario=1,25\n"
+              u"[ICMS001]\nCST=00\nModalidade=3\nValorBase=5\n[Veiculo001]\nChassi=X\nCM3=1600\nCMKG=2000\n"_s,
+              [](const TNFe &n) {
+                  EXPECT_EQ(n.Emit.xNome, u"Loja"_s);
+                  EXPECT_EQ(n.Emit.EnderEmit.cMun, 3550308);
+                  EXPECT_EQ(n.Emit.EnderEmit.xPais, u"ARGENTINA"_s);
+                  EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+                  EXPECT_EQ(CRTToStr(n.Emit.CRT), u"3"_s);
+                  EXPECT_EQ(n.Total.ICMSTot.vNF, moeda("10.5"));
+                  EXPECT_EQ(n.Total.ICMSTot.vBC, Currency(2));
+                  EXPECT_EQ(n.Transp.Transporta.xNome, u"Transp"_s);
+                  EXPECT_EQ(n.Transp.retTransp.vServ, Currency(3));
+                  const TProd &p = n.Det[0].Prod;
+                  EXPECT_EQ(p.uCom, u"CX"_s);
+                  EXPECT_EQ(p.qCom, Currency(2));
+                  EXPECT_DOUBLE_EQ(p.vUnCom, 1.25);
+                  EXPECT_EQ(DeterminacaoBaseIcmsToStr(n.Det[0].Imposto.ICMS.modBC), u"3"_s);
+                  EXPECT_EQ(n.Det[0].Imposto.ICMS.vBC, Currency(5));
+                  EXPECT_EQ(p.veicProd.Cilin, u"1600"_s);
+                  EXPECT_EQ(p.veicProd.CMT, u"2000"_s);
+                  EXPECT_EQ(CondicaoVeiculoToStr(p.veicProd.condVeic), u"1"_s);
               }}),
     [](const ::testing::TestParamInfo<Regra> &info) { return std::string(info.param.nome); });
 
