@@ -330,6 +330,7 @@ const QMap<QString, QString> &diferencasConhecidas()
     static const QString pais = u"o esquema fixa o país do emitente em Brasil; a tabela mantém o tamanho geral do campo"_s;
     static const QString lista = u"folha de uma lista (até 8 por produto), escrita uma vez por item da lista; o padrão tem letras e dígitos"_s;
     static const QString cana = u"a tabela deixa de fora um valor vazio, que o esquema recusaria do mesmo modo no elemento"_s;
+    static const QString desde400 = u"a tabela o exige a partir do leiaute 4.00; o esquema o deixa opcional"_s;
     static const QString ref = u"mês e ano na forma MM/AAAA do esquema; a tabela dá o tamanho do manual"_s;
     static const QMap<QString, QString> conhecidas = {
         {u"NFe/infNFe/agropecuario/defensivo/CPFRespTec: minimo"_s, minimo},
@@ -338,8 +339,8 @@ const QMap<QString, QString> &diferencasConhecidas()
         {u"NFe/infNFe/cana/ref: minimo"_s, ref},
         {u"NFe/infNFe/cana/ref: opcional"_s, cana},
         {u"NFe/infNFe/cana/safra: opcional"_s, cana},
-        {u"NFe/infNFe/cobr/dup/dVenc: obrigatorio"_s, sempre},
-        {u"NFe/infNFe/cobr/dup/nDup: obrigatorio"_s, sempre},
+        {u"NFe/infNFe/cobr/dup/dVenc: obrigatorio"_s, desde400},
+        {u"NFe/infNFe/cobr/dup/nDup: obrigatorio"_s, desde400},
         {u"NFe/infNFe/dest/enderDest/cMun: minimo"_s, municipio},
         {u"NFe/infNFe/dest/enderDest/xBairro: minimo"_s, minimo},
         {u"NFe/infNFe/det/imposto/COFINSST/vBC: ordem"_s, escolha},
