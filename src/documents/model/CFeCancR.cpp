@@ -1,9 +1,12 @@
 // The CF-e cancellation reader.
 #include "documents/model/CFeCancR.h"
 
+#include "documents/model/CFeCampos.h"
 #include "documents/model/CFeR.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/ValorCampo.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -76,13 +79,7 @@ void TCFeCancR::lerEmit()
     e.IM = LerTexto(Leitor, u"IM"_s);
     if (Leitor.rExtrai(2, u"enderEmit"_s).isEmpty())
         return;
-    cfecanc::TenderEmit &end = e.EnderEmit;
-    end.xLgr = LerTexto(Leitor, u"xLgr"_s);
-    end.nro = LerTexto(Leitor, u"nro"_s);
-    end.xCpl = LerTexto(Leitor, u"xCpl"_s);
-    end.xBairro = LerTexto(Leitor, u"xBairro"_s);
-    end.xMun = LerTexto(Leitor, u"xMun"_s);
-    end.CEP = LerInteiro(Leitor, u"CEP"_s);
+    rCampos(Leitor, CamposCFeCancEnderEmit(), e.EnderEmit, CFeCanc.infCFe.versao);
 }
 
 } // namespace docfiscal

@@ -1,9 +1,13 @@
 // The CF-e cancellation writer.
 #include "documents/model/CFeCancW.h"
 
+#include "documents/model/CFeCampos.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeTexto.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -89,15 +93,10 @@ void TCFeCancW::gerarEmit()
         Gerador.wCampoCNPJCPF(u"C02"_s, u"C02"_s, e.CNPJ, true, true);
         Gerador.wCampo(tcStr, u"C03"_s, u"xNome"_s, 1, 60, 1, e.xNome, u"Razão social ou Nome"_s);
         Gerador.wCampo(tcStr, u"C04"_s, u"xFant"_s, 1, 60, 0, e.xFant, u"Razão social ou Nome"_s);
-        const cfecanc::TenderEmit &end = e.EnderEmit;
+        cfecanc::TenderEmit escrito = e.EnderEmit;
+        escrito.nro = CompletarZerosEsquerda3(Opcoes.AjustarTagNro, escrito.nro.trimmed());
         Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
-        Gerador.wCampo(tcStr, u"C06"_s, u"xLgr"_s, 2, 60, 1, end.xLgr, u"Logradouro"_s);
-        Gerador.wCampo(tcStr, u"C07"_s, u"nro"_s, 1, 60, 1, CompletarZerosEsquerda3(Opcoes.AjustarTagNro, end.nro.trimmed()),
-                       u"Número do Logradouro"_s);
-        Gerador.wCampo(tcStr, u"C08"_s, u"xCpl"_s, 1, 60, 0, end.xCpl, u"Complemento"_s);
-        Gerador.wCampo(tcStr, u"C09"_s, u"xBairro"_s, 2, 60, 1, end.xBairro, u"Bairro"_s);
-        Gerador.wCampo(tcStr, u"C10"_s, u"xMun"_s, 2, 60, 1, end.xMun, u"Nome do município"_s);
-        Gerador.wCampo(tcInt, u"C11"_s, u"CEP"_s, 8, 8, 1, end.CEP, u"CEP"_s);
+        wCampos(Gerador, CamposCFeCancEnderEmit(), escrito, CFeCanc.infCFe.versao);
         Gerador.wGrupo(u"/enderEmit"_s);
         // The device compares the registration as 12 characters, digits then blanks: the blanks
         // are the value, so the text filter (which trims) must not touch it.

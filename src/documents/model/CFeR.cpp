@@ -2,12 +2,15 @@
 // the signature values.
 #include "documents/model/CFeR.h"
 
+#include "documents/model/CFeCampos.h"
 #include "documents/model/CFeCodigos.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/ValorCampo.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -130,13 +133,7 @@ void TCFeR::lerEmit()
     if (const QString s = texto(u"indRatISSQN"_s); !s.isEmpty())
         emitente.indRatISSQN = codigo(StrToIndRatISSQN, s);
     if (grupo(2, u"enderEmit"_s)) {
-        cfe::TenderEmit &e = emitente.EnderEmit;
-        e.xLgr = texto(u"xLgr"_s);
-        e.nro = texto(u"nro"_s);
-        e.xCpl = texto(u"xCpl"_s);
-        e.xBairro = texto(u"xBairro"_s);
-        e.xMun = texto(u"xMun"_s);
-        e.CEP = inteiro(u"CEP"_s);
+        rCampos(Leitor, CamposCFeEnderEmit(), emitente.EnderEmit, versao());
     }
 }
 
@@ -145,20 +142,14 @@ void TCFeR::lerDest()
     if (!grupo(1, u"dest"_s))
         return;
     CFe.Dest.CNPJCPF = Leitor.rCampoCNPJCPF();
-    CFe.Dest.xNome = texto(u"xNome"_s);
+    rCampos(Leitor, CamposCFeDest(), CFe.Dest, versao());
 }
 
 void TCFeR::lerEntrega()
 {
     if (!grupo(1, u"entrega"_s))
         return;
-    cfe::TEntrega &e = CFe.Entrega;
-    e.xLgr = texto(u"xLgr"_s);
-    e.nro = texto(u"nro"_s);
-    e.xCpl = texto(u"xCpl"_s);
-    e.xBairro = texto(u"xBairro"_s);
-    e.xMun = texto(u"xMun"_s);
-    e.UF = texto(u"UF"_s);
+    rCampos(Leitor, CamposCFeEntrega(), CFe.Entrega, versao());
 }
 
 void TCFeR::lerItens()
@@ -279,28 +270,12 @@ void TCFeR::lerTotal()
     cfe::TTotal &t = CFe.Total;
     t.vCFe = moeda(u"vCFe"_s);
     t.vCFeLei12741 = moeda(u"vCFeLei12741"_s);
-    if (grupo(2, u"ICMSTot"_s)) {
-        t.ICMSTot.vICMS = moeda(u"vICMS"_s);
-        t.ICMSTot.vProd = moeda(u"vProd"_s);
-        t.ICMSTot.vDesc = moeda(u"vDesc"_s);
-        t.ICMSTot.vPIS = moeda(u"vPIS"_s);
-        t.ICMSTot.vCOFINS = moeda(u"vCOFINS"_s);
-        t.ICMSTot.vPISST = moeda(u"vPISST"_s);
-        t.ICMSTot.vCOFINSST = moeda(u"vCOFINSST"_s);
-        t.ICMSTot.vOutro = moeda(u"vOutro"_s);
-    }
-    if (grupo(2, u"ISSQNtot"_s)) {
-        t.ISSQNtot.vBC = moeda(u"vBC"_s);
-        t.ISSQNtot.vISS = moeda(u"vISS"_s);
-        t.ISSQNtot.vPIS = moeda(u"vPIS"_s);
-        t.ISSQNtot.vCOFINS = moeda(u"vCOFINS"_s);
-        t.ISSQNtot.vPISST = moeda(u"vPISST"_s);
-        t.ISSQNtot.vCOFINSST = moeda(u"vCOFINSST"_s);
-    }
-    if (grupo(2, u"DescAcrEntr"_s)) {
-        t.DescAcrEntr.vDescSubtot = moeda(u"vDescSubtot"_s);
-        t.DescAcrEntr.vAcresSubtot = moeda(u"vAcresSubtot"_s);
-    }
+    if (grupo(2, u"ICMSTot"_s))
+        rCampos(Leitor, CamposCFeICMSTot(), t.ICMSTot, versao());
+    if (grupo(2, u"ISSQNtot"_s))
+        rCampos(Leitor, CamposCFeISSQNtot(), t.ISSQNtot, versao());
+    if (grupo(2, u"DescAcrEntr"_s))
+        rCampos(Leitor, CamposCFeDescAcrEntr(), t.DescAcrEntr, versao());
 }
 
 void TCFeR::lerPgto()
@@ -308,14 +283,8 @@ void TCFeR::lerPgto()
     if (!grupo(1, u"pgto"_s))
         return;
     CFe.Pagto.vTroco = moeda(u"vTroco"_s);
-    for (int i = 1; grupo(2, u"MP"_s, i); ++i) {
-        cfe::TMPCollectionItem &mp = *CFe.Pagto.New();
-        mp.cMP = codigo(StrToCodigoMP, texto(u"cMP"_s));
-        mp.vMP = moeda(u"vMP"_s);
-        mp.cAdmC = inteiro(u"cAdmC"_s);
-        if (versaoDesde("0.09"))
-            mp.cAut = texto(u"cAut"_s);
-    }
+    for (int i = 1; grupo(2, u"MP"_s, i); ++i)
+        rCampos(Leitor, CamposCFeMP(), *CFe.Pagto.New(), versao());
 }
 
 void TCFeR::lerInfAdic()

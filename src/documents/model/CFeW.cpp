@@ -2,12 +2,16 @@
 // information and signature. The items are in CFeWItem.cpp.
 #include "documents/model/CFeW.h"
 
+#include "documents/model/CFeCampos.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeCodigos.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
 #include <algorithm>
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -28,6 +32,11 @@ QString versaoTexto(const Currency &v)
 TCFeW::TCFeW(TCFe &cfe) : CFe(cfe)
 {
     Gerador.FIgnorarTagNivel = u"|?xml version|CFe xmlns|infCFe versao|obsCont|obsFisco|"_s;
+}
+
+double TCFeW::versao() const
+{
+    return CFe.infCFe.versaoDadosEnt.toDouble();
 }
 
 bool TCFeW::desde(const char *versao) const
@@ -149,12 +158,9 @@ void TCFeW::gerarEnderEmit()
 {
     const cfe::TenderEmit &e = CFe.Emit.EnderEmit;
     Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
-    Gerador.wCampo(tcStr, u"C06"_s, u"xLgr"_s, 2, 60, 0, e.xLgr, u"Logradouro"_s);
-    Gerador.wCampo(tcStr, u"C07"_s, u"nro"_s, 1, 60, 0, nroAjustado(e.nro), u"Número do Logradouro"_s);
-    Gerador.wCampo(tcStr, u"C08"_s, u"xCpl"_s, 1, 60, 0, e.xCpl, u"Complemento"_s);
-    Gerador.wCampo(tcStr, u"C09"_s, u"xBairro"_s, 2, 60, 0, e.xBairro, u"Bairro"_s);
-    Gerador.wCampo(tcStr, u"C10"_s, u"xMun"_s, 2, 60, 0, e.xMun, u"Nome do município"_s);
-    Gerador.wCampo(tcInt, u"C11"_s, u"CEP"_s, 8, 8, 0, e.CEP, u"CEP"_s);
+    cfe::TenderEmit escrito = e;
+    escrito.nro = nroAjustado(e.nro);
+    wCampos(Gerador, CamposCFeEnderEmit(), escrito, versao());
     Gerador.wGrupo(u"/enderEmit"_s);
 }
 
@@ -162,7 +168,7 @@ void TCFeW::gerarDest()
 {
     Gerador.wGrupo(u"dest"_s, u"E01"_s);
     Gerador.wCampoCNPJCPF(u"E02"_s, u"E03"_s, CFe.Dest.CNPJCPF, false, true);
-    Gerador.wCampo(tcStr, u"E04"_s, u"xNome"_s, 1, 60, 0, CFe.Dest.xNome, u"Razão social ou Nome"_s);
+    wCampos(Gerador, CamposCFeDest(), CFe.Dest, versao());
     Gerador.wGrupo(u"/dest"_s);
 }
 
@@ -172,14 +178,9 @@ void TCFeW::gerarEntrega()
     if (e.Vazia())
         return;
     Gerador.wGrupo(u"entrega"_s, u"G01"_s);
-    Gerador.wCampo(tcStr, u"G02"_s, u"xLgr"_s, 2, 60, 1, e.xLgr, u"Logradouro"_s);
-    Gerador.wCampo(tcStr, u"G03"_s, u"nro"_s, 1, 60, 1, nroAjustado(e.nro), u"Número do Logradouro"_s);
-    Gerador.wCampo(tcStr, u"G04"_s, u"xCpl"_s, 1, 60, 0, e.xCpl, u"Complemento"_s);
-    Gerador.wCampo(tcStr, u"G05"_s, u"xBairro"_s, 1, 60, 1, e.xBairro, u"Bairro"_s);
-    Gerador.wCampo(tcStr, u"G06"_s, u"xMun"_s, 2, 60, 1, e.xMun, u"Nome do município"_s);
-    Gerador.wCampo(tcStr, u"G07"_s, u"UF"_s, 2, 2, 1, e.UF, u"Sigla da UF"_s);
-    if (!UFValida(e.UF))
-        Gerador.wAlerta(u"G07"_s, u"UF"_s, u"Sigla da UF"_s, u"Conteúdo inválido"_s);
+    cfe::TEntrega escrita = e;
+    escrita.nro = nroAjustado(e.nro);
+    wCampos(Gerador, CamposCFeEntrega(), escrita, versao());
     Gerador.wGrupo(u"/entrega"_s);
 }
 
@@ -195,10 +196,7 @@ void TCFeW::gerarTotal()
     const cfe::TDescAcrEntr &d = t.DescAcrEntr;
     if (d.vDescSubtot > Currency() || d.vAcresSubtot > Currency()) {
         Gerador.wGrupo(u"DescAcrEntr"_s, u"W19"_s);
-        Gerador.wCampo(tcDe2, u"W20"_s, u"vDescSubtot"_s, 3, 15, 0, d.vDescSubtot,
-                       u"Valor de Desconto sobre Subtotal"_s);
-        Gerador.wCampo(tcDe2, u"W21"_s, u"vAcresSubtot"_s, 3, 15, 0, d.vAcresSubtot,
-                       u"Valor de Acréscimo sobre Subtotal"_s);
+        wCampos(Gerador, CamposCFeDescAcrEntr(), d, versao());
         Gerador.wGrupo(u"/DescAcrEntr"_s);
     }
     Gerador.wCampo(tcDe2, u"W22"_s, u"vCFeLei12741"_s, 3, 15, 1, t.vCFeLei12741,
@@ -213,14 +211,7 @@ void TCFeW::gerarICMSTot()
     if (std::none_of(std::begin(valores), std::end(valores), [](const Currency &v) { return v > Currency(); }))
         return;
     Gerador.wGrupo(u"ICMSTot"_s, u"W02"_s);
-    Gerador.wCampo(tcDe2, u"W03"_s, u"vICMS"_s, 3, 15, 1, t.vICMS, u"Valor do ICMS"_s);
-    Gerador.wCampo(tcDe2, u"W04"_s, u"vProd"_s, 3, 15, 1, t.vProd, u"Valor Total Bruto dos Produtos ou Serviços"_s);
-    Gerador.wCampo(tcDe2, u"W05"_s, u"vDesc"_s, 3, 15, 1, t.vDesc, u"Valor do desconto"_s);
-    Gerador.wCampo(tcDe2, u"W06"_s, u"vPIS"_s, 3, 15, 1, t.vPIS, u"Valor do PIS"_s);
-    Gerador.wCampo(tcDe2, u"W07"_s, u"vCOFINS"_s, 3, 15, 1, t.vCOFINS, u"Valor do COFINS"_s);
-    Gerador.wCampo(tcDe2, u"W08"_s, u"vPISST"_s, 3, 15, 1, t.vPISST, u"Valor do PIS ST"_s);
-    Gerador.wCampo(tcDe2, u"W09"_s, u"vCOFINSST"_s, 3, 15, 1, t.vCOFINSST, u"Valor do COFINS ST"_s);
-    Gerador.wCampo(tcDe2, u"W10"_s, u"vOutro"_s, 3, 15, 1, t.vOutro, u"Outras Despesas Acessórias"_s);
+    wCampos(Gerador, CamposCFeICMSTot(), t, versao());
     Gerador.wGrupo(u"/ICMSTot"_s);
 }
 
@@ -231,12 +222,7 @@ void TCFeW::gerarISSQNtot()
     if (std::none_of(std::begin(valores), std::end(valores), [](const Currency &v) { return v > Currency(); }))
         return;
     Gerador.wGrupo(u"ISSQNtot"_s, u"W12"_s);
-    Gerador.wCampo(tcDe2, u"W13"_s, u"vBC"_s, 3, 15, 1, t.vBC, u"Valor da BC do ICMS"_s);
-    Gerador.wCampo(tcDe2, u"W14"_s, u"vISS"_s, 3, 15, 1, t.vISS, u"Valor do Imposto sobre Serviço"_s);
-    Gerador.wCampo(tcDe2, u"W15"_s, u"vPIS"_s, 3, 15, 1, t.vPIS, u"Valor do PIS"_s);
-    Gerador.wCampo(tcDe2, u"W16"_s, u"vCOFINS"_s, 3, 15, 1, t.vCOFINS, u"Valor do COFINS"_s);
-    Gerador.wCampo(tcDe2, u"W17"_s, u"vPISST"_s, 3, 15, 1, t.vPISST, u"Valor do PIS ST"_s);
-    Gerador.wCampo(tcDe2, u"W18"_s, u"vCOFINSST"_s, 3, 15, 1, t.vCOFINSST, u"Valor do COFINS ST"_s);
+    wCampos(Gerador, CamposCFeISSQNtot(), t, versao());
     Gerador.wGrupo(u"/ISSQNtot"_s);
 }
 
@@ -246,14 +232,8 @@ void TCFeW::gerarPgto()
     if (CFe.Pagto.Count() > 10)
         Gerador.wAlerta(u"WA02"_s, u"MP"_s, u"Grupo de informações sobre Pagamento do CFe"_s, kMaximo + u"10"_s);
     for (int i = 0; i < CFe.Pagto.Count(); ++i) {
-        const cfe::TMPCollectionItem &mp = CFe.Pagto[i];
         Gerador.wGrupo(u"MP"_s, u"WA02"_s);
-        Gerador.wCampo(tcStr, u"WA03"_s, u"cMP"_s, 2, 2, 0, CodigoMPToStr(mp.cMP), u"Código do Meio de Pagamento"_s);
-        Gerador.wCampo(tcDe2, u"WA04"_s, u"vMP"_s, 3, 15, 1, mp.vMP, u"Valor do Meio de Pagamento"_s);
-        Gerador.wCampo(tcInt, u"WA05"_s, u"cAdmC"_s, 3, 3, 0, mp.cAdmC,
-                       u"Credenciadora de cartão de débito ou crédito"_s);
-        if (desde("0.09"))
-            Gerador.wCampo(tcStr, u"WA07"_s, u"cAut"_s, 1, 20, 0, mp.cAut, u"Número da Autorização"_s);
+        wCampos(Gerador, CamposCFeMP(), CFe.Pagto[i], versao());
         Gerador.wGrupo(u"/MP"_s);
     }
     if (completo())

@@ -3,8 +3,10 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -56,8 +58,8 @@ bool paisValido(const QString &codigo)
 const TCamposXML<TEmit> &CamposEmitNome()
 {
     static const TCamposXML<TEmit> campos = {
-        {tcStr, u"C03", u"xNome", 2, 60, 1, &TEmit::xNome, u"Razão social ou Nome"},
-        {tcStr, u"C04", u"xFant", 1, 60, 0, &TEmit::xFant, u"Nome fantasia"},
+        {tcStr, u"C03", u"xNome", 2, 60, 1, &TEmit::xNome, u"Razão social ou Nome", {.chaveIniAntiga = u"Razao"}},
+        {tcStr, u"C04", u"xFant", 1, 60, 0, &TEmit::xFant, u"Nome fantasia", {.chaveIniAntiga = u"Fantasia"}},
     };
     return campos;
 }
@@ -72,7 +74,7 @@ const TCamposXML<TEmit> &CamposEmitInscricoes()
         {tcStr, u"C20", u"CNAE", 7, 7, 0, &TEmit::CNAE, u"Classificação Nacional de Atividades Econômicas",
          {.se = [](const TEmit &e) { return !e.IM.isEmpty(); }}},
         {tcStr, u"C21", u"CRT", 1, 1, 1, &TEmit::CRT, CRTToStr, StrToCRT, u"Código de Regime Tributário",
-         {.desde = 2.0}},
+         {.desde = 2.0, .padraoIni = u"3"}},
     };
     return campos;
 }
@@ -80,17 +82,20 @@ const TCamposXML<TEmit> &CamposEmitInscricoes()
 const TCamposXML<TEndereco> &CamposEnderEmit()
 {
     static const TCamposXML<TEndereco> campos = {
-        {tcStr, u"C06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro"},
-        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro"},
-        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento"},
-        {tcStr, u"C09", u"xBairro", 2, 60, 1, &TEndereco::xBairro, u"Bairro"},
-        {tcInt, u"C10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município", {.valido = municipioValido}},
-        {tcStr, u"C11", u"xMun", 2, 60, 1, &TEndereco::xMun, u"Nome do município"},
+        {tcStr, u"C06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
+        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
+        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        {tcStr, u"C09", u"xBairro", 2, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
+        {tcInt, u"C10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
+         {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},
+        {tcStr, u"C11", u"xMun", 2, 60, 1, &TEndereco::xMun, u"Nome do município", {.chaveIniAntiga = u"Cidade"}},
         {tcStr, u"C12", u"UF", 2, 2, 1, &TEndereco::UF, u"Sigla da UF", {.valido = UFValida}},
         {tcInt, u"C13", u"CEP", 8, 8, 1, &TEndereco::CEP, u"CEP"},
-        {tcInt, u"C14", u"cPais", 4, 4, 0, &TEndereco::cPais, u"Código do País"},
-        {tcStr, u"C15", u"xPais", 1, 60, 0, &TEndereco::xPais, u"Nome do País"},
-        {tcStr, u"C16", u"fone", 6, 14, 0, &TEndereco::fone, u"Telefone", {.escrita = digitos}},
+        {tcInt, u"C14", u"cPais", 4, 4, 0, &TEndereco::cPais, u"Código do País",
+         {.chaveIniAntiga = u"PaisCod", .padraoIni = u"1058"}},
+        {tcStr, u"C15", u"xPais", 1, 60, 0, &TEndereco::xPais, u"Nome do País",
+         {.chaveIniAntiga = u"Pais", .padraoIni = u"BRASIL"}},
+        {tcStr, u"C16", u"fone", 6, 14, 0, &TEndereco::fone, u"Telefone", {.escrita = digitos, .chaveIni = u"Fone"}},
     };
     return campos;
 }
@@ -98,17 +103,20 @@ const TCamposXML<TEndereco> &CamposEnderEmit()
 const TCamposXML<TEndereco> &CamposEnderDest()
 {
     static const TCamposXML<TEndereco> campos = {
-        {tcStr, u"E06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro"},
-        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro"},
-        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento"},
-        {tcStr, u"E09", u"xBairro", 1, 60, 1, &TEndereco::xBairro, u"Bairro"},
-        {tcInt, u"E10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município", {.valido = municipioValido}},
-        {tcStr, u"E11", u"xMun", 2, 60, 1, &TEndereco::xMun, u"Nome do município"},
+        {tcStr, u"E06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
+        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
+        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        {tcStr, u"E09", u"xBairro", 1, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
+        {tcInt, u"E10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
+         {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},
+        {tcStr, u"E11", u"xMun", 2, 60, 1, &TEndereco::xMun, u"Nome do município", {.chaveIniAntiga = u"Cidade"}},
         {tcStr, u"E12", u"UF", 2, 2, 1, &TEndereco::UF, u"Sigla da UF", {.valido = UFValida}},
         {tcInt, u"E13", u"CEP", 8, 8, 0, &TEndereco::CEP, u"CEP"},
-        {tcInt, u"E14", u"cPais", 2, 4, 0, &TEndereco::cPais, u"Código do País", {.valido = paisValido}},
-        {tcStr, u"E15", u"xPais", 2, 60, 0, &TEndereco::xPais, u"Nome do País"},
-        {tcStr, u"E16", u"fone", 6, 14, 0, &TEndereco::fone, u"Telefone", {.escrita = digitos}},
+        {tcInt, u"E14", u"cPais", 2, 4, 0, &TEndereco::cPais, u"Código do País",
+         {.valido = paisValido, .chaveIniAntiga = u"PaisCod", .padraoIni = u"1058"}},
+        {tcStr, u"E15", u"xPais", 2, 60, 0, &TEndereco::xPais, u"Nome do País",
+         {.chaveIniAntiga = u"Pais", .padraoIni = u"BRASIL"}},
+        {tcStr, u"E16", u"fone", 6, 14, 0, &TEndereco::fone, u"Telefone", {.escrita = digitos, .chaveIni = u"Fone"}},
     };
     return campos;
 }
@@ -148,10 +156,12 @@ static TCamposXML<TLocal> camposLocal(QChar letra)
         {tcStr, id("08"), u"xMun", 2, 60, 1, &TLocal::xMun, u"Nome do município"},
         {tcStr, id("09"), u"UF", 2, 2, 1, &TLocal::UF, u"Sigla da UF", {.valido = UFValida}},
         {tcInt, id("10"), u"CEP", 8, 8, 0, &TLocal::CEP, u"CEP"},
-        {tcInt, id("11"), u"cPais", 2, 4, 0, &TLocal::cPais, u"Código do País", {.valido = paisValido}},
-        {tcStr, id("12"), u"xPais", 2, 60, 0, &TLocal::xPais, u"Nome do País"},
-        {tcStr, id("13"), u"fone", 6, 14, 0, &TLocal::fone, u"Telefone", {.escrita = digitos}},
-        {tcStr, id("14"), u"email", 1, 60, 0, &TLocal::Email, u"Endereço de E-mail"},
+        {tcInt, id("11"), u"cPais", 2, 4, 0, &TLocal::cPais, u"Código do País",
+         {.valido = paisValido, .chaveIniAntiga = u"PaisCod", .padraoIni = u"1058"}},
+        {tcStr, id("12"), u"xPais", 2, 60, 0, &TLocal::xPais, u"Nome do País",
+         {.chaveIniAntiga = u"Pais", .padraoIni = u"BRASIL"}},
+        {tcStr, id("13"), u"fone", 6, 14, 0, &TLocal::fone, u"Telefone", {.escrita = digitos, .chaveIni = u"Fone"}},
+        {tcStr, id("14"), u"email", 1, 60, 0, &TLocal::Email, u"Endereço de E-mail", {.chaveIni = u"Email"}},
         // ISENTO is required as written; a number is optional and written as digits.
         {tcStr, id("15"), u"IE", 0, 14, 1, &TLocal::IE, u"Inscrição Estadual", {.se = isento}},
         {tcStr, id("15"), u"IE", 2, 14, 0, &TLocal::IE, u"Inscrição Estadual",
@@ -170,34 +180,36 @@ const TCamposXML<TICMSTot> &CamposICMSTot()
 {
     using T = TICMSTot;
     static const TCamposXML<T> campos = {
-        {tcDe2, u"W03", u"vBC", 1, 15, 1, &T::vBC},
-        {tcDe2, u"W04", u"vICMS", 1, 15, 1, &T::vICMS},
+        {tcDe2, u"W03", u"vBC", 1, 15, 1, &T::vBC, {}, {.chaveIniAntiga = u"BaseICMS"}},
+        {tcDe2, u"W04", u"vICMS", 1, 15, 1, &T::vICMS, {}, {.chaveIniAntiga = u"ValorICMS"}},
         {tcDe2, u"W04a", u"vICMSDeson", 1, 15, 1, &T::vICMSDeson, {}, {.desde = v310}},
         {tcDe2, u"W04c", u"vFCPUFDest", 1, 15, 0, &T::vFCPUFDest, {}, {.desde = v310}},
         {tcDe2, u"W04e", u"vICMSUFDest", 1, 15, 0, &T::vICMSUFDest, {}, {.desde = v310}},
         {tcDe2, u"W04g", u"vICMSUFRemet", 1, 15, 0, &T::vICMSUFRemet, {}, {.desde = v310}},
-        {tcDe2, u"W04h", u"vFCP", 1, 15, 1, &T::vFCP, {}, {.desde = v400}},
-        {tcDe2, u"W05", u"vBCST", 1, 15, 1, &T::vBCST},
-        {tcDe2, u"W06", u"vST", 1, 15, 1, &T::vST},
-        {tcDe2, u"W06a", u"vFCPST", 1, 15, 1, &T::vFCPST, {}, {.desde = v400}},
-        {tcDe2, u"W06b", u"vFCPSTRet", 1, 15, 1, &T::vFCPSTRet, {}, {.desde = v400}},
+        {tcDe2, u"W04h", u"vFCP", 1, 15, 1, &T::vFCP, {}, {.desde = v400, .chaveIniAntiga = u"ValorFCP"}},
+        {tcDe2, u"W05", u"vBCST", 1, 15, 1, &T::vBCST, {}, {.chaveIniAntiga = u"BaseICMSSubstituicao"}},
+        {tcDe2, u"W06", u"vST", 1, 15, 1, &T::vST, {}, {.chaveIniAntiga = u"ValorICMSSubstituicao"}},
+        {tcDe2, u"W06a", u"vFCPST", 1, 15, 1, &T::vFCPST, {}, {.desde = v400, .chaveIniAntiga = u"ValorFCPST"}},
+        {tcDe2, u"W06b", u"vFCPSTRet", 1, 15, 1, &T::vFCPSTRet, {},
+         {.desde = v400, .chaveIniAntiga = u"ValorFCPSTRet"}},
         {tcDe2, u"W06b1", u"qBCMono", 1, 15, 0, &T::qBCMono, {}, {.desde = v400}},
         {tcDe2, u"W06c", u"vICMSMono", 1, 15, 0, &T::vICMSMono, {}, {.desde = v400}},
         {tcDe2, u"W06c1", u"qBCMonoReten", 1, 15, 0, &T::qBCMonoReten, {}, {.desde = v400}},
         {tcDe2, u"W06d", u"vICMSMonoReten", 1, 15, 0, &T::vICMSMonoReten, {}, {.desde = v400}},
         {tcDe2, u"W06d1", u"qBCMonoRet", 1, 15, 0, &T::qBCMonoRet, {}, {.desde = v400}},
         {tcDe2, u"W06e", u"vICMSMonoRet", 1, 15, 0, &T::vICMSMonoRet, {}, {.desde = v400}},
-        {tcDe2, u"W07", u"vProd", 1, 15, 1, &T::vProd},
-        {tcDe2, u"W08", u"vFrete", 1, 15, 1, &T::vFrete},
-        {tcDe2, u"W09", u"vSeg", 1, 15, 1, &T::vSeg},
-        {tcDe2, u"W10", u"vDesc", 1, 15, 1, &T::vDesc},
-        {tcDe2, u"W11", u"vII", 1, 15, 1, &T::vII},
-        {tcDe2, u"W12", u"vIPI", 1, 15, 1, &T::vIPI},
-        {tcDe2, u"W12a", u"vIPIDevol", 1, 15, 1, &T::vIPIDevol, {}, {.desde = v400}},
-        {tcDe2, u"W13", u"vPIS", 1, 15, 1, &T::vPIS},
-        {tcDe2, u"W14", u"vCOFINS", 1, 15, 1, &T::vCOFINS},
-        {tcDe2, u"W15", u"vOutro", 1, 15, 1, &T::vOutro},
-        {tcDe2, u"W16", u"vNF", 1, 15, 1, &T::vNF},
+        {tcDe2, u"W07", u"vProd", 1, 15, 1, &T::vProd, {}, {.chaveIniAntiga = u"ValorProduto"}},
+        {tcDe2, u"W08", u"vFrete", 1, 15, 1, &T::vFrete, {}, {.chaveIniAntiga = u"ValorFrete"}},
+        {tcDe2, u"W09", u"vSeg", 1, 15, 1, &T::vSeg, {}, {.chaveIniAntiga = u"ValorSeguro"}},
+        {tcDe2, u"W10", u"vDesc", 1, 15, 1, &T::vDesc, {}, {.chaveIniAntiga = u"ValorDesconto"}},
+        {tcDe2, u"W11", u"vII", 1, 15, 1, &T::vII, {}, {.chaveIniAntiga = u"ValorII"}},
+        {tcDe2, u"W12", u"vIPI", 1, 15, 1, &T::vIPI, {}, {.chaveIniAntiga = u"ValorIPI"}},
+        {tcDe2, u"W12a", u"vIPIDevol", 1, 15, 1, &T::vIPIDevol, {},
+         {.desde = v400, .chaveIniAntiga = u"ValorIPIDevol"}},
+        {tcDe2, u"W13", u"vPIS", 1, 15, 1, &T::vPIS, {}, {.chaveIniAntiga = u"ValorPIS"}},
+        {tcDe2, u"W14", u"vCOFINS", 1, 15, 1, &T::vCOFINS, {}, {.chaveIniAntiga = u"ValorCOFINS"}},
+        {tcDe2, u"W15", u"vOutro", 1, 15, 1, &T::vOutro, {}, {.chaveIniAntiga = u"ValorOutrasDespesas"}},
+        {tcDe2, u"W16", u"vNF", 1, 15, 1, &T::vNF, {}, {.chaveIniAntiga = u"ValorNota"}},
         {tcDe2, u"W16a", u"vTotTrib", 1, 15, 0, &T::vTotTrib},
     };
     return campos;
@@ -207,11 +219,11 @@ const TCamposXML<TISSQNtot> &CamposISSQNtot()
 {
     using T = TISSQNtot;
     static const TCamposXML<T> campos = {
-        {tcDe2, u"W18", u"vServ", 1, 15, 0, &T::vServ},
-        {tcDe2, u"W19", u"vBC", 1, 15, 0, &T::vBC},
-        {tcDe2, u"W20", u"vISS", 1, 15, 0, &T::vISS},
-        {tcDe2, u"W21", u"vPIS", 1, 15, 0, &T::vPIS},
-        {tcDe2, u"W22", u"vCOFINS", 1, 15, 0, &T::vCOFINS},
+        {tcDe2, u"W18", u"vServ", 1, 15, 0, &T::vServ, {}, {.chaveIniAntiga = u"ValorServicos"}},
+        {tcDe2, u"W19", u"vBC", 1, 15, 0, &T::vBC, {}, {.chaveIniAntiga = u"ValorBaseISS"}},
+        {tcDe2, u"W20", u"vISS", 1, 15, 0, &T::vISS, {}, {.chaveIniAntiga = u"ValorISSQN"}},
+        {tcDe2, u"W21", u"vPIS", 1, 15, 0, &T::vPIS, {}, {.chaveIniAntiga = u"ValorPISISS"}},
+        {tcDe2, u"W22", u"vCOFINS", 1, 15, 0, &T::vCOFINS, {}, {.chaveIniAntiga = u"ValorCONFINSISS"}},
         {tcDat, u"W22a", u"dCompet", 10, 10, 1, &T::dCompet, {}, {.desde = v310}},
         {tcDe2, u"W22b", u"vDeducao", 1, 15, 0, &T::vDeducao, {}, {.desde = v310}},
         {tcDe2, u"W22c", u"vOutro", 1, 15, 0, &T::vOutro, {}, {.desde = v310}},
@@ -241,10 +253,10 @@ const TCamposXML<TTransporta> &CamposTransporta()
 {
     using T = TTransporta;
     static const TCamposXML<T> campos = {
-        {tcStr, u"X06", u"xNome", 1, 60, 0, &T::xNome},
+        {tcStr, u"X06", u"xNome", 1, 60, 0, &T::xNome, {}, {.chaveIniAntiga = u"NomeRazao"}},
         {tcStr, u"X07", u"IE", 2, 14, 0, &T::IE, {}, {.escrita = inscricaoTransportador}},
-        {tcStr, u"X08", u"xEnder", 1, 60, 0, &T::xEnder},
-        {tcStr, u"X09", u"xMun", 1, 60, 0, &T::xMun},
+        {tcStr, u"X08", u"xEnder", 1, 60, 0, &T::xEnder, {}, {.chaveIniAntiga = u"Endereco"}},
+        {tcStr, u"X09", u"xMun", 1, 60, 0, &T::xMun, {}, {.chaveIniAntiga = u"Cidade"}},
         {tcStr, u"X10", u"UF", 1, 2, 0, &T::UF, {},
          {.se = [](const T &t) { return !t.UF.trimmed().isEmpty(); }, .valido = UFValida,
           .descricaoInvalido = u"Sigla da UF"}},
@@ -256,10 +268,10 @@ const TCamposXML<TretTransp> &CamposRetTransp()
 {
     using T = TretTransp;
     static const TCamposXML<T> campos = {
-        {tcDe2, u"X12", u"vServ", 1, 15, 1, &T::vServ},
-        {tcDe2, u"X13", u"vBCRet", 1, 15, 1, &T::vBCRet},
-        {tcDe2, u"X14", u"pICMSRet", 1, 5, 1, &T::pICMSRet},
-        {tcDe2, u"X15", u"vICMSRet", 1, 15, 1, &T::vICMSRet},
+        {tcDe2, u"X12", u"vServ", 1, 15, 1, &T::vServ, {}, {.chaveIniAntiga = u"ValorServico"}},
+        {tcDe2, u"X13", u"vBCRet", 1, 15, 1, &T::vBCRet, {}, {.chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"X14", u"pICMSRet", 1, 5, 1, &T::pICMSRet, {}, {.chaveIniAntiga = u"Aliquota"}},
+        {tcDe2, u"X15", u"vICMSRet", 1, 15, 1, &T::vICMSRet, {}, {.chaveIniAntiga = u"Valor"}},
         {tcEsp, u"X16", u"CFOP", 4, 4, 1, &T::CFOP, {}, {.escrita = digitos}},
     };
     return campos;
@@ -269,8 +281,9 @@ const TCamposXML<TveicTransp> &CamposVeicTransp()
 {
     using T = TveicTransp;
     static const TCamposXML<T> campos = {
-        {tcStr, u"X19", u"placa", 6, 7, 1, &T::placa},
-        {tcStr, u"X20", u"UF", 2, 2, 0, &T::UF, {}, {.valido = ufVaziaOuValida, .descricaoInvalido = u"Sigla da UF"}},
+        {tcStr, u"X19", u"placa", 6, 7, 1, &T::placa, {}, {.chaveIni = u"Placa"}},
+        {tcStr, u"X20", u"UF", 2, 2, 0, &T::UF, {},
+         {.valido = ufVaziaOuValida, .descricaoInvalido = u"Sigla da UF", .chaveIni = u"UFPlaca"}},
         {tcStr, u"X21", u"RNTC", 1, 20, 0, &T::RNTC},
     };
     return campos;
@@ -306,11 +319,11 @@ const TCamposXML<TDupCollectionItem> &CamposDup()
     using T = TDupCollectionItem;
     // Number and due date became required with layout 4.00.
     static const TCamposXML<T> campos = {
-        {tcStr, u"Y08", u"nDup", 1, 60, 0, &T::nDup, {}, {.ate = v400}},
+        {tcStr, u"Y08", u"nDup", 1, 60, 0, &T::nDup, {}, {.ate = v400, .chaveIniAntiga = u"Numero"}},
         {tcStr, u"Y08", u"nDup", 1, 60, 1, &T::nDup, {}, {.desde = v400}},
-        {tcDat, u"Y09", u"dVenc", 10, 10, 0, &T::dVenc, {}, {.ate = v400}},
+        {tcDat, u"Y09", u"dVenc", 10, 10, 0, &T::dVenc, {}, {.ate = v400, .chaveIniAntiga = u"DataVencimento"}},
         {tcDat, u"Y09", u"dVenc", 10, 10, 1, &T::dVenc, {}, {.desde = v400}},
-        {tcDe2, u"Y10", u"vDup", 1, 15, 1, &T::vDup},
+        {tcDe2, u"Y10", u"vDup", 1, 15, 1, &T::vDup, {}, {.chaveIniAntiga = u"Valor"}},
     };
     return campos;
 }
@@ -357,8 +370,8 @@ const TCamposXML<TinfIntermed> &CamposInfIntermed()
 const TCamposXML<TInfAdic> &CamposInfAdic()
 {
     static const TCamposXML<TInfAdic> campos = {
-        {tcStr, u"Z02", u"infAdFisco", 1, 2000, 0, &TInfAdic::infAdFisco},
-        {tcStr, u"Z03", u"infCpl", 1, 5000, 0, &TInfAdic::infCpl},
+        {tcStr, u"Z02", u"infAdFisco", 1, 2000, 0, &TInfAdic::infAdFisco, {}, {.chaveIniAntiga = u"Fisco"}},
+        {tcStr, u"Z03", u"infCpl", 1, 5000, 0, &TInfAdic::infCpl, {}, {.chaveIniAntiga = u"Complemento"}},
     };
     return campos;
 }
@@ -369,7 +382,8 @@ const TCamposXML<TExporta> &CamposExporta()
     // Layout 3.10 renamed the place of shipment and added the place of clearance.
     const char16_t *uf = u"Sigla da UF onde ocorrerá o embarque dos produtos";
     static const TCamposXML<T> campos = {
-        {tcStr, u"ZA02", u"UFEmbarq", 2, 2, 1, &T::UFembarq, uf, {.ate = v310, .valido = UFValida}},
+        {tcStr, u"ZA02", u"UFEmbarq", 2, 2, 1, &T::UFembarq, uf,
+         {.ate = v310, .valido = UFValida, .chaveIni = u"UFembarq"}},
         {tcStr, u"ZA03", u"xLocEmbarq", 1, 60, 1, &T::xLocEmbarq, {}, {.ate = v310}},
         {tcStr, u"ZA02", u"UFSaidaPais", 2, 2, 1, &T::UFSaidaPais, uf, {.desde = v310, .valido = UFValida}},
         {tcStr, u"ZA03", u"xLocExporta", 1, 60, 1, &T::xLocExporta, {}, {.desde = v310}},

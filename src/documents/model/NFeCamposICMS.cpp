@@ -5,7 +5,7 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 
 #include <functional>
 #include <map>
@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -102,36 +104,43 @@ const TCamposXML<TICMS> &CamposICMSSN(TpcnCSOSNIcms csosn, const TEscritaICMS &e
 const TCamposXML<TICMS> &CamposICMS()
 {
     static const TCamposXML<T> campos = {
-        {tcStr, u"N11", u"orig", 1, 1, 1, &T::orig, OrigemMercadoriaToStr, StrToOrigemMercadoria},
-        {tcStr, u"N12", u"CST", 2, 2, 1, &T::CST, CSTIcmsToStr, StrToCSTIcms},
+        {tcStr, u"N11", u"orig", 1, 1, 1, &T::orig, OrigemMercadoriaToStr, StrToOrigemMercadoria, {},
+         {.chaveIniAntiga = u"Origem", .padraoIni = u"0"}},
+        {tcStr, u"N12", u"CST", 2, 2, 1, &T::CST, CSTIcmsToStr, StrToCSTIcms, {}, {.padraoIni = u"00"}},
         {tcStr, u"N12a", u"CSOSN", 3, 3, 1, &T::CSOSN, CSOSNIcmsToStr, csosnLido},
         // The regime's own ICMS.
-        {tcStr, u"N13", u"modBC", 1, 1, 1, &T::modBC, DeterminacaoBaseIcmsToStr, StrToDeterminacaoBaseIcms},
-        {tcDe2, u"N14", u"pRedBC", 1, 5, 1, &T::pRedBC, {}, {.formato = kAliquota}},
+        {tcStr, u"N13", u"modBC", 1, 1, 1, &T::modBC, DeterminacaoBaseIcmsToStr, StrToDeterminacaoBaseIcms, {},
+         {.chaveIniAntiga = u"Modalidade", .padraoIni = u"0"}},
+        {tcDe2, u"N14", u"pRedBC", 1, 5, 1, &T::pRedBC, {},
+         {.formato = kAliquota, .chaveIniAntiga = u"PercentualReducao"}},
         {tcStr, u"N14a", u"cBenefRBC", 8, 10, 0, &T::cBenefRBC},
-        {tcDe2, u"N15", u"vBC", 1, 15, 1, &T::vBC},
-        {tcDe2, u"N16", u"pICMS", 1, 5, 1, &T::pICMS, {}, {.formato = kAliquota}},
+        {tcDe2, u"N15", u"vBC", 1, 15, 1, &T::vBC, {}, {.chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"N16", u"pICMS", 1, 5, 1, &T::pICMS, {}, {.formato = kAliquota, .chaveIniAntiga = u"Aliquota"}},
         {tcDe2, u"N16a", u"vICMSOp", 1, 15, 1, &T::vICMSOp},
         {tcDe2, u"N16b", u"pDif", 1, 5, 1, &T::pDif, {}, {.formato = kAliquota}},
         {tcDe2, u"N16c", u"vICMSDif", 1, 15, 1, &T::vICMSDif},
-        {tcDe2, u"N17", u"vICMS", 1, 15, 1, &T::vICMS},
+        {tcDe2, u"N17", u"vICMS", 1, 15, 1, &T::vICMS, {}, {.chaveIniAntiga = u"Valor"}},
         // The poverty fund on the own ICMS and on the deferral.
-        {tcDe2, u"N17a", u"vBCFCP", 1, 15, 1, &T::vBCFCP},
-        {tcDe2, u"N17b", u"pFCP", 1, 5, 1, &T::pFCP, {}, {.formato = kAliquota}},
-        {tcDe2, u"N17c", u"vFCP", 1, 15, 1, &T::vFCP},
+        {tcDe2, u"N17a", u"vBCFCP", 1, 15, 1, &T::vBCFCP, {}, {.chaveIniAntiga = u"ValorBaseFCP"}},
+        {tcDe2, u"N17b", u"pFCP", 1, 5, 1, &T::pFCP, {}, {.formato = kAliquota, .chaveIniAntiga = u"PercentualFCP"}},
+        {tcDe2, u"N17c", u"vFCP", 1, 15, 1, &T::vFCP, {}, {.chaveIniAntiga = u"ValorFCP"}},
         {tcDe2, u"N17d", u"pFCPDif", 1, 5, 1, &T::pFCPDif, {}, {.formato = kAliquota}},
         {tcDe2, u"N17e", u"vFCPDif", 1, 15, 1, &T::vFCPDif},
         {tcDe2, u"N17f", u"vFCPEfet", 1, 15, 0, &T::vFCPEfet},
         // Tax substitution and its fund.
-        {tcStr, u"N18", u"modBCST", 1, 1, 1, &T::modBCST, DeterminacaoBaseIcmsSTToStr, StrToDeterminacaoBaseIcmsST},
-        {tcDe2, u"N19", u"pMVAST", 1, 5, 0, &T::pMVAST, {}, {.formato = kAliquota}},
-        {tcDe2, u"N20", u"pRedBCST", 1, 5, 0, &T::pRedBCST, {}, {.formato = kAliquota}},
-        {tcDe2, u"N21", u"vBCST", 1, 15, 1, &T::vBCST},
-        {tcDe2, u"N22", u"pICMSST", 1, 5, 1, &T::pICMSST, {}, {.formato = kAliquota}},
-        {tcDe2, u"N23", u"vICMSST", 1, 15, 1, &T::vICMSST},
-        {tcDe2, u"N23a", u"vBCFCPST", 1, 15, 1, &T::vBCFCPST},
-        {tcDe2, u"N23b", u"pFCPST", 1, 5, 1, &T::pFCPST, {}, {.formato = kAliquota}},
-        {tcDe2, u"N23d", u"vFCPST", 1, 15, 1, &T::vFCPST},
+        {tcStr, u"N18", u"modBCST", 1, 1, 1, &T::modBCST, DeterminacaoBaseIcmsSTToStr, StrToDeterminacaoBaseIcmsST, {},
+         {.chaveIniAntiga = u"ModalidadeST", .padraoIni = u"0"}},
+        {tcDe2, u"N19", u"pMVAST", 1, 5, 0, &T::pMVAST, {},
+         {.formato = kAliquota, .chaveIniAntiga = u"PercentualMargemST"}},
+        {tcDe2, u"N20", u"pRedBCST", 1, 5, 0, &T::pRedBCST, {},
+         {.formato = kAliquota, .chaveIniAntiga = u"PercentualReducaoST"}},
+        {tcDe2, u"N21", u"vBCST", 1, 15, 1, &T::vBCST, {}, {.chaveIniAntiga = u"ValorBaseST"}},
+        {tcDe2, u"N22", u"pICMSST", 1, 5, 1, &T::pICMSST, {}, {.formato = kAliquota, .chaveIniAntiga = u"AliquotaST"}},
+        {tcDe2, u"N23", u"vICMSST", 1, 15, 1, &T::vICMSST, {}, {.chaveIniAntiga = u"ValorST"}},
+        {tcDe2, u"N23a", u"vBCFCPST", 1, 15, 1, &T::vBCFCPST, {}, {.chaveIniAntiga = u"ValorBaseFCPST"}},
+        {tcDe2, u"N23b", u"pFCPST", 1, 5, 1, &T::pFCPST, {},
+         {.formato = kAliquota, .chaveIniAntiga = u"PercentualFCPST"}},
+        {tcDe2, u"N23d", u"vFCPST", 1, 15, 1, &T::vFCPST, {}, {.chaveIniAntiga = u"ValorFCPST"}},
         // Sharing between states.
         {tcStr, u"N24", u"UFST", 2, 2, 1, &T::UFST},
         {tcDe2, u"N25", u"pBCOp", 1, 5, 1, &T::pBCOp, {}, {.formato = kAliquota}},
@@ -140,18 +149,20 @@ const TCamposXML<TICMS> &CamposICMS()
         {tcDe2, u"N26a", u"pST", 1, 5, 1, &T::pST, {}, {.formato = kAliquota}},
         {tcDe2, u"N26b", u"vICMSSubstituto", 1, 15, 1, &T::vICMSSubstituto},
         {tcDe2, u"N27", u"vICMSSTRet", 1, 15, 1, &T::vICMSSTRet},
-        {tcDe2, u"N27a", u"vBCFCPSTRet", 1, 15, 1, &T::vBCFCPSTRet},
-        {tcDe2, u"N27b", u"pFCPSTRet", 1, 5, 1, &T::pFCPSTRet, {}, {.formato = kAliquota}},
-        {tcDe2, u"N27d", u"vFCPSTRet", 1, 15, 1, &T::vFCPSTRet},
+        {tcDe2, u"N27a", u"vBCFCPSTRet", 1, 15, 1, &T::vBCFCPSTRet, {}, {.chaveIniAntiga = u"ValorBaseFCPSTRes"}},
+        {tcDe2, u"N27b", u"pFCPSTRet", 1, 5, 1, &T::pFCPSTRet, {},
+         {.formato = kAliquota, .chaveIniAntiga = u"PercentualFCPSTRet"}},
+        {tcDe2, u"N27d", u"vFCPSTRet", 1, 15, 1, &T::vFCPSTRet, {}, {.chaveIniAntiga = u"ValorFCPSTRet"}},
         {tcDe2, u"N31", u"vBCSTDest", 1, 15, 1, &T::vBCSTDest},
         {tcDe2, u"N32", u"vICMSSTDest", 1, 15, 1, &T::vICMSSTDest},
         // Exemptions.
         {tcDe2, u"N27a", u"vICMSDeson", 1, 15, 1, &T::vICMSDeson},
-        {tcStr, u"N28", u"motDesICMS", 1, 2, 1, &T::motDesICMS, MotivoDesoneracaoICMSToStr, StrToMotivoDesoneracaoICMS},
+        {tcStr, u"N28", u"motDesICMS", 1, 2, 1, &T::motDesICMS, MotivoDesoneracaoICMSToStr, StrToMotivoDesoneracaoICMS, {},
+         {.padraoIni = u"0"}},
         {tcStr, u"N28b", u"indDeduzDeson", 1, 1, 0, &T::indDeduzDeson, IndicadorExToStr, StrToIndicadorEx},
         {tcDe2, u"N33a", u"vICMSSTDeson", 1, 15, 1, &T::vICMSSTDeson},
         {tcStr, u"N33b", u"motDesICMSST", 1, 2, 1, &T::motDesICMSST, MotivoDesoneracaoICMSToStr,
-         StrToMotivoDesoneracaoICMS},
+         StrToMotivoDesoneracaoICMS, {}, {.padraoIni = u"0"}},
         // Simples Nacional credit.
         {tcDe2, u"N29", u"pCredSN", 1, 5, 1, &T::pCredSN, {}, {.formato = kAliquota}},
         {tcDe2, u"N30", u"vCredICMSSN", 1, 15, 1, &T::vCredICMSSN},
@@ -170,7 +181,7 @@ const TCamposXML<TICMS> &CamposICMS()
         {tcDe2, u"N17", u"pRedAdRem", 1, 5, 1, &T::pRedAdRem},
         // Read only with a reduction (the reader's code): without one the default reason stays.
         {tcStr, u"N33b", u"motRedAdRem", 1, 1, 1, &T::motRedAdRem, MotRedAdRemToStr, StrToMotRedAdRem, {},
-         {.somenteEscrita = true}},
+         {.somenteEscrita = true, .padraoIni = u"0"}},
         {tcDe2, u"N17", u"vICMSMonoOp", 1, 15, 0, &T::vICMSMonoOp},
         {tcDe2, u"N17", u"vICMSMonoDif", 1, 15, 0, &T::vICMSMonoDif},
         {tcDe4, u"N15", u"qBCMonoRet", 1, 15, 1, &T::qBCMonoRet},

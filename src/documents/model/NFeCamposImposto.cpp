@@ -3,6 +3,7 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -30,11 +31,11 @@ const TCamposXML<TIPI> &CamposIPI()
 {
     using T = TIPI;
     static const TCamposXML<T> campos = {
-        {tcStr, u"O02", u"clEnq", 1, 5, 0, &T::clEnq, {}, {.ate = v400}},
-        {tcStr, u"O03", u"CNPJProd", 14, 14, 0, &T::CNPJProd},
-        {tcStr, u"O04", u"cSelo", 1, 60, 0, &T::cSelo},
-        {tcInt, u"O05", u"qSelo", 1, 12, 0, &T::qSelo},
-        {tcStr, u"O06", u"cEnq", 3, 3, 1, &T::cEnq},
+        {tcStr, u"O02", u"clEnq", 1, 5, 0, &T::clEnq, {}, {.ate = v400, .chaveIniAntiga = u"ClasseEnquadramento"}},
+        {tcStr, u"O03", u"CNPJProd", 14, 14, 0, &T::CNPJProd, {}, {.chaveIniAntiga = u"CNPJProdutor"}},
+        {tcStr, u"O04", u"cSelo", 1, 60, 0, &T::cSelo, {}, {.chaveIniAntiga = u"CodigoSeloIPI"}},
+        {tcInt, u"O05", u"qSelo", 1, 12, 0, &T::qSelo, {}, {.chaveIniAntiga = u"QuantidadeSelos"}},
+        {tcStr, u"O06", u"cEnq", 3, 3, 1, &T::cEnq, {}, {.chaveIniAntiga = u"CodigoEnquadramento"}},
     };
     return campos;
 }
@@ -44,12 +45,15 @@ const TCamposXML<TIPI> &CamposIPITrib()
     using T = TIPI;
     static const TCamposXML<T> campos = {
         {tcStr, u"O09", u"CST", 2, 2, 1, &T::CST, CSTIpiToStr, StrToCSTIpi},
-        {tcDe4, u"O11", u"qUnid", 1, 16, 1, &T::qUnid, {}, {.se = [](const T &i) { return i.vUnid + i.qUnid > 0; }}},
-        {tcDe4, u"O12", u"vUnid", 1, 15, 1, &T::vUnid, {}, {.se = [](const T &i) { return i.vUnid + i.qUnid > 0; }}},
-        {tcDe2, u"O10", u"vBC", 1, 15, 1, &T::vBC, {}, {.se = [](const T &i) { return !(i.vUnid + i.qUnid > 0); }}},
+        {tcDe4, u"O11", u"qUnid", 1, 16, 1, &T::qUnid, {},
+         {.se = [](const T &i) { return i.vUnid + i.qUnid > 0; }, .chaveIniAntiga = u"Quantidade"}},
+        {tcDe4, u"O12", u"vUnid", 1, 15, 1, &T::vUnid, {},
+         {.se = [](const T &i) { return i.vUnid + i.qUnid > 0; }, .chaveIniAntiga = u"ValorUnidade"}},
+        {tcDe2, u"O10", u"vBC", 1, 15, 1, &T::vBC, {},
+         {.se = [](const T &i) { return !(i.vUnid + i.qUnid > 0); }, .chaveIniAntiga = u"ValorBase"}},
         {tcDe2, u"O13", u"pIPI", 1, 5, 1, &T::pIPI, {},
-         {.se = [](const T &i) { return !(i.vUnid + i.qUnid > 0); }, .formato = kAliquota}},
-        {tcDe2, u"O14", u"vIPI", 1, 15, 1, &T::vIPI},
+         {.se = [](const T &i) { return !(i.vUnid + i.qUnid > 0); }, .formato = kAliquota, .chaveIniAntiga = u"Aliquota"}},
+        {tcDe2, u"O14", u"vIPI", 1, 15, 1, &T::vIPI, {}, {.chaveIniAntiga = u"Valor"}},
     };
     return campos;
 }
@@ -64,10 +68,10 @@ const TCamposXML<TII> &CamposII()
 {
     using T = TII;
     static const TCamposXML<T> campos = {
-        {tcDe2, u"P02", u"vBC", 1, 15, 1, &T::vBc},
-        {tcDe2, u"P03", u"vDespAdu", 1, 15, 1, &T::vDespAdu},
-        {tcDe2, u"P04", u"vII", 1, 15, 1, &T::vII},
-        {tcDe2, u"P04", u"vIOF", 1, 15, 1, &T::vIOF},
+        {tcDe2, u"P02", u"vBC", 1, 15, 1, &T::vBc, {}, {.chaveIni = u"vBc", .chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"P03", u"vDespAdu", 1, 15, 1, &T::vDespAdu, {}, {.chaveIniAntiga = u"ValorDespAduaneiras"}},
+        {tcDe2, u"P04", u"vII", 1, 15, 1, &T::vII, {}, {.chaveIniAntiga = u"ValorII"}},
+        {tcDe2, u"P04", u"vIOF", 1, 15, 1, &T::vIOF, {}, {.chaveIniAntiga = u"ValorIOF"}},
     };
     return campos;
 }
@@ -77,11 +81,11 @@ const TCamposXML<TPIS> &CamposPIS()
     using T = TPIS;
     static const TCamposXML<T> campos = {
         {tcStr, u"Q06", u"CST", 2, 2, 1, &T::CST, CSTPisToStr, StrToCSTPis},
-        {tcDe2, u"Q07", u"vBC", 1, 15, 1, &T::vBC},
-        {tcDe2, u"Q08", u"pPIS", 1, 5, 1, &T::pPIS, {}, {.formato = kAliquota}},
-        {tcDe4, u"Q10", u"qBCProd", 1, 16, 1, &T::qBCProd},
-        {tcDe4, u"Q11", u"vAliqProd", 1, 15, 1, &T::vAliqProd},
-        {tcDe2, u"Q09", u"vPIS", 1, 15, 1, &T::vPIS},
+        {tcDe2, u"Q07", u"vBC", 1, 15, 1, &T::vBC, {}, {.chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"Q08", u"pPIS", 1, 5, 1, &T::pPIS, {}, {.formato = kAliquota, .chaveIniAntiga = u"Aliquota"}},
+        {tcDe4, u"Q10", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.chaveIniAntiga = u"Quantidade"}},
+        {tcDe4, u"Q11", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {}, {.chaveIniAntiga = u"ValorAliquota"}},
+        {tcDe2, u"Q09", u"vPIS", 1, 15, 1, &T::vPIS, {}, {.chaveIniAntiga = u"Valor"}},
     };
     return campos;
 }
@@ -108,11 +112,11 @@ const TCamposXML<TCOFINS> &CamposCOFINS()
     using T = TCOFINS;
     static const TCamposXML<T> campos = {
         {tcStr, u"S06", u"CST", 2, 2, 1, &T::CST, CSTCofinsToStr, StrToCSTCofins},
-        {tcDe2, u"S07", u"vBC", 1, 15, 1, &T::vBC},
-        {tcDe2, u"S08", u"pCOFINS", 1, 5, 1, &T::pCOFINS, {}, {.formato = kAliquota}},
-        {tcDe4, u"S09", u"qBCProd", 1, 16, 1, &T::qBCProd},
-        {tcDe4, u"S10", u"vAliqProd", 1, 15, 1, &T::vAliqProd},
-        {tcDe2, u"S11", u"vCOFINS", 1, 15, 1, &T::vCOFINS},
+        {tcDe2, u"S07", u"vBC", 1, 15, 1, &T::vBC, {}, {.chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"S08", u"pCOFINS", 1, 5, 1, &T::pCOFINS, {}, {.formato = kAliquota, .chaveIniAntiga = u"Aliquota"}},
+        {tcDe4, u"S09", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.chaveIniAntiga = u"Quantidade"}},
+        {tcDe4, u"S10", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {}, {.chaveIniAntiga = u"ValorAliquota"}},
+        {tcDe2, u"S11", u"vCOFINS", 1, 15, 1, &T::vCOFINS, {}, {.chaveIniAntiga = u"Valor"}},
     };
     return campos;
 }
@@ -140,11 +144,14 @@ const TCamposXML<TPISST> &CamposPISST()
 {
     using T = TPISST;
     static const TCamposXML<T> campos = {
-        {tcDe4, u"R04", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.se = porUnidade<T>}},
-        {tcDe4, u"R05", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {}, {.se = porUnidade<T>}},
-        {tcDe2, u"R02", u"vBC", 1, 15, 1, &T::vBc, {}, {.se = porAliquota<T>}},
-        {tcDe2, u"R03", u"pPIS", 1, 5, 1, &T::pPis, {}, {.se = porAliquota<T>, .formato = kAliquota}},
-        {tcDe2, u"R06", u"vPIS", 1, 15, 1, &T::vPIS},
+        {tcDe4, u"R04", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.se = porUnidade<T>, .chaveIniAntiga = u"Quantidade"}},
+        {tcDe4, u"R05", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {},
+         {.se = porUnidade<T>, .chaveIniAntiga = u"AliquotaValor"}},
+        {tcDe2, u"R02", u"vBC", 1, 15, 1, &T::vBc, {},
+         {.se = porAliquota<T>, .chaveIni = u"vBc", .chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"R03", u"pPIS", 1, 5, 1, &T::pPis, {},
+         {.se = porAliquota<T>, .formato = kAliquota, .chaveIni = u"pPis", .chaveIniAntiga = u"AliquotaPerc"}},
+        {tcDe2, u"R06", u"vPIS", 1, 15, 1, &T::vPIS, {}, {.chaveIniAntiga = u"ValorPISST"}},
         {tcStr, u"R07", u"indSomaPISST", 1, 1, 1, &T::indSomaPISST, IndSomaPISSTToStr, StrToIndSomaPISST, {},
          {.desde = v400, .se = [](const T &p) { return p.indSomaPISST != ispNenhum; }}},
     };
@@ -155,11 +162,13 @@ const TCamposXML<TCOFINSST> &CamposCOFINSST()
 {
     using T = TCOFINSST;
     static const TCamposXML<T> campos = {
-        {tcDe4, u"T04", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.se = porUnidade<T>}},
-        {tcDe4, u"T05", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {}, {.se = porUnidade<T>}},
-        {tcDe2, u"T02", u"vBC", 1, 15, 1, &T::vBC, {}, {.se = porAliquota<T>}},
-        {tcDe2, u"T03", u"pCOFINS", 1, 5, 1, &T::pCOFINS, {}, {.se = porAliquota<T>, .formato = kAliquota}},
-        {tcDe2, u"T06", u"vCOFINS", 1, 15, 1, &T::vCOFINS},
+        {tcDe4, u"T04", u"qBCProd", 1, 16, 1, &T::qBCProd, {}, {.se = porUnidade<T>, .chaveIniAntiga = u"Quantidade"}},
+        {tcDe4, u"T05", u"vAliqProd", 1, 15, 1, &T::vAliqProd, {},
+         {.se = porUnidade<T>, .chaveIniAntiga = u"AliquotaValor"}},
+        {tcDe2, u"T02", u"vBC", 1, 15, 1, &T::vBC, {}, {.se = porAliquota<T>, .chaveIniAntiga = u"ValorBase"}},
+        {tcDe2, u"T03", u"pCOFINS", 1, 5, 1, &T::pCOFINS, {},
+         {.se = porAliquota<T>, .formato = kAliquota, .chaveIniAntiga = u"AliquotaPerc"}},
+        {tcDe2, u"T06", u"vCOFINS", 1, 15, 1, &T::vCOFINS, {}, {.chaveIniAntiga = u"ValorCOFINSST"}},
         {tcStr, u"T07", u"indSomaCOFINSST", 1, 1, 1, &T::indSomaCOFINSST, IndSomaCOFINSSTToStr, StrToIndSomaCOFINSST,
          {}, {.desde = v400, .se = [](const T &c) { return c.indSomaCOFINSST != iscNenhum; }}},
     };

@@ -3,8 +3,10 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -45,7 +47,8 @@ constexpr TFormatoDesde kValorUnitario{v200, tcDe10, 21};
 const TCamposXML<TProd> &CamposProdCodigo()
 {
     static const TCamposXML<TProd> campos = {
-        {tcStr, u"I02", u"cProd", 1, 60, 1, &TProd::cProd, u"Código do produto ou serviço"},
+        {tcStr, u"I02", u"cProd", 1, 60, 1, &TProd::cProd, u"Código do produto ou serviço",
+         {.chaveIniAntiga = u"Codigo"}},
     };
     return campos;
 }
@@ -116,11 +119,12 @@ const TCamposXML<TProd> &CamposProdComercial()
     static const TCamposXML<T> campos = {
         {tcStr, u"I06", u"EXTIPI", 2, 3, 0, &T::EXTIPI, u"EX_TIPI"},
         {tcEsp, u"I08", u"CFOP", 4, 4, 1, &T::CFOP, u"CFOP", {.escrita = digitos}},
-        {tcStr, u"I09", u"uCom", 1, 6, 1, &T::uCom, u"Unidade Comercial"},
-        {tcDe4, u"I10", u"qCom", 0, 15, 1, &T::qCom, u"Quantidade Comercial"},
+        {tcStr, u"I09", u"uCom", 1, 6, 1, &T::uCom, u"Unidade Comercial", {.chaveIniAntiga = u"Unidade"}},
+        {tcDe4, u"I10", u"qCom", 0, 15, 1, &T::qCom, u"Quantidade Comercial", {.chaveIniAntiga = u"Quantidade"}},
         {tcDe4, u"I10a", u"vUnCom", 0, 21, 1, &T::vUnCom, u"Valor Unitário de Comercialização",
-         {.formato = kValorUnitario}},
-        {tcDe2, u"I11", u"vProd", 0, 15, 1, &T::vProd, u"Valor Total Bruto dos Produtos ou Serviços"},
+         {.formato = kValorUnitario, .chaveIniAntiga = u"ValorUnitario"}},
+        {tcDe2, u"I11", u"vProd", 0, 15, 1, &T::vProd, u"Valor Total Bruto dos Produtos ou Serviços",
+         {.chaveIniAntiga = u"ValorTotal"}},
     };
     return campos;
 }
@@ -132,14 +136,15 @@ const TCamposXML<TProd> &CamposProdTributavel()
         {tcStr, u"I12a", u"cBarraTrib", 3, 30, 0, &T::cBarraTrib, u"Código de Barras próprio ou de terceiros (Tributação)"},
         {tcStr, u"I13", u"uTrib", 1, 6, 1, &T::uTrib, u"Unidade Tributável"},
         {tcDe4, u"I14", u"qTrib", 0, 15, 1, &T::qTrib, u"Quantidade Tributável"},
-        {tcDe4, u"I14a", u"vUnTrib", 0, 21, 1, &T::vUnTrib, u"Valor unitário de Tributação", {.formato = kValorUnitario}},
+        {tcDe4, u"I14a", u"vUnTrib", 0, 21, 1, &T::vUnTrib, u"Valor unitário de Tributação",
+         {.formato = kValorUnitario}},
         {tcDe2, u"I15", u"vFrete", 0, 15, 0, &T::vFrete, u"Valor Total do Frete"},
         {tcDe2, u"I16", u"vSeg", 0, 15, 0, &T::vSeg, u"Valor Total do Seguro"},
         {tcDe2, u"I17", u"vDesc", 0, 15, 0, &T::vDesc, u"Valor do desconto"},
         {tcDe2, u"I17a", u"vOutro", 0, 15, 0, &T::vOutro, u"Outras Despesas Acessórias"},
         // Read in code: an indicator that is no number counts as 0.
         {tcStr, u"I17b", u"indTot", 1, 1, 1, &T::IndTot, IndicadorTotalToStr, StrToIndicadorTotal,
-         u"Indicador de soma no total da NFe", {.desde = v200, .somenteEscrita = true}},
+         u"Indicador de soma no total da NFe", {.desde = v200, .somenteEscrita = true, .chaveIni = u"IndTot"}},
     };
     return campos;
 }
@@ -178,7 +183,8 @@ const TCamposXML<TDICollectionItem> &CamposDI()
         {tcStr, u"I23a", u"tpViaTransp", 1, 2, 1, &T::tpViaTransp, TipoViaTranspToStr, StrToTipoViaTransp,
          u"Via de Transporte Internacional", {.desde = v300}},
         // The merchant-marine fee is required for transport by sea.
-        {tcDe2, u"I23b", u"vAFRMM", 0, 15, 0, &T::vAFRMM, u"Valor da AFRMM", {.desde = v300, .obrigatorioSe = maritima}},
+        {tcDe2, u"I23b", u"vAFRMM", 0, 15, 0, &T::vAFRMM, u"Valor da AFRMM",
+         {.desde = v300, .obrigatorioSe = maritima}},
         {tcStr, u"I23c", u"tpIntermedio", 1, 1, 1, &T::tpIntermedio, TipoIntermedioToStr, StrToTipoIntermedio,
          u"Forma de Importação", {.desde = v300}},
     };
@@ -189,7 +195,8 @@ const TCamposXML<TDICollectionItem> &CamposDIExportador()
 {
     using T = TDICollectionItem;
     static const TCamposXML<T> campos = {
-        {tcStr, u"I23e", u"UFTerceiro", 2, 2, 0, &T::UFTerceiro, u"Sigla da UF", {.desde = v300, .valido = ufVaziaOuValida}},
+        {tcStr, u"I23e", u"UFTerceiro", 2, 2, 0, &T::UFTerceiro, u"Sigla da UF",
+         {.desde = v300, .valido = ufVaziaOuValida}},
         {tcStr, u"I24", u"cExportador", 1, 60, 1, &T::cExportador, u"Código do exportador"},
     };
     return campos;
@@ -200,7 +207,8 @@ const TCamposXML<TAdiCollectionItem> &CamposAdi()
     using T = TAdiCollectionItem;
     static const TCamposXML<T> campos = {
         {tcInt, u"I26", u"nAdicao", 1, 3, 0, &T::nAdicao, u"Numero da Adição"},
-        {tcInt, u"I27", u"nSeqAdic", 1, 5, 1, &T::nSeqAdi, u"Numero seqüencial do item dentro da adição"},
+        {tcInt, u"I27", u"nSeqAdic", 1, 5, 1, &T::nSeqAdi, u"Numero seqüencial do item dentro da adição",
+         {.chaveIni = u"nSeqAdi"}},
         {tcStr, u"I28", u"cFabricante", 1, 60, 1, &T::cFabricante, u"Fabricante"},
         {tcDe2, u"I29", u"vDescDI", 0, 15, 0, &T::vDescDI, u"Valor do desconto do item da DI – adição"},
         {tcStr, u"I29a", u"nDraw", 1, 20, 0, &T::nDraw, u"Número do Drawback", {.valido = drawbackVazioOuValido}},
@@ -221,7 +229,8 @@ const TCamposXML<TdetExportCollectionItem> &CamposExportInd()
 {
     using T = TdetExportCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcStr, u"I53", u"nRE", 0, 12, 1, &T::nRE, u"Número do Registro de Exportação", {.valido = NumeroREValido}},
+        {tcStr, u"I53", u"nRE", 0, 12, 1, &T::nRE, u"Número do Registro de Exportação",
+         {.valido = NumeroREValido, .chaveIni = u"nRe"}},
         {tcEsp, u"I54", u"chNFe", 44, 44, 1, &T::chNFe, u"Chave de acesso das NF-e referenciadas",
          {.escrita = ChaveAcessoSemFormatacao, .valido = ChaveAcessoValidaNFe}},
         {tcDe4, u"I55", u"qExport", 0, 15, 1, &T::qExport, u"Qtde Exportada"},
@@ -248,20 +257,25 @@ const TCamposXML<TveicProd> &CamposVeicProd()
     // Layout 2.00 renamed the displacement and the towing capacity and widened them; the older
     // names are only written.
     static const TCamposXML<T> campos = {
-        {tcStr, u"J02", u"tpOp", 1, 1, 1, &T::tpOP, TipoOperacaoToStr, StrToTipoOperacao, u"Tipo da operação"},
-        {tcStr, u"J03", u"chassi", 17, 17, 1, &T::chassi, u"Número do chassi"},
+        {tcStr, u"J02", u"tpOp", 1, 1, 1, &T::tpOP, TipoOperacaoToStr, StrToTipoOperacao, u"Tipo da operação",
+         {.chaveIni = u"tpOP", .padraoIni = u"0"}},
+        {tcStr, u"J03", u"chassi", 17, 17, 1, &T::chassi, u"Número do chassi", {.chaveIni = u"Chassi"}},
         {tcStr, u"J04", u"cCor", 1, 4, 1, &T::cCor, u"Cor do Veículo"},
         {tcStr, u"J05", u"xCor", 1, 40, 1, &T::xCor, u"Descrição da Cor"},
         {tcStr, u"J06", u"pot", 1, 4, 1, &T::pot, u"Potência Motor"},
-        {tcStr, u"J07", u"cilin", 1, 4, 1, &T::Cilin, u"Cilindradas", {.desde = v200}},
-        {tcStr, u"J07", u"CM3", 4, 4, 1, &T::Cilin, u"Cilindradas", {.ate = v200, .somenteEscrita = true}},
+        {tcStr, u"J07", u"cilin", 1, 4, 1, &T::Cilin, u"Cilindradas",
+         {.desde = v200, .chaveIni = u"Cilin", .chaveIniAntiga = u"CM3"}},
+        {tcStr, u"J07", u"CM3", 4, 4, 1, &T::Cilin, u"Cilindradas",
+         {.ate = v200, .somenteEscrita = true, .foraIni = true}},
         {tcStr, u"J08", u"pesoL", 0, 9, 1, &T::pesoL, u"Peso Líquido (em kg)"},
         {tcStr, u"J09", u"pesoB", 0, 9, 1, &T::pesoB, u"Peso Bruto (em kg)"},
         {tcStr, u"J10", u"nSerie", 0, 9, 1, &T::nSerie, u"Número de série"},
         {tcStr, u"J11", u"tpComb", 1, 2, 1, &T::tpComb, u"Tipo de combustível"},
         {tcStr, u"J12", u"nMotor", 0, 21, 1, &T::nMotor, u"Número de Motor"},
-        {tcStr, u"J13", u"CMT", 1, 9, 1, &T::CMT, u"Capacidade Máxima de Tração", {.desde = v200}},
-        {tcStr, u"J13", u"CMKG", 9, 9, 1, &T::CMT, u"Capacidade Máxima de Tração", {.ate = v200, .somenteEscrita = true}},
+        {tcStr, u"J13", u"CMT", 1, 9, 1, &T::CMT, u"Capacidade Máxima de Tração",
+         {.desde = v200, .chaveIniAntiga = u"CMKG"}},
+        {tcStr, u"J13", u"CMKG", 9, 9, 1, &T::CMT, u"Capacidade Máxima de Tração",
+         {.ate = v200, .somenteEscrita = true, .foraIni = true}},
         {tcStr, u"J14", u"dist", 0, 4, 1, &T::dist, u"Distância entre os eixos"},
         {tcInt, u"J16", u"anoMod", 0, 4, 1, &T::anoMod, u"Ano do Modelo de Fabricação"},
         {tcInt, u"J17", u"anoFab", 0, 4, 1, &T::anoFab, u"Ano de Fabricação"},
@@ -270,7 +284,7 @@ const TCamposXML<TveicProd> &CamposVeicProd()
         {tcInt, u"J20", u"espVeic", 0, 1, 1, &T::espVeic, u"Espécie de veículo"},
         {tcStr, u"J21", u"VIN", 0, 1, 1, &T::VIN, u"Condição do VIN"},
         {tcStr, u"J22", u"condVeic", 0, 1, 1, &T::condVeic, CondicaoVeiculoToStr, StrToCondicaoVeiculo,
-         u"Condições do Veículo"},
+         u"Condições do Veículo", {.padraoIni = u"1"}},
         {tcStr, u"J23", u"cMod", 0, 6, 1, &T::cMod, u"Modelo do Veículo"},
         {tcStr, u"J24", u"cCorDENATRAN", 0, 2, 1, &T::cCorDENATRAN, u"Código da Cor DENATRAN", {.desde = v200}},
         {tcInt, u"J25", u"lota", 1, 3, 1, &T::lota, u"Indicador de lotação", {.desde = v200}},
@@ -301,7 +315,8 @@ const TCamposXML<TarmaCollectionItem> &CamposArma()
 {
     using T = TarmaCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcStr, u"L02", u"tpArma", 1, 1, 1, &T::tpArma, TipoArmaToStr, StrToTipoArma, u"Indicador do tipo de arma de fogo"},
+        {tcStr, u"L02", u"tpArma", 1, 1, 1, &T::tpArma, TipoArmaToStr, StrToTipoArma, u"Indicador do tipo de arma de fogo",
+         {.padraoIni = u"0"}},
         {tcStr, u"L03", u"nSerie", 1, 15, 1, &T::nSerie, u"Número de série"},
         {tcStr, u"L04", u"nCano", 1, 15, 1, &T::nCano, u"Numero de série do cano"},
         {tcStr, u"L05", u"descr", 1, 256, 1, &T::descr, u"Descrição completa"},
@@ -370,7 +385,7 @@ const TCamposXML<TorigCombCollectionItem> &CamposOrigComb()
 const TCamposXML<TCIDE> &CamposCIDE()
 {
     static const TCamposXML<TCIDE> campos = {
-        {tcDe4, u"L106", u"qBCProd", 1, 16, 1, &TCIDE::qBCProd, u"BC da CIDE"},
+        {tcDe4, u"L106", u"qBCProd", 1, 16, 1, &TCIDE::qBCProd, u"BC da CIDE", {.chaveIni = u"qBCprod"}},
         {tcDe4, u"L107", u"vAliqProd", 1, 15, 1, &TCIDE::vAliqProd, u"Valor da alíquota (em reais)"},
         {tcDe2, u"L108", u"vCIDE", 1, 15, 1, &TCIDE::vCIDE, u"Valor da CIDE"},
     };

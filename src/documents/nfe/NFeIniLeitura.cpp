@@ -1,17 +1,21 @@
 // Reading the NF-e INI exchange text into the document model. Sections have an older long name and
 // the XML tag name (the long one is used when it exists), keys likewise (the XML name wins when
 // both are given). A numbered list ends at the first number whose section fails its presence
-// test, and "FIM" counts as absent there.
+// test, and "FIM" counts as absent there. The groups that have a field table are read over it: the
+// table gives each key, its older name and its default.
 #include "documents/nfe/NFeIni.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/model/NFeCampos.h"
 #include "documents/model/SecaoIni.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 
 #include <QTime>
+
+using namespace dfe;
 
 namespace nfe {
 
@@ -84,6 +88,44 @@ int inteiroOuZero(const SecaoIni &s, const QString &chave, const QString &altern
     return ok ? valor : 0;
 }
 
+// One row's key of a section in the text's forms: its key, else its older name, else its default.
+class FonteIni : public TFonteCampo {
+public:
+    template <class G>
+    FonteIni(const SecaoIni &s, const TCampoXML<G> &c)
+        : m_s(s), m_chave(c.ChaveIni()), m_antiga(texto16(c.opcoes.chaveIniAntiga)),
+          m_padrao(texto16(c.opcoes.padraoIni))
+    {
+    }
+    QString texto() const override
+    {
+        return m_antiga.isEmpty() ? m_s.texto(m_chave, m_padrao) : m_s.texto(m_chave, m_antiga, m_padrao);
+    }
+    int inteiro() const override
+    {
+        const int padrao = m_padrao.toInt();
+        return m_antiga.isEmpty() ? m_s.inteiro(m_chave, padrao) : m_s.inteiro(m_chave, m_antiga, padrao);
+    }
+    Currency moeda() const override { return m_s.moeda(m_chave, m_antiga); }
+    double real() const override { return m_s.real(m_chave, m_antiga); }
+    QDateTime dataHora() const override { return data(m_s, m_chave, m_antiga); }
+
+private:
+    static QString texto16(const char16_t *t) { return t ? QString::fromUtf16(t) : QString(); }
+
+    const SecaoIni &m_s;
+    QString m_chave;
+    QString m_antiga;
+    QString m_padrao;
+};
+
+// The keys of a field table's rows from one section into the group.
+template <class G>
+void lerCampos(const SecaoIni &s, const TCamposXML<G> &campos, G &grupo)
+{
+    ParaCadaCampoIni(campos, [&](const TCampoXML<G> &c) { c.definir(grupo, FonteIni(s, c)); });
+}
+
 class LeitorNFeIni {
 public:
     LeitorNFeIni(const base::IniFile &ini, TNFe &nfe, const TPadroesNFeIni &padroes)
@@ -99,8 +141,8 @@ public:
         lerEmit();
         lerAvulsa();
         lerDest();
-        lerLocal(u"Retirada"_s, m_nfe.Retirada);
-        lerLocal(u"Entrega"_s, m_nfe.Entrega);
+        lerLocal(u"Retirada"_s, true, m_nfe.Retirada);
+        lerLocal(u"Entrega"_s, false, m_nfe.Entrega);
         lerAutXML();
         for (int i = 1; lerItem(i); ++i) {
         }
@@ -129,10 +171,10 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(const SecaoIni &s, TEndereco &e);
+    void lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e);
     void lerAvulsa();
     void lerDest();
-    void lerLocal(const QString &nome, TLocal &local);
+    void lerLocal(const QString &nome, bool retirada, TLocal &local);
     void lerAutXML();
     bool lerItem(int i);
     void lerProd(const SecaoIni &s, int i, TDetCollectionItem &det);
@@ -243,23 +285,16 @@ void LeitorNFeIni::lerNFref()
     }
 }
 
-void LeitorNFeIni::lerEndereco(const SecaoIni &s, TEndereco &e)
+void LeitorNFeIni::lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e)
 {
-    e.xLgr = s.texto(u"xLgr"_s, u"Logradouro"_s, QString());
-    const QString nro = s.texto(u"nro"_s, u"Numero"_s, QString());
-    if (!nro.isEmpty())
+    // An empty number or complement keeps what the model had.
+    const QString nro = e.nro;
+    const QString xCpl = e.xCpl;
+    lerCampos(s, campos, e);
+    if (e.nro.isEmpty())
         e.nro = nro;
-    const QString xCpl = s.texto(u"xCpl"_s, u"Complemento"_s, QString());
-    if (!xCpl.isEmpty())
+    if (e.xCpl.isEmpty())
         e.xCpl = xCpl;
-    e.xBairro = s.texto(u"xBairro"_s, u"Bairro"_s, QString());
-    e.cMun = s.inteiro(u"cMun"_s, u"CidadeCod"_s, 0);
-    e.xMun = s.texto(u"xMun"_s, u"Cidade"_s, QString());
-    e.UF = s.texto(u"UF"_s);
-    e.CEP = s.inteiro(u"CEP"_s, 0);
-    e.cPais = s.inteiro(u"cPais"_s, u"PaisCod"_s, 1058);
-    e.xPais = s.texto(u"xPais"_s, u"Pais"_s, u"BRASIL"_s);
-    e.fone = s.texto(u"Fone"_s);
 }
 
 void LeitorNFeIni::lerEmit()
@@ -267,14 +302,9 @@ void LeitorNFeIni::lerEmit()
     const SecaoIni s = secao(u"Emitente"_s, u"emit"_s);
     TEmit &e = m_nfe.Emit;
     e.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CNPJCPF"_s, u"CPF"_s, QString()));
-    e.xNome = s.texto(u"xNome"_s, u"Razao"_s, QString());
-    e.xFant = s.texto(u"xFant"_s, u"Fantasia"_s, QString());
-    e.IE = s.texto(u"IE"_s);
-    e.IEST = s.texto(u"IEST"_s);
-    e.IM = s.texto(u"IM"_s);
-    e.CNAE = s.texto(u"CNAE"_s);
-    e.CRT = s.codigo(StrToCRT, u"CRT"_s, u"3"_s);
-    lerEndereco(s, e.EnderEmit);
+    lerCampos(s, CamposEmitNome(), e);
+    lerCampos(s, CamposEmitInscricoes(), e);
+    lerEndereco(s, CamposEnderEmit(), e.EnderEmit);
     m_nfe.Ide.cUF = s.inteiro(u"cUF"_s, UFToCodigoUF(e.EnderEmit.UF.trimmed().toUpper()));
     if (m_nfe.Ide.cMunFG == 0)
         m_nfe.Ide.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, e.EnderEmit.cMun);
@@ -286,17 +316,7 @@ void LeitorNFeIni::lerAvulsa()
     if (s.texto(u"CNPJ"_s).isEmpty())
         return;
     TAvulsa &a = m_nfe.Avulsa;
-    a.CNPJ = s.texto(u"CNPJ"_s);
-    a.xOrgao = s.texto(u"xOrgao"_s);
-    a.matr = s.texto(u"matr"_s);
-    a.xAgente = s.texto(u"xAgente"_s);
-    a.fone = s.texto(u"fone"_s);
-    a.UF = s.texto(u"UF"_s);
-    a.nDAR = s.texto(u"nDAR"_s);
-    a.dEmi = data(s, u"dEmi"_s);
-    a.vDAR = s.moeda(u"vDAR"_s);
-    a.repEmi = s.texto(u"repEmi"_s);
-    a.dPag = data(s, u"dPag"_s);
+    lerCampos(s, CamposAvulsa(), a);
 }
 
 void LeitorNFeIni::lerDest()
@@ -311,29 +331,16 @@ void LeitorNFeIni::lerDest()
     d.ISUF = s.texto(u"ISUF"_s);
     d.IM = s.texto(u"IM"_s);
     d.Email = s.texto(u"Email"_s);
-    lerEndereco(s, d.EnderDest);
+    lerEndereco(s, CamposEnderDest(), d.EnderDest);
 }
 
-void LeitorNFeIni::lerLocal(const QString &nome, TLocal &l)
+void LeitorNFeIni::lerLocal(const QString &nome, bool retirada, TLocal &l)
 {
     const SecaoIni s = secao(nome);
     if (s.texto(u"xLgr"_s).isEmpty())
         return;
     l.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CPF"_s, u"CNPJCPF"_s, QString()));
-    l.xNome = s.texto(u"xNome"_s);
-    l.xLgr = s.texto(u"xLgr"_s);
-    l.nro = s.texto(u"nro"_s);
-    l.xCpl = s.texto(u"xCpl"_s);
-    l.xBairro = s.texto(u"xBairro"_s);
-    l.cMun = s.inteiro(u"cMun"_s, 0);
-    l.xMun = s.texto(u"xMun"_s);
-    l.UF = s.texto(u"UF"_s);
-    l.CEP = s.inteiro(u"CEP"_s, 0);
-    l.cPais = s.inteiro(u"cPais"_s, u"PaisCod"_s, 1058);
-    l.xPais = s.texto(u"xPais"_s, u"Pais"_s, u"BRASIL"_s);
-    l.fone = s.texto(u"Fone"_s);
-    l.Email = s.texto(u"Email"_s);
-    l.IE = s.texto(u"IE"_s);
+    lerCampos(s, CamposLocal(retirada), l);
 }
 
 void LeitorNFeIni::lerAutXML()
@@ -372,24 +379,13 @@ bool LeitorNFeIni::lerItem(int i)
         // Medicines of layouts before 4.00 have no ANVISA code: their batch says they are there.
         if (!preenchido(m, u"cProdANVISA"_s) && !preenchido(m, u"nLote"_s))
             break;
-        TmedCollectionItem &med = *det.Prod.med.New();
-        med.cProdANVISA = m.texto(u"cProdANVISA"_s);
-        med.xMotivoIsencao = m.texto(u"xMotivoIsencao"_s);
-        med.nLote = m.texto(u"nLote"_s);
-        med.qLote = m.moeda(u"qLote"_s);
-        med.dFab = data(m, u"dFab"_s);
-        med.dVal = data(m, u"dVal"_s);
-        med.vPMC = m.moeda(u"vPMC"_s);
+        lerCampos(m, CamposMed(), *det.Prod.med.New());
     }
     for (int n = 1;; ++n) {
         const SecaoIni a = secao(item(u"Arma"_s, i, n));
         if (!preenchido(a, u"nSerie"_s))
             break;
-        TarmaCollectionItem &arma = *det.Prod.arma.New();
-        arma.tpArma = a.codigo(StrToTipoArma, u"tpArma"_s, u"0"_s);
-        arma.nSerie = a.texto(u"nSerie"_s);
-        arma.nCano = a.texto(u"nCano"_s);
-        arma.descr = a.texto(u"descr"_s);
+        lerCampos(a, CamposArma(), *det.Prod.arma.New());
     }
     lerComb(i, det.Prod.comb);
     lerImpostos(i, det.Imposto);
@@ -406,23 +402,14 @@ void LeitorNFeIni::lerProd(const SecaoIni &s, int i, TDetCollectionItem &det)
     TProd &p = det.Prod;
     p.nItem = i;
     det.infAdProd = s.texto(u"infAdProd"_s);
-    p.cProd = s.texto(u"cProd"_s, u"Codigo"_s, QString());
+    lerCampos(s, CamposProdCodigo(), p);
     const QString ean = s.texto(u"cEAN"_s, u"EAN"_s, QString());
     if (!ean.isEmpty())
         p.cEAN = ean;
-    p.cBarra = s.texto(u"cBarra"_s);
+    lerCampos(s, CamposProdCodigoBarra(), p);
     p.xProd = s.texto(u"xProd"_s, u"Descricao"_s, QString());
-    p.NCM = s.texto(u"NCM"_s);
-    p.CEST = s.texto(u"CEST"_s);
-    p.indEscala = s.codigo(StrToIndEscala, u"indEscala"_s, QString());
-    p.CNPJFab = s.texto(u"CNPJFab"_s);
-    p.cBenef = s.texto(u"cBenef"_s);
-    p.EXTIPI = s.texto(u"EXTIPI"_s);
-    p.CFOP = s.texto(u"CFOP"_s);
-    p.uCom = s.texto(u"uCom"_s, u"Unidade"_s, QString());
-    p.qCom = s.moeda(u"qCom"_s, u"Quantidade"_s);
-    p.vUnCom = s.real(u"vUnCom"_s, u"ValorUnitario"_s);
-    p.vProd = s.moeda(u"vProd"_s, u"ValorTotal"_s);
+    for (const TCamposXML<TProd> *t : {&CamposProdNCM(), &CamposProdCEST(), &CamposProdComercial()})
+        lerCampos(s, *t, p);
     const QString eanTrib = s.texto(u"cEANTrib"_s);
     if (!eanTrib.isEmpty())
         p.cEANTrib = eanTrib;
@@ -435,10 +422,8 @@ void LeitorNFeIni::lerProd(const SecaoIni &s, int i, TDetCollectionItem &det)
     p.vDesc = s.moeda(u"vDesc"_s, u"ValorDesconto"_s);
     p.vOutro = s.moeda(u"vOutro"_s);
     p.IndTot = s.codigo(StrToIndicadorTotal, u"indTot"_s, u"1"_s);
-    p.xPed = s.texto(u"xPed"_s);
-    p.nItemPed = s.texto(u"nItemPed"_s);
-    p.nFCI = s.texto(u"nFCI"_s);
-    p.nRECOPI = s.texto(u"nRECOPI"_s);
+    lerCampos(s, CamposProdPedido(), p);
+    lerCampos(s, CamposProdRECOPI(), p);
     det.pDevol = s.moeda(u"pDevol"_s);
     det.vIPIDevol = s.moeda(u"vIPIDevol"_s);
     det.Imposto.vTotTrib = s.moeda(u"vTotTrib"_s);
@@ -450,10 +435,7 @@ void LeitorNFeIni::lerListasProduto(int i, TProd &p)
         const SecaoIni s = secao(item(u"gCred"_s, i, n, 1));
         if (!preenchido(s, u"cCredPresumido"_s))
             break;
-        TCredPresumidoCollectionItem &c = *p.CredPresumido.New();
-        c.cCredPresumido = s.texto(u"cCredPresumido"_s);
-        c.pCredPresumido = s.real(u"pCredPresumido"_s);
-        c.vCredPresumido = s.real(u"vCredPresumido"_s);
+        lerCampos(s, CamposCredPresumido(), *p.CredPresumido.New());
     }
     for (int n = 1;; ++n) {
         const SecaoIni s = secao(item(u"NVE"_s, i, n));
@@ -465,12 +447,7 @@ void LeitorNFeIni::lerListasProduto(int i, TProd &p)
         const SecaoIni s = secao(item(u"rastro"_s, i, n));
         if (!preenchido(s, u"nLote"_s))
             break;
-        TRastroCollectionItem &r = *p.rastro.New();
-        r.nLote = s.texto(u"nLote"_s);
-        r.qLote = s.moeda(u"qLote"_s);
-        r.dFab = data(s, u"dFab"_s);
-        r.dVal = data(s, u"dVal"_s);
-        r.cAgreg = s.texto(u"cAgreg"_s);
+        lerCampos(s, CamposRastro(), *p.rastro.New());
     }
     lerDI(i, p);
     for (int n = 1;; ++n) {
@@ -478,10 +455,8 @@ void LeitorNFeIni::lerListasProduto(int i, TProd &p)
         if (!preenchido(s, u"nRE"_s) && !preenchido(s, u"chNFe"_s) && !preenchido(s, u"nDraw"_s))
             break;
         TdetExportCollectionItem &e = *p.detExport.New();
-        e.nDraw = s.texto(u"nDraw"_s);
-        e.nRE = s.texto(u"nRE"_s);
-        e.chNFe = s.texto(u"chNFe"_s);
-        e.qExport = s.moeda(u"qExport"_s);
+        lerCampos(s, CamposDetExport(), e);
+        lerCampos(s, CamposExportInd(), e);
     }
 }
 
@@ -525,30 +500,7 @@ void LeitorNFeIni::lerVeiculo(int i, TveicProd &v)
     const SecaoIni s = secao(item(u"Veiculo"_s, i), item(u"veicProd"_s, i));
     if (s.texto(u"Chassi"_s).isEmpty())
         return;
-    v.tpOP = s.codigo(StrToTipoOperacao, u"tpOP"_s, u"0"_s);
-    v.chassi = s.texto(u"Chassi"_s);
-    v.cCor = s.texto(u"cCor"_s);
-    v.xCor = s.texto(u"xCor"_s);
-    v.pot = s.texto(u"pot"_s);
-    v.Cilin = s.texto(u"Cilin"_s, u"CM3"_s, QString());
-    v.pesoL = s.texto(u"pesoL"_s);
-    v.pesoB = s.texto(u"pesoB"_s);
-    v.nSerie = s.texto(u"nSerie"_s);
-    v.tpComb = s.texto(u"tpComb"_s);
-    v.nMotor = s.texto(u"nMotor"_s);
-    v.CMT = s.texto(u"CMT"_s, u"CMKG"_s, QString());
-    v.dist = s.texto(u"dist"_s);
-    v.anoMod = s.inteiro(u"anoMod"_s, 0);
-    v.anoFab = s.inteiro(u"anoFab"_s, 0);
-    v.tpPint = s.texto(u"tpPint"_s);
-    v.tpVeic = s.inteiro(u"tpVeic"_s, 0);
-    v.espVeic = s.inteiro(u"espVeic"_s, 0);
-    v.VIN = s.texto(u"VIN"_s);
-    v.condVeic = s.codigo(StrToCondicaoVeiculo, u"condVeic"_s, u"1"_s);
-    v.cMod = s.texto(u"cMod"_s);
-    v.cCorDENATRAN = s.texto(u"cCorDENATRAN"_s);
-    v.lota = s.inteiro(u"lota"_s, 0);
-    v.tpRest = s.inteiro(u"tpRest"_s, 0);
+    lerCampos(s, CamposVeicProd(), v);
 }
 
 void LeitorNFeIni::lerComb(int i, TComb &c)
@@ -556,17 +508,8 @@ void LeitorNFeIni::lerComb(int i, TComb &c)
     const SecaoIni s = secao(item(u"Combustivel"_s, i), item(u"comb"_s, i));
     if (s.texto(u"cProdANP"_s).isEmpty())
         return;
-    c.cProdANP = s.inteiro(u"cProdANP"_s, 0);
-    c.pMixGN = s.moeda(u"pMixGN"_s);
-    c.descANP = s.texto(u"descANP"_s);
-    c.pGLP = s.moeda(u"pGLP"_s);
-    c.pGNn = s.moeda(u"pGNn"_s);
-    c.pGNi = s.moeda(u"pGNi"_s);
-    c.vPart = s.moeda(u"vPart"_s);
-    c.CODIF = s.texto(u"CODIF"_s);
-    c.qTemp = s.moeda(u"qTemp"_s);
-    c.UFcons = s.texto(u"UFCons"_s);
-    c.pBio = s.moeda(u"pBio"_s);
+    for (const TCamposXML<TComb> *t : {&CamposComb(), &CamposCombUFCons(), &CamposCombBio()})
+        lerCampos(s, *t, c);
     for (int n = 1;; ++n) {
         const SecaoIni o = secao(item(u"origComb"_s, i, n, 2));
         if (!preenchido(o, u"cUFOrig"_s))
@@ -577,30 +520,18 @@ void LeitorNFeIni::lerComb(int i, TComb &c)
         orig.pOrig = o.moeda(u"pOrig"_s);
     }
     const SecaoIni cide = secao(item(u"CIDE"_s, i));
-    c.CIDE.qBCProd = cide.moeda(u"qBCprod"_s);
-    c.CIDE.vAliqProd = cide.moeda(u"vAliqProd"_s);
-    c.CIDE.vCIDE = cide.moeda(u"vCIDE"_s);
+    lerCampos(cide, CamposCIDE(), c.CIDE);
     const SecaoIni enc = secao(item(u"encerrante"_s, i));
-    c.encerrante.nBico = enc.inteiro(u"nBico"_s, 0);
-    c.encerrante.nBomba = enc.inteiro(u"nBomba"_s, 0);
-    c.encerrante.nTanque = enc.inteiro(u"nTanque"_s, 0);
-    c.encerrante.vEncIni = enc.moeda(u"vEncIni"_s);
-    c.encerrante.vEncFin = enc.moeda(u"vEncFin"_s);
+    lerCampos(enc, CamposEncerrante(), c.encerrante);
     const SecaoIni icms = secao(item(u"ICMSComb"_s, i));
-    c.ICMS.vBCICMS = icms.moeda(u"vBCICMS"_s);
-    c.ICMS.vICMS = icms.moeda(u"vICMS"_s);
-    c.ICMS.vBCICMSST = icms.moeda(u"vBCICMSST"_s);
-    c.ICMS.vICMSST = icms.moeda(u"vICMSST"_s);
+    lerCampos(icms, CamposICMSComb(), c.ICMS);
     const SecaoIni inter = secao(item(u"ICMSInter"_s, i));
     if (!inter.texto(u"vBCICMSSTDest"_s).isEmpty()) {
-        c.ICMSInter.vBCICMSSTDest = inter.moeda(u"vBCICMSSTDest"_s);
-        c.ICMSInter.vICMSSTDest = inter.moeda(u"vICMSSTDest"_s);
+        lerCampos(inter, CamposICMSInter(), c.ICMSInter);
     }
     const SecaoIni cons = secao(item(u"ICMSCons"_s, i));
     if (!cons.texto(u"vBCICMSSTCons"_s).isEmpty()) {
-        c.ICMSCons.vBCICMSSTCons = cons.moeda(u"vBCICMSSTCons"_s);
-        c.ICMSCons.vICMSSTCons = cons.moeda(u"vICMSSTCons"_s);
-        c.ICMSCons.UFcons = cons.texto(u"UFCons"_s);
+        lerCampos(cons, CamposICMSCons(), c.ICMSCons);
     }
 }
 
@@ -609,59 +540,9 @@ void LeitorNFeIni::lerICMS(int i, TICMS &c)
     const SecaoIni s = secao(item(u"ICMS"_s, i));
     if (s.texto(u"CST"_s).isEmpty() && s.texto(u"CSOSN"_s).isEmpty())
         return;
-    c.orig = s.codigo(StrToOrigemMercadoria, u"orig"_s, s.texto(u"Origem"_s, u"0"_s));
-    c.CST = s.codigo(StrToCSTIcms, u"CST"_s, u"00"_s);
+    lerCampos(s, CamposICMS(), c);
+    // The text's code of the Simples Nacional is taken as written, not read as a number.
     c.CSOSN = s.codigo(StrToCSOSNIcms, u"CSOSN"_s, QString());
-    c.modBC = s.codigo(StrToDeterminacaoBaseIcms, u"modBC"_s, s.texto(u"Modalidade"_s, u"0"_s));
-    c.pRedBC = s.moeda(u"pRedBC"_s, u"PercentualReducao"_s);
-    c.cBenefRBC = s.texto(u"cBenefRBC"_s);
-    c.vBC = s.moeda(u"vBC"_s, u"ValorBase"_s);
-    c.pICMS = s.moeda(u"pICMS"_s, u"Aliquota"_s);
-    c.vICMS = s.moeda(u"vICMS"_s, u"Valor"_s);
-    c.vBCFCP = s.moeda(u"vBCFCP"_s, u"ValorBaseFCP"_s);
-    c.pFCP = s.moeda(u"pFCP"_s, u"PercentualFCP"_s);
-    c.vFCP = s.moeda(u"vFCP"_s, u"ValorFCP"_s);
-    c.modBCST = s.codigo(StrToDeterminacaoBaseIcmsST, u"modBCST"_s, s.texto(u"ModalidadeST"_s, u"0"_s));
-    c.pMVAST = s.moeda(u"pMVAST"_s, u"PercentualMargemST"_s);
-    c.pRedBCST = s.moeda(u"pRedBCST"_s, u"PercentualReducaoST"_s);
-    c.vBCST = s.moeda(u"vBCST"_s, u"ValorBaseST"_s);
-    c.pICMSST = s.moeda(u"pICMSST"_s, u"AliquotaST"_s);
-    c.vICMSST = s.moeda(u"vICMSST"_s, u"ValorST"_s);
-    c.vBCFCPST = s.moeda(u"vBCFCPST"_s, u"ValorBaseFCPST"_s);
-    c.pFCPST = s.moeda(u"pFCPST"_s, u"PercentualFCPST"_s);
-    c.vFCPST = s.moeda(u"vFCPST"_s, u"ValorFCPST"_s);
-    c.UFST = s.texto(u"UFST"_s);
-    c.pBCOp = s.moeda(u"pBCOp"_s);
-    c.vBCSTRet = s.moeda(u"vBCSTRet"_s);
-    c.pST = s.moeda(u"pST"_s);
-    c.vICMSSTRet = s.moeda(u"vICMSSTRet"_s);
-    c.vBCFCPSTRet = s.moeda(u"vBCFCPSTRet"_s, u"ValorBaseFCPSTRes"_s);
-    c.pFCPSTRet = s.moeda(u"pFCPSTRet"_s, u"PercentualFCPSTRet"_s);
-    c.vFCPSTRet = s.moeda(u"vFCPSTRet"_s, u"ValorFCPSTRet"_s);
-    c.motDesICMS = s.codigo(StrToMotivoDesoneracaoICMS, u"motDesICMS"_s, u"0"_s);
-    Currency TICMS::*const sequencia1[] = {&TICMS::pCredSN,   &TICMS::vCredICMSSN,    &TICMS::vBCSTDest, &TICMS::vICMSSTDest,
-                                           &TICMS::vICMSDeson, &TICMS::vICMSOp,       &TICMS::pDif,      &TICMS::vICMSDif,
-                                           &TICMS::pRedBCEfet, &TICMS::vBCEfet,       &TICMS::pICMSEfet, &TICMS::vICMSEfet,
-                                           &TICMS::vICMSSubstituto, &TICMS::vICMSSTDeson};
-    const char *const nomes1[] = {"pCredSN",   "vCredICMSSN", "vBCSTDest", "vICMSSTDest", "vICMSDeson",
-                                  "vICMSOp",   "pDif",        "vICMSDif",  "pRedBCEfet",  "vBCEfet",
-                                  "pICMSEfet", "vICMSEfet",   "vICMSSubstituto", "vICMSSTDeson"};
-    for (size_t k = 0; k < std::size(sequencia1); ++k)
-        c.*sequencia1[k] = s.moeda(QString::fromLatin1(nomes1[k]));
-    c.motDesICMSST = s.codigo(StrToMotivoDesoneracaoICMS, u"motDesICMSST"_s, u"0"_s);
-    Currency TICMS::*const sequencia2[] = {&TICMS::pFCPDif, &TICMS::vFCPDif, &TICMS::vFCPEfet, &TICMS::adRemICMS,
-                                           &TICMS::vICMSMono, &TICMS::adRemICMSReten, &TICMS::vICMSMonoReten,
-                                           &TICMS::vICMSMonoDif, &TICMS::adRemICMSRet, &TICMS::vICMSMonoRet,
-                                           &TICMS::qBCMono, &TICMS::qBCMonoReten, &TICMS::pRedAdRem};
-    const char *const nomes2[] = {"pFCPDif",      "vFCPDif",        "vFCPEfet",     "adRemICMS",    "vICMSMono",
-                                  "adRemICMSReten", "vICMSMonoReten", "vICMSMonoDif", "adRemICMSRet", "vICMSMonoRet",
-                                  "qBCMono",      "qBCMonoReten",   "pRedAdRem"};
-    for (size_t k = 0; k < std::size(sequencia2); ++k)
-        c.*sequencia2[k] = s.moeda(QString::fromLatin1(nomes2[k]));
-    c.motRedAdRem = s.codigo(StrToMotRedAdRem, u"motRedAdRem"_s, u"0"_s);
-    c.qBCMonoRet = s.moeda(u"qBCMonoRet"_s);
-    c.vICMSMonoOp = s.moeda(u"vICMSMonoOp"_s);
-    c.indDeduzDeson = s.codigo(StrToIndicadorEx, u"indDeduzDeson"_s, QString());
 }
 
 void LeitorNFeIni::lerImpostos(int i, TImposto &imp)
@@ -669,41 +550,20 @@ void LeitorNFeIni::lerImpostos(int i, TImposto &imp)
     lerICMS(i, imp.ICMS);
     const SecaoIni uf = secao(item(u"ICMSUFDest"_s, i));
     if (!uf.texto(u"vBCUFDest"_s).isEmpty()) {
-        TICMSUFDest &d = imp.ICMSUFDest;
-        d.vBCUFDest = uf.moeda(u"vBCUFDest"_s);
-        d.vBCFCPUFDest = uf.moeda(u"vBCFCPUFDest"_s);
-        d.pFCPUFDest = uf.moeda(u"pFCPUFDest"_s);
-        d.pICMSUFDest = uf.moeda(u"pICMSUFDest"_s);
-        d.pICMSInter = uf.moeda(u"pICMSInter"_s);
-        d.pICMSInterPart = uf.moeda(u"pICMSInterPart"_s);
-        d.vFCPUFDest = uf.moeda(u"vFCPUFDest"_s);
-        d.vICMSUFDest = uf.moeda(u"vICMSUFDest"_s);
-        d.vICMSUFRemet = uf.moeda(u"vICMSUFRemet"_s);
+        lerCampos(uf, CamposICMSUFDest(), imp.ICMSUFDest);
     }
     const SecaoIni ipi = secao(item(u"IPI"_s, i));
     if (!ipi.texto(u"CST"_s).isEmpty()) {
         bool ok = false;
         imp.IPI.CST = StrToCSTIpi(ok, ipi.texto(u"CST"_s));
         if (ok) {
-            TIPI &p = imp.IPI;
-            p.clEnq = ipi.texto(u"clEnq"_s, u"ClasseEnquadramento"_s, QString());
-            p.CNPJProd = ipi.texto(u"CNPJProd"_s, u"CNPJProdutor"_s, QString());
-            p.cSelo = ipi.texto(u"cSelo"_s, u"CodigoSeloIPI"_s, QString());
-            p.qSelo = ipi.inteiro(u"qSelo"_s, u"QuantidadeSelos"_s, 0);
-            p.cEnq = ipi.texto(u"cEnq"_s, u"CodigoEnquadramento"_s, QString());
-            p.vBC = ipi.moeda(u"vBC"_s, u"ValorBase"_s);
-            p.qUnid = ipi.moeda(u"qUnid"_s, u"Quantidade"_s);
-            p.vUnid = ipi.moeda(u"vUnid"_s, u"ValorUnidade"_s);
-            p.pIPI = ipi.moeda(u"pIPI"_s, u"Aliquota"_s);
-            p.vIPI = ipi.moeda(u"vIPI"_s, u"Valor"_s);
+            lerCampos(ipi, CamposIPI(), imp.IPI);
+            lerCampos(ipi, CamposIPITrib(), imp.IPI);
         }
     }
     const SecaoIni ii = secao(item(u"II"_s, i));
     if (!ii.texto(u"vBC"_s, u"ValorBase"_s, QString()).isEmpty()) {
-        imp.II.vBc = ii.moeda(u"vBC"_s, u"ValorBase"_s);
-        imp.II.vDespAdu = ii.moeda(u"vDespAdu"_s, u"ValorDespAduaneiras"_s);
-        imp.II.vII = ii.moeda(u"vII"_s, u"ValorII"_s);
-        imp.II.vIOF = ii.moeda(u"vIOF"_s, u"ValorIOF"_s);
+        lerCampos(ii, CamposII(), imp.II);
     }
     lerPISCOFINS(i, imp);
     lerISSQN(i, imp.ISSQN);
@@ -723,42 +583,24 @@ void LeitorNFeIni::lerPISCOFINS(int i, TImposto &imp)
         bool ok = false;
         imp.PIS.CST = StrToCSTPis(ok, pis.texto(u"CST"_s));
         if (ok) {
-            imp.PIS.vBC = pis.moeda(u"vBC"_s, u"ValorBase"_s);
-            imp.PIS.pPIS = pis.moeda(u"pPIS"_s, u"Aliquota"_s);
-            imp.PIS.qBCProd = pis.moeda(u"qBCProd"_s, u"Quantidade"_s);
-            imp.PIS.vAliqProd = pis.moeda(u"vAliqProd"_s, u"ValorAliquota"_s);
-            imp.PIS.vPIS = pis.moeda(u"vPIS"_s, u"Valor"_s);
+            lerCampos(pis, CamposPIS(), imp.PIS);
         }
     }
     const SecaoIni pisst = secao(item(u"PISST"_s, i));
     if (temST(pisst)) {
-        imp.PISST.vBc = pisst.moeda(u"vBC"_s, u"ValorBase"_s);
-        imp.PISST.pPis = pisst.moeda(u"pPis"_s, u"AliquotaPerc"_s);
-        imp.PISST.qBCProd = pisst.moeda(u"qBCProd"_s, u"Quantidade"_s);
-        imp.PISST.vAliqProd = pisst.moeda(u"vAliqProd"_s, u"AliquotaValor"_s);
-        imp.PISST.vPIS = pisst.moeda(u"vPIS"_s, u"ValorPISST"_s);
-        imp.PISST.indSomaPISST = pisst.codigo(StrToIndSomaPISST, u"indSomaPISST"_s, QString());
+        lerCampos(pisst, CamposPISST(), imp.PISST);
     }
     const SecaoIni cofins = secao(item(u"COFINS"_s, i));
     if (!cofins.texto(u"CST"_s).isEmpty()) {
         bool ok = false;
         imp.COFINS.CST = StrToCSTCofins(ok, cofins.texto(u"CST"_s));
         if (ok) {
-            imp.COFINS.vBC = cofins.moeda(u"vBC"_s, u"ValorBase"_s);
-            imp.COFINS.pCOFINS = cofins.moeda(u"pCOFINS"_s, u"Aliquota"_s);
-            imp.COFINS.qBCProd = cofins.moeda(u"qBCProd"_s, u"Quantidade"_s);
-            imp.COFINS.vAliqProd = cofins.moeda(u"vAliqProd"_s, u"ValorAliquota"_s);
-            imp.COFINS.vCOFINS = cofins.moeda(u"vCOFINS"_s, u"Valor"_s);
+            lerCampos(cofins, CamposCOFINS(), imp.COFINS);
         }
     }
     const SecaoIni cofinsst = secao(item(u"COFINSST"_s, i));
     if (temST(cofinsst)) {
-        imp.COFINSST.vBC = cofinsst.moeda(u"vBC"_s, u"ValorBase"_s);
-        imp.COFINSST.pCOFINS = cofinsst.moeda(u"pCOFINS"_s, u"AliquotaPerc"_s);
-        imp.COFINSST.qBCProd = cofinsst.moeda(u"qBCProd"_s, u"Quantidade"_s);
-        imp.COFINSST.vAliqProd = cofinsst.moeda(u"vAliqProd"_s, u"AliquotaValor"_s);
-        imp.COFINSST.vCOFINS = cofinsst.moeda(u"vCOFINS"_s, u"ValorCOFINSST"_s);
-        imp.COFINSST.indSomaCOFINSST = cofinsst.codigo(StrToIndSomaCOFINSST, u"indSomaCOFINSST"_s, QString());
+        lerCampos(cofinsst, CamposCOFINSST(), imp.COFINSST);
     }
 }
 
@@ -791,65 +633,14 @@ void LeitorNFeIni::lerISSQN(int i, TISSQN &iss)
 void LeitorNFeIni::lerTotal()
 {
     const SecaoIni s = secao(u"Total"_s);
-    TICMSTot &t = m_nfe.Total.ICMSTot;
-    const std::pair<Currency TICMSTot::*, std::pair<const char *, const char *>> campos[] = {
-        {&TICMSTot::vBC, {"vBC", "BaseICMS"}},
-        {&TICMSTot::vICMS, {"vICMS", "ValorICMS"}},
-        {&TICMSTot::vICMSDeson, {"vICMSDeson", ""}},
-        {&TICMSTot::vFCP, {"vFCP", "ValorFCP"}},
-        {&TICMSTot::vBCST, {"vBCST", "BaseICMSSubstituicao"}},
-        {&TICMSTot::vST, {"vST", "ValorICMSSubstituicao"}},
-        {&TICMSTot::vFCPST, {"vFCPST", "ValorFCPST"}},
-        {&TICMSTot::vFCPSTRet, {"vFCPSTRet", "ValorFCPSTRet"}},
-        {&TICMSTot::qBCMono, {"qBCMono", ""}},
-        {&TICMSTot::vICMSMono, {"vICMSMono", ""}},
-        {&TICMSTot::qBCMonoReten, {"qBCMonoReten", ""}},
-        {&TICMSTot::vICMSMonoReten, {"vICMSMonoReten", ""}},
-        {&TICMSTot::qBCMonoRet, {"qBCMonoRet", ""}},
-        {&TICMSTot::vICMSMonoRet, {"vICMSMonoRet", ""}},
-        {&TICMSTot::vProd, {"vProd", "ValorProduto"}},
-        {&TICMSTot::vFrete, {"vFrete", "ValorFrete"}},
-        {&TICMSTot::vSeg, {"vSeg", "ValorSeguro"}},
-        {&TICMSTot::vDesc, {"vDesc", "ValorDesconto"}},
-        {&TICMSTot::vII, {"vII", "ValorII"}},
-        {&TICMSTot::vIPI, {"vIPI", "ValorIPI"}},
-        {&TICMSTot::vIPIDevol, {"vIPIDevol", "ValorIPIDevol"}},
-        {&TICMSTot::vPIS, {"vPIS", "ValorPIS"}},
-        {&TICMSTot::vCOFINS, {"vCOFINS", "ValorCOFINS"}},
-        {&TICMSTot::vOutro, {"vOutro", "ValorOutrasDespesas"}},
-        {&TICMSTot::vNF, {"vNF", "ValorNota"}},
-        {&TICMSTot::vTotTrib, {"vTotTrib", ""}},
-        {&TICMSTot::vFCPUFDest, {"vFCPUFDest", ""}},
-        {&TICMSTot::vICMSUFDest, {"vICMSUFDest", ""}},
-        {&TICMSTot::vICMSUFRemet, {"vICMSUFRemet", ""}},
-    };
-    for (const auto &[campo, nomes] : campos)
-        t.*campo = s.moeda(QString::fromLatin1(nomes.first), QString::fromLatin1(nomes.second));
+    lerCampos(s, CamposICMSTot(), m_nfe.Total.ICMSTot);
 
     const SecaoIni iss = secao(u"ISSQNtot"_s);
     TISSQNtot &q = m_nfe.Total.ISSQNtot;
-    q.vServ = iss.moeda(u"vServ"_s, u"ValorServicos"_s);
-    q.vBC = iss.moeda(u"vBC"_s, u"ValorBaseISS"_s);
-    q.vISS = iss.moeda(u"vISS"_s, u"ValorISSQN"_s);
-    q.vPIS = iss.moeda(u"vPIS"_s, u"ValorPISISS"_s);
-    q.vCOFINS = iss.moeda(u"vCOFINS"_s, u"ValorCONFINSISS"_s);
-    q.dCompet = data(iss, u"dCompet"_s);
-    q.vDeducao = iss.moeda(u"vDeducao"_s);
-    q.vOutro = iss.moeda(u"vOutro"_s);
-    q.vDescIncond = iss.moeda(u"vDescIncond"_s);
-    q.vDescCond = iss.moeda(u"vDescCond"_s);
-    q.vISSRet = iss.moeda(u"vISSRet"_s);
+    lerCampos(iss, CamposISSQNtot(), q);
     q.cRegTrib = iss.codigo(StrToRegTribISSQN, u"cRegTrib"_s, u"0"_s);
 
-    const SecaoIni ret = secao(u"retTrib"_s);
-    TretTrib &r = m_nfe.Total.retTrib;
-    r.vRetPIS = ret.moeda(u"vRetPIS"_s);
-    r.vRetCOFINS = ret.moeda(u"vRetCOFINS"_s);
-    r.vRetCSLL = ret.moeda(u"vRetCSLL"_s);
-    r.vBCIRRF = ret.moeda(u"vBCIRRF"_s);
-    r.vIRRF = ret.moeda(u"vIRRF"_s);
-    r.vBCRetPrev = ret.moeda(u"vBCRetPrev"_s);
-    r.vRetPrev = ret.moeda(u"vRetPrev"_s);
+    lerCampos(secao(u"retTrib"_s), CamposRetTrib(), m_nfe.Total.retTrib);
 }
 
 void LeitorNFeIni::lerTransp()
@@ -858,30 +649,17 @@ void LeitorNFeIni::lerTransp()
     TTransp &t = m_nfe.Transp;
     t.modFrete = s.codigo(StrToModalidadeFrete, u"modFrete"_s, s.texto(u"FretePorConta"_s, u"0"_s));
     t.Transporta.CNPJCPF = s.texto(u"CNPJCPF"_s);
-    t.Transporta.xNome = s.texto(u"xNome"_s, u"NomeRazao"_s, QString());
-    t.Transporta.IE = s.texto(u"IE"_s);
-    t.Transporta.xEnder = s.texto(u"xEnder"_s, u"Endereco"_s, QString());
-    t.Transporta.xMun = s.texto(u"xMun"_s, u"Cidade"_s, QString());
-    t.Transporta.UF = s.texto(u"UF"_s);
-    t.retTransp.vServ = s.moeda(u"vServ"_s, u"ValorServico"_s);
-    t.retTransp.vBCRet = s.moeda(u"vBCRet"_s, u"ValorBase"_s);
-    t.retTransp.pICMSRet = s.moeda(u"pICMSRet"_s, u"Aliquota"_s);
-    t.retTransp.vICMSRet = s.moeda(u"vICMSRet"_s, u"Valor"_s);
-    t.retTransp.CFOP = s.texto(u"CFOP"_s);
+    lerCampos(s, CamposTransporta(), t.Transporta);
+    lerCampos(s, CamposRetTransp(), t.retTransp);
     t.retTransp.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, 0);
-    t.veicTransp.placa = s.texto(u"Placa"_s);
-    t.veicTransp.UF = s.texto(u"UFPlaca"_s);
-    t.veicTransp.RNTC = s.texto(u"RNTC"_s);
+    lerCampos(s, CamposVeicTransp(), t.veicTransp);
     t.vagao = s.texto(u"vagao"_s);
     t.balsa = s.texto(u"balsa"_s);
     for (int n = 1;; ++n) {
         const SecaoIni r = secao(SecaoNumerada(u"Reboque"_s, n));
         if (!preenchido(r, u"placa"_s))
             break;
-        TreboqueCollectionItem &reb = *t.Reboque.New();
-        reb.placa = r.texto(u"placa"_s);
-        reb.UF = r.texto(u"UF"_s);
-        reb.RNTC = r.texto(u"RNTC"_s);
+        lerCampos(r, CamposReboque(), *t.Reboque.New());
     }
     for (int n = 1;; ++n) {
         const SecaoIni v = secao(SecaoNumerada(u"Volume"_s, n), SecaoNumerada(u"vol"_s, n));
@@ -924,10 +702,7 @@ void LeitorNFeIni::lerCobr()
         const QString nDup = d.texto(u"nDup"_s, u"Numero"_s, QString());
         if (!preenchido(nDup))
             break;
-        TDupCollectionItem &dup = *m_nfe.Cobr.Dup.New();
-        dup.nDup = nDup;
-        dup.dVenc = data(d, u"dVenc"_s, u"DataVencimento"_s);
-        dup.vDup = d.moeda(u"vDup"_s, u"Valor"_s);
+        lerCampos(d, CamposDup(), *m_nfe.Cobr.Dup.New());
     }
 }
 
@@ -938,34 +713,21 @@ void LeitorNFeIni::lerPag()
         if (!preenchido(s, u"tpag"_s))
             break;
         TpagCollectionItem &p = *m_nfe.pag.New();
-        p.tPag = s.codigo(StrToFormaPagamento, u"tpag"_s, QString());
-        p.xPag = s.texto(u"xPag"_s);
-        p.vPag = s.moeda(u"vPag"_s);
-        p.dPag = data(s, u"dPag"_s);
-        p.CNPJPag = s.texto(u"CNPJPag"_s);
-        p.UFPag = s.texto(u"UFPag"_s);
+        lerCampos(s, CamposDetPag(), p);
         p.indPag = s.codigo(StrToIndicadorPagamento, u"indPag"_s, QString());
-        p.tpIntegra = s.codigo(StrToTpIntegra, u"tpIntegra"_s, QString());
-        p.CNPJ = s.texto(u"CNPJ"_s);
-        p.tBand = s.codigo(StrToBandeiraCartao, u"tBand"_s, QString());
-        p.cAut = s.texto(u"cAut"_s);
-        p.CNPJReceb = s.texto(u"CNPJReceb"_s);
-        p.idTermPag = s.texto(u"idTermPag"_s);
+        lerCampos(s, CamposCard(), p);
         const Currency troco = s.moeda(u"vTroco"_s);
         if (troco > Currency())
             m_nfe.pag.vTroco = troco;
     }
-    const SecaoIni intermed = secao(u"infIntermed"_s);
-    m_nfe.infIntermed.CNPJ = intermed.texto(u"CNPJ"_s);
-    m_nfe.infIntermed.idCadIntTran = intermed.texto(u"idCadIntTran"_s);
+    lerCampos(secao(u"infIntermed"_s), CamposInfIntermed(), m_nfe.infIntermed);
 }
 
 void LeitorNFeIni::lerInfAdic()
 {
     const SecaoIni s = secao(u"DadosAdicionais"_s, u"infAdic"_s);
     TInfAdic &a = m_nfe.InfAdic;
-    a.infAdFisco = s.texto(u"infAdFisco"_s, u"Fisco"_s, QString());
-    a.infCpl = s.texto(u"infCpl"_s, u"Complemento"_s, QString());
+    lerCampos(s, CamposInfAdic(), a);
     const auto lerObs = [this](TobsContCollection &lista, const QString &nome, const QString &alternativa) {
         for (int n = 1;; ++n) {
             const SecaoIni o = alternativa.isEmpty() ? secao(SecaoNumerada(nome, n))
@@ -995,28 +757,16 @@ void LeitorNFeIni::lerFechamento()
 {
     const SecaoIni e = secao(u"exporta"_s);
     if (!e.texto(u"UFembarq"_s).isEmpty() || !e.texto(u"UFSaidaPais"_s).isEmpty()) {
-        m_nfe.exporta.UFembarq = e.texto(u"UFembarq"_s);
-        m_nfe.exporta.xLocEmbarq = e.texto(u"xLocEmbarq"_s);
-        m_nfe.exporta.UFSaidaPais = e.texto(u"UFSaidaPais"_s);
-        m_nfe.exporta.xLocExporta = e.texto(u"xLocExporta"_s);
-        m_nfe.exporta.xLocDespacho = e.texto(u"xLocDespacho"_s);
+        lerCampos(e, CamposExporta(), m_nfe.exporta);
     }
     const SecaoIni c = secao(u"compra"_s);
     if (!c.texto(u"xNEmp"_s).isEmpty() || !c.texto(u"xPed"_s).isEmpty() || !c.texto(u"xCont"_s).isEmpty()) {
-        m_nfe.compra.xNEmp = c.texto(u"xNEmp"_s);
-        m_nfe.compra.xPed = c.texto(u"xPed"_s);
-        m_nfe.compra.xCont = c.texto(u"xCont"_s);
+        lerCampos(c, CamposCompra(), m_nfe.compra);
     }
     const SecaoIni cana = secao(u"cana"_s);
     TCana &k = m_nfe.cana;
-    k.safra = cana.texto(u"safra"_s);
-    k.ref = cana.texto(u"ref"_s);
-    k.qTotMes = cana.real(u"qTotMes"_s);
-    k.qTotAnt = cana.real(u"qTotAnt"_s);
-    k.qTotGer = cana.real(u"qTotGer"_s);
-    k.vFor = cana.moeda(u"vFor"_s);
-    k.vTotDed = cana.moeda(u"vTotDed"_s);
-    k.vLiqFor = cana.moeda(u"vLiqFor"_s);
+    for (const TCamposXML<TCana> *t : {&CamposCanaSafra(), &CamposCanaTotais(), &CamposCanaValores()})
+        lerCampos(cana, *t, k);
     for (int n = 1;; ++n) {
         const SecaoIni d = secao(SecaoNumerada(u"forDia"_s, n));
         if (!preenchido(d, u"dia"_s))
@@ -1029,9 +779,7 @@ void LeitorNFeIni::lerFechamento()
         const SecaoIni d = secao(SecaoNumerada(u"deduc"_s, n));
         if (!preenchido(d, u"xDed"_s))
             break;
-        TDeducCollectionItem &ded = *k.deduc.New();
-        ded.xDed = d.texto(u"xDed"_s);
-        ded.vDed = d.moeda(u"vDed"_s);
+        lerCampos(d, CamposDeduc(), *k.deduc.New());
     }
     const SecaoIni supl = secao(u"infNFeSupl"_s);
     if (supl.existe()) {
@@ -1041,14 +789,11 @@ void LeitorNFeIni::lerFechamento()
     const SecaoIni resp = secao(u"infRespTec"_s);
     if (resp.existe()) {
         m_nfe.infRespTec.CNPJ = resp.texto(u"CNPJ"_s);
-        m_nfe.infRespTec.xContato = resp.texto(u"xContato"_s);
-        m_nfe.infRespTec.email = resp.texto(u"email"_s);
-        m_nfe.infRespTec.fone = resp.texto(u"fone"_s);
+        lerCampos(resp, CamposInfRespTec(), m_nfe.infRespTec);
     }
     const SecaoIni def = secao(u"defensivo"_s);
     if (def.existe()) {
-        m_nfe.agropecuario.defensivo.nReceituario = def.texto(u"nReceituario"_s);
-        m_nfe.agropecuario.defensivo.CPFRespTec = def.texto(u"CPFRespTec"_s);
+        lerCampos(def, CamposDefensivo(), m_nfe.agropecuario.defensivo);
     }
     const SecaoIni guia = secao(u"guiaTransito"_s);
     if (guia.existe()) {

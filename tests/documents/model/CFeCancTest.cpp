@@ -22,9 +22,6 @@ using cfetestes::moeda;
 
 namespace {
 
-const QString kChave = u"35170611222333000181590009000012310000011234"_s;
-const QString kChaveCanc = u"35170611222333000181590009000012320000022341"_s;
-const QString kSignAC = QString(344, u'A');
 
 // The layout tables of the cancellation read as schemas (the published ones are not shipped).
 QString esquema(bool aplicacao)
@@ -33,52 +30,17 @@ QString esquema(bool aplicacao)
                                                      : u"/tests/data/cfe/CFeCancCompleto_derivado.xsd"_s);
 }
 
-void preencherPedido(TCFeCanc &canc)
-{
-    canc.infCFe.chCanc = u"CFe"_s + kChave;
-    canc.ide.CNPJ = u"16716114000172"_s;
-    canc.ide.signAC = kSignAC;
-    canc.ide.numeroCaixa = 2;
-}
-
-// The cancellation as the device returns it, every group filled.
-void preencherCompleto(TCFeCanc &canc, double versao = 0.08)
-{
-    preencherPedido(canc);
-    canc.infCFe.versao = versao;
-    canc.infCFe.ID = kChaveCanc;
-    canc.infCFe.setEmissao(QDateTime(QDate(2017, 6, 12), QTime(14, 40, 1)));
-    cfecanc::Tide &ide = canc.ide;
-    ide.cUF = 35;
-    ide.cNF = 2341;
-    ide.modelo = 59;
-    ide.nserieSAT = 900001231;
-    ide.nCFe = 2;
-    ide.setEmissao(QDateTime(QDate(2017, 6, 12), QTime(14, 30, 5)));
-    ide.cDV = 1;
-    ide.assinaturaQRCODE = QString(441, u'Q');
-    canc.Emit.CNPJ = u"11222333000181"_s;
-    canc.Emit.xNome = u"MERCADO DE TESTE LTDA"_s;
-    canc.Emit.EnderEmit = {u"RUA DAS FLORES"_s, u"7"_s, {}, u"CENTRO"_s, u"SAO PAULO"_s, 1001000};
-    canc.Emit.IE = u"123.456.789"_s;
-    canc.Dest.CNPJCPF = u"11144477735"_s;
-    canc.Total.vCFe = moeda("25.00");
-    canc.signature.DigestValue = u"ZGlnZXN0"_s;
-    canc.signature.SignatureValue = u"YXNzaW5hdHVyYQ=="_s;
-    canc.signature.X509Certificate = u"Y2VydGlmaWNhZG8="_s;
-}
-
 } // namespace
 
 TEST(CFeCanc, FormaDaAplicacao_ExatamenteOQueODispositivoRecebe)
 {
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     canc.InfAdic.obsFisco.New()->xCampo = u"xCampo1"_s;
     const QByteArray xml = canc.GerarXML(true);
     // The notes' group stays empty and the signature goes along only because all three values are set.
-    const QString esperado = uR"(<?xml version="1.0" encoding="UTF-8"?><CFeCanc><infCFe chCanc="CFe)"_s + kChave +
-                             uR"("><ide><CNPJ>16716114000172</CNPJ><signAC>)"_s + kSignAC +
+    const QString esperado = uR"(<?xml version="1.0" encoding="UTF-8"?><CFeCanc><infCFe chCanc="CFe)"_s + cfetestes::kChave +
+                             uR"("><ide><CNPJ>16716114000172</CNPJ><signAC>)"_s + cfetestes::kSignAC +
                              uR"(</signAC><numeroCaixa>002</numeroCaixa></ide><emit></emit><dest></dest><total></total>)"
                              uR"(<infAdic></infAdic></infCFe><Signature )"_s;
     EXPECT_TRUE(QString::fromUtf8(xml).startsWith(esperado)) << xml.toStdString();
@@ -88,11 +50,11 @@ TEST(CFeCanc, FormaDaAplicacao_ExatamenteOQueODispositivoRecebe)
 
     // Without signature values and notes, the request holds nothing more.
     TCFeCanc pedido;
-    preencherPedido(pedido);
+    cfetestes::preencherCancelamentoPedido(pedido);
     EXPECT_EQ(esquemas::validar(pedido.GerarXML(true), esquema(true)), QStringList());
     EXPECT_EQ(QString::fromUtf8(pedido.GerarXML(true)),
-              uR"(<?xml version="1.0" encoding="UTF-8"?><CFeCanc><infCFe chCanc="CFe)"_s + kChave +
-                  uR"("><ide><CNPJ>16716114000172</CNPJ><signAC>)"_s + kSignAC +
+              uR"(<?xml version="1.0" encoding="UTF-8"?><CFeCanc><infCFe chCanc="CFe)"_s + cfetestes::kChave +
+                  uR"("><ide><CNPJ>16716114000172</CNPJ><signAC>)"_s + cfetestes::kSignAC +
                   uR"(</signAC><numeroCaixa>002</numeroCaixa></ide><emit></emit><dest></dest><total></total>)"
                   uR"(</infCFe></CFeCanc>)"_s);
 }
@@ -106,7 +68,7 @@ TEST(CFeCanc, DestinatarioNaFormaDaAplicacao_SoAntesDaVersao007)
     for (const Caso &c : {Caso{0.0, true}, Caso{0.06, true}, Caso{0.07, false}, Caso{0.08, false}}) {
         SCOPED_TRACE(c.versao);
         TCFeCanc canc;
-        preencherPedido(canc);
+        cfetestes::preencherCancelamentoPedido(canc);
         canc.infCFe.versao = c.versao;
         canc.Dest.CNPJCPF = u"111.444.777-35"_s;
         const QByteArray xml = canc.GerarXML(true);
@@ -117,25 +79,25 @@ TEST(CFeCanc, DestinatarioNaFormaDaAplicacao_SoAntesDaVersao007)
 TEST(CFeCanc, FormaCompleta_LidaEEscritaDeNovoIgual)
 {
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     const QByteArray xml = canc.GerarXML(false);
     EXPECT_TRUE(canc.XMLSemAlertas()) << canc.ListaDeAlertas.join(u'\n').toStdString();
     EXPECT_EQ(esquemas::validar(xml, esquema(false)), QStringList());
     EXPECT_TRUE(xml.contains(QStringLiteral(R"(<infCFe versao="0.08" Id="CFe%1" chCanc="CFe%2"><dEmi>20170612</dEmi><hEmi>144001</hEmi><ide><cUF>35</cUF><cNF>002341</cNF><mod>59</mod><nserieSAT>900001231</nserieSAT><nCFe>000002</nCFe><dEmi>20170612</dEmi><hEmi>143005</hEmi><cDV>1</cDV><CNPJ>16716114000172</CNPJ>)")
-                                 .arg(kChaveCanc, kChave)
+                                 .arg(cfetestes::kChaveCanc, cfetestes::kChave)
                                  .toUtf8()))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains("<nro>007</nro>"));
     EXPECT_TRUE(xml.contains("<IE>123456789   </IE>"));
     EXPECT_TRUE(xml.contains("<dest><CPF>11144477735</CPF></dest><total><vCFe>25.00</vCFe></total>"));
-    EXPECT_TRUE(xml.contains("<Reference URI=\"#CFe" + kChaveCanc.toLatin1() + "\">"));
+    EXPECT_TRUE(xml.contains("<Reference URI=\"#CFe" + cfetestes::kChaveCanc.toLatin1() + "\">"));
     testsupport::guardaArtefato(u"cfe/cancelamento-completo.xml"_s, xml);
 
     TCFeCanc lido;
     lido.SetXMLString(xml);
     EXPECT_EQ(lido.XMLOriginal, xml);
-    EXPECT_EQ(lido.infCFe.ID, kChaveCanc);
-    EXPECT_EQ(lido.infCFe.chCanc, u"CFe"_s + kChave);
+    EXPECT_EQ(lido.infCFe.ID, cfetestes::kChaveCanc);
+    EXPECT_EQ(lido.infCFe.chCanc, u"CFe"_s + cfetestes::kChave);
     EXPECT_EQ(lido.infCFe.Emissao(), QDateTime(QDate(2017, 6, 12), QTime(14, 40, 1)));
     EXPECT_EQ(lido.ide.Emissao(), QDateTime(QDate(2017, 6, 12), QTime(14, 30, 5)));
     EXPECT_EQ(lido.Emit.IE, u"123456789"_s); // the writer pads it again
@@ -143,7 +105,7 @@ TEST(CFeCanc, FormaCompleta_LidaEEscritaDeNovoIgual)
     EXPECT_EQ(lido.signature.SignatureValue, u"YXNzaW5hdHVyYQ=="_s);
     EXPECT_EQ(lido.GerarXML(false), xml);
     TCFeCancW w(lido);
-    EXPECT_EQ(w.ObterNomeArquivo(), kChaveCanc + u"-can-cfe.xml"_s);
+    EXPECT_EQ(w.ObterNomeArquivo(), cfetestes::kChaveCanc + u"-can-cfe.xml"_s);
 
     // Clear after a read leaves no emission date-time behind.
     lido.Clear();
@@ -154,7 +116,7 @@ TEST(CFeCanc, FormaCompleta_LidaEEscritaDeNovoIgual)
 TEST(CFeCanc, HoraMeiaNoite_OmitidaNosDoisNiveis)
 {
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     canc.infCFe.setHEmi(QTime(0, 0));
     canc.ide.setHEmi(QTime(0, 0));
     const QByteArray xml = canc.GerarXML(false);
@@ -167,7 +129,7 @@ TEST(CFeCanc, ObsFisco_AlertasComZ04EOnzeItensTodosEscritos)
     for (const double versao : {0.07, 0.08}) {
         SCOPED_TRACE(versao);
         TCFeCanc canc;
-        preencherCompleto(canc, versao);
+        cfetestes::preencherCancelamentoCompleto(canc, versao);
         for (int i = 0; i < 11; ++i) {
             cfe::TobsFiscoCollectionItem &o = *canc.InfAdic.obsFisco.New();
             o.xCampo = i == 0 ? QString(21, u'x') : (i == 1 ? QString() : u"campo%1"_s.arg(i));
@@ -196,7 +158,7 @@ TEST(CFeCanc, PreencherDaVenda_ChaveCaixaEDocumentoDoComprador)
     TCFeCanc canc;
     canc.InfAdic.obsFisco.New();
     canc.PreencherDaVenda(venda);
-    EXPECT_EQ(canc.infCFe.chCanc, u"CFe"_s + kChave);
+    EXPECT_EQ(canc.infCFe.chCanc, u"CFe"_s + cfetestes::kChave);
     EXPECT_EQ(canc.ide.CNPJ, venda.ide.CNPJ);
     EXPECT_EQ(canc.ide.signAC, venda.ide.signAC);
     EXPECT_EQ(canc.ide.numeroCaixa, 1);
@@ -225,12 +187,12 @@ TEST(CFeCanc, ChaveComCnpjAlfanumerico_LetrasMantidas)
 TEST(CFeCanc, ClearSessao_GuardaChaveDispositivoEEmitente)
 {
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     canc.GerarXML(false);
     canc.ClearSessao();
-    EXPECT_EQ(canc.infCFe.chCanc, u"CFe"_s + kChave);
+    EXPECT_EQ(canc.infCFe.chCanc, u"CFe"_s + cfetestes::kChave);
     EXPECT_EQ(canc.ide.nserieSAT, 900001231);
-    EXPECT_EQ(canc.ide.signAC, kSignAC);
+    EXPECT_EQ(canc.ide.signAC, cfetestes::kSignAC);
     EXPECT_EQ(canc.Emit.CNPJ, u"11222333000181"_s);
     EXPECT_EQ(canc.ide.nCFe, 0);
     EXPECT_TRUE(canc.Dest.CNPJCPF.isEmpty());
@@ -243,11 +205,11 @@ TEST(CFeCanc, ArquivoComONomeDaChave_GravadoELidoComOsMesmosBytes)
 {
     testsupport::TempDir pasta;
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     const QString caminho = pasta.path() + u'/' + TCFeCancW(canc).ObterNomeArquivo();
-    EXPECT_TRUE(caminho.endsWith(u'/' + kChaveCanc + u"-can-cfe.xml"_s));
+    EXPECT_TRUE(caminho.endsWith(u'/' + cfetestes::kChaveCanc + u"-can-cfe.xml"_s));
     ASSERT_TRUE(canc.SaveToFile(caminho));
-    testsupport::guardaArquivoArtefato(u"cfe/"_s + kChaveCanc + u"-can-cfe.xml"_s, caminho);
+    testsupport::guardaArquivoArtefato(u"cfe/"_s + cfetestes::kChaveCanc + u"-can-cfe.xml"_s, caminho);
     TCFeCanc lido;
     ASSERT_TRUE(lido.LoadFromFile(caminho));
     EXPECT_EQ(lido.XMLOriginal, canc.XMLOriginal);
@@ -258,7 +220,7 @@ TEST(CFeCanc, ArquivoComONomeDaChave_GravadoELidoComOsMesmosBytes)
 TEST(CFeCanc, Lotes_CadaItemUmDocumentoInteiro)
 {
     TLoteCFeCancCollection lote;
-    preencherCompleto(*lote.New());
+    cfetestes::preencherCancelamentoCompleto(*lote.New());
     lote.New()->infCFe.chCanc = u"CFe1"_s;
     ASSERT_EQ(lote.Count(), 2);
     EXPECT_EQ(lote[0].ide.nCFe, 2);
@@ -271,7 +233,7 @@ TEST(CFeCanc, Lotes_CadaItemUmDocumentoInteiro)
 TEST(CFeCanc, SetXMLStringQueFalhaNoMeio_ModeloFicaComoEstava)
 {
     TCFeCanc canc;
-    preencherCompleto(canc);
+    cfetestes::preencherCancelamentoCompleto(canc);
     const QByteArray antes = canc.GerarXML(false);
     QByteArray xml = antes;
     xml.replace("<hEmi>143005</hEmi>", "<hEmi>256199</hEmi>");

@@ -12,6 +12,8 @@
 
 #include "platform/base/Error.h"
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace Qt::StringLiterals;
 using cfetestes::moeda;
@@ -32,84 +34,6 @@ void ler(TCFe &cfe, const QString &xml)
     r.LerXml();
 }
 
-// A sale with every group the reader knows: buyer, delivery, service and goods items with every
-// tax group, observations, subtotal discount and two payments.
-void preencherRico(TCFe &cfe, const char *versao)
-{
-    cfetestes::preencherCompleto(cfe, versao);
-    cfe.Emit.IM = u"12345"_s;
-    cfe.Emit.cRegTribISSQN = RTISSMEEPP;
-    cfe.Emit.cRegTrib = RTRegimeNormal;
-    cfe.Emit.EnderEmit.xCpl = u"LOJA & CIA"_s;
-    cfe.Dest.CNPJCPF = u"11144477735"_s;
-    cfe.Dest.xNome = u"JOSÉ DA SILVA"_s;
-    cfe.Entrega.xLgr = u"RUA B"_s;
-    cfe.Entrega.nro = u"120"_s;
-    cfe.Entrega.xBairro = u"CENTRO"_s;
-    cfe.Entrega.xMun = u"SAO PAULO"_s;
-    cfe.Entrega.UF = u"SP"_s;
-    cfe::TDetCollectionItem &d1 = cfe.Det[0];
-    d1.Imposto.ICMS.CST = cst00;
-    d1.Imposto.ICMS.pICMS = moeda("18");
-    d1.Imposto.ICMS.vICMS = moeda("4.5");
-    d1.Imposto.PIS.CST = pis99;
-    d1.Imposto.PIS.qBCProd = moeda("2");
-    d1.Imposto.PIS.vAliqProd = moeda("0.1");
-    d1.Imposto.PIS.vPIS = moeda("0.2");
-    d1.Imposto.PISST.vBc = moeda("25");
-    d1.Imposto.PISST.pPis = moeda("0.0165");
-    d1.Imposto.PISST.vPIS = moeda("0.41");
-    d1.Imposto.COFINS.CST = cof01;
-    d1.Imposto.COFINS.vBC = moeda("25");
-    d1.Imposto.COFINS.pCOFINS = moeda("0.076");
-    d1.Imposto.COFINS.vCOFINS = moeda("1.9");
-    d1.Imposto.COFINSST.qBCProd = moeda("2");
-    d1.Imposto.COFINSST.vAliqProd = moeda("0.3");
-    d1.Imposto.COFINSST.vCOFINS = moeda("0.6");
-    d1.Prod.vDesc = moeda("1");
-    d1.Prod.vRatDesc = moeda("0.5");
-    d1.Prod.CEST = u"1234567"_s;
-    d1.infAdProd = u"Lote 7"_s;
-    for (int i = 1; i <= 2; ++i) {
-        cfe::TobsFiscoDetCollectionItem &o = *d1.Prod.obsFiscoDet.New();
-        o.xCampoDet = u"Campo %1"_s.arg(i);
-        o.xTextoDet = u"Texto %1"_s.arg(i);
-    }
-    cfe::TDetCollectionItem &comb = cfetestes::novoItem(cfe, 2);
-    comb.Prod.EhCombustivel = true;
-    comb.Prod.vUnCom = 5.799;
-    comb.Prod.vProd = moeda("11.60");
-    comb.Prod.vItem = moeda("11.60");
-    comb.Prod.cANP = 210203001;
-    comb.Imposto.ICMS.CST = cst61;
-    cfe::TDetCollectionItem &serv = cfetestes::novoItem(cfe, 3);
-    serv.Prod.vProd = moeda("25");
-    serv.Prod.vItem = moeda("25");
-    cfe::TISSQN &s = serv.Imposto.ISSQN;
-    s.cNatOp = 1;
-    s.cMunFG = 3550308;
-    s.vBC = moeda("25");
-    s.vAliq = moeda("5");
-    s.vISSQN = moeda("1.25");
-    s.cListServ = u"01.01"_s;
-    s.indIncFisc = iiSim;
-    cfe.Total.ICMSTot.vICMS = moeda("4.5");
-    cfe.Total.ISSQNtot.vBC = moeda("25");
-    cfe.Total.ISSQNtot.vISS = moeda("1.25");
-    cfe.Total.DescAcrEntr.vDescSubtot = moeda("0.5");
-    cfe::TMPCollectionItem &cartao = *cfe.Pagto.New();
-    cartao.cMP = mpCartaodeCredito;
-    cartao.vMP = moeda("20");
-    cartao.cAdmC = 4;
-    cartao.cAut = u"123456"_s;
-    cfe.InfAdic.infCpl = u"Volte  sempre"_s;
-    for (auto *lista : {&cfe.InfAdic.obsFisco, &cfe.obsFisco}) {
-        cfe::TobsFiscoCollectionItem &o = *lista->New();
-        o.xCampo = u"xCampo1"_s;
-        o.xTexto = u"texto"_s;
-    }
-}
-
 } // namespace
 
 class CFeRIdaEVolta : public testing::TestWithParam<const char *> {};
@@ -117,7 +41,7 @@ class CFeRIdaEVolta : public testing::TestWithParam<const char *> {};
 TEST_P(CFeRIdaEVolta, DocumentoCompletoLidoEEscritoDeNovoIgual)
 {
     TCFe original;
-    preencherRico(original, GetParam());
+    cfetestes::preencherRico(original, GetParam());
     const QString xml = gerar(original, false);
     TCFe lido;
     ler(lido, xml);
@@ -263,7 +187,7 @@ TEST(CFeR, SemTotalNenhumItemELido)
 TEST(CFeR, FormaDaAplicacaoLidaEmModeloNovo_EscritaDeNovoIgual)
 {
     TCFe origem;
-    preencherRico(origem, "0.09");
+    cfetestes::preencherRico(origem, "0.09");
     origem.signature.Clear(); // the point of sale never signs
     const QString aplicacao = gerar(origem, true);
     TCFe lido;

@@ -1,7 +1,7 @@
 // Reading and writing back a published NF-e, and comparing the two texts element by element.
 #include "IdaEVoltaNFe.h"
 
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 
@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace Qt::StringLiterals;

@@ -1,7 +1,8 @@
 // The NF-e INI exchange text: every published document and the writer's complete document go to
-// INI text and back to the same XML; the reader's rules (names, numbering, escapes, strict keys);
-// the writer's fixed number and date forms and its refusal of an invalid key.
-#include "documents/model/Conversao.h"
+// INI text and back to the same XML, and their texts stay byte for byte those stored beside the
+// tests; the reader's rules (names, numbering, escapes, strict keys); the writer's fixed number and
+// date forms and its refusal of an invalid key.
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/SecaoIni.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace nfe;
 using namespace Qt::StringLiterals;
@@ -28,6 +31,37 @@ using base::Currency;
 namespace {
 
 const QString kAmostras = QStringLiteral(RIDA_AMOSTRAS_NFE);
+const QString kReferencias = QStringLiteral(RIDA_REFERENCIAS_NFE_INI);
+
+QByteArray lerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool gravarReferencias()
+{
+    return qEnvironmentVariableIntValue("RIDA_GRAVAR_REFERENCIAS") == 1;
+}
+
+// `obtido` against the stored file `nome`; a difference keeps what was obtained among the
+// artifacts, to be compared by hand.
+void confere(const QString &nome, const QByteArray &obtido)
+{
+    const QString caminho = kReferencias + u'/' + nome;
+    if (gravarReferencias()) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+        f.write(obtido);
+        return;
+    }
+    const QByteArray esperado = lerArquivo(caminho);
+    ASSERT_FALSE(esperado.isEmpty()) << "sem referência: " << caminho.toStdString();
+    if (esperado != obtido)
+        testsupport::guardaArtefato(u"invalid/nfe-ini-referencia/"_s + nome, obtido);
+    EXPECT_TRUE(esperado == obtido) << nome.toStdString() << " difere da referência";
+}
+
 
 Currency moeda(const char *texto)
 {
@@ -86,6 +120,15 @@ protected:
             // The documents carry their own state's offset: written back they keep it.
             comp->Configuracoes().WebServices().TimeZoneConf.ModoDeteccao = tzPCN;
         }
+    }
+
+    // The INI text of `nota` and the XML its text reads back to, each against its stored file.
+    void confereDocumento(NotaFiscal &nota, const QString &nome)
+    {
+        const QString ini = nota.GerarNFeIni();
+        confere(nome + u".ini"_s, ini.toUtf8());
+        ASSERT_TRUE(destino.NotasFiscais().LoadFromIni(ini));
+        confere(nome + u"-de-ini.xml"_s, destino.NotasFiscais()[destino.NotasFiscais().Count() - 1].XMLOriginal().toUtf8());
     }
 
     // The document read back goes to the artifacts signed, as it would be sent. A layout before
@@ -347,6 +390,32 @@ INSTANTIATE_TEST_SUITE_P(
               [](const TNFe &n) {
                   ASSERT_EQ(n.Det[0].Prod.comb.origComb.Count(), 1);
                   EXPECT_EQ(n.Det[0].Prod.comb.origComb[0].cUFOrig, 41);
+              }},
+        // The older names and the defaults that the field tables give the keys.
+        Regra{"NomesAntigosEPadroesDasTabelas",
+              u"[Emitente]\nRazao=Loja\nCidadeCod=3550308\nPais=ARGENTINA\n[Total]\nValorNota=10,5\nBaseICMS=2\n"
+              u"[Transportador]\nNomeRazao=Transp\nValorServico=3\n"
+              u"[Produto001]\ncProd=A\nUnidade=CX\nQuantidade=2\nValorUnitario=1,25\n"
+              u"[ICMS001]\nCST=00\nModalidade=3\nValorBase=5\n[Veiculo001]\nChassi=X\nCM3=1600\nCMKG=2000\n"_s,
+              [](const TNFe &n) {
+                  EXPECT_EQ(n.Emit.xNome, u"Loja"_s);
+                  EXPECT_EQ(n.Emit.EnderEmit.cMun, 3550308);
+                  EXPECT_EQ(n.Emit.EnderEmit.xPais, u"ARGENTINA"_s);
+                  EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+                  EXPECT_EQ(CRTToStr(n.Emit.CRT), u"3"_s);
+                  EXPECT_EQ(n.Total.ICMSTot.vNF, moeda("10.5"));
+                  EXPECT_EQ(n.Total.ICMSTot.vBC, Currency(2));
+                  EXPECT_EQ(n.Transp.Transporta.xNome, u"Transp"_s);
+                  EXPECT_EQ(n.Transp.retTransp.vServ, Currency(3));
+                  const TProd &p = n.Det[0].Prod;
+                  EXPECT_EQ(p.uCom, u"CX"_s);
+                  EXPECT_EQ(p.qCom, Currency(2));
+                  EXPECT_DOUBLE_EQ(p.vUnCom, 1.25);
+                  EXPECT_EQ(DeterminacaoBaseIcmsToStr(n.Det[0].Imposto.ICMS.modBC), u"3"_s);
+                  EXPECT_EQ(n.Det[0].Imposto.ICMS.vBC, Currency(5));
+                  EXPECT_EQ(p.veicProd.Cilin, u"1600"_s);
+                  EXPECT_EQ(p.veicProd.CMT, u"2000"_s);
+                  EXPECT_EQ(CondicaoVeiculoToStr(p.veicProd.condVeic), u"1"_s);
               }}),
     [](const ::testing::TestParamInfo<Regra> &info) { return std::string(info.param.nome); });
 
@@ -465,3 +534,54 @@ TEST_F(NFeIni, TheTextHasOneFormOnEveryMachine)
 }
 
 } // namespace
+
+// The INI text of every published document and of the exchange tests' own documents, and the XML
+// each text reads back to, held byte for byte against the files stored beside the tests: a change of
+// the writer or the reader that changes one byte of what goes out shows here. RIDA_GRAVAR_REFERENCIAS=1
+// writes the stored files anew (after a change that is meant).
+TEST_F(NFeIni, EveryPublishedDocument_WritesTheStoredIniText)
+{
+    const QStringList amostras = QDir(kAmostras).entryList({u"*-nfe.xml"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(amostras.size(), 6);
+    for (const QString &nome : amostras) {
+        SCOPED_TRACE(nome.toStdString());
+        c.NotasFiscais().Clear();
+        ASSERT_TRUE(c.NotasFiscais().LoadFromString(lerTexto(kAmostras + u'/' + nome)));
+        confereDocumento(c.NotasFiscais()[0], nome.left(44));
+    }
+}
+
+// The documents of the exchange tests: the one that fills every group, and small ones of the
+// older layouts with a medicine and an exit time.
+TEST_F(NFeIni, TheExchangeTestsDocuments_WriteTheStoredIniText)
+{
+    const std::pair<QString, std::function<void(TNFe &)>> casos[] = {
+        {u"completa"_s, testenfe::preencherNFeCompleta},
+        {u"simples-400"_s, testenfe::preencherNFeSimples},
+        {u"simples-310"_s,
+         [](TNFe &n) {
+             testenfe::preencherNFeSimples(n);
+             n.infNFe.Versao = 3.1;
+             n.Ide.hSaiEnt = QDateTime(QDate(1899, 12, 30), QTime(14, 30, 0));
+             TmedCollectionItem &med = *n.Det[0].Prod.med.New();
+             med.nLote = u"LOTE7"_s;
+             med.qLote = base::Currency(3);
+             med.dFab = QDateTime(QDate(2018, 1, 2), QTime(0, 0));
+             med.dVal = QDateTime(QDate(2019, 1, 2), QTime(0, 0));
+             med.vPMC = base::Currency::fromString(u"10.5"_s);
+         }},
+        {u"simples-200"_s,
+         [](TNFe &n) {
+             testenfe::preencherNFeSimples(n);
+             n.infNFe.Versao = 2.0;
+             n.Ide.dSaiEnt = QDateTime(QDate(2018, 8, 9), QTime(0, 0));
+         }},
+    };
+    for (const auto &[nome, preencher] : casos) {
+        SCOPED_TRACE(nome.toStdString());
+        NotaFiscal &nota = c.NotasFiscais().Add();
+        preencher(nota.NFe());
+        nota.GerarXML();
+        confereDocumento(nota, nome);
+    }
+}
