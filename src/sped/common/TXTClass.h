@@ -225,6 +225,13 @@ public:
     // string per line.
     int Add(const QString &AString, bool AddDelimiter = true);
     int Add(const TLinha &ALinha, bool AddDelimiter = true);
+    // A line joined with %: put together in the writer's own line buffer, which keeps its room
+    // from line to line, so that a line costs no string of its own.
+    template <typename A, typename B>
+    int Add(const QStringBuilder<A, B> &ALinha, bool AddDelimiter = true)
+    {
+        return adiciona(MontaLinha(ALinha), AddDelimiter);
+    }
     // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
     // the buffer; a line added whole with other characters is written in their plain form and
     // reported. The first write of a file (after a new name or Reset) creates or empties it;
@@ -267,6 +274,10 @@ public:
                   QChar Caracter = u'0', const QString &Mascara = {});
     // Date fill; a null date always gives the bare delimiter.
     TCampo LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
+    // Money or a real with exactly `Decimais` decimals and the writer's separator, whatever the mask
+    // in force: the same field as the numeric fill with the mask of those decimals, without a mask.
+    TCampo LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo = false);
+    TCampo LFillDecimais(double Value, int Decimais, bool Nulo = false);
     // Exactly Decimal decimals, decimal comma, no grouping, half away from zero.
     TCampo DFill(double Value, int Decimal = 2, bool Nulo = false);
     // Optional numbers (a QVariant converts): a null value gives the bare delimiter; a non-number raises.
@@ -283,7 +294,19 @@ protected:
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
     // The mask of exactly `decimais` decimals ("0.000").
-    static QString mascaraDecimais(int decimais);
+    static const QString &mascaraDecimais(int decimais);
+
+    // `linha` written into the line buffer; valid until the next line is put together there.
+    template <typename A, typename B>
+    QStringView MontaLinha(const QStringBuilder<A, B> &linha)
+    {
+        using Juncao = QConcatenable<QStringBuilder<A, B>>;
+        m_linha.resize(Juncao::size(linha)); // within its room: no allocation after the first lines
+        QChar *inicio = m_linha.data();
+        QChar *fim = inicio;
+        Juncao::appendTo(linha, fim);
+        return QStringView(inicio, fim - inicio);
+    }
 
     // The field of no value: the bare delimiter.
     TCampo Vazio() const
@@ -304,6 +327,8 @@ private:
     TCampo monta(QStringView valor, qsizetype pad, QChar caracter) const;
     // The text fill of a value that needs no change (no delimiter to remove, ISO-8859-1 alone).
     TCampo textoSimples(QStringView value, int size, QChar caracter);
+    template <typename Valor>
+    TCampo numeroDecimais(const Valor &Value, bool zero, int decimais, bool Nulo);
     template <typename Valor>
     TCampo numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                   const QString &Mascara);
@@ -348,6 +373,8 @@ private:
     // The pending lines, encoded, each ended by CR LF; the lines that were not ISO-8859-1 alone
     // with their index among them, to be reported with their line of the file.
     QByteArray m_pendentes;
+    // The line buffer of MontaLinha.
+    QString m_linha;
     int m_qtdPendentes = 0;
     struct LinhaConvertida {
         int indice;

@@ -82,12 +82,12 @@ TDAZuVersaoLeiauteSPEDFiscal TBloco_C::versao() const
 
 TCampo TBloco_C::Decimais(const base::Currency &valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
+    return LFillDecimais(valor, decimais, nulo);
 }
 
 TCampo TBloco_C::Decimais(double valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
+    return LFillDecimais(valor, decimais, nulo);
 }
 
 TDAZuIndPerfil TBloco_C::perfil() const
@@ -201,15 +201,14 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
         return so ? Vazio() : LFill(v, 0, 2, nulo);
     };
     const auto data = [&](const QDate &d) { return so ? Vazio() : LFill(d); };
-    QString linha = Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
+    Add(Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
         % (so ? Vazio() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
         % LFill(r.SER) % LFill(r.NUM_DOC) % LFill(r.CHV_NFE) % data(r.DT_DOC) % data(r.DT_E_S) % valor(r.VL_DOC)
         % (so ? Vazio() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
         % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Vazio() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
         % valor(r.VL_FRT) % valor(r.VL_SEG) % valor(r.VL_OUT_DA) % valor(r.VL_BC_ICMS) % valor(r.VL_ICMS)
         % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
-        % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);
-    Add(linha);
+        % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true));
     writeDetalhes(r);
     WriteRegistroC170(r);
     writeC185(r);

@@ -32,7 +32,7 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100 &documento)
     const bool abatimento = desdeVersao013();
     for (const auto &item : documento.RegistroC170) {
         const TRegistroC170 &r = *item;
-        QString linha = Reg("C170") % LFill(r.NUM_ITEM) % LFill(r.COD_ITEM) % LFill(r.DESCR_COMPL)
+        AddRegistro(Reg("C170") % LFill(r.NUM_ITEM) % LFill(r.COD_ITEM) % LFill(r.DESCR_COMPL)
             % Decimais(r.QTD, 5) % LFill(r.UNID) % LFill(r.VL_ITEM, 0) % LFill(r.VL_DESC, 0) % LFill(int(r.IND_MOV))
             % LFill(r.CST_ICMS, 3) % LFill(r.CFOP, 4) % LFill(r.COD_NAT) % LFill(r.VL_BC_ICMS, 0)
             % LFill(r.ALIQ_ICMS, 0) % LFill(r.VL_ICMS, 0) % LFill(r.VL_BC_ICMS_ST, 0) % LFill(r.ALIQ_ST, 0)
@@ -44,8 +44,8 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100 &documento)
             % Decimais(r.ALIQ_COFINS_PERC, decimaisAliquota, true) % Decimais(r.QUANT_BC_COFINS, 3, true)
             % Decimais(r.ALIQ_COFINS_R, 4, true) % LFill(r.VL_COFINS, 0, 2, true) % LFill(r.COD_CTA)
             // In the same join: appended afterwards, the field made the line be copied again.
-            % (abatimento ? LFill(r.VL_ABAT_NT, 0, 2, true) : sped::TCampo());
-        AddRegistro(linha, m_eventos.OnWriteRegistroC170);
+            % (abatimento ? LFill(r.VL_ABAT_NT, 0, 2, true) : sped::TCampo()),
+                    m_eventos.OnWriteRegistroC170);
         writeC171a181(documento, r);
     }
     EscreveEvento(m_eventos.OnAfterWriteRegistroC170);
