@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -24,15 +25,35 @@ base::Currency centavos(qint64 c)
     return base::Currency::fromRaw(c * 100);
 }
 
+// The texts of the month as a generation has them: read from its tables once and shared by every
+// register that takes them (participants, items, codes), so that the time goes to the component,
+// not to the making of the test data. Only the document's number and key are new texts each.
+struct Textos {
+    std::vector<QString> participantes, itens, numeros;
+    QString modelo = QStringLiteral("55"), serie = QStringLiteral("1"), unidade = QStringLiteral("UN"),
+            cst000 = QStringLiteral("000"), cst060 = QStringLiteral("060"), cfop5102 = QStringLiteral("5102"),
+            cfop5405 = QStringLiteral("5405"), cst01 = QStringLiteral("01");
+    Textos()
+    {
+        for (int i = 0; i < 500; ++i)
+            participantes.push_back(QString::number(i));
+        for (int i = 0; i < 3005; ++i)
+            itens.push_back(QString::number(i));
+        for (int i = 0; i <= 5; ++i)
+            numeros.push_back(QString::number(i));
+    }
+};
+
 void documento(TBloco_C &c, int n)
 {
+    static const Textos t;
     TRegistroC100 *d = c.RegistroC100New();
     d->IND_OPER = tpSaidaPrestacao;
-    d->COD_PART = QString::number(n % 500);
-    d->COD_MOD = "55";
-    d->SER = "1";
-    d->NUM_DOC = QString::number(n);
-    d->CHV_NFE = QStringLiteral("3524011122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'));
+    d->COD_PART = t.participantes[size_t(n % 500)];
+    d->COD_MOD = t.modelo;
+    d->SER = t.serie;
+    d->NUM_DOC = benchsupport::comNumero({}, n);
+    d->CHV_NFE = benchsupport::comNumero(u"3524011122233300018155001", n, 19);
     d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
     d->VL_DOC = d->VL_MERC = centavos(15 * 2743);
     d->IND_PGTO = tpPrazo;
@@ -41,23 +62,23 @@ void documento(TBloco_C &c, int n)
     d->VL_ICMS = centavos(9 * 2743 * 18 / 100);
     for (int i = 1; i <= 5; ++i) {
         TRegistroC170 *item = c.RegistroC170New();
-        item->NUM_ITEM = QString::number(i);
-        item->COD_ITEM = QString::number(n % 3000 + i);
+        item->NUM_ITEM = t.numeros[size_t(i)];
+        item->COD_ITEM = t.itens[size_t(n % 3000 + i)];
         item->QTD = 1.5 * i;
-        item->UNID = "UN";
+        item->UNID = t.unidade;
         item->VL_ITEM = centavos(i * 2743);
-        item->CST_ICMS = i % 2 ? "000" : "060";
-        item->CFOP = i % 2 ? "5102" : "5405";
+        item->CST_ICMS = i % 2 ? t.cst000 : t.cst060;
+        item->CFOP = i % 2 ? t.cfop5102 : t.cfop5405;
         item->IND_APUR = iaNenhum;
-        item->CST_PIS = item->CST_COFINS = "01";
+        item->CST_PIS = item->CST_COFINS = t.cst01;
         item->VL_BC_PIS = item->VL_BC_COFINS = item->VL_ITEM;
         item->ALIQ_PIS_PERC = base::Currency::fromRaw(16500);
         item->ALIQ_COFINS_PERC = base::Currency::fromRaw(76000);
     }
-    for (const char *cst : {"000", "060"}) {
+    for (const bool primeiro : {true, false}) {
         TRegistroC190 *r = c.RegistroC190New();
-        r->CST_ICMS = cst;
-        r->CFOP = cst[1] == '0' ? "5102" : "5405";
+        r->CST_ICMS = primeiro ? t.cst000 : t.cst060;
+        r->CFOP = primeiro ? t.cfop5102 : t.cfop5405;
         r->VL_OPR = centavos(9 * 2743);
     }
 }

@@ -187,6 +187,35 @@ inline TLinha &&operator+(TLinha &&l, const TLinha &outra)
     return std::move(l);
 }
 
+// The parts of a line joined with % copied one after another to `fim`, which has room for a block
+// of TCampo::kBloco characters past the line's end: a field held in place goes in one block move,
+// without a call; anything else as QStringBuilder copies it.
+inline void copiaJuncao(const TCampo &c, char16_t *&fim)
+{
+    const char16_t *origem = c.emLinha();
+    const qsizetype n = c.tamanho();
+    if (Q_LIKELY(origem && n <= TCampo::kBloco)) {
+        std::memcpy(fim, origem, TCampo::kBloco * sizeof(char16_t));
+    } else {
+        const QStringView t = c.texto();
+        std::memcpy(fim, t.utf16(), size_t(n) * sizeof(char16_t));
+    }
+    fim += n;
+}
+template <typename T>
+void copiaJuncao(const T &parte, char16_t *&fim)
+{
+    QChar *saida = reinterpret_cast<QChar *>(fim);
+    QConcatenable<T>::appendTo(parte, saida);
+    fim = reinterpret_cast<char16_t *>(saida);
+}
+template <typename A, typename B>
+void copiaJuncao(const QStringBuilder<A, B> &juncao, char16_t *&fim)
+{
+    copiaJuncao(juncao.a, fim);
+    copiaJuncao(juncao.b, fim);
+}
+
 class TDAZuTXTClass {
 public:
     TDAZuTXTClass();
@@ -300,11 +329,12 @@ protected:
     template <typename A, typename B>
     QStringView MontaLinha(const QStringBuilder<A, B> &linha)
     {
-        using Juncao = QConcatenable<QStringBuilder<A, B>>;
-        m_linha.resize(Juncao::size(linha)); // within its room: no allocation after the first lines
-        QChar *inicio = m_linha.data();
-        QChar *fim = inicio;
-        Juncao::appendTo(linha, fim);
+        // Room for a whole block past the end: a field held in place goes in one block move.
+        const qsizetype tamanho = QConcatenable<QStringBuilder<A, B>>::size(linha);
+        m_linha.resize(tamanho + TCampo::kBloco); // within its room: no allocation after the first lines
+        char16_t *inicio = reinterpret_cast<char16_t *>(m_linha.data());
+        char16_t *fim = inicio;
+        copiaJuncao(linha, fim);
         return QStringView(inicio, fim - inicio);
     }
 

@@ -147,24 +147,39 @@ void TBloco_C::writeC100()
 
 namespace {
 
-// IND_FRT changed its codes in 2012 and gained the own-transport codes in 2018.
-QString indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
+// The codes of every document line, made once.
+std::array<QString, 7> codigos7(std::initializer_list<const char *> textos)
 {
-    const QString erro = QStringLiteral("TDAZuIndFrt com valor inválido.");
+    std::array<QString, 7> c;
+    size_t i = 0;
+    for (const char *t : textos)
+        c[i++] = QString::fromLatin1(t);
+    return c;
+}
+
+// IND_FRT changed its codes in 2012 and gained the own-transport codes in 2018.
+const QString &indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
+{
+    static const auto ate2011 = codigos7({"1", "2", "0", "1", "2", "9", ""});
+    static const auto ate2017 = codigos7({"0", "1", "2", "0", "1", "9", ""});
+    static const auto desde2018 = codigos7({"0", "1", "2", "3", "4", "9", ""});
+    const char *erro = "TDAZuIndFrt com valor inválido.";
     if (dtIni < QDate(2012, 1, 1))
-        return CodigoTabela(value, {"1", "2", "0", "1", "2", "9", ""}, erro);
+        return CodigoTabela(value, ate2011, erro);
     if (dtIni < QDate(2018, 1, 1))
-        return CodigoTabela(value, {"0", "1", "2", "0", "1", "9", ""}, erro);
-    return CodigoTabela(value, {"0", "1", "2", "3", "4", "9", ""}, erro);
+        return CodigoTabela(value, ate2017, erro);
+    return CodigoTabela(value, desde2018, erro);
 }
 
 // IND_PGTO: "2" (others) replaced "9" (no payment) from July 2012.
-QString indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
+const QString &indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
 {
-    const QString erro = QStringLiteral("TDAZuIndPgto com valor inválido.");
-    if (dtIni < QDate(2012, 7, 1))
-        return CodigoTabela(value, {"0", "1", "", "9", ""}, erro);
-    return CodigoTabela(value, {"0", "1", "2", "", ""}, erro);
+    static const std::array<QString, 5> ate2012{QStringLiteral("0"), QStringLiteral("1"), QString(),
+                                                QStringLiteral("9"), QString()};
+    static const std::array<QString, 5> desde2012{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                                  QString(), QString()};
+    const char *erro = "TDAZuIndPgto com valor inválido.";
+    return CodigoTabela(value, dtIni < QDate(2012, 7, 1) ? ate2012 : desde2012, erro);
 }
 
 // The document's date in the message of a missing key, as the general formatter writes

@@ -12,9 +12,11 @@ namespace spedfiscal {
 namespace {
 
 // IND_APUR of an item without IPI is a blank, which the trimmed text fill writes as empty.
-QString apuracaoIpiToText(TDAZuApuracaoIPI value)
+const QString &apuracaoIpiToText(TDAZuApuracaoIPI value)
 {
-    return CodigoTabela(value, {"0", "1", " "}, "TDAZuApuracaoIPI com valor inválido.");
+    // Every item line writes one: made once.
+    static const std::array<QString, 3> codigos{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral(" ")};
+    return CodigoTabela(value, codigos, "TDAZuApuracaoIPI com valor inválido.");
 }
 
 QString veicOperToText(TDAZuIndVeicOper value)
