@@ -21,14 +21,20 @@ public:
     TRegistroList() = default;
     TRegistroList(const TRegistroList &) = delete;
     TRegistroList &operator=(const TRegistroList &) = delete;
-    TRegistroList(TRegistroList &&) noexcept = default;
+    // A list moved from is left empty, as a moved vector is.
+    TRegistroList(TRegistroList &&outra) noexcept : m_items(std::move(outra.m_items)), m_n(std::exchange(outra.m_n, 0))
+    {
+        outra.m_items.clear();
+    }
     TRegistroList &operator=(TRegistroList &&outra) noexcept
     {
+        if (this == &outra)
+            return *this;
         if (outra.m_n == 0) {
             Clear();
         } else {
             m_items.swap(outra.m_items);
-            std::swap(m_n, outra.m_n);
+            m_n = std::exchange(outra.m_n, 0);
         }
         return *this;
     }
