@@ -2,8 +2,13 @@
 // of isql-fb on a database file, its rows written to a file as a user would read them.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace benchsupport {
 
@@ -17,6 +22,38 @@ inline bool isqlParaArquivo(const QString &banco, const QString &sql, const QStr
     p.write(sql.toUtf8());
     p.closeWriteChannel();
     return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+// The engine's own read of `sqls` (plain selects, no terminator) on `banco`: the seconds of an
+// isql-fb run selecting their rows into a file, less those of a run that selects one row (the
+// tool's start and attachment, which the program does not pay per statement); the lower of
+// `rodadas` rounds. -1 when isql failed. The caller commits its own work first, so that the tool
+// sees the rows.
+inline double leituraIsql(const QString &banco, const QStringList &sqls, int rodadas = 2)
+{
+    QTemporaryFile saida;
+    if (!saida.open())
+        return -1;
+    QString script;
+    for (const QString &sql : sqls)
+        script += sql + QStringLiteral(";\n");
+    const auto mede = [&](const QString &texto) {
+        double menor = -1;
+        for (int r = 0; r < rodadas; ++r) {
+            QElapsedTimer relogio;
+            relogio.start();
+            if (!isqlParaArquivo(banco, texto, saida.fileName()))
+                return -1.0;
+            const double s = double(relogio.nsecsElapsed()) / 1e9;
+            menor = menor < 0 ? s : std::min(menor, s);
+        }
+        return menor;
+    };
+    const double vazio = mede(QStringLiteral("select 1 from rdb$database;\n"));
+    const double leitura = mede(script);
+    if (vazio < 0 || leitura < 0)
+        return -1;
+    return std::max(leitura - vazio, 0.0);
 }
 
 } // namespace benchsupport

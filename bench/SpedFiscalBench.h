@@ -48,10 +48,16 @@ inline Medida geraBlocoCEmPassadas(const QString &arquivo, int total, int porPas
     return m;
 }
 
-// One iteration per `state` loop: the month through the component against the plain write, with
-// the file size and `porSegundo` (registers per second) among the counters.
+// The same bytes as the component's file (`arquivo`) written again by the benchmark's own
+// snprintf and fwrite loop into `destino`; -1 seconds when they are not the same bytes.
+using ReferenciaSnprintf = std::function<Medida(const QString &arquivo, const QString &destino, int total)>;
+
+// One iteration per `state` loop: the month through the component against the plain write (and,
+// when given, against the snprintf and fwrite loop, goal 2), with the file size and `porSegundo`
+// (registers per second) among the counters.
 inline void comparaBlocoCEmPassadas(benchmark::State &state, const char *porSegundo,
-                                    const std::function<void(spedfiscal::TBloco_C &, int)> &preenche)
+                                    const std::function<void(spedfiscal::TBloco_C &, int)> &preenche,
+                                    const ReferenciaSnprintf &referencia = {})
 {
     const int total = int(state.range(0));
     for (auto _ : state) {
@@ -62,6 +68,17 @@ inline void comparaBlocoCEmPassadas(benchmark::State &state, const char *porSegu
         registraComparacao(state, componente, simples);
         state.counters["arquivo_mb"] = double(QFileInfo(arquivo).size()) / 1e6;
         state.counters[porSegundo] = componente.segundos > 0 ? total / componente.segundos : 0;
+        if (!referencia)
+            continue;
+        const Medida ref = emProcessoProprio([&] { return referencia(arquivo, dir.filePath("ref.txt"), total); });
+        if (ref.segundos < 0) {
+            state.SkipWithError("a referência snprintf + fwrite não escreve os mesmos bytes que o componente");
+            return;
+        }
+        state.counters["referencia_snprintf_fwrite_ms"] = ref.segundos * 1000;
+        state.counters["razao_snprintf_fwrite"] = componente.segundos / ref.segundos;
+        state.counters["razao_cpu_snprintf_fwrite"] = ref.segundosCpu > 0 ? componente.segundosCpu / ref.segundosCpu : 0;
+        state.counters["meta_razao_snprintf_fwrite"] = 2;
     }
 }
 

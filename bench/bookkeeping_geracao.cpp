@@ -3,7 +3,10 @@
 // and write after the staging (elapsed and processor time, the latter less shaken by a busy
 // machine), the peak memory of the whole run and of the fill and write, and the same bytes
 // through a plain buffered write in a process of its own, forked at the end of the run. Beside them,
-// the engine's own share: the bare reads of the rows the file is made of.
+// the engine's own share: the bare reads of the rows the file is made of, by isql-fb on the same
+// database (the goal: the fill and write within twice that read plus the plain write) and by the
+// program's own database calls.
+#include "IsqlBench.h"
 #include "MassaSpedBench.h"
 #include "MedidasBench.h"
 
@@ -81,7 +84,7 @@ Ambiente &ambiente()
 // rows the file is made of (the documents, the items the dialog writes, the summaries and block
 // 0's tables), each read once and its rows thrown away, nothing converted or kept. The lower of
 // two rounds: the first after a commit also pays for collecting the rows the generation deleted.
-double leituraDoMotor(db::Connection &c, bool fiscal)
+QStringList leiturasDoArquivo(bool fiscal)
 {
     const QString documentos = QStringLiteral("select %1 from sped_c100 where fk_sped = 1 order by ind_oper, num_doc, codigo")
                                    .arg(bookkeeping::campos::kColunasDocumento);
@@ -97,6 +100,12 @@ double leituraDoMotor(db::Connection &c, bool fiscal)
                                " vl_icms_st, vl_red_bc, vl_ipi from sped_c190")
              << QStringLiteral("select distinct i.fk_produto, i.fk_unidade from sped_c170 i join sped_c100 c on"
                                " c.codigo = i.fk_c100 where c.fk_sped = 1 and c.ind_oper = '0' and c.cod_mod in ('55', '65')");
+    return sqls;
+}
+
+double leituraDoMotor(db::Connection &c, bool fiscal)
+{
+    const QStringList sqls = leiturasDoArquivo(fiscal);
     double menor = 0;
     for (int rodada = 0; rodada < 2; ++rodada) {
         const double cpu = segundosCpu();
@@ -145,7 +154,12 @@ void geracao(benchmark::State &state)
         if (const QByteArray copia = qgetenv("RIDA_BENCH_COPIA"); !copia.isEmpty())
             QFile::copy(arquivo, QDir(QString::fromLocal8Bit(copia)).filePath(QFileInfo(arquivo).fileName()));
         const Medida simples = emProcessoProprio([&] { return escritaSimples(arquivo, a.pasta.filePath("copia.txt")); });
-        const double motor = leituraDoMotor(a.banco->connection(), std::is_same_v<Dialogo, bookkeeping::TFrmSpedSf>);
+        constexpr bool fiscal = std::is_same_v<Dialogo, bookkeeping::TFrmSpedSf>;
+        const double motor = leituraDoMotor(a.banco->connection(), fiscal);
+        a.banco->connection().commit(); // isql-fb, another attachment, sees the staged rows
+        const double isql = leituraIsql(a.banco->path(), leiturasDoArquivo(fiscal));
+        if (isql < 0)
+            state.SkipWithError("isql-fb falhou");
         state.SetIterationTime(segundos);
         state.counters["geracao_s"] = segundos;
         state.counters["geracao_cpu_s"] = cpuGeracao;
@@ -157,6 +171,12 @@ void geracao(benchmark::State &state)
         state.counters["razao_cpu_preenche_grava"] = simples.segundosCpu > 0 ? cpuPreenchimento / simples.segundosCpu : 0;
         state.counters["leitura_motor_cpu_s"] = motor;
         state.counters["razao_cpu_leitura_motor"] = simples.segundosCpu > 0 ? motor / simples.segundosCpu : 0;
+        // The goal: the fill and write within twice the engine's read of the same rows and the plain write.
+        state.counters["leitura_isql_s"] = isql;
+        state.counters["razao_preenche_grava_isql"] = isql > 0 ? segundosPreenchimento / (isql + simples.segundos) : 0;
+        state.counters["meta_razao_preenche_grava_isql"] = 2;
+        state.counters["razao_preenche_grava_leitura_motor"] =
+            motor > 0 ? cpuPreenchimento / (motor + simples.segundosCpu) : 0;
         state.counters["pico_kb_processo"] = double(std::max(picoAntes, picoPreenchimento));
         state.counters["pico_kb_preenche_grava"] = double(picoPreenchimento);
         state.counters["pico_kb_escrita_simples"] = double(simples.picoKb);

@@ -1,9 +1,11 @@
 // The Sintegra file of a month of 10,000 documents of 5 items each (purchases, entry and exit
-// NF-e, NFC-e), its queries and its file, beside a plain buffered write of the same bytes (the
-// goal: within 30 times its time and twice its peak memory); and the fiscal inventory of 20,000
+// NF-e, NFC-e), its queries and its file, beside the engine's own read of the same statements by
+// isql-fb on the same database and a plain buffered write of the same bytes (the goal: within 1.5
+// times the two together, and twice the plain write's peak memory); and the fiscal inventory of 20,000
 // products beside isql-fb running its query on the same database (the goal: within 3 times).
 #include "MainBench.h"
 #include "EsquemaBench.h"
+#include "IsqlBench.h"
 #include "MedidasBench.h"
 
 #include "bookkeeping/Inventario.h"
@@ -189,6 +191,26 @@ Medida geraSintegra(Ambiente &a, QString &arquivo)
     return m;
 }
 
+// The month's statements as the generation runs them (inventory at the month's end), their
+// parameters written in, for isql-fb.
+QStringList leiturasDoMes()
+{
+    namespace sql = bookkeeping::sintegra::sql;
+    QStringList sqls;
+    for (const QString *consulta : {&sql::kItensCompras, &sql::kItensNFe, &sql::kItensNFCe, &sql::kRegistro53,
+                                    &sql::kMovimentosCompras, &sql::kMovimentosNFCe, &sql::kMovimentosNFe, &sql::kProdutos}) {
+        QString texto = *consulta;
+        texto.replace(QStringLiteral(":empresa"), QStringLiteral("1"))
+            .replace(QStringLiteral(":dt1"), QStringLiteral("date '2026-03-01'"))
+            .replace(QStringLiteral(":dt2"), QStringLiteral("date '2026-03-31'"))
+            .replace(QStringLiteral(":data"), QStringLiteral("date '2026-03-31'"))
+            .replace(QStringLiteral(":primeiro"), QStringLiteral("1"))
+            .replace(QStringLiteral(":ultimo"), QString::number(kProdutos));
+        sqls << texto;
+    }
+    return sqls;
+}
+
 void BM_SintegraDoMes(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -202,7 +224,16 @@ void BM_SintegraDoMes(benchmark::State &state)
         const Medida sintegra = geraSintegra(a, gerado);
         const Medida simples = benchsupport::emProcessoProprio(
             [&] { return benchsupport::escritaSimples(arquivo, a.pasta.filePath(QStringLiteral("copia.txt"))); });
+        a.banco->connection().commit(); // isql-fb, another attachment, shares the database
+        const double isql = benchsupport::leituraIsql(a.banco->path(), leiturasDoMes());
+        if (isql < 0)
+            state.SkipWithError("isql-fb falhou");
         state.SetIterationTime(sintegra.segundos);
+        state.counters["sintegra_s"] = sintegra.segundos;
+        state.counters["leitura_isql_s"] = isql;
+        state.counters["escrita_simples_s"] = simples.segundos;
+        state.counters["razao_isql"] = isql > 0 ? sintegra.segundos / (isql + simples.segundos) : 0;
+        state.counters["meta_razao_isql"] = 1.5;
         state.counters["razao_tempo"] = simples.segundos > 0 ? sintegra.segundos / simples.segundos : 0;
         // Processor time, less shaken by a busy machine than the elapsed time.
         state.counters["razao_cpu"] = simples.segundosCpu > 0 ? sintegra.segundosCpu / simples.segundosCpu : 0;

@@ -170,6 +170,7 @@ void BM_SpedPisCofins_BlocoCEmPassadas(benchmark::State &state)
         state.counters["razao_snprintf_fwrite"] = componente / referencia.segundos;
         // Processor time, less shaken than the elapsed time when other work shares the machine.
         state.counters["razao_cpu_snprintf_fwrite"] = referencia.segundosCpu > 0 ? componenteCpu / referencia.segundosCpu : 0;
+        state.counters["meta_razao_snprintf_fwrite"] = 2;
     }
     state.counters["documentos_s"] = benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -321,8 +322,8 @@ void BM_SpedPisCofins_BlocoDTransporte(benchmark::State &state)
 
 BENCHMARK(BM_SpedPisCofins_BlocoDTransporte)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SpedPisCofins_BlocoAEmPassadas)->Args({10000, benchsupport::kPassadaDefinida})->Args({10000, benchsupport::kPassadaDasTelas})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-// In the benchmark's own process, with the passes of the generation screens: a second month here
-// would count the first one's byte comparison in its peak.
-BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Args({100000, benchsupport::kPassadaDasTelas})->Unit(benchmark::kMillisecond)->Iterations(1);
+// In the benchmark's own process, with the passes the goal is set on (1,000 documents): a second
+// month here would count the first one's byte comparison in its peak.
+BENCHMARK(BM_SpedPisCofins_BlocoCEmPassadas)->Args({100000, benchsupport::kPassadaDefinida})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

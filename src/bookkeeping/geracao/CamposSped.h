@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <charconv>
+
 namespace bookkeeping::campos {
 
 // The staged columns the writers take, read by name: only these are fetched, as every column of
@@ -35,6 +38,23 @@ inline base::Currency valor(db::Query &q, const char *coluna) { return campo(q, 
 inline int inteiro(db::Query &q, const char *coluna) { return campo(q, coluna).asInteger(); }
 // The stored date as it is: no detour through a local date and time.
 inline QDate data(db::Query &q, const char *coluna) { return campo(q, coluna).value().toDate(); }
+
+// `n` with at least `largura` digits, zeros in front, made in one string: QString::arg parses its
+// pattern again for every document of the month.
+inline QString comZeros(qint64 n, int largura)
+{
+    char digitos[24];
+    const auto fim = std::to_chars(digitos, digitos + sizeof digitos, n).ptr;
+    const qsizetype tamanho = fim - digitos;
+    const qsizetype zeros = std::max<qsizetype>(largura - tamanho, 0);
+    // A sign goes before the zeros, as QString::arg puts it.
+    const qsizetype sinal = n < 0 ? 1 : 0;
+    QString s(zeros + tamanho, Qt::Uninitialized);
+    QChar *p = std::fill_n(s.data(), sinal, QChar(u'-'));
+    p = std::fill_n(p, zeros, QChar(u'0'));
+    std::copy(digitos + sinal, fim, p);
+    return s;
+}
 
 // A cancelled or denied document: identification only, no participant, no values.
 inline bool soIdentificacao(const QString &situacao) { return situacao == u"02" || situacao == u"04"; }
@@ -78,7 +98,7 @@ void preencheC100(C100 &r, db::Query &q, Pgto pagamento)
     r.SER = texto(q, "SER");
     // Eight digits with leading zeros, which the EFD ICMS/IPI takes; the EFD Contribuições
     // writes its own form over it.
-    r.NUM_DOC = QStringLiteral("%1").arg(inteiro(q, "NUM_DOC"), 8, 10, QChar(u'0'));
+    r.NUM_DOC = comZeros(inteiro(q, "NUM_DOC"), 8);
     r.CHV_NFE = texto(q, "CHV_NFE");
     r.DT_DOC = data(q, "DT_DOC");
     r.DT_E_S = data(q, "DT_E_S");

@@ -3,18 +3,52 @@
 
 #include "sped/common/SPED.h"
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sped {
 
+// The registers of a block written in passes are kept for the next pass: Clear empties the list
+// but keeps its registers, and New hands one back reset to its defaults, so that a month of a
+// million documents allocates and destroys only the registers of its largest pass. Assigning an
+// empty list (a register reset to its defaults) empties this one the same way, keeping the
+// registers of its children for reuse too.
 template <class T>
 class TRegistroList {
 public:
-    // Creates a register, appends it and returns it.
+    TRegistroList() = default;
+    TRegistroList(const TRegistroList &) = delete;
+    TRegistroList &operator=(const TRegistroList &) = delete;
+    // A list moved from is left empty, as a moved vector is.
+    TRegistroList(TRegistroList &&outra) noexcept : m_items(std::move(outra.m_items)), m_n(std::exchange(outra.m_n, 0))
+    {
+        outra.m_items.clear();
+    }
+    TRegistroList &operator=(TRegistroList &&outra) noexcept
+    {
+        if (this == &outra)
+            return *this;
+        if (outra.m_n == 0) {
+            Clear();
+        } else {
+            m_items.swap(outra.m_items);
+            m_n = std::exchange(outra.m_n, 0);
+        }
+        return *this;
+    }
+
+    // Creates a register (or resets a kept one), appends it and returns it.
     T *New()
     {
+        if (m_n < m_items.size()) {
+            T &registro = *m_items[m_n++];
+            registro = T();
+            return &registro;
+        }
         m_items.push_back(std::make_unique<T>());
+        ++m_n;
         return m_items.back().get();
     }
     T *Items(int index) const
@@ -23,25 +57,27 @@ public:
             throw EDAZuSPEDException(QStringLiteral("Índice de registro fora da lista (%1)").arg(index));
         return m_items[size_t(index)].get();
     }
-    int Count() const { return int(m_items.size()); }
-    bool IsEmpty() const { return m_items.empty(); }
-    T *Last() const { return m_items.empty() ? nullptr : m_items.back().get(); }
-    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_n); }
+    bool IsEmpty() const { return m_n == 0; }
+    T *Last() const { return m_n == 0 ? nullptr : m_items[m_n - 1].get(); }
+    void Clear() { m_n = 0; }
     // True when a register satisfies `pred` (a linear search, as the lists are short).
     template <class Pred>
     bool Localiza(Pred &&pred) const
     {
-        for (const auto &item : m_items)
+        for (const auto &item : *this)
             if (pred(*item))
                 return true;
         return false;
     }
 
     auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    auto end() const { return m_items.begin() + std::ptrdiff_t(m_n); }
 
 private:
     std::vector<std::unique_ptr<T>> m_items;
+    // The registers in the list; those after them are kept for New.
+    size_t m_n = 0;
 };
 
 // A list searched by one text field of its registers (`LocalizaRegistro`); with a TXT field

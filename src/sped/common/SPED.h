@@ -48,6 +48,15 @@ protected:
     // Lets the On callback replace the line, then adds it (an emptied line is dropped).
     void AddRegistro(QString linha, const TWriteRegistroEvent &evento = {});
     void AddRegistro(const TLinha &linha, const TWriteRegistroEvent &evento = {});
+    // A line joined with %: a text of its own only when a callback is to see it.
+    template <typename A, typename B>
+    void AddRegistro(const QStringBuilder<A, B> &linha, const TWriteRegistroEvent &evento = {})
+    {
+        if (evento)
+            AddRegistro(QString(linha), evento);
+        else
+            Add(linha);
+    }
 
 private:
     QDate m_dtIni;

@@ -187,6 +187,35 @@ inline TLinha &&operator+(TLinha &&l, const TLinha &outra)
     return std::move(l);
 }
 
+// The parts of a line joined with % copied one after another to `fim`, which has room for a block
+// of TCampo::kBloco characters past the line's end: a field held in place goes in one block move,
+// without a call; anything else as QStringBuilder copies it.
+inline void copiaJuncao(const TCampo &c, char16_t *&fim)
+{
+    const char16_t *origem = c.emLinha();
+    const qsizetype n = c.tamanho();
+    if (Q_LIKELY(origem && n <= TCampo::kBloco)) {
+        std::memcpy(fim, origem, TCampo::kBloco * sizeof(char16_t));
+    } else {
+        const QStringView t = c.texto();
+        std::memcpy(fim, t.utf16(), size_t(n) * sizeof(char16_t));
+    }
+    fim += n;
+}
+template <typename T>
+void copiaJuncao(const T &parte, char16_t *&fim)
+{
+    QChar *saida = reinterpret_cast<QChar *>(fim);
+    QConcatenable<T>::appendTo(parte, saida);
+    fim = reinterpret_cast<char16_t *>(saida);
+}
+template <typename A, typename B>
+void copiaJuncao(const QStringBuilder<A, B> &juncao, char16_t *&fim)
+{
+    copiaJuncao(juncao.a, fim);
+    copiaJuncao(juncao.b, fim);
+}
+
 class TDAZuTXTClass {
 public:
     TDAZuTXTClass();
@@ -225,6 +254,13 @@ public:
     // string per line.
     int Add(const QString &AString, bool AddDelimiter = true);
     int Add(const TLinha &ALinha, bool AddDelimiter = true);
+    // A line joined with %: put together in the writer's own line buffer, which keeps its room
+    // from line to line, so that a line costs no string of its own.
+    template <typename A, typename B>
+    int Add(const QStringBuilder<A, B> &ALinha, bool AddDelimiter = true)
+    {
+        return adiciona(MontaLinha(ALinha), AddDelimiter);
+    }
     // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
     // the buffer; a line added whole with other characters is written in their plain form and
     // reported. The first write of a file (after a new name or Reset) creates or empties it;
@@ -267,6 +303,10 @@ public:
                   QChar Caracter = u'0', const QString &Mascara = {});
     // Date fill; a null date always gives the bare delimiter.
     TCampo LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
+    // Money or a real with exactly `Decimais` decimals and the writer's separator, whatever the mask
+    // in force: the same field as the numeric fill with the mask of those decimals, without a mask.
+    TCampo LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo = false);
+    TCampo LFillDecimais(double Value, int Decimais, bool Nulo = false);
     // Exactly Decimal decimals, decimal comma, no grouping, half away from zero.
     TCampo DFill(double Value, int Decimal = 2, bool Nulo = false);
     // Optional numbers (a QVariant converts): a null value gives the bare delimiter; a non-number raises.
@@ -283,7 +323,20 @@ protected:
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
     // The mask of exactly `decimais` decimals ("0.000").
-    static QString mascaraDecimais(int decimais);
+    static const QString &mascaraDecimais(int decimais);
+
+    // `linha` written into the line buffer; valid until the next line is put together there.
+    template <typename A, typename B>
+    QStringView MontaLinha(const QStringBuilder<A, B> &linha)
+    {
+        // Room for a whole block past the end: a field held in place goes in one block move.
+        const qsizetype tamanho = QConcatenable<QStringBuilder<A, B>>::size(linha);
+        m_linha.resize(tamanho + TCampo::kBloco); // within its room: no allocation after the first lines
+        char16_t *inicio = reinterpret_cast<char16_t *>(m_linha.data());
+        char16_t *fim = inicio;
+        copiaJuncao(linha, fim);
+        return QStringView(inicio, fim - inicio);
+    }
 
     // The field of no value: the bare delimiter.
     TCampo Vazio() const
@@ -304,6 +357,8 @@ private:
     TCampo monta(QStringView valor, qsizetype pad, QChar caracter) const;
     // The text fill of a value that needs no change (no delimiter to remove, ISO-8859-1 alone).
     TCampo textoSimples(QStringView value, int size, QChar caracter);
+    template <typename Valor>
+    TCampo numeroDecimais(const Valor &Value, bool zero, int decimais, bool Nulo);
     template <typename Valor>
     TCampo numero(const Valor &Value, bool zero, int Size, int Decimal, bool Nulo, QChar Caracter,
                   const QString &Mascara);
@@ -348,6 +403,8 @@ private:
     // The pending lines, encoded, each ended by CR LF; the lines that were not ISO-8859-1 alone
     // with their index among them, to be reported with their line of the file.
     QByteArray m_pendentes;
+    // The line buffer of MontaLinha.
+    QString m_linha;
     int m_qtdPendentes = 0;
     struct LinhaConvertida {
         int indice;

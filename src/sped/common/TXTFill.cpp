@@ -9,6 +9,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <map>
+
+#include <QMutex>
 
 namespace sped {
 
@@ -217,8 +220,9 @@ TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
     return campo;
 }
 
-QString TDAZuTXTClass::mascaraDecimais(int decimais)
+const QString &TDAZuTXTClass::mascaraDecimais(int decimais)
 {
+    // Kept made: a numeric field with its own decimals asks for its mask on every line.
     static const std::array<QString, 11> mascaras = [] {
         std::array<QString, 11> m;
         m[0] = QStringLiteral("0");
@@ -228,7 +232,16 @@ QString TDAZuTXTClass::mascaraDecimais(int decimais)
     }();
     if (decimais <= 0)
         return mascaras[0];
-    return decimais < int(mascaras.size()) ? mascaras[size_t(decimais)] : QStringLiteral("0.") + QString(decimais, u'0');
+    if (decimais < int(mascaras.size()))
+        return mascaras[size_t(decimais)];
+    // Longer ones are kept too: a reference to them stays valid however many are asked for.
+    static QMutex guarda;
+    static std::map<int, QString> longas;
+    const QMutexLocker trava(&guarda);
+    QString &mascara = longas[decimais];
+    if (mascara.isEmpty())
+        mascara = QStringLiteral("0.") + QString(decimais, u'0');
+    return mascara;
 }
 
 int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
@@ -312,6 +325,34 @@ TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decima
     if (Nulo)
         return LFill(digitos.toLongLong(), Size, true, Caracter);
     return preencheTexto(digitos, Size, Caracter);
+}
+
+// What numero does with the mask of exactly `decimais` decimals, without looking the mask up.
+template <typename Valor>
+TCampo TDAZuTXTClass::numeroDecimais(const Valor &Value, bool zero, int decimais, bool Nulo)
+{
+    if (Nulo && zero)
+        return Vazio();
+    decimais = qMax(decimais, 0);
+    if (m_format.decimalSeparator.unicode() < 0x80) {
+        if (zero && decimais <= kDecimaisDiretos)
+            return zeroComDecimais(decimais);
+        char texto[base::kPlainNumberMax];
+        const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
+        if (n >= 0)
+            return comDelimitador(texto, n);
+    }
+    return comDelimitador(base::formatFloat(mascaraDecimais(decimais), Value, m_format));
+}
+
+TCampo TDAZuTXTClass::LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo)
+{
+    return numeroDecimais(Value, Value.isZero(), Decimais, Nulo);
+}
+
+TCampo TDAZuTXTClass::LFillDecimais(double Value, int Decimais, bool Nulo)
+{
+    return numeroDecimais(Value, Value == 0, Decimais, Nulo);
 }
 
 TCampo TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QChar Caracter, const QString &Mascara)

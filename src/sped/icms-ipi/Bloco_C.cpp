@@ -82,12 +82,12 @@ TDAZuVersaoLeiauteSPEDFiscal TBloco_C::versao() const
 
 TCampo TBloco_C::Decimais(const base::Currency &valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
+    return LFillDecimais(valor, decimais, nulo);
 }
 
 TCampo TBloco_C::Decimais(double valor, int decimais, bool nulo)
 {
-    return LFill(valor, 0, decimais, nulo, u'0', mascaraDecimais(decimais));
+    return LFillDecimais(valor, decimais, nulo);
 }
 
 TDAZuIndPerfil TBloco_C::perfil() const
@@ -147,24 +147,39 @@ void TBloco_C::writeC100()
 
 namespace {
 
-// IND_FRT changed its codes in 2012 and gained the own-transport codes in 2018.
-QString indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
+// The codes of every document line, made once.
+std::array<QString, 7> codigos7(std::initializer_list<const char *> textos)
 {
-    const QString erro = QStringLiteral("TDAZuIndFrt com valor inválido.");
+    std::array<QString, 7> c;
+    size_t i = 0;
+    for (const char *t : textos)
+        c[i++] = QString::fromLatin1(t);
+    return c;
+}
+
+// IND_FRT changed its codes in 2012 and gained the own-transport codes in 2018.
+const QString &indFrtToText(TDAZuIndFrt value, const QDate &dtIni)
+{
+    static const auto ate2011 = codigos7({"1", "2", "0", "1", "2", "9", ""});
+    static const auto ate2017 = codigos7({"0", "1", "2", "0", "1", "9", ""});
+    static const auto desde2018 = codigos7({"0", "1", "2", "3", "4", "9", ""});
+    const char *erro = "TDAZuIndFrt com valor inválido.";
     if (dtIni < QDate(2012, 1, 1))
-        return CodigoTabela(value, {"1", "2", "0", "1", "2", "9", ""}, erro);
+        return CodigoTabela(value, ate2011, erro);
     if (dtIni < QDate(2018, 1, 1))
-        return CodigoTabela(value, {"0", "1", "2", "0", "1", "9", ""}, erro);
-    return CodigoTabela(value, {"0", "1", "2", "3", "4", "9", ""}, erro);
+        return CodigoTabela(value, ate2017, erro);
+    return CodigoTabela(value, desde2018, erro);
 }
 
 // IND_PGTO: "2" (others) replaced "9" (no payment) from July 2012.
-QString indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
+const QString &indPgtoToText(TDAZuIndPgto value, const QDate &dtIni)
 {
-    const QString erro = QStringLiteral("TDAZuIndPgto com valor inválido.");
-    if (dtIni < QDate(2012, 7, 1))
-        return CodigoTabela(value, {"0", "1", "", "9", ""}, erro);
-    return CodigoTabela(value, {"0", "1", "2", "", ""}, erro);
+    static const std::array<QString, 5> ate2012{QStringLiteral("0"), QStringLiteral("1"), QString(),
+                                                QStringLiteral("9"), QString()};
+    static const std::array<QString, 5> desde2012{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                                  QString(), QString()};
+    const char *erro = "TDAZuIndPgto com valor inválido.";
+    return CodigoTabela(value, dtIni < QDate(2012, 7, 1) ? ate2012 : desde2012, erro);
 }
 
 // The document's date in the message of a missing key, as the general formatter writes
@@ -201,15 +216,14 @@ void TBloco_C::writeDocumento(const TRegistroC100 &r)
         return so ? Vazio() : LFill(v, 0, 2, nulo);
     };
     const auto data = [&](const QDate &d) { return so ? Vazio() : LFill(d); };
-    QString linha = Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
+    Add(Reg("C100") % LFill(int(r.IND_OPER)) % LFill(int(r.IND_EMIT))
         % (so ? Vazio() : LFill(r.COD_PART)) % LFill(r.COD_MOD) % LFill(CodSitEFDToText(r.COD_SIT))
         % LFill(r.SER) % LFill(r.NUM_DOC) % LFill(r.CHV_NFE) % data(r.DT_DOC) % data(r.DT_E_S) % valor(r.VL_DOC)
         % (so ? Vazio() : LFill(indPgtoToText(r.IND_PGTO, DT_INI()))) % valor(r.VL_DESC)
         % valor(r.VL_ABAT_NT) % valor(r.VL_MERC) % (so ? Vazio() : LFill(indFrtToText(r.IND_FRT, DT_INI())))
         % valor(r.VL_FRT) % valor(r.VL_SEG) % valor(r.VL_OUT_DA) % valor(r.VL_BC_ICMS) % valor(r.VL_ICMS)
         % valor(r.VL_BC_ICMS_ST, nfce) % valor(r.VL_ICMS_ST, nfce) % valor(r.VL_IPI, nfce) % valor(r.VL_PIS, true)
-        % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true);
-    Add(linha);
+        % valor(r.VL_COFINS, true) % valor(r.VL_PIS_ST, true) % valor(r.VL_COFINS_ST, true));
     writeDetalhes(r);
     WriteRegistroC170(r);
     writeC185(r);

@@ -12,9 +12,11 @@ namespace spedfiscal {
 namespace {
 
 // IND_APUR of an item without IPI is a blank, which the trimmed text fill writes as empty.
-QString apuracaoIpiToText(TDAZuApuracaoIPI value)
+const QString &apuracaoIpiToText(TDAZuApuracaoIPI value)
 {
-    return CodigoTabela(value, {"0", "1", " "}, "TDAZuApuracaoIPI com valor inválido.");
+    // Every item line writes one: made once.
+    static const std::array<QString, 3> codigos{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral(" ")};
+    return CodigoTabela(value, codigos, "TDAZuApuracaoIPI com valor inválido.");
 }
 
 QString veicOperToText(TDAZuIndVeicOper value)
@@ -32,7 +34,7 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100 &documento)
     const bool abatimento = desdeVersao013();
     for (const auto &item : documento.RegistroC170) {
         const TRegistroC170 &r = *item;
-        QString linha = Reg("C170") % LFill(r.NUM_ITEM) % LFill(r.COD_ITEM) % LFill(r.DESCR_COMPL)
+        AddRegistro(Reg("C170") % LFill(r.NUM_ITEM) % LFill(r.COD_ITEM) % LFill(r.DESCR_COMPL)
             % Decimais(r.QTD, 5) % LFill(r.UNID) % LFill(r.VL_ITEM, 0) % LFill(r.VL_DESC, 0) % LFill(int(r.IND_MOV))
             % LFill(r.CST_ICMS, 3) % LFill(r.CFOP, 4) % LFill(r.COD_NAT) % LFill(r.VL_BC_ICMS, 0)
             % LFill(r.ALIQ_ICMS, 0) % LFill(r.VL_ICMS, 0) % LFill(r.VL_BC_ICMS_ST, 0) % LFill(r.ALIQ_ST, 0)
@@ -44,8 +46,8 @@ void TBloco_C::WriteRegistroC170(const TRegistroC100 &documento)
             % Decimais(r.ALIQ_COFINS_PERC, decimaisAliquota, true) % Decimais(r.QUANT_BC_COFINS, 3, true)
             % Decimais(r.ALIQ_COFINS_R, 4, true) % LFill(r.VL_COFINS, 0, 2, true) % LFill(r.COD_CTA)
             // In the same join: appended afterwards, the field made the line be copied again.
-            % (abatimento ? LFill(r.VL_ABAT_NT, 0, 2, true) : sped::TCampo());
-        AddRegistro(linha, m_eventos.OnWriteRegistroC170);
+            % (abatimento ? LFill(r.VL_ABAT_NT, 0, 2, true) : sped::TCampo()),
+                    m_eventos.OnWriteRegistroC170);
         writeC171a181(documento, r);
     }
     EscreveEvento(m_eventos.OnAfterWriteRegistroC170);

@@ -52,7 +52,14 @@ QString CodSitEFDToText(TDAZuCodSit value)
 {
     if (value < sdRegular || value > sdRegimeEspecNEsp)
         throw EDAZuSPEDFiscalException(QStringLiteral("TDAZuCodSit com valor inválido."));
-    return doisDigitos(value);
+    // Every document line writes one: made once.
+    static const std::array<QString, 10> codigos = [] {
+        std::array<QString, 10> c;
+        for (int i = 0; i < int(c.size()); ++i)
+            c[size_t(i)] = doisDigitos(i);
+        return c;
+    }();
+    return value < int(codigos.size()) ? codigos[size_t(value)] : doisDigitos(value);
 }
 
 bool CodSitSemEfeito(TDAZuCodSit value)

@@ -3,7 +3,11 @@
 
 #include "sped/icms-ipi/Enums.h"
 
+#include "sped/icms-ipi/SPEDFiscalException.h"
+
 #include <QString>
+
+#include <array>
 
 #include <functional>
 #include <initializer_list>
@@ -15,6 +19,15 @@ namespace spedfiscal {
 QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const QString &erro);
 // The same with a message built only when needed, for messages that name the register's data.
 QString CodigoTabela(int ordinal, std::initializer_list<const char *> codigos, const std::function<QString()> &erro);
+// The same from a table of texts made once, for the codes of every document or item line: the
+// text is shared, never made again.
+template <size_t N>
+const QString &CodigoTabela(int ordinal, const std::array<QString, N> &codigos, const char *erro)
+{
+    if (ordinal < 0 || ordinal >= int(N))
+        throw EDAZuSPEDFiscalException(QString::fromUtf8(erro));
+    return codigos[size_t(ordinal)];
+}
 
 QString VersaoLeiauteToText(TDAZuVersaoLeiauteSPEDFiscal value);
 QString IndPerfilToText(TDAZuIndPerfil value);

@@ -13,6 +13,7 @@ namespace {
 
 // The writer as the SPED components set it up.
 struct Escritor : TDAZuTXTClass {
+    using TDAZuTXTClass::mascaraDecimais;
     QStringList erros;
     Escritor()
     {
@@ -161,6 +162,51 @@ TEST(SpedTxt, AddTrimsClosesAndRefusesEmptyLines)
     EXPECT_EQ(w.Add(" |0000|A "), 0);
     EXPECT_EQ(w.Add("|0001|1"), 1);
     EXPECT_EQ(w.Conteudo(), QStringList({"|0000|A|", "|0001|1|"}));
+}
+
+// Lines joined with % go through the writer's one line buffer: short fields, fields longer than a
+// block of the buffer and longer than their own place, a long line after short ones and a short
+// one after it all give the lines joined with +.
+TEST(SpedTxt, LineJoinedInTheBufferIsTheLineJoinedWithPlus)
+{
+    const QString medio = QStringLiteral("CAMPO DE VINTE CHARS");
+    const QString longo = QString(70, u'L') + QStringLiteral("ção");
+    Escritor juncao, mais;
+    for (const QString &texto : {QStringLiteral("A"), medio, longo, QString(), medio, QStringLiteral("B")}) {
+        juncao.Add(juncao.LFill("X100") % juncao.LFill(texto) % juncao.LFill(qint64(7), 3) % juncao.LFill(medio)
+                   % juncao.LFill(texto) % juncao.LFill(base::Currency::fromRaw(123456), 0));
+        mais.Add(mais.LFill("X100") + mais.LFill(texto) + mais.LFill(qint64(7), 3) + mais.LFill(medio)
+                 + mais.LFill(texto) + mais.LFill(base::Currency::fromRaw(123456), 0));
+    }
+    EXPECT_EQ(juncao.Conteudo(), mais.Conteudo());
+    EXPECT_EQ(juncao.Conteudo().at(1), "|X100|CAMPO DE VINTE CHARS|007|CAMPO DE VINTE CHARS|CAMPO DE VINTE CHARS|12,35|");
+}
+
+// A field of fixed decimals is the numeric field with the mask of those decimals, whatever the mask
+// in force: zero, negative, rounded, empty when asked and zero, and more decimals than the masks
+// made beforehand (two such in one line).
+TEST(SpedTxt, FixedDecimalsFieldIsTheFieldOfItsMask)
+{
+    struct Caso { double valor; int decimais; bool nulo; } casos[] = {
+        {0, 2, false}, {0, 2, true}, {0, 0, false}, {1.5, 5, false}, {-2.125, 2, false}, {1234.56789, 3, true},
+        {0.000001, 6, false}, {7.6, 4, false}, {3.25, 12, false}, {0, 12, false}, {1.0 / 3, 25, false}};
+    for (const Caso &c : casos) {
+        Escritor w;
+        w.SetCurMascara("#0.00");
+        const base::Currency moeda = base::Currency::fromDouble(c.valor);
+        EXPECT_EQ(w.LFillDecimais(c.valor, c.decimais, c.nulo).toString(),
+                  w.LFill(c.valor, 0, c.decimais, c.nulo, u'0', w.mascaraDecimais(c.decimais)).toString())
+            << c.valor << " " << c.decimais;
+        EXPECT_EQ(w.LFillDecimais(moeda, c.decimais, c.nulo).toString(),
+                  w.LFill(moeda, 0, c.decimais, c.nulo, u'0', w.mascaraDecimais(c.decimais)).toString())
+            << c.valor << " " << c.decimais;
+    }
+    Escritor w;
+    const QString &doze = w.mascaraDecimais(12);
+    const QString &vinte = w.mascaraDecimais(20);
+    EXPECT_EQ(doze, "0.000000000000");
+    EXPECT_EQ(vinte, "0." + QString(20, u'0'));
+    EXPECT_EQ(w.LFillDecimais(1.5, 12).toString(), "|1,500000000000");
 }
 
 TEST(SpedTxt, BufferOfThreeFlushesSixOfSevenLinesInOrder)

@@ -225,6 +225,57 @@ TEST(SpedBlocoC, TwoPassesGiveOneOpeningLineAndEveryDocumentInOrder)
     EXPECT_TRUE(linhas.contains("|9900|C100|3|"));
 }
 
+// The registers of a pass are kept for the next one: a document, item or summary of a later pass
+// takes none of the values or children of the one written before in its place, and is written
+// exactly as in a generation of its own.
+TEST(SpedBlocoC, LaterPassTakesNothingFromTheRegistersWrittenBefore)
+{
+    const auto simples = [](TBloco_C &c) {
+        TRegistroC100 *d = c.RegistroC100New();
+        d->COD_MOD = QStringLiteral("55");
+        d->NUM_DOC = QStringLiteral("1502");
+        d->CHV_NFE = chave(1502);
+        d->DT_DOC = QDate(2024, 1, 11);
+        c.RegistroC170New()->NUM_ITEM = QStringLiteral("1");
+        c.RegistroC190New()->CFOP = QStringLiteral("5102");
+    };
+    const auto linhasDoDocumento = [](const QStringList &linhas) {
+        const qsizetype inicio = linhas.indexOf(doRegistro(linhas, "C100").constLast());
+        return linhas.mid(inicio, linhas.indexOf(doRegistro(linhas, "C990").constFirst()) - inicio);
+    };
+    Gerador sozinho;
+    sozinho.sped.IniciaGeracao();
+    sozinho.sped.Bloco_C().RegistroC001New()->IND_MOV = imComDados;
+    simples(sozinho.sped.Bloco_C());
+    const QStringList esperado = linhasDoDocumento(gera(sozinho));
+    ASSERT_EQ(esperado.size(), 3);
+
+    Gerador g;
+    g.sped.IniciaGeracao();
+    TBloco_C &c = g.sped.Bloco_C();
+    TRegistroC100 *d = nfeDeVenda(c, 1501);
+    d->VL_ICMS = valor("18");
+    c.RegistroC101New()->VL_FCP_UF_DEST = valor("1");
+    c.RegistroC110New()->COD_INF = QStringLiteral("INF1");
+    c.RegistroC111New()->NUM_PROC = QStringLiteral("PROC1");
+    TRegistroC170 *item = c.RegistroC170New();
+    item->NUM_ITEM = QStringLiteral("9");
+    item->COD_ITEM = QStringLiteral("P1");
+    item->DESCR_COMPL = QStringLiteral("DESCRIÇÃO DO PRIMEIRO");
+    item->QTD = 3;
+    item->CST_IPI = QStringLiteral("50");
+    c.RegistroC172New()->VL_ISSQN = valor("2");
+    TRegistroC190 *total = c.RegistroC190New();
+    total->CST_ICMS = QStringLiteral("000");
+    total->VL_OPR = valor("100");
+    c.RegistroC191New()->VL_FCP_OP = valor("1");
+    c.RegistroC195New()->COD_OBS = QStringLiteral("OBS1");
+    c.RegistroC197New()->COD_AJ = QStringLiteral("SP10090718");
+    g.sped.WriteBloco_C(false);
+    simples(c);
+    EXPECT_EQ(linhasDoDocumento(gera(g)), esperado);
+}
+
 // A document added after the closing line of block C would be lost behind counts that look
 // complete: the next block refuses it and the file never takes its name.
 TEST(SpedBlocoC, DocumentAddedAfterTheBlockClosedStopsTheFile)
