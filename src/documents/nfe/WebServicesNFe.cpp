@@ -631,9 +631,9 @@ void TNFeRetRecepcao::Clear()
 bool TNFeRetRecepcao::Executar()
 {
     FPDAZuNFe.SetStatus(docfiscal::stNFeRetRecepcao);
-    bool continuar = false;
     try {
-        continuar = ExecutarAteProcessar();
+        // Whether the batch was still in processing at the end shows in cStat, read below.
+        ExecutarAteProcessar();
     } catch (...) {
         FPDAZuNFe.SetStatus(docfiscal::stIdle);
         throw;
