@@ -187,7 +187,7 @@ void TDMSat::ConfiguraImpressoraSAT()
 
     db::Connection &conexao = m_dados.Conexao;
     Extrato->Sistema = texto(conexao, QStringLiteral("select EMPRESA from CONFIG"), -1, "EMPRESA");
-    Extrato->ImprimeDescAcrescItem = docfiscal::idaiNunca;
+    Extrato->ImprimeDescAcrescItem = docprint::idaiNunca;
     Extrato->ImprimeCodigoEan = true;
     db::Query &parametros = m_dados.qryConfig;
     const QString logo = parametros.active() && !parametros.isEmpty() ? campo(parametros, "LOGOMARCA").asString() : QString();

@@ -155,7 +155,7 @@ TEST_F(DMSat, PrinterKindOne_TheDrawnExtractOnTheNamedPrinter)
     EXPECT_EQ(sat->Extrato->Site, QStringLiteral("WWW.BOAVISTA.COM.BR"));
     EXPECT_EQ(sat->Extrato->Email, QStringLiteral("CONTATO@BOAVISTA.COM.BR"));
     EXPECT_TRUE(sat->Extrato->ImprimeCodigoEan);
-    EXPECT_EQ(sat->Extrato->ImprimeDescAcrescItem, docfiscal::idaiNunca);
+    EXPECT_EQ(sat->Extrato->ImprimeDescAcrescItem, docprint::idaiNunca);
     EXPECT_TRUE(sat->Extrato->Logo.isEmpty()) << "a missing logo file prints none";
     EXPECT_FALSE(sat->DAZuPosPrinter1.Ativo());
 }

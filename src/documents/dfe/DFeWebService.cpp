@@ -3,10 +3,13 @@
 
 #include "documents/dfe/TrechosXml.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Espera.h"
 #include "platform/base/Paths.h"
 #include "platform/net/SoapClient.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace dfe {
 
@@ -33,6 +36,24 @@ void TDFeWebService::Clear()
     FPRetornoWS.clear();
     FPRetWS.clear();
     FPMsg.clear();
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+}
+
+bool TDFeWebService::ExecutarAteProcessar()
+{
+    const TWebServicesConf &ws = FPConfiguracoes.WebServices();
+    base::esperar(ws.AguardarConsultaRet);
+    const qint64 intervalo = std::max<qint64>(ws.IntervaloTentativas(), 1000);
+    bool continuar = TDFeWebService::Executar();
+    for (int extras = 0; continuar && extras < ws.Tentativas(); ++extras) {
+        base::esperar(intervalo);
+        continuar = TDFeWebService::Executar();
+    }
+    return continuar;
 }
 
 void TDFeWebService::RegistrarLog(const QString &Msg, bool Exibir)

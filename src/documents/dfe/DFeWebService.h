@@ -4,6 +4,7 @@
 
 #include "documents/dfe/DAZuDFe.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <exception>
@@ -19,6 +20,10 @@ public:
 
     // Runs one call; what TratarResposta returned, or false when the log handler took an error.
     virtual bool Executar();
+    // A query the authority may still be processing: the settings' first wait (AguardarConsultaRet),
+    // then one call and up to Tentativas more, IntervaloTentativas apart (a second at least), while
+    // the call says the answer is still to come. What the last call returned.
+    bool ExecutarAteProcessar();
     virtual void Clear();
 
     const QString &SoapVersion() const { return FPSoapVersion; }
@@ -45,6 +50,13 @@ public:
     void SetArqResp(const QString &valor) { FPArqResp = valor; }
     // The files this object saved in its last run, full paths, in the order written.
     const QStringList &ArquivosGravados() const { return m_arquivosGravados; }
+
+    // The answer's header, as every service's answer gives it; Clear empties them.
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
 
 protected:
     virtual void RegistrarLog(const QString &Msg, bool Exibir = false);

@@ -198,6 +198,12 @@ QString IntToStrZero(qint64 valor, int largura)
     return largura >= 0 ? s.right(largura) : s;
 }
 
+QString FormatarNumeroComPontos(const QString &numero)
+{
+    const QString n = numero.trimmed().rightJustified(9, u'0');
+    return n.left(3) + u'.' + n.mid(3, 3) + u'.' + n.mid(6);
+}
+
 QString ChaveAcessoSemFormatacao(const QString &chave)
 {
     QString d;

@@ -18,6 +18,8 @@ QString ReverterFiltroTextoXML(const QString &texto);
 
 // The value left-padded with zeros and cut to its rightmost `largura` characters.
 QString IntToStrZero(qint64 valor, int largura);
+// The trimmed text left-padded with zeros to 9 and shown "ddd.ddd.ddd".
+QString FormatarNumeroComPontos(const QString &numero);
 
 // The access key without formatting: its ASCII digits and letters, in order, after the letters
 // of an Id's prefix ("NFe", "CTe"). Letters stay: the issuer's alphanumeric CNPJ is part of the

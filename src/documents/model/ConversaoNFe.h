@@ -82,7 +82,6 @@ enum TpcnindISSRet : int { iirSim, iirNao };
 
 // Settings and printing choices without code texts.
 enum TpcnPercentualTributos : int { ptValorProdutos, ptValorNF, ptPersonalizado };
-enum TpcnImprimeDescAcrescItem : int { idaiSempre, idaiNunca, idaiComValor };
 enum TImprimirUnidQtdeValor : int { iuComercial, iuTributavel, iuComercialETributavel };
 enum TpcnInformacoesDePagamento : int { eipNunca, eipAdicionais, eipQuadro };
 enum TForcarGeracaoTag : int { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };

@@ -419,12 +419,6 @@ QString ExtrairElementoComNamespace(const QString &xml, const QString &elemento,
     return resultado.isEmpty() ? resultado : declaracao + resultado;
 }
 
-QString FormatarNumeroComPontos(const QString &numero)
-{
-    const QString n = numero.trimmed().rightJustified(9, u'0');
-    return n.left(3) + u'.' + n.mid(3, 3) + u'.' + n.mid(6);
-}
-
 QString CompletarZerosEsquerda3(bool completar, const QString &codigo)
 {
     const QString c = codigo.trimmed();

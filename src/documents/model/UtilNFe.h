@@ -92,8 +92,6 @@ QString EncontrarURI(const QString &xml, const QString &docElement = {}, const Q
 // The element with its own namespace, or its content wrapped in one declaring `namespaceURI`; the
 // declaration of the text kept in front; empty when the element is absent.
 QString ExtrairElementoComNamespace(const QString &xml, const QString &elemento, const QString &namespaceURI);
-// The trimmed text left-padded with zeros to 9 and shown "ddd.ddd.ddd".
-QString FormatarNumeroComPontos(const QString &numero);
 // The trimmed code; with `completar` a 1- or 2-digit code gets zeros to three digits.
 QString CompletarZerosEsquerda3(bool completar, const QString &codigo);
 

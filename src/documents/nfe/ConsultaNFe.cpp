@@ -39,12 +39,9 @@ void TNFeConsulta::Clear()
     FPLayout = docfiscal::LayNfeConsulta;
     FPArqEnv = u"ped-sit"_s;
     FPArqResp = u"sit"_s;
-    verAplic.clear();
-    cStat = 0;
     XMotivo.clear();
     Protocolo.clear();
     DhRecbto = {};
-    versao.clear();
     RetNFeDFe.clear();
     TpAmb = FPConfiguracoesNFe.WebServices().Ambiente;
     cUF = FPConfiguracoesNFe.WebServices().UFCodigo();

@@ -25,11 +25,8 @@ public:
     QString Protocolo;
     QDateTime DhRecbto;
     QString XMotivo;
-    QString versao;
     dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
-    QString verAplic;
-    // The situation of the note: 100/150 authorised, 101/135/151/155 cancelled, 217 unknown...
-    int cStat = 0;
+    // cStat: the situation of the note: 100/150 authorised, 101/135/151/155 cancelled, 217 unknown...
     int cUF = 0;
     // The note and its events in one document, built when both exist.
     QString RetNFeDFe;

@@ -28,8 +28,6 @@ void TNFeEnvEvento::Clear()
     FPLayout = LayNFeEvento;
     FPArqEnv = u"ped-eve"_s;
     FPArqResp = u"eve"_s;
-    cStat = 0;
-    xMotivo.clear();
     TpAmb = FPConfiguracoesNFe.WebServices().Ambiente;
     FEventoRetorno = std::make_unique<TRetEventoNFe>();
 }

@@ -17,9 +17,7 @@ public:
     void Clear() override;
 
     qint64 idLote = 0;
-    // 128: the batch was processed.
-    int cStat = 0;
-    QString xMotivo;
+    // cStat 128: the batch was processed.
     dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     TRetEventoNFe &EventoRetorno() { return *FEventoRetorno; }
 

@@ -17,7 +17,6 @@
 namespace nfe {
 
 using base::Currency;
-using dfe::TpcnTpEvento;
 
 class EventoException : public base::Error {
 public:

@@ -37,11 +37,6 @@ void TNFeInutilizacao::Clear()
     FPLayout = docfiscal::LayNfeInutilizacao;
     FPArqEnv = u"ped-inu"_s;
     FPArqResp = u"inu"_s;
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
     Protocolo.clear();
     XML_ProcInutNFe.clear();
     TpAmb = FPConfiguracoesNFe.WebServices().Ambiente;
@@ -179,10 +174,6 @@ void TNFeConsultaCadastro::Clear()
     FPLayout = docfiscal::LayNfeCadastro;
     FPArqEnv = u"ped-cad"_s;
     FPArqResp = u"cad"_s;
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
     DhCons = {};
     cUF = FPConfiguracoesNFe.WebServices().UFCodigo();
     FRetConsCad = std::make_unique<docfiscal::TRetConsCad>();

@@ -27,13 +27,8 @@ public:
 
     QString ID;
     QString Protocolo;
-    QString versao;
     dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     int cUF = 0;
-    QDateTime dhRecbto;
     // The voiding proof, only for an accepted voiding (102).
     QString XML_ProcInutNFe;
     QString NomeArquivo;
@@ -65,11 +60,7 @@ public:
     void SetCNPJ(const QString &valor);
     void SetCPF(const QString &valor);
 
-    QString versao;
-    QString verAplic;
-    // 111: one registration found; 112: more than one.
-    int cStat = 0;
-    QString xMotivo;
+    // cStat 111: one registration found; 112: more than one.
     int cUF = 0;
     QDateTime DhCons;
     docfiscal::TRetConsCad &RetConsCad() { return *FRetConsCad; }

@@ -13,7 +13,6 @@
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/ServicosNFeComum.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Espera.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/net/SoapClient.h"
 
@@ -249,11 +248,6 @@ void TNFeStatusServico::Clear()
     FPLayout = docfiscal::LayNfeStatusServico;
     FPArqEnv = u"ped-sta"_s;
     FPArqResp = u"sta"_s;
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
     TMed = 0;
     dhRetorno = {};
     xObs.clear();
@@ -366,13 +360,8 @@ void TNFeRecepcao::Clear()
     FPLayout = docfiscal::LayNfeRecepcao;
     FPArqEnv = u"env-lot"_s;
     FPArqResp = u"rec"_s;
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
     cUF = FPConfiguracoesNFe.WebServices().UFCodigo();
     TpAmb = FPConfiguracoesNFe.WebServices().Ambiente;
-    xMotivo.clear();
-    dhRecbto = {};
     TMed = 0;
     FRecibo.clear();
     Protocolo.clear();
@@ -558,10 +547,6 @@ void TNFeConsultaReciboBase::LimparCampos()
     FPLayout = docfiscal::LayNfeRetRecepcao;
     FPArqEnv = u"ped-rec"_s;
     FPArqResp = u"pro-rec"_s;
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
     cMsg = 0;
     xMsg.clear();
     TpAmb = FPConfiguracoesNFe.WebServices().Ambiente;
@@ -646,16 +631,9 @@ void TNFeRetRecepcao::Clear()
 bool TNFeRetRecepcao::Executar()
 {
     FPDAZuNFe.SetStatus(docfiscal::stNFeRetRecepcao);
-    bool continuar = false;
     try {
-        const TWebServicesConf &ws = FPConfiguracoesNFe.WebServices();
-        base::esperar(ws.AguardarConsultaRet);
-        const qint64 intervalo = std::max<qint64>(ws.IntervaloTentativas(), 1000);
-        continuar = TDFeWebService::Executar();
-        for (int extras = 0; continuar && extras < ws.Tentativas(); ++extras) {
-            base::esperar(intervalo);
-            continuar = TDFeWebService::Executar();
-        }
+        // Whether the batch was still in processing at the end shows in cStat, read below.
+        ExecutarAteProcessar();
     } catch (...) {
         FPDAZuNFe.SetStatus(docfiscal::stIdle);
         throw;

@@ -82,13 +82,8 @@ public:
     explicit TNFeStatusServico(TDAZuNFe &AOwner);
     void Clear() override;
 
-    QString versao;
     dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     int cUF = 0;
-    QDateTime dhRecbto;
     int TMed = 0;
     QDateTime dhRetorno;
     QString xObs;
@@ -114,14 +109,9 @@ public:
     bool Zipado = false;
 
     QString Recibo() const { return FRecibo.trimmed(); }
-    QString versao;
+    // cStat and xMotivo: of the protocol when the answer carried one, else of the batch.
     dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
-    QString verAplic;
-    // Of the protocol when the answer carried one, else of the batch.
-    int cStat = 0;
     int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
     int TMed = 0;
     // Only for a confirmed note.
     QString Protocolo;
@@ -158,12 +148,8 @@ public:
 
     QString Recibo() const { return FRecibo.trimmed(); }
     void SetRecibo(const QString &valor) { FRecibo = valor; }
-    QString versao;
     dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
     int cUF = 0;
-    QString xMotivo;
     int cMsg = 0;
     QString xMsg;
     docfiscal::TRetConsReciDFe &NFeRetorno() { return *FNFeRetorno; }

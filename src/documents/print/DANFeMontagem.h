@@ -1,4 +1,4 @@
-// The drawing of one A4 DANFE: its blocks, in the order and sizes of the DANFE manual, drawn on
+// NF-e boxes: the drawing of one A4 DANFE: its blocks, in the order and sizes of the DANFE manual, drawn on
 // the pages of a Desenho. Horizontal sizes are those of portrait (200 mm between the margins)
 // scaled to the width the page leaves.
 #pragma once

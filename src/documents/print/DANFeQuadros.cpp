@@ -1,4 +1,4 @@
-// The A4 DANFE's fixed blocks: receipt stub, issuer, DANFE box, access key, recipient, invoices,
+// NF-e boxes: the A4 DANFE's fixed blocks: receipt stub, issuer, DANFE box, access key, recipient, invoices,
 // tax totals, carrier, ISSQN, additional data, marks and foot.
 #include "documents/dfe/Conversao.h"
 #include "documents/print/DANFeMontagem.h"

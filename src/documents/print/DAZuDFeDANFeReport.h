@@ -1,15 +1,13 @@
-// TDAZuDFeDANFeReport: the settings every printed fiscal document layout shares (system line,
-// logo, PDF folder and name, preview, printer, copies, margins, tax and item options) and the
-// way its pages leave: preview, printer, PDF file, or a spool PDF where no printer exists.
+// TDAZuDFeDANFeReport: the NF-e and NFC-e part of the printed documents, on the shared layout
+// base TDAZuDFeReport: the DANFE of a note, its events and a number voiding, their default PDF
+// names and the document list's printing.
 #pragma once
 
-#include "documents/model/ConversaoNFe.h"
-#include "documents/dfe/Tipos.h"
-#include "platform/base/Currency.h"
-#include "platform/report/Prepared.h"
+#include "documents/print/DAZuDFeReport.h"
 
-#include <QIODevice>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,59 +20,6 @@ class TinutNFe;
 }
 
 namespace docprint {
-
-// How the approximate taxes are printed: not at all, as the document gives them, or split into
-// federal, state and municipal (the amounts set on the layout).
-enum TpcnTributos : int { trbNenhum, trbNormal, trbSeparadamente };
-
-// The settings and the output of every layout (DANFE, event print, CF-e extract).
-class TDAZuDFeReport {
-public:
-    virtual ~TDAZuDFeReport() = default;
-
-    QString Sistema;       // the software supplier's line printed at the foot
-    QString Site;
-    QString Email;
-    QString Usuario;
-    QString Logo;          // path of a picture file; a missing file prints no logo
-    QString PathPDF;       // folder of the PDF files (the program's folder when empty)
-    QString NomeDocumento; // PDF file name instead of the default one (".pdf" added when missing)
-    bool MostraPreview = false;
-    QString Impressora;    // printer name
-    int NumCopias = 1;
-    bool NFeCancelada = false;
-    double MargemSuperior = 5, MargemInferior = 5, MargemEsquerda = 5, MargemDireita = 5; // mm
-    dfe::TpcnTipoImpressao TipoDANFE = dfe::tiRetrato;
-    TpcnTributos ImprimeTributos = trbNormal;
-    bool ImprimeCodigoEan = false;
-    docfiscal::TpcnImprimeDescAcrescItem ImprimeDescAcrescItem = docfiscal::idaiSempre;
-    bool ImprimeNomeFantasia = false;
-    bool ViaConsumidor = true;
-    bool ImprimeItensEmUmaLinha = true;
-    bool ImprimeQRCodeLateral = false;
-    bool ImprimeLogoLateral = false;
-    int LarguraBobina = 80; // mm of the roll; 210 lays the receipt out on A4
-    // Approximate taxes of the document (federal, state, municipal), as the sale computed them.
-    base::Currency vTribFed, vTribEst, vTribMun;
-    // Masks of quantity and unit price (",0.00"); empty: up to four and ten decimals.
-    QString MascaraqCom, MascaravUnCom;
-
-    // The last PDF written: by ImprimirPDF, or the spool file of a print without printers.
-    QString ArquivoPDF;
-
-    // The text the documents print at their foot: Sistema and Site.
-    QString TextoRodape() const;
-
-protected:
-    // Preview, printer or spool: preview when MostraPreview and the program has one, the printer
-    // `Impressora` (NumCopias copies), or, in a program without printers, a spool PDF in the
-    // program folder's "Spool" (ArquivoPDF) named after NomeDocumento or `nomePadrao`.
-    void enviar(std::shared_ptr<const report::PreparedReport> paginas, const QString &nomePadrao);
-    // Writes the pages as a PDF named after NomeDocumento, or `nomePadrao`, in PathPDF.
-    QString gravarPDF(const report::PreparedReport &paginas, const QString &nomePadrao);
-    // The PDF of the pages into a stream, emptied first.
-    static void gravarPDF(const report::PreparedReport &paginas, QIODevice &destino);
-};
 
 // The DANFE layouts of the NF-e and NFC-e: what the document list and the printing set-up call.
 class TDAZuDFeDANFeReport : public TDAZuDFeReport {

@@ -4,7 +4,7 @@
 
 #include "documents/model/CFe.h"
 #include "documents/model/CFeCanc.h"
-#include "documents/print/DAZuDFeDANFeReport.h"
+#include "documents/print/DAZuDFeReport.h"
 
 namespace devices {
 class PosPrinter;

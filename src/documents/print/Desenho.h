@@ -1,5 +1,7 @@
 // Drawing a printed fiscal document in millimetres onto the report engine's prepared pages, so
-// that its PDF, preview and printers are the engine's own.
+// that its PDF, preview and printers are the engine's own. Shared by the printed documents of
+// every kind: texts, boxes, lines, pictures and the engine's bar and QR codes, no document's
+// boxes (the NF-e's are in DANFeQuadros.cpp).
 #pragma once
 
 #include "platform/report/Prepared.h"

@@ -1,5 +1,6 @@
 // A receipt laid out from top to bottom: lines of text, pairs of caption and value, bar codes and
-// pictures. On a roll the page grows to its content; on A4 a full page starts a new one.
+// pictures. On a roll the page grows to its content; on A4 a full page starts a new one. Shared:
+// it knows no document; the NFC-e DANFE and the CF-e extract lay out their receipts on it.
 #pragma once
 
 #include "documents/print/Desenho.h"

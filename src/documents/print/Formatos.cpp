@@ -1,7 +1,7 @@
 // pt-BR presentation of the fields the printed fiscal documents show.
 #include "documents/print/Formatos.h"
 
-#include "documents/model/UtilNFe.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Format.h"
 
 namespace docprint {
@@ -78,7 +78,7 @@ QString hora(const QDateTime &d)
 
 QString numeroDocumento(int numero)
 {
-    return docfiscal::FormatarNumeroComPontos(QString::number(numero));
+    return dfe::FormatarNumeroComPontos(QString::number(numero));
 }
 
 QString serieDocumento(int serie)

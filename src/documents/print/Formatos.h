@@ -1,4 +1,5 @@
-// How the printed fiscal documents show numbers, documents and dates (pt-BR).
+// How the printed fiscal documents show numbers, documents and dates (pt-BR): shared by the
+// printed documents of every kind.
 #pragma once
 
 #include "platform/base/Currency.h"

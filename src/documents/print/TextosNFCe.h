@@ -18,7 +18,7 @@ QStringList avisos(const docfiscal::TNFe &nfe);
 QString codigoDescricao(const docfiscal::TDetCollectionItem &det);
 QString quantidadeValores(const docfiscal::TDetCollectionItem &det);
 // The item's discount and surcharge line, when the setting asks for it; empty otherwise.
-QString descontoAcrescimo(const docfiscal::TDetCollectionItem &det, docfiscal::TpcnImprimeDescAcrescItem modo);
+QString descontoAcrescimo(const docfiscal::TDetCollectionItem &det, TpcnImprimeDescAcrescItem modo);
 // Caption-value pairs of the totals, payments and change.
 QList<std::pair<QString, QString>> totais(const docfiscal::TNFe &nfe);
 QList<std::pair<QString, QString>> pagamentos(const docfiscal::TNFe &nfe);

@@ -136,6 +136,28 @@ TEST_F(NFeServicos, StatusTimeOfSvrsFarFromTheClockIsTakenAnHourBack)
     }
 }
 
+// Every run starts from an empty answer header: a run that fails after an answered one shows
+// nothing of the earlier answer.
+TEST_F(NFeServicos, StatusRunThatFailsKeepsNothingOfTheEarlierAnswer)
+{
+    TNFeStatusServico &s = c.WebServices().StatusServico();
+    ASSERT_TRUE(s.Executar()) << s.Msg().toStdString();
+    ASSERT_EQ(s.cStat, 107);
+    ASSERT_FALSE(s.versao.isEmpty());
+    ASSERT_FALSE(s.verAplic.isEmpty());
+    ASSERT_FALSE(s.xMotivo.isEmpty());
+    ASSERT_TRUE(s.dhRecbto.isValid());
+
+    sefaz.setFalha(testsupport::SimuladorSefaz::Falha::ErroServidor);
+    c.OnGerarLog = [](const QString &linha, bool &tratado) { tratado = linha.startsWith(u"ERRO: "_s); };
+    EXPECT_FALSE(s.Executar());
+    EXPECT_EQ(s.cStat, 0);
+    EXPECT_EQ(s.versao, QString());
+    EXPECT_EQ(s.verAplic, QString());
+    EXPECT_EQ(s.xMotivo, QString());
+    EXPECT_FALSE(s.dhRecbto.isValid());
+}
+
 TEST_F(NFeServicos, StatusFailureLeavesTheComponentIdleAndTheTlsChoiceRestored)
 {
     sefaz.setFalha(testsupport::SimuladorSefaz::Falha::Paralisado108);

@@ -82,6 +82,21 @@ private:
     QString m_url, m_acao, m_versao, m_cabecalho;
 };
 
+// The status service read as a query whose answer is still being processed for its first
+// `pendentes` answers.
+class TServicoPendente : public TServicoStatusTeste {
+public:
+    using TServicoStatusTeste::TServicoStatusTeste;
+    int pendentes = 0;
+
+protected:
+    bool TratarResposta() override
+    {
+        TServicoStatusTeste::TratarResposta();
+        return pendentes-- > 0;
+    }
+};
+
 // A service that overrides nothing: each required operation reports itself.
 class TServicoVazio : public TDFeWebService {
 public:
@@ -317,6 +332,32 @@ TEST_F(WebServiceBaseSefaz, LogHandlerThatTakesTheErrorMakesTheCallFalse)
     EXPECT_FALSE(s.Executar());
     EXPECT_EQ(erros.size(), 1);
     EXPECT_EQ(sefaz.servidor().requests().size(), 1);
+}
+
+// The frame's polling on the test clock: the first wait, then one query and up to Tentativas more,
+// IntervaloTentativas apart, while the answer says the processing goes on.
+TEST_F(WebServiceBaseSefaz, PollingWaitsFirstThenQueriesWhileTheAnswerIsPending)
+{
+    struct Caso { int pendentes, tentativas, pedidos; bool pendente; } casos[] = {
+        {0, 5, 1, false}, // answered at once: one query after the first wait
+        {2, 5, 3, false}, // two pending answers, then the final one
+        {9, 2, 3, true},  // still pending when the retries run out
+    };
+    TWebServicesConf &ws = componente.Configuracoes().WebServices();
+    ws.AguardarConsultaRet = 3000;
+    ws.SetIntervaloTentativas(1500);
+    int atendidos = 0;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.pendentes);
+        ws.SetTentativas(caso.tentativas);
+        TServicoPendente s(componente, sefaz.url(kServico), sefaz.acao(kServico), u"4.00"_s);
+        s.pendentes = caso.pendentes;
+        const QDateTime antes = base::Clock::now();
+        EXPECT_EQ(s.ExecutarAteProcessar(), caso.pendente);
+        atendidos += caso.pedidos;
+        EXPECT_EQ(sefaz.servidor().requests().size(), atendidos);
+        EXPECT_EQ(antes.msecsTo(base::Clock::now()), 3000 + (caso.pedidos - 1) * 1500);
+    }
 }
 
 TEST_F(WebServiceBaseSefaz, ExpiredCertificateIsRefusedBeforeAnyRequest)
