@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fiscal/ConsNFe.h"
-#include "platform/ui/Form.h"
+#include "fiscal/ui/ListaDocumentosForm.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@ class PainelInutilizacao;
 
 class CadNFeForm;
 
-class ConsNFeForm : public ui::Form {
+class ConsNFeForm : public ListaDocumentosForm {
     Q_OBJECT
 public:
     ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *parent = nullptr);
@@ -54,21 +54,15 @@ public:
     static void registraComando(ui::TabelaComandos &tabela, core::TDados &dados);
     fiscal::TfrmConsNFe &logica() { return *m_logica; }
 
-    // Runs a handler of the logic with the controls read first and shown again after; its error
-    // is shown, never swallowed.
-    void executaHandler(const std::function<void()> &handler);
     // The editor's controls as the list's status table sets them when it opens a note.
     static void aplicaEstadoEdicao(CadNFeForm &editor, const fiscal::TfrmConsNFe::EstadoEdicao &estado);
 
     enum Pagina { Lista, Inutilizar, Fechamento, Carta };
 
-    QDateEdit *dtInicial, *dtFinal;
     QPushButton *btnFiltrar, *btnBuscaCliente;
     QComboBox *cbCliente;
     QLineEdit *edtReferencia;
     QGroupBox *grpLocalizar;
-    ui::Edit *edtLocalizar;
-    QTabBar *abas;
     QStackedWidget *paginas;
     ui::Grid *grdNFe, *grdItens;
     QLineEdit *edtChave;
@@ -105,6 +99,8 @@ private:
     void abreFechamento();
     void abreCarta();
     fiscal::TfrmConsNFe::FechamentoMes fechamento() const;
+    fiscal::ListaDocumentos &documentos() override { return *m_logica; }
+    void mostraEstado() override { aplica(); }
     void aplica();
 
     std::unique_ptr<fiscal::TfrmConsNFe> m_logica;

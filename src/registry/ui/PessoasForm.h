@@ -2,7 +2,7 @@
 // role and status tabs, the grid, and the buttons that open the person editor.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "platform/ui/ListaForm.h"
 #include "platform/ui/Telas.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ class QTabBar;
 
 namespace registryui {
 
-class PessoasForm : public ui::Form {
+class PessoasForm : public ui::ListaForm {
     Q_OBJECT
 public:
     explicit PessoasForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -44,18 +44,13 @@ public:
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
     void editor(bool novo);
 
     std::unique_ptr<registry::TfrmPessoas> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    ui::DatasetModel *m_modelo = nullptr;
     core::TDados &m_dados;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/ListaForm.h"
 #include "platform/ui/Telas.h"
 
 #include <functional>
@@ -52,7 +53,7 @@ protected:
     void reject() override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
     void gravar();
 
@@ -64,7 +65,7 @@ private:
     bool m_saindo = false;
 };
 
-class TransportadoraForm : public ui::Form {
+class TransportadoraForm : public ui::ListaForm {
     Q_OBJECT
 public:
     explicit TransportadoraForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -83,18 +84,13 @@ public:
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
     void editor(bool novo);
 
     std::unique_ptr<registry::TfrmTransportadora> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    ui::DatasetModel *m_modelo = nullptr;
     core::TDados &m_dados;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui
