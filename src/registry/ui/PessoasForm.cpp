@@ -3,7 +3,6 @@
 
 #include "registry/Pessoas.h"
 #include "registry/ui/CadPessoaForm.h"
-#include "registry/ui/CadastroForm.h"
 
 #include "core/Dados.h"
 #include "core/ui/SupervisorForm.h"
@@ -24,7 +23,7 @@ namespace registryui {
 using registry::TfrmPessoas;
 
 PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
-    : ui::ListaForm(parent), m_logica(std::make_unique<TfrmPessoas>(dados)), m_dados(dados)
+    : ListaCadastroForm(parent), m_logica(std::make_unique<TfrmPessoas>(dados)), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmPessoas"));
     setWindowTitle(QStringLiteral("Contatos"));
@@ -35,21 +34,12 @@ PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
     };
     m_logica->listaMostrada = [this] { applyState(); };
 
-    GroupBox1 = new QGroupBox(m_logica->captionLocalizar, this);
-    edtLoc = criaBusca(
-        GroupBox1, QStringLiteral("edtLoc"), [this](const QString &texto) { executaHandler([this, texto] { m_logica->edtLocChange(texto); }); },
-        &m_logica->lista(), [this](QChar c) { return m_logica->edtLocKeyPress(c); });
-    (new QVBoxLayout(GroupBox1))->addWidget(edtLoc);
+    montaBuscaEGrade(*m_logica, true, [this] { editor(false); });
 
     TabSet1 = criaAbas(TfrmPessoas::papeis(), QStringLiteral("TabSet1"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet1Change(i); }); });
     TabSet2 = criaAbas(TfrmPessoas::situacoes(), QStringLiteral("TabSet2"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
-
-    DBGrid1 = criaGrade(
-        m_logica->lista(), QStringLiteral("DBGrid1"), colunasDaLista(m_logica->definicao()),
-        [this](int coluna, const QString &) { executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); }); },
-        [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
     cxNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("cxNovo"), [this] { editor(true); });
@@ -86,8 +76,7 @@ void PessoasForm::executa(core::TDados &dados, ui::Telas &telas)
 void PessoasForm::mostraEstado()
 {
     const TfrmPessoas &l = *m_logica;
-    GroupBox1->setTitle(l.captionLocalizar);
-    mostraBusca(l.edtLoc);
+    mostraBuscaDoCadastro(l);
     TabSet1->setCurrentIndex(l.TabSet1);
     TabSet2->setCurrentIndex(l.TabSet2);
     DBGrid1->proxy()->setSortMark(l.idx);
@@ -95,8 +84,6 @@ void PessoasForm::mostraEstado()
     cxAlterar->setVisible(l.bbAlterarVisivel);
     cxImprimir->setEnabled(l.btnImpHabilitado);
     cxAtualizar->setEnabled(l.btnAtualizarHabilitado);
-    if (l.foco == QLatin1String("edtLoc") && isVisible())
-        edtLoc->setFocus();
 }
 
 void PessoasForm::editor(bool novo)
@@ -116,7 +103,7 @@ void PessoasForm::editor(bool novo)
 bool PessoasForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return ui::ListaForm::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2:
         editor(true);
@@ -138,7 +125,7 @@ bool PessoasForm::formKeyDown(QKeyEvent *event)
         executaHandler([this] { m_logica->excluiPessoa(); });
         return true;
     default:
-        return ui::ListaForm::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     }
 }
 

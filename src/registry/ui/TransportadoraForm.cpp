@@ -2,8 +2,6 @@
 // shows the result.
 #include "registry/ui/TransportadoraForm.h"
 
-#include "registry/ui/CadastroForm.h"
-
 #include "registry/Transportadora.h"
 #include "registry/ui/Ficha.h"
 
@@ -221,26 +219,17 @@ bool CadTranspForm::formKeyDown(QKeyEvent *event)
 // The list.
 
 TransportadoraForm::TransportadoraForm(core::TDados &dados, QWidget *parent)
-    : ui::ListaForm(parent), m_logica(std::make_unique<TfrmTransportadora>(dados)), m_dados(dados)
+    : ListaCadastroForm(parent), m_logica(std::make_unique<TfrmTransportadora>(dados)), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmTransportadora"));
     setWindowTitle(QStringLiteral("Transportadores"));
     setEnterAsTab(true);
     m_logica->FormCreate();
 
-    GroupBox1 = new QGroupBox(m_logica->captionLocalizar, this);
-    edtLoc = criaBusca(
-        GroupBox1, QStringLiteral("edtLoc"), [this](const QString &texto) { executaHandler([this, texto] { m_logica->edtLocChange(texto); }); },
-        nullptr, [this](QChar c) { return m_logica->edtLocKeyPress(c); });
-    (new QVBoxLayout(GroupBox1))->addWidget(edtLoc);
+    montaBuscaEGrade(*m_logica, false, [this] { editor(false); });
 
     TabSet2 = criaAbas(TfrmTransportadora::situacoes(), QStringLiteral("TabSet2"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
-
-    DBGrid1 = criaGrade(
-        m_logica->lista(), QStringLiteral("DBGrid1"), colunasDaLista(m_logica->definicao()),
-        [this](int coluna, const QString &) { executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); }); },
-        [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
     bbNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("bbNovo"), [this] { editor(true); });
@@ -272,8 +261,7 @@ void TransportadoraForm::executa(core::TDados &dados, ui::Telas &telas)
 void TransportadoraForm::mostraEstado()
 {
     const TfrmTransportadora &l = *m_logica;
-    GroupBox1->setTitle(l.captionLocalizar);
-    mostraBusca(l.edtLoc);
+    mostraBuscaDoCadastro(l);
     TabSet2->setCurrentIndex(l.TabSet2);
     QVector<ui::GridColumn> colunas = DBGrid1->proxy()->columns();
     for (int c = 0; c < colunas.size(); ++c)
@@ -281,8 +269,6 @@ void TransportadoraForm::mostraEstado()
     DBGrid1->setColumns(colunas);
     bbNovo->setVisible(l.bbNovoVisivel);
     bbAlterar->setVisible(l.bbAlterarVisivel);
-    if (l.foco == QLatin1String("edtLoc") && isVisible())
-        edtLoc->setFocus();
 }
 
 void TransportadoraForm::editor(bool novo)
@@ -305,7 +291,7 @@ void TransportadoraForm::editor(bool novo)
 bool TransportadoraForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return ui::ListaForm::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2:
         editor(true);
@@ -324,7 +310,7 @@ bool TransportadoraForm::formKeyDown(QKeyEvent *event)
         edtLoc->setFocus();
         return true;
     default:
-        return ui::ListaForm::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     }
 }
 

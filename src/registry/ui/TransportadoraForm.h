@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
-#include "platform/ui/ListaForm.h"
+#include "registry/ui/ListaCadastroForm.h"
 #include "platform/ui/Telas.h"
 
 #include <functional>
@@ -65,7 +65,7 @@ private:
     bool m_saindo = false;
 };
 
-class TransportadoraForm : public ui::ListaForm {
+class TransportadoraForm : public ListaCadastroForm {
     Q_OBJECT
 public:
     explicit TransportadoraForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -76,10 +76,7 @@ public:
     // The menu command: the one embedded instance, made the first time and shown again after.
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
-    QGroupBox *GroupBox1;
-    ui::Edit *edtLoc;
     QTabBar *TabSet2;
-    ui::Grid *DBGrid1;
     QPushButton *bbNovo, *bbAlterar, *btnImp, *btnAtualizar, *SpeedButton1;
 
 protected:
