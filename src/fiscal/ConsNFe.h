@@ -95,13 +95,9 @@ public:
     void Cancelar() override;
     // Reverses the stock moves of the note's items (GERA_ES "S") in the caller's transaction.
     void EstornaEstoque(int codigo);
-    struct Inutilizacao {
-        QString Justificativa = QStringLiteral("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO");
-        QString Ano, Modelo = QStringLiteral("55"), Serie, NumeroInicial, NumeroFinal;
-    };
     // F5: the voiding panel's fields, the numbers as last typed.
-    Inutilizacao PreparaInutilizacao();
-    void Inutilizar(const Inutilizacao &dados);
+    Inutilizacao PreparaInutilizacao() override;
+    void Inutilizar(const Inutilizacao &dados) override;
     // F6: the authorisation of a note left in duplicity.
     void Recuperar() override;
     // F7: the DANFE of the current note (the cancelled mark on a cancelled one).

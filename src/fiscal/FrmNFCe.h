@@ -86,12 +86,8 @@ public:
     // transaction holds it. Returns the remittance files to remove once committed.
     QStringList EstornaVenda(int fkVenda);
     // "Enviar" of the voiding page.
-    struct Inutilizacao {
-        QString Justificativa = QStringLiteral("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO");
-        QString Ano, Modelo = QStringLiteral("65"), Serie, NumeroInicial, NumeroFinal;
-    };
-    Inutilizacao PreparaInutilizacao(); // F3: the page filled from the current row
-    void Inutilizar(const Inutilizacao &dados);
+    Inutilizacao PreparaInutilizacao() override; // F3: the page filled from the current row
+    void Inutilizar(const Inutilizacao &dados) override;
     void Recuperar() override;
     void RecuperaItensXML(int codigo, const QString &xml);
 

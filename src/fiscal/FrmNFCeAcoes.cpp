@@ -99,6 +99,7 @@ TfrmNFCe::Inutilizacao TfrmNFCe::PreparaInutilizacao()
     m_nfe.ConfiguraNFe(u"NFCe"_s);
     Inutilizacao d;
     d.Ano = QString::number(base::Clock::today().year());
+    d.Modelo = u"65"_s;
     d.Serie = campoAtual("SERIE").trimmed();
     d.NumeroInicial = d.NumeroFinal = campoAtual("NUMERO").trimmed();
     return d;

@@ -76,6 +76,15 @@ public:
     int Progresso = 0, ProgressoMaximo = 0;
     QStringList Arquivos; // the files the last archive holds
 
+    // The voiding request of a range of numbers, as the voiding page shows and reads it.
+    struct Inutilizacao {
+        QString Justificativa = QStringLiteral("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO");
+        QString Ano, Modelo, Serie, NumeroInicial, NumeroFinal;
+    };
+    // The voiding page's fields for this document kind.
+    virtual Inutilizacao PreparaInutilizacao() = 0;
+    // "Enviar" of the voiding page: the request to the authority, then the numbers marked.
+    virtual void Inutilizar(const Inutilizacao &dados) = 0;
     // Marks the stored documents of those numbers of the series voided, or stores a placeholder
     // for a number never used, each number in a transaction of its own; a document of its own
     // (authorised or cancelled) is never touched. Returns the numbers left alone.

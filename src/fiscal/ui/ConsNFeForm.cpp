@@ -3,7 +3,6 @@
 
 #include "fiscal/CadNFe.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/ui/CadNFeForm.h"
 #include "fiscal/ui/ConsCliForNFeForm.h"
 
@@ -278,26 +277,7 @@ void ConsNFeForm::montaBotoes(QHBoxLayout *barra)
 QWidget *ConsNFeForm::montaInutilizacao()
 {
     auto *pagina = new QWidget(this);
-    auto *painel = new PainelInutilizacao(u"Inutilizar NF-e"_s, pagina);
-    edtJustificativa = painel->edtJustificativa;
-    edtAno = painel->edtAno;
-    edtModelo = painel->edtModelo;
-    edtSerie = painel->edtSerie;
-    edtInicial = painel->edtInicial;
-    edtFinal = painel->edtFinal;
-    btnEnviarInutilizacao = painel->btnEnviar;
-    btnFecharInutilizacao = painel->btnFechar;
-    connect(btnFecharInutilizacao, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
-    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
-        const TfrmConsNFe::Inutilizacao d = painel->le<TfrmConsNFe::Inutilizacao>();
-        btnEnviarInutilizacao->setEnabled(false);
-        executaHandler([this, d] { m_logica->Inutilizar(d); });
-        btnEnviarInutilizacao->setEnabled(true);
-    });
-    auto *l = new QVBoxLayout(pagina);
-    l->addWidget(painel);
-    l->addStretch();
-    m_painelInutilizacao = painel;
+    criaInutilizacao(u"Inutilizar NF-e"_s, pagina, [this] { paginas->setCurrentIndex(Lista); });
     return pagina;
 }
 
@@ -440,8 +420,7 @@ void ConsNFeForm::aplicaEstadoEdicao(CadNFeForm &editor, const TfrmConsNFe::Esta
 void ConsNFeForm::abreInutilizacao()
 {
     executaHandler([this] {
-        const TfrmConsNFe::Inutilizacao d = m_logica->PreparaInutilizacao();
-        m_painelInutilizacao->mostra(d);
+        preparaInutilizacao();
         paginas->setCurrentIndex(Inutilizar);
     });
 }

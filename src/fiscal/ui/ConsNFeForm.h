@@ -38,8 +38,6 @@ class Telas;
 
 namespace fiscalui {
 
-class PainelInutilizacao;
-
 class CadNFeForm;
 
 class ConsNFeForm : public ListaDocumentosForm {
@@ -69,9 +67,6 @@ public:
     QLabel *lblTotal;
     QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail,
         *btnRelatorio, *btnWhats, *btnFecharMes, *btnFechar;
-    // The voiding page.
-    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
-    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
     // The month-close page "Finalizar Mês Fiscal".
     QLineEdit *edtEmailContador, *edtArquivo, *edtCaminhoRelatorio;
     QProgressBar *pbFechamento;
@@ -108,7 +103,6 @@ private:
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens, m_fonteCartas;
     ui::DatasetModel *m_modelo = nullptr;
     bool m_aplicando = false;
-    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 } // namespace fiscalui

@@ -2,6 +2,7 @@
 #include "fiscal/ui/ListaDocumentosForm.h"
 
 #include "fiscal/ListaDocumentos.h"
+#include "fiscal/ui/PainelInutilizacao.h"
 
 #include "core/FrmEmail.h"
 #include "core/ui/EmailForm.h"
@@ -9,7 +10,9 @@
 #include "platform/ui/Edits.h"
 
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace fiscalui {
 
@@ -73,6 +76,35 @@ void ListaDocumentosForm::enviaEmail()
     core::TFrmEmail email(m_dadosDaLista);
     documentos().PreparaEmail(email);
     coreui::EmailForm::executa(email);
+}
+
+void ListaDocumentosForm::criaInutilizacao(const QString &titulo, QWidget *pagina, std::function<void()> fecha)
+{
+    auto *painel = new PainelInutilizacao(titulo, pagina);
+    edtJustificativa = painel->edtJustificativa;
+    edtAno = painel->edtAno;
+    edtModelo = painel->edtModelo;
+    edtSerie = painel->edtSerie;
+    edtInicial = painel->edtInicial;
+    edtFinal = painel->edtFinal;
+    btnEnviarInutilizacao = painel->btnEnviar;
+    btnFecharInutilizacao = painel->btnFechar;
+    connect(btnFecharInutilizacao, &QPushButton::clicked, this, std::move(fecha));
+    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
+        const fiscal::ListaDocumentos::Inutilizacao d = painel->le<fiscal::ListaDocumentos::Inutilizacao>();
+        btnEnviarInutilizacao->setEnabled(false);
+        executaHandler([this, d] { documentos().Inutilizar(d); });
+        btnEnviarInutilizacao->setEnabled(true);
+    });
+    auto *l = new QVBoxLayout(pagina);
+    l->addWidget(painel);
+    l->addStretch();
+    m_painelInutilizacao = painel;
+}
+
+void ListaDocumentosForm::preparaInutilizacao()
+{
+    m_painelInutilizacao->mostra(documentos().PreparaInutilizacao());
 }
 
 void ListaDocumentosForm::readState()

@@ -7,7 +7,11 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QDateEdit;
+class QLineEdit;
+class QPushButton;
 class QTabBar;
 
 namespace core {
@@ -19,6 +23,8 @@ class ListaDocumentos;
 
 namespace fiscalui {
 
+class PainelInutilizacao;
+
 class ListaDocumentosForm : public ui::ListaForm {
     Q_OBJECT
 public:
@@ -27,6 +33,10 @@ public:
     QDateEdit *dtInicial = nullptr, *dtFinal = nullptr;
     ui::Edit *edtLocalizar = nullptr;
     QTabBar *abas = nullptr;
+    // The voiding page.
+    QLineEdit *edtJustificativa = nullptr, *edtAno = nullptr, *edtModelo = nullptr, *edtSerie = nullptr, *edtInicial = nullptr,
+              *edtFinal = nullptr;
+    QPushButton *btnEnviarInutilizacao = nullptr, *btnFecharInutilizacao = nullptr;
 
 protected:
     ListaDocumentosForm(core::TDados &dados, QWidget *parent);
@@ -51,12 +61,18 @@ protected:
     QString textoDoTotal(const QString &documento);
     // The mail dialog on the current document; nothing for an empty list.
     void enviaEmail();
+    // The voiding page in `pagina`, its panel titled `titulo`: "Enviar" voids the numbers typed
+    // (the button off while it runs), "Fechar" runs `fecha`.
+    void criaInutilizacao(const QString &titulo, QWidget *pagina, std::function<void()> fecha);
+    // The voiding panel filled for the current document; the caller shows its page.
+    void preparaInutilizacao();
 
     // The period and the search text reach the logic before every handler.
     void readState() override;
 
 private:
     core::TDados &m_dadosDaLista;
+    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 } // namespace fiscalui

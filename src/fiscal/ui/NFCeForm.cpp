@@ -2,7 +2,6 @@
 #include "fiscal/ui/NFCeForm.h"
 
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/FrmNFCe.h"
 
 #include "core/CamposDataset.h"
@@ -114,8 +113,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     };
     btnCancelar = botao(u"F2 | Cancelar"_s, "btnCancelar", [this] { m_logica->Cancelar(); });
     btnInutilizar = botao(u"F3 | Inutilizar"_s, "btnInutilizar", [this] {
-        const TfrmNFCe::Inutilizacao d = m_logica->PreparaInutilizacao();
-        m_painelInutilizacao->mostra(d);
+        preparaInutilizacao();
         paginas->setCurrentIndex(Inutilizar);
     });
     btnRecuperar = botao(u"F4 | Recuperar"_s, "btnRecuperar", [this] { m_logica->Recuperar(); });
@@ -269,26 +267,7 @@ void NFCeForm::montaItens(QWidget *pagina)
 
 void NFCeForm::montaInutilizacao(QWidget *pagina)
 {
-    auto *painel = new PainelInutilizacao(u"Inutilizar NFC-e"_s, pagina);
-    edtJustificativa = painel->edtJustificativa;
-    edtAno = painel->edtAno;
-    edtModelo = painel->edtModelo;
-    edtSerie = painel->edtSerie;
-    edtInicial = painel->edtInicial;
-    edtFinal = painel->edtFinal;
-    btnEnviarInutilizacao = painel->btnEnviar;
-    btnFecharInutilizacao = painel->btnFechar;
-    connect(btnFecharInutilizacao, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
-    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
-        btnEnviarInutilizacao->setEnabled(false);
-        const TfrmNFCe::Inutilizacao d = painel->le<TfrmNFCe::Inutilizacao>();
-        executaHandler([this, d] { m_logica->Inutilizar(d); });
-        btnEnviarInutilizacao->setEnabled(true);
-    });
-    auto *l = new QVBoxLayout(pagina);
-    l->addWidget(painel);
-    l->addStretch();
-    m_painelInutilizacao = painel;
+    criaInutilizacao(u"Inutilizar NFC-e"_s, pagina, [this] { paginas->setCurrentIndex(Lista); });
 }
 
 void NFCeForm::montaFechamento(QWidget *pagina)

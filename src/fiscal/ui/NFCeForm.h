@@ -35,8 +35,6 @@ class Telas;
 
 namespace fiscalui {
 
-class PainelInutilizacao;
-
 class NFCeForm : public ListaDocumentosForm {
     Q_OBJECT
 public:
@@ -53,9 +51,6 @@ public:
     ui::Grid *grdNFCe, *grdItens;
     QLabel *lblChave, *lblTotal, *lblTotalItens;
     QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnTransmitir, *btnRecuperarItens, *btnFechar;
-    // The voiding page.
-    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
-    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
     QPushButton *btnImprimir, *btnRelatorio, *btnEmail, *btnWhatsApp, *btnFecharMes;
     // The month export page "Gerar PDF / XML".
     QComboBox *cbEmailContador;
@@ -83,7 +78,6 @@ private:
     core::TDados &m_dados;
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens;
     ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
-    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 // The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded, for companies that do
