@@ -12,7 +12,7 @@
 
 namespace registryui {
 
-void ListaCadastroForm::montaBuscaEGrade(registry::Cadastro &logica, bool setas, std::function<void()> abrir)
+void ListaCadastroForm::montaBusca(registry::Cadastro &logica, bool setas)
 {
     GroupBox1 = new QGroupBox(logica.captionLocalizar, this);
     edtLoc = criaBusca(
@@ -20,6 +20,10 @@ void ListaCadastroForm::montaBuscaEGrade(registry::Cadastro &logica, bool setas,
         [this, &logica](const QString &texto) { executaHandler([&logica, texto] { logica.edtLocChange(texto); }); },
         setas ? &logica.lista() : nullptr, [&logica](QChar c) { return logica.edtLocKeyPress(c); });
     (new QVBoxLayout(GroupBox1))->addWidget(edtLoc);
+}
+
+void ListaCadastroForm::montaGrade(registry::Cadastro &logica, std::function<void()> abrir)
+{
     DBGrid1 = criaGrade(
         logica.lista(), QStringLiteral("DBGrid1"), colunasDaLista(logica.definicao()),
         [this, &logica](int coluna, const QString &) { executaHandler([&logica, coluna] { logica.DBGrid1TitleClick(coluna); }); },

@@ -24,10 +24,12 @@ public:
 protected:
     using ui::ListaForm::ListaForm;
 
-    // GroupBox1 captioned as the logic says, edtLoc in it, and DBGrid1 on the logic's list
-    // (each column its share of a 1000-point width). With `setas`, Up and Down in the search box
-    // move the list; a double click on the grid runs `abrir`.
-    void montaBuscaEGrade(registry::Cadastro &logica, bool setas, std::function<void()> abrir);
+    // GroupBox1 captioned as the logic says and edtLoc in it; with `setas`, Up and Down in the
+    // search box move the list.
+    void montaBusca(registry::Cadastro &logica, bool setas);
+    // DBGrid1 on the logic's list, each column its share of a 1000-point width; a double click
+    // runs `abrir`.
+    void montaGrade(registry::Cadastro &logica, std::function<void()> abrir);
     // The search group's caption and text as the logic holds them, and the focus when it asks.
     void mostraBuscaDoCadastro(const registry::Cadastro &logica);
 };

@@ -34,12 +34,13 @@ PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
     };
     m_logica->listaMostrada = [this] { applyState(); };
 
-    montaBuscaEGrade(*m_logica, true, [this] { editor(false); });
+    montaBusca(*m_logica, true);
 
     TabSet1 = criaAbas(TfrmPessoas::papeis(), QStringLiteral("TabSet1"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet1Change(i); }); });
     TabSet2 = criaAbas(TfrmPessoas::situacoes(), QStringLiteral("TabSet2"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
+    montaGrade(*m_logica, [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
     cxNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("cxNovo"), [this] { editor(true); });

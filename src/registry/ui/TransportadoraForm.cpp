@@ -226,10 +226,11 @@ TransportadoraForm::TransportadoraForm(core::TDados &dados, QWidget *parent)
     setEnterAsTab(true);
     m_logica->FormCreate();
 
-    montaBuscaEGrade(*m_logica, false, [this] { editor(false); });
+    montaBusca(*m_logica, false);
 
     TabSet2 = criaAbas(TfrmTransportadora::situacoes(), QStringLiteral("TabSet2"),
                        [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
+    montaGrade(*m_logica, [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
     bbNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("bbNovo"), [this] { editor(true); });
