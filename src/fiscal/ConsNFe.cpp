@@ -42,7 +42,8 @@ bool temChave(const QString &chave)
 } // namespace
 
 TfrmConsNFe::TfrmConsNFe(core::TDados &dados, TdmNFe &dmNFe)
-    : qryNFe(dados.Conexao), qryItens(dados.Conexao), qryCartas(dados.Conexao), m_dados(dados), m_nfe(dmNFe),
+    : ListaDocumentos(dados, u"F5 | Localizar <<"_s, {u"NFE_MASTER"_s, u"55"_s, SituacaoNFe::Inutilizada}),
+      qryNFe(dados.Conexao), qryItens(dados.Conexao), qryCartas(dados.Conexao), m_dados(dados), m_nfe(dmNFe),
       m_empresa(dados.Conexao), m_parametros(dados.Conexao), m_terminal(dados.Conexao)
 {
     DataInicial = QDate(base::Clock::today().year(), base::Clock::today().month(), 1);
@@ -105,28 +106,10 @@ QString TfrmConsNFe::TituloDaColuna(int coluna) const
     return coluna == idx ? u">>"_s + t : t;
 }
 
-QString TfrmConsNFe::lblLocalizar() const
-{
-    return u"F5 | Localizar <<"_s + TitulosDasColunas().value(idx) + u">>"_s;
-}
-
-void TfrmConsNFe::ClicaColuna(int coluna)
-{
-    if (coluna < 0 || coluna >= TitulosDasColunas().size())
-        return;
-    if (coluna == idx)
-        vOrdem = vOrdem == u" ASC"_s ? u" DESC"_s : u" ASC"_s;
-    else {
-        vOrdem = u" ASC"_s;
-        idx = coluna;
-    }
-    localiza(NovoPedidoFiltro());
-}
-
 void TfrmConsNFe::localiza(quint64 pedido)
 {
     // Requests are numbered as they are made; an older one that arrives late is dropped.
-    if (!m_pedidos.serve(pedido))
+    if (!serve(pedido))
         return;
     QString filtro;
     QVariantMap p;
@@ -172,24 +155,9 @@ void TfrmConsNFe::localiza(quint64 pedido)
     AbreItens();
 }
 
-Currency TfrmConsNFe::TotalDaLista()
-{
-    return qryNFe.active() ? qryNFe.sum(u"TOTAL"_s) : Currency();
-}
-
-QString TfrmConsNFe::ChaveAtual()
-{
-    return campoAtual("CHAVE").trimmed();
-}
-
 QString TfrmConsNFe::SituacaoAtual()
 {
     return campoAtual("SITUACAO").trimmed();
-}
-
-int TfrmConsNFe::CodigoAtual()
-{
-    return qryNFe.active() && !qryNFe.isEmpty() ? int(campo(qryNFe, "CODIGO").asInteger()) : 0;
 }
 
 void TfrmConsNFe::AbreItens()
@@ -309,11 +277,6 @@ QString TfrmConsNFe::parametro(const char *coluna)
 {
     return m_parametros.active() && !m_parametros.isEmpty() ? campo(m_parametros, coluna).asString().trimmed()
                                                              : QString();
-}
-
-QString TfrmConsNFe::campoAtual(const char *coluna)
-{
-    return qryNFe.active() && !qryNFe.isEmpty() ? campo(qryNFe, coluna).asString() : QString();
 }
 
 Currency TfrmConsNFe::moedaAtual(const char *coluna)

@@ -4,7 +4,7 @@
 // letters, e-mail, the WhatsApp hand-over, the list report and the month close for the accountant.
 #pragma once
 
-#include "fiscal/PedidosFiltro.h"
+#include "fiscal/ListaDocumentos.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
 
@@ -27,10 +27,10 @@ namespace fiscal {
 class TdmNFe;
 class TfrmCadNFe;
 
-class TfrmConsNFe {
+class TfrmConsNFe : public ListaDocumentos {
 public:
     TfrmConsNFe(core::TDados &dados, TdmNFe &dmNFe);
-    ~TfrmConsNFe();
+    ~TfrmConsNFe() override;
     TfrmConsNFe(const TfrmConsNFe &) = delete;
     TfrmConsNFe &operator=(const TfrmConsNFe &) = delete;
 
@@ -41,6 +41,8 @@ public:
     static const QStringList &TitulosDasAbas();
     static QString SituacaoDaAba(int aba);
     static const QStringList &TitulosDasColunas();
+    const QStringList &titulos() const override { return TitulosDasColunas(); }
+    db::Query &lista() override { return qryNFe; }
     static const QStringList &CamposDasColunas();
     // The buttons that depend on the status tab; every other button is on for every tab.
     struct Botoes {
@@ -53,17 +55,10 @@ public:
     void FormShow();
     // Re-queries the list with the client, company, period, search text, tab and order, every
     // value bound. A request numbered below the last one served is dropped.
-    void localiza(quint64 pedido = 0);
-    quint64 NovoPedidoFiltro() { return m_pedidos.novo(); }
-    // The same column again toggles ascending and descending; another one starts ascending.
-    void ClicaColuna(int coluna);
+    void localiza(quint64 pedido = 0) override;
     // The column title as shown: ">>" before the search column's.
     QString TituloDaColuna(int coluna) const;
-    QString lblLocalizar() const;
-    base::Currency TotalDaLista();
-    QString ChaveAtual();
     QString SituacaoAtual();
-    int CodigoAtual();
     void AbreItens();
 
     // The client box: code 0 "<todas os clientes" first, then every customer as RAZAO | CNPJ.
@@ -75,11 +70,6 @@ public:
     // The reference box: the customer whose REFERENCIA is the text, 0 for none or blank.
     void SelecionaReferencia(const QString &referencia);
 
-    int idx = 0;
-    QString vOrdem = QStringLiteral(" ASC");
-    QDate DataInicial, DataFinal;
-    QString Pesquisa;
-    int Aba = 0;
     int Cliente = 0;
     db::Query qryNFe;    // the list
     db::Query qryItens;  // the items of the list's current row
@@ -102,49 +92,37 @@ public:
     // --- Actions on a stored note (ConsNFeAcoes.cpp) ---
     // F4: cancels the authorised note at the authority and puts back exactly the stock its items
     // moved.
-    void Cancelar();
+    void Cancelar() override;
     // Reverses the stock moves of the note's items (GERA_ES "S") in the caller's transaction.
     void EstornaEstoque(int codigo);
-    struct Inutilizacao {
-        QString Justificativa = QStringLiteral("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO");
-        QString Ano, Modelo = QStringLiteral("55"), Serie, NumeroInicial, NumeroFinal;
-    };
     // F5: the voiding panel's fields, the numbers as last typed.
-    Inutilizacao PreparaInutilizacao();
-    void Inutilizar(const Inutilizacao &dados);
-    // Marks the numbers of that series voided, or inserts a placeholder; a note authorised or
-    // cancelled is never marked. Returns the numbers left alone.
-    QList<int> MarcaInutilizadas(const QString &serie, int inicial, int final);
+    Inutilizacao PreparaInutilizacao() override;
+    void Inutilizar(const Inutilizacao &dados) override;
     // F6: the authorisation of a note left in duplicity.
-    void Recuperar();
+    void Recuperar() override;
     // F7: the DANFE of the current note (the cancelled mark on a cancelled one).
-    void Imprimir();
+    void Imprimir() override;
     // F8: the letters of the current note, newest first; the sequence the next one gets.
     int AbreCarta();
     // "Enviar": the letter goes to the authority and is kept only once registered (135, 136).
     bool EnviaCarta(const QString &correcao);
     // F9: the mail dialog set up for the current note; the caller shows it.
-    void PreparaEmail(core::TFrmEmail &email);
+    void PreparaEmail(core::TFrmEmail &email) override;
     // F11: the DANFE and XML into the program's PDF folder and the note marked for the outside
     // WhatsApp sender to the number the prompt gives (11 digits).
-    void EnviaWhatsApp();
+    void EnviaWhatsApp() override;
     std::function<QString()> PedeNumeroWhatsApp;
     // F10: the list report previewed.
-    void Relatorio();
+    void Relatorio() override;
 
     // --- The month close for the accountant (FechamentoMesNFe.cpp) ---
-    struct FechamentoMes {
-        QString EmailContador, Arquivo, CaminhoRelatorio;
-    };
     // F12: the page's fields.
     FechamentoMes AbreFechamento();
     // "Gerar": every authorised and cancelled note's XML and PDF, the PDF list, the zip.
-    void Gerar(const FechamentoMes &f);
+    void Gerar(const FechamentoMes &f) override;
     // "Enviar E-mail": the zip and the PDF list to the accountant; a failure is shown.
-    void EnviarEmail(const FechamentoMes &f);
+    void EnviarEmail(const FechamentoMes &f) override;
     QString ArquivoDaLista(const FechamentoMes &f) const;
-    int Progresso = 0, ProgressoMaximo = 0;
-    QStringList Arquivos; // the files the last zip holds
     std::function<void()> aoProgredir;
     // The delivery of the last error report to the chat; it runs apart from the screen.
     std::shared_future<bool> UltimoRelato;
@@ -156,7 +134,9 @@ private:
     void configura();
     QString empresa(const char *coluna);
     QString parametro(const char *coluna);
-    QString campoAtual(const char *coluna);
+    QString sqlDoNumero() const override;
+    bool documentoProprio(const QString &situacao) const override;
+    void marcaInutilizada(int codigo) override;
     base::Currency moedaAtual(const char *coluna);
     // An error of a tax-authority action: shown to the user, and reported to the maker's chat
     // when the shop turned that report on.
@@ -167,7 +147,6 @@ private:
     core::TDados &m_dados;
     TdmNFe &m_nfe;
     db::Query m_empresa, m_parametros, m_terminal;
-    PedidosFiltro m_pedidos;
     Inutilizacao m_inutilizacao;
 };
 

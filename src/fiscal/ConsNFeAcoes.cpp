@@ -133,41 +133,19 @@ void TfrmConsNFe::Inutilizar(const Inutilizacao &dados)
     localiza();
 }
 
-QList<int> TfrmConsNFe::MarcaInutilizadas(const QString &serie, int inicial, int final)
+QString TfrmConsNFe::sqlDoNumero() const
 {
-    QList<int> mantidas;
-    db::Query q(m_dados.Conexao);
-    q.setSql(u"select CODIGO, SITUACAO from NFE_MASTER where FKEMPRESA = :E and trim(SERIE) = :S and NUMERO = :N"_s);
-    const QDate hoje = base::Clock::today();
-    for (int n = inicial; n <= final; ++n) {
-        db::Transaction t(m_dados.Conexao);
-        q.close();
-        q.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
-        q.paramByName(u"S"_s).setAsString(serie);
-        q.paramByName(u"N"_s).setAsInteger(n);
-        q.open();
-        if (!q.isEmpty()) {
-            const QString situacao = campo(q, "SITUACAO").asString().trimmed();
-            // An authorised or cancelled note is a document of its own: its number was not voided.
-            if (situacao == SituacaoNFe::Transmitida || situacao == SituacaoNFe::Cancelada) {
-                mantidas << n;
-                continue;
-            }
-            m_dados.Conexao.execSQL(u"update NFE_MASTER set SITUACAO = '5' where CODIGO = :C"_s,
-                                    {{u"C"_s, campo(q, "CODIGO").asInteger()}});
-        } else {
-            m_dados.InsereNumerado(u"NFE_MASTER"_s, u"CODIGO"_s, [&](int codigo) {
-                m_dados.Conexao.execSQL(
-                    u"insert into NFE_MASTER (CODIGO, NUMERO, CHAVE, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, "
-                    "ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
-                    "values (:C, :N, :CH, '55', :S, :D, :D, :E, :E, 0, 0, 0, 0, 0, 0, '5')"_s,
-                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, ChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
-                     {u"E"_s, m_dados.idEmpresa}});
-            });
-        }
-        t.commit();
-    }
-    return mantidas;
+    return u"select CODIGO, SITUACAO from NFE_MASTER where FKEMPRESA = :E and trim(SERIE) = :S and NUMERO = :N"_s;
+}
+
+bool TfrmConsNFe::documentoProprio(const QString &situacao) const
+{
+    return situacao == SituacaoNFe::Transmitida || situacao == SituacaoNFe::Cancelada;
+}
+
+void TfrmConsNFe::marcaInutilizada(int codigo)
+{
+    m_dados.Conexao.execSQL(u"update NFE_MASTER set SITUACAO = '5' where CODIGO = :C"_s, {{u"C"_s, codigo}});
 }
 
 void TfrmConsNFe::Recuperar()

@@ -2,6 +2,7 @@
 #include "fiscal/FrmNFCe.h"
 
 #include "fiscal/DmNFe.h"
+#include "fiscal/Situacao.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
@@ -53,7 +54,8 @@ QString ordemDaColuna(int idx)
 } // namespace
 
 TfrmNFCe::TfrmNFCe(core::TDados &dados, TdmNFe &dmNFe, core::TDMEstoque &estoque)
-    : qryNFCe(dados.Conexao), qryItens(dados.Conexao), m_dados(dados), m_nfe(dmNFe), m_estoque(estoque),
+    : ListaDocumentos(dados, u"Localizar <<"_s, {u"NFCE_MASTER"_s, u"65"_s, SituacaoNFCe::Inutilizado}),
+      qryNFCe(dados.Conexao), qryItens(dados.Conexao), m_dados(dados), m_nfe(dmNFe), m_estoque(estoque),
       m_empresa(dados.Conexao), m_parametros(dados.Conexao), m_terminal(dados.Conexao)
 {
     DataInicial = QDate(base::Clock::today().year(), base::Clock::today().month(), 1);
@@ -83,11 +85,6 @@ void TfrmNFCe::FormCreate()
     podeEditar = r.active() && !r.isEmpty() && (r.first(), campo(r, "EDITAR").asString() == u"S"_s);
 }
 
-QString TfrmNFCe::lblLocalizar() const
-{
-    return u"Localizar <<"_s + TitulosDasColunas().value(idx) + u">>"_s;
-}
-
 void TfrmNFCe::FormShow()
 {
     abreEmpresa();
@@ -99,21 +96,10 @@ void TfrmNFCe::FormShow()
     ClicaColuna(0);
 }
 
-void TfrmNFCe::ClicaColuna(int coluna)
-{
-    if (coluna == idx && vOrdem == u" ASC"_s)
-        vOrdem = u" DESC"_s;
-    else {
-        vOrdem = u" ASC"_s;
-        idx = coluna;
-    }
-    localiza(NovoPedidoFiltro());
-}
-
 void TfrmNFCe::localiza(quint64 pedido)
 {
     // Requests are numbered as they are made; an older one that arrives late is dropped.
-    if (!m_pedidos.serve(pedido))
+    if (!serve(pedido))
         return;
     abreEmpresa();
     QString filtro = u" and vm.FKEMPRESA = :EMPRESA and vm.DATA_EMISSAO between :INICIO and :FIM"_s;
@@ -144,17 +130,12 @@ void TfrmNFCe::localiza(quint64 pedido)
     qryNFCe.open();
 }
 
-base::Currency TfrmNFCe::TotalDaLista()
-{
-    return qryNFCe.active() ? qryNFCe.sum(u"TOTAL"_s) : base::Currency();
-}
-
 void TfrmNFCe::AbreItens()
 {
     qryItens.close();
     qryItens.setSql(u"select d.*, p.DESCRICAO from NFCE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO "
                     "where d.FKVENDA = :COD order by d.ITEM"_s);
-    qryItens.paramByName(u"COD"_s).setAsInteger(codigoAtual());
+    qryItens.paramByName(u"COD"_s).setAsInteger(CodigoAtual());
     qryItens.open();
 }
 
@@ -215,20 +196,6 @@ void TfrmNFCe::preparaImpressora()
         m_nfe.ImpressoraA4NFCe(u"NFCe"_s);
     else
         m_nfe.ImpressoraBobina(u"NFCe"_s);
-}
-
-int TfrmNFCe::codigoAtual()
-{
-    if (!qryNFCe.active() || qryNFCe.isEmpty())
-        return 0;
-    return int(campo(qryNFCe, "CODIGO").asInteger());
-}
-
-QString TfrmNFCe::campoAtual(const char *coluna)
-{
-    if (!qryNFCe.active() || qryNFCe.isEmpty())
-        return {};
-    return campo(qryNFCe, coluna).asString();
 }
 
 } // namespace fiscal

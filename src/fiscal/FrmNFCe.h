@@ -4,7 +4,7 @@
 // number voiding, recovery of lost answers and the rebuilding of items from the stored XML.
 #pragma once
 
-#include "fiscal/PedidosFiltro.h"
+#include "fiscal/ListaDocumentos.h"
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
 
@@ -33,10 +33,10 @@ namespace fiscal {
 
 class TdmNFe;
 
-class TfrmNFCe {
+class TfrmNFCe : public ListaDocumentos {
 public:
     TfrmNFCe(core::TDados &dados, TdmNFe &dmNFe, core::TDMEstoque &estoque);
-    ~TfrmNFCe();
+    ~TfrmNFCe() override;
     TfrmNFCe(const TfrmNFCe &) = delete;
     TfrmNFCe &operator=(const TfrmNFCe &) = delete;
 
@@ -44,6 +44,8 @@ public:
     // The status letter of each tab, in tab order: T, D, I, G, O, C, X.
     static const QStringList &LetrasDasAbas();
     static const QStringList &TitulosDasColunas();
+    const QStringList &titulos() const override { return TitulosDasColunas(); }
+    db::Query &lista() override { return qryNFCe; }
     static QString caption() { return QStringLiteral("NFC-e"); }
     // The user's rights: cancel, void, transmit and recover need EDITAR.
     void FormCreate();
@@ -51,22 +53,10 @@ public:
     // The list ordered by column 0 descending (newest first), this computer's terminal looked up:
     // "Terminal não cadastrado!" when it is missing, the screen opening all the same.
     void FormShow();
-    // "Localizar <<" + the search column's title + ">>".
-    QString lblLocalizar() const;
-    QString ChaveAtual() { return campoAtual("CHAVE").trimmed(); }
     // Re-queries the list with the company, period, search text, tab and order, every value bound.
     // A request numbered below the last one served is dropped: the latest filter always wins.
-    void localiza(quint64 pedido = 0);
-    quint64 NovoPedidoFiltro() { return m_pedidos.novo(); }
-    // The column-title click: the same column again turns ascending into descending.
-    void ClicaColuna(int coluna);
-    base::Currency TotalDaLista();
+    void localiza(quint64 pedido = 0) override;
 
-    int idx = 0;
-    QString vOrdem = QStringLiteral(" ASC");
-    QDate DataInicial, DataFinal;
-    QString Pesquisa;
-    int Aba = 0;
     db::Query qryNFCe;     // the list
     db::Query qryItens;    // the items of the list's current row
     void AbreItens();
@@ -91,51 +81,39 @@ public:
     bool FTodos = false;
 
     // --- Cancellation, voiding, recovery (FrmNFCeAcoes.cpp) ---
-    void Cancelar();
+    void Cancelar() override;
     // Puts back what the receipt's sale moved: money, serial numbers, stock, variants; the caller's
     // transaction holds it. Returns the remittance files to remove once committed.
     QStringList EstornaVenda(int fkVenda);
     // "Enviar" of the voiding page.
-    struct Inutilizacao {
-        QString Justificativa = QStringLiteral("QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO");
-        QString Ano, Modelo = QStringLiteral("65"), Serie, NumeroInicial, NumeroFinal;
-    };
-    Inutilizacao PreparaInutilizacao(); // F3: the page filled from the current row
-    void Inutilizar(const Inutilizacao &dados);
-    // Marks or creates the rows of the voided numbers; a receipt holding an authorised or
-    // cancelled document is never touched. Returns the numbers left alone.
-    QList<int> MarcaInutilizadas(const QString &serie, int inicial, int final);
-    void Recuperar();
+    Inutilizacao PreparaInutilizacao() override; // F3: the page filled from the current row
+    void Inutilizar(const Inutilizacao &dados) override;
+    void Recuperar() override;
     void RecuperaItensXML(int codigo, const QString &xml);
 
     // --- Outputs (FrmNFCeSaidas.cpp) ---
     // "Visualizar" and "Imprimir" of the print button's menu.
     void Visualizar();
-    void Imprimir();
+    void Imprimir() override;
     // F7: the receipts of the period on the active tab, previewed.
-    void Relatorio();
+    void Relatorio() override;
     // F8: the e-mail dialog set up for the receipt (customer's address, subject, text, the
     // document with its XML and DANFE); the caller shows it.
-    void PreparaEmail(core::TFrmEmail &email);
+    void PreparaEmail(core::TFrmEmail &email) override;
     // Ctrl+E: the receipt's PDF queued for the WhatsApp sender to the number the user confirms.
-    void EnviaWhatsApp();
+    void EnviaWhatsApp() override;
     // Rebuilds from their XML the receipts of the period whose items disagree with the header.
     void CorrigeTotais();
     // The numbers of this company's authorised receipts that still disagree, one per line.
     QString ListaTotaisDivergentes();
     QStringList EmailsContadores();
-    struct FechamentoMes {
-        QString EmailContador, Arquivo, CaminhoRelatorio;
-    };
     // F11: repairs the period and fills the page, or tells which receipts to recover first.
     std::optional<FechamentoMes> FechaMes();
     // "Gerar": every authorised or cancelled receipt's XML and PDF, the list report, the archive.
-    void Gerar(const FechamentoMes &f);
+    void Gerar(const FechamentoMes &f) override;
     QString ExportaRelatorioPDF(const FechamentoMes &f);
     // "Enviar E-mail": the archive and the list report to the accountant.
-    void EnviarEmail(const FechamentoMes &f);
-    int Progresso = 0, ProgressoMaximo = 0;
-    QStringList Arquivos; // the files the last archive holds
+    void EnviarEmail(const FechamentoMes &f) override;
 
 private:
     // The current company's rows, read anew for each operation.
@@ -144,8 +122,9 @@ private:
     QString parametro(const char *coluna);
     QString terminalCampo(const char *coluna);
     void preparaImpressora();
-    int codigoAtual();
-    QString campoAtual(const char *coluna);
+    QString sqlDoNumero() const override;
+    bool documentoProprio(const QString &situacao) const override;
+    void marcaInutilizada(int codigo) override;
 
     // The list report's datasets: the summary per status and date, one row per receipt, the
     // totals per tax code, and the company.
@@ -166,7 +145,6 @@ private:
     TdmNFe &m_nfe;
     core::TDMEstoque &m_estoque;
     db::Query m_empresa, m_parametros, m_terminal;
-    PedidosFiltro m_pedidos;
 };
 
 } // namespace fiscal

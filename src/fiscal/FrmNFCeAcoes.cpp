@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 void TfrmNFCe::Cancelar()
 {
-    const int codigo = codigoAtual();
+    const int codigo = CodigoAtual();
     if (codigo == 0)
         return;
     // A receipt cancelled before has had its sale reversed: doing it again would put the stock
@@ -99,6 +99,7 @@ TfrmNFCe::Inutilizacao TfrmNFCe::PreparaInutilizacao()
     m_nfe.ConfiguraNFe(u"NFCe"_s);
     Inutilizacao d;
     d.Ano = QString::number(base::Clock::today().year());
+    d.Modelo = u"65"_s;
     d.Serie = campoAtual("SERIE").trimmed();
     d.NumeroInicial = d.NumeroFinal = campoAtual("NUMERO").trimmed();
     return d;
@@ -129,50 +130,27 @@ void TfrmNFCe::Inutilizar(const Inutilizacao &dados)
     localiza();
 }
 
-QList<int> TfrmNFCe::MarcaInutilizadas(const QString &serie, int inicial, int final)
+QString TfrmNFCe::sqlDoNumero() const
 {
-    QList<int> mantidas;
-    db::Query q(m_dados.Conexao);
-    q.setSql(u"select CODIGO, SITUACAO from NFCE_MASTER where FKEMPRESA = :E and SERIE = :S and NUMERO = :N "
-             "and coalesce(MODELO, '65') = '65'"_s);
-    for (int n = inicial; n <= final; ++n) {
-        db::Transaction t(m_dados.Conexao);
-        q.close();
-        q.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
-        q.paramByName(u"S"_s).setAsString(serie);
-        q.paramByName(u"N"_s).setAsInteger(n);
-        q.open();
-        if (!q.isEmpty()) {
-            const QString situacao = campo(q, "SITUACAO").asString().trimmed();
-            // An authorised or cancelled receipt is a document of its own: its number was not
-            // voided, whatever range was asked for.
-            if (situacao == SituacaoNFCe::Transmitido || situacao == SituacaoNFCe::Cancelado) {
-                mantidas << n;
-                continue;
-            }
-            const int codigo = int(campo(q, "CODIGO").asInteger());
-            m_dados.Conexao.execSQL(u"update NFCE_MASTER set SITUACAO = 'I', CHAVE = :CH where CODIGO = :C"_s,
-                                    {{u"CH"_s, ChaveNaoGerada}, {u"C"_s, codigo}});
-            m_dados.Conexao.execSQL(u"delete from NFCE_DETALHE where FKVENDA = :C"_s, {{u"C"_s, codigo}});
-        } else {
-            const QDate hoje = base::Clock::today();
-            m_dados.InsereNumerado(u"NFCE_MASTER"_s, u"CODIGO"_s, [&](int codigo) {
-                m_dados.Conexao.execSQL(
-                    u"insert into NFCE_MASTER (CODIGO, NUMERO, CHAVE, MODELO, SERIE, DATA_EMISSAO, DATA_SAIDA, "
-                    "ID_EMITENTE, FKEMPRESA, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, SUBTOTAL, TOTAL, SITUACAO) "
-                    "values (:C, :N, :CH, '65', :S, :D, :D, :E, :E, 0, 0, 0, 0, 0, 0, 'I')"_s,
-                    {{u"C"_s, codigo}, {u"N"_s, n}, {u"CH"_s, ChaveNaoGerada}, {u"S"_s, serie}, {u"D"_s, hoje},
-                     {u"E"_s, m_dados.idEmpresa}});
-            });
-        }
-        t.commit();
-    }
-    return mantidas;
+    return u"select CODIGO, SITUACAO from NFCE_MASTER where FKEMPRESA = :E and SERIE = :S and NUMERO = :N "
+           "and coalesce(MODELO, '65') = '65'"_s;
+}
+
+bool TfrmNFCe::documentoProprio(const QString &situacao) const
+{
+    return situacao == SituacaoNFCe::Transmitido || situacao == SituacaoNFCe::Cancelado;
+}
+
+void TfrmNFCe::marcaInutilizada(int codigo)
+{
+    m_dados.Conexao.execSQL(u"update NFCE_MASTER set SITUACAO = 'I', CHAVE = :CH where CODIGO = :C"_s,
+                            {{u"CH"_s, ChaveNaoGerada}, {u"C"_s, codigo}});
+    m_dados.Conexao.execSQL(u"delete from NFCE_DETALHE where FKVENDA = :C"_s, {{u"C"_s, codigo}});
 }
 
 void TfrmNFCe::Recuperar()
 {
-    if (codigoAtual() == 0)
+    if (CodigoAtual() == 0)
         return;
     abreEmpresa();
     preparaImpressora();
@@ -181,7 +159,7 @@ void TfrmNFCe::Recuperar()
     // One recovery and recover-all do the same for each row: the row and its fiscal stock.
     QStringList falhas;
     for (; !qryNFCe.eof(); qryNFCe.next()) {
-        const int codigo = codigoAtual();
+        const int codigo = CodigoAtual();
         const QString antes = campoAtual("SITUACAO").trimmed();
         try {
             db::Transaction t(m_dados.Conexao);

@@ -108,7 +108,7 @@ void TfrmNFCe::PreencheNFCe(const QString &Numero)
     OpcoesNFCe o;
     o.Numero = Numero;
     o.TotalComparado = qryNFCe.active() && !qryNFCe.isEmpty() ? campo(qryNFCe, "TOTAL").asCurrency() : Currency();
-    PreenchimentoNFCe(m_dados, m_nfe).Preenche(codigoAtual(), o);
+    PreenchimentoNFCe(m_dados, m_nfe).Preenche(CodigoAtual(), o);
 }
 
 PreenchimentoNFCe::PreenchimentoNFCe(core::TDados &dados, TdmNFe &nfe)

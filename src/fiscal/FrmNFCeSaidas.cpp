@@ -62,7 +62,7 @@ void TfrmNFCe::periodo(db::Query &q)
 
 void TfrmNFCe::Imprimir()
 {
-    if (codigoAtual() == 0)
+    if (CodigoAtual() == 0)
         return;
     m_nfe.ImprimirNFe(campoAtual("XML"), campoAtual("SITUACAO").trimmed(), u"NFCe"_s,
                       campo(qryNFCe, "TRIB_FED").asCurrency(), campo(qryNFCe, "TRIB_MUN").asCurrency(),
@@ -95,7 +95,7 @@ void TfrmNFCe::PreparaEmail(core::TFrmEmail &email)
 
 void TfrmNFCe::EnviaWhatsApp()
 {
-    if (codigoAtual() == 0 || campoAtual("XML").trimmed().isEmpty())
+    if (CodigoAtual() == 0 || campoAtual("XML").trimmed().isEmpty())
         return;
     abreEmpresa();
     m_nfe.ImpressoraA4NFCe(u"NFCe"_s);
@@ -304,7 +304,7 @@ void TfrmNFCe::Relatorio()
 
 void TfrmNFCe::Visualizar()
 {
-    if (codigoAtual() == 0)
+    if (CodigoAtual() == 0)
         return;
     if (campoAtual("XML").trimmed().isEmpty()) {
         ui::dialogs().warning(u"O XML da NFC-e não está disponível."_s);

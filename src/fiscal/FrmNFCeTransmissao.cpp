@@ -157,7 +157,7 @@ void TfrmNFCe::Transmitir()
 
 void TfrmNFCe::TransmiteNFCe()
 {
-    const int codigo = codigoAtual();
+    const int codigo = CodigoAtual();
     const QString situacao = campoAtual("SITUACAO").trimmed();
     const QString guardado = campoAtual("XML");
     nfe::TNotasFiscais &notas = m_nfe.DAZuNFe.NotasFiscais();
@@ -187,7 +187,7 @@ void TfrmNFCe::TransmiteNFCe()
 // Sends the loaded document and stores the answer. True when it was authorised.
 bool TfrmNFCe::enviaDocumento()
 {
-    const int codigo = codigoAtual();
+    const int codigo = CodigoAtual();
     nfe::NotaFiscal &nota = m_nfe.DAZuNFe.NotasFiscais()[0];
     nfe::TNFeRecepcao &envio = m_nfe.DAZuNFe.WebServices().Enviar();
     QString falha;

@@ -101,15 +101,6 @@ void InventarioForm::showEvent(QShowEvent *event)
     MaskInicio->setDate(m_logica.MaskInicio);
 }
 
-void InventarioForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-}
-
 void InventarioForm::gera()
 {
     if (!btnGerar->isEnabled())

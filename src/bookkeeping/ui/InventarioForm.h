@@ -48,7 +48,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
 
     bookkeeping::TFrmInventario &m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;

@@ -228,22 +228,6 @@ void CaixaForm::aplica()
     m_aplicando = false;
 }
 
-void CaixaForm::executaHandler(const std::function<void()> &handler)
-{
-    leFiltros();
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    aplica();
-    if (m_logica->foco == QLatin1String("maskInicio"))
-        maskInicio->setFocus();
-    else if (m_logica->foco == QLatin1String("edtLoc"))
-        edtLoc->setFocus();
-    m_logica->foco.clear();
-}
-
 void CaixaForm::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
@@ -278,6 +262,16 @@ CaixaForm *CaixaForm::executa(core::TDados &dados, ui::Telas &telas)
     if (tela)
         tela->executaHandler([tela] { tela->m_logica->FormActivate(tela); });
     return tela;
+}
+
+void CaixaForm::applyState()
+{
+    aplica();
+    if (m_logica->foco == QLatin1String("maskInicio"))
+        maskInicio->setFocus();
+    else if (m_logica->foco == QLatin1String("edtLoc"))
+        edtLoc->setFocus();
+    m_logica->foco.clear();
 }
 
 } // namespace checkoutui

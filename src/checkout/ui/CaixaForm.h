@@ -51,7 +51,8 @@ protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void readState() override { leFiltros(); }
+    void applyState() override;
     void colunas();
     void leFiltros();
     std::unique_ptr<checkout::TfrmCaixa> m_logica;

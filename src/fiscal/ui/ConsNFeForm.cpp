@@ -3,7 +3,6 @@
 
 #include "fiscal/CadNFe.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/ui/CadNFeForm.h"
 #include "fiscal/ui/ConsCliForNFeForm.h"
 
@@ -56,7 +55,7 @@ const int kLarguraTela = 1240;
 } // namespace
 
 ConsNFeForm::ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmConsNFe>(dados, nfe)), m_dados(dados)
+    : ListaDocumentosForm(dados, parent), m_logica(std::make_unique<TfrmConsNFe>(dados, nfe)), m_dados(dados)
 {
     setObjectName(u"frmConsNFe"_s);
     setWindowTitle(TfrmConsNFe::caption());
@@ -65,10 +64,7 @@ ConsNFeForm::ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *pare
     m_fonteItens = std::make_unique<ui::DataSource>(m_logica->qryItens);
     m_fonteCartas = std::make_unique<ui::DataSource>(m_logica->qryCartas);
 
-    abas = new QTabBar(this);
-    abas->setObjectName(u"abas"_s);
-    for (const QString &t : TfrmConsNFe::TitulosDasAbas())
-        abas->addTab(t);
+    criaAbasDeSituacao(TfrmConsNFe::TitulosDasAbas());
     paginas = new QStackedWidget(this);
     paginas->addWidget(montaLista());
     paginas->addWidget(montaInutilizacao());
@@ -83,21 +79,12 @@ ConsNFeForm::ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *pare
     raiz->addWidget(paginas, 1);
     raiz->addLayout(barra);
     resize(1200, 660);
-
-    connect(abas, &QTabBar::currentChanged, this, [this](int aba) {
-        if (!m_aplicando)
-            executaHandler([this, aba] {
-                m_logica->Aba = aba;
-                m_logica->localiza(m_logica->NovoPedidoFiltro());
-            });
-    });
-    edtLocalizar->installEventFilter(this);
 }
 
 void ConsNFeForm::showEvent(QShowEvent *event)
 {
     // Every showing starts again: this computer's terminal row, the current month, all clients.
-    ui::Form::showEvent(event);
+    ListaDocumentosForm::showEvent(event);
     carregaClientes();
     edtReferencia->setText(u"0"_s);
     executaHandler([this] { m_logica->FormShow(); });
@@ -115,14 +102,7 @@ QWidget *ConsNFeForm::montaFiltros()
     auto *filtros = new QWidget(this);
     auto *linha = new QHBoxLayout(filtros);
     linha->setContentsMargins(0, 0, 0, 0);
-    dtInicial = new QDateEdit(m_logica->DataInicial, filtros);
-    dtFinal = new QDateEdit(m_logica->DataFinal, filtros);
-    for (QDateEdit *d : {dtInicial, dtFinal}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd/MM/yyyy"_s);
-    }
-    dtInicial->setObjectName(u"dtInicial"_s);
-    dtFinal->setObjectName(u"dtFinal"_s);
+    criaPeriodo(filtros);
     btnFiltrar = new QPushButton(u"Filtrar"_s, filtros);
     btnFiltrar->setObjectName(u"btnFiltrar"_s);
     cbCliente = new QComboBox(filtros);
@@ -136,10 +116,7 @@ QWidget *ConsNFeForm::montaFiltros()
     btnBuscaCliente->setObjectName(u"btnBuscaCliente"_s);
     grpLocalizar = new QGroupBox(filtros);
     auto *l = new QHBoxLayout(grpLocalizar);
-    edtLocalizar = new ui::Edit(grpLocalizar);
-    edtLocalizar->setObjectName(u"edtLocalizar"_s);
-    edtLocalizar->setUpperCase(true);
-    edtLocalizar->setProperty("enterAsTab", false);
+    criaBuscaDeDocumentos(grpLocalizar);
     l->addWidget(edtLocalizar);
     l->addStretch();
     auto *periodo = new QGroupBox(u"Período"_s, filtros);
@@ -159,11 +136,6 @@ QWidget *ConsNFeForm::montaFiltros()
 
     const auto refiltra = [this] { executaHandler([this] { m_logica->localiza(m_logica->NovoPedidoFiltro()); }); };
     connect(btnFiltrar, &QPushButton::clicked, this, refiltra);
-    // Every keystroke asks for the list again; the latest request is the one that stays.
-    connect(edtLocalizar, &QLineEdit::textChanged, this, [this, refiltra] {
-        if (!m_aplicando)
-            refiltra();
-    });
     connect(cbCliente, &QComboBox::currentIndexChanged, this, [this, refiltra] {
         if (m_aplicando)
             return;
@@ -207,11 +179,9 @@ QWidget *ConsNFeForm::montaLista()
                                    campo == u"TOTAL"_s ? u",0.00"_s : QString()));
     }
     grdNFe->setColumns(cols);
+    // The date columns search by the period; the others by the search box.
     grdNFe->setSortHandler([this](int, const QString &campo, Qt::SortOrder) {
-        const int coluna = int(TfrmConsNFe::CamposDasColunas().indexOf(campo));
-        executaHandler([this, coluna] { m_logica->ClicaColuna(coluna); });
-        // The date columns search by the period; the others by the search box.
-        (coluna == 1 || coluna == 2 ? static_cast<QWidget *>(dtInicial) : edtLocalizar)->setFocus();
+        escolheColuna(TfrmConsNFe::CamposDasColunas(), campo, {1, 2});
     });
     connect(grdNFe, &QAbstractItemView::doubleClicked, this, [this] { btnAlterar->click(); });
     connect(grdNFe->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -277,13 +247,7 @@ void ConsNFeForm::montaBotoes(QHBoxLayout *barra)
     btnImprimir = botao(u"F7"_s, u"Imprimir"_s, "btnImprimir", [this] { executaHandler([this] { m_logica->Imprimir(); }); });
     btnCCe = botao(u"F8"_s, u"CCe"_s, "btnCCe", [this] { abreCarta(); });
     btnEmail = botao(u"F9"_s, u"Email"_s, "btnEmail", [this] {
-        executaHandler([this] {
-            if (m_logica->CodigoAtual() == 0)
-                return;
-            core::TFrmEmail email(m_dados);
-            m_logica->PreparaEmail(email);
-            coreui::EmailForm::executa(email);
-        });
+        executaHandler([this] { enviaEmail(); });
     });
     btnRelatorio = botao(u"F10"_s, u"Relatório"_s, "btnRelatorio", [this] { executaHandler([this] { m_logica->Relatorio(); }); });
     btnWhats = botao(u"F11"_s, u"Whats"_s, "btnWhats", [this] {
@@ -313,26 +277,7 @@ void ConsNFeForm::montaBotoes(QHBoxLayout *barra)
 QWidget *ConsNFeForm::montaInutilizacao()
 {
     auto *pagina = new QWidget(this);
-    auto *painel = new PainelInutilizacao(u"Inutilizar NF-e"_s, pagina);
-    edtJustificativa = painel->edtJustificativa;
-    edtAno = painel->edtAno;
-    edtModelo = painel->edtModelo;
-    edtSerie = painel->edtSerie;
-    edtInicial = painel->edtInicial;
-    edtFinal = painel->edtFinal;
-    btnEnviarInutilizacao = painel->btnEnviar;
-    btnFecharInutilizacao = painel->btnFechar;
-    connect(btnFecharInutilizacao, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
-    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
-        const TfrmConsNFe::Inutilizacao d = painel->le<TfrmConsNFe::Inutilizacao>();
-        btnEnviarInutilizacao->setEnabled(false);
-        executaHandler([this, d] { m_logica->Inutilizar(d); });
-        btnEnviarInutilizacao->setEnabled(true);
-    });
-    auto *l = new QVBoxLayout(pagina);
-    l->addWidget(painel);
-    l->addStretch();
-    m_painelInutilizacao = painel;
+    criaInutilizacao(u"Inutilizar NF-e"_s, pagina, [this] { paginas->setCurrentIndex(Lista); });
     return pagina;
 }
 
@@ -475,8 +420,7 @@ void ConsNFeForm::aplicaEstadoEdicao(CadNFeForm &editor, const TfrmConsNFe::Esta
 void ConsNFeForm::abreInutilizacao()
 {
     executaHandler([this] {
-        const TfrmConsNFe::Inutilizacao d = m_logica->PreparaInutilizacao();
-        m_painelInutilizacao->mostra(d);
+        preparaInutilizacao();
         paginas->setCurrentIndex(Inutilizar);
     });
 }
@@ -522,20 +466,7 @@ bool ConsNFeForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::Form::eventFilter(watched, event);
-}
-
-void ConsNFeForm::executaHandler(const std::function<void()> &handler)
-{
-    m_logica->DataInicial = dtInicial->date();
-    m_logica->DataFinal = dtFinal->date();
-    m_logica->Pesquisa = edtLocalizar->text();
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    aplica();
+    return ListaDocumentosForm::eventFilter(watched, event);
 }
 
 void ConsNFeForm::aplica()
@@ -548,15 +479,11 @@ void ConsNFeForm::aplica()
     if (dtFinal->date() != m_logica->DataFinal)
         dtFinal->setDate(m_logica->DataFinal);
     grpLocalizar->setTitle(m_logica->lblLocalizar());
-    const QString campo = TfrmConsNFe::CamposDasColunas().value(m_logica->idx);
-    for (int i = 0; i < grdNFe->proxy()->columnCount(); ++i)
-        if (grdNFe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo) {
-            grdNFe->proxy()->setSortMark(i);
-            // The search box as wide as the search column, and a little more.
-            edtLocalizar->setFixedWidth(std::max(120, grdNFe->columnWidth(i) + 50));
-        }
+    // The search box as wide as the search column, and a little more.
+    if (const int i = mostraColunaDeBusca(grdNFe, TfrmConsNFe::CamposDasColunas()); i >= 0)
+        edtLocalizar->setFixedWidth(std::max(120, grdNFe->columnWidth(i) + 50));
     edtChave->setText(m_logica->ChaveAtual());
-    lblTotal->setText(u"TOTAL DE NF-E  |  "_s + base::formatFloat(u",0.00"_s, m_logica->TotalDaLista()));
+    lblTotal->setText(textoDoTotal(u"NF-E"_s));
     const TfrmConsNFe::Botoes b = TfrmConsNFe::BotoesDaAba(m_logica->Aba);
     btnCancelar->setEnabled(b.cancelar);
     btnRecuperar->setEnabled(b.recuperar);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fiscal/ConsNFe.h"
-#include "platform/ui/Form.h"
+#include "fiscal/ui/ListaDocumentosForm.h"
 
 #include <functional>
 #include <memory>
@@ -38,11 +38,9 @@ class Telas;
 
 namespace fiscalui {
 
-class PainelInutilizacao;
-
 class CadNFeForm;
 
-class ConsNFeForm : public ui::Form {
+class ConsNFeForm : public ListaDocumentosForm {
     Q_OBJECT
 public:
     ConsNFeForm(core::TDados &dados, fiscal::TdmNFe &nfe, QWidget *parent = nullptr);
@@ -54,30 +52,21 @@ public:
     static void registraComando(ui::TabelaComandos &tabela, core::TDados &dados);
     fiscal::TfrmConsNFe &logica() { return *m_logica; }
 
-    // Runs a handler of the logic with the controls read first and shown again after; its error
-    // is shown, never swallowed.
-    void executaHandler(const std::function<void()> &handler);
     // The editor's controls as the list's status table sets them when it opens a note.
     static void aplicaEstadoEdicao(CadNFeForm &editor, const fiscal::TfrmConsNFe::EstadoEdicao &estado);
 
     enum Pagina { Lista, Inutilizar, Fechamento, Carta };
 
-    QDateEdit *dtInicial, *dtFinal;
     QPushButton *btnFiltrar, *btnBuscaCliente;
     QComboBox *cbCliente;
     QLineEdit *edtReferencia;
     QGroupBox *grpLocalizar;
-    ui::Edit *edtLocalizar;
-    QTabBar *abas;
     QStackedWidget *paginas;
     ui::Grid *grdNFe, *grdItens;
     QLineEdit *edtChave;
     QLabel *lblTotal;
     QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail,
         *btnRelatorio, *btnWhats, *btnFecharMes, *btnFechar;
-    // The voiding page.
-    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
-    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
     // The month-close page "Finalizar Mês Fiscal".
     QLineEdit *edtEmailContador, *edtArquivo, *edtCaminhoRelatorio;
     QProgressBar *pbFechamento;
@@ -105,6 +94,8 @@ private:
     void abreFechamento();
     void abreCarta();
     fiscal::TfrmConsNFe::FechamentoMes fechamento() const;
+    fiscal::ListaDocumentos &documentos() override { return *m_logica; }
+    void mostraEstado() override { aplica(); }
     void aplica();
 
     std::unique_ptr<fiscal::TfrmConsNFe> m_logica;
@@ -112,7 +103,6 @@ private:
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens, m_fonteCartas;
     ui::DatasetModel *m_modelo = nullptr;
     bool m_aplicando = false;
-    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 } // namespace fiscalui

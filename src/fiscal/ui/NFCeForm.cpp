@@ -3,7 +3,6 @@
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/DMSat.h"
-#include "fiscal/ui/PainelInutilizacao.h"
 #include "fiscal/FrmNFCe.h"
 
 #include "core/CamposDataset.h"
@@ -62,7 +61,7 @@ const QStringList kCampos{u"SERIE"_s, u"NUMERO"_s, u"DATA_EMISSAO"_s, u"CHAVE"_s
 } // namespace
 
 NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &estoque, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmNFCe>(dados, nfe, estoque)), m_dados(dados)
+    : ListaDocumentosForm(dados, parent), m_logica(std::make_unique<TfrmNFCe>(dados, nfe, estoque)), m_dados(dados)
 {
     setObjectName(u"frmNFCe"_s);
     setWindowTitle(TfrmNFCe::caption());
@@ -74,22 +73,12 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
 
     auto *filtros = new QGroupBox(this);
     auto *linha = new QHBoxLayout(filtros);
-    dtInicial = new QDateEdit(m_logica->DataInicial, filtros);
-    dtFinal = new QDateEdit(m_logica->DataFinal, filtros);
-    for (QDateEdit *d : {dtInicial, dtFinal}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"dd/MM/yyyy"_s);
-    }
-    dtInicial->setObjectName(u"dtInicial"_s);
-    dtFinal->setObjectName(u"dtFinal"_s);
+    criaPeriodo(filtros);
     btnFiltrar = new QPushButton(u"Filtrar Período"_s, filtros);
     btnFiltrar->setObjectName(u"btnFiltrar"_s);
     lblLocalizar = new QLabel(filtros);
     lblLocalizar->setObjectName(u"lblLocalizar"_s);
-    edtLocalizar = new ui::Edit(filtros);
-    edtLocalizar->setObjectName(u"edtLocalizar"_s);
-    edtLocalizar->setUpperCase(true);
-    edtLocalizar->setProperty("enterAsTab", false);
+    criaBuscaDeDocumentos(filtros);
     linha->addWidget(new QLabel(u"F12 | Período:"_s, filtros));
     linha->addWidget(dtInicial);
     linha->addWidget(new QLabel(u"até"_s, filtros));
@@ -99,11 +88,8 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     linha->addWidget(lblLocalizar);
     linha->addWidget(edtLocalizar, 1);
 
-    abas = new QTabBar(this);
-    abas->setObjectName(u"abas"_s);
-    for (const char *t : {"Transmitidos", "Duplicidade", "Inutilizados", "Gravados", "Contingência", "Cancelados",
-                          "Denegado"})
-        abas->addTab(QString::fromUtf8(t));
+    criaAbasDeSituacao({u"Transmitidos"_s, u"Duplicidade"_s, u"Inutilizados"_s, u"Gravados"_s, u"Contingência"_s,
+                        u"Cancelados"_s, u"Denegado"_s});
 
     paginas = new QStackedWidget(this);
     auto *lista = new QWidget(paginas);
@@ -129,8 +115,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     };
     btnCancelar = botao(u"F2 | Cancelar"_s, "btnCancelar", [this] { m_logica->Cancelar(); });
     btnInutilizar = botao(u"F3 | Inutilizar"_s, "btnInutilizar", [this] {
-        const TfrmNFCe::Inutilizacao d = m_logica->PreparaInutilizacao();
-        m_painelInutilizacao->mostra(d);
+        preparaInutilizacao();
         paginas->setCurrentIndex(Inutilizar);
     });
     btnRecuperar = botao(u"F4 | Recuperar"_s, "btnRecuperar", [this] { m_logica->Recuperar(); });
@@ -153,13 +138,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
         menu.exec(QCursor::pos());
     });
     btnRelatorio = botao(u"F7 | Relatório"_s, "btnRelatorio", [this] { m_logica->Relatorio(); });
-    btnEmail = botao(u"F8 | Email"_s, "btnEmail", [this] {
-        if (m_logica->qryNFCe.isEmpty())
-            return;
-        core::TFrmEmail email(m_dados);
-        m_logica->PreparaEmail(email);
-        coreui::EmailForm::executa(email);
-    });
+    btnEmail = botao(u"F8 | Email"_s, "btnEmail", [this] { enviaEmail(); });
     btnWhatsApp = botao(u"Ctrl+E Enviar"_s, "btnWhatsApp", [this] { m_logica->EnviaWhatsApp(); });
     btnFecharMes = botao(u"F11\nFechar Mês"_s, "btnFecharMes", [this] { abreFechamento(); });
     botoes->addStretch();
@@ -176,18 +155,6 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     resize(1200, 640);
 
     connect(btnFiltrar, &QPushButton::clicked, this, [this] { executaHandler([this] { m_logica->localiza(); }); });
-    connect(abas, &QTabBar::currentChanged, this, [this](int aba) {
-        if (!m_aplicando)
-            executaHandler([this, aba] {
-                m_logica->Aba = aba;
-                m_logica->localiza();
-            });
-    });
-    // Every keystroke asks for the list again; the latest request is the one that stays.
-    connect(edtLocalizar, &QLineEdit::textChanged, this, [this] {
-        if (!m_aplicando)
-            executaHandler([this] { m_logica->localiza(m_logica->NovoPedidoFiltro()); });
-    });
     // Keys act only while their button is shown and enabled.
     const auto tecla = [this](int key, QPushButton *b) {
         bindKey(key, [b] {
@@ -205,7 +172,6 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     bindKey(Qt::Key_E, Qt::ControlModifier, [this] { btnWhatsApp->click(); });
     bindKey(Qt::Key_F10, [this] { edtLocalizar->setFocus(); });
     bindKey(Qt::Key_F12, [this] { dtInicial->setFocus(); });
-    edtLocalizar->installEventFilter(this);
     m_logica->AbreCadastroProduto = [&dados](int produto) {
         registry::TFrmCadProduto cadastro(dados);
         cadastro.abre(produto);
@@ -236,11 +202,7 @@ void NFCeForm::montaLista(QWidget *pagina)
         cols.append(ui::GridColumn(campos[i], TfrmNFCe::TitulosDasColunas()[i], larguras[i], false, true,
                                    campos[i] == u"TOTAL"_s ? u",0.00"_s : QString()));
     grdNFCe->setColumns(cols);
-    grdNFCe->setSortHandler([this](int, const QString &campo, Qt::SortOrder) {
-        const int coluna = int(kCampos.indexOf(campo));
-        executaHandler([this, coluna] { m_logica->ClicaColuna(coluna); });
-        (coluna == 2 ? static_cast<QWidget *>(dtInicial) : edtLocalizar)->setFocus();
-    });
+    grdNFCe->setSortHandler([this](int, const QString &campo, Qt::SortOrder) { escolheColuna(kCampos, campo, {2}); });
     connect(grdNFCe, &QAbstractItemView::doubleClicked, this, [this] { mostraItens(); });
     lblChave = new QLabel(pagina);
     lblChave->setObjectName(u"lblChave"_s);
@@ -307,26 +269,7 @@ void NFCeForm::montaItens(QWidget *pagina)
 
 void NFCeForm::montaInutilizacao(QWidget *pagina)
 {
-    auto *painel = new PainelInutilizacao(u"Inutilizar NFC-e"_s, pagina);
-    edtJustificativa = painel->edtJustificativa;
-    edtAno = painel->edtAno;
-    edtModelo = painel->edtModelo;
-    edtSerie = painel->edtSerie;
-    edtInicial = painel->edtInicial;
-    edtFinal = painel->edtFinal;
-    btnEnviarInutilizacao = painel->btnEnviar;
-    btnFecharInutilizacao = painel->btnFechar;
-    connect(btnFecharInutilizacao, &QPushButton::clicked, this, [this] { paginas->setCurrentIndex(Lista); });
-    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this, painel] {
-        btnEnviarInutilizacao->setEnabled(false);
-        const TfrmNFCe::Inutilizacao d = painel->le<TfrmNFCe::Inutilizacao>();
-        executaHandler([this, d] { m_logica->Inutilizar(d); });
-        btnEnviarInutilizacao->setEnabled(true);
-    });
-    auto *l = new QVBoxLayout(pagina);
-    l->addWidget(painel);
-    l->addStretch();
-    m_painelInutilizacao = painel;
+    criaInutilizacao(u"Inutilizar NFC-e"_s, pagina, [this] { paginas->setCurrentIndex(Lista); });
 }
 
 void NFCeForm::montaFechamento(QWidget *pagina)
@@ -412,7 +355,7 @@ bool NFCeForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return ui::Form::eventFilter(watched, event);
+    return ListaDocumentosForm::eventFilter(watched, event);
 }
 
 void NFCeForm::mostraItens()
@@ -421,37 +364,18 @@ void NFCeForm::mostraItens()
     paginas->setCurrentIndex(Itens);
 }
 
-void NFCeForm::executaHandler(const std::function<void()> &handler)
-{
-    m_logica->DataInicial = dtInicial->date();
-    m_logica->DataFinal = dtFinal->date();
-    m_logica->Pesquisa = edtLocalizar->text();
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    aplica();
-}
-
 void NFCeForm::aplica()
 {
-    m_aplicando = true;
     abas->setCurrentIndex(m_logica->Aba);
     lblLocalizar->setText(m_logica->lblLocalizar());
-    // The mark goes on the section showing the search column's field.
-    const QString campo = kCampos.value(m_logica->idx);
-    for (int i = 0; i < grdNFCe->proxy()->columnCount(); ++i)
-        if (grdNFCe->proxy()->headerData(i, Qt::Horizontal, ui::FieldNameRole).toString() == campo)
-            grdNFCe->proxy()->setSortMark(i);
+    mostraColunaDeBusca(grdNFCe, kCampos);
     lblChave->setText(u"Chave: "_s + m_logica->ChaveAtual());
-    lblTotal->setText(u"TOTAL DE NFC-E  |  "_s + base::formatFloat(u",0.00"_s, m_logica->TotalDaLista()));
+    lblTotal->setText(textoDoTotal(u"NFC-E"_s));
     const base::Currency itens = m_logica->qryItens.active() ? m_logica->qryItens.sum(u"TOTAL"_s) : base::Currency();
     lblTotalItens->setText(u"TOTAL  |  "_s + base::formatFloat(u",0.00"_s, itens));
     for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnTransmitir, btnRecuperarItens})
         b->setVisible(m_logica->podeEditar);
     btnTransmitir->setEnabled(true);
-    m_aplicando = false;
 }
 
 NFCeForm *NFCeForm::executa(core::TDados &dados, ui::Telas &telas)

@@ -2,7 +2,7 @@
 // selected one, and the voiding page; each control hands its event to one handler of TfrmNFCe.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "fiscal/ui/ListaDocumentosForm.h"
 
 #include <functional>
 #include <memory>
@@ -35,9 +35,7 @@ class Telas;
 
 namespace fiscalui {
 
-class PainelInutilizacao;
-
-class NFCeForm : public ui::Form {
+class NFCeForm : public ListaDocumentosForm {
     Q_OBJECT
 public:
     NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &estoque, QWidget *parent = nullptr);
@@ -47,22 +45,12 @@ public:
     static NFCeForm *executa(core::TDados &dados, ui::Telas &telas);
     fiscal::TfrmNFCe &logica() { return *m_logica; }
 
-    // Runs a handler of the logic with the controls read first and shown again after; its error
-    // is shown, never swallowed.
-    void executaHandler(const std::function<void()> &handler);
-
-    QDateEdit *dtInicial, *dtFinal;
     QPushButton *btnFiltrar;
     QLabel *lblLocalizar;
-    ui::Edit *edtLocalizar;
-    QTabBar *abas;
     QStackedWidget *paginas;
     ui::Grid *grdNFCe, *grdItens;
     QLabel *lblChave, *lblTotal, *lblTotalItens;
     QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnTransmitir, *btnRecuperarItens, *btnFechar;
-    // The voiding page.
-    QLineEdit *edtJustificativa, *edtAno, *edtModelo, *edtSerie, *edtInicial, *edtFinal;
-    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao;
     QPushButton *btnImprimir, *btnRelatorio, *btnEmail, *btnWhatsApp, *btnFecharMes;
     // The month export page "Gerar PDF / XML".
     QComboBox *cbEmailContador;
@@ -81,6 +69,8 @@ private:
     void montaFechamento(QWidget *pagina);
     void abreFechamento();
     fiscal::TfrmNFCe::FechamentoMes fechamento() const;
+    fiscal::ListaDocumentos &documentos() override { return *m_logica; }
+    void mostraEstado() override { aplica(); }
     void aplica();
     void mostraItens();
 
@@ -88,8 +78,6 @@ private:
     core::TDados &m_dados;
     std::unique_ptr<ui::DataSource> m_fonte, m_fonteItens;
     ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
-    bool m_aplicando = false;
-    PainelInutilizacao *m_painelInutilizacao = nullptr;
 };
 
 // The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded, for companies that do

@@ -311,4 +311,11 @@ bool confirmaExclusao(const std::function<bool()> &supervisorApproves, const QSt
     return supervisorApproves && supervisorApproves();
 }
 
+void Form::executaHandler(const std::function<void()> &handler)
+{
+    readState();
+    trata(handler);
+    applyState();
+}
+
 } // namespace ui

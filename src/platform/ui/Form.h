@@ -50,7 +50,16 @@ public:
     // Called by the key preview; true when the key was handled (it is then swallowed).
     bool previewKey(QKeyEvent *event);
 
+    // Runs a handler of the screen's logic: the controls are read into the logic first
+    // (readState), an error reaches the user through ui::Dialogs, never swallowed, and the screen
+    // shows the logic's state again after (applyState), after an error as well.
+    void executaHandler(const std::function<void()> &handler);
+
 protected:
+    // What a screen copies from its controls into its logic before each handler.
+    virtual void readState() {}
+    // What a screen shows of its logic's state after each handler.
+    virtual void applyState() {}
     // The form's own key map; the default runs the bound handlers. Return true when handled.
     virtual bool formKeyDown(QKeyEvent *event);
     // Esc and Enter do nothing by themselves on a form (no implicit close, no default button).

@@ -63,7 +63,7 @@ AjustaPrecoForm::AjustaPrecoForm(registry::TFrmAjustaPreco &logica, QWidget *par
     // The box's text as it is now: the typed letter's own change arrives after its upper-cased one.
     connect(edtLoc, &ui::Edit::textChanged, this, [this] {
         if (!m_sincronizando)
-            executaLogica([this] { m_logica.edtLocChange(edtLoc->text()); });
+            executaHandler([this] { m_logica.edtLocChange(edtLoc->text()); });
     });
 
     DBGrid1 = new ui::Grid(this);
@@ -80,7 +80,7 @@ AjustaPrecoForm::AjustaPrecoForm(registry::TFrmAjustaPreco &logica, QWidget *par
     DBGrid1->setColumns(colunas);
     DBGrid1->setReadOnly(logica.somenteLeitura());
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executaLogica([&] { m_logica.DBGrid1TitleClick(coluna); });
+        executaHandler([&] { m_logica.DBGrid1TitleClick(coluna); });
     });
 
     auto *raiz = new QVBoxLayout(this);
@@ -104,17 +104,7 @@ void AjustaPrecoForm::showEvent(QShowEvent *event)
     if (m_mostrado)
         return;
     m_mostrado = true;
-    executaLogica([this] { m_logica.FormShow(); });
-}
-
-void AjustaPrecoForm::executaLogica(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
+    executaHandler([this] { m_logica.FormShow(); });
 }
 
 void AjustaPrecoForm::sincroniza()

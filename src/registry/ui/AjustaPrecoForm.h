@@ -42,7 +42,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void executaLogica(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
 
     registry::TFrmAjustaPreco &m_logica;

@@ -85,20 +85,6 @@ void AniversarianteForm::executa(core::TDados &dados, ui::Telas &telas)
     telas.modal(form);
 }
 
-void AniversarianteForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    // The fields show the window the filter used (today's when no period was given).
-    if (edtInicio->text() != m_logica.dataInicial && !m_logica.dataInicial.isEmpty())
-        edtInicio->setText(m_logica.dataInicial);
-    if (edtFim->text() != m_logica.dataFinal && !m_logica.dataFinal.isEmpty())
-        edtFim->setText(m_logica.dataFinal);
-}
-
 bool AniversarianteForm::formKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F4 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -106,6 +92,15 @@ bool AniversarianteForm::formKeyDown(QKeyEvent *event)
         return true;
     }
     return ui::Form::formKeyDown(event);
+}
+
+void AniversarianteForm::applyState()
+{
+    // The fields show the window the filter used (today's when no period was given).
+    if (edtInicio->text() != m_logica.dataInicial && !m_logica.dataInicial.isEmpty())
+        edtInicio->setText(m_logica.dataInicial);
+    if (edtFim->text() != m_logica.dataFinal && !m_logica.dataFinal.isEmpty())
+        edtFim->setText(m_logica.dataFinal);
 }
 
 } // namespace registryui

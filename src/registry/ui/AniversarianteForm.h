@@ -42,7 +42,7 @@ protected:
     bool formKeyDown(QKeyEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override;
 
     registry::TFrmAniversariante &m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;

@@ -273,16 +273,6 @@ void CadPessoaForm::showEvent(QShowEvent *event)
     executaHandler([this] { m_logica.FormShow(); });
 }
 
-void CadPessoaForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
-}
-
 void CadPessoaForm::sincroniza()
 {
     if (m_cnpj->editMask().isEmpty() || m_cnpj->property("mascara").toString() != m_logica.mascaraCnpj) {

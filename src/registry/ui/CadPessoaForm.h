@@ -53,7 +53,7 @@ private:
     QWidget *adicionais();
     QWidget *contatos();
     QWidget *foto();
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
     void gravar();
     void escolheFoto();

@@ -97,18 +97,6 @@ void CadPessoaRapidoForm::showEvent(QShowEvent *event)
     executaHandler([this] { m_logica.FormShow(); });
 }
 
-void CadPessoaRapidoForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    m_ficha->mostra();
-    if (QWidget *alvo = controle(m_logica.foco))
-        alvo->setFocus();
-}
-
 void CadPessoaRapidoForm::gravar()
 {
     m_ficha->grava();
@@ -152,6 +140,13 @@ bool CadPessoaRapidoForm::formKeyDown(QKeyEvent *event)
         break;
     }
     return ui::Form::formKeyDown(event);
+}
+
+void CadPessoaRapidoForm::applyState()
+{
+    m_ficha->mostra();
+    if (QWidget *alvo = controle(m_logica.foco))
+        alvo->setFocus();
 }
 
 } // namespace registryui

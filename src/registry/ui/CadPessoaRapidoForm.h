@@ -39,7 +39,7 @@ protected:
     void reject() override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override;
     void gravar();
     void buscaCep();
 

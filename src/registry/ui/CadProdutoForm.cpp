@@ -105,7 +105,7 @@ CadProdutoForm::CadProdutoForm(registry::TFrmCadProduto &logica, QWidget *parent
     // The variants are read again each time their tab is chosen.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int aba) {
         if (aba == Grade)
-            executa([this] { m_logica.abreGrade(); });
+            executaHandler([this] { m_logica.abreGrade(); });
     });
 
     btnSalvar = new QPushButton(QStringLiteral("F5 | Salvar"), this);
@@ -215,7 +215,7 @@ QWidget *CadProdutoForm::cabecalho()
     btnConsultaGtin->setFixedWidth(28);
     barrasLinha->addWidget(btnConsultaGtin);
     // The click takes the focus from the barcode box, whose exit has stored what was typed.
-    connect(btnConsultaGtin, &QPushButton::clicked, this, [this] { executa([this] { m_logica.btnConsultaGtinClick(); }); });
+    connect(btnConsultaGtin, &QPushButton::clicked, this, [this] { executaHandler([this] { m_logica.btnConsultaGtinClick(); }); });
     auto *empresa = lookup(QStringLiteral("EMPRESA"), modelo(m_logica.qryEmpresas), QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
     empresa->setEnabled(false);
     const struct {
@@ -361,7 +361,7 @@ QWidget *CadProdutoForm::balanca()
     (new QVBoxLayout(pesado))->addWidget(caixaPesado);
     // A weighed product is not read from labels: its scale code goes.
     connect(static_cast<QCheckBox *>(caixaPesado), &QCheckBox::clicked, this, [this] {
-        executa([this] {
+        executaHandler([this] {
             db::Dataset &d = m_logica.qryProdutos;
             if (d.state() == db::DatasetState::Browse)
                 d.edit();
@@ -580,7 +580,7 @@ void CadProdutoForm::escolheFoto()
                                                    QStringLiteral("Imagens (*.jpg *.jpeg *.png *.bmp);;Todos os arquivos (*.*)"));
     if (arquivo.isEmpty())
         return;
-    executa([&] { m_logica.carregaImagem(arquivo); });
+    executaHandler([&] { m_logica.carregaImagem(arquivo); });
 }
 
 void CadProdutoForm::novaLinhaGrade(ui::Grid *grid)
@@ -588,7 +588,7 @@ void CadProdutoForm::novaLinhaGrade(ui::Grid *grid)
     db::Dataset &d = grid->datasetModel()->dataset();
     if (!d.active())
         return;
-    executa([&] {
+    executaHandler([&] {
         d.append();
         d.post();
     });
@@ -602,7 +602,7 @@ void CadProdutoForm::showEvent(QShowEvent *event)
     if (m_mostrado)
         return;
     m_mostrado = true;
-    executa([this] { m_logica.FormShow(); });
+    executaHandler([this] { m_logica.FormShow(); });
     PageControl1->setCurrentIndex(Impostos);
     // The NCM is typed or taken from the codes of the tax-burden table, offered as it is typed.
     QStringList ncms;
@@ -624,16 +624,6 @@ void CadProdutoForm::mostraAbas()
     PageControl1->setTabVisible(Grade, m_logica.abaGrade());
     PageControl1->setTabVisible(Combustivel, m_logica.abaCombustivel());
     PageControl1->setTabVisible(TabPreco, m_logica.abaTabPreco());
-}
-
-void CadProdutoForm::executa(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
 }
 
 bool CadProdutoForm::gravaCampos()
@@ -677,7 +667,7 @@ void CadProdutoForm::sincroniza()
 
 void CadProdutoForm::gravar()
 {
-    executa([this] {
+    executaHandler([this] {
         // What is being typed reaches its field before the checks read it.
         for (ui::FieldLink *l : m_links)
             l->updateRecord();
@@ -689,7 +679,7 @@ void CadProdutoForm::gravar()
 
 void CadProdutoForm::sair()
 {
-    executa([this] { m_logica.btnSairClick(); });
+    executaHandler([this] { m_logica.btnSairClick(); });
     if (m_logica.fechar)
         reject();
 }
@@ -719,7 +709,7 @@ void CadProdutoForm::abreCadastroAuxiliar(const QString &campo)
         proximo = QStringLiteral("PR_CUSTO");
     }
     botao->setEnabled(true);
-    executa([&] {
+    executaHandler([&] {
         // The row current in that screen's list is the choice; its list then shows every row again.
         const QVariant escolhido = lista->active() && !lista->isEmpty() ? lista->fieldByName(QStringLiteral("CODIGO")).value() : QVariant();
         lista->close();
@@ -759,7 +749,7 @@ bool CadProdutoForm::eventFilter(QObject *watched, QEvent *event)
                 // A value the field refuses is told and stays on the screen as typed; the
                 // field's own handler runs on what the row holds.
                 if (gravaCampos())
-                    executa([this, h = handler] { (m_logica.*h)(); });
+                    executaHandler([this, h = handler] { (m_logica.*h)(); });
                 break;
             }
     }

@@ -92,7 +92,7 @@ private:
     QWidget *lookup(const QString &campo, ui::DatasetModel *lista, const QString &chave, const QString &mostra);
     ui::DatasetModel *modelo(db::Query &q);
     void linha(QFormLayout *form, const QString &rotulo, QWidget *controle);
-    void executa(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     // Writes what the controls hold into the row; false, with the message, when a field refuses it.
     bool gravaCampos();
     void sincroniza();

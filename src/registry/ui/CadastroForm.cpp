@@ -72,7 +72,7 @@ QWidget *CadastroForm::montaLista(const Botoes &botoes)
     // The box's text as it is now: the typed letter's own change arrives after its upper-cased one.
     connect(edtLoc, &ui::Edit::textChanged, this, [this] {
         if (!m_sincronizando)
-            executa([this] { m_logica.edtLocChange(edtLoc->text()); });
+            executaHandler([this] { m_logica.edtLocChange(edtLoc->text()); });
     });
 
     DBGrid1 = new ui::Grid(pagina);
@@ -85,7 +85,7 @@ QWidget *CadastroForm::montaLista(const Botoes &botoes)
     DBGrid1->setReadOnly(true);
     DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: grey; selection-color: white; }"));
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executa([&] { m_logica.DBGrid1TitleClick(coluna); });
+        executaHandler([&] { m_logica.DBGrid1TitleClick(coluna); });
     });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { alterar(); });
 
@@ -99,7 +99,7 @@ QWidget *CadastroForm::montaLista(const Botoes &botoes)
     };
     bbNovo = botao(botoes.novo, "bbNovo", [this] { novo(); });
     bbAlterar = botao(botoes.alterar, "bbAlterar", [this] { alterar(); });
-    btnImp = botao(botoes.imprimir, "btnImp", [this] { executa([this] { m_logica.btnImpClick(); }); });
+    btnImp = botao(botoes.imprimir, "btnImp", [this] { executaHandler([this] { m_logica.btnImpClick(); }); });
     linha->addStretch();
     if (!botoes.sair.isEmpty())
         btnSair = botao(botoes.sair, "btnSair", [this] { reject(); });
@@ -193,17 +193,7 @@ void CadastroForm::showEvent(QShowEvent *event)
         cidades.close();
         cidades.open();
     }
-    executa([this] { m_logica.FormShow(); });
-}
-
-void CadastroForm::executa(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
+    executaHandler([this] { m_logica.FormShow(); });
 }
 
 void CadastroForm::sincroniza()
@@ -249,17 +239,17 @@ QWidget *CadastroForm::controleDoFoco(const QString &foco) const
 
 void CadastroForm::novo()
 {
-    executa([this] { m_logica.bbNovoClick(); });
+    executaHandler([this] { m_logica.bbNovoClick(); });
 }
 
 void CadastroForm::alterar()
 {
-    executa([this] { m_logica.bbAlterarClick(); });
+    executaHandler([this] { m_logica.bbAlterarClick(); });
 }
 
 void CadastroForm::gravar()
 {
-    executa([this] {
+    executaHandler([this] {
         // What is being typed reaches its field before the checks read it.
         for (ui::FieldLink *link : m_links)
             link->updateRecord();
@@ -269,7 +259,7 @@ void CadastroForm::gravar()
 
 void CadastroForm::cancelar()
 {
-    executa([this] { m_logica.btnCancelarClick(); });
+    executaHandler([this] { m_logica.btnCancelarClick(); });
 }
 
 bool teclaNaBusca(Cadastro &logica, QKeyEvent *tecla)
@@ -283,6 +273,14 @@ bool teclaNaBusca(Cadastro &logica, QKeyEvent *tecla)
     const QString texto = tecla->text();
     // The code column takes digits only.
     return !texto.isEmpty() && texto.at(0).isPrint() && !logica.edtLocKeyPress(texto.at(0));
+}
+
+QVector<ui::GridColumn> colunasDaLista(const registry::Definicao &definicao)
+{
+    QVector<ui::GridColumn> colunas;
+    for (const registry::ColunaLista &c : definicao.colunas)
+        colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura * 10));
+    return colunas;
 }
 
 bool CadastroForm::eventFilter(QObject *watched, QEvent *event)
@@ -299,7 +297,7 @@ bool CadastroForm::formKeyDown(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Delete && mods == Qt::ControlModifier) {
         if (def.ctrlDel == registry::CtrlDel::Grade && m_logica.pagina == Cadastro::Lista)
-            executa([this] { m_logica.excluiPelaGrade(); });
+            executaHandler([this] { m_logica.excluiPelaGrade(); });
         return true; // the grid never deletes a row by itself
     }
     if (mods != Qt::NoModifier)
@@ -321,7 +319,7 @@ bool CadastroForm::formKeyDown(QKeyEvent *event)
         alterar();
         return true;
     case Qt::Key_F4:
-        executa([this] { m_logica.btnImpClick(); });
+        executaHandler([this] { m_logica.btnImpClick(); });
         return true;
     case Qt::Key_F6:
         edtLoc->setFocus();
@@ -329,7 +327,7 @@ bool CadastroForm::formKeyDown(QKeyEvent *event)
     case Qt::Key_Delete:
         if (!def.excluiComDel)
             break;
-        executa([this] { m_logica.excluiRegistro(); });
+        executaHandler([this] { m_logica.excluiRegistro(); });
         return true;
     case Qt::Key_Escape:
         if (def.escSaiDaLista)

@@ -11,8 +11,10 @@
 
 namespace registry {
 class Cadastro;
-}
+struct Definicao;
+} // namespace registry
 namespace ui {
+struct GridColumn;
 class DataSource;
 class DatasetModel;
 class Edit;
@@ -62,6 +64,10 @@ struct Botoes {
 // row, and while the search column is a code only digits are typed. True when the key was taken.
 bool teclaNaBusca(registry::Cadastro &logica, QKeyEvent *tecla);
 
+// The list's columns of `definicao` for a list screen that gives each its share of a
+// 1000-point width (ten points per unit of the column's width).
+QVector<ui::GridColumn> colunasDaLista(const registry::Definicao &definicao);
+
 class CadastroForm : public ui::Form {
     Q_OBJECT
 public:
@@ -93,8 +99,7 @@ private:
     QWidget *montaLista(const Botoes &botoes);
     QWidget *montaEditor(const QVector<CampoEditor> &campos, const Botoes &botoes);
     QWidget *criaCampo(const CampoEditor &c, QWidget *pai);
-    // Runs a handler; an error reaches the user as its text. Then shows the logic's state.
-    void executa(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
     QWidget *controleDoFoco(const QString &foco) const;
     void novo();

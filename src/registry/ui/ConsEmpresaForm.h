@@ -2,7 +2,7 @@
 // box, the six-column list and the buttons that open the company form.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "platform/ui/ListaForm.h"
 #include "platform/ui/Telas.h"
 
 #include <QVector>
@@ -26,7 +26,7 @@ class QPushButton;
 
 namespace registryui {
 
-class ConsEmpresaForm : public ui::Form {
+class ConsEmpresaForm : public ui::ListaForm {
     Q_OBJECT
 public:
     explicit ConsEmpresaForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -43,18 +43,14 @@ public:
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     static QVector<ui::GridColumn> colunas(int largura);
     void mostraTitulos();
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
 
     std::unique_ptr<registry::TfrmConsEmpresa> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui

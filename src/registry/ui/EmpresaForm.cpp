@@ -517,22 +517,6 @@ bool EmpresaForm::eventFilter(QObject *watched, QEvent *event)
     return ui::Form::eventFilter(watched, event);
 }
 
-void EmpresaForm::executaHandler(const std::function<void()> &handler)
-{
-    // What is typed reaches the row before any handler: the form shows the row again after it,
-    // and a field still being edited (Esc answered "no") must not lose its text.
-    m_ficha->grava();
-    if (m_fichaImpostos)
-        m_fichaImpostos->grava();
-    emit m_fonte->aboutToPost();
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    mostraDados();
-}
-
 void EmpresaForm::mostraDados()
 {
     m_ficha->mostra();
@@ -581,6 +565,16 @@ void EmpresaForm::novaEmpresa(core::TDados &dados, int codigo, ui::Telas &telas)
     logica.novo(codigo);
     logica.FormShow();
     mostra(logica, telas);
+}
+
+void EmpresaForm::readState()
+{
+    // What is typed reaches the row before any handler: the form shows the row again after it,
+    // and a field still being edited (Esc answered "no") must not lose its text.
+    m_ficha->grava();
+    if (m_fichaImpostos)
+        m_fichaImpostos->grava();
+    emit m_fonte->aboutToPost();
 }
 
 } // namespace registryui

@@ -65,7 +65,8 @@ private:
     QWidget *apiServicos();
     QWidget *texto(const char *coluna);
     QLineEdit *credencial(const QString &coluna, int tamanho);
-    void executaHandler(const std::function<void()> &handler);
+    void readState() override;
+    void applyState() override { mostraDados(); }
     void mostraDados();
     void gravar();
     void sair();

@@ -71,10 +71,10 @@ FabricarForm::FabricarForm(registry::TfrmFabricar &logica, QWidget *parent) : ui
     linhaBusca->addWidget(btnFiltrar);
     connect(edtLoc, &ui::Edit::textChanged, this, [this] {
         if (!m_sincronizando)
-            executaLogica([this] { m_logica.edtLocChange(edtLoc->text()); });
+            executaHandler([this] { m_logica.edtLocChange(edtLoc->text()); });
     });
     connect(btnFiltrar, &QPushButton::clicked, this, [this] {
-        executaLogica([this] {
+        executaHandler([this] {
             m_logica.data1 = edtData1->date();
             m_logica.data2 = edtData2->date();
             m_logica.localiza();
@@ -92,7 +92,7 @@ FabricarForm::FabricarForm(registry::TfrmFabricar &logica, QWidget *parent) : ui
     // Cells are never typed into; without the edit right no run is deleted either.
     DBGrid1->setReadOnly(logica.somenteLeitura);
     DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executaLogica([&] { m_logica.DBGrid1TitleClick(ColunaFabricar(coluna)); });
+        executaHandler([&] { m_logica.DBGrid1TitleClick(ColunaFabricar(coluna)); });
     });
 
     auto *novo = new QGroupBox(QStringLiteral("Nova produção"), this);
@@ -138,17 +138,7 @@ void FabricarForm::showEvent(QShowEvent *event)
     if (m_mostrado)
         return;
     m_mostrado = true;
-    executaLogica([this] { m_logica.localiza(); });
-}
-
-void FabricarForm::executaLogica(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
+    executaHandler([this] { m_logica.localiza(); });
 }
 
 void FabricarForm::sincroniza()
@@ -184,7 +174,7 @@ bool FabricarForm::incluir()
 {
     db::Dataset &lista = m_logica.qryFabricados;
     bool gravou = false;
-    executaLogica([&] {
+    executaHandler([&] {
         if (!lista.active())
             m_logica.localiza();
         lista.append();
@@ -229,7 +219,7 @@ bool FabricarForm::formKeyDown(QKeyEvent *event)
     if (mods == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_F4:
-            executaLogica([this] { m_logica.btnImpClick(); });
+            executaHandler([this] { m_logica.btnImpClick(); });
             return true;
         case Qt::Key_F6:
             edtLoc->setFocus();

@@ -167,16 +167,6 @@ IBPTForm::~IBPTForm()
     m_logica.onProgresso = nullptr;
 }
 
-void IBPTForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
-}
-
 void IBPTForm::sincroniza()
 {
     const registry::TfrmIBPT &l = m_logica;

@@ -47,7 +47,7 @@ public:
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
 
     registry::TfrmIBPT &m_logica;

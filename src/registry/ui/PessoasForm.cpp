@@ -9,8 +9,6 @@
 
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/ui/DataSource.h"
-#include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
 
@@ -18,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace registryui {
@@ -26,7 +23,7 @@ namespace registryui {
 using registry::TfrmPessoas;
 
 PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmPessoas>(dados)), m_dados(dados)
+    : ListaCadastroForm(parent), m_logica(std::make_unique<TfrmPessoas>(dados)), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmPessoas"));
     setWindowTitle(QStringLiteral("Contatos"));
@@ -35,69 +32,25 @@ PessoasForm::PessoasForm(core::TDados &dados, QWidget *parent)
     m_logica->aprovaSupervisor = [this] {
         return coreui::SupervisorForm::pedeSupervisor(m_dados, QStringLiteral("Exclusão de pessoa"), false, this);
     };
-    m_logica->listaMostrada = [this] { sincroniza(); };
-    m_fonte = std::make_unique<ui::DataSource>(m_logica->lista());
-    m_modelo = new ui::DatasetModel(*m_fonte, this);
+    m_logica->listaMostrada = [this] { applyState(); };
 
-    GroupBox1 = new QGroupBox(m_logica->captionLocalizar, this);
-    edtLoc = new ui::Edit(GroupBox1);
-    edtLoc->setObjectName(QStringLiteral("edtLoc"));
-    edtLoc->setUpperCase(true);
-    edtLoc->installEventFilter(this);
-    (new QVBoxLayout(GroupBox1))->addWidget(edtLoc);
-    connect(edtLoc, &ui::Edit::textChanged, this, [this] {
-        if (!m_sincronizando)
-            executaHandler([this] { m_logica->edtLocChange(edtLoc->text()); });
-    });
+    montaBusca(*m_logica, true);
 
-    const auto abas = [this](const QStringList &nomes, const char *nome) {
-        auto *t = new QTabBar(this);
-        t->setObjectName(QString::fromLatin1(nome));
-        for (const QString &n : nomes)
-            t->addTab(n);
-        t->setShape(QTabBar::RoundedSouth);
-        return t;
-    };
-    TabSet1 = abas(TfrmPessoas::papeis(), "TabSet1");
-    TabSet2 = abas(TfrmPessoas::situacoes(), "TabSet2");
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
-        if (!m_sincronizando)
-            executaHandler([this, i] { m_logica->TabSet1Change(i); });
-    });
-    connect(TabSet2, &QTabBar::currentChanged, this, [this](int i) {
-        if (!m_sincronizando)
-            executaHandler([this, i] { m_logica->TabSet2Click(i); });
-    });
-
-    DBGrid1 = new ui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDatasetModel(m_modelo);
-    QVector<ui::GridColumn> colunas;
-    for (const registry::ColunaLista &c : m_logica->definicao().colunas)
-        colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura * 10)); // shares of a 1000-point width
-    DBGrid1->setColumns(colunas);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
-                                          "QTableView::item:selected { font-weight: bold; }"));
-    DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); });
-    });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
+    TabSet1 = criaAbas(TfrmPessoas::papeis(), QStringLiteral("TabSet1"),
+                       [this](int i) { executaHandler([this, i] { m_logica->TabSet1Change(i); }); });
+    TabSet2 = criaAbas(TfrmPessoas::situacoes(), QStringLiteral("TabSet2"),
+                       [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
+    montaGrade(*m_logica, [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
-    const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        connect(b, &QPushButton::clicked, this, acao);
-        botoes->addWidget(b);
-        return b;
-    };
-    cxNovo = botao(QStringLiteral("F2 | Novo"), "cxNovo", [this] { editor(true); });
-    cxAlterar = botao(QStringLiteral("F3 | Alterar"), "cxAlterar", [this] { editor(false); });
-    cxImprimir = botao(QStringLiteral("F4 | Imprimir"), "cxImprimir", [this] { executaHandler([this] { m_logica->cxImprimirClick(); }); });
-    cxAtualizar = botao(QStringLiteral("F5 | Atualizar"), "cxAtualizar", [this] { executaHandler([this] { m_logica->cxAtualizarClick(); }); });
+    cxNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("cxNovo"), [this] { editor(true); });
+    cxAlterar = criaBotao(botoes, QStringLiteral("F3 | Alterar"), QStringLiteral("cxAlterar"), [this] { editor(false); });
+    cxImprimir = criaBotao(botoes, QStringLiteral("F4 | Imprimir"), QStringLiteral("cxImprimir"),
+                           [this] { executaHandler([this] { m_logica->cxImprimirClick(); }); });
+    cxAtualizar = criaBotao(botoes, QStringLiteral("F5 | Atualizar"), QStringLiteral("cxAtualizar"),
+                            [this] { executaHandler([this] { m_logica->cxAtualizarClick(); }); });
     botoes->addStretch();
-    cxSair = botao(QStringLiteral("Fechar"), "cxSair", [this] { hide(); });
+    cxSair = criaBotao(botoes, QStringLiteral("Fechar"), QStringLiteral("cxSair"), [this] { hide(); });
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addWidget(GroupBox1);
@@ -121,23 +74,10 @@ void PessoasForm::executa(core::TDados &dados, ui::Telas &telas)
         tela->executaHandler([tela] { tela->m_logica->FormShow(); });
 }
 
-void PessoasForm::executaHandler(const std::function<void()> &handler)
+void PessoasForm::mostraEstado()
 {
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
-}
-
-void PessoasForm::sincroniza()
-{
-    m_sincronizando = true;
     const TfrmPessoas &l = *m_logica;
-    GroupBox1->setTitle(l.captionLocalizar);
-    if (edtLoc->text() != l.edtLoc)
-        edtLoc->setText(l.edtLoc);
+    mostraBuscaDoCadastro(l);
     TabSet1->setCurrentIndex(l.TabSet1);
     TabSet2->setCurrentIndex(l.TabSet2);
     DBGrid1->proxy()->setSortMark(l.idx);
@@ -145,9 +85,6 @@ void PessoasForm::sincroniza()
     cxAlterar->setVisible(l.bbAlterarVisivel);
     cxImprimir->setEnabled(l.btnImpHabilitado);
     cxAtualizar->setEnabled(l.btnAtualizarHabilitado);
-    if (l.foco == QLatin1String("edtLoc") && isVisible())
-        edtLoc->setFocus();
-    m_sincronizando = false;
 }
 
 void PessoasForm::editor(bool novo)
@@ -164,27 +101,10 @@ void PessoasForm::editor(bool novo)
     executaHandler([this] { m_logica->aposEditor(); });
 }
 
-bool PessoasForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtLoc && event->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(event);
-        db::Dataset &lista = m_logica->lista();
-        if (tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) {
-            if (lista.active())
-                tecla->key() == Qt::Key_Up ? lista.prior() : lista.next();
-            return true;
-        }
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint() && !m_logica->edtLocKeyPress(texto.at(0)))
-            return true; // the code column takes digits only
-    }
-    return ui::Form::eventFilter(watched, event);
-}
-
 bool PessoasForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return ui::Form::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2:
         editor(true);
@@ -206,7 +126,7 @@ bool PessoasForm::formKeyDown(QKeyEvent *event)
         executaHandler([this] { m_logica->excluiPessoa(); });
         return true;
     default:
-        return ui::Form::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     }
 }
 

@@ -2,7 +2,7 @@
 // role and status tabs, the grid, and the buttons that open the person editor.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "registry/ui/ListaCadastroForm.h"
 #include "platform/ui/Telas.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ class QTabBar;
 
 namespace registryui {
 
-class PessoasForm : public ui::Form {
+class PessoasForm : public ListaCadastroForm {
     Q_OBJECT
 public:
     explicit PessoasForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -36,26 +36,18 @@ public:
     // The menu command: the one embedded instance, made the first time and shown again after.
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
-    QGroupBox *GroupBox1;
-    ui::Edit *edtLoc;
     QTabBar *TabSet1, *TabSet2;
-    ui::Grid *DBGrid1;
     QPushButton *cxNovo, *cxAlterar, *cxImprimir, *cxAtualizar, *cxSair;
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
     void editor(bool novo);
 
     std::unique_ptr<registry::TfrmPessoas> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    ui::DatasetModel *m_modelo = nullptr;
     core::TDados &m_dados;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui

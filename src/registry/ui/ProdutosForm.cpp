@@ -34,7 +34,7 @@ namespace registryui {
 using registry::TfrmProdutos;
 
 ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmProdutos>(dados)), m_dados(dados)
+    : ui::ListaForm(parent), m_logica(std::make_unique<TfrmProdutos>(dados)), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmProdutos"));
     setWindowTitle(QStringLiteral("Produtos"));
@@ -42,15 +42,12 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
     m_logica->aprovaSupervisor = [this] {
         return coreui::SupervisorForm::pedeSupervisor(m_dados, QStringLiteral("Exclusão de produto"), false, this);
     };
-    m_fonte = std::make_unique<ui::DataSource>(m_logica->lista());
-    m_modelo = new ui::DatasetModel(*m_fonte, this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("F6 | Localizar "), this);
-    edtLoc = new ui::Edit(GroupBox1);
-    edtLoc->setObjectName(QStringLiteral("edtLoc"));
-    edtLoc->setUpperCase(true);
+    edtLoc = criaBusca(
+        GroupBox1, QStringLiteral("edtLoc"), [this](const QString &texto) { m_logica->edtLoc = texto; }, &m_logica->lista(),
+        [this](QChar c) { return m_logica->edtLocKeyPress(c); });
     edtLoc->setMaxLength(35);
-    edtLoc->installEventFilter(this);
     edtLoc->setProperty("enterAsTab", false); // Enter in the search box runs the search
     cbCampo = new QComboBox(GroupBox1);
     cbCampo->setObjectName(QStringLiteral("cbCampo"));
@@ -66,16 +63,12 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
     busca->addWidget(btnPesquisa);
     // Another search field starts a new search text.
     connect(cbCampo, &QComboBox::activated, this, [this](int i) {
-        if (m_sincronizando)
+        if (mostrandoEstado())
             return;
         m_logica->idx = i;
         m_logica->edtLoc.clear();
-        sincroniza();
+        applyState();
         edtLoc->setFocus();
-    });
-    connect(edtLoc, &ui::Edit::textChanged, this, [this] {
-        if (!m_sincronizando)
-            m_logica->edtLoc = edtLoc->text();
     });
     connect(btnPesquisa, &QPushButton::clicked, this, [this] { pesquisa(); });
     connect(btnLimpar, &QPushButton::clicked, this, [this] {
@@ -84,39 +77,30 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
         edtLoc->setFocus();
     });
 
-    TabSet1 = new QTabBar(this);
-    TabSet1->setObjectName(QStringLiteral("TabSet1"));
-    for (const char *aba : {"Ativos", "Inativos", "Todos"})
-        TabSet1->addTab(QString::fromLatin1(aba));
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int i) {
-        if (m_sincronizando)
-            return;
-        m_logica->situacao = i;
-        pesquisa();
-    });
+    TabSet1 = criaAbas({QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Todos")}, QStringLiteral("TabSet1"),
+                       [this](int i) {
+                           m_logica->situacao = i;
+                           pesquisa();
+                       },
+                       QTabBar::RoundedNorth);
 
-    DBGrid1 = new ui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDatasetModel(m_modelo);
     // Shares of the list's width, per column.
     static const int larguras[] = {40, 80, 80, 280, 110, 60, 60, 60, 180};
     QVector<ui::GridColumn> colunas;
     const auto &definidas = m_logica->definicao().colunas;
     for (int i = 0; i < definidas.size(); ++i)
         colunas.append(ui::GridColumn(definidas.at(i).campo, definidas.at(i).titulo, larguras[i], false, true, definidas.at(i).formato));
-    DBGrid1->setColumns(colunas);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
-                                          "QTableView::item:selected { font-weight: bold; }"));
     // The clicked column is found by its field: the list's columns are not in the query's order.
-    DBGrid1->setSortHandler([this](int, const QString &campo, Qt::SortOrder) {
-        const auto &colunas = m_logica->definicao().colunas;
-        for (int i = 0; i < colunas.size(); ++i)
-            if (colunas.at(i).campo == campo)
-                executaHandler([this, i] { m_logica->DBGrid1TitleClick(i); });
-        edtLoc->setFocus();
-    });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
+    DBGrid1 = criaGrade(
+        m_logica->lista(), QStringLiteral("DBGrid1"), colunas,
+        [this](int, const QString &campo) {
+            const auto &colunas = m_logica->definicao().colunas;
+            for (int i = 0; i < colunas.size(); ++i)
+                if (colunas.at(i).campo == campo)
+                    executaHandler([this, i] { m_logica->DBGrid1TitleClick(i); });
+            edtLoc->setFocus();
+        },
+        [this] { editor(false); });
     // The fiscal stock column only for a company that keeps it.
     m_estoqueFiscal = core::existe(dados.Conexao, QStringLiteral("select 1 from EMPRESA where CODIGO = :E and EXIBE_ESTOQUE_FISCAL = 'S'"),
                                    {{QStringLiteral("E"), m_logica->empresa()}});
@@ -140,7 +124,7 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
         executaHandler([this, coluna] { m_logica->SerialTitleClick(coluna); });
         edtLoc->setFocus();
     });
-    m_logica->aoLocalizarSerial = [this] { sincroniza(); };
+    m_logica->aoLocalizarSerial = [this] { applyState(); };
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -154,11 +138,7 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
 
     auto *botoes = new QHBoxLayout;
     const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        connect(b, &QPushButton::clicked, this, acao);
-        botoes->addWidget(b);
-        return b;
+        return criaBotao(botoes, texto, QString::fromLatin1(nome), std::move(acao));
     };
     cxNovo = botao(QStringLiteral("F2 | Novo"), "cxNovo", [this] { editor(true); });
     cxAlterar = botao(QStringLiteral("F3 | Alterar"), "cxAlterar", [this] { editor(false); });
@@ -186,7 +166,7 @@ ProdutosForm::ProdutosForm(core::TDados &dados, QWidget *parent)
     raiz->addWidget(PageControl1, 1);
     raiz->addLayout(botoes);
     resize(1000, 600);
-    sincroniza();
+    applyState();
 }
 
 ProdutosForm::~ProdutosForm()
@@ -201,16 +181,6 @@ void ProdutosForm::executa(core::TDados &dados, ui::Telas &telas)
     // Every opening shows the list again by description, ascending.
     if (tela)
         tela->executaHandler([tela] { tela->m_logica->FormShow(); });
-}
-
-void ProdutosForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
 }
 
 void ProdutosForm::pesquisa()
@@ -230,12 +200,10 @@ int ProdutosForm::colunaDaGrade(const QString &campo) const
     return -1;
 }
 
-void ProdutosForm::sincroniza()
+void ProdutosForm::mostraEstado()
 {
-    m_sincronizando = true;
     const TfrmProdutos &l = *m_logica;
-    if (edtLoc->text() != l.edtLoc)
-        edtLoc->setText(l.edtLoc);
+    mostraBusca(l.edtLoc);
     cbCampo->setCurrentIndex(l.idx);
     TabSet1->setCurrentIndex(l.situacao);
     DBGrid1->proxy()->setSortMark(colunaDaGrade(l.definicao().colunas.at(l.idx).campo));
@@ -245,7 +213,6 @@ void ProdutosForm::sincroniza()
     cxNovo->setVisible(l.bbNovoVisivel);
     cxAlterar->setVisible(l.bbAlterarVisivel);
     cxImprimir->setEnabled(l.btnImpHabilitado);
-    m_sincronizando = false;
 }
 
 void ProdutosForm::editor(bool novo)
@@ -292,16 +259,14 @@ bool ProdutosForm::eventFilter(QObject *watched, QEvent *event)
             pesquisa();
             return true;
         }
-        if (teclaNaBusca(*m_logica, tecla))
-            return true;
     }
-    return ui::Form::eventFilter(watched, event);
+    return ui::ListaForm::eventFilter(watched, event);
 }
 
 bool ProdutosForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return ui::Form::formKeyDown(event);
+        return ui::ListaForm::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2:
         editor(true);
@@ -329,7 +294,7 @@ bool ProdutosForm::formKeyDown(QKeyEvent *event)
         executaHandler([this] { m_logica->excluiRegistro(); });
         return true;
     default:
-        return ui::Form::formKeyDown(event);
+        return ui::ListaForm::formKeyDown(event);
     }
 }
 

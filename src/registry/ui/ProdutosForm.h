@@ -3,7 +3,7 @@
 // the stock card and the duplicate.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "platform/ui/ListaForm.h"
 #include "platform/ui/Telas.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ class QTabWidget;
 
 namespace registryui {
 
-class ProdutosForm : public ui::Form {
+class ProdutosForm : public ui::ListaForm {
     Q_OBJECT
 public:
     explicit ProdutosForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -59,8 +59,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
     void pesquisa();
     void editor(bool novo);
     // The grid column that shows the list's field, -1 when none (the grid keeps the query's
@@ -68,12 +67,9 @@ private:
     int colunaDaGrade(const QString &campo) const;
 
     std::unique_ptr<registry::TfrmProdutos> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    ui::DatasetModel *m_modelo = nullptr;
     std::unique_ptr<ui::DataSource> m_fonteSerial;
     bool m_estoqueFiscal = false;
     core::TDados &m_dados;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui

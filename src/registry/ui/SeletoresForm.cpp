@@ -12,6 +12,7 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Visual.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -25,16 +26,6 @@ namespace registryui {
 namespace {
 
 bool semModificador(QKeyEvent *event) { return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
-
-// Runs a handler; an error reaches the user as its text.
-void executa(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-}
 
 ui::Grid *gradeDe(ui::DataSource &fonte, QWidget *pai, const QVector<ui::GridColumn> &colunas)
 {
@@ -73,7 +64,7 @@ BuscaPrecoForm::BuscaPrecoForm(registry::TFrmBuscaPreco &logica, QWidget *parent
     raiz->addWidget(lblProduto);
     raiz->addWidget(lblPreco);
     connect(edtBusca, &ui::Edit::textChanged, this, [this] {
-        executa([this] { m_logica.edtBuscaChange(edtBusca->text()); });
+        ui::trata([this] { m_logica.edtBuscaChange(edtBusca->text()); });
         lblProduto->setText(m_logica.lblProduto);
         lblPreco->setText(m_logica.lblPreco);
     });
@@ -142,7 +133,7 @@ void PesquisaForm::filtra()
     m_logica.edtLocalizacao = edtLocalizacao->text();
     m_logica.edtMarca = edtMarca->text();
     m_logica.edtCodBarras = edtCodBarras->text();
-    executa([this] { m_logica.localiza(); });
+    ui::trata([this] { m_logica.localiza(); });
 }
 
 void PesquisaForm::escolhe()

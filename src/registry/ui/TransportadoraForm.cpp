@@ -156,16 +156,6 @@ void CadTranspForm::showEvent(QShowEvent *event)
     executaHandler([this] { m_logica.FormShow(); });
 }
 
-void CadTranspForm::executaHandler(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
-}
-
 void CadTranspForm::sincroniza()
 {
     if (m_cnpj->property("mascara").toString() != m_logica.mascaraCnpj) {
@@ -229,65 +219,28 @@ bool CadTranspForm::formKeyDown(QKeyEvent *event)
 // The list.
 
 TransportadoraForm::TransportadoraForm(core::TDados &dados, QWidget *parent)
-    : ui::Form(parent), m_logica(std::make_unique<TfrmTransportadora>(dados)), m_dados(dados)
+    : ListaCadastroForm(parent), m_logica(std::make_unique<TfrmTransportadora>(dados)), m_dados(dados)
 {
     setObjectName(QStringLiteral("frmTransportadora"));
     setWindowTitle(QStringLiteral("Transportadores"));
     setEnterAsTab(true);
     m_logica->FormCreate();
-    m_fonte = std::make_unique<ui::DataSource>(m_logica->lista());
-    m_modelo = new ui::DatasetModel(*m_fonte, this);
 
-    GroupBox1 = new QGroupBox(m_logica->captionLocalizar, this);
-    edtLoc = new ui::Edit(GroupBox1);
-    edtLoc->setObjectName(QStringLiteral("edtLoc"));
-    edtLoc->setUpperCase(true);
-    edtLoc->installEventFilter(this);
-    (new QVBoxLayout(GroupBox1))->addWidget(edtLoc);
-    connect(edtLoc, &ui::Edit::textChanged, this, [this] {
-        if (!m_sincronizando)
-            executaHandler([this] { m_logica->edtLocChange(edtLoc->text()); });
-    });
+    montaBusca(*m_logica, false);
 
-    TabSet2 = new QTabBar(this);
-    TabSet2->setObjectName(QStringLiteral("TabSet2"));
-    for (const QString &n : TfrmTransportadora::situacoes())
-        TabSet2->addTab(n);
-    TabSet2->setShape(QTabBar::RoundedSouth);
-    connect(TabSet2, &QTabBar::currentChanged, this, [this](int i) {
-        if (!m_sincronizando)
-            executaHandler([this, i] { m_logica->TabSet2Click(i); });
-    });
-
-    DBGrid1 = new ui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDatasetModel(m_modelo);
-    QVector<ui::GridColumn> colunas;
-    for (const registry::ColunaLista &c : m_logica->definicao().colunas)
-        colunas.append(ui::GridColumn(c.campo, c.titulo, c.largura * 10)); // shares of a 1000-point width
-    DBGrid1->setColumns(colunas);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableView { selection-background-color: silver; selection-color: black; }"
-                                          "QTableView::item:selected { font-weight: bold; }"));
-    DBGrid1->setSortHandler([this](int coluna, const QString &, Qt::SortOrder) {
-        executaHandler([this, coluna] { m_logica->DBGrid1TitleClick(coluna); });
-    });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { editor(false); });
+    TabSet2 = criaAbas(TfrmTransportadora::situacoes(), QStringLiteral("TabSet2"),
+                       [this](int i) { executaHandler([this, i] { m_logica->TabSet2Click(i); }); });
+    montaGrade(*m_logica, [this] { editor(false); });
 
     auto *botoes = new QHBoxLayout;
-    const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        connect(b, &QPushButton::clicked, this, acao);
-        botoes->addWidget(b);
-        return b;
-    };
-    bbNovo = botao(QStringLiteral("F2 | Novo"), "bbNovo", [this] { editor(true); });
-    bbAlterar = botao(QStringLiteral("F3 | Alterar"), "bbAlterar", [this] { editor(false); });
-    btnImp = botao(QStringLiteral("F4 | Imprimir"), "btnImp", [this] { executaHandler([this] { m_logica->imprimir(); }); });
-    btnAtualizar = botao(QStringLiteral("F5 | Atualizar"), "btnAtualizar", [this] { executaHandler([this] { m_logica->btnAtualizarClick(); }); });
+    bbNovo = criaBotao(botoes, QStringLiteral("F2 | Novo"), QStringLiteral("bbNovo"), [this] { editor(true); });
+    bbAlterar = criaBotao(botoes, QStringLiteral("F3 | Alterar"), QStringLiteral("bbAlterar"), [this] { editor(false); });
+    btnImp = criaBotao(botoes, QStringLiteral("F4 | Imprimir"), QStringLiteral("btnImp"),
+                       [this] { executaHandler([this] { m_logica->imprimir(); }); });
+    btnAtualizar = criaBotao(botoes, QStringLiteral("F5 | Atualizar"), QStringLiteral("btnAtualizar"),
+                             [this] { executaHandler([this] { m_logica->btnAtualizarClick(); }); });
     botoes->addStretch();
-    SpeedButton1 = botao(QStringLiteral("Fechar"), "SpeedButton1", [this] { hide(); });
+    SpeedButton1 = criaBotao(botoes, QStringLiteral("Fechar"), QStringLiteral("SpeedButton1"), [this] { hide(); });
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addWidget(GroupBox1);
@@ -306,23 +259,10 @@ void TransportadoraForm::executa(core::TDados &dados, ui::Telas &telas)
         tela->executaHandler([tela] { tela->m_logica->localiza(); });
 }
 
-void TransportadoraForm::executaHandler(const std::function<void()> &handler)
+void TransportadoraForm::mostraEstado()
 {
-    try {
-        handler();
-    } catch (const base::Error &e) {
-        ui::dialogs().error(e.message());
-    }
-    sincroniza();
-}
-
-void TransportadoraForm::sincroniza()
-{
-    m_sincronizando = true;
     const TfrmTransportadora &l = *m_logica;
-    GroupBox1->setTitle(l.captionLocalizar);
-    if (edtLoc->text() != l.edtLoc)
-        edtLoc->setText(l.edtLoc);
+    mostraBuscaDoCadastro(l);
     TabSet2->setCurrentIndex(l.TabSet2);
     QVector<ui::GridColumn> colunas = DBGrid1->proxy()->columns();
     for (int c = 0; c < colunas.size(); ++c)
@@ -330,9 +270,6 @@ void TransportadoraForm::sincroniza()
     DBGrid1->setColumns(colunas);
     bbNovo->setVisible(l.bbNovoVisivel);
     bbAlterar->setVisible(l.bbAlterarVisivel);
-    if (l.foco == QLatin1String("edtLoc") && isVisible())
-        edtLoc->setFocus();
-    m_sincronizando = false;
 }
 
 void TransportadoraForm::editor(bool novo)
@@ -352,21 +289,10 @@ void TransportadoraForm::editor(bool novo)
     executaHandler([this] { m_logica->aposEditor(); });
 }
 
-bool TransportadoraForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edtLoc && event->type() == QEvent::KeyPress) {
-        auto *tecla = static_cast<QKeyEvent *>(event);
-        const QString texto = tecla->text();
-        if (!texto.isEmpty() && texto.at(0).isPrint() && !m_logica->edtLocKeyPress(texto.at(0)))
-            return true; // the code column takes digits only
-    }
-    return ui::Form::eventFilter(watched, event);
-}
-
 bool TransportadoraForm::formKeyDown(QKeyEvent *event)
 {
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return ui::Form::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     switch (event->key()) {
     case Qt::Key_F2:
         editor(true);
@@ -385,7 +311,7 @@ bool TransportadoraForm::formKeyDown(QKeyEvent *event)
         edtLoc->setFocus();
         return true;
     default:
-        return ui::Form::formKeyDown(event);
+        return ListaCadastroForm::formKeyDown(event);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "registry/ui/ListaCadastroForm.h"
 #include "platform/ui/Telas.h"
 
 #include <functional>
@@ -52,7 +53,7 @@ protected:
     void reject() override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
+    void applyState() override { sincroniza(); }
     void sincroniza();
     void gravar();
 
@@ -64,7 +65,7 @@ private:
     bool m_saindo = false;
 };
 
-class TransportadoraForm : public ui::Form {
+class TransportadoraForm : public ListaCadastroForm {
     Q_OBJECT
 public:
     explicit TransportadoraForm(core::TDados &dados, QWidget *parent = nullptr);
@@ -75,26 +76,18 @@ public:
     // The menu command: the one embedded instance, made the first time and shown again after.
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
 
-    QGroupBox *GroupBox1;
-    ui::Edit *edtLoc;
     QTabBar *TabSet2;
-    ui::Grid *DBGrid1;
     QPushButton *bbNovo, *bbAlterar, *btnImp, *btnAtualizar, *SpeedButton1;
 
 protected:
     bool formKeyDown(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void executaHandler(const std::function<void()> &handler);
-    void sincroniza();
+    void mostraEstado() override;
     void editor(bool novo);
 
     std::unique_ptr<registry::TfrmTransportadora> m_logica;
-    std::unique_ptr<ui::DataSource> m_fonte;
-    ui::DatasetModel *m_modelo = nullptr;
     core::TDados &m_dados;
-    bool m_sincronizando = false;
 };
 
 } // namespace registryui
