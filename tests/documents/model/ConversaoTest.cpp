@@ -2,7 +2,7 @@
 // the official NF-e, CT-e and MDF-e schemas (read from the XSD files, not copied here).
 #include "documents/model/Conversao.h"
 #include "platform/base/Error.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "documents/model/ElementosLidos.h"
 #include "documents/model/FusoHorario.h"
 #include "documents/model/ProcDFe.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "support/Artifacts.h"
