@@ -8,7 +8,7 @@
 #include "core/Dados.h"
 #include "fiscal/ConsNFe.h"
 #include "fiscal/DmNFe.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "support/ScriptedDialogs.h"
@@ -45,7 +45,7 @@ QString notaAutorizada(const QString &amostra, int numero)
     const QString antiga = amostra.mid(amostra.indexOf(QStringLiteral("Id=\"NFe")) + 7, 44);
     QString chave = antiga.left(25) + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + antiga.mid(34, 9);
     int digito = 0;
-    docfiscal::GerarDigitoChaveNFe(digito, chave);
+    dfe::GerarDigitoChaveNFe(digito, chave);
     chave += QString::number(digito);
     QString xml = amostra;
     xml.replace(antiga, chave);

@@ -1,12 +1,12 @@
 // Writing an NF-e-sized document field by field through TGerador and reading it back through TLeitor.
-#include "documents/model/Conversao.h"
-#include "documents/model/Gerador.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Leitor.h"
 #include "platform/base/Currency.h"
 
 #include <benchmark/benchmark.h>
 
-using namespace docfiscal;
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

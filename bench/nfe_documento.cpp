@@ -8,6 +8,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+using namespace dfe;
+
 using namespace docfiscal;
 
 using namespace Qt::StringLiterals;

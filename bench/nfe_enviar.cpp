@@ -57,7 +57,7 @@ struct Ambiente {
             throw std::runtime_error("no document");
         docfiscal::TNFe &n = c.NotasFiscais()[0].NFe();
         n.ElementosLidos = {};
-        n.Ide.tpAmb = docfiscal::taHomologacao;
+        n.Ide.tpAmb = dfe::taHomologacao;
     }
 
     void enviar()

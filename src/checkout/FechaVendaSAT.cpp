@@ -9,8 +9,8 @@
 #include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/Situacao.h"
 
@@ -21,6 +21,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/fiscalutil/Gtin.h"
+
+using namespace dfe;
 
 namespace checkout {
 
@@ -237,7 +239,7 @@ void TfrmFechaVenda::GravaRetornoSAT()
         "DATA_EMISSAO = :D, DATA_SAIDA = :D, HORA_EMISSAO = :H, HORA_SAIDA = :H, SITUACAO = 'T', FLAG = 'N', ABERTO = 'N', "
         "FK_VENDA = :V where CODIGO = :C"_s,
         {{u"XML"_s, QString::fromUtf8(cfe.XMLOriginal)},
-         {u"CHAVE"_s, docfiscal::ChaveAcessoSemFormatacao(cfe.infCFe.ID)},
+         {u"CHAVE"_s, dfe::ChaveAcessoSemFormatacao(cfe.infCFe.ID)},
          {u"N"_s, cfe.ide.nCFe},
          {u"S"_s, QString::number(cfe.ide.nserieSAT)},
          {u"D"_s, emissao.date()},

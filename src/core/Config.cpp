@@ -4,8 +4,7 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 
-#include "documents/nfe/Configuracoes.h"
-#include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/dfe/Configuracoes.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "platform/base/Paths.h"
@@ -241,7 +240,8 @@ QString TfrmConfig::verificaArquivoCA()
 
 QString TfrmConfig::avisoSchemas(const QString &coluna) const
 {
-    return nfe::TArquivosConfNFe::AvisoPastaSchemas(parametros().fieldByName(coluna).asString());
+    return dfe::TArquivosConf::AvisoPastaSchemas(parametros().fieldByName(coluna).asString(),
+                                              dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe")));
 }
 
 QString TfrmConfig::pastaCertificados()
@@ -265,15 +265,15 @@ void TfrmConfig::sbtnGetCertClick(const QString &serialEscolhido)
 void TfrmConfig::cbSSLLibChange(int indice)
 {
     db::Query &p = parametros();
-    if (!editando(p) || indice < nfe::libNone || indice > nfe::libCustom)
+    if (!editando(p) || indice < dfe::libNone || indice > dfe::libCustom)
         return;
     // The document component's own derivation, from the three choices as they stand.
-    nfe::TConfiguracoes conf;
-    nfe::TGeralConf &g = conf.Geral();
-    g.SetSSLCryptLib(nfe::TSSLCryptLib(base::strToIntDef(campo(p, "CRYPTLIB").asString(), 0)));
-    g.SetSSLHttpLib(nfe::TSSLHttpLib(base::strToIntDef(campo(p, "HTTPLIB").asString(), 0)));
-    g.SetSSLXmlSignLib(nfe::TSSLXmlSignLib(base::strToIntDef(campo(p, "XMLSIGN").asString(), 0)));
-    g.SetSSLLib(nfe::TSSLLib(indice));
+    dfe::TConfiguracoes conf;
+    dfe::TGeralConf &g = conf.Geral();
+    g.SetSSLCryptLib(dfe::TSSLCryptLib(base::strToIntDef(campo(p, "CRYPTLIB").asString(), 0)));
+    g.SetSSLHttpLib(dfe::TSSLHttpLib(base::strToIntDef(campo(p, "HTTPLIB").asString(), 0)));
+    g.SetSSLXmlSignLib(dfe::TSSLXmlSignLib(base::strToIntDef(campo(p, "XMLSIGN").asString(), 0)));
+    g.SetSSLLib(dfe::TSSLLib(indice));
     campo(p, "TIPO_EMISSAO").setAsInteger(indice);
     campo(p, "CRYPTLIB").setAsString(QString::number(int(g.SSLCryptLib())));
     campo(p, "HTTPLIB").setAsString(QString::number(int(g.SSLHttpLib())));
@@ -285,9 +285,9 @@ void TfrmConfig::cbSSLLibExit()
     db::Query &p = parametros();
     poeEmEdicao(p);
     const int lib = int(campo(p, "TIPO_EMISSAO").asInteger());
-    if (lib == nfe::libOpenSSL)
+    if (lib == dfe::libOpenSSL)
         campo(p, "NUMEROSERIECERTFICADO").clear(); // OpenSSL reads the certificate file
-    else if (lib == nfe::libWinCrypt)
+    else if (lib == dfe::libWinCrypt)
         campo(p, "CAMINHO_CERTIFICADO").clear(); // the installed certificate is used
 }
 

@@ -3,7 +3,7 @@
 #include "core/Dados.h"
 
 #include "core/CamposDataset.h"
-#include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/dfe/Configuracoes.h"
 #include "platform/security/SecretStore.h"
 
 #include "platform/base/Clock.h"
@@ -176,7 +176,7 @@ void TDados::novosParametros(db::Dataset &d)
         campo(d, p.coluna).setAsString(base::pathJoin(base::programFolder(), QString::fromLatin1(p.pasta)));
     // The schemas the build installs, as the validator finds them when no folder is set.
     for (const char *coluna : {"PATHSCHEMAS", "PATHSCHEMAS_NFE"})
-        campo(d, coluna).setAsString(nfe::TArquivosConfNFe::PastaSchemasNFe());
+        campo(d, coluna).setAsString(dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe")));
 }
 
 } // namespace core

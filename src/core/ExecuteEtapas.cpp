@@ -3,7 +3,7 @@
 #include "core/Execute.h"
 
 #include "core/Dados.h"
-#include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/dfe/Configuracoes.h"
 #include "platform/db/Query.h"
 
 #include "platform/db/Query.h"
@@ -101,7 +101,9 @@ bool pastaSchemasMorta(const QString &pasta)
     p.replace(u'\\', u'/');
     while (p.endsWith(u'/'))
         p.chop(1);
-    return p.endsWith(QStringLiteral("/Schemas/NFe")) && !nfe::TArquivosConfNFe::AvisoPastaSchemas(p).isEmpty();
+    return p.endsWith(QStringLiteral("/Schemas/NFe")) &&
+           !dfe::TArquivosConf::AvisoPastaSchemas(p, dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe")))
+                .isEmpty();
 }
 
 QString adiciona(const QString &tabela, const QString &coluna, const QString &tipo)
@@ -416,7 +418,7 @@ void TfrmExecute::Etapa3MudancasUnicas()
         db::Transaction t(m_dados.Conexao);
         for (const auto &[coluna, empresa] : mudancas)
             m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_PARAMETROS set %1 = :P where EMPRESA = :E").arg(coluna),
-                                    {{QStringLiteral("P"), nfe::TArquivosConfNFe::PastaSchemasNFe()},
+                                    {{QStringLiteral("P"), dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe"))},
                                      {QStringLiteral("E"), empresa}});
         t.commit();
     });

@@ -8,7 +8,7 @@
 
 #include "core/Dados.h"
 #include "core/DmForte.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -210,7 +210,7 @@ bool TfrmCadNFe::CfopCombustivel(const QString &cfop)
 bool TfrmCadNFe::GravaCombustivel(int codigoItem, const QString &codigoAnp, const QString &descricaoAnp, const QString &uf)
 {
     const QString codigo = codigoAnp.trimmed();
-    if (codigo.isEmpty() || codigo.size() > 9 || docfiscal::SomenteNumeros(codigo) != codigo) {
+    if (codigo.isEmpty() || codigo.size() > 9 || dfe::SomenteNumeros(codigo) != codigo) {
         ui::dialogs().information(u"Informe o código ANP do produto (somente números, até 9 dígitos)."_s);
         return false;
     }

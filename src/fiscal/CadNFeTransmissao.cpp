@@ -12,7 +12,7 @@
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "core/Email.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
@@ -40,7 +40,7 @@ using core::linha;
 
 bool chaveValida(const QString &chave)
 {
-    return docfiscal::ChaveAcessoNoFormato(chave.trimmed());
+    return dfe::ChaveAcessoNoFormato(chave.trimmed());
 }
 
 bool denegada(int cStat)
@@ -117,7 +117,7 @@ bool TransmissaoNFe::ConfiguraDAZuNFe(int empresa)
     nfe::TConfiguracoesNFe &conf = m_modulo.DAZuNFe.Configuracoes();
     conf.Geral().ExibirErroSchema = p.value(u"VISUALIZAERROSCHEMA"_s).toString() == u"S"_s;
     conf.Geral().CamposFatObrigatorios = p.value(u"AMBIENTE"_s).toInt() == 1;
-    nfe::TWebServicesConf &ws = conf.WebServices();
+    dfe::TWebServicesConf &ws = conf.WebServices();
     ws.SetProxyHost({});
     ws.SetProxyPort({});
     ws.SetProxyUser({});
@@ -507,7 +507,7 @@ void TransmissaoNFe::EnviaEmailNFe(int codigo)
     core::TEmail::Aplica(conta);
     conta.ssl = conta.tls = core::TEmail::SSL;
     const QString usuario = core::TEmail::usuario.toLower();
-    nfe::TDAZuMail &mail = m_modulo.DAZuMail1;
+    dfe::TDAZuMail &mail = m_modulo.DAZuMail1;
     mail.From = usuario;
     mail.FromName = destinatario;
     mail.Destinatarios.clear();

@@ -8,7 +8,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "fiscal/RelatoErroNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -36,7 +36,7 @@ const char *const kOrdem[] = {"m.NUMERO", "m.DATA_EMISSAO", "m.DATA_SAIDA", "p.R
 // A note whose key was generated (and signed with it) keeps the series that key holds.
 bool temChave(const QString &chave)
 {
-    return docfiscal::ChaveAcessoNoFormato(chave.trimmed());
+    return dfe::ChaveAcessoNoFormato(chave.trimmed());
 }
 
 } // namespace

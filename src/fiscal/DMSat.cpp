@@ -238,16 +238,16 @@ void TDMSat::InicializaCFe()
     cfe.infCFe.versaoDadosEnt = base::Currency::fromDouble(c.infCFe_versaoDadosEnt);
     cfe.ide.CNPJ = c.ide_CNPJ;
     cfe.ide.numeroCaixa = c.ide_numeroCaixa;
-    cfe.ide.tpAmb = c.ide_tpAmb == devices::SatAmbiente::taProducao ? docfiscal::taProducao : docfiscal::taHomologacao;
+    cfe.ide.tpAmb = c.ide_tpAmb == devices::SatAmbiente::taProducao ? dfe::taProducao : dfe::taHomologacao;
     // The signature is the driver's to fill, from the credential it asks the module for.
     cfe.ide.signAC.clear();
     cfe.Emit.CNPJ = c.emit_CNPJ;
     cfe.Emit.IE = c.emit_IE;
     cfe.Emit.IM = c.emit_IM;
-    cfe.Emit.cRegTrib = c.emit_cRegTrib == devices::SatRegTrib::RTRegimeNormal ? docfiscal::RTRegimeNormal
-                                                                               : docfiscal::RTSimplesNacional;
-    cfe.Emit.cRegTribISSQN = docfiscal::TpcnRegTribISSQN(int(c.emit_cRegTribISSQN));
-    cfe.Emit.indRatISSQN = c.emit_indRatISSQN == devices::SatIndRatISSQN::irSim ? docfiscal::irSim : docfiscal::irNao;
+    cfe.Emit.cRegTrib = c.emit_cRegTrib == devices::SatRegTrib::RTRegimeNormal ? dfe::RTRegimeNormal
+                                                                               : dfe::RTSimplesNacional;
+    cfe.Emit.cRegTribISSQN = dfe::TpcnRegTribISSQN(int(c.emit_cRegTribISSQN));
+    cfe.Emit.indRatISSQN = c.emit_indRatISSQN == devices::SatIndRatISSQN::irSim ? dfe::irSim : dfe::irNao;
 }
 
 void TDMSat::ImprimirExtrato()

@@ -104,7 +104,7 @@ void TdmNFe::ConfiguraNFe(const QString &Tipo, int empresa)
     geral.CamposFatObrigatorios = false;
     geral.ExibirErroSchema = true;
     geral.SetFormatoAlerta(campo(p, "FORMATOALERTA").asString());
-    geral.FormaEmissao = docfiscal::teNormal;
+    geral.FormaEmissao = dfe::teNormal;
     geral.VersaoDF = docfiscal::TpcnVersaoDF(campo(p, "VERSAONFE").asInteger());
     geral.SetModeloDF(docfiscal::moNFe);
     if (Tipo == u"NFCe"_s) {
@@ -114,11 +114,11 @@ void TdmNFe::ConfiguraNFe(const QString &Tipo, int empresa)
         geral.SetCSC(security::readSecret(campo(p, "TOKEN").asString()));
     }
     // The library ordinals stay as stored; every one of them means the one TLS and signing stack.
-    geral.SetSSLLib(nfe::TSSLLib(campo(p, "TIPO_EMISSAO").asInteger()));
-    geral.SetSSLCryptLib(nfe::TSSLCryptLib(numeroDoTexto(p, "CRYPTLIB")));
-    geral.SetSSLHttpLib(nfe::TSSLHttpLib(numeroDoTexto(p, "HTTPLIB")));
-    geral.SetSSLXmlSignLib(nfe::TSSLXmlSignLib(numeroDoTexto(p, "XMLSIGN")));
-    DAZuNFe.SSL().SSLType = nfe::TSSLType(campo(p, "SSL_TIPO").asInteger());
+    geral.SetSSLLib(dfe::TSSLLib(campo(p, "TIPO_EMISSAO").asInteger()));
+    geral.SetSSLCryptLib(dfe::TSSLCryptLib(numeroDoTexto(p, "CRYPTLIB")));
+    geral.SetSSLHttpLib(dfe::TSSLHttpLib(numeroDoTexto(p, "HTTPLIB")));
+    geral.SetSSLXmlSignLib(dfe::TSSLXmlSignLib(numeroDoTexto(p, "XMLSIGN")));
+    DAZuNFe.SSL().SSLType = dfe::TSSLType(campo(p, "SSL_TIPO").asInteger());
     conf.WebServices().SetSSLType(DAZuNFe.SSL().SSLType);
     geral.Salvar = true;
     configuraCertificado();
@@ -131,7 +131,7 @@ void TdmNFe::configuraCertificado()
     // Every company signs with its own certificate: an empty column clears the setting instead of
     // leaving the previous company's password, file or serial in place.
     db::Query &p = m_dados.qryConfig;
-    nfe::TCertificadosConf &cert = DAZuNFe.Configuracoes().Certificados();
+    dfe::TCertificadosConf &cert = DAZuNFe.Configuracoes().Certificados();
     cert.SetDadosPFX({});
     cert.SetSenha(security::readSecret(campo(p, "SENHACERTIFICADO").asString()));
     cert.SetArquivoPFX(campo(p, "CAMINHO_CERTIFICADO").asString());
@@ -145,9 +145,9 @@ void TdmNFe::configuraCertificado()
 void TdmNFe::configuraWebServices()
 {
     db::Query &p = m_dados.qryConfig;
-    nfe::TWebServicesConf &ws = DAZuNFe.Configuracoes().WebServices();
+    dfe::TWebServicesConf &ws = DAZuNFe.Configuracoes().WebServices();
     ws.SetUF(campo(p, "UF").asString());
-    ws.Ambiente = campo(p, "AMBIENTE").asInteger() == 0 ? docfiscal::taProducao : docfiscal::taHomologacao;
+    ws.Ambiente = campo(p, "AMBIENTE").asInteger() == 0 ? dfe::taProducao : dfe::taHomologacao;
     ws.Visualizar = sim(p, "VISUALIZAR");
     ws.Salvar = sim(p, "SALVARSOAP");
     ws.AjustaAguardaConsultaRet = sim(p, "AJUSTARAUTO");

@@ -115,7 +115,7 @@ public:
                                const QStringList &anexos);
 
     net::Mail Mail;
-    nfe::TDAZuMail DAZuMail1;
+    dfe::TDAZuMail DAZuMail1;
     nfe::TDAZuNFe DAZuNFe;
 
     docprint::TDAZuNFeDANFeRL DAZuNFeDANFeRL1;

@@ -54,7 +54,7 @@ QString cancelamentoDaConsulta(nfe::TNFeConsulta &consulta)
     nfe::TRetEventoNFeCollection &eventos = consulta.procEventoNFe();
     for (int i = 0; i < eventos.Count(); ++i) {
         const nfe::TRetEventoNFe &e = eventos[i].RetEventoNFe;
-        if (e.InfEvento.tpEvento == docfiscal::teCancelamento)
+        if (e.InfEvento.tpEvento == dfe::teCancelamento)
             return e.XML;
     }
     return {};
@@ -147,7 +147,7 @@ bool TdmNFe::CancelaNFe(const QString &XML, const QString &Justificativa, int Co
         DAZuNFe.EventoNFe().idLote = 1;
         nfe::TInfEvento &e = DAZuNFe.EventoNFe().Evento.New()->InfEvento;
         e.dhEvento = base::Clock::now();
-        e.tpEvento = docfiscal::teCancelamento;
+        e.tpEvento = dfe::teCancelamento;
         e.detEvento.xJust = Justificativa;
         try {
             DAZuNFe.EnviarEvento(1);
@@ -225,7 +225,7 @@ bool TdmNFe::CartaCorrecao(const QString &Chave, const QString &CNPJ, int Sequen
         e.chNFe = Chave;
         e.CNPJ = autor;
         e.dhEvento = base::Clock::now();
-        e.tpEvento = docfiscal::teCCe;
+        e.tpEvento = dfe::teCCe;
         e.nSeqEvento = Sequencia;
         e.detEvento.xCorrecao = Texto;
         e.detEvento.SetxCondUso({}); // the fixed condition of use
@@ -374,7 +374,7 @@ void TdmNFe::PreparaEmailDocumento(core::TFrmEmail &email, const QString &XML)
                                           const QString &assunto, const QStringList &mensagem, bool enviaPDF,
                                           core::LayoutDanfe) {
         // The document goes out through the dialog's channel; the module's own is put back after.
-        nfe::TDAZuMail &m = DAZuMail1;
+        dfe::TDAZuMail &m = DAZuMail1;
         net::Mail *anterior = m.Mail;
         m.Mail = &canal;
         m.From = remetente.address;

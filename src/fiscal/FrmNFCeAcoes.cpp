@@ -8,7 +8,7 @@
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -254,15 +254,15 @@ void TfrmNFCe::RecuperaItensXML(int codigo, const QString &xml)
                 {u"BARRA"_s, p.cEAN.left(14)},
                 {u"VD"_s, QVariant::fromValue(p.vDesc)},
                 {u"OUT"_s, QVariant::fromValue(p.vOutro)},
-                {u"CST"_s, docfiscal::OrigemMercadoriaToStr(imp.ICMS.orig) + docfiscal::CSTIcmsToStr(imp.ICMS.CST)},
+                {u"CST"_s, dfe::OrigemMercadoriaToStr(imp.ICMS.orig) + dfe::CSTIcmsToStr(imp.ICMS.CST)},
                 {u"BI"_s, QVariant::fromValue(imp.ICMS.vBC)},
                 {u"VLI"_s, QVariant::fromValue(imp.ICMS.vICMS)},
                 {u"AI"_s, QVariant::fromValue(imp.ICMS.pICMS)},
-                {u"CP"_s, docfiscal::CSTPisToStr(imp.PIS.CST)},
+                {u"CP"_s, dfe::CSTPisToStr(imp.PIS.CST)},
                 {u"BP"_s, QVariant::fromValue(imp.PIS.vBC)},
                 {u"VP"_s, QVariant::fromValue(imp.PIS.vPIS)},
                 {u"AP"_s, QVariant::fromValue(imp.PIS.pPIS)},
-                {u"CC"_s, docfiscal::CSTCofinsToStr(imp.COFINS.CST)},
+                {u"CC"_s, dfe::CSTCofinsToStr(imp.COFINS.CST)},
                 {u"BCO"_s, QVariant::fromValue(imp.COFINS.vBC)},
                 {u"VCO"_s, QVariant::fromValue(imp.COFINS.vCOFINS)},
                 {u"ACO"_s, QVariant::fromValue(imp.COFINS.pCOFINS)},

@@ -8,11 +8,13 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace fiscal {
 

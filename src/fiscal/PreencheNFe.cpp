@@ -3,8 +3,8 @@
 #include "fiscal/PreencheNFe.h"
 
 #include "core/Dados.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <memory>
+
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

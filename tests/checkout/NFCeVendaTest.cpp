@@ -323,12 +323,12 @@ TEST_F(NFCeVenda, PreencheNFCe_OriginCsosnGtinAndPaymentsWithChange)
     t.PreencheNFCe(linhaNFCe("NUMERO", 50));
     const docfiscal::TNFe &n = nfe->DAZuNFe.NotasFiscais()[0].NFe();
     ASSERT_EQ(n.Det.Count(), 2);
-    EXPECT_EQ(n.Det[0].Imposto.ICMS.orig, docfiscal::TpcnOrigemMercadoria(7)) << "origin 7 stays 7";
-    EXPECT_EQ(n.Det[1].Imposto.ICMS.orig, docfiscal::TpcnOrigemMercadoria(8)) << "origin 8 stays 8";
-    EXPECT_EQ(n.Det[0].Imposto.ICMS.CSOSN, docfiscal::csosn102) << "101 is sent as 102";
+    EXPECT_EQ(n.Det[0].Imposto.ICMS.orig, dfe::TpcnOrigemMercadoria(7)) << "origin 7 stays 7";
+    EXPECT_EQ(n.Det[1].Imposto.ICMS.orig, dfe::TpcnOrigemMercadoria(8)) << "origin 8 stays 8";
+    EXPECT_EQ(n.Det[0].Imposto.ICMS.CSOSN, dfe::csosn102) << "101 is sent as 102";
     EXPECT_EQ(n.Det[0].Prod.cEAN, QStringLiteral("7891000315507"));
     EXPECT_EQ(n.Det[1].Prod.cEAN, QStringLiteral("SEM GTIN")) << "a wrong check digit is no GTIN";
-    EXPECT_EQ(n.Ide.tpEmis, docfiscal::teNormal);
+    EXPECT_EQ(n.Ide.tpEmis, dfe::teNormal);
     ASSERT_EQ(n.pag.Count(), 2);
     Currency pago;
     for (int i = 0; i < n.pag.Count(); ++i) {
@@ -349,7 +349,7 @@ TEST_F(NFCeVenda, PreencheNFCe_OriginCsosnGtinAndPaymentsWithChange)
     t.TipoEmissao = QStringLiteral("OFF");
     t.PreencheNFCe(linhaNFCe("NUMERO", 50));
     const docfiscal::TNFe &c = nfe->DAZuNFe.NotasFiscais()[0].NFe();
-    EXPECT_EQ(c.Ide.tpEmis, docfiscal::teOffLine);
+    EXPECT_EQ(c.Ide.tpEmis, dfe::teOffLine);
     EXPECT_EQ(c.Ide.xJust, QStringLiteral("Problema de conexão Internet"));
     EXPECT_TRUE(c.Ide.dhCont.isValid());
 }

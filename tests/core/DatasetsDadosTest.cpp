@@ -5,7 +5,7 @@
 #include "platform/base/Clock.h"
 
 #include "core/CamposDataset.h"
-#include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/dfe/Configuracoes.h"
 #include "platform/security/SecretStore.h"
 
 #include <gtest/gtest.h>
@@ -206,7 +206,9 @@ TEST_F(Datasets, NewParametersNameTheSchemaFolderTheBuildInstalls)
         SCOPED_TRACE(coluna);
         const QString pastaSchemas = texto(c, coluna);
         EXPECT_TRUE(pastaSchemas.startsWith(pasta.file("Schemas/"))) << pastaSchemas.toStdString();
-        EXPECT_EQ(nfe::TArquivosConfNFe::AvisoPastaSchemas(pastaSchemas), QString());
+        EXPECT_EQ(dfe::TArquivosConf::AvisoPastaSchemas(
+                      pastaSchemas, dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe"))),
+                  QString());
         EXPECT_TRUE(QFile::exists(pastaSchemas + "/nfe_v4.00.xsd")) << pastaSchemas.toStdString();
     }
     c.cancel();

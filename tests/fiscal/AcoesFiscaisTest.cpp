@@ -305,7 +305,7 @@ TEST_F(AcoesFiscais, RecuperaNFe_CancelledDocumentRaisesStatusAndLeavesTheRow)
     nfe->DAZuNFe.NotasFiscais().LoadFromString(xml);
     nfe->DAZuNFe.EventoNFe().Evento.Clear();
     nfe::TInfEvento &e = nfe->DAZuNFe.EventoNFe().Evento.New()->InfEvento;
-    e.tpEvento = docfiscal::teCancelamento;
+    e.tpEvento = dfe::teCancelamento;
     e.dhEvento = base::Clock::now();
     e.detEvento.xJust = kJustificativa15;
     ASSERT_TRUE(nfe->DAZuNFe.EnviarEvento(1));

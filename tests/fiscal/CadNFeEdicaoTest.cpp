@@ -183,7 +183,7 @@ TEST_F(CadNFe, TheModelIsFilledFromTheHeaderAsTheEditorHoldsIt)
     nfe::TDAZuNFe componente;
     nfe::NotaFiscal &nota = t.PreencheNFe(componente.NotasFiscais(), u"100"_s);
     EXPECT_TRUE(nota.NFe().InfAdic.infCpl.contains(u"DIGITADO NA TELA"_s)) << nota.NFe().InfAdic.infCpl.toStdString();
-    EXPECT_EQ(nota.NFe().Ide.tpNF, docfiscal::tnEntrada);
+    EXPECT_EQ(nota.NFe().Ide.tpNF, dfe::tnEntrada);
     EXPECT_EQ(nota.NFe().Ide.dSaiEnt.date(), QDate(2026, 5, 6));
     EXPECT_EQ(nota.NFe().pag[0].tPag, docfiscal::fpRegimeEspecial);
     // The stored totals and items are the ones the model carries.

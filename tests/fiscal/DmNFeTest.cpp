@@ -67,18 +67,18 @@ TEST_F(DmNFe, EnvironmentModelAndFoldersFollowTheRowAndTheArgument)
 {
     parametros(u"AMBIENTE = 0"_s);
     nfe->ConfiguraNFe(u"NFe"_s);
-    EXPECT_EQ(conf().WebServices().Ambiente, docfiscal::taProducao);
+    EXPECT_EQ(conf().WebServices().Ambiente, dfe::taProducao);
     EXPECT_EQ(conf().Geral().ModeloDF(), docfiscal::moNFe);
     EXPECT_EQ(conf().Arquivos().PathNFe, u"/tmp/nfe/enviadas"_s);
     EXPECT_EQ(conf().Geral().VersaoDF, docfiscal::ve400);
-    EXPECT_EQ(nfe->DAZuNFe.SSL().SSLType, nfe::LT_TLSv1_2);
+    EXPECT_EQ(nfe->DAZuNFe.SSL().SSLType, dfe::LT_TLSv1_2);
     EXPECT_FALSE(conf().Arquivos().Salvar);
     EXPECT_TRUE(conf().Arquivos().SalvarEvento);
     EXPECT_TRUE(conf().Arquivos().SepararPorCNPJ);
 
     parametros(u"AMBIENTE = 1, TOKEN = :T"_s, {{u"T"_s, security::protectSecret(u"CSC-SEGREDO-123"_s)}});
     nfe->ConfiguraNFe(u"NFCe"_s);
-    EXPECT_EQ(conf().WebServices().Ambiente, docfiscal::taHomologacao);
+    EXPECT_EQ(conf().WebServices().Ambiente, dfe::taHomologacao);
     EXPECT_EQ(conf().Geral().ModeloDF(), docfiscal::moNFCe);
     EXPECT_EQ(conf().Geral().IdCSC(), u"000002"_s);
     EXPECT_EQ(conf().Geral().CSC(), u"CSC-SEGREDO-123"_s);

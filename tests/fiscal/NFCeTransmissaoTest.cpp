@@ -188,7 +188,7 @@ TEST_F(TransmiteNFCe, OffLineVaiComoFoiEmitida)
     const int r = recibo(901, u"O"_s, {{1, u"1"_s, u"10.00"_s}});
     preenche(r, u"O"_s);
     nfe::NotaFiscal &n = nfe->DAZuNFe.NotasFiscais()[0];
-    n.NFe().Ide.tpEmis = docfiscal::teOffLine;
+    n.NFe().Ide.tpEmis = dfe::teOffLine;
     n.NFe().Ide.dhCont = n.NFe().Ide.dEmi;
     n.NFe().Ide.xJust = u"SEM COMUNICACAO COM A SEFAZ NO MOMENTO DA VENDA"_s;
     n.GerarXML();

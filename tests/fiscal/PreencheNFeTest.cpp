@@ -175,7 +175,7 @@ TEST_F(PreencheNFeTest, ACardPaymentCarriesItsBrandAndIntegrationAndInstalmentsT
     const docfiscal::TpagCollectionItem &pag = n.NFe().pag[0];
     EXPECT_EQ(pag.tPag, docfiscal::fpCartaoCredito);
     EXPECT_EQ(pag.tBand, docfiscal::bcOutros);
-    EXPECT_EQ(pag.tpIntegra, docfiscal::tiPagNaoIntegrado);
+    EXPECT_EQ(pag.tpIntegra, dfe::tiPagNaoIntegrado);
     EXPECT_EQ(pag.cAut, u"A1B2"_s);
     ASSERT_EQ(n.NFe().Cobr.Dup.Count(), 2);
     EXPECT_EQ(n.NFe().Cobr.Dup[1].nDup, u"002"_s);

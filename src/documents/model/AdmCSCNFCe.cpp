@@ -1,12 +1,14 @@
 // The CSC administration request and the reader of its answer.
 #include "documents/model/AdmCSCNFCe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 
 #include <QRegularExpression>
+
+using namespace dfe;
 
 namespace docfiscal {
 

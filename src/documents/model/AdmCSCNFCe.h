@@ -3,18 +3,18 @@
 #pragma once
 
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/DAZuXmlWriter.h"
 #include "documents/model/ListaNFe.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QString>
 
 namespace docfiscal {
 
-class TAdmCSCNFCe : public TDAZuXmlWriterPadrao {
+class TAdmCSCNFCe : public dfe::TDAZuXmlWriterPadrao {
 public:
     QString Versao = QStringLiteral("1.00");
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     TpcnIndOperacao indOP = ioConsultaCSC;
     QString raizCNPJ;
     int idCsc = 0;
@@ -43,7 +43,7 @@ using TRetdadosCscCollection = TListaNFe<TRetdadosCscCollectionItem>;
 class TRetAdmCSCNFCe {
 public:
     QString versao;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     TpcnIndOperacao indOP = ioConsultaCSC;
     int cStat = 0;
     QString xMotivo;

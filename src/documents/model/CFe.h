@@ -3,8 +3,8 @@
 #pragma once
 
 #include "documents/model/ListaNFe.h"
-#include "documents/model/Signature.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Signature.h"
+#include "documents/dfe/Tipos.h"
 #include "platform/base/Currency.h"
 
 #include <QDateTime>
@@ -34,7 +34,7 @@ public:
     int nserieSAT = 0;
     int nCFe = 0;
     int cDV = 0;
-    TpcnTipoAmbiente tpAmb = taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     QString CNPJ; // the software house's
     QString signAC;
     QString assinaturaQRCODE;
@@ -74,9 +74,9 @@ public:
     QString CNPJ, xNome, xFant;
     TenderEmit EnderEmit;
     QString IE, IM;
-    TpcnRegTrib cRegTrib = RTSimplesNacional;
-    TpcnRegTribISSQN cRegTribISSQN = RTISSNenhum;
-    TpcnindRatISSQN indRatISSQN = irSim;
+    dfe::TpcnRegTrib cRegTrib = dfe::RTSimplesNacional;
+    dfe::TpcnRegTribISSQN cRegTribISSQN = dfe::RTISSNenhum;
+    dfe::TpcnindRatISSQN indRatISSQN = dfe::irSim;
     void Clear() { *this = TEmit(); }
 };
 
@@ -109,7 +109,7 @@ public:
     double qCom = 0;
     double vUnCom = 0;
     base::Currency vProd;
-    TpcnindRegra indRegra = irArredondamento;
+    dfe::TpcnindRegra indRegra = dfe::irArredondamento;
     base::Currency vDesc, vOutro, vItem, vRatDesc, vRatAcr;
     TobsFiscoDetCollection obsFiscoDet;
     qint64 cANP = 0;
@@ -117,15 +117,15 @@ public:
 
 class TICMS {
 public:
-    TpcnOrigemMercadoria orig = oeNacional;
-    TpcnCSTIcms CST = cst00;
-    TpcnCSOSNIcms CSOSN = csosnVazio;
+    dfe::TpcnOrigemMercadoria orig = dfe::oeNacional;
+    dfe::TpcnCSTIcms CST = dfe::cst00;
+    dfe::TpcnCSOSNIcms CSOSN = dfe::csosnVazio;
     base::Currency pICMS, vICMS;
 };
 
 class TPIS {
 public:
-    TpcnCstPis CST = pis01;
+    dfe::TpcnCstPis CST = dfe::pis01;
     base::Currency vBC, pPIS, vPIS, qBCProd, vAliqProd;
 };
 
@@ -136,7 +136,7 @@ public:
 
 class TCOFINS {
 public:
-    TpcnCstCofins CST = cof01;
+    dfe::TpcnCstCofins CST = dfe::cof01;
     base::Currency vBC, pCOFINS, vCOFINS, vAliqProd, qBCProd;
 };
 
@@ -151,7 +151,7 @@ public:
     int cMunFG = 0;
     QString cListServ, cServTribMun;
     int cNatOp = 0;
-    TpcnindIncentivo indIncFisc = iiNao;
+    dfe::TpcnindIncentivo indIncFisc = dfe::iiNao;
 };
 
 class TImposto {
@@ -200,7 +200,7 @@ public:
 
 class TMPCollectionItem {
 public:
-    TpcnCodigoMP cMP = mpDinheiro;
+    dfe::TpcnCodigoMP cMP = dfe::mpDinheiro;
     base::Currency vMP;
     int cAdmC = 0;
     QString cAut;
@@ -250,7 +250,7 @@ public:
     cfe::TMPCollection Pagto;
     cfe::TInfAdic InfAdic;
     cfe::TobsFiscoCollection obsFisco;
-    TSignature signature;
+    dfe::TSignature signature;
     // The XML of record: the text last generated (UTF-8 with its declaration) or given, byte for
     // byte; empty until then and after Clear or ClearSessao.
     QByteArray XMLOriginal;

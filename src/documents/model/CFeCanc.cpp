@@ -4,7 +4,9 @@
 #include "documents/model/CFeCancR.h"
 #include "documents/model/CFeCancW.h"
 #include "documents/model/CFeTexto.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

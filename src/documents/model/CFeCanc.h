@@ -91,7 +91,7 @@ public:
     int TamanhoIdentacao = 3;
     cfecanc::TTotal Total;
     cfecanc::TInfAdic InfAdic;
-    TSignature signature;
+    dfe::TSignature signature;
     // The XML of record, as generated (UTF-8 with its declaration) or as given, byte for byte.
     QByteArray XMLOriginal;
     // The alerts of the last GerarXML; empty when the writer found none.

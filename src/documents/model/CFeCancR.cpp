@@ -2,8 +2,10 @@
 #include "documents/model/CFeCancR.h"
 
 #include "documents/model/CFeR.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/ValorCampo.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "documents/model/CFeCanc.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Leitor.h"
 
 namespace docfiscal {
 
@@ -11,7 +11,7 @@ class TCFeCancR {
 public:
     explicit TCFeCancR(TCFeCanc &cfeCanc) : CFeCanc(cfeCanc) {}
 
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     TCFeCanc &CFeCanc;
 
     // Reads Leitor.Arquivo into the model, cleared first; a missing group leaves its fields

@@ -1,9 +1,12 @@
 // The CF-e cancellation writer.
 #include "documents/model/CFeCancW.h"
 
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeTexto.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -4,7 +4,7 @@
 
 #include "documents/model/CFeCanc.h"
 #include "documents/model/CFeW.h"
-#include "documents/model/Gerador.h"
+#include "documents/dfe/Gerador.h"
 
 namespace docfiscal {
 
@@ -12,7 +12,7 @@ class TCFeCancW {
 public:
     explicit TCFeCancW(TCFeCanc &cfeCanc);
 
-    TGerador Gerador;
+    dfe::TGerador Gerador;
     TCFeCanc &CFeCanc;
     // The sale writer's option set; the cancellation uses AjustarTagNro and GerarTagAssinatura.
     TCFeWOpcoes Opcoes;

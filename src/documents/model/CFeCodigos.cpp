@@ -1,7 +1,9 @@
 // Codes of the CF-e beyond the shared tables.
 #include "documents/model/CFeCodigos.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -4,8 +4,8 @@
 
 #include "documents/model/CFeCodigos.h"
 #include "documents/model/SecaoIni.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/ValorCampo.h"
 #include "platform/base/Error.h"
 #include "platform/base/IniFile.h"
 
@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <optional>
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -3,11 +3,13 @@
 #include "documents/model/CFeR.h"
 
 #include "documents/model/CFeCodigos.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/ValorCampo.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

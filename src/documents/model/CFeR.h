@@ -3,21 +3,21 @@
 #pragma once
 
 #include "documents/model/CFe.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Leitor.h"
 
 namespace docfiscal {
 
 // The signature values of a CF-e or its cancellation, searched in the whole text of `leitor`.
-void LerAssinaturaCFe(TLeitor &leitor, TSignature &assinatura);
+void LerAssinaturaCFe(dfe::TLeitor &leitor, dfe::TSignature &assinatura);
 // Every obsFisco group at `nivel` of the current extraction, appended to `lista` (and to `copia`).
-void LerObsFiscoCFe(TLeitor &leitor, int nivel, cfe::TobsFiscoCollection &lista,
+void LerObsFiscoCFe(dfe::TLeitor &leitor, int nivel, cfe::TobsFiscoCollection &lista,
                     cfe::TobsFiscoCollection *copia = nullptr);
 
 class TCFeR {
 public:
     explicit TCFeR(TCFe &cfe) : CFe(cfe) {}
 
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     TCFe &CFe;
 
     // Reads Leitor.Arquivo. A full document (it has nserieSAT) replaces the model; any other text

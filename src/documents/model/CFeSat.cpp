@@ -1,9 +1,11 @@
 // The CF-e documents through the SAT/MF-e driver.
 #include "documents/model/CFeSat.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Error.h"
 #include "platform/devices/Sat.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

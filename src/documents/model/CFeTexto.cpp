@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace dfe;
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;

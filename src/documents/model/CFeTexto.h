@@ -2,7 +2,7 @@
 // are declared, decoded for the readers and kept in files.
 #pragma once
 
-#include "documents/model/Gerador.h"
+#include "documents/dfe/Gerador.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,11 +25,11 @@ QString TextoXMLParaLeitura(const QByteArray &xml);
 QByteArray LerArquivoXML(const QString &arquivo);
 // A writer's field writer emptied for a new document that starts with the UTF-8 declaration
 // (followed by CR LF when it indents).
-void IniciarComDeclaracaoUTF8(TGerador &gerador);
+void IniciarComDeclaracaoUTF8(dfe::TGerador &gerador);
 
 // The text options of a CF-e model (accents, blanks, indentation) handed to its writer.
 template <class Modelo>
-void CopiarOpcoesDeTexto(const Modelo &modelo, TGerador &gerador)
+void CopiarOpcoesDeTexto(const Modelo &modelo, dfe::TGerador &gerador)
 {
     gerador.Opcoes.RetirarAcentos = modelo.RetirarAcentos;
     gerador.Opcoes.RetirarEspacos = modelo.RetirarEspacos;

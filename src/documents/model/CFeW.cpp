@@ -2,12 +2,15 @@
 // information and signature. The items are in CFeWItem.cpp.
 #include "documents/model/CFeW.h"
 
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeCodigos.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 
 #include <algorithm>
+
+using namespace dfe;
 
 namespace docfiscal {
 

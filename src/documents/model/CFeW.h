@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/model/CFe.h"
-#include "documents/model/Gerador.h"
+#include "documents/dfe/Gerador.h"
 
 namespace docfiscal {
 
@@ -16,7 +16,7 @@ public:
     bool GerarTagIPIparaNaoTributado = true;
     bool GerarTXTSimultaneamente = false;
     bool NormatizarMunicipios = false;
-    TpcnTagAssinatura GerarTagAssinatura = taSomenteSeAssinada;
+    dfe::TpcnTagAssinatura GerarTagAssinatura = dfe::taSomenteSeAssinada;
     QString PathArquivoMunicipios;
     bool ValidarInscricoes = false;
     bool ValidarListaServicos = false;
@@ -25,17 +25,17 @@ public:
 // The notes to the tax authority of a CF-e or its cancellation: at most ten (an alert with
 // `idLista` beyond), each an obsFisco group (level ID `idGrupo`) whose xCampo is checked with
 // alerts of ID `idAlerta`, holding its xTexto (`idTexto`).
-void GerarObsFiscoCFe(TGerador &gerador, const cfe::TobsFiscoCollection &lista, const QString &idLista,
+void GerarObsFiscoCFe(dfe::TGerador &gerador, const cfe::TobsFiscoCollection &lista, const QString &idLista,
                       const QString &idAlerta, const QString &idGrupo, const QString &idTexto);
 // The signature block of a CF-e or its cancellation, when `quando` says so for the values it
 // holds; its reference is the document's identifier ("#CFe" and the key's digits).
-void GerarAssinaturaCFe(TGerador &gerador, TSignature &assinatura, TpcnTagAssinatura quando, const QString &ID);
+void GerarAssinaturaCFe(dfe::TGerador &gerador, dfe::TSignature &assinatura, dfe::TpcnTagAssinatura quando, const QString &ID);
 
 class TCFeW {
 public:
     explicit TCFeW(TCFe &cfe);
 
-    TGerador Gerador;
+    dfe::TGerador Gerador;
     TCFe &CFe;
     TCFeWOpcoes Opcoes;
     bool ApenasTagsAplicacao = false;

@@ -1,10 +1,13 @@
 // The CF-e writer's items: each det with its product and its taxes (ICMS or ISSQN, PIS, COFINS and
 // their substitution groups).
 #include "documents/model/CFeCodigos.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeW.h"
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+using namespace dfe;
+
 namespace docfiscal {
 
 // One table converter pair: the codes in C(...), then the values in the same order.

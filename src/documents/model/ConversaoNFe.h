@@ -1,7 +1,7 @@
 // Enumerations of the NF-e/NFC-e fields, services, schemas and versions, with their code converters.
 #pragma once
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 
 #include <QString>
 

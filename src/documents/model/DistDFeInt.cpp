@@ -1,9 +1,11 @@
 // The distribution request.
 #include "documents/model/DistDFeInt.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Clock.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

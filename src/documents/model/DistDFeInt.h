@@ -2,8 +2,8 @@
 // forms: everything after the last NSU received, one NSU, or one document by its access key.
 #pragma once
 
-#include "documents/model/Gerador.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QString>
 
@@ -16,8 +16,8 @@ public:
     TDistDFeInt(const QString &versao, const QString &atributoNamespace, const QString &grupoMensagem,
                 const QString &grupoChave, const QString &tagChave, bool gravarCUFAutor);
 
-    TGerador Gerador;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TGerador Gerador;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     int cUFAutor = 0;
     QString CNPJCPF;
     QString ultNSU;

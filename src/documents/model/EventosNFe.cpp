@@ -1,5 +1,8 @@
 // NF-e event codes, their detail schemas and their place in the event-code registry.
 #include "documents/model/EventosNFe.h"
+#include "documents/model/RegistroEventos.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -6,7 +6,7 @@
 namespace docfiscal {
 
 // The event kind of an NF-e event code; teNaoMapeado with ok false for any other text.
-TpcnTpEvento StrToTpEvento(bool &ok, const QString &s);
+dfe::TpcnTpEvento StrToTpEvento(bool &ok, const QString &s);
 // "e110110" for schEnvCCe ...; empty for a schema that is no event detail.
 QString SchemaEventoToStr(TSchemaNFe v);
 // Puts StrToTpEvento in the event-code registry under "NFe". The registry already holds it from

@@ -2,10 +2,10 @@
 // readers, written by TNFeW. It validates and formats nothing; the writer applies the layout.
 #pragma once
 
-#include "documents/model/ElementosLidos.h"
+#include "documents/dfe/ElementosLidos.h"
 #include "documents/model/NFeGrupos.h"
 #include "documents/model/ProcNFe.h"
-#include "documents/model/Signature.h"
+#include "documents/dfe/Signature.h"
 
 namespace docfiscal {
 
@@ -33,7 +33,7 @@ public:
     TCompra compra;
     TCana cana;
     TinfNFeSupl infNFeSupl;
-    TSignature signature;
+    dfe::TSignature signature;
     // A protocol number here makes the writer wrap the document in nfeProc.
     TProcNFe procNFe;
     TinfRespTec infRespTec;
@@ -42,7 +42,7 @@ public:
     // out, with their values as read (an empty one empty, a zero as zero), its key kept and no
     // default of the writer's added. Empty for a document built here; clearing it makes the
     // writer treat a read document as one of its own.
-    TElementosLidos ElementosLidos;
+    dfe::TElementosLidos ElementosLidos;
 
     // Copies the whole document; the two documents share nothing afterwards.
     void Assign(const TNFe &Source);

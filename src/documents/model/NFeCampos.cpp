@@ -3,8 +3,10 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

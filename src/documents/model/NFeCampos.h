@@ -3,51 +3,51 @@
 // are CNPJ or CPF) stays in the writer and the reader.
 #pragma once
 
-#include "documents/model/CamposXML.h"
+#include "documents/dfe/CamposXML.h"
 #include "documents/model/NFe.h"
 
 namespace docfiscal {
 
 // Issuer, tax-office issue, recipient, places.
-const TCamposXML<TEmit> &CamposEmitNome();
-const TCamposXML<TEmit> &CamposEmitInscricoes();
-const TCamposXML<TEndereco> &CamposEnderEmit();
-const TCamposXML<TEndereco> &CamposEnderDest();
-const TCamposXML<TAvulsa> &CamposAvulsa();
-const TCamposXML<TLocal> &CamposLocal(bool retirada);
+const dfe::TCamposXML<TEmit> &CamposEmitNome();
+const dfe::TCamposXML<TEmit> &CamposEmitInscricoes();
+const dfe::TCamposXML<TEndereco> &CamposEnderEmit();
+const dfe::TCamposXML<TEndereco> &CamposEnderDest();
+const dfe::TCamposXML<TAvulsa> &CamposAvulsa();
+const dfe::TCamposXML<TLocal> &CamposLocal(bool retirada);
 
 // The item's product, in the slices that the writer's code puts between (bar codes, the
 // homologation description, lists).
-const TCamposXML<TProd> &CamposProdCodigo();
-const TCamposXML<TProd> &CamposProdCodigoBarra();
-const TCamposXML<TProd> &CamposProdNCM();
-const TCamposXML<TNVECollectionItem> &CamposNVE();
-const TCamposXML<TProd> &CamposProdCEST();
-const TCamposXML<TCredPresumidoCollectionItem> &CamposCredPresumido();
-const TCamposXML<TProd> &CamposProdComercial();
-const TCamposXML<TProd> &CamposProdTributavel();
-const TCamposXML<TProd> &CamposProdPedido();
-const TCamposXML<TProd> &CamposProdRECOPI();
+const dfe::TCamposXML<TProd> &CamposProdCodigo();
+const dfe::TCamposXML<TProd> &CamposProdCodigoBarra();
+const dfe::TCamposXML<TProd> &CamposProdNCM();
+const dfe::TCamposXML<TNVECollectionItem> &CamposNVE();
+const dfe::TCamposXML<TProd> &CamposProdCEST();
+const dfe::TCamposXML<TCredPresumidoCollectionItem> &CamposCredPresumido();
+const dfe::TCamposXML<TProd> &CamposProdComercial();
+const dfe::TCamposXML<TProd> &CamposProdTributavel();
+const dfe::TCamposXML<TProd> &CamposProdPedido();
+const dfe::TCamposXML<TProd> &CamposProdRECOPI();
 
 // The product's sub-groups.
-const TCamposXML<TDICollectionItem> &CamposDI();
-const TCamposXML<TDICollectionItem> &CamposDIExportador(); // after the purchaser's document
-const TCamposXML<TAdiCollectionItem> &CamposAdi();
-const TCamposXML<TdetExportCollectionItem> &CamposDetExport();
-const TCamposXML<TdetExportCollectionItem> &CamposExportInd();
-const TCamposXML<TRastroCollectionItem> &CamposRastro();
-const TCamposXML<TveicProd> &CamposVeicProd();
-const TCamposXML<TmedCollectionItem> &CamposMed();
-const TCamposXML<TarmaCollectionItem> &CamposArma();
-const TCamposXML<TComb> &CamposComb();
-const TCamposXML<TComb> &CamposCombUFCons();
-const TCamposXML<TComb> &CamposCombBio();
-const TCamposXML<TorigCombCollectionItem> &CamposOrigComb();
-const TCamposXML<TCIDE> &CamposCIDE();
-const TCamposXML<Tencerrante> &CamposEncerrante();
-const TCamposXML<TICMSComb> &CamposICMSComb();
-const TCamposXML<TICMSInter> &CamposICMSInter();
-const TCamposXML<TICMSCons> &CamposICMSCons();
+const dfe::TCamposXML<TDICollectionItem> &CamposDI();
+const dfe::TCamposXML<TDICollectionItem> &CamposDIExportador(); // after the purchaser's document
+const dfe::TCamposXML<TAdiCollectionItem> &CamposAdi();
+const dfe::TCamposXML<TdetExportCollectionItem> &CamposDetExport();
+const dfe::TCamposXML<TdetExportCollectionItem> &CamposExportInd();
+const dfe::TCamposXML<TRastroCollectionItem> &CamposRastro();
+const dfe::TCamposXML<TveicProd> &CamposVeicProd();
+const dfe::TCamposXML<TmedCollectionItem> &CamposMed();
+const dfe::TCamposXML<TarmaCollectionItem> &CamposArma();
+const dfe::TCamposXML<TComb> &CamposComb();
+const dfe::TCamposXML<TComb> &CamposCombUFCons();
+const dfe::TCamposXML<TComb> &CamposCombBio();
+const dfe::TCamposXML<TorigCombCollectionItem> &CamposOrigComb();
+const dfe::TCamposXML<TCIDE> &CamposCIDE();
+const dfe::TCamposXML<Tencerrante> &CamposEncerrante();
+const dfe::TCamposXML<TICMSComb> &CamposICMSComb();
+const dfe::TCamposXML<TICMSInter> &CamposICMSInter();
+const dfe::TCamposXML<TICMSCons> &CamposICMSCons();
 
 // The item's ICMS: every field of every inner group (the reader takes them all), and the list
 // that each regular CST or Simples Nacional CSOSN group writes, in its order. What the writer's
@@ -60,53 +60,53 @@ struct TEscritaICMS {
     bool forcar938 = false; // the retained ST, with pST and vICMSSubstituto, even when empty
     bool forcar906 = false; // the effective taxation even when empty
 };
-const TCamposXML<TICMS> &CamposICMS();
-const TCamposXML<TICMS> &CamposICMSCST(TpcnCSTIcms cst, const TEscritaICMS &escrita);
-const TCamposXML<TICMS> &CamposICMSSN(TpcnCSOSNIcms csosn, const TEscritaICMS &escrita);
+const dfe::TCamposXML<TICMS> &CamposICMS();
+const dfe::TCamposXML<TICMS> &CamposICMSCST(dfe::TpcnCSTIcms cst, const TEscritaICMS &escrita);
+const dfe::TCamposXML<TICMS> &CamposICMSSN(dfe::TpcnCSOSNIcms csosn, const TEscritaICMS &escrita);
 
 // The item's other taxes. PIS and COFINS have four inner groups over one set of fields.
 enum TGrupoPisCofins { gpcAliq, gpcQtde, gpcNT, gpcOutr };
-const TCamposXML<TIPI> &CamposIPI();
-const TCamposXML<TIPI> &CamposIPITrib();
-const TCamposXML<TIPI> &CamposIPINT();
-const TCamposXML<TII> &CamposII();
-const TCamposXML<TPIS> &CamposPIS(); // every field, as the reader takes them
-const TCamposXML<TPIS> &CamposPISVariante(TGrupoPisCofins grupo);
-const TCamposXML<TCOFINS> &CamposCOFINS();
-const TCamposXML<TCOFINS> &CamposCOFINSVariante(TGrupoPisCofins grupo);
-const TCamposXML<TPISST> &CamposPISST();
-const TCamposXML<TCOFINSST> &CamposCOFINSST();
-const TCamposXML<TISSQN> &CamposISSQN();
-const TCamposXML<TICMSUFDest> &CamposICMSUFDest();
-const TCamposXML<TDetCollectionItem> &CamposImpostoDevol();
-const TCamposXML<TDetCollectionItem> &CamposIPIDevol();
-const TCamposXML<TobsItem> &CamposObsItem(bool fisco);
+const dfe::TCamposXML<TIPI> &CamposIPI();
+const dfe::TCamposXML<TIPI> &CamposIPITrib();
+const dfe::TCamposXML<TIPI> &CamposIPINT();
+const dfe::TCamposXML<TII> &CamposII();
+const dfe::TCamposXML<TPIS> &CamposPIS(); // every field, as the reader takes them
+const dfe::TCamposXML<TPIS> &CamposPISVariante(TGrupoPisCofins grupo);
+const dfe::TCamposXML<TCOFINS> &CamposCOFINS();
+const dfe::TCamposXML<TCOFINS> &CamposCOFINSVariante(TGrupoPisCofins grupo);
+const dfe::TCamposXML<TPISST> &CamposPISST();
+const dfe::TCamposXML<TCOFINSST> &CamposCOFINSST();
+const dfe::TCamposXML<TISSQN> &CamposISSQN();
+const dfe::TCamposXML<TICMSUFDest> &CamposICMSUFDest();
+const dfe::TCamposXML<TDetCollectionItem> &CamposImpostoDevol();
+const dfe::TCamposXML<TDetCollectionItem> &CamposIPIDevol();
+const dfe::TCamposXML<TobsItem> &CamposObsItem(bool fisco);
 
 // Totals.
-const TCamposXML<TICMSTot> &CamposICMSTot();
-const TCamposXML<TISSQNtot> &CamposISSQNtot();
-const TCamposXML<TretTrib> &CamposRetTrib();
+const dfe::TCamposXML<TICMSTot> &CamposICMSTot();
+const dfe::TCamposXML<TISSQNtot> &CamposISSQNtot();
+const dfe::TCamposXML<TretTrib> &CamposRetTrib();
 
 // Transport, billing, payment.
-const TCamposXML<TTransporta> &CamposTransporta();
-const TCamposXML<TretTransp> &CamposRetTransp();
-const TCamposXML<TveicTransp> &CamposVeicTransp();
-const TCamposXML<TreboqueCollectionItem> &CamposReboque();
-const TCamposXML<TVolCollectionItem> &CamposVol();
-const TCamposXML<TDupCollectionItem> &CamposDup();
-const TCamposXML<TpagCollectionItem> &CamposDetPag();
-const TCamposXML<TpagCollectionItem> &CamposCard();
+const dfe::TCamposXML<TTransporta> &CamposTransporta();
+const dfe::TCamposXML<TretTransp> &CamposRetTransp();
+const dfe::TCamposXML<TveicTransp> &CamposVeicTransp();
+const dfe::TCamposXML<TreboqueCollectionItem> &CamposReboque();
+const dfe::TCamposXML<TVolCollectionItem> &CamposVol();
+const dfe::TCamposXML<TDupCollectionItem> &CamposDup();
+const dfe::TCamposXML<TpagCollectionItem> &CamposDetPag();
+const dfe::TCamposXML<TpagCollectionItem> &CamposCard();
 
 // Closing groups.
-const TCamposXML<TinfIntermed> &CamposInfIntermed();
-const TCamposXML<TInfAdic> &CamposInfAdic();
-const TCamposXML<TExporta> &CamposExporta();
-const TCamposXML<TCompra> &CamposCompra();
-const TCamposXML<TCana> &CamposCanaSafra();
-const TCamposXML<TCana> &CamposCanaTotais();
-const TCamposXML<TCana> &CamposCanaValores();
-const TCamposXML<TDeducCollectionItem> &CamposDeduc();
-const TCamposXML<TinfRespTec> &CamposInfRespTec();
-const TCamposXML<Tdefensivo> &CamposDefensivo();
+const dfe::TCamposXML<TinfIntermed> &CamposInfIntermed();
+const dfe::TCamposXML<TInfAdic> &CamposInfAdic();
+const dfe::TCamposXML<TExporta> &CamposExporta();
+const dfe::TCamposXML<TCompra> &CamposCompra();
+const dfe::TCamposXML<TCana> &CamposCanaSafra();
+const dfe::TCamposXML<TCana> &CamposCanaTotais();
+const dfe::TCamposXML<TCana> &CamposCanaValores();
+const dfe::TCamposXML<TDeducCollectionItem> &CamposDeduc();
+const dfe::TCamposXML<TinfRespTec> &CamposInfRespTec();
+const dfe::TCamposXML<Tdefensivo> &CamposDefensivo();
 
 } // namespace docfiscal

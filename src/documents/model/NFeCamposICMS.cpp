@@ -5,7 +5,7 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 
 #include <functional>
 #include <map>
@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -3,6 +3,7 @@
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFeCamposRegras.h"
 
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -1,7 +1,7 @@
 // The cleanups and checks that the NF-e field tables share, and the layout versions they name.
 #pragma once
 
-#include "documents/model/CamposXML.h"
+#include "documents/dfe/CamposXML.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ bool ufVaziaOuValida(const QString &uf);
 
 constexpr double v200 = 2.0, v300 = 3.0, v310 = 3.1, v400 = 4.0;
 // Rates got four decimals with layout 3.10.
-constexpr TFormatoDesde kAliquota{v310, tcDe4, 7};
+constexpr dfe::TFormatoDesde kAliquota{v310, dfe::tcDe4, 7};
 
 } // namespace docfiscal::camposnfe

@@ -51,19 +51,19 @@ struct TIde : TGrupoNFe<TIde> {
     QDateTime dEmi;
     QDateTime dSaiEnt;
     QDateTime hSaiEnt;
-    TpcnTipoNFe tpNF = tnEntrada;
+    dfe::TpcnTipoNFe tpNF = dfe::tnEntrada;
     TpcnDestinoOperacao idDest = doInterna;
     int cMunFG = 0;
     TNFrefCollection NFref;
-    TpcnTipoImpressao tpImp = tiSemGeracao;
-    TpcnTipoEmissao tpEmis = teNormal;
+    dfe::TpcnTipoImpressao tpImp = dfe::tiSemGeracao;
+    dfe::TpcnTipoEmissao tpEmis = dfe::teNormal;
     int cDV = 0;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     TpcnFinalidadeNFe finNFe = fnNormal;
     TpcnConsumidorFinal indFinal = cfNao;
     TpcnPresencaComprador indPres = pcNao;
     TindIntermed indIntermed = iiSemOperacao;
-    TpcnProcessoEmissao procEmi = peAplicativoContribuinte;
+    dfe::TpcnProcessoEmissao procEmi = dfe::peAplicativoContribuinte;
     QString verProc;
     QDateTime dhCont;
     QString xJust;
@@ -104,7 +104,7 @@ struct TDest : TGrupoNFe<TDest> {
     QString idEstrangeiro;
     QString xNome;
     TenderDest EnderDest;
-    TpcnindIEDest indIEDest = inContribuinte;
+    dfe::TpcnindIEDest indIEDest = dfe::inContribuinte;
     QString IE, ISUF, IM;
     QString Email; // tag email
 };
@@ -135,7 +135,7 @@ struct TISSQNtot : TGrupoNFe<TISSQNtot> {
     Currency vServ, vBC, vISS, vPIS, vCOFINS;
     QDateTime dCompet;
     Currency vDeducao, vOutro, vDescIncond, vDescCond, vISSRet;
-    TpcnRegTribISSQN cRegTrib = RTISSMicroempresaMunicipal;
+    dfe::TpcnRegTribISSQN cRegTrib = dfe::RTISSMicroempresaMunicipal;
 };
 struct TretTrib : TGrupoNFe<TretTrib> {
     Currency vRetPIS, vRetCOFINS, vRetCSLL, vBCIRRF, vIRRF, vBCRetPrev, vRetPrev;
@@ -202,7 +202,7 @@ struct TpagCollectionItem : TGrupoNFe<TpagCollectionItem> {
     TpcnFormaPagamento tPag = fpDinheiro;
     QString xPag;
     Currency vPag;
-    TtpIntegra tpIntegra = tiNaoInformado;
+    dfe::TtpIntegra tpIntegra = dfe::tiNaoInformado;
     QString CNPJ;
     TpcnBandeiraCartao tBand = bcNenhum; // 255: no card brand
     QString cAut;

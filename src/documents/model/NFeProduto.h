@@ -205,9 +205,9 @@ struct TProd : TGrupoNFe<TProd> {
 };
 
 struct TICMS : TGrupoNFe<TICMS> {
-    TpcnOrigemMercadoria orig = oeNacional;
-    TpcnCSTIcms CST = cst00;
-    TpcnCSOSNIcms CSOSN = csosnVazio;
+    dfe::TpcnOrigemMercadoria orig = dfe::oeNacional;
+    dfe::TpcnCSTIcms CST = dfe::cst00;
+    dfe::TpcnCSOSNIcms CSOSN = dfe::csosnVazio;
     TpcnDeterminacaoBaseIcms modBC = dbiMargemValorAgregado;
     Currency pRedBC, vBC, pICMS, vICMS;
     TpcnDeterminacaoBaseIcmsST modBCST = dbisPrecoTabelado;
@@ -223,7 +223,7 @@ struct TICMS : TGrupoNFe<TICMS> {
     Currency adRemICMS, vICMSMono, qBCMono, adRemICMSReten, vICMSMonoReten, qBCMonoReten, pRedAdRem;
     TmotRedAdRem motRedAdRem = motTranspColetivo;
     Currency vICMSMonoOp, vICMSMonoDif, adRemICMSRet, vICMSMonoRet, qBCMonoRet;
-    TIndicadorEx indDeduzDeson = tieNenhum;
+    dfe::TIndicadorEx indDeduzDeson = dfe::tieNenhum;
     QString cBenefRBC;
 };
 
@@ -240,7 +240,7 @@ struct TII : TGrupoNFe<TII> {
 };
 
 struct TPIS : TGrupoNFe<TPIS> {
-    TpcnCstPis CST = pis01;
+    dfe::TpcnCstPis CST = dfe::pis01;
     Currency vBC, pPIS, vPIS, qBCProd, vAliqProd;
 };
 
@@ -250,7 +250,7 @@ struct TPISST : TGrupoNFe<TPISST> {
 };
 
 struct TCOFINS : TGrupoNFe<TCOFINS> {
-    TpcnCstCofins CST = cof01;
+    dfe::TpcnCstCofins CST = dfe::cof01;
     Currency vBC, pCOFINS, vCOFINS, vBCProd, vAliqProd, qBCProd;
 };
 
@@ -272,7 +272,7 @@ struct TISSQN : TGrupoNFe<TISSQN> {
     int cMun = 0;
     int cPais = 0;
     QString nProcesso;
-    TpcnindIncentivo indIncentivo = iiSim;
+    dfe::TpcnindIncentivo indIncentivo = dfe::iiSim;
 };
 
 struct TICMSUFDest : TGrupoNFe<TICMSUFDest> {

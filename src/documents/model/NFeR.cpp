@@ -2,10 +2,12 @@
 // signature and protocol) and the typed field reads every part of the reader shares.
 #include "documents/model/NFeR.h"
 
-#include "documents/model/CamposXML.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/ValorCampo.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

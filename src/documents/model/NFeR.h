@@ -1,7 +1,7 @@
 // TNFeR: reads the XML of one NF-e or NFC-e, bare or inside nfeProc, back into a TNFe.
 #pragma once
 
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Leitor.h"
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
@@ -13,7 +13,7 @@ public:
     explicit TNFeR(TNFe &AOwner);
 
     // The caller puts the XML text here before LerXml.
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     TNFe &NFe;
 
     // Reads Leitor.Arquivo into NFe; true when the whole text was gone through. Throws base::Error
@@ -27,7 +27,7 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(const TCamposXML<TEndereco> &tabela, TEndereco &ender);
+    void lerEndereco(const dfe::TCamposXML<TEndereco> &tabela, TEndereco &ender);
     void lerAvulsa();
     void lerDest();
     void lerLocal(bool retirada, TLocal &local);
@@ -90,9 +90,9 @@ private:
     }
     // The fields of a group's table that the document's layout has.
     template <class G>
-    void campos(const TCamposXML<G> &tabela, G &grupo)
+    void campos(const dfe::TCamposXML<G> &tabela, G &grupo)
     {
-        rCampos(Leitor, tabela, grupo, m_versao);
+        dfe::rCampos(Leitor, tabela, grupo, m_versao);
     }
     // The group `tag` at `nivel` (its `item`-th occurrence); true when it is there.
     bool grupo(int nivel, const QString &tag, int item = 1);

@@ -2,6 +2,8 @@
 // IPI, II, PIS, COFINS and their ST groups, ISSQN), the returned IPI and the item observations.
 #include "documents/model/NFeR.h"
 
+using namespace dfe;
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,10 @@
 // TNFeR: the items of an NF-e, each read on its own text, with the product and its sub-groups.
 #include "documents/model/NFeR.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

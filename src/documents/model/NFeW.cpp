@@ -1,10 +1,12 @@
 // TNFeW: the document frame, identification and the parties of the NF-e/NFC-e XML.
 #include "documents/model/NFeW.h"
 
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/LayoutTXTNFe.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -2,7 +2,7 @@
 // Problems with the data become alerts; the document is always written in full.
 #pragma once
 
-#include "documents/model/Gerador.h"
+#include "documents/dfe/Gerador.h"
 #include "documents/model/NFeCampos.h"
 #include "documents/model/NFe.h"
 
@@ -17,7 +17,7 @@ public:
     QString PathArquivoMunicipios;
     bool ValidarInscricoes = false;
     bool ValidarListaServicos = false;
-    TpcnTagAssinatura GerarTagAssinatura = taSomenteSeAssinada;
+    dfe::TpcnTagAssinatura GerarTagAssinatura = dfe::taSomenteSeAssinada;
     bool CamposFatObrigatorios = true;
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
@@ -27,7 +27,7 @@ class TNFeW {
 public:
     explicit TNFeW(TNFe &nfe);
 
-    TGerador Gerador;
+    dfe::TGerador Gerador;
     TNFe &NFe;
     TNFeWOpcoes Opcoes;
     // The technical-responsible security code, from the settings.
@@ -36,8 +36,8 @@ public:
     QString Versao; // "4.00"
     QString ChaveNFe;
     bool Usar_tcDe4 = false;
-    TpcnTipoCampo FormatoValor4ou2 = tcDe2;
-    TpcnTipoCampo FormatoValor10ou4 = tcDe4;
+    dfe::TpcnTipoCampo FormatoValor4ou2 = dfe::tcDe2;
+    dfe::TpcnTipoCampo FormatoValor10ou4 = dfe::tcDe4;
 
     // True when no alert was raised; the XML (no declaration) is in Gerador.ArquivoFormatoXML.
     bool GerarXml();
@@ -131,9 +131,9 @@ private:
     bool versaoMinima(TpcnVersaoDF v) const { return m_versao >= v; }
     // The fields of a group's table that this layout has.
     template <class G>
-    void campos(const TCamposXML<G> &tabela, const G &grupo)
+    void campos(const dfe::TCamposXML<G> &tabela, const G &grupo)
     {
-        wCampos(Gerador, tabela, grupo, versaoLayout());
+        dfe::wCampos(Gerador, tabela, grupo, versaoLayout());
     }
     double versaoLayout() const;
     bool forcar(TForcarGeracaoTag opcao) const;

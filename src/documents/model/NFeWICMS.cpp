@@ -2,6 +2,8 @@
 // Nacional CSOSN or the regular CST, whose fields come from the ICMS field table.
 #include "documents/model/NFeW.h"
 
+using namespace dfe;
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;

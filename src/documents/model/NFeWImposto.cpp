@@ -2,8 +2,11 @@
 // state's ICMS), the returned-tax group and the item observations.
 #include "documents/model/NFeW.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -2,9 +2,12 @@
 // agribusiness group, the NFC-e supplementary group, the signature and the protocol wrapper.
 #include "documents/model/NFeW.h"
 
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/FusoHorario.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -1,9 +1,11 @@
 // TNFeW: the items of the NF-e/NFC-e XML with their product group and its sub-groups.
 #include "documents/model/NFeW.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/fiscalutil/Gtin.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

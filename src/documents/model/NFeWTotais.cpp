@@ -2,8 +2,11 @@
 // purchase, sugar cane and the technical-responsible group.
 #include "documents/model/NFeW.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -1,14 +1,16 @@
 // The authorised-document file: gathering the NF-e and its protocol and wrapping them in nfeProc.
 #include "documents/model/ProcNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/FusoHorario.h"
-#include "documents/model/Leitor.h"
-#include "documents/model/TrechosXml.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/FusoHorario.h"
+#include "documents/dfe/Leitor.h"
+#include "documents/dfe/TrechosXml.h"
 #include "documents/model/UtilNFe.h"
 
 #include <QFileInfo>
+
+using namespace dfe;
 
 namespace docfiscal {
 

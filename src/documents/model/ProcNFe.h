@@ -2,8 +2,8 @@
 // file (nfeProc: the signed NFe followed by its protNFe).
 #pragma once
 
-#include "documents/model/Gerador.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,12 +13,12 @@ namespace docfiscal {
 class TProcNFe {
 public:
     // Holds the built file and the alert list.
-    TGerador Gerador;
+    dfe::TGerador Gerador;
     QString PathNFe;
     QString PathRetConsReciNFe;
     QString PathRetConsSitNFe;
     QString Id; // of infProt, as the authority wrote it
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     QString chNFe;
     QDateTime dhRecbto;

@@ -2,10 +2,12 @@
 #include "documents/model/Rede.h"
 
 #include "documents/model/CFeTexto.h"
-#include "documents/model/CamposXML.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/CamposXML.h"
+#include "documents/dfe/FuncoesFiscais.h"
 
 #include <iterator>
+
+using namespace dfe;
 
 namespace docfiscal {
 

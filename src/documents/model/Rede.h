@@ -2,8 +2,8 @@
 // device's configuration XML (root config) that TRedeW writes and TRedeR reads.
 #pragma once
 
-#include "documents/model/Gerador.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Leitor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,9 +54,9 @@ class TRedeW {
 public:
     explicit TRedeW(const TRede &rede) : Rede(rede) {}
 
-    TGerador Gerador;
+    dfe::TGerador Gerador;
     const TRede &Rede;
-    TGeradorOpcoes &Opcoes() { return Gerador.Opcoes; }
+    dfe::TGeradorOpcoes &Opcoes() { return Gerador.Opcoes; }
 
     // True when no alert was raised; the XML, with the UTF-8 declaration, is in
     // Gerador.ArquivoFormatoXML.
@@ -71,7 +71,7 @@ class TRedeR {
 public:
     explicit TRedeR(TRede &rede) : Rede(rede) {}
 
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     TRede &Rede;
 
     // Reads Leitor.Arquivo; a text without config leaves the model cleared. Always true.

@@ -1,9 +1,11 @@
 // Reader of the receipt-query answer.
 #include "documents/model/RetConsReciDFe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Error.h"
+
+using namespace dfe;
 
 namespace docfiscal {
 

@@ -2,9 +2,9 @@
 // MDF-e kin): the batch status and, once processed, one protocol per document.
 #pragma once
 
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Leitor.h"
 #include "documents/model/ListaNFe.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@ namespace docfiscal {
 class TProtDFeCollectionItem {
 public:
     QString Id;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     QString chDFe;
     QDateTime dhRecbto;
@@ -37,9 +37,9 @@ public:
     explicit TRetConsReciDFe(const QString &tagDocumento);
 
     // The caller puts the answer in Leitor.Arquivo.
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     QString versao;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     QString nRec;
     int cStat = 0;

@@ -1,8 +1,9 @@
 // Reader of the distribution answer: the header and every docZip unpacked and typed.
 #include "documents/model/RetDistDFeInt.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/DAZuXmlWriter.h"
+#include "documents/model/RegistroEventos.h"
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <zlib.h>
+
+using namespace dfe;
 
 namespace docfiscal {
 

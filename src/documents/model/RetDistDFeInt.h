@@ -3,10 +3,10 @@
 // event summary or a full authorised event, each with its typed record.
 #pragma once
 
-#include "documents/model/DAZuXmlDocument.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/DAZuXmlDocument.h"
+#include "documents/dfe/Leitor.h"
 #include "documents/model/ListaNFe.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Tipos.h"
 #include "platform/base/Currency.h"
 
 #include <QDateTime>
@@ -18,12 +18,12 @@ class TresDFe {
 public:
     QString chDFe, CNPJCPF, xNome, IE;
     QDateTime dhEmi;
-    TpcnTipoNFe tpNF = tnEntrada;
+    dfe::TpcnTipoNFe tpNF = dfe::tnEntrada;
     base::Currency vNF;
     QString digVal;
     QDateTime dhRecbto;
     QString nProt;
-    TSituacaoDFe cSitDFe = snAutorizado;
+    dfe::TSituacaoDFe cSitDFe = dfe::snAutorizado;
 };
 
 class TresEvento {
@@ -31,7 +31,7 @@ public:
     int cOrgao = 0;
     QString CNPJCPF, chDFe;
     QDateTime dhEvento;
-    TpcnTpEvento tpEvento = teNaoMapeado;
+    dfe::TpcnTpEvento tpEvento = dfe::teNaoMapeado;
     int nSeqEvento = 0;
     QString xEvento;
     QDateTime dhRecbto;
@@ -41,7 +41,7 @@ public:
 class TDetEventoCTe {
 public:
     QString chCTe;
-    TpcteModal modal = mdRodoviario;
+    dfe::TpcteModal modal = dfe::mdRodoviario;
     QDateTime dhEmi;
     QString nProt;
     QDateTime dhRecbto;
@@ -75,11 +75,11 @@ public:
 class TprocEvento_RetInfEvento {
 public:
     QString Id;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cOrgao = 0, cStat = 0;
     QString xMotivo, chDFe;
-    TpcnTpEvento tpEvento = teNaoMapeado;
+    dfe::TpcnTpEvento tpEvento = dfe::teNaoMapeado;
     QString xEvento;
     int nSeqEvento = 0;
     QString CNPJDest, emailDest;
@@ -92,10 +92,10 @@ class TprocEvento {
 public:
     QString Id;
     int cOrgao = 0;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString CNPJ, chDFe;
     QDateTime dhEvento;
-    TpcnTpEvento tpEvento = teNaoMapeado;
+    dfe::TpcnTpEvento tpEvento = dfe::teNaoMapeado;
     int nSeqEvento = 0;
     QString verEvento;
     TprocEvento_DetEvento detEvento;
@@ -105,7 +105,7 @@ public:
 class TdocZipCollectionItem {
 public:
     QString NSU;
-    TSchemaDFe schema = schresNFe;
+    dfe::TSchemaDFe schema = dfe::schresNFe;
     // The packed content as received (Base64).
     QString InfZip;
     TresDFe resDFe;
@@ -128,9 +128,9 @@ public:
     explicit TRetDistDFeInt(const QString &tipoDocumento);
 
     // The caller puts the answer in Leitor.Arquivo.
-    TLeitor Leitor;
+    dfe::TLeitor Leitor;
     QString versao;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -150,8 +150,8 @@ public:
 
 private:
     void lerItem(TdocZipCollectionItem &item);
-    void lerDocumentoCompleto(const TDAZuXmlNode *proc, TresDFe &r) const;
-    void lerEventoCompleto(const TDAZuXmlNode *proc, TprocEvento &e) const;
+    void lerDocumentoCompleto(const dfe::TDAZuXmlNode *proc, TresDFe &r) const;
+    void lerEventoCompleto(const dfe::TDAZuXmlNode *proc, TprocEvento &e) const;
     QString m_tipo;
 };
 

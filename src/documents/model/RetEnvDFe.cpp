@@ -3,6 +3,8 @@
 
 #include "platform/base/Error.h"
 
+using namespace dfe;
+
 namespace docfiscal {
 
 using namespace Qt::StringLiterals;

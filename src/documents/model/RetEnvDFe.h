@@ -2,7 +2,7 @@
 // MDF-e kin): status and, for an asynchronous batch, the receipt.
 #pragma once
 
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/DAZuXmlWriter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,7 +19,7 @@ public:
 class TretEnvDFe {
 public:
     QString versao;
-    TDAZuTipoAmbiente tpAmb = TDAZuTipoAmbiente::taProducao;
+    dfe::TDAZuTipoAmbiente tpAmb = dfe::TDAZuTipoAmbiente::taProducao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -35,6 +35,6 @@ public:
 
 // Parses an answer into `doc`; false (nothing thrown) for an empty or malformed text or one
 // without a root element.
-bool CarregarRetorno(TDAZuXmlDocument &doc, const QString &xml);
+bool CarregarRetorno(dfe::TDAZuXmlDocument &doc, const QString &xml);
 
 } // namespace docfiscal

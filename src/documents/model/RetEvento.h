@@ -2,7 +2,7 @@
 #pragma once
 
 #include "documents/model/ListaNFe.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,14 +15,14 @@ public:
     QString Id;
     // Path of the authorised-event file, set when the event service saves one.
     QString NomeArquivo;
-    TpcnTipoAmbiente tpAmb = taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cOrgao = 0;
     // 135, 136 and 155 mean registered.
     int cStat = 0;
     QString xMotivo;
     QString chNFe;
-    TpcnTpEvento tpEvento = teNaoMapeado;
+    dfe::TpcnTpEvento tpEvento = dfe::teNaoMapeado;
     QString xEvento;
     int nSeqEvento = 0;
     // The recipient's CNPJ, or its CPF when the answer has no CNPJ.

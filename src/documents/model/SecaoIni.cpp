@@ -1,7 +1,7 @@
 // Typed reading of INI exchange sections.
 #include "documents/model/SecaoIni.h"
 
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/ValorCampo.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <QRegularExpression>
+
+using namespace dfe;
 
 namespace docfiscal {
 

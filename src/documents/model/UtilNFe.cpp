@@ -1,7 +1,7 @@
 // Access-key building and the field checks of the NF-e writers.
 #include "documents/model/UtilNFe.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <iterator>
+
+using namespace dfe;
 
 namespace docfiscal {
 
@@ -228,18 +230,6 @@ QString HashDoCSRT(const QString &CSRT, const QString &chave)
         QCryptographicHash::hash((CSRT + chave).toUtf8(), QCryptographicHash::Sha1).toBase64());
 }
 
-QString EscaparAtributoXML(const QString &valor)
-{
-    QString r = valor;
-    r.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s).replace(u'"', u"&quot;"_s);
-    return r;
-}
-
-QString ElementoTextoXML(const QString &tag, const QString &valor)
-{
-    return u'<' + tag + u'>' + FiltrarTextoXML(false, valor, false, false) + u"</"_s + tag + u'>';
-}
-
 void MunicipioEUFPorCodigoIBGE(int codigo, const QString &pasta, bool gerarErro, QString &UF, QString &municipio)
 {
     Q_UNUSED(pasta);
@@ -358,11 +348,6 @@ bool ItemListaServicoValido(int item)
         {2701, 2701}, {2801, 2801}, {2901, 2901}, {3001, 3001}, {3101, 3101}, {3201, 3201}, {3301, 3301},
         {3401, 3401}, {3501, 3501}, {3601, 3601}, {3701, 3701}, {3801, 3801}, {3901, 3901}, {4001, 4001}};
     return std::ranges::any_of(kFaixas, [item](const auto &f) { return item >= f[0] && item <= f[1]; });
-}
-
-bool XMLContemAssinatura(const QString &xml)
-{
-    return xml.contains(u"<signature"_s, Qt::CaseInsensitive);
 }
 
 QString SignatureElement(const QString &URI, bool AddX509Data, const QString &IdSignature,

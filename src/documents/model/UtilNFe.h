@@ -3,7 +3,7 @@
 // and the IBGE municipality look-ups.
 #pragma once
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,11 +25,11 @@ int GerarCodigoAleatorioDFe(int numero, int tamanho = 8);
 bool CodigoNumericoValido(int codigo, int numero, int tamanho = 8);
 
 // The parts of a key, under the names the component code uses (one rule each, in FuncoesFiscais).
-inline bool CalcularDigitoChave(const QString &chave, int &digito) { return GerarDigitoChaveNFe(digito, chave); }
-inline bool ChaveAcessoValida(const QString &chave) { return ChaveAcessoValidaNFe(chave); }
-inline int SerieChaveAcesso(const QString &chave) { return ExtrairSerieChaveNFe(chave); }
-inline int TipoEmissaoChaveAcesso(const QString &chave) { return ExtrairTipoEmissaoChaveNFe(chave); }
-inline QString CNPJCPFChaveAcesso(const QString &chave) { return ExtrairCNPJCPFChaveNFe(chave); }
+inline bool CalcularDigitoChave(const QString &chave, int &digito) { return dfe::GerarDigitoChaveNFe(digito, chave); }
+inline bool ChaveAcessoValida(const QString &chave) { return dfe::ChaveAcessoValidaNFe(chave); }
+inline int SerieChaveAcesso(const QString &chave) { return dfe::ExtrairSerieChaveNFe(chave); }
+inline int TipoEmissaoChaveAcesso(const QString &chave) { return dfe::ExtrairTipoEmissaoChaveNFe(chave); }
+inline QString CNPJCPFChaveAcesso(const QString &chave) { return dfe::ExtrairCNPJCPFChaveNFe(chave); }
 // The key's characters in groups of four, one blank between groups.
 QString FormatarChaveEmGrupos(const QString &chave);
 // The first two digits; 0 when they are no number.
@@ -42,11 +42,11 @@ int CodigoChaveAcesso(const QString &chave);
 int DigitoChaveAcesso(const QString &chave);
 
 // Field checks under the component's names.
-inline bool CodigoUFValido(int codigo) { return ValidarCodigoUF(codigo); }
-inline bool AnoMesAAMMValido(const QString &aamm) { return ValidarAAMM(aamm); }
-inline bool SomenteDigitos(const QString &texto) { return ValidarNumeros(texto); }
-inline bool CNPJValido(const QString &cnpj) { return ValidarCNPJ(cnpj); }
-inline bool CPFValido(const QString &cpf) { return ValidarCPF(cpf); }
+inline bool CodigoUFValido(int codigo) { return dfe::ValidarCodigoUF(codigo); }
+inline bool AnoMesAAMMValido(const QString &aamm) { return dfe::ValidarAAMM(aamm); }
+inline bool SomenteDigitos(const QString &texto) { return dfe::ValidarNumeros(texto); }
+inline bool CNPJValido(const QString &cnpj) { return dfe::ValidarCNPJ(cnpj); }
+inline bool CPFValido(const QString &cpf) { return dfe::ValidarCPF(cpf); }
 // A CPF when the text has 11 digits, otherwise a CNPJ.
 bool CNPJCPFValido(const QString &documento);
 bool IEValida(const QString &ie, const QString &uf);
@@ -77,15 +77,9 @@ bool NumeroDrawbackValido(const QString &nDraw);
 bool NumeroRECOPIValido(const QString &recopi);
 // The paper models a referenced note may have: 1 below 4.00, 1 or 2 from 4.00.
 bool CodigoPermitidoNaVersao(int codigo, double versao);
-// A value for an attribute in double quotes: & < > and " as entity references.
-QString EscaparAtributoXML(const QString &valor);
-// <tag>text</tag> with the text escaped (accents and blanks kept): for the protocol texts, which
-// come decoded from the authority's answers.
-QString ElementoTextoXML(const QString &tag, const QString &valor);
 // Base64 of SHA-1 over the CSRT followed by the access key (28 characters).
 QString HashDoCSRT(const QString &CSRT, const QString &chave);
 
-bool XMLContemAssinatura(const QString &xml);
 enum TDFeSSLDigestAlg : int { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512 };
 // The enveloped-signature template on one line (C14N 1.0, the method and digest of `digest`),
 // empty values for the signer to fill; `IdSignature` and `IdSignatureValue` are attribute texts

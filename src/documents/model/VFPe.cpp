@@ -1,10 +1,12 @@
 // The payment-validator messages: envelope, the four requests and the answers.
 #include "documents/model/VFPe.h"
 
-#include "documents/model/CamposXML.h"
+#include "documents/dfe/CamposXML.h"
 #include "platform/base/Error.h"
 
 #include <QLocale>
+
+using namespace dfe;
 
 namespace docfiscal {
 

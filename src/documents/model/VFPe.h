@@ -2,8 +2,8 @@
 // integrator's command envelope, the answers read back, and the envelope builders they share.
 #pragma once
 
-#include "documents/model/Gerador.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Leitor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +23,7 @@ TConfiguracaoVFPe &ConfiguracaoVFPe();
 
 class TMetodo {
 public:
-    explicit TMetodo(TGerador &gerador) : m_gerador(gerador) {}
+    explicit TMetodo(dfe::TGerador &gerador) : m_gerador(gerador) {}
     bool AdicionarParametros = true;
     // Opens Integrador, writes Identificador/Valor, opens Componente and Metodo (and Parametros).
     void GerarMetodo(int Valor, const QString &Componente, const QString &Metodo);
@@ -31,25 +31,25 @@ public:
     void FinalizarMetodo();
 
 private:
-    TGerador &m_gerador;
+    dfe::TGerador &m_gerador;
 };
 
 class TConstrutor {
 public:
-    explicit TConstrutor(TGerador &gerador) : m_gerador(gerador) {}
+    explicit TConstrutor(dfe::TGerador &gerador) : m_gerador(gerador) {}
     void GerarConstructor(const QString &Nome, const QString &Valor);
 
 private:
-    TGerador &m_gerador;
+    dfe::TGerador &m_gerador;
 };
 
 class TParametro {
 public:
-    explicit TParametro(TGerador &gerador) : m_gerador(gerador) {}
-    void GerarParametro(const QString &Nome, const ValorCampo &Valor, TpcnTipoCampo Tipo, bool ParseTextoXML = true);
+    explicit TParametro(dfe::TGerador &gerador) : m_gerador(gerador) {}
+    void GerarParametro(const QString &Nome, const dfe::ValorCampo &Valor, dfe::TpcnTipoCampo Tipo, bool ParseTextoXML = true);
 
 private:
-    TGerador &m_gerador;
+    dfe::TGerador &m_gerador;
 };
 
 // ---- the integrator's own answer -----------------------------------------------------------------
@@ -61,7 +61,7 @@ public:
     QString Valor;
     void Clear() { *this = TIntegradorResposta(); }
     // Reads the Integrador group of the text the reader holds.
-    void Ler(TLeitor &leitor);
+    void Ler(dfe::TLeitor &leitor);
 };
 
 // ---- requests ------------------------------------------------------------------------------------
@@ -129,8 +129,8 @@ public:
 // What the four request writers share: the field writer and the envelope around the parameters.
 class TVFPeW {
 public:
-    TGerador Gerador;
-    TGeradorOpcoes &Opcoes = Gerador.Opcoes;
+    dfe::TGerador Gerador;
+    dfe::TGeradorOpcoes &Opcoes = Gerador.Opcoes;
     // True when the field writer raised no alert.
     bool GerarXml();
 

@@ -1,11 +1,13 @@
 // The NF-e settings: their fields, their ini keys and the NF-e, voiding and event folders.
 #include "documents/nfe/ConfiguracoesNFe.h"
 
-#include "documents/nfe/DAZuDFe.h"
+#include "documents/dfe/DAZuDFe.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Paths.h"
 
 #include <QDir>
+
+using namespace dfe;
 
 namespace nfe {
 
@@ -145,15 +147,12 @@ QString TArquivosConfNFe::GetPathNFe(const QDate &Data, const QString &CNPJ, con
 
 QString TArquivosConfNFe::PastaSchemasNFe()
 {
-    return base::pathJoin(base::schemasFolder(), u"nfe-pl010"_s);
+    return PastaSchemasInstalada(u"NFe"_s);
 }
 
 QString TArquivosConfNFe::AvisoPastaSchemas(const QString &pasta)
 {
-    const QString usada = pasta.trimmed().isEmpty() ? PastaSchemasNFe() : pasta.trimmed();
-    if (!QDir(usada).entryList({u"*.xsd"_s}, QDir::Files).isEmpty())
-        return {};
-    return u"Nenhum arquivo de Schema encontrado na pasta: "_s + u'\n' + usada;
+    return TArquivosConf::AvisoPastaSchemas(pasta, PastaSchemasNFe());
 }
 
 QString TArquivosConfNFe::PastaSchemasPadrao() const
@@ -166,12 +165,12 @@ QString TArquivosConfNFe::GetPathInu(const QString &CNPJ, const QString &IE)
     return GetPath(PathInu, u"Inu"_s, CNPJ, IE);
 }
 
-QString TArquivosConfNFe::GetPathEvento(docfiscal::TpcnTpEvento tipoEvento, const QString &CNPJ, const QString &IE,
+QString TArquivosConfNFe::GetPathEvento(dfe::TpcnTpEvento tipoEvento, const QString &CNPJ, const QString &IE,
                                         const QDate &Data)
 {
     QString pasta = GetPath(PathEvento, u"Evento"_s, CNPJ, IE, Data);
     if (AdicionarLiteral) {
-        pasta += u'/' + docfiscal::TpEventoToStr(tipoEvento);
+        pasta += u'/' + dfe::TpEventoToStr(tipoEvento);
         if (!QDir().mkpath(pasta))
             throw EDAZuDFeException(u"Não foi possível criar a pasta: "_s + pasta);
     }

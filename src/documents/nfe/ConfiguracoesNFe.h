@@ -3,15 +3,15 @@
 #pragma once
 
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/Conversao.h"
-#include "documents/nfe/Configuracoes.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/Configuracoes.h"
 
 namespace nfe {
 
-class TGeralConfNFe : public TGeralConf {
+class TGeralConfNFe : public dfe::TGeralConf {
 public:
-    using TGeralConf::TGeralConf;
-    void Assign(const TGeralConf &origem) override;
+    using dfe::TGeralConf::TGeralConf;
+    void Assign(const dfe::TGeralConf &origem) override;
     void GravarIni(base::IniFile &ini) const override;
     void LerIni(const base::IniFile &ini) override;
 
@@ -37,17 +37,17 @@ private:
     QString m_csc;
 };
 
-class TArquivosConfNFe : public TArquivosConf {
+class TArquivosConfNFe : public dfe::TArquivosConf {
 public:
-    using TArquivosConf::TArquivosConf;
-    void Assign(const TArquivosConf &origem) override;
+    using dfe::TArquivosConf::TArquivosConf;
+    void Assign(const dfe::TArquivosConf &origem) override;
     void GravarIni(base::IniFile &ini) const override;
     void LerIni(const base::IniFile &ini) override;
 
     // Modelo 0: the component's model name ("NFe" without one); 55 "NFe"; 65 "NFCe".
     QString GetPathNFe(const QDate &Data = {}, const QString &CNPJ = {}, const QString &IE = {}, int Modelo = 0);
     QString GetPathInu(const QString &CNPJ = {}, const QString &IE = {});
-    QString GetPathEvento(docfiscal::TpcnTpEvento tipoEvento, const QString &CNPJ = {}, const QString &IE = {},
+    QString GetPathEvento(dfe::TpcnTpEvento tipoEvento, const QString &CNPJ = {}, const QString &IE = {},
                           const QDate &Data = {});
 
     bool EmissaoPathNFe = false;
@@ -71,16 +71,16 @@ protected:
     QString PastaSchemasPadrao() const override;
 };
 
-class TConfiguracoesNFe : public TConfiguracoes {
+class TConfiguracoesNFe : public dfe::TConfiguracoes {
 public:
-    explicit TConfiguracoesNFe(TDAZuDFe *owner = nullptr);
+    explicit TConfiguracoesNFe(dfe::TDAZuDFe *owner = nullptr);
 
-    TGeralConfNFe &Geral() const { return static_cast<TGeralConfNFe &>(TConfiguracoes::Geral()); }
-    TArquivosConfNFe &Arquivos() const { return static_cast<TArquivosConfNFe &>(TConfiguracoes::Arquivos()); }
+    TGeralConfNFe &Geral() const { return static_cast<TGeralConfNFe &>(dfe::TConfiguracoes::Geral()); }
+    TArquivosConfNFe &Arquivos() const { return static_cast<TArquivosConfNFe &>(dfe::TConfiguracoes::Arquivos()); }
 
 protected:
-    std::unique_ptr<TGeralConf> CriarGeralConf() override;
-    std::unique_ptr<TArquivosConf> CriarArquivosConf() override;
+    std::unique_ptr<dfe::TGeralConf> CriarGeralConf() override;
+    std::unique_ptr<dfe::TArquivosConf> CriarArquivosConf() override;
 };
 
 } // namespace nfe

@@ -1,9 +1,9 @@
 // The protocol query of one access key and what it does to the loaded note of that key.
 #include "documents/nfe/ConsultaNFe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/EventosNFe.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/ServicosNFeComum.h"
@@ -27,9 +27,9 @@ void TNFeConsulta::SetNFeChave(const QString &valor)
 {
     if (valor == FNFeChave)
         return;
-    if (const QString motivo = docfiscal::MotivoChaveAcessoInvalida(valor); !motivo.isEmpty())
+    if (const QString motivo = dfe::MotivoChaveAcessoInvalida(valor); !motivo.isEmpty())
         throw EDAZuNFeException(motivo);
-    FNFeChave = docfiscal::ChaveAcessoSemFormatacao(valor);
+    FNFeChave = dfe::ChaveAcessoSemFormatacao(valor);
 }
 
 void TNFeConsulta::Clear()
@@ -57,7 +57,7 @@ void TNFeConsulta::DefinirURL()
 {
     const docfiscal::TpcnModeloDF modelo = ModeloDFDaChave(FNFeChave);
     cUF = FNFeChave.left(2).toInt();
-    const docfiscal::TpcnTipoAmbiente ambiente =
+    const dfe::TpcnTipoAmbiente ambiente =
         FNotasFiscais.Count() > 0 ? FNotasFiscais[0].NFe().Ide.tpAmb : FPConfiguracoesNFe.WebServices().Ambiente;
     double versao = docfiscal::VersaoDFToDbl(FPConfiguracoesNFe.Geral().VersaoDF);
     FPURL.clear();
@@ -79,7 +79,7 @@ void TNFeConsulta::DefinirServicoEAction()
         return;
     }
     const bool bahia = conf.WebServices().UFCodigo() == 29 && conf.Geral().ModeloDF() == docfiscal::moNFe &&
-                       conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == docfiscal::teNormal;
+                       conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == dfe::teNormal;
     FPServico = EnderecoWsdl() + (bahia ? u"NfeConsulta"_s : u"NfeConsulta2"_s);
     FPSoapAction = FPServico;
 }
@@ -107,7 +107,7 @@ void TNFeConsulta::LerEventos(TRetConsSitNFe &ret, bool &cancelamento)
         const TRetEventoNFe &evento = (*FprocEventoNFe)[i].RetEventoNFe;
         for (int j = 0; j < evento.retEvento.Count(); ++j) {
             const docfiscal::TRetInfEvento &r = evento.retEvento[j].RetInfEvento;
-            if (r.tpEvento != docfiscal::teCancelamento && r.tpEvento != docfiscal::teCancSubst)
+            if (r.tpEvento != dfe::teCancelamento && r.tpEvento != dfe::teCancSubst)
                 continue;
             cancelamento = true;
             Protocolo = r.nProt;
@@ -284,12 +284,12 @@ void TNFeConsulta::GravarEventosExtraidos(QString eventos)
         const qsizetype id = bloco.indexOf(u"Id=\"ID"_s);
         const qsizetype aspas = id >= 0 ? bloco.indexOf(u'"', id + 6) : -1;
         QString identificador =
-            aspas > id ? docfiscal::CaracteresDaChave(QStringView(bloco).mid(id + 6, qMin<qsizetype>(aspas - id - 6, 52)))
+            aspas > id ? dfe::CaracteresDaChave(QStringView(bloco).mid(id + 6, qMin<qsizetype>(aspas - id - 6, 52)))
                        : QString();
         if (identificador.isEmpty())
             identificador = base::Clock::now().toString(u"yyyyMMddHHmmss"_s);
         bool ok = false;
-        const docfiscal::TpcnTpEvento tipo =
+        const dfe::TpcnTpEvento tipo =
             docfiscal::StrToTpEvento(ok, conteudoDoElemento(bloco, u"tpEvento"_s).trimmed());
         const QString autor = conteudoDoElemento(bloco, u"CNPJ"_s);
         FPDAZuNFe.Gravar(identificador + u"-procEventoNFe.xml"_s, texto,
@@ -301,7 +301,7 @@ QString TNFeConsulta::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nIdentificador: "_s + FNFeChave + u"\nAmbiente: "_s +
            ambienteCodigo(TpAmb) + u"\nVersão Aplicativo: "_s + verAplic + u"\nStatus Código: "_s +
-           QString::number(cStat) + u"\nStatus Descrição: "_s + XMotivo + u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF) +
+           QString::number(cStat) + u"\nStatus Descrição: "_s + XMotivo + u"\nUF: "_s + dfe::CodigoUFToUF(cUF) +
            u"\nChave Acesso: "_s + FNFeChave + u"\nRecebimento: "_s + dataHoraLog(DhRecbto) + u"\nProtocolo: "_s +
            Protocolo + u"\nDigest Value: "_s + FprotNFe->digVal;
 }

@@ -26,7 +26,7 @@ public:
     QDateTime DhRecbto;
     QString XMotivo;
     QString versao;
-    docfiscal::TpcnTipoAmbiente TpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     QString verAplic;
     // The situation of the note: 100/150 authorised, 101/135/151/155 cancelled, 217 unknown...
     int cStat = 0;

@@ -16,7 +16,7 @@ class TDANFeNFe {
 public:
     virtual ~TDANFeNFe() = default;
     // The print format a new document takes (ide tpImp).
-    virtual docfiscal::TpcnTipoImpressao TipoDANFE() const = 0;
+    virtual dfe::TpcnTipoImpressao TipoDANFE() const = 0;
     virtual void ImprimirDANFE(const docfiscal::TNFe &nfe) = 0;
     // Printed with the cancelled mark.
     virtual void ImprimirDANFECancelado(const docfiscal::TNFe &nfe) = 0;

@@ -1,11 +1,13 @@
 // The NF-e component's answers to the base: settings, model name, namespace and schemas.
 #include "documents/nfe/DAZuNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/FusoHorario.h"
 
 #include <QCryptographicHash>
+
+using namespace dfe;
 
 namespace nfe {
 
@@ -60,9 +62,9 @@ void TDAZuNFe::LerServicoDeParams(docfiscal::TLayOut LayOutServico, double &Vers
 {
     TConfiguracoesNFe &conf = Configuracoes();
     QString autorizador = conf.WebServices().UF();
-    if (conf.Geral().FormaEmissao == docfiscal::teSVCAN)
+    if (conf.Geral().FormaEmissao == dfe::teSVCAN)
         autorizador = u"SVC-AN"_s;
-    else if (conf.Geral().FormaEmissao == docfiscal::teSVCRS)
+    else if (conf.Geral().FormaEmissao == dfe::teSVCRS)
         autorizador = u"SVC-RS"_s;
     Versao = docfiscal::VersaoDFToDbl(conf.Geral().VersaoDF);
     URL.clear();
@@ -111,15 +113,15 @@ QString valor2(base::Currency valor)
 
 } // namespace
 
-QString TDAZuNFe::GetURLConsultaNFCe(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, double Versao)
+QString TDAZuNFe::GetURLConsultaNFCe(int CUF, dfe::TpcnTipoAmbiente TipoAmbiente, double Versao)
 {
     const auto versaoQR = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode,
                                               versaoDoLayout(Versao));
-    return LerURLDeParams(u"NFCe"_s, docfiscal::CodigoUFToUF(CUF), TipoAmbiente, u"URL-ConsultaNFCe"_s,
+    return LerURLDeParams(u"NFCe"_s, dfe::CodigoUFToUF(CUF), TipoAmbiente, u"URL-ConsultaNFCe"_s,
                           docfiscal::VersaoQrCodeToDbl(versaoQR));
 }
 
-QString TDAZuNFe::GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+QString TDAZuNFe::GetURLQRCode(int CUF, dfe::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
                                const QString &Destinatario, const QDateTime &DataHoraEmissao,
                                base::Currency ValorTotalNF, base::Currency ValorTotalICMS,
                                const QString &DigestValue, double Versao)
@@ -130,16 +132,16 @@ QString TDAZuNFe::GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente
         throw EDAZuNFeException(u"Informe o CSC e o IdCSC para emitir a NFC-e."_s);
     const auto versaoQR = AjustarVersaoQRCode(geral.VersaoQRCode,
                                               versaoDoLayout(Versao));
-    const QString uf = docfiscal::CodigoUFToUF(CUF);
+    const QString uf = dfe::CodigoUFToUF(CUF);
     const QString base = LerURLDeParams(u"NFCe"_s, uf, TipoAmbiente, u"URL-QRCode"_s,
                                         docfiscal::VersaoQrCodeToDbl(versaoQR));
-    const QString chave = docfiscal::ChaveAcessoSemFormatacao(AChaveNFe);
+    const QString chave = dfe::ChaveAcessoSemFormatacao(AChaveNFe);
     const QString destinatario = Destinatario.trimmed();
     const bool minusculo = CUF == 35 || CUF == 41 || CUF == 50;
-    const QString dhEmi = hexadecimal(docfiscal::DataHoraComFuso(DataHoraEmissao, uf), minusculo);
+    const QString dhEmi = hexadecimal(dfe::DataHoraComFuso(DataHoraEmissao, uf), minusculo);
     const QString digest = hexadecimal(DigestValue, minusculo);
     const int idToken = geral.IdCSC().trimmed().toInt();
-    const QString ambiente = TipoAmbiente == docfiscal::taProducao ? u"1"_s : u"2"_s;
+    const QString ambiente = TipoAmbiente == dfe::taProducao ? u"1"_s : u"2"_s;
     const QString vNF = valor2(ValorTotalNF);
     const QString vICMS = valor2(ValorTotalICMS);
     auto sha1 = [](const QString &texto) {
@@ -236,7 +238,7 @@ int TDAZuNFe::DigitoChaveContingencia(const QString &chave)
 {
     // A recipient's alphanumeric CNPJ counts as the access key counts it: each character its
     // code minus 48.
-    const QString digitos = docfiscal::ChaveAcessoSemFormatacao(chave);
+    const QString digitos = dfe::ChaveAcessoSemFormatacao(chave);
     if (digitos.size() < 35)
         return 0;
     static const QString pesos = u"43298765432987654329876543298765432"_s;
@@ -254,13 +256,13 @@ QString TDAZuNFe::GerarChaveContingencia(docfiscal::TNFe &FNFe)
     if (exterior)
         chave = u"99"_s;
     else
-        chave = QString::number(FNFe.Ide.tpNF == docfiscal::tnSaida ? FNFe.Dest.EnderDest.cMun
+        chave = QString::number(FNFe.Ide.tpNF == dfe::tnSaida ? FNFe.Dest.EnderDest.cMun
                                                                      : FNFe.Emit.EnderEmit.cMun)
                     .left(2);
-    const docfiscal::TpcnTipoEmissao tpEmis = FNFe.Ide.tpEmis;
-    const bool contingencia = tpEmis == docfiscal::teContingencia || tpEmis == docfiscal::teFSDA ||
-                              tpEmis == docfiscal::teSVCAN || tpEmis == docfiscal::teSVCRS;
-    chave += contingencia ? docfiscal::TipoEmissaoToStr(tpEmis) : u"0"_s;
+    const dfe::TpcnTipoEmissao tpEmis = FNFe.Ide.tpEmis;
+    const bool contingencia = tpEmis == dfe::teContingencia || tpEmis == dfe::teFSDA ||
+                              tpEmis == dfe::teSVCAN || tpEmis == dfe::teSVCRS;
+    chave += contingencia ? dfe::TipoEmissaoToStr(tpEmis) : u"0"_s;
     chave += exterior ? QString(14, u'0') : FNFe.Dest.CNPJCPF.trimmed().rightJustified(14, u'0');
     // Cents, half to even.
     const int64_t bruto = FNFe.Total.ICMSTot.vNF.raw();

@@ -4,7 +4,7 @@
 
 #include "documents/nfe/ConfiguracoesNFe.h"
 #include "documents/nfe/DANFeNFe.h"
-#include "documents/nfe/DAZuDFe.h"
+#include "documents/dfe/DAZuDFe.h"
 #include "documents/nfe/EventoNFe.h"
 #include "documents/nfe/InutNFe.h"
 #include "documents/nfe/NotasFiscais.h"
@@ -14,9 +14,9 @@
 
 namespace nfe {
 
-class EDAZuNFeException : public EDAZuDFeException {
+class EDAZuNFeException : public dfe::EDAZuDFeException {
 public:
-    using EDAZuDFeException::EDAZuDFeException;
+    using dfe::EDAZuDFeException::EDAZuDFeException;
 };
 
 class TWebServices;
@@ -27,12 +27,12 @@ public:
     TEventoNFe CCe;
 };
 
-class TDAZuNFe : public TDAZuDFe {
+class TDAZuNFe : public dfe::TDAZuDFe {
 public:
     TDAZuNFe();
     ~TDAZuNFe() override;
 
-    TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(TDAZuDFe::Configuracoes()); }
+    TConfiguracoesNFe &Configuracoes() { return static_cast<TConfiguracoesNFe &>(dfe::TDAZuDFe::Configuracoes()); }
     // The linked DANFE layout, not owned; none by default.
     TDANFeNFe *DANFE() const { return m_danfe; }
     void SetDANFE(TDANFeNFe *Value) { m_danfe = Value; }
@@ -133,22 +133,22 @@ public:
                             QString &SoapAction);
     // The version the same lookup settles on for the configured state, "0.00".
     QString LerVersaoDeParams(docfiscal::TLayOut LayOutServico);
-    using TDAZuDFe::LerServicoDeParams;
-    using TDAZuDFe::LerVersaoDeParams;
+    using dfe::TDAZuDFe::LerServicoDeParams;
+    using dfe::TDAZuDFe::LerVersaoDeParams;
 
     // The QR-code version a layout uses: at least 1 from 4.00 on, 0 below.
     static docfiscal::TpcnVersaoQrCode AjustarVersaoQRCode(docfiscal::TpcnVersaoQrCode AVersaoQRCode,
                                                            docfiscal::TpcnVersaoDF AVersaoXML);
     // The consumer's query page of an NFC-e of the state.
-    QString GetURLConsultaNFCe(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, double Versao);
+    QString GetURLConsultaNFCe(int CUF, dfe::TpcnTipoAmbiente TipoAmbiente, double Versao);
     // The content of an NFC-e's QR code. Refuses a configuration without CSC or IdCSC: the code
     // would carry a hash the authority cannot check.
-    QString GetURLQRCode(int CUF, docfiscal::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+    QString GetURLQRCode(int CUF, dfe::TpcnTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
                          const QString &Destinatario, const QDateTime &DataHoraEmissao, base::Currency ValorTotalNF,
                          base::Currency ValorTotalICMS, const QString &DigestValue, double Versao);
 
 protected:
-    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+    std::unique_ptr<dfe::TConfiguracoes> CriarConfiguracoes() override;
 
 private:
     TDANFeNFe *m_danfe = nullptr;

@@ -2,7 +2,7 @@
 // services, and the printing and mailing of events.
 #include "documents/nfe/DAZuNFe.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DistribuicaoDFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
@@ -10,6 +10,8 @@
 #include "documents/nfe/WebServicesNFe.h"
 
 #include <QBuffer>
+
+using namespace dfe;
 
 namespace nfe {
 
@@ -65,7 +67,7 @@ bool TDAZuNFe::EnviarEvento(qint64 idLote)
         inf.tpAmb = Configuracoes().WebServices().Ambiente;
         if (NotasFiscais().Count() == 0)
             continue;
-        const QString chave = docfiscal::ChaveAcessoSemFormatacao(inf.chNFe);
+        const QString chave = dfe::ChaveAcessoSemFormatacao(inf.chNFe);
         NotaFiscal *nota = &NotasFiscais()[0];
         if (!chave.isEmpty()) {
             nota = nullptr;
@@ -81,7 +83,7 @@ bool TDAZuNFe::EnviarEvento(qint64 idLote)
             inf.CNPJ = nota->NFe().Emit.CNPJCPF;
         if (chave.isEmpty())
             inf.chNFe = nota->NumID();
-        if (inf.tpEvento != docfiscal::teCancelamento || !inf.detEvento.nProt.trimmed().isEmpty())
+        if (inf.tpEvento != dfe::teCancelamento || !inf.detEvento.nProt.trimmed().isEmpty())
             continue;
         inf.detEvento.nProt = nota->NFe().procNFe.nProt;
         if (inf.detEvento.nProt.trimmed().isEmpty()) {
@@ -110,7 +112,7 @@ bool TDAZuNFe::Cancelamento(const QString &AJustificativa, qint64 ALote)
         inf.CNPJ = nota.NFe().Emit.CNPJCPF;
         inf.SetcOrgao(nota.NumID().left(2).toInt());
         inf.dhEvento = AgoraNoFusoConfigurado();
-        inf.tpEvento = docfiscal::teCancelamento;
+        inf.tpEvento = dfe::teCancelamento;
         inf.chNFe = nota.NumID();
         inf.detEvento.nProt = consulta.Protocolo;
         inf.detEvento.xJust = AJustificativa;
@@ -131,7 +133,7 @@ bool TDAZuNFe::EnviarCartaCorrecao(qint64 idLote)
     for (int i = 0; i < cartas.Count(); ++i) {
         TInfEventoCollectionItem &novo = *EventoNFe().Evento.New();
         novo.InfEvento = cartas[i].InfEvento;
-        novo.InfEvento.tpEvento = docfiscal::teCCe;
+        novo.InfEvento.tpEvento = dfe::teCCe;
     }
     return EnviarEvento(idLote);
 }
@@ -239,7 +241,7 @@ void TDAZuNFe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, 
         anexos.append(pdf);
     const QString id = EventoNFe().Evento.Count() > 0 ? EventoNFe().Evento[0].InfEvento.id : QString();
     EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &xml,
-                docfiscal::ChaveAcessoSemFormatacao(id) + u"-procEventoNFe.xml"_s, sReplyTo);
+                dfe::ChaveAcessoSemFormatacao(id) + u"-procEventoNFe.xml"_s, sReplyTo);
 }
 
 void TDAZuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,

@@ -1,14 +1,16 @@
 // CSC administration and document distribution.
 #include "documents/nfe/DistribuicaoDFe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/DistDFeInt.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/ServicosNFeComum.h"
 #include "platform/base/Clock.h"
 
 #include <QDir>
+
+using namespace dfe;
 
 namespace nfe {
 

@@ -1,12 +1,14 @@
 // The event service: routing, signing, schema checks, answer matching and event documents.
 #include "documents/nfe/EnvEventoNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/ServicosNFeComum.h"
 
 #include <QDir>
+
+using namespace dfe;
 
 namespace nfe {
 

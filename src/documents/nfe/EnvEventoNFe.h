@@ -20,11 +20,11 @@ public:
     // 128: the batch was processed.
     int cStat = 0;
     QString xMotivo;
-    docfiscal::TpcnTipoAmbiente TpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     TRetEventoNFe &EventoRetorno() { return *FEventoRetorno; }
 
     // The detail schema kind of an event type; schErro for a type outside the table.
-    static docfiscal::TSchemaNFe SchemaDoEvento(docfiscal::TpcnTpEvento tipo);
+    static docfiscal::TSchemaNFe SchemaDoEvento(dfe::TpcnTpEvento tipo);
     // The base name of a detail kind's schema file ("e110110"); empty for a kind outside the table.
     static QString BaseDoSchemaEvento(docfiscal::TSchemaNFe schema);
 

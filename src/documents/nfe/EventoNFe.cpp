@@ -1,11 +1,13 @@
 // The NF-e event model and the frame of the envEvento batch (batch, events, infEvento).
 #include "documents/nfe/EventoNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/EventoNFeEscrita.h"
 #include "platform/fiscalutil/Documento.h"
+
+using namespace dfe;
 
 namespace nfe {
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/DAZuXmlWriter.h"
 #include "documents/model/ListaNFe.h"
 #include "documents/model/RetEvento.h"
-#include "documents/model/Signature.h"
+#include "documents/dfe/Signature.h"
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
 
@@ -17,7 +17,7 @@
 namespace nfe {
 
 using base::Currency;
-using docfiscal::TpcnTpEvento;
+using dfe::TpcnTpEvento;
 
 class EventoException : public base::Error {
 public:
@@ -84,7 +84,7 @@ public:
     docfiscal::TpcnTipoAutor tpAutor = docfiscal::taEmpresaEmitente;
     QString verAplic;
     QDateTime dhEmi;
-    docfiscal::TpcnTipoNFe tpNF = docfiscal::tnSaida;
+    dfe::TpcnTipoNFe tpNF = dfe::tnSaida;
     QString IE;
     TDestinatario dest;
     Currency vNF;
@@ -121,7 +121,7 @@ class TInfEvento {
 public:
     // Recomputed and stored by TEventoNFe::GerarXml.
     QString id;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     // Author's CNPJ or CPF; empty: the issuer's document taken from the key.
     QString CNPJ;
     // The receiving body; 0 stands for the state of the key (its first two digits, 0 when they are
@@ -131,7 +131,7 @@ public:
     QString chNFe;
     // Local time of the author.
     QDateTime dhEvento;
-    TpcnTpEvento tpEvento = docfiscal::teNaoMapeado;
+    dfe::TpcnTpEvento tpEvento = dfe::teNaoMapeado;
     int nSeqEvento = 0;
     // Kept with the event; the writer writes TEventoNFe::Versao.
     QString versaoEvento;
@@ -142,7 +142,7 @@ public:
     // The kind's six-digit code; empty when the kind has none.
     QString TipoEvento() const;
     // The printed description of any kind ("CARTA DE CORREÇÃO ELETRÔNICA"; "Não Definido").
-    static QString DescricaoTipoEvento(TpcnTpEvento tipo);
+    static QString DescricaoTipoEvento(dfe::TpcnTpEvento tipo);
 
 private:
     int m_cOrgao = 0;
@@ -152,7 +152,7 @@ class TInfEventoCollectionItem {
 public:
     TInfEvento InfEvento;
     // Signature values, when known (an event read back from a signed file).
-    docfiscal::TSignature signature;
+    dfe::TSignature signature;
     // The authority's answer to this event.
     docfiscal::TRetInfEvento RetInfEvento;
     // The event's XML, when it was read from a file.
@@ -160,7 +160,7 @@ public:
 };
 using TInfEventoCollection = docfiscal::TListaNFe<TInfEventoCollectionItem>;
 
-class TEventoNFe : public docfiscal::TDAZuXmlWriter {
+class TEventoNFe : public dfe::TDAZuXmlWriter {
 public:
     TEventoNFe();
     ~TEventoNFe() override;
@@ -176,8 +176,8 @@ public:
     // (ListaDeAlertas): such a batch must not be signed nor sent.
     bool GerarXml() override;
     // The file name of the batch for a kind; throws EventoException for a kind without one.
-    using docfiscal::TDAZuXmlWriter::ObterNomeArquivo;
-    QString ObterNomeArquivo(TpcnTpEvento tipo) const;
+    using dfe::TDAZuXmlWriter::ObterNomeArquivo;
+    QString ObterNomeArquivo(dfe::TpcnTpEvento tipo) const;
 
     // Events from ini text or an ini file (Evento is emptied first); with CCe every event is a
     // correction letter. Throws base::Error when the text is neither ini text nor an existing file.
@@ -189,7 +189,7 @@ public:
     bool LerXMLFromString(const QString &AXML);
 
 protected:
-    std::unique_ptr<docfiscal::TDAZuXmlWriterOptions> CriarOpcoes() override;
+    std::unique_ptr<dfe::TDAZuXmlWriterOptions> CriarOpcoes() override;
 };
 
 } // namespace nfe

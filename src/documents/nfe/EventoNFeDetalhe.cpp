@@ -1,7 +1,9 @@
 // The detEvento of each NF-e event kind.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/EventoNFeEscrita.h"
+
+using namespace dfe;
 
 namespace nfe::escrita {
 

@@ -2,14 +2,16 @@
 #include "documents/nfe/EventoNFe.h"
 
 #include "documents/model/EventosNFe.h"
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/Leitor.h"
 #include "documents/nfe/RetEventoNFe.h"
 #include "platform/base/Format.h"
 #include "platform/base/IniFile.h"
 #include "platform/fiscalutil/Documento.h"
 
 #include <QFileInfo>
+
+using namespace dfe;
 
 namespace nfe {
 

@@ -1,15 +1,17 @@
 // The number-voiding request and its answer.
 #include "documents/nfe/InutNFe.h"
 
-#include "documents/model/DAZuXmlDocument.h"
-#include "documents/model/DAZuXmlWriter.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/DAZuXmlDocument.h"
+#include "documents/dfe/DAZuXmlWriter.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/RetEnvDFe.h"
 #include "documents/nfe/RetEventoNFe.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 
 #include <QFile>
+
+using namespace dfe;
 
 namespace nfe {
 

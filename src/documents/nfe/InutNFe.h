@@ -2,8 +2,8 @@
 // authority's answer TRetInutNFe.
 #pragma once
 
-#include "documents/model/Signature.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Signature.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@ class TRetInutNFe {
 public:
     QString versao;
     QString Id;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     QString verAplic;
     // 102: voided; 563: the range was voided before.
     int cStat = 0;
@@ -38,7 +38,7 @@ public:
 
 class TinutNFe {
 public:
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     int cUF = 0;
     // The year, in two or four digits; the element carries two.
     int ano = 0;
@@ -51,7 +51,7 @@ public:
     QString ID;
     QString Versao = QStringLiteral("4.00");
     TRetInutNFe RetInutNFe;
-    docfiscal::TSignature signature;
+    dfe::TSignature signature;
     // The text last read.
     QString XML;
 

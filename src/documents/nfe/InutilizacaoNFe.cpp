@@ -1,8 +1,8 @@
 // Number voiding and the taxpayer-registry query.
 #include "documents/nfe/InutilizacaoNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/MensagensServico.h"
 #include "documents/nfe/ServicosNFeComum.h"
@@ -70,7 +70,7 @@ void TNFeInutilizacao::DefinirServicoEAction()
         if (FPSoapAction.isEmpty())
             FPSoapAction = FPServico + u"/nfeInutilizacaoNF"_s;
     } else if (conf.WebServices().UFCodigo() == 29 && conf.Geral().ModeloDF() == docfiscal::moNFe &&
-               conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == docfiscal::teNormal) {
+               conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == dfe::teNormal) {
         if (FPServico.isEmpty())
             FPServico = EnderecoWsdl() + u"NfeInutilizacao"_s;
         FPSoapAction = FPServico + u"/NfeInutilizacao"_s;
@@ -135,12 +135,12 @@ QString TNFeInutilizacao::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nAmbiente: "_s + ambienteCodigo(TpAmb) + u"\nVersão Aplicativo: "_s +
            verAplic + u"\nStatus Código: "_s + QString::number(cStat) + u"\nStatus Descrição: "_s + xMotivo +
-           u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF) + u"\nRecebimento: "_s + dataHoraLog(dhRecbto);
+           u"\nUF: "_s + dfe::CodigoUFToUF(cUF) + u"\nRecebimento: "_s + dataHoraLog(dhRecbto);
 }
 
 QString TNFeInutilizacao::PrefixoArquivo()
 {
-    return docfiscal::ChaveAcessoSemFormatacao(ID);
+    return dfe::ChaveAcessoSemFormatacao(ID);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,7 +231,7 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
 
 QString TNFeConsultaCadastro::TagUFCabecalho()
 {
-    return u"<cUF>"_s + QString::number(docfiscal::UFToCodigoUF(UF)) + u"</cUF>"_s;
+    return u"<cUF>"_s + QString::number(dfe::UFToCodigoUF(UF)) + u"</cUF>"_s;
 }
 
 void TNFeConsultaCadastro::DefinirDadosMsg()
@@ -273,7 +273,7 @@ QString TNFeConsultaCadastro::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nVersão Aplicativo: "_s + verAplic + u"\nStatus Código: "_s +
            QString::number(cStat) + u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s +
-           docfiscal::CodigoUFToUF(cUF) + u"\nConsulta: "_s + dataHoraLog(DhCons);
+           dfe::CodigoUFToUF(cUF) + u"\nConsulta: "_s + dataHoraLog(DhCons);
 }
 
 } // namespace nfe

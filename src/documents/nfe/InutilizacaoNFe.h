@@ -28,7 +28,7 @@ public:
     QString ID;
     QString Protocolo;
     QString versao;
-    docfiscal::TpcnTipoAmbiente TpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;

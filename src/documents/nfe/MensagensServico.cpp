@@ -1,8 +1,8 @@
 // The small service messages: fixed element order, no blanks between elements.
 #include "documents/nfe/MensagensServico.h"
 
-#include "documents/model/DAZuXmlDocument.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/DAZuXmlDocument.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -15,9 +15,9 @@ namespace {
 
 const QString kNamespaceNFe = u"xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s;
 
-QString codigoAmbiente(docfiscal::TpcnTipoAmbiente tpAmb)
+QString codigoAmbiente(dfe::TpcnTipoAmbiente tpAmb)
 {
-    return tpAmb == docfiscal::taProducao ? u"1"_s : u"2"_s;
+    return tpAmb == dfe::taProducao ? u"1"_s : u"2"_s;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ bool TRetConsStatServ::LerXml()
     const QString grupo = FtagGrupoMsg;
     *this = TRetConsStatServ(grupo);
     XmlRetorno = xml;
-    docfiscal::TDAZuXmlDocument doc;
+    dfe::TDAZuXmlDocument doc;
     if (xml.trimmed().isEmpty())
         return false;
     try {
@@ -55,21 +55,21 @@ bool TRetConsStatServ::LerXml()
     } catch (const base::Error &) {
         return false;
     }
-    const docfiscal::TDAZuXmlNode *raiz = doc.Root();
+    const dfe::TDAZuXmlNode *raiz = doc.Root();
     if (!raiz)
         return true;
     try {
-        versao = docfiscal::LerConteudoAtributo(raiz, u"versao"_s);
+        versao = dfe::LerConteudoAtributo(raiz, u"versao"_s);
         bool ok = false;
-        tpAmb = docfiscal::StrToDAZuTipoAmbiente(ok, docfiscal::LerTexto(raiz, u"tpAmb"_s));
-        verAplic = docfiscal::LerTexto(raiz, u"verAplic"_s);
-        cStat = docfiscal::LerInteiro(raiz, u"cStat"_s);
-        xMotivo = docfiscal::LerTexto(raiz, u"xMotivo"_s);
-        cUF = docfiscal::LerInteiro(raiz, u"cUF"_s);
-        dhRecbto = docfiscal::LerDataHora(raiz, u"dhRecbto"_s);
-        tMed = docfiscal::LerInteiro(raiz, u"tMed"_s);
-        dhRetorno = docfiscal::LerDataHora(raiz, u"dhRetorno"_s);
-        xObs = docfiscal::LerTexto(raiz, u"xObs"_s);
+        tpAmb = dfe::StrToDAZuTipoAmbiente(ok, dfe::LerTexto(raiz, u"tpAmb"_s));
+        verAplic = dfe::LerTexto(raiz, u"verAplic"_s);
+        cStat = dfe::LerInteiro(raiz, u"cStat"_s);
+        xMotivo = dfe::LerTexto(raiz, u"xMotivo"_s);
+        cUF = dfe::LerInteiro(raiz, u"cUF"_s);
+        dhRecbto = dfe::LerDataHora(raiz, u"dhRecbto"_s);
+        tMed = dfe::LerInteiro(raiz, u"tMed"_s);
+        dhRetorno = dfe::LerDataHora(raiz, u"dhRetorno"_s);
+        xObs = dfe::LerTexto(raiz, u"xObs"_s);
     } catch (const base::Error &) {
         return false;
     }
@@ -85,7 +85,7 @@ QString TConsSitNFe::GerarXML() const
 
 QString TConsSitNFe::ObterNomeArquivo() const
 {
-    return docfiscal::ChaveAcessoSemFormatacao(chNFe) + u"-ped-sit.xml"_s;
+    return dfe::ChaveAcessoSemFormatacao(chNFe) + u"-ped-sit.xml"_s;
 }
 
 TConsReciDFe::TConsReciDFe(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg)
@@ -99,16 +99,16 @@ bool TConsReciDFe::GerarXML()
     Gerador.ListaDeAlertas.clear();
     Gerador.ReiniciarCaminho();
     Gerador.wGrupo(u"consReci"_s + FtagGrupoMsg + u' ' + FNameSpace + u" versao=\""_s + FVersao + u'"');
-    Gerador.wCampo(docfiscal::tcStr, u"BP03"_s, u"tpAmb"_s, 1, 1, 1, codigoAmbiente(tpAmb),
+    Gerador.wCampo(dfe::tcStr, u"BP03"_s, u"tpAmb"_s, 1, 1, 1, codigoAmbiente(tpAmb),
                    u"Identificação do Ambiente"_s);
-    Gerador.wCampo(docfiscal::tcEsp, u"BP04"_s, u"nRec"_s, 15, 15, 1, nRec, u"Numero do recibo"_s);
+    Gerador.wCampo(dfe::tcEsp, u"BP04"_s, u"nRec"_s, 15, 15, 1, nRec, u"Numero do recibo"_s);
     Gerador.wGrupo(u"/consReci"_s + FtagGrupoMsg);
     return Gerador.ListaDeAlertas.isEmpty();
 }
 
 QString TConsReciDFe::ObterNomeArquivo() const
 {
-    return docfiscal::SomenteNumeros(nRec) + u"-ped-rec.xml"_s;
+    return dfe::SomenteNumeros(nRec) + u"-ped-rec.xml"_s;
 }
 
 QString TConsCad::GerarXML() const

@@ -3,9 +3,9 @@
 // shared with the other document kinds, which pass their own group tag, namespace and version.
 #pragma once
 
-#include "documents/model/DAZuXmlWriter.h"
-#include "documents/model/Gerador.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/DAZuXmlWriter.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +18,7 @@ public:
     // (empty for NF-e); AGerarcUF writes the state element.
     TConsStatServ(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg, bool AGerarcUF);
 
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     int cUF = 0;
 
     QString GerarXML() const;
@@ -34,7 +34,7 @@ public:
     explicit TRetConsStatServ(const QString &AtagGrupoMsg = {}) : FtagGrupoMsg(AtagGrupoMsg) {}
 
     QString versao;
-    docfiscal::TDAZuTipoAmbiente tpAmb = docfiscal::TDAZuTipoAmbiente::taProducao;
+    dfe::TDAZuTipoAmbiente tpAmb = dfe::TDAZuTipoAmbiente::taProducao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -54,7 +54,7 @@ private:
 
 class TConsSitNFe {
 public:
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     QString chNFe;
     QString Versao;
 
@@ -66,8 +66,8 @@ class TConsReciDFe {
 public:
     TConsReciDFe(const QString &AVersao, const QString &ANameSpace, const QString &AtagGrupoMsg);
 
-    docfiscal::TGerador Gerador;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TGerador Gerador;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     QString nRec;
 
     // The request is in Gerador.ArquivoFormatoXML; false when the writer raised an alert (a

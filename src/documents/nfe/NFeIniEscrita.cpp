@@ -3,12 +3,14 @@
 // stops at the first missing number), and numbers and dates have one form on every machine.
 #include "documents/nfe/NFeIni.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/SecaoIni.h"
-#include "documents/model/ValorCampo.h"
+#include "documents/dfe/ValorCampo.h"
 
 #include <QRegularExpression>
+
+using namespace dfe;
 
 namespace nfe {
 

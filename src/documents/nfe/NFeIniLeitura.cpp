@@ -4,14 +4,16 @@
 // test, and "FIM" counts as absent there.
 #include "documents/nfe/NFeIni.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/SecaoIni.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 
 #include <QTime>
+
+using namespace dfe;
 
 namespace nfe {
 

@@ -1,6 +1,6 @@
 // The document list's exchange formats for other programs: the INI text of one document and the
 // TXT layout of the documents.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/SecaoIni.h"
 #include "documents/model/UtilNFe.h"
@@ -60,7 +60,7 @@ bool NotaFiscal::LerArqIni(const QString &AIniString)
     TConfiguracoesNFe &conf = componente().Configuracoes();
     const TPadroesNFeIni padroes{docfiscal::VersaoDFToStr(conf.Geral().VersaoDF),
                                  QString::number(conf.Geral().FormaEmissaoCodigo()),
-                                 docfiscal::TipoAmbienteToStr(conf.WebServices().Ambiente)};
+                                 dfe::TipoAmbienteToStr(conf.WebServices().Ambiente)};
     LerNFeIni(ini, *m_nfe, padroes);
     GerarXML();
     return true;

@@ -1,9 +1,9 @@
 // Generating, signing, validating, loading and saving the component's NF-e/NFC-e documents.
 #include "documents/nfe/NotasFiscais.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/RegrasNegocioNFe.h"
@@ -59,7 +59,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais &lista)
 {
     TConfiguracoesNFe &conf = componente().Configuracoes();
     docfiscal::TNFe &n = *m_nfe;
-    n.Ide.tpNF = docfiscal::tnSaida;
+    n.Ide.tpNF = dfe::tnSaida;
     n.Ide.indPag = docfiscal::ipVista;
     n.Ide.verProc = u"DAZuNFe"_s;
     n.Emit.EnderEmit.xPais = u"BRASIL"_s;
@@ -121,14 +121,14 @@ QString NotaFiscal::Msg() const
 
 QString NotaFiscal::NumID() const
 {
-    return docfiscal::ChaveAcessoSemFormatacao(m_nfe->infNFe.ID);
+    return dfe::ChaveAcessoSemFormatacao(m_nfe->infNFe.ID);
 }
 
 QString NotaFiscal::GerarXML()
 {
     const QString idAnterior = m_nfe->infNFe.ID;
     TConfiguracoesNFe &conf = componente().Configuracoes();
-    docfiscal::TGeradorOpcoes &og = m_nfeW->Gerador.Opcoes;
+    dfe::TGeradorOpcoes &og = m_nfeW->Gerador.Opcoes;
     og.FormatoAlerta = conf.Geral().FormatoAlerta();
     og.RetirarAcentos = conf.Geral().RetirarAcentos;
     og.RetirarEspacos = conf.Geral().RetirarEspacos;
@@ -140,7 +140,7 @@ QString NotaFiscal::GerarXML()
     ow.ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938;
     ow.ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906;
     ow.GerarTXTSimultaneamente = m_gerarTXT;
-    docfiscal::TimeZoneConfNFe() = conf.WebServices().TimeZoneConf;
+    dfe::TimeZoneConfNFe() = conf.WebServices().TimeZoneConf;
     m_nfeW->IdCSRT = conf.RespTec().IdCSRT;
     m_nfeW->CSRT = conf.RespTec().CSRT;
 
@@ -361,7 +361,7 @@ bool NotaFiscal::ChaveCorrespondeAosDados() const
     const QString esperado =
         digitos(n.Ide.cUF, 2) + n.Ide.dEmi.toString(u"yyMM"_s) +
         fiscalutil::documentoSemPontuacao(n.Emit.CNPJCPF).rightJustified(14, u'0') + digitos(n.Ide.modelo, 2) +
-        digitos(n.Ide.serie, 3) + digitos(n.Ide.nNF, 9) + docfiscal::TipoEmissaoToStr(n.Ide.tpEmis) + digitos(cNF, 8);
+        digitos(n.Ide.serie, 3) + digitos(n.Ide.nNF, 9) + dfe::TipoEmissaoToStr(n.Ide.tpEmis) + digitos(cNF, 8);
     return chave.left(43) == esperado;
 }
 

@@ -4,6 +4,8 @@
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/RegrasNegocioUtil.h"
 
+using namespace dfe;
+
 namespace nfe {
 
 using namespace Qt::StringLiterals;

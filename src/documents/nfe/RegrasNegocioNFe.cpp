@@ -2,10 +2,12 @@
 // restrictions, the invoice, the download authorisations and the payments.
 #include "documents/nfe/RegrasNegocioNFe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/RegrasNegocioUtil.h"
 #include "platform/fiscalutil/Documento.h"
+
+using namespace dfe;
 
 namespace nfe {
 

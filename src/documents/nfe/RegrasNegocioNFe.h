@@ -11,8 +11,8 @@ namespace nfe {
 
 // What the rules take from the component besides the note.
 struct ContextoRegrasNegocio {
-    docfiscal::TpcnTipoEmissao FormaEmissao = docfiscal::teNormal;
-    docfiscal::TpcnTipoAmbiente Ambiente = docfiscal::taHomologacao;
+    dfe::TpcnTipoEmissao FormaEmissao = dfe::teNormal;
+    dfe::TpcnTipoAmbiente Ambiente = dfe::taHomologacao;
     int UFCodigo = 0;
     // The component's clock in its time zone, as wall-clock time (no offset).
     QDateTime Agora;

@@ -2,7 +2,7 @@
 // the tolerance comparison.
 #pragma once
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -49,7 +49,7 @@ inline qint64 diaDe(const QDateTime &d)
 // The IBGE code of a state abbreviation; 0 for one that is none.
 inline int codigoUF(const QString &uf)
 {
-    return std::max(docfiscal::UFToCodigoUF(uf), 0);
+    return std::max(dfe::UFToCodigoUF(uf), 0);
 }
 
 // As codigoUF, with 99 for abroad.

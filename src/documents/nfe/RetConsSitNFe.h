@@ -3,7 +3,7 @@
 #pragma once
 
 #include "documents/model/ListaNFe.h"
-#include "documents/model/ProcDFe.h"
+#include "documents/dfe/ProcDFe.h"
 #include "documents/nfe/RetEventoNFe.h"
 
 #include <QDateTime>
@@ -18,7 +18,7 @@ class TRetCancNFe {
 public:
     // Never filled by the reader.
     QString versao;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -40,7 +40,7 @@ public:
     explicit TRetConsSitNFe(const QString &versaoLayout = QStringLiteral("4.00"));
 
     QString versao;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -48,7 +48,7 @@ public:
     QDateTime dhRecbto;
     QString chNfe;
     // The authorisation protocol (wrapper of an authorised NF-e).
-    docfiscal::TProcDFe protNFe;
+    dfe::TProcDFe protNFe;
     TRetCancNFe retCancNFe;
     QString nRec;
     // The whole protNFe element of the answer.

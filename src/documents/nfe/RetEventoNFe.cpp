@@ -5,6 +5,8 @@
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Error.h"
 
+using namespace dfe;
+
 namespace nfe {
 
 using namespace Qt::StringLiterals;

@@ -3,9 +3,9 @@
 // authorised-event file (procEventoNFe).
 #pragma once
 
-#include "documents/model/DAZuXmlDocument.h"
+#include "documents/dfe/DAZuXmlDocument.h"
 #include "documents/model/RetEvento.h"
-#include "documents/model/Signature.h"
+#include "documents/dfe/Signature.h"
 #include "documents/nfe/EventoNFe.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ public:
     QString XmlRetorno;
     QString versao;
     qint64 idLote = 0;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taProducao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taProducao;
     QString verAplic;
     int cOrgao = 0;
     // 128: the batch was processed.
@@ -29,7 +29,7 @@ public:
     // The event, when the text holds one.
     TInfEvento InfEvento;
     // The signature at the root of the text, when there is one.
-    docfiscal::TSignature signature;
+    dfe::TSignature signature;
     // The event's text as kept by an owner (the protocol-query answer); LerXml leaves it alone.
     QString XML;
 
@@ -39,6 +39,6 @@ public:
 };
 
 // The code of the node's tpAmb child; an unknown code gives production, the converter's first value.
-docfiscal::TpcnTipoAmbiente LerTipoAmbiente(const docfiscal::TDAZuXmlNode *pai);
+dfe::TpcnTipoAmbiente LerTipoAmbiente(const dfe::TDAZuXmlNode *pai);
 
 } // namespace nfe

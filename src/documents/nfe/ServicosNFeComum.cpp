@@ -1,8 +1,8 @@
 // Small helpers the NF-e services share.
 #include "documents/nfe/ServicosNFeComum.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 
 namespace nfe::servicos {
 
@@ -18,14 +18,14 @@ QString dataHoraLog(const QDateTime &d)
     return d.isValid() ? d.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString();
 }
 
-QString ambienteCodigo(docfiscal::TpcnTipoAmbiente tpAmb)
+QString ambienteCodigo(dfe::TpcnTipoAmbiente tpAmb)
 {
-    return tpAmb == docfiscal::taProducao ? u"1"_s : u"2"_s;
+    return tpAmb == dfe::taProducao ? u"1"_s : u"2"_s;
 }
 
-docfiscal::TpcnTipoAmbiente ambienteDe(docfiscal::TDAZuTipoAmbiente a)
+dfe::TpcnTipoAmbiente ambienteDe(dfe::TDAZuTipoAmbiente a)
 {
-    return a == docfiscal::TDAZuTipoAmbiente::taProducao ? docfiscal::taProducao : docfiscal::taHomologacao;
+    return a == dfe::TDAZuTipoAmbiente::taProducao ? dfe::taProducao : dfe::taHomologacao;
 }
 
 QString semDeclaracao(const QString &xml)
@@ -43,7 +43,7 @@ QString semDeclaracao(const QString &xml)
 
 NotaFiscal *notaDaChave(TNotasFiscais &notas, const QString &chave)
 {
-    const QString procurada = docfiscal::ChaveAcessoSemFormatacao(chave);
+    const QString procurada = dfe::ChaveAcessoSemFormatacao(chave);
     for (int i = 0; i < notas.Count(); ++i)
         if (notas[i].NumID() == procurada)
             return &notas[i];
@@ -53,11 +53,11 @@ NotaFiscal *notaDaChave(TNotasFiscais &notas, const QString &chave)
 // The state part of the endpoint section: the contingency authority in SVC, else the state.
 QString autorizador(TConfiguracoesNFe &conf, int cUF)
 {
-    if (conf.Geral().FormaEmissao == docfiscal::teSVCAN)
+    if (conf.Geral().FormaEmissao == dfe::teSVCAN)
         return u"SVC-AN"_s;
-    if (conf.Geral().FormaEmissao == docfiscal::teSVCRS)
+    if (conf.Geral().FormaEmissao == dfe::teSVCRS)
         return u"SVC-RS"_s;
-    return docfiscal::CodigoUFToUF(cUF);
+    return dfe::CodigoUFToUF(cUF);
 }
 
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/DAZuXmlWriter.h"
 #include "documents/nfe/ConfiguracoesNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 
@@ -14,8 +14,8 @@ namespace nfe::servicos {
 
 QString versaoTexto(double versao);
 QString dataHoraLog(const QDateTime &d);
-QString ambienteCodigo(docfiscal::TpcnTipoAmbiente tpAmb);
-docfiscal::TpcnTipoAmbiente ambienteDe(docfiscal::TDAZuTipoAmbiente a);
+QString ambienteCodigo(dfe::TpcnTipoAmbiente tpAmb);
+dfe::TpcnTipoAmbiente ambienteDe(dfe::TDAZuTipoAmbiente a);
 // The text without its XML declaration (and byte-order mark), trimmed.
 QString semDeclaracao(const QString &xml);
 // The loaded note whose access key is the digits of `chave`; null when none.

@@ -1,8 +1,8 @@
 // The NF-e family of web services: status, batch authorisation, receipt polling and query.
 #include "documents/nfe/WebServicesNFe.h"
 
-#include "documents/model/Conversao.h"
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/ProcNFe.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 
 #include <zlib.h>
+
+using namespace dfe;
 
 namespace nfe {
 
@@ -268,7 +270,7 @@ void TNFeStatusServico::DefinirServicoEAction()
         if (FPSoapAction.isEmpty())
             FPSoapAction = FPServico + u"/nfeStatusServicoNF"_s;
     } else if (conf.WebServices().UFCodigo() == 29 && conf.Geral().ModeloDF() == docfiscal::moNFe &&
-               conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == docfiscal::teNormal) {
+               conf.Geral().VersaoDF == docfiscal::ve310 && conf.Geral().FormaEmissao == dfe::teNormal) {
         FPServico = EnderecoWsdl() + u"NfeStatusServico"_s;
         FPSoapAction = FPServico + u"/NfeStatusServicoNF"_s;
     } else {
@@ -338,7 +340,7 @@ QString TNFeStatusServico::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nAmbiente: "_s + ambienteCodigo(tpAmb) + u"\nVersão Aplicativo: "_s +
            verAplic + u"\nStatus Código: "_s + QString::number(cStat) + u"\nStatus Descrição: "_s + xMotivo +
-           u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF) + u"\nRecebimento: "_s + dataHoraLog(dhRecbto) +
+           u"\nUF: "_s + dfe::CodigoUFToUF(cUF) + u"\nRecebimento: "_s + dataHoraLog(dhRecbto) +
            u"\nTempo Médio: "_s + QString::number(TMed) + u"\nRetorno: "_s + dataHoraLog(dhRetorno) +
            u"\nObservação: "_s + xObs;
 }
@@ -528,7 +530,7 @@ QString TNFeRecepcao::MensagemDoLog()
 {
     const QString comum = u"Versão Layout: "_s + versao + u"\nAmbiente: "_s + ambienteCodigo(TpAmb) +
                           u"\nVersão Aplicativo: "_s + verAplic + u"\nStatus Código: "_s + QString::number(cStat) +
-                          u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF);
+                          u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + dfe::CodigoUFToUF(cUF);
     if (Sincrono)
         return comum + u"\ndhRecbto: "_s + dataHoraLog(dhRecbto) + u"\nchNFe: "_s + ChaveNFe;
     return comum + u"\nRecibo: "_s + FRecibo + u"\nRecebimento: "_s + dataHoraLog(dhRecbto) + u"\nTempo Médio: "_s +
@@ -624,7 +626,7 @@ void TNFeRetRecepcao::Clear()
     for (int i = 0; FNFeRetorno && i < FNFeRetorno->ProtDFe.Count(); ++i) {
         for (int j = 0; j < FNotasFiscais.Count(); ++j) {
             NotaFiscal &nota = FNotasFiscais[j];
-            if (nota.NumID() != docfiscal::ChaveAcessoSemFormatacao(FNFeRetorno->ProtDFe[i].chDFe))
+            if (nota.NumID() != dfe::ChaveAcessoSemFormatacao(FNFeRetorno->ProtDFe[i].chDFe))
                 continue;
             docfiscal::TProcNFe &p = nota.NFe().procNFe;
             p.verAplic.clear();
@@ -705,7 +707,7 @@ QString TNFeRetRecepcao::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nAmbiente: "_s + ambienteCodigo(TpAmb) + u"\nVersão Aplicativo: "_s +
            verAplic + u"\nRecibo: "_s + Recibo() + u"\nStatus Código: "_s + QString::number(cStat) +
-           u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF) + u"\ncMsg: "_s +
+           u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + dfe::CodigoUFToUF(cUF) + u"\ncMsg: "_s +
            QString::number(cMsg) + u"\nxMsg: "_s + xMsg;
 }
 
@@ -730,7 +732,7 @@ QString TNFeRecibo::MensagemDoLog()
 {
     return u"Versão Layout: "_s + versao + u"\nAmbiente: "_s + ambienteCodigo(TpAmb) + u"\nVersão Aplicativo: "_s +
            verAplic + u"\nRecibo: "_s + Recibo() + u"\nStatus Código: "_s + QString::number(cStat) +
-           u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + docfiscal::CodigoUFToUF(cUF);
+           u"\nStatus Descrição: "_s + xMotivo + u"\nUF: "_s + dfe::CodigoUFToUF(cUF);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/RetConsReciDFe.h"
 #include "documents/model/RetEnvDFe.h"
-#include "documents/nfe/DFeWebService.h"
+#include "documents/dfe/DFeWebService.h"
 #include "documents/nfe/RetConsSitNFe.h"
 
 #include <QDateTime>
@@ -29,7 +29,7 @@ class TNFeEnvioWebService;
 class TNotasFiscais;
 class NotaFiscal;
 
-class TNFeWebService : public TDFeWebService {
+class TNFeWebService : public dfe::TDFeWebService {
 public:
     explicit TNFeWebService(TDAZuNFe &AOwner);
 
@@ -73,7 +73,7 @@ protected:
     docfiscal::TLayOut FPLayout = docfiscal::LayNfeStatusServico;
 
 private:
-    TSSLType FOldSSLType = LT_TLSv1_2;
+    dfe::TSSLType FOldSSLType = dfe::LT_TLSv1_2;
     QString FOldHeaderElement;
 };
 
@@ -83,7 +83,7 @@ public:
     void Clear() override;
 
     QString versao;
-    docfiscal::TpcnTipoAmbiente tpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
     QString verAplic;
     int cStat = 0;
     QString xMotivo;
@@ -115,7 +115,7 @@ public:
 
     QString Recibo() const { return FRecibo.trimmed(); }
     QString versao;
-    docfiscal::TpcnTipoAmbiente TpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     QString verAplic;
     // Of the protocol when the answer carried one, else of the batch.
     int cStat = 0;
@@ -159,7 +159,7 @@ public:
     QString Recibo() const { return FRecibo.trimmed(); }
     void SetRecibo(const QString &valor) { FRecibo = valor; }
     QString versao;
-    docfiscal::TpcnTipoAmbiente TpAmb = docfiscal::taHomologacao;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
     QString verAplic;
     int cStat = 0;
     int cUF = 0;

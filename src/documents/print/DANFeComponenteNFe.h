@@ -14,7 +14,7 @@ public:
 
     TDAZuDFeDANFeReport &Layout() const { return m_layout; }
 
-    docfiscal::TpcnTipoImpressao TipoDANFE() const override { return m_layout.TipoDANFE; }
+    dfe::TpcnTipoImpressao TipoDANFE() const override { return m_layout.TipoDANFE; }
     void ImprimirDANFE(const docfiscal::TNFe &nfe) override { m_layout.Imprimir(nfe); }
     // With the cancelled mark whatever the document's protocol says; the layout's own setting is
     // left as it was.

@@ -1,6 +1,6 @@
 // The A4 DANFE's fixed blocks: receipt stub, issuer, DANFE box, access key, recipient, invoices,
 // tax totals, carrier, ISSQN, additional data, marks and foot.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/print/DANFeMontagem.h"
 #include "documents/print/Formatos.h"
 #include "documents/model/UtilNFe.h"
@@ -8,6 +8,8 @@
 #include "platform/report/Barcode.h"
 
 #include <QFileInfo>
+
+using namespace dfe;
 
 namespace docprint {
 

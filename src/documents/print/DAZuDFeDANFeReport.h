@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/model/ConversaoNFe.h"
-#include "documents/model/Tipos.h"
+#include "documents/dfe/Tipos.h"
 #include "platform/base/Currency.h"
 #include "platform/report/Prepared.h"
 
@@ -44,7 +44,7 @@ public:
     int NumCopias = 1;
     bool NFeCancelada = false;
     double MargemSuperior = 5, MargemInferior = 5, MargemEsquerda = 5, MargemDireita = 5; // mm
-    docfiscal::TpcnTipoImpressao TipoDANFE = docfiscal::tiRetrato;
+    dfe::TpcnTipoImpressao TipoDANFE = dfe::tiRetrato;
     TpcnTributos ImprimeTributos = trbNormal;
     bool ImprimeCodigoEan = false;
     docfiscal::TpcnImprimeDescAcrescItem ImprimeDescAcrescItem = docfiscal::idaiSempre;

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+using namespace dfe;
+
 namespace docprint {
 
 using namespace docfiscal;

@@ -9,6 +9,8 @@
 #include "platform/base/Error.h"
 #include "platform/devices/PosPrinter.h"
 
+using namespace dfe;
+
 namespace docprint {
 
 using namespace docfiscal;

@@ -1,9 +1,11 @@
 // The A4 DANFE: page plan and the items table continued over the pages.
 #include "documents/print/DAZuNFeDANFeRL.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/print/DANFeMontagem.h"
 #include "documents/print/Formatos.h"
+
+using namespace dfe;
 
 namespace docprint {
 

@@ -3,7 +3,7 @@
 // the A4 print of a number voiding: the range, its request and the authority's answer.
 #include "documents/print/EventoNFeRL.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/NFe.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/InutNFe.h"
@@ -13,6 +13,8 @@
 #include "platform/report/Barcode.h"
 
 #include <QFileInfo>
+
+using namespace dfe;
 
 namespace docprint {
 

@@ -1,10 +1,12 @@
 // CF-e extract texts, one version for every layout.
 #include "documents/print/TextosCFe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/print/Formatos.h"
 #include "platform/base/Format.h"
+
+using namespace dfe;
 
 namespace docprint::cfe {
 

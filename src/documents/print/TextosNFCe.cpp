@@ -1,9 +1,11 @@
 // NFC-e DANFE texts, one version for every layout.
 #include "documents/print/TextosNFCe.h"
 
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/print/Formatos.h"
+
+using namespace dfe;
 
 namespace docprint::nfce {
 

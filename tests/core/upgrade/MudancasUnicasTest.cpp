@@ -3,7 +3,7 @@
 #include "support/dados/DadosFixture.h"
 
 #include "core/Execute.h"
-#include "documents/nfe/ConfiguracoesNFe.h"
+#include "documents/dfe/Configuracoes.h"
 
 #include "platform/base/Clock.h"
 #include "platform/db/Query.h"
@@ -340,7 +340,7 @@ TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
     ASSERT_TRUE(xsd.open(QIODevice::WriteOnly));
     xsd.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>");
     xsd.close();
-    const QString instalada = nfe::TArquivosConfNFe::PastaSchemasNFe();
+    const QString instalada = dfe::TArquivosConf::PastaSchemasInstalada(QStringLiteral("NFe"));
     const struct {
         int empresa;
         const char *coluna;

@@ -12,6 +12,8 @@
 
 #include "platform/base/Error.h"
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace Qt::StringLiterals;
 using cfetestes::moeda;

@@ -28,10 +28,10 @@ inline docfiscal::cfe::TDetCollectionItem &novoItem(docfiscal::TCFe &cfe, int nI
     det.Prod.qCom = 2;
     det.Prod.vUnCom = 12.5;
     det.Imposto.vItem12741 = moeda("3.35");
-    det.Imposto.ICMS.orig = oeNacional;
-    det.Imposto.ICMS.CSOSN = csosn102;
-    det.Imposto.PIS.CST = pis49;
-    det.Imposto.COFINS.CST = cof49;
+    det.Imposto.ICMS.orig = dfe::oeNacional;
+    det.Imposto.ICMS.CSOSN = dfe::csosn102;
+    det.Imposto.PIS.CST = dfe::pis49;
+    det.Imposto.COFINS.CST = dfe::cof49;
     return det;
 }
 
@@ -45,11 +45,11 @@ inline void preencherAplicacao(docfiscal::TCFe &cfe, const char *versao = "0.09"
     cfe.ide.numeroCaixa = 1;
     cfe.Emit.CNPJ = QStringLiteral("11222333000181");
     cfe.Emit.IE = QStringLiteral("123.456.789");
-    cfe.Emit.indRatISSQN = irNao;
+    cfe.Emit.indRatISSQN = dfe::irNao;
     novoItem(cfe, 1);
     cfe.Total.vCFeLei12741 = moeda("3.35");
     cfe::TMPCollectionItem &mp = *cfe.Pagto.New();
-    mp.cMP = mpDinheiro;
+    mp.cMP = dfe::mpDinheiro;
     mp.vMP = moeda("30.00");
 }
 
@@ -69,7 +69,7 @@ inline void preencherCompleto(docfiscal::TCFe &cfe, const char *versao = "0.09")
     ide.nCFe = 1;
     ide.setEmissao(QDateTime(QDate(2017, 6, 12), QTime(14, 30, 5)));
     ide.cDV = 2;
-    ide.tpAmb = taHomologacao;
+    ide.tpAmb = dfe::taHomologacao;
     ide.assinaturaQRCODE = QString(344, QLatin1Char('Q'));
     cfe.Emit.xNome = QStringLiteral("MERCADO DE TESTE LTDA");
     cfe.Emit.xFant = QStringLiteral("MERCADO TESTE");
@@ -78,7 +78,7 @@ inline void preencherCompleto(docfiscal::TCFe &cfe, const char *versao = "0.09")
     cfe.Emit.EnderEmit.xBairro = QStringLiteral("CENTRO");
     cfe.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
     cfe.Emit.EnderEmit.CEP = 1001000;
-    cfe.Emit.cRegTrib = RTSimplesNacional;
+    cfe.Emit.cRegTrib = dfe::RTSimplesNacional;
     cfe::TProd &p = cfe.Det[0].Prod;
     p.vProd = moeda("25.00");
     p.vItem = moeda("25.00");

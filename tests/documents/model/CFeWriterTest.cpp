@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace Qt::StringLiterals;
 using cfetestes::moeda;

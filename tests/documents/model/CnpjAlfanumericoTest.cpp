@@ -1,7 +1,7 @@
 // The alphanumeric CNPJ in the NF-e model: its check, the access key that carries it, and the
 // field writer that writes it as a CNPJ with its letters.
-#include "documents/model/FuncoesFiscais.h"
-#include "documents/model/Gerador.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/Gerador.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "documents/model/UtilNFe.h"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace Qt::StringLiterals;

@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+using namespace dfe;
+
 using namespace docfiscal;
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 // Code converters: the documented edge cases, and every converter against the enumerations of
 // the official NF-e, CT-e and MDF-e schemas (read from the XSD files, not copied here).
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/model/RegistroEventos.h"
 #include "platform/base/Error.h"
 #include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

@@ -1,13 +1,14 @@
 // The document-tree writer base: the field table of AddCampo, CNPJ/CPF, alerts, prefixes, the
 // serialised text and the signature block; the typed node readers.
-#include "documents/model/DAZuXmlWriter.h"
+#include "documents/dfe/DAZuXmlWriter.h"
 #include "ImpressaoQt.h"
 
 #include "platform/base/Error.h"
 
 #include <gtest/gtest.h>
 
-using namespace docfiscal;
+using namespace dfe;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace Qt::StringLiterals;
 

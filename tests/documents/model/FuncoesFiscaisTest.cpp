@@ -1,5 +1,5 @@
 // Text filter and its reverse, zero filling, and the access-key check against the modulo-11 rule.
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "platform/fiscalutil/Documento.h"
 #include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace docfiscal;
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

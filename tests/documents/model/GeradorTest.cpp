@@ -1,6 +1,6 @@
 // TGerador: field formats, presence and size alerts, groups, indentation, CNPJ/CPF and files.
-#include "documents/model/Gerador.h"
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Leitor.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 #include "support/TempDir.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace docfiscal;
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

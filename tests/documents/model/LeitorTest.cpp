@@ -1,5 +1,5 @@
 // TLeitor: group cuts by level and item, typed fields, attributes, files and published NF-e.
-#include "documents/model/Leitor.h"
+#include "documents/dfe/Leitor.h"
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace docfiscal;
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

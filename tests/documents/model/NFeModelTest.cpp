@@ -2,6 +2,7 @@
 // and their registry entry; the event answer record.
 #include "documents/model/EventosNFe.h"
 #include "documents/model/NFe.h"
+#include "documents/model/RegistroEventos.h"
 #include "documents/model/RetEvento.h"
 #include "platform/base/Error.h"
 #include "ImpressaoQt.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

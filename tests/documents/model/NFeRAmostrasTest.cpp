@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace dfe;
+
 using namespace docfiscal;
 
 using namespace Qt::StringLiterals;

@@ -11,6 +11,8 @@
 
 #include <QFile>
 
+using namespace dfe;
+
 using namespace docfiscal;
 
 using namespace Qt::StringLiterals;

@@ -4,7 +4,7 @@
 // Simples Nacional NFC-e) and on the published authorised documents.
 #include "NFeRTestes.h"
 
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeW.h"
 #include "support/esquemas/EsquemasFiscais.h"
 #include "support/nfe/IdaEVoltaNFe.h"
@@ -16,6 +16,8 @@
 #include <QFile>
 
 #include <iostream>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

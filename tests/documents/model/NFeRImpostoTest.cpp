@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+using namespace dfe;
+
 using namespace docfiscal;
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 // FISCAL_SAMPLES_DIR (default: the published NF-e samples) is read into a TNFe, written back by
 // TNFeW with its signature kept as read, validated against the official 4.00 schema and compared,
 // value by value and in document order, with the source. One line per file; any difference fails.
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "support/esquemas/EsquemasFiscais.h"
@@ -17,6 +17,8 @@
 #include <QXmlStreamReader>
 
 #include <iostream>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

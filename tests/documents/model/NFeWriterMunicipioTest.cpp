@@ -2,7 +2,7 @@
 // document utilities, and the writer's normalisation of the municipality code, name and state of
 // the issuer, recipient and pick-up addresses, with the written document checked against
 // nfe_v4.00.xsd.
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "documents/model/UtilNFe.h"
@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

@@ -1,7 +1,7 @@
 // The NF-e writer's item taxes, totals, payment and closing groups: the ICMS group by regime and
 // situation, the IPI, PIS and COFINS rules, the payment and billing rules, and whole fixture
 // documents against nfe_v4.00.xsd.
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "support/esquemas/EsquemasFiscais.h"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

@@ -1,6 +1,6 @@
 // The NF-e writer: frame, identification, parties, items and products of small documents, the key
 // written back into the model, the writer's own alerts, and whole documents against nfe_v4.00.xsd.
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeW.h"
 #include "platform/base/Clock.h"
 #include "support/esquemas/EsquemasFiscais.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

@@ -1,9 +1,9 @@
 // The generic authorised-document wrapper: every published nfeProc rebuilt from its NFe and
 // protNFe (as texts, from the document file with a receipt answer, and with a protocol-query
 // answer) validates against procNFe_v4.00.xsd and holds the source's elements; the failures.
-#include "documents/model/ElementosLidos.h"
-#include "documents/model/FusoHorario.h"
-#include "documents/model/ProcDFe.h"
+#include "documents/dfe/ElementosLidos.h"
+#include "documents/dfe/FusoHorario.h"
+#include "documents/dfe/ProcDFe.h"
 #include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
@@ -16,7 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-using namespace docfiscal;
+using namespace dfe;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -1,6 +1,6 @@
 // The authorised-document file: nfeProc built from texts, from a receipt answer, from a situation
 // answer and from the protocol fields, checked against the published documents and procNFe_v4.00.xsd.
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFe.h"
 #include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

@@ -1,7 +1,7 @@
 // TSignature: the exact text of the signature block (golden files), well-formed for xmllint,
 // valid against the official xmldsig schema, and equal to the block of a published NF-e.
-#include "documents/model/Leitor.h"
-#include "documents/model/Signature.h"
+#include "documents/dfe/Leitor.h"
+#include "documents/dfe/Signature.h"
 #include "support/TempDir.h"
 #include "ImpressaoQt.h"
 #include "support/esquemas/EsquemasFiscais.h"
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace docfiscal;
+using namespace dfe;
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // The local rejection rules of the NF-e and NFC-e: a valid note of each model passes, one change
 // at a time raises exactly the authority's codes it should, the tolerances hold at their edges,
 // and the published authorised notes pass with the clock at their own reception time.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "platform/base/Clock.h"
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace dfe;
 
 using namespace nfe;
 using namespace docfiscal;

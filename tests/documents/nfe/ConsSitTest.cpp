@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace eventostestes;
 using namespace Qt::StringLiterals;

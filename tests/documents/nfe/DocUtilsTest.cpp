@@ -1,6 +1,7 @@
 // The document utilities: the access key and its parts, the numeric code, the field checks, the
 // CSRT hash and the signature template.
 #include "documents/model/UtilNFe.h"
+#include "documents/dfe/TrechosXml.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Municipio.h"
@@ -15,6 +16,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace Qt::StringLiterals;

@@ -109,10 +109,10 @@ TEST_F(EndpointLookupSefaz, AgoraNoFusoConfigurado)
     base::ClockOverride relogio(QDateTime(QDate(2024, 3, 15), QTime(12, 0), QTimeZone::utc()));
     auto &fuso = c.Configuracoes().WebServices().TimeZoneConf;
     EXPECT_EQ(c.AgoraNoFusoConfigurado(), base::Clock::now());
-    fuso.ModoDeteccao = docfiscal::tzManual;
+    fuso.ModoDeteccao = dfe::tzManual;
     fuso.TimeZoneStr = u"-05:00"_s;
     EXPECT_EQ(c.AgoraNoFusoConfigurado(), QDateTime(QDate(2024, 3, 15), QTime(7, 0)));
-    fuso.ModoDeteccao = docfiscal::tzPCN;
+    fuso.ModoDeteccao = dfe::tzPCN;
     c.Configuracoes().WebServices().SetUF(u"AM"_s);
     EXPECT_EQ(c.AgoraNoFusoConfigurado(), QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
 }

@@ -16,10 +16,12 @@
 
 #include <QUrl>
 
+using namespace dfe;
+
 using namespace nfe;
 using namespace Qt::StringLiterals;
-using docfiscal::taHomologacao;
-using docfiscal::taProducao;
+using dfe::taHomologacao;
+using dfe::taProducao;
 
 namespace {
 
@@ -237,7 +239,7 @@ TEST_F(EndpointLookup, BuiltInTable_EveryStateAndServiceResolves)
     const QStringList ufs = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s.split(u' ');
     const QStringList servicos = {u"NfeStatusServico"_s,    u"NfeAutorizacao"_s,       u"NfeRetAutorizacao"_s,
                                   u"NfeInutilizacao"_s,     u"NfeConsultaProtocolo"_s, u"RecepcaoEvento"_s};
-    const auto confere = [&](const QString &modelo, const QString &uf, docfiscal::TpcnTipoAmbiente amb,
+    const auto confere = [&](const QString &modelo, const QString &uf, dfe::TpcnTipoAmbiente amb,
                              const QString &servico) {
         SCOPED_TRACE((modelo + u' ' + uf + u' ' + QString::number(amb) + u' ' + servico).toStdString());
         double versao = 4.00;
@@ -283,7 +285,7 @@ TEST_F(EndpointLookup, BuiltInTable_NfceQrPagesFollowTheEnvironmentOfTheConsulta
 {
     TDAZuNFe c;
     const QStringList ufs = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s.split(u' ');
-    const auto endereco = [&](const QString &uf, docfiscal::TpcnTipoAmbiente amb, const QString &chave) {
+    const auto endereco = [&](const QString &uf, dfe::TpcnTipoAmbiente amb, const QString &chave) {
         return c.LerURLDeParams(u"NFCe"_s, uf, amb, chave, 2.00);
     };
     const auto host = [](const QString &url) {

@@ -1,7 +1,7 @@
 // Filling an event batch from ini text and files, and from event XML files read back.
 #include "EventosTestes.h"
 
-#include "documents/model/DAZuXmlDocument.h"
+#include "documents/dfe/DAZuXmlDocument.h"
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
 #include "support/TempDir.h"
@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace eventostestes;

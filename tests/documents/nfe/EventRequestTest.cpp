@@ -2,8 +2,8 @@
 // rules, the recipient groups of the EPEC, the alerts and the options it leaves as it found them.
 #include "EventosTestes.h"
 
-#include "documents/model/DAZuXmlDocument.h"
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/DAZuXmlDocument.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/security/SchemaValidator.h"
 #include "support/Artifacts.h"
@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace eventostestes;

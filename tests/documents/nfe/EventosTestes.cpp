@@ -1,13 +1,15 @@
 // Shared builders of the NF-e event tests.
 #include "EventosTestes.h"
 
-#include "documents/model/DAZuXmlDocument.h"
+#include "documents/dfe/DAZuXmlDocument.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/security/SchemaValidator.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace Qt::StringLiterals;

@@ -21,10 +21,10 @@ inline const QString kPastaEsquemas = QStringLiteral(RIDA_BIN_DIR "/Schemas/nfe-
 QString chave(int modelo = 55, int serie = 1, int numero = 1234, const QString &documento = kCNPJ, int cUF = 35);
 
 // One event of the kind, every field its detail needs filled with values the schemas accept.
-void preencheEvento(nfe::TInfEvento &evento, docfiscal::TpcnTpEvento tipo);
+void preencheEvento(nfe::TInfEvento &evento, dfe::TpcnTpEvento tipo);
 // Signature values of the right forms that sign nothing: the schemas need the block, the tests
 // need no certificate.
-docfiscal::TSignature assinaturaFicticia(const QString &id);
+dfe::TSignature assinaturaFicticia(const QString &id);
 // A one-event batch of the kind, written with placeholder signatures.
 QString loteAssinado(nfe::TEventoNFe &lote);
 

@@ -1,7 +1,7 @@
 // The NF-e INI exchange text: every published document and the writer's complete document go to
 // INI text and back to the same XML; the reader's rules (names, numbering, escapes, strict keys);
 // the writer's fixed number and date forms and its refusal of an invalid key.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/SecaoIni.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -19,6 +19,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace nfe;

@@ -3,6 +3,8 @@
 
 #include <QXmlStreamReader>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace Qt::StringLiterals;
 using base::Currency;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace nfe;
 using namespace Qt::StringLiterals;

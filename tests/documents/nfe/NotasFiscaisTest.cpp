@@ -2,7 +2,7 @@
 // authorised ones, a byte-order mark, a file that holds none), the access-key check, file names
 // and saving, and signing with a throw-away A1 certificate checked by the command-line tools of
 // the XML signature and schema libraries.
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/print/DANFeComponenteNFe.h"
 #include "documents/print/DAZuNFeDANFeRL.h"
@@ -364,8 +364,8 @@ TEST_F(NotasFiscais, SignedNFCeCarriesItsQRCodeAndKeepsAValidSignature)
     m.ElementosLidos = {};
     m.signature.Clear();
     m.Ide.modelo = 65;
-    m.Ide.tpAmb = docfiscal::taHomologacao;
-    m.Ide.tpImp = docfiscal::tiNFCe;
+    m.Ide.tpAmb = dfe::taHomologacao;
+    m.Ide.tpImp = dfe::tiNFCe;
     c.Configuracoes().Geral().SetModeloDF(docfiscal::moNFCe);
     usaCertificado(m.Emit.CNPJCPF);
 

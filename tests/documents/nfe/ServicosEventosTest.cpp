@@ -5,7 +5,7 @@
 // distribution of documents.
 #include "support/sefazlocal/ServicosNFeFixture.h"
 
-#include "documents/model/FuncoesFiscais.h"
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DistribuicaoDFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
@@ -20,6 +20,8 @@
 #include <QScopeGuard>
 
 #include <functional>
+
+using namespace dfe;
 
 using namespace testenfe;
 using testenfe::Correio;
@@ -39,18 +41,18 @@ protected:
         return n.NumID();
     }
 
-    TInfEvento &novoEvento(docfiscal::TpcnTpEvento tipo, const QString &chave, int sequencia = 1)
+    TInfEvento &novoEvento(dfe::TpcnTpEvento tipo, const QString &chave, int sequencia = 1)
     {
         TInfEvento &e = c.EventoNFe().Evento.New()->InfEvento;
         e.tpEvento = tipo;
         e.chNFe = chave;
         e.nSeqEvento = sequencia;
         e.dhEvento = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
-        if (tipo == docfiscal::teCCe) {
+        if (tipo == dfe::teCCe) {
             e.detEvento.xCorrecao = u"Corrige o endereco de entrega do destinatario"_s;
             e.detEvento.SetxCondUso({}); // the fixed condition of use
         }
-        if (tipo == docfiscal::teCancelamento)
+        if (tipo == dfe::teCancelamento)
             e.detEvento.xJust = u"Pedido cancelado pelo cliente antes da entrega"_s;
         return e;
     }
@@ -122,7 +124,7 @@ TEST_F(NFeEventos, AuthorisedNoteThenCorrectionAndCancellationAreRegistered)
 {
     c.Configuracoes().Arquivos().Salvar = false; // the event documents are kept all the same
     const QString chave = autorizada();
-    novoEvento(docfiscal::teCCe, chave);
+    novoEvento(dfe::teCCe, chave);
     ASSERT_TRUE(c.EnviarEvento(1));
     const docfiscal::TRetInfEvento &cce = c.EventoNFe().Evento[0].RetInfEvento;
     EXPECT_EQ(cce.cStat, 135) << cce.xMotivo.toStdString();
@@ -131,7 +133,7 @@ TEST_F(NFeEventos, AuthorisedNoteThenCorrectionAndCancellationAreRegistered)
     EXPECT_EQ(erroDeSchemaPL(salvo(u"1-eve.xml"_s), u"retEnvEvento_v1.00.xsd"_s).toStdString(), std::string());
 
     c.EventoNFe().Evento.Clear();
-    novoEvento(docfiscal::teCancelamento, chave); // its protocol comes from the loaded note
+    novoEvento(dfe::teCancelamento, chave); // its protocol comes from the loaded note
     ASSERT_TRUE(c.EnviarEvento(2));
     const docfiscal::TRetInfEvento &canc = c.EventoNFe().Evento[0].RetInfEvento;
     EXPECT_EQ(canc.cStat, 135) << canc.xMotivo.toStdString();
@@ -149,8 +151,8 @@ TEST_F(NFeEventos, AuthorisedNoteThenCorrectionAndCancellationAreRegistered)
 TEST_F(NFeEventos, TwoEventsOfOneNoteInOneBatchKeepTheirOwnAnswers)
 {
     const QString chave = autorizada();
-    novoEvento(docfiscal::teCCe, chave);
-    novoEvento(docfiscal::teCancelamento, chave);
+    novoEvento(dfe::teCCe, chave);
+    novoEvento(dfe::teCancelamento, chave);
     ASSERT_TRUE(c.EnviarEvento(3));
     const docfiscal::TRetInfEvento &a = c.EventoNFe().Evento[0].RetInfEvento;
     const docfiscal::TRetInfEvento &b = c.EventoNFe().Evento[1].RetInfEvento;
@@ -170,8 +172,8 @@ TEST_F(NFeEventos, TwoCancellationsOfTwoNotesGiveTwoDocuments)
     const QString primeira = autorizada(47449);
     const QString segunda = autorizada(47450);
     c.NotasFiscais().Clear();
-    novoEvento(docfiscal::teCancelamento, primeira).detEvento.nProt = sefaz.protocolo(primeira);
-    novoEvento(docfiscal::teCancelamento, segunda).detEvento.nProt = sefaz.protocolo(segunda);
+    novoEvento(dfe::teCancelamento, primeira).detEvento.nProt = sefaz.protocolo(primeira);
+    novoEvento(dfe::teCancelamento, segunda).detEvento.nProt = sefaz.protocolo(segunda);
     usaCertificado(u"34128745000152"_s);
     ASSERT_TRUE(c.EnviarEvento(4));
     for (int i = 0; i < 2; ++i) {
@@ -185,7 +187,7 @@ TEST_F(NFeEventos, TwoCancellationsOfTwoNotesGiveTwoDocuments)
 TEST_F(NFeEventos, EventOfAKeyNotLoadedIsRefusedBeforeAnyRequest)
 {
     autorizada();
-    novoEvento(docfiscal::teCCe, u"35180834128745000152550010000476861118934859"_s);
+    novoEvento(dfe::teCCe, u"35180834128745000152550010000476861118934859"_s);
     try {
         c.EnviarEvento(5);
         FAIL() << "evento aceito";
@@ -199,15 +201,15 @@ TEST_F(NFeEventos, EventRoutingFollowsTheFirstEventsType)
 {
     struct Caso {
         const char *nome;
-        docfiscal::TpcnTpEvento tipo;
-        docfiscal::TpcnTipoEmissao emissao;
+        dfe::TpcnTpEvento tipo;
+        dfe::TpcnTipoEmissao emissao;
         const char *secao;
     };
     const Caso casos[] = {
-        {"manifestacao vai ao AN", docfiscal::teManifDestCiencia, docfiscal::teNormal, "NFe_AN_H"},
-        {"cancelamento vai ao estado", docfiscal::teCancelamento, docfiscal::teNormal, "NFe_SP_H"},
-        {"cancelamento em SVC-AN", docfiscal::teCancelamento, docfiscal::teSVCAN, "NFe_SVC-AN_H"},
-        {"insucesso de entrega vai ao SVRS", docfiscal::teInsucessoEntregaNFe, docfiscal::teNormal, "NFe_SVRS_H"},
+        {"manifestacao vai ao AN", dfe::teManifDestCiencia, dfe::teNormal, "NFe_AN_H"},
+        {"cancelamento vai ao estado", dfe::teCancelamento, dfe::teNormal, "NFe_SP_H"},
+        {"cancelamento em SVC-AN", dfe::teCancelamento, dfe::teSVCAN, "NFe_SVC-AN_H"},
+        {"insucesso de entrega vai ao SVRS", dfe::teInsucessoEntregaNFe, dfe::teNormal, "NFe_SVRS_H"},
     };
     // Each section its own address; the answer is canned, the address is what is checked.
     QFile ini(pasta.file(u"DAZuNFeServicos.ini"_s));
@@ -228,9 +230,9 @@ TEST_F(NFeEventos, EventRoutingFollowsTheFirstEventsType)
         c.EventoNFe().Evento.Clear();
         TInfEvento &e = novoEvento(caso.tipo, chave);
         e.CNPJ = u"34128745000152"_s;
-        if (caso.tipo == docfiscal::teCancelamento)
+        if (caso.tipo == dfe::teCancelamento)
             e.detEvento.nProt = u"135180000000001"_s;
-        if (caso.tipo == docfiscal::teInsucessoEntregaNFe) {
+        if (caso.tipo == dfe::teInsucessoEntregaNFe) {
             e.detEvento.cOrgaoAutor = 35;
             e.detEvento.verAplic = u"1.0"_s;
             e.detEvento.dhTentativaEntrega = e.dhEvento;
@@ -261,14 +263,14 @@ TEST_F(NFeEventos, NFCeEpecOfSaoPauloGoesToItsOwnService)
     respondeCom(u"<nfeResultMsg><retEnvEvento versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><cStat>128</cStat>"
                 "<xMotivo>Lote de Evento Processado</xMotivo></retEnvEvento></nfeResultMsg>"_s,
                 nullptr, &url);
-    TInfEvento &e = novoEvento(docfiscal::teEPECNFe, u"35260334128745000152650010000000019000000012"_s);
+    TInfEvento &e = novoEvento(dfe::teEPECNFe, u"35260334128745000152650010000000019000000012"_s);
     e.CNPJ = u"34128745000152"_s;
     TDetEvento &d = e.detEvento;
     d.cOrgaoAutor = 35;
     d.tpAutor = docfiscal::taEmpresaEmitente;
     d.verAplic = u"1.0"_s;
     d.dhEmi = e.dhEvento;
-    d.tpNF = docfiscal::tnSaida;
+    d.tpNF = dfe::tnSaida;
     d.IE = u"111222333444"_s;
     d.dest.UF = u"SP"_s;
     d.dest.CNPJCPF = u"12345678909"_s;
@@ -286,7 +288,7 @@ TEST_F(NFeEventos, NFCeEpecOfSaoPauloGoesToItsOwnService)
 TEST_F(NFeEventos, EventFailingItsSchemaIsRefusedBeforeAnyRequest)
 {
     const QString chave = autorizada();
-    novoEvento(docfiscal::teCCe, chave).detEvento.xCorrecao = u"curta"_s; // below 15 characters
+    novoEvento(dfe::teCCe, chave).detEvento.xCorrecao = u"curta"_s; // below 15 characters
     try {
         c.EnviarEvento(6);
         FAIL() << "evento aceito";
@@ -295,7 +297,7 @@ TEST_F(NFeEventos, EventFailingItsSchemaIsRefusedBeforeAnyRequest)
         EXPECT_TRUE(e.message().startsWith(u"Falha na validação dos dados do Evento: "_s)) << e.message().toStdString();
     }
     EXPECT_EQ(pedidosA(u"NFeRecepcaoEvento4"_s), 0);
-    EXPECT_EQ(TNFeEnvEvento::SchemaDoEvento(docfiscal::teCTeCancelado), docfiscal::schErro);
+    EXPECT_EQ(TNFeEnvEvento::SchemaDoEvento(dfe::teCTeCancelado), docfiscal::schErro);
     EXPECT_EQ(c.GerarNomeArqSchemaEvento(docfiscal::schEnvCCe, 1.0),
               c.Configuracoes().Arquivos().PathSchemas() + u"e110110_v1.00.xsd"_s);
     EXPECT_EQ(c.GerarNomeArqSchemaEvento(docfiscal::schEnvEPEC, 1.0),
@@ -357,7 +359,7 @@ TEST_F(NFeEventos, CancelledNoteAnswersByTheXmlSetting)
         const QString chave = autorizada(caso.atualizarXMLCancelado ? 47460 : 47461);
         const QString autorizacao = sefaz.protocolo(chave);
         c.EventoNFe().Evento.Clear();
-        novoEvento(docfiscal::teCancelamento, chave);
+        novoEvento(dfe::teCancelamento, chave);
         ASSERT_TRUE(c.EnviarEvento(8));
         const QString cancelamento = c.EventoNFe().Evento[0].RetInfEvento.nProt;
 
@@ -425,8 +427,8 @@ TEST_F(NFeEventos, LaterOfTwoCancellationsGivesTheProtocol)
 TEST_F(NFeEventos, ExtractedEventsAreSavedOneFileEach)
 {
     const QString chave = autorizada();
-    novoEvento(docfiscal::teCCe, chave);
-    novoEvento(docfiscal::teCCe, chave, 2);
+    novoEvento(dfe::teCCe, chave);
+    novoEvento(dfe::teCCe, chave, 2);
     ASSERT_TRUE(c.EnviarEvento(9));
     for (const QString &f : arquivos(u"-procEventoNFe.xml"_s))
         QFile::remove(f);
@@ -769,7 +771,7 @@ TEST_F(NFeEventos, DistributedDocumentNames_KeepOnlyTheKeysCharacters)
 TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
 {
     const QString chave = autorizada();
-    novoEvento(docfiscal::teCCe, chave);
+    novoEvento(dfe::teCCe, chave);
     ASSERT_TRUE(c.EnviarEvento(10));
     recusadoSemDANFE([&] { c.ImprimirEventoPDF(); });
     DanfeA4 a4(c, pasta.file(u"pdf"_s));
@@ -783,7 +785,7 @@ TEST_F(NFeEventos, RegisteredCorrectionIsPrintedAndMailedWithItsDocument)
     c.EnviarEmailEvento(u"cliente@teste.com.br"_s, u"Carta de correção"_s, {u"Segue a carta de correção."_s});
     ASSERT_EQ(correio.servidor.messages().size(), 1);
     const QString dados = QString::fromUtf8(correio.servidor.messages().first().data).remove(u"\r\n"_s);
-    const QString nome = docfiscal::SomenteNumeros(c.EventoNFe().Evento[0].InfEvento.id) + u"-procEventoNFe"_s;
+    const QString nome = dfe::SomenteNumeros(c.EventoNFe().Evento[0].InfEvento.id) + u"-procEventoNFe"_s;
     // The long attachment name is written in parts (RFC 2231): its start is enough to find it.
     EXPECT_TRUE(dados.contains(u"application/xml; name*0*=UTF-8''"_s + nome.left(30)))
         << dados.left(1500).toStdString();
@@ -818,7 +820,7 @@ TEST_F(NFeEventos, CancellationOperationTakesTheProtocolFromTheQueryAndRegisters
     EXPECT_EQ(pedidosA(u"NFeConsultaProtocolo4"_s), 1);
     ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
     const TInfEvento &inf = c.EventoNFe().Evento[0].InfEvento;
-    EXPECT_EQ(inf.tpEvento, docfiscal::teCancelamento);
+    EXPECT_EQ(inf.tpEvento, dfe::teCancelamento);
     EXPECT_EQ(inf.chNFe, chave);
     EXPECT_EQ(inf.cOrgao(), 35);
     EXPECT_EQ(inf.CNPJ, c.NotasFiscais()[0].NFe().Emit.CNPJCPF);
@@ -841,7 +843,7 @@ TEST_F(NFeEventos, CorrectionLetterOperationSendsItsLettersAsCorrections)
 {
     const QString chave = autorizada();
     TInfEvento &carta = c.CartaCorrecao().CCe.Evento.New()->InfEvento;
-    carta.tpEvento = docfiscal::teCancelamento; // whatever it says, a letter goes as a correction
+    carta.tpEvento = dfe::teCancelamento; // whatever it says, a letter goes as a correction
     carta.chNFe = chave;
     carta.nSeqEvento = 1;
     carta.dhEvento = QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
@@ -849,7 +851,7 @@ TEST_F(NFeEventos, CorrectionLetterOperationSendsItsLettersAsCorrections)
     carta.detEvento.SetxCondUso({});
     ASSERT_TRUE(c.EnviarCartaCorrecao(22));
     ASSERT_EQ(c.EventoNFe().Evento.Count(), 1);
-    EXPECT_EQ(c.EventoNFe().Evento[0].InfEvento.tpEvento, docfiscal::teCCe);
+    EXPECT_EQ(c.EventoNFe().Evento[0].InfEvento.tpEvento, dfe::teCCe);
     const docfiscal::TRetInfEvento &r = c.EventoNFe().Evento[0].RetInfEvento;
     EXPECT_EQ(r.cStat, 135) << r.xMotivo.toStdString();
     EXPECT_TRUE(r.XML.contains(u"<tpEvento>110110</tpEvento>"_s));
@@ -862,7 +864,7 @@ TEST_F(NFeEventos, EventBatchesOfNoneOrMoreThanTwentyAreRefusedBeforeAnyRequest)
     const auto mensagem = [&](int quantos) {
         c.EventoNFe().Evento.Clear();
         for (int i = 0; i < quantos; ++i)
-            novoEvento(docfiscal::teCCe, chave, i + 1);
+            novoEvento(dfe::teCCe, chave, i + 1);
         try {
             c.EnviarEvento(23);
         } catch (const EDAZuDFeException &e) {

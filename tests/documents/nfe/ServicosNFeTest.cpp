@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace nfe;
 using namespace Qt::StringLiterals;
 using testenfe::executa;
@@ -474,8 +476,8 @@ TEST_F(NFeServicos, DenialRaisesWithItsProtocolReadable)
 TEST(NFeComponente, ContingencyKey)
 {
     docfiscal::TNFe n;
-    n.Ide.tpNF = docfiscal::tnSaida;
-    n.Ide.tpEmis = docfiscal::teSVCAN;
+    n.Ide.tpNF = dfe::tnSaida;
+    n.Ide.tpEmis = dfe::teSVCAN;
     n.Ide.dEmi = QDateTime(QDate(2026, 3, 7), QTime(9, 0));
     n.Dest.EnderDest.cMun = 3550308;
     n.Dest.EnderDest.UF = u"SP"_s;
@@ -488,7 +490,7 @@ TEST(NFeComponente, ContingencyKey)
     EXPECT_EQ(chave.right(1).toInt(), TDAZuNFe::DigitoChaveContingencia(chave.left(35)));
 
     n.Dest.EnderDest.UF = u"EX"_s;
-    n.Ide.tpEmis = docfiscal::teNormal;
+    n.Ide.tpEmis = dfe::teNormal;
     const QString exterior = TDAZuNFe::GerarChaveContingencia(n);
     EXPECT_EQ(exterior.size(), 36);
     EXPECT_TRUE(exterior.startsWith(u"99"_s + u"0"_s + QString(14, u'0')));
@@ -584,7 +586,7 @@ TEST(NFeMensagens, SmallMessages)
 TEST_F(NFeServicos, ProtocolQueryRequestValidates)
 {
     TConsSitNFe cons;
-    cons.tpAmb = docfiscal::taHomologacao;
+    cons.tpAmb = dfe::taHomologacao;
     cons.chNFe = u"35180834128745000152550010000474491454651420"_s;
     cons.Versao = u"4.00"_s;
     EXPECT_EQ(cons.ObterNomeArquivo(), u"35180834128745000152550010000474491454651420-ped-sit.xml"_s);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 using namespace nfe;
 using namespace Qt::StringLiterals;
 
@@ -33,7 +35,7 @@ TEST_F(Settings, NewSettingsHaveTheDefaults)
     TConfiguracoes c;
     EXPECT_EQ(c.WebServices().UF(), u"SP"_s);
     EXPECT_EQ(c.WebServices().UFCodigo(), 35);
-    EXPECT_EQ(c.WebServices().Ambiente, docfiscal::taHomologacao);
+    EXPECT_EQ(c.WebServices().Ambiente, dfe::taHomologacao);
     EXPECT_EQ(c.WebServices().AmbienteCodigo(), 2);
     EXPECT_EQ(c.WebServices().Tentativas(), 5);
     EXPECT_EQ(c.WebServices().IntervaloTentativas(), 1000u);
@@ -180,7 +182,7 @@ TEST_F(Settings, GetPathNFe_ModelFolder)
     TConfiguracoesNFe d;
     d.Arquivos().AdicionarLiteral = true;
     EXPECT_EQ(d.Arquivos().GetPathInu(), d.Arquivos().PathSalvar() + u"Inu"_s);
-    EXPECT_EQ(d.Arquivos().GetPathEvento(docfiscal::teCancelamento), d.Arquivos().PathSalvar() + u"Evento/110111"_s);
+    EXPECT_EQ(d.Arquivos().GetPathEvento(dfe::teCancelamento), d.Arquivos().PathSalvar() + u"Evento/110111"_s);
 }
 
 TConfiguracoesNFe &preencheSegredos(TConfiguracoesNFe &c)
@@ -224,7 +226,7 @@ TEST_F(Settings, GravarIni_WithKeyRoundTripRestoresEverySecretKeptProtected)
     c.ChaveCryptINI = "chave";
     preencheSegredos(c);
     c.WebServices().SetUF(u"PR"_s);
-    c.WebServices().Ambiente = docfiscal::taProducao;
+    c.WebServices().Ambiente = dfe::taProducao;
     c.WebServices().SetTentativas(8);
     c.Geral().SetModeloDF(docfiscal::moNFCe);
     c.Arquivos().SepararPorCNPJ = true;
@@ -250,7 +252,7 @@ TEST_F(Settings, GravarIni_WithKeyRoundTripRestoresEverySecretKeptProtected)
     EXPECT_EQ(lida.Geral().IdCSC(), u"000003"_s);
     EXPECT_EQ(lida.WebServices().UF(), u"PR"_s);
     EXPECT_EQ(lida.WebServices().UFCodigo(), 41);
-    EXPECT_EQ(lida.WebServices().Ambiente, docfiscal::taProducao);
+    EXPECT_EQ(lida.WebServices().Ambiente, dfe::taProducao);
     EXPECT_EQ(lida.WebServices().Tentativas(), 8);
     EXPECT_EQ(lida.Geral().ModeloDF(), docfiscal::moNFCe);
     EXPECT_TRUE(lida.Arquivos().SepararPorCNPJ);
@@ -349,7 +351,7 @@ TEST_F(Settings, GetPathDownload_ByNameAndEvent)
     a.DownloadDFe.SepararPorNome = true;
     a.AdicionarLiteral = true;
     EXPECT_EQ(a.GetPathDownload(u"Loja Ç & Cia"_s), a.PathSalvar() + u"LojaÇCia/Down"_s);
-    EXPECT_EQ(a.GetPathDownloadEvento(docfiscal::teCCe, u"Loja"_s), a.PathSalvar() + u"Loja/Evento/110110"_s);
+    EXPECT_EQ(a.GetPathDownloadEvento(dfe::teCCe, u"Loja"_s), a.PathSalvar() + u"Loja/Evento/110110"_s);
     EXPECT_TRUE(QDir(a.PathSalvar() + u"Loja/Evento/110110"_s).exists());
 }
 

@@ -4,7 +4,7 @@
 // and an error the log handler takes.
 #include "documents/nfe/DAZuNFe.h"
 #include "support/sefazlocal/ProgramaTeste.h"
-#include "documents/nfe/DFeWebService.h"
+#include "documents/dfe/DFeWebService.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/net/SoapClient.h"
@@ -18,6 +18,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace nfe;
 using namespace Qt::StringLiterals;

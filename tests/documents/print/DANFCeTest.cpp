@@ -17,6 +17,8 @@
 
 #include <QFile>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace docprint;
 using namespace impressaotestes;

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace dfe;
+
 using namespace docfiscal;
 using namespace docprint;
 using namespace impressaotestes;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace dfe;
+
 namespace impressaotestes {
 
 using namespace docfiscal;

@@ -1,9 +1,11 @@
 // Reading and writing back a published NF-e, over the round trip shared by every document kind.
 #include "support/nfe/IdaEVoltaNFe.h"
 
-#include "documents/model/FusoHorario.h"
+#include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
+
+using namespace dfe;
 
 using namespace docfiscal;
 using namespace Qt::StringLiterals;

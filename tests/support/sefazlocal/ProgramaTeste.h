@@ -69,7 +69,7 @@ inline QStringList arquivosSob(const QString &pasta, const QString &fim)
 struct Correio {
     testsupport::SmtpTestServer servidor;
     net::Mail mail;
-    nfe::TDAZuMail componenteMail{.Mail = &mail, .From = QStringLiteral("loja@teste.com.br"), .FromName = QStringLiteral("Loja")};
+    dfe::TDAZuMail componenteMail{.Mail = &mail, .From = QStringLiteral("loja@teste.com.br"), .FromName = QStringLiteral("Loja")};
     nfe::TDAZuNFe &componente;
 
     explicit Correio(nfe::TDAZuNFe &c) : componente(c)

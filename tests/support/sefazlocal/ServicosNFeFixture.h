@@ -40,11 +40,11 @@ inline void amostraParaHomologacao(NotaFiscal &n, int numero, int modelo)
     m.ElementosLidos = {};
     m.signature.Clear();
     m.procNFe = {};
-    m.Ide.tpAmb = docfiscal::taHomologacao;
+    m.Ide.tpAmb = dfe::taHomologacao;
     m.Ide.nNF = numero;
     m.Ide.modelo = modelo;
     if (modelo == 65)
-        m.Ide.tpImp = docfiscal::tiNFCe;
+        m.Ide.tpImp = dfe::tiNFCe;
     m.infNFe.ID.clear();
 }
 

@@ -2,9 +2,12 @@
 // is built on its own and uses nothing of the NF-e event unit by name: the static library's NF-e
 // event code is linked in only when the registry itself brings it, so a registry that waited for
 // that unit to register itself would find no NF-e converter here.
-#include "documents/model/Conversao.h"
+#include "documents/dfe/Conversao.h"
+#include "documents/model/RegistroEventos.h"
 
 #include <gtest/gtest.h>
+
+using namespace dfe;
 
 using namespace docfiscal;
 

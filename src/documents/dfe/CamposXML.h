@@ -1,0 +1,250 @@
+// The fields of one XML group declared once, as a table that the document's writer walks through
+// TGerador and its reader through TLeitor: tag, ID, type, sizes, occurrence, description and the
+// member of the model the field maps to. Groups with choices, conditions or lists keep that
+// logic in code and use tables for their leaves.
+#pragma once
+
+#include "documents/dfe/Gerador.h"
+#include "documents/dfe/Leitor.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+namespace dfe {
+
+// Typed reads of the element `tag` in Leitor.Grupo; an absent tag gives an empty text, 0 or a
+// null date.
+QString LerTexto(TLeitor &leitor, const QString &tag); // entities decoded
+QString LerBruto(TLeitor &leitor, const QString &tag); // as written
+int LerInteiro(TLeitor &leitor, const QString &tag);   // digits only, 0 when too large
+base::Currency LerMoeda(TLeitor &leitor, const QString &tag); // exact, from the decimal text
+double LerReal(TLeitor &leitor, const QString &tag);
+QDateTime LerData(TLeitor &leitor, const QString &tag);
+QDateTime LerDataHora(TLeitor &leitor, const QString &tag);
+QDateTime LerHora(TLeitor &leitor, const QString &tag); // that time on the null date
+// A coded field through its from-text converter (unknown codes give the converter's fallback).
+template <typename E>
+E LerCodigo(TLeitor &leitor, E (*conversor)(bool &, const QString &), const QString &tag)
+{
+    bool ok = false;
+    return conversor(ok, LerTexto(leitor, tag));
+}
+
+// A format that a later layout changed (rates got four decimals in 3.10, unit values ten in 2.00):
+// from layout `desde` on the field is written as `tipo` of up to `max` characters.
+struct TFormatoDesde {
+    double desde = 0; // 0: the declared format in every layout
+    TpcnTipoCampo tipo = tcStr;
+    int max = 0;
+};
+
+// What a field declares beyond its place in the layout. Versions are layout versions as numbers
+// (3.10 is 3.1); both the writer and the reader skip a field outside [desde, ate).
+template <class G>
+struct TOpcoesCampo {
+    double desde = 0;
+    double ate = 0; // 0: still in the current layout
+    // Written only when this holds for the group (the reader reads the field regardless).
+    bool (*se)(const G &) = nullptr;
+    // The text the writer puts out instead of the member's own (only digits, for instance).
+    QString (*escrita)(const QString &) = nullptr;
+    // False for the value written: a "Conteúdo inválido" alert follows the field.
+    bool (*valido)(const QString &) = nullptr;
+    // The description of that alert when it is not the field's own.
+    const char16_t *descricaoInvalido = nullptr;
+    bool ParseTextoXML = true;
+    // Left to the reader's code (read in another way) or only read.
+    bool somenteEscrita = false;
+    // Required when this holds for the group and optional otherwise (the declared occurrence
+    // is ignored).
+    bool (*obrigatorioSe)(const G &) = nullptr;
+    TFormatoDesde formato{};
+    // The text of the invalid-content alert when the layout's manual gives another.
+    const char16_t *mensagemInvalido = nullptr;
+};
+
+template <class G>
+class TCampoXML {
+public:
+    using Opcoes = TOpcoesCampo<G>;
+
+    TpcnTipoCampo Tipo;
+    QString ID;
+    QString TAG;
+    int min;
+    int max;
+    int ocorrencias;
+    QString Descricao;
+    Opcoes opcoes;
+
+    // A member holding text, a number, money, a date or a time.
+    template <class M>
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              M G::*membro, QStringView descricao = {}, Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        m_valor = [membro](const G &g) { return ValorCampo(g.*membro); };
+        m_ler = [membro, tipo](G &g, TLeitor &l, const QString &t) { g.*membro = lerMembro<M>(l, tipo, t); };
+    }
+
+    // A coded member, written and read through its pair of converters.
+    template <class E>
+        requires std::is_enum_v<E>
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              E G::*membro, QString (*paraTexto)(E), E (*deTexto)(bool &, const QString &),
+              QStringView descricao = {}, Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        m_valor = [membro, paraTexto](const G &g) { return ValorCampo(paraTexto(g.*membro)); };
+        m_ler = [membro, deTexto](G &g, TLeitor &l, const QString &t) { g.*membro = LerCodigo(l, deTexto, t); };
+    }
+
+    bool naVersao(double versao) const
+    {
+        return versao >= opcoes.desde && (opcoes.ate <= 0 || versao < opcoes.ate);
+    }
+    TpcnTipoCampo tipoNaVersao(double versao) const
+    {
+        return opcoes.formato.desde > 0 && versao >= opcoes.formato.desde ? opcoes.formato.tipo : Tipo;
+    }
+    int maxNaVersao(double versao) const
+    {
+        return opcoes.formato.desde > 0 && versao >= opcoes.formato.desde ? opcoes.formato.max : max;
+    }
+    int ocorrenciasPara(const G &g) const
+    {
+        return opcoes.obrigatorioSe ? (opcoes.obrigatorioSe(g) ? 1 : 0) : ocorrencias;
+    }
+    ValorCampo valor(const G &g) const { return m_valor(g); }
+    void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
+
+private:
+    template <class M>
+    static M lerMembro(TLeitor &l, TpcnTipoCampo tipo, const QString &tag)
+    {
+        if constexpr (std::is_same_v<M, QString>)
+            return tipo == tcStr ? LerTexto(l, tag) : LerBruto(l, tag);
+        else if constexpr (std::is_same_v<M, int>)
+            return LerInteiro(l, tag);
+        else if constexpr (std::is_same_v<M, base::Currency>)
+            return LerMoeda(l, tag);
+        else if constexpr (std::is_same_v<M, double>)
+            return LerReal(l, tag);
+        else if constexpr (std::is_same_v<M, QDateTime>)
+            return tipo == tcDat ? LerData(l, tag) : tipo == tcHor ? LerHora(l, tag) : LerDataHora(l, tag);
+        else
+            static_assert(sizeof(M) == 0, "campo de tipo sem leitura declarada");
+    }
+
+    std::function<ValorCampo(const G &)> m_valor;
+    std::function<void(G &, TLeitor &, const QString &)> m_ler;
+};
+
+template <class G>
+using TCamposXML = std::vector<TCampoXML<G>>;
+
+// Writes the fields of the table present in `versao`, in order, for one group whose tag the
+// caller opened. For a document read (gerador.ElementosLidos set) a field's condition gives way to
+// what the document had: the field is offered to the writer, which puts it out when it was there;
+// of two declarations of one tag (one per condition) only the first is offered.
+template <class G>
+void wCampos(TGerador &gerador, const TCamposXML<G> &campos, const G &grupo, double versao)
+{
+    const bool lido = gerador.ElementosLidos != nullptr;
+    QStringList oferecidos;
+    for (const TCampoXML<G> &c : campos) {
+        if (!c.naVersao(versao))
+            continue;
+        if (lido ? oferecidos.contains(c.TAG) : (c.opcoes.se && !c.opcoes.se(grupo)))
+            continue;
+        if (lido)
+            oferecidos << c.TAG;
+        ValorCampo valor = c.valor(grupo);
+        if (c.opcoes.escrita)
+            valor = c.opcoes.escrita(valor.texto());
+        const int ocorrencias = c.ocorrenciasPara(grupo);
+        gerador.wCampo(c.tipoNaVersao(versao), c.ID, c.TAG, c.min, c.maxNaVersao(versao), ocorrencias, valor,
+                       c.Descricao, c.opcoes.ParseTextoXML);
+        // An optional field left out is not a content to judge.
+        const bool ausente = ocorrencias == 0 && valor.texto().trimmed().isEmpty();
+        if (c.opcoes.valido && !ausente && !c.opcoes.valido(valor.texto()))
+            gerador.wAlerta(c.ID, c.TAG,
+                            c.opcoes.descricaoInvalido ? QString::fromUtf16(c.opcoes.descricaoInvalido) : c.Descricao,
+                            c.opcoes.mensagemInvalido ? QString::fromUtf16(c.opcoes.mensagemInvalido)
+                                                      : QStringLiteral("Conteúdo inválido"));
+    }
+}
+
+// One field of a declared table as one variant of the group uses it, by its tag: the ID,
+// occurrence, format or condition that the variant gives it where they differ from the declaration.
+// A format given here is fixed in every layout.
+template <class G>
+struct TUsoCampo {
+    QStringView tag;
+    QStringView id = {};
+    std::optional<int> ocorrencias = {};
+    std::optional<TpcnTipoCampo> tipo = {};
+    std::optional<int> max = {};
+    bool (*se)(const G &) = nullptr;
+    // False: this variant leaves the field out (a layout or an option that the writer's code
+    // decided on when it built the list).
+    bool usado = true;
+};
+
+// The fields that one variant of a group has, in its order, taken from the group's declarations:
+// variants that share most fields declare each one once.
+template <class G>
+TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::span<const TUsoCampo<G>> usos)
+{
+    TCamposXML<G> campos;
+    campos.reserve(usos.size());
+    for (const TUsoCampo<G> &uso : usos) {
+        if (!uso.usado)
+            continue;
+        auto c = std::find_if(declarados.begin(), declarados.end(),
+                              [&](const TCampoXML<G> &d) { return d.TAG == uso.tag; });
+        if (c == declarados.end())
+            throw std::logic_error("campo não declarado no grupo: " + uso.tag.toString().toStdString());
+        TCampoXML<G> &campo = campos.emplace_back(*c);
+        if (!uso.id.isEmpty())
+            campo.ID = uso.id.toString();
+        if (uso.ocorrencias)
+            campo.ocorrencias = *uso.ocorrencias;
+        if (uso.tipo) {
+            campo.Tipo = *uso.tipo;
+            campo.opcoes.formato = {};
+        }
+        if (uso.max)
+            campo.max = *uso.max;
+        if (uso.se)
+            campo.opcoes.se = uso.se;
+    }
+    return campos;
+}
+template <class G>
+TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
+{
+    return SelecaoCampos(declarados, std::span<const TUsoCampo<G>>(usos.begin(), usos.size()));
+}
+
+// Reads the fields of the table present in `versao` from Leitor.Grupo into the group.
+template <class G>
+void rCampos(TLeitor &leitor, const TCamposXML<G> &campos, G &grupo, double versao)
+{
+    for (const TCampoXML<G> &c : campos)
+        if (c.naVersao(versao) && !c.opcoes.somenteEscrita)
+            c.ler(grupo, leitor);
+}
+
+} // namespace dfe
