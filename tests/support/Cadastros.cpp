@@ -1,7 +1,8 @@
 // The row builders of the tests: each fills in its table's columns and hands them to one insert.
 #include "support/Cadastros.h"
 
-#include <QMap>
+#include "platform/base/RoundABNT.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -9,16 +10,16 @@
 
 namespace testsupport {
 
+using base::Currency;
+
 namespace {
 
 QVariant ouNulo(const QString &texto) { return texto.isEmpty() ? QVariant() : QVariant(texto); }
 QVariant ouNulo(int codigo) { return codigo == 0 ? QVariant() : QVariant(codigo); }
 
 // One insert of the columns, the test's own columns over the builder's, bound by name; a column
-// name that is not a plain name is refused before anything is written. `calculadas` are the
-// builder's own columns worked out by the database from the bound ones.
-void insere(db::Connection &conexao, const char *tabela, Colunas colunas, const Colunas &outras,
-            const QMap<QString, QString> &calculadas = {})
+// name that is not a plain name is refused before anything is written.
+void insere(db::Connection &conexao, const char *tabela, Colunas colunas, const Colunas &outras)
 {
     static const QRegularExpression nome(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
     for (auto it = outras.begin(); it != outras.end(); ++it) {
@@ -31,12 +32,6 @@ void insere(db::Connection &conexao, const char *tabela, Colunas colunas, const 
     for (auto it = colunas.begin(); it != colunas.end(); ++it) {
         nomes << it.key();
         parametros << QLatin1Char(':') + it.key();
-    }
-    for (auto it = calculadas.begin(); it != calculadas.end(); ++it) {
-        if (colunas.contains(it.key()))
-            continue;
-        nomes << it.key();
-        parametros << it.value();
     }
     conexao.execSQL(QStringLiteral("insert into %1 (%2) values (%3)")
                         .arg(QLatin1String(tabela), nomes.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))),
@@ -99,19 +94,21 @@ void makeVenda(db::Connection &conexao, const Venda &v)
 
 void makeItemVenda(db::Connection &conexao, const ItemVenda &i)
 {
-    // The item's value worked out by the database in the columns' own decimals: two bare
-    // parameters multiplied would be typed by the engine with fewer places, and round.
-    const QString valor = QStringLiteral("cast(:QTD as numeric(18,3)) * cast(:PRECO as numeric(18,2))");
+    // The screen's value: the exact product rounded by ABNT (three decimals of quantity and two of
+    // price are exact in four).
+    const Currency valor =
+        base::RoundABNTProduto(Currency::fromDouble(i.qtd.toDouble()), Currency::fromDouble(i.preco.toDouble()));
     insere(conexao, "VENDAS_DETALHE",
            {{QStringLiteral("FKVENDA"), i.venda},
             {QStringLiteral("ITEM"), i.item},
             {QStringLiteral("ID_PRODUTO"), i.produto},
             {QStringLiteral("QTD"), i.qtd},
             {QStringLiteral("PRECO"), i.preco},
-            {QStringLiteral("VDESCONTO"), 0},
+            {QStringLiteral("VALOR_ITEM"), QVariant::fromValue(valor)},
+            {QStringLiteral("TOTAL"), QVariant::fromValue(valor)},
             {QStringLiteral("FK_GRADE"), 0},
             {QStringLiteral("QTD_DEVOLVIDA"), 0}},
-           i.outras, {{QStringLiteral("VALOR_ITEM"), valor}, {QStringLiteral("TOTAL"), valor}});
+           i.outras);
 }
 
 } // namespace testsupport

@@ -60,8 +60,8 @@ struct Venda {
 };
 void makeVenda(db::Connection &conexao, const Venda &v);
 
-// A VENDAS_DETALHE row of a sale: quantity times price, with no discount, as the sale screen
-// writes an item whose stock it has not moved.
+// A VENDAS_DETALHE row of a sale as the sale screen writes an item (its stock not moved): the
+// value and total are quantity times price rounded by ABNT, no discount.
 struct ItemVenda {
     int venda = 0;
     int item = 1;

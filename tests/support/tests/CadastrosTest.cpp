@@ -57,8 +57,9 @@ TEST_F(CadastrosTest, VendedorAndSaleWithItsItemsAddUp)
     makeVenda(connection(), {.codigo = 912, .cliente = 910, .vendedor = 911, .total = QStringLiteral("40.17"),
                              .outras = {{QStringLiteral("NOME"), QStringLiteral("PESSOA 910")}}});
     makeItemVenda(connection(), {.venda = 912, .item = 1, .produto = 1, .qtd = QStringLiteral("3"), .preco = QStringLiteral("12.50")});
-    // A quantity of three decimals: the value is the database's own product, rounded as it stores it.
+    // The program's rounding: three decimals of quantity; a remainder of exactly half goes to the even digit.
     makeItemVenda(connection(), {.venda = 912, .item = 2, .produto = 1, .qtd = QStringLiteral("0.099"), .preco = QStringLiteral("27.05")});
+    makeItemVenda(connection(), {.venda = 912, .item = 3, .produto = 1, .qtd = QStringLiteral("0.5"), .preco = QStringLiteral("0.25")});
     const QVariantList vendedor = linha(QStringLiteral("select NOME, ATIVO, EMPRESA, CMA, CMP from VENDEDORES where CODIGO = 911"));
     ASSERT_EQ(vendedor.size(), 5);
     EXPECT_EQ(vendedor.mid(0, 3), (QVariantList{QStringLiteral("VENDEDOR 911"), QStringLiteral("S"), 1}));
@@ -72,14 +73,16 @@ TEST_F(CadastrosTest, VendedorAndSaleWithItsItemsAddUp)
     EXPECT_EQ(venda[9].value<Currency>(), Currency::fromString(QStringLiteral("40,17")));
     EXPECT_EQ(venda[10].value<Currency>(), Currency::fromString(QStringLiteral("40,17")));
     const QList<QVariantList> itens = linhas(
-        connection(), QStringLiteral("select ITEM, VALOR_ITEM, TOTAL, cast(QTD * PRECO as numeric(18,2)) from VENDAS_DETALHE "
-                                     "where FKVENDA = 912 order by ITEM"));
-    ASSERT_EQ(itens.size(), 2);
+        connection(), QStringLiteral("select ITEM, VALOR_ITEM, TOTAL, VDESCONTO, QTD from VENDAS_DETALHE where FKVENDA = 912 order by ITEM"));
+    ASSERT_EQ(itens.size(), 3);
     EXPECT_EQ(itens[0][1].value<Currency>(), Currency::fromString(QStringLiteral("37,50")));
-    EXPECT_EQ(itens[1][1].value<Currency>(), itens[1][3].value<Currency>());
     EXPECT_EQ(itens[1][1].value<Currency>(), Currency::fromString(QStringLiteral("2,68")));
-    for (const QVariantList &i : itens)
+    EXPECT_EQ(itens[2][1].value<Currency>(), Currency::fromString(QStringLiteral("0,12")));
+    EXPECT_EQ(itens[1][4].value<Currency>(), Currency::fromString(QStringLiteral("0,099"))) << "the quantity kept whole";
+    for (const QVariantList &i : itens) {
         EXPECT_EQ(i[1].value<Currency>(), i[2].value<Currency>()) << "no discount: the total is the value";
+        EXPECT_TRUE(i[3].isNull()) << "the screen leaves the discount empty";
+    }
     EXPECT_GT(escalar(connection(), QStringLiteral("select min(CODIGO) from VENDAS_DETALHE where FKVENDA = 912")).toInt(), 0)
         << "the item's code comes from its generator";
 }
