@@ -1,6 +1,6 @@
 // Staging of a month of purchases, NF-e, NFC-e and CF-e of one company: block 0, the documents,
 // their items and their summaries, checked by queries on the staging tables.
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "core/Sessao.h"
 

@@ -1,6 +1,6 @@
 // One generation's staging as a unit: the lock another computer meets, the rollback of a run that
 // stops, and two runs one after the other for two companies.
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "bookkeeping/BloqueioSped.h"
 

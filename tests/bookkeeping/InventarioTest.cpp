@@ -1,5 +1,5 @@
 // The inventory of a company on a date (registers H005/H010) and the card-payment totals (1601).
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "core/Sessao.h"
 

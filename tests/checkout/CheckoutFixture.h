@@ -2,7 +2,7 @@
 // and builders for payment kinds, payment rows and accounts; the clock fixed on a working day.
 #pragma once
 
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Currency.h"

@@ -3,7 +3,7 @@
 // customer 5 with a CPF, and a sale of 93.50 (code 10, seller ANA) ready to close.
 #pragma once
 
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "checkout/FechaVenda.h"
 

@@ -5,7 +5,7 @@
 // cancelled and a range of receipt numbers voided, every request and answer valid.
 #include "NFCeVendaFixture.h"
 
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/print/DAZuNFeDANFCeFortes.h"

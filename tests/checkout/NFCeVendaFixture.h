@@ -6,7 +6,7 @@
 
 #include "FechaVendaFixture.h"
 
-#include "SefazLocal.h"
+#include "support/sefazlocal/SefazLocal.h"
 
 #include "checkout/FechaVenda.h"
 #include "core/Dados.h"

@@ -1,5 +1,5 @@
 // Banco.ini: defaults, overrides, and what the user sees when the database cannot be reached.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "core/BancoIni.h"
 

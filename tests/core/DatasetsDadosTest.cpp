@@ -1,6 +1,6 @@
 // The shared datasets against the real schema: every statement opens, and the handlers give the
 // new-row defaults, keys, derived fields and protected values the screens rely on.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/base/Clock.h"
 

@@ -1,6 +1,6 @@
 // Key numbering: maximum plus one, per parent, and inserts from two terminals that never
 // share a key nor lose a row; the document-number queries of sales.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "core/SenhaUsuario.h"
 #include "platform/db/DatabaseError.h"

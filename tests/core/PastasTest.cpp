@@ -1,5 +1,5 @@
 // Working folders and the back-fill of names on documents.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include <gtest/gtest.h>
 

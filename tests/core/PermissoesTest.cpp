@@ -1,6 +1,6 @@
 // Screen registry and rights: grants for new screens and users, a deleted row stays deleted,
 // the window recorded per screen and the button rights of a window.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The real back-office executable: one instance per computer and executable name.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/os/SingleInstance.h"
 

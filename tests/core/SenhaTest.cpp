@@ -1,5 +1,5 @@
 // User passwords: the conversion of plain and old scrambled ones to hashes on connect.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/security/PasswordHash.h"
 

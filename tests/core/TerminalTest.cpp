@@ -1,5 +1,5 @@
 // This computer's terminal row, the company's parameter row and the terminal kind.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/os/SystemInfo.h"
 

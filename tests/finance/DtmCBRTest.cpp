@@ -1,6 +1,6 @@
 // The bank-slip data module: the settings row into the slip component (layout, bank,
 // beneficiary, folders), its refusals, and the mail of the slips to the payer or the company.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "finance/DtmCBR.h"
 

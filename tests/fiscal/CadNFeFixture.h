@@ -2,7 +2,7 @@
 // notes), the recipient 7 in SP and the products 30, 31 and 32 at 20.00 with 10 in stock.
 #pragma once
 
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "fiscal/CadNFe.h"
 #include "support/Produto.h"

@@ -4,7 +4,7 @@
 // the DANFE and XML files, the mail to the recipient, and every request and answer of the run
 // valid against its schema.
 #include "NFeFiscalFixture.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 
 #include "core/LogTelegram.h"
 #include "fiscal/CadNFe.h"

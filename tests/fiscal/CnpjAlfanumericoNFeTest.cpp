@@ -5,8 +5,8 @@
 // package (the programs' own check-artifacts), the signed ones verify with xmlsec1, and the
 // DANFE's bar code reads back as the key.
 #include "NFeFiscalFixture.h"
-#include "ProgramaTeste.h"
-#include "SefazLocal.h"
+#include "support/sefazlocal/ProgramaTeste.h"
+#include "support/sefazlocal/SefazLocal.h"
 
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"

@@ -1,7 +1,7 @@
 // The NF-e recipient picker on embedded Firebird: who is listed, how each kind of search
 // matches (CNPJ by its digits, whatever the stored mask), the keys each kind accepts, and the
 // answer of a confirmation or of leaving; its window offscreen.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "fiscal/ConsCliForNFe.h"
 #include "fiscal/ui/ConsCliForNFeForm.h"

@@ -4,7 +4,7 @@
 // the typed series, recovery, the WhatsApp hand-over and the mail to the client.
 #include "ConsNFeFixture.h"
 
-#include "ServicosNFeFixture.h"
+#include "support/sefazlocal/ServicosNFeFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/FrmEmail.h"

@@ -1,7 +1,7 @@
 // The SAT data module's set-up: driver model and library, the sale data from the company, the
 // software house and the cash register, the data version, the SDK identities, the regime, the
 // extract printer by the terminal's printer kind, the credentials and the MF-e error text.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

@@ -1,7 +1,7 @@
 // The NF-e data module's set-up from the company's parameters row (waits and intervals, the
 // environment, the model by its argument, the CSC of the NFC-e, the certificate columns and the
 // protected secrets, a company without a row) and the status window's texts.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/Dados.h"
 #include "fiscal/DmNFe.h"

@@ -4,7 +4,7 @@
 // failure shown to the user.
 #include "ConsNFeFixture.h"
 
-#include "ServicosNFeFixture.h"
+#include "support/sefazlocal/ServicosNFeFixture.h"
 
 #include "platform/security/SecretStore.h"
 #include "support/Artifacts.h"

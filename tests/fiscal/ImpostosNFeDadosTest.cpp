@@ -1,6 +1,6 @@
 // The NF-e item rules on what the database holds: the product with its IBPT row, the company,
 // the recipient and the company's ICMS table, on embedded Firebird.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "fiscal/ImpostosNFeDados.h"
 #include "support/Produto.h"

@@ -3,7 +3,7 @@
 // PDF, the NFC-e on the ESC/POS roll sent to a file port, and a logo file that went missing.
 #include "NFeFiscalFixture.h"
 
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 
 #include "platform/devices/PosDialect.h"
 #include "platform/devices/Port.h"

@@ -2,7 +2,7 @@
 #include "NFCeFixture.h"
 
 #include "documents/nfe/NotasFiscais.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "support/Produto.h"
 
 namespace fiscaltest {

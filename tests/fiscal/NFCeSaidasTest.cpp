@@ -3,7 +3,7 @@
 // list report as PDF, the mail to the accountant at the local SMTP server, and the WhatsApp queue.
 #include "NFCeFixture.h"
 
-#include "ServicosNFeFixture.h"
+#include "support/sefazlocal/ServicosNFeFixture.h"
 
 #include "core/FrmEmail.h"
 #include "platform/security/SecretStore.h"

@@ -1,8 +1,8 @@
 // Builders of the NF-e data module's tests against the local tax authority.
 #include "NFeFiscalFixture.h"
 
-#include "ServicosNFeFixture.h"
-#include "SefazLocal.h"
+#include "support/sefazlocal/ServicosNFeFixture.h"
+#include "support/sefazlocal/SefazLocal.h"
 
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"

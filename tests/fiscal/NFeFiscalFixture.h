@@ -4,7 +4,7 @@
 // notes and receipts authorised by the simulator.
 #pragma once
 
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/Dados.h"
 #include "fiscal/DmNFe.h"

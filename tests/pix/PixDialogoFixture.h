@@ -3,7 +3,7 @@
 #pragma once
 
 #include "PspSimulado.h"
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Currency.h"

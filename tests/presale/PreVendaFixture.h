@@ -3,7 +3,7 @@
 // folder in a temporary place with the ticket templates.
 #pragma once
 
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "presale/CadPreVenda.h"
 #include "platform/base/Clock.h"

@@ -2,7 +2,7 @@
 // user, the screens' rights, and small builders of rows.
 #pragma once
 
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "registry/Cadastro.h"
 

@@ -1,7 +1,7 @@
 // The order-entry form on its logic, checked in the database: the user's open order, the searches
 // by reference and by the whole code, wholesale on leaving the quantity, items with their stock
 // moves, save as 'G', the order finished elsewhere, the next order after a hand-off, and closing.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Cadvenda.h"
 

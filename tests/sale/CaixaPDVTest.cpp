@@ -2,7 +2,7 @@
 // open sale's postings undone and the sale kept open; F8, F9, F10 and Ctrl+T open their windows
 // only when allowed; the background picture; the inactivity lock on a fake idle source and on
 // the suite's clock, never with 0 minutes, and the end of the program when the operator leaves.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "checkout/ResumoCaixa.h"
 #include "core/Supervisor.h"

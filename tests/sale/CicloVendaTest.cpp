@@ -2,7 +2,7 @@
 // table, the new sale's header, cancel (stock back for items not taken from a service order,
 // postings gone, an authorised receipt refusing it), item delete, the price change against
 // retail or wholesale price, the hand-off to a closing double and the next sale.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "registry/CadProduto.h"
 

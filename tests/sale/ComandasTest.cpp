@@ -1,7 +1,7 @@
 // The slips of a fixture sale (code 7, table 3, 42 columns) as files next to the executable,
 // compared with golden files laid out by hand from the slip rules, and as the bytes that reached
 // the captured receipt, bar and kitchen printers.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "core/DMImpressao.h"
 #include "sale/Comandas.h"

@@ -1,7 +1,7 @@
 // The delivery page: the customer found by (part of) a mobile number, the customer's open order
 // of this register resumed or a new one started, the 9-digit check before the quick customer
 // form, the new customer found when the field is left again, and both meanings of Ctrl+C.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 using namespace sale;
 

@@ -1,7 +1,7 @@
 // The sale screen's small dialogs on their logic: removing items by barcode, the price entry's
 // two ways out, the NFC-e reprint list by dates and its choice by the row's own key, the import
 // menu's keys, and F5's open-register check.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/DialogosPDV.h"
 

@@ -1,7 +1,7 @@
 // Item entry: what each typed text finds (code, barcode, scale label, description), how the
 // quantity, price and total are filled, the checkout scale's answers, variants, serials and the
 // quick-cashier mode.
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
 #include "platform/base/Clock.h"

@@ -2,7 +2,7 @@
 // orders, web orders and pre-sales copied through the item post with their stock rules and
 // discounts, the reopening of a sale with its postings reversed, the refusals, a document taken
 // by another terminal first, and a copy that fails part-way.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Importar.h"
 

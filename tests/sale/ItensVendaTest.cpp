@@ -1,7 +1,7 @@
 // The sale-item service on its own, as an order screen holds it: the typed text read as the exact
 // decimal it is, items whose value a binary fraction would round the wrong way, and stock after
 // many small moves exactly the sum of them, all checked in the database.
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "sale/ItensVenda.h"
 

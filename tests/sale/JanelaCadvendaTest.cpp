@@ -1,7 +1,7 @@
 // The order-entry form's window offscreen, typed into as a desk clerk would: a product by its
 // barcode, the quantity and price, the item in the list, the notes tab, and F2 saving the order
 // (screenshot under SCREENSHOTS_DIR).
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Cadvenda.h"
 #include "sale/ui/CadvendaForm.h"

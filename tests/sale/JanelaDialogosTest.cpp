@@ -2,7 +2,7 @@
 // a cashier presses (F11, Ctrl+D, Ctrl+I, F5), typed into and looked at (screenshots under
 // SCREENSHOTS_DIR).
 #include "JanelaFixture.h"
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Importar.h"
 #include "sale/ui/DialogosPDVForm.h"

@@ -1,7 +1,7 @@
 // The tables page, the transfer dialog, the table register and the delivery page offscreen, used
 // as a waiter and a delivery clerk would, each looked at (screenshots under SCREENSHOTS_DIR).
 #include "JanelaFixture.h"
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Mesas.h"
 #include "sale/TransfComanda.h"

@@ -2,7 +2,7 @@
 // each page looked at (screenshots under SCREENSHOTS_DIR), and the back office's command opening
 // the screen in the terminal's mode.
 #include "JanelaFixture.h"
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
 #include "fiscal/DmNFe.h"

@@ -1,7 +1,7 @@
 // The item insert checked in the database: the row's values, stock before and after, kit
 // components, the refusals (quantity, stock, promotion, NFC-e), wholesale re-pricing, totals,
 // delete and an insert that fails part-way.
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
 #include "platform/base/Clock.h"

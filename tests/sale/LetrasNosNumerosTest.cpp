@@ -1,6 +1,6 @@
 // Letters typed by mistake into the order-entry screen's quantity, price, discount and surcharge
 // fields: each refuses them and no other field of the screen changes.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 #include "sale/Cadvenda.h"
 #include "sale/ui/CadvendaForm.h"
 #include "support/LetrasNosNumeros.h"

@@ -1,7 +1,7 @@
 // Tables and command cards: a table's sale picked, opened and cancelled on the tables page, the
 // transfer dialog's refusals and moves (one unit of work, numbers compared as numbers, the
 // destination found whatever the register's filter), and the table register.
-#include "VendaAbertaFixture.h"
+#include "support/venda/VendaAbertaFixture.h"
 
 #include "sale/Mesas.h"
 #include "sale/TransfComanda.h"

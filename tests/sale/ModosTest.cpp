@@ -1,7 +1,7 @@
 // The sale screen's modes and start-up: the terminal's flags choose the active and visible pages,
 // a computer without a terminal row is refused, the cashier's open or closed register and the
 // order terminal set the labels, and the key map runs only what is enabled.
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
 

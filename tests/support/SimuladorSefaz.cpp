@@ -54,7 +54,24 @@ SimuladorSefaz::~SimuladorSefaz()
 
 QString SimuladorSefaz::namespaceServico(const QString &servico)
 {
-    return QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/") + servico;
+    return QString::fromLatin1(kWsdlNFe) + servico;
+}
+
+QString SimuladorSefaz::namespaceServico(const Servico &servico)
+{
+    return servico.namespaceWsdl + servico.nome;
+}
+
+SimuladorSefaz::Servico SimuladorSefaz::servicoCTe(const QString &nome, const QString &operacao,
+                                                   const QByteArray &elementoResposta)
+{
+    return {nome, operacao, {}, elementoResposta, {}, {}, QString::fromLatin1(kWsdlCTe), "cteDadosMsg"};
+}
+
+SimuladorSefaz::Servico SimuladorSefaz::servicoMDFe(const QString &nome, const QString &operacao,
+                                                    const QByteArray &elementoResposta)
+{
+    return {nome, operacao, {}, elementoResposta, {}, {}, QString::fromLatin1(kWsdlMDFe), "mdfeDadosMsg"};
 }
 
 QString SimuladorSefaz::url(const QString &servico) const
@@ -91,7 +108,14 @@ QString SimuladorSefaz::acao(const QString &servico) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_servicos.constFind(servico);
-    return it == m_servicos.cend() ? QString() : namespaceServico(servico) + QLatin1Char('/') + it->operacao;
+    return it == m_servicos.cend() ? QString() : namespaceServico(*it) + QLatin1Char('/') + it->operacao;
+}
+
+QString SimuladorSefaz::namespaceDe(const QString &servico) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_servicos.constFind(servico);
+    return it == m_servicos.cend() ? QString() : namespaceServico(*it);
 }
 
 void SimuladorSefaz::registraServico(const Servico &servico)
@@ -183,6 +207,15 @@ QByteArray SimuladorSefaz::assina(const QByteArray &documento) const
     return sefaz::assinaDocumento(documento, m_estado->pfx, m_estado->senha);
 }
 
+SimuladorSefaz::Situacao SimuladorSefaz::situacao() const
+{
+    if (m_estado->falha == Falha::Paralisado108)
+        return {QStringLiteral("108"), QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)")};
+    if (m_estado->falha == Falha::Paralisado109)
+        return {QStringLiteral("109"), QStringLiteral("Serviço Paralisado sem Previsão")};
+    return {QStringLiteral("107"), QStringLiteral("Serviço em Operação")};
+}
+
 HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
 {
     std::lock_guard lock(m_mutex);
@@ -206,24 +239,31 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
     default:
         break;
     }
-    const QString acaoEsperada = namespaceServico(nome) + QLatin1Char('/') + servico.operacao;
+    const QString acaoEsperada = namespaceServico(servico) + QLatin1Char('/') + servico.operacao;
     const QByteArray tipo = request.header("Content-Type");
-    // The authorisation also takes its batch zipped: gzip in Base64, under its own action and element.
-    const bool compactado = nome == QLatin1String("NFeAutorizacao4") &&
-                            tipo.contains("action=\"" + acaoEsperada.toUtf8() + "ZIP\"");
+    // A batch may also come zipped (gzip in Base64) under its own action and element; some services
+    // take their message zipped only.
+    const bool zipOpcional = servico.compactacao == Compactacao::Opcional &&
+                             tipo.contains("action=\"" + acaoEsperada.toUtf8() + "ZIP\"");
+    const bool compactado = zipOpcional || servico.compactacao == Compactacao::Sempre;
     if (!tipo.startsWith("application/soap+xml") ||
-        (!compactado && !tipo.contains("action=\"" + acaoEsperada.toUtf8() + '"')))
+        (!zipOpcional && !tipo.contains("action=\"" + acaoEsperada.toUtf8() + '"')))
         return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Ação SOAP não reconhecida: %1")
                                                                  .arg(QString::fromUtf8(tipo))));
-    QByteArray mensagem = net::extractSoapResult(request.body, {compactado ? "nfeDadosMsgZip" : "nfeDadosMsg"});
-    if (compactado) {
+    const QByteArray elemento = servico.elementoDados + (zipOpcional ? "Zip" : "");
+    QByteArray mensagem = net::extractSoapResult(request.body, {elemento});
+    if (compactado && !mensagem.isEmpty()) {
         mensagem = gunzip(QByteArray::fromBase64(mensagem.trimmed()));
         if (mensagem.startsWith("<?xml"))
             mensagem = mensagem.mid(mensagem.indexOf("?>") + 2);
+        if (mensagem.isEmpty())
+            return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Mensagem compactada inválida em %1.")
+                                                                     .arg(QString::fromLatin1(elemento))));
         ++m_estado->lotesCompactados;
     }
     if (mensagem.isEmpty())
-        return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Mensagem SOAP sem nfeDadosMsg.")));
+        return respostaSoap(500, falhaSoap("soap12:Sender", QStringLiteral("Mensagem SOAP sem %1.")
+                                                                 .arg(QString::fromLatin1(elemento))));
     // Nothing may escape into the server's thread: a failure of the simulator itself is a fault.
     try {
         const QString erro = servico.schema.isEmpty() ? QString() : sefaz::erroDeSchema(mensagem, servico.schema);
@@ -231,7 +271,7 @@ HttpReply SimuladorSefaz::responde(const RecordedRequest &request)
             return respostaSoap(500, falhaSoap("soap12:Sender", erro));
         const QByteArray retorno = erro.isEmpty() ? servico.atende(mensagem) : servico.falhaSchema(erro);
         HttpReply reply =
-            respostaSoap(200, net::buildSoapEnvelope(retorno, namespaceServico(nome), servico.elementoResposta));
+            respostaSoap(200, net::buildSoapEnvelope(retorno, namespaceServico(servico), servico.elementoResposta));
         reply.dropConnection = m_estado->falha == Falha::PerderResposta || m_estado->falha == Falha::PerderUmaResposta;
         if (m_estado->falha == Falha::PerderUmaResposta)
             m_estado->falha = Falha::Nenhuma;

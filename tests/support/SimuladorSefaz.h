@@ -1,5 +1,7 @@
 // The local tax authority of the tests: an HTTPS server on 127.0.0.1 that requires a client
 // certificate of the tests' own CA and answers the NF-e 4.00 web services as the authority does.
+// The other document kinds (CT-e, MDF-e) register their services beside them: each service brings
+// its web-service namespace, the body element its message comes in and whether it comes zipped.
 #pragma once
 
 #include "support/HttpTestServer.h"
@@ -37,14 +39,38 @@ public:
     // answer element. Runs under the simulator's lock.
     using Atendimento = std::function<QByteArray(const QByteArray &mensagem)>;
 
+    // The web-service namespaces of each kind: a service's namespace is this + its name.
+    static constexpr char kWsdlNFe[] = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+    static constexpr char kWsdlCTe[] = "http://www.portalfiscal.inf.br/cte/wsdl/";
+    static constexpr char kWsdlMDFe[] = "http://www.portalfiscal.inf.br/mdfe/wsdl/";
+
+    // How a service's message arrives: gzip in Base64 when zipped.
+    enum class Compactacao {
+        Nenhuma,
+        Opcional,  // plain, or zipped under the SOAP action + "ZIP" in the body element + "Zip" (NF-e batches)
+        Sempre,    // always zipped, in the body element itself (CT-e 4.00 and MDF-e synchronous receptions)
+    };
+
     struct Servico {
-        QString nome;      // "NFeStatusServico4": served at /ws/<nome>, namespace …/wsdl/<nome>
+        QString nome;      // "NFeStatusServico4": served at /ws/<nome>, namespace <namespaceWsdl><nome>
         QString operacao;  // "nfeStatusServicoNF": the SOAP action is <namespace>/<operacao>
         QString schema;    // request schema under the schemas folder; empty when none is published
         QByteArray elementoResposta = "nfeResultMsg";
         Atendimento atende{};
         // The answer to a request that fails its schema, given the validator's text.
         std::function<QByteArray(const QString &erro)> falhaSchema{};
+        QString namespaceWsdl = QString::fromLatin1(kWsdlNFe);
+        QByteArray elementoDados = "nfeDadosMsg";  // the body element the message comes in
+        Compactacao compactacao = Compactacao::Nenhuma;
+    };
+    // A service of the CT-e or MDF-e web services: their namespace and body element ("cteDadosMsg",
+    // "mdfeDadosMsg"); the caller adds the schema, the answer and the compression.
+    static Servico servicoCTe(const QString &nome, const QString &operacao, const QByteArray &elementoResposta);
+    static Servico servicoMDFe(const QString &nome, const QString &operacao, const QByteArray &elementoResposta);
+
+    // What a status service answers under the failure mode: 107 in operation, 108 or 109 paralysed.
+    struct Situacao {
+        QString cStat, xMotivo;
     };
 
     // How the next requests go wrong, until told otherwise.
@@ -68,12 +94,14 @@ public:
     SimuladorSefaz &operator=(const SimuladorSefaz &) = delete;
 
     static QString namespaceServico(const QString &servico);  // http://www.portalfiscal.inf.br/nfe/wsdl/<servico>
+    static QString namespaceServico(const Servico &servico);  // <namespaceWsdl><nome>
     QString url(const QString &servico) const;                 // https://127.0.0.1:<port>/ws/<servico>
     // The NF-e component's endpoint table (DAZuNFeServicos.ini) with every service of state SP's
     // homologation (NF-e and NFC-e) and of the national environment at this simulator.
     QString tabelaDeServicos() const;
-    // The SOAP action of a registered service; empty when unknown.
+    // The SOAP action and the namespace of a registered service; empty when unknown.
     QString acao(const QString &servico) const;
+    QString namespaceDe(const QString &servico) const;
     // The trusted CA of the server's certificate, for the clients (PEM file in a folder of the simulator).
     QString caFile() const { return m_caFile; }
     HttpTestServer &servidor() { return *m_server; }
@@ -97,7 +125,8 @@ public:
     // What it keeps: the protocol of an authorised key (empty when none) and whether it is authorised.
     QString protocolo(const QString &chave) const;
     int requisicoesAtendidas() const;
-    // The batches received zipped (nfeDadosMsgZip, SOAP action ending in "ZIP").
+    // The messages received zipped (nfeDadosMsgZip under an action ending in "ZIP", or a service
+    // that always takes them so).
     int lotesCompactados() const;
 
     // The environment, state and application version it answers with.
@@ -110,6 +139,8 @@ public:
     QString novoProtocolo();   // 15 digits, never repeated
     // The document with its element with Id signed by the authority's own certificate.
     QByteArray assina(const QByteArray &documento) const;
+    // The status services' code and reason under the current failure mode.
+    Situacao situacao() const;
 
 private:
     struct Estado;

@@ -42,6 +42,8 @@ void SimuladorSefaz::registraServicosNFe()
     m_servicos.insert("NFeConsultaProtocolo4",
                       {"NFeConsultaProtocolo4", "nfeConsultaNF", "nfe-pl010/consSitNFe_v4.00.xsd", "nfeResultMsg",
                        [this](const QByteArray &m) { return consultaProtocolo(m); }, {}});
+    // The batch may come zipped, under the action + "ZIP" in nfeDadosMsgZip.
+    m_servicos["NFeAutorizacao4"].compactacao = Compactacao::Opcional;
     // A receipt or protocol query that fails its schema: the same answer shape, without the key.
     m_servicos["NFeRetAutorizacao4"].falhaSchema = [this](const QString &) {
         return raiz("retConsReciNFe", "4.00",
@@ -59,15 +61,11 @@ void SimuladorSefaz::registraServicosNFe()
 
 QByteArray SimuladorSefaz::statusServico(const QByteArray &)
 {
-    QString cStat = QStringLiteral("107"), motivo = QStringLiteral("Serviço em Operação");
-    if (m_estado->falha == Falha::Paralisado108)
-        cStat = QStringLiteral("108"), motivo = QStringLiteral("Serviço Paralisado Momentaneamente (curto prazo)");
-    else if (m_estado->falha == Falha::Paralisado109)
-        cStat = QStringLiteral("109"), motivo = QStringLiteral("Serviço Paralisado sem Previsão");
+    const Situacao agora = situacao();
     return raiz("retConsStatServ", "4.00",
-                campo("tpAmb", m_tpAmb) + campo("verAplic", m_verAplic) + campo("cStat", cStat) +
-                    campo("xMotivo", motivo) + campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) +
-                    (cStat == QLatin1String("107") ? campo("tMed", "1") : QByteArray()));
+                campo("tpAmb", m_tpAmb) + campo("verAplic", m_verAplic) + campo("cStat", agora.cStat) +
+                    campo("xMotivo", agora.xMotivo) + campo("cUF", m_cUF) + campo("dhRecbto", dataHora()) +
+                    (agora.cStat == QLatin1String("107") ? campo("tMed", "1") : QByteArray()));
 }
 
 // The protocol of one NF-e of a batch: authorised, or the reason it was not. A rejection carries

@@ -59,9 +59,9 @@ QByteArray campoOpcional(const char *nome, const QString &valor)
     return valor.isEmpty() ? QByteArray() : campo(nome, valor);
 }
 
-QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo)
+QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo, const char *ns)
 {
-    return QByteArray("<") + nome + " xmlns=\"" + kNamespaceNFe + "\" versao=\"" + versao + "\">" + conteudo + "</" +
+    return QByteArray("<") + nome + " xmlns=\"" + ns + "\" versao=\"" + versao + "\">" + conteudo + "</" +
            nome + '>';
 }
 

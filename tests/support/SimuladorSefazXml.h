@@ -10,6 +10,8 @@
 namespace testsupport::sefaz {
 
 inline constexpr char kNamespaceNFe[] = "http://www.portalfiscal.inf.br/nfe";
+inline constexpr char kNamespaceCTe[] = "http://www.portalfiscal.inf.br/cte";
+inline constexpr char kNamespaceMDFe[] = "http://www.portalfiscal.inf.br/mdfe";
 
 // The text of the first element with that local name; empty when there is none.
 QString valor(const QByteArray &xml, const QString &elemento);
@@ -22,8 +24,8 @@ QList<QByteArray> elementos(const QByteArray &xml, const QByteArray &nome);
 // "<nome>valor</nome>" with the value escaped; campoOpcional writes nothing for an empty value.
 QByteArray campo(const char *nome, const QString &valor);
 QByteArray campoOpcional(const char *nome, const QString &valor);
-// A root element of the NF-e namespace with its layout version around `conteudo`.
-QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo);
+// A root element of the kind's namespace (the NF-e's unless told) with its layout version around `conteudo`.
+QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo, const char *ns = kNamespaceNFe);
 
 // Empty when the document is valid against the schema (a file under the schemas folder),
 // otherwise the validator's text.

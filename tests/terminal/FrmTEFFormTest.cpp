@@ -1,6 +1,6 @@
 // The TEF form's window: the message panels shown only while they have text, the log and receipt
 // text from the logic, Esc asking to stop waiting, and the form disabled while the client blocks.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "terminal/FrmTEF.h"
 #include "terminal/ui/FrmTEFForm.h"

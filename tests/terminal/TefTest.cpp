@@ -2,7 +2,7 @@
 // only when asked, the certification case, the approved transaction written on its payment row
 // (with the card data), a declined one leaving the row alone, the receipt text and the state
 // after finishing, the amount still to pay, cancelling, and the administrative menu.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "terminal/FrmTEF.h"
 

@@ -1,7 +1,7 @@
 // The real PDV program: a second start under the same file name (from any folder) says so and ends
 // while the first goes on, a renamed copy runs beside it; a computer without its terminal row is told so before anybody signs in, and the
 // program ends.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "support/TempDir.h"
 

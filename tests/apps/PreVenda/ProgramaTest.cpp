@@ -1,6 +1,6 @@
 // The real PreVenda program: a second start on the same computer says so and ends, while the
 // first goes on.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The small windows of the shell offscreen: the splash's timed close and picture choice, and the
 // release notes.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "core/Splash.h"
 #include "core/ui/CorrecoesForm.h"

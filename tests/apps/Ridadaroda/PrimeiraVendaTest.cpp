@@ -1,7 +1,7 @@
 // A new shop's first day on a fresh database: the company form and the first user at the first
 // start, the login at the next one, then the register opened, an item sold and the sale finished
 // for cash, with nothing but the screens' own logic (no statement typed by anyone).
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "checkout/FechaVenda.h"
 #include "checkout/ui/AbreCaixaForm.h"

@@ -1,7 +1,7 @@
 // The main window offscreen: signed in through the real login window, its menus, buttons, title
 // and status bar follow the logic; the close box asks first; the real program on a database
 // without a company ends with its message.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"

@@ -1,6 +1,6 @@
 // The main window's sign-in sequence on a fresh database: company and user checks, the screen
 // registry, the rights on menus and shortcut buttons, title, status bar and shutdown.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "core/Dados.h"
 #include "core/Execute.h"

@@ -1,6 +1,6 @@
 // The timer chain on a fixed clock: the update check about 10 s after the first showing, the
 // outside programs about 7.5 s after it, and the rules for starting Quellon and Marvane.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "core/Atualiza.h"
 #include "core/Dados.h"

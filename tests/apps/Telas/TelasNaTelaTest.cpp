@@ -2,7 +2,7 @@
 // screen's free area, and every button outside a scrolling body is in sight (a window taller than
 // the screen scrolls its body and keeps its button bar). Screenshots of each under
 // SCREENSHOTS_DIR.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "apps/Ridadaroda/MenuItens.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"

@@ -3,7 +3,7 @@
 // temporary place; and readers of the written files.
 #pragma once
 
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "bookkeeping/geracao/GeracaoSped.h"
 

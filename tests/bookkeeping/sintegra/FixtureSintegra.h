@@ -3,7 +3,7 @@
 // independent reading of a written Sintegra file, from its text alone.
 #pragma once
 
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "core/Sessao.h"
 

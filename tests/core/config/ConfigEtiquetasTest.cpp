@@ -1,6 +1,6 @@
 // Label layouts: at most five fields, the preview's geometry and the test print captured from a
 // label printer on a pseudo-terminal.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

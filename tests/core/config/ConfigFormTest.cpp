@@ -1,6 +1,6 @@
 // The settings window offscreen: its tabs in order, the bound controls, F10 saves, Esc asks, the
 // 1601 group follows its box, the label tab's pages; screenshots of every tab.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

@@ -1,6 +1,6 @@
 // The settings screen's rows and rules: opening creates what is missing, saving keeps untouched
 // secrets, the library derivation, the certificate's expiry, CT-e defaults, SPED rules.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

@@ -1,7 +1,7 @@
 // The software-house settings: the required fields in the screen's order with their messages and
 // focus, the CNPJ by length and check digits, the row stored or discarded; the window offscreen
 // with its digits-only CNPJ edit, F5 and Esc, and the menu command.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

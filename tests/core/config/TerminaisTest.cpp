@@ -1,7 +1,7 @@
 // The terminal settings: opening on this computer's row, the speed check and the half-sheet rule on
 // save, the scale model stored as its position, Esc offering pending changes, deleting the own row
 // (made again at the next start), the company's SAT data version, the printer and library choices.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"

@@ -2,7 +2,7 @@
 // products, kits, variants and documents, and reads of the stored figures.
 #pragma once
 
-#include "core/DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 #include "support/Consultas.h"
 #include "support/Produto.h"
 

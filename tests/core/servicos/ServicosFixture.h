@@ -2,7 +2,7 @@
 // that the cash, slip, printer, mail and chat services read.
 #pragma once
 
-#include "core/DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 #include "support/Consultas.h"
 #include "support/ScriptedDialogs.h"
 

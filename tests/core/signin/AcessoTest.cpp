@@ -1,5 +1,5 @@
 // Login: who is offered, the password check, the cashier check, the terminal row, the session.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Acesso.h"
 #include "core/SenhaUsuario.h"

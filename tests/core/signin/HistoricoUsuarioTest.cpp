@@ -1,5 +1,5 @@
 // Activity-log viewer: the period, each filter as a bound condition, the details of the entry.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/HistoricoUsuario.h"
 #include "core/SenhaUsuario.h"

@@ -1,5 +1,5 @@
 // Rights editor: tabs, cell toggles committed at once, header boxes over the shown rows only.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Permissoes.h"
 

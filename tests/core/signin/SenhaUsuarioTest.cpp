@@ -1,5 +1,5 @@
 // The one password rule, old stored forms at login, and the pause after repeated failures.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "platform/security/PasswordHash.h"
 #include "core/SenhaUsuario.h"

@@ -1,5 +1,5 @@
 // Approval and operator login: who is listed, whose password approves, what is logged.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Supervisor.h"
 

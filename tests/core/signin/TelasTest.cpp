@@ -1,6 +1,6 @@
 // The sign-in windows offscreen: key maps and bindings, and screenshots of the login and users
 // screens.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Acesso.h"
 #include "core/Usuarios.h"

@@ -1,5 +1,5 @@
 // Password change: the current password, the confirmation and the one password rule.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/SenhaUsuario.h"
 #include "core/TrocaSenha.h"

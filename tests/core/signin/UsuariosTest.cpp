@@ -1,6 +1,6 @@
 // Users screen: the first user of an empty table, the save checks, passwords kept or replaced,
 // the hashed app password and the copy of rights.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Usuarios.h"
 #include "platform/security/PasswordHash.h"

@@ -1,7 +1,7 @@
 // The fresh database, the data module on it and the catalogue readers of the upgrade tests.
 #include "AtualizacaoFixture.h"
 
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/db/Query.h"
 #include "support/Consultas.h"

@@ -1,7 +1,7 @@
 // The start-up schema upgrade: what it adds to an older database, that a rerun changes nothing,
 // when it is skipped, how refusals are reported and that two computers never upgrade at once.
 #include "AtualizacaoFixture.h"
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "core/Execute.h"
 #include "core/SenhaUsuario.h"

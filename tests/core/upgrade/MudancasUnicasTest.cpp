@@ -1,6 +1,6 @@
 // The upgrade's column rebuilds and retypes: made once, values kept, an interrupted one finished.
 #include "AtualizacaoFixture.h"
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "core/Execute.h"
 #include "documents/dfe/Configuracoes.h"

@@ -5,7 +5,7 @@
 #include "documents/model/CFeCancW.h"
 #include "documents/model/CFeW.h"
 #include "CFeTestes.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include "../../support/Artifacts.h"
 #include "../../support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "documents/model/CFe.h"
 #include "documents/model/CFeTexto.h"
 #include "CFeTestes.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "../../support/Artifacts.h"

@@ -3,7 +3,7 @@
 #include "documents/model/CFeR.h"
 #include "documents/model/CFeW.h"
 #include "CFeTestes.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "../../support/Artifacts.h"

@@ -5,7 +5,7 @@
 #include "documents/model/CFe.h"
 #include "documents/model/CFeCanc.h"
 #include "CFeTestes.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include "../../support/Artifacts.h"
 

@@ -2,7 +2,7 @@
 // identifier and signature reference, the version gates, the items with their taxes and the alerts.
 #include "documents/model/CFeW.h"
 #include "CFeTestes.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "../../support/Artifacts.h"

@@ -6,7 +6,7 @@
 #include "documents/model/CFeCampos.h"
 #include "documents/model/NFeCampos.h"
 #include "EsquemaXsd.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include <QMap>
 #include <QRegularExpression>

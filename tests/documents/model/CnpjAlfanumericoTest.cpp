@@ -5,7 +5,7 @@
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 #include "documents/model/UtilNFe.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "documents/model/ConversaoNFe.h"
 #include "documents/model/EventosNFe.h"
 #include "platform/base/Error.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

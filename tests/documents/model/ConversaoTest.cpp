@@ -3,7 +3,7 @@
 #include "documents/dfe/Conversao.h"
 #include "documents/model/RegistroEventos.h"
 #include "platform/base/Error.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

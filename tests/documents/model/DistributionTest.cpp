@@ -3,7 +3,7 @@
 // others and ultNSU kept.
 #include "documents/model/DistDFeInt.h"
 #include "documents/model/RetDistDFeInt.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "platform/base/Clock.h"

@@ -1,7 +1,7 @@
 // Text filter and its reverse, zero filling, and the access-key check against the modulo-11 rule.
 #include "documents/dfe/FuncoesFiscais.h"
 #include "platform/fiscalutil/Documento.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "support/Artifacts.h"
 #include "support/TempDir.h"
 #include "ImpressaoQt.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // documents of other issuers comes back with the element still absent (or empty), nothing made up,
 // the output valid against the schema and equal to the input element by element. A key that
 // disagrees with the document's own fields is kept and reported.
-#include "IdaEVoltaNFe.h"
+#include "support/nfe/IdaEVoltaNFe.h"
 
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"

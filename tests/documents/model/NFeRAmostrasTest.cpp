@@ -3,7 +3,7 @@
 // values, totals, transport, billing, payment, protocol).
 #include "NFeRTestes.h"
 
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 #include "platform/base/Error.h"
 

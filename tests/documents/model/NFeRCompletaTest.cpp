@@ -4,7 +4,7 @@
 // payment, intermediary, observations, export, purchase, sugar cane, agribusiness), read tag by tag.
 #include "NFeRTestes.h"
 
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

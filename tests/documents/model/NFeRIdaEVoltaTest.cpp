@@ -6,8 +6,8 @@
 
 #include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeW.h"
-#include "EsquemasFiscais.h"
-#include "IdaEVoltaNFe.h"
+#include "support/esquemas/EsquemasFiscais.h"
+#include "support/nfe/IdaEVoltaNFe.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // out (minOccurs="0" in the layout's XSD, found by following the schema's declarations), read and
 // written back: the output validates and holds the same elements with the same values as the
 // variant that went in. A variant the schema refuses is no document and is not tried.
-#include "IdaEVoltaNFe.h"
+#include "support/nfe/IdaEVoltaNFe.h"
 
 #include "support/Artifacts.h"
 

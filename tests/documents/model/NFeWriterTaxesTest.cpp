@@ -4,7 +4,7 @@
 #include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

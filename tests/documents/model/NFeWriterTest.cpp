@@ -3,7 +3,7 @@
 #include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFeW.h"
 #include "platform/base/Clock.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "documents/dfe/ElementosLidos.h"
 #include "documents/dfe/FusoHorario.h"
 #include "documents/dfe/ProcDFe.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "support/Artifacts.h"

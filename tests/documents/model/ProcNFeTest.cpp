@@ -2,7 +2,7 @@
 // answer and from the protocol fields, checked against the published documents and procNFe_v4.00.xsd.
 #include "documents/dfe/FusoHorario.h"
 #include "documents/model/NFe.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The SAT network settings: exactly the elements each interface, addressing and proxy choice
 // writes, codes read in any letter case, credentials kept as given through writing and reading.
 #include "documents/model/Rede.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include "../../support/Artifacts.h"
 #include "../../support/TempDir.h"

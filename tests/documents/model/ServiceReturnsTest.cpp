@@ -5,7 +5,7 @@
 #include "documents/model/RetConsCad.h"
 #include "documents/model/RetConsReciDFe.h"
 #include "documents/model/RetEnvDFe.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "ImpressaoQt.h"
 
 #include "platform/base/Clock.h"

@@ -4,7 +4,7 @@
 #include "documents/dfe/Signature.h"
 #include "support/TempDir.h"
 #include "ImpressaoQt.h"
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/nfe/NFeIni.h"
 #include "NFeTrocaTestes.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "platform/base/Encoding.h"
 #include "support/Artifacts.h"
 #include "support/TestCertificateAuthority.h"

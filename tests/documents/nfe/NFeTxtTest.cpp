@@ -4,7 +4,7 @@
 #include "documents/model/LayoutTXTNFe.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "NFeTrocaTestes.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "support/Artifacts.h"
 
 #include <QFile>

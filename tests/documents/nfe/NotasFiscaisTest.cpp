@@ -6,7 +6,7 @@
 #include "documents/nfe/DAZuNFe.h"
 #include "documents/print/DANFeComponenteNFe.h"
 #include "documents/print/DAZuNFeDANFeRL.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/net/Mail.h"

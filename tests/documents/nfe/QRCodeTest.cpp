@@ -3,7 +3,7 @@
 // and query page.
 #include "documents/model/ConversaoNFe.h"
 #include "documents/nfe/DAZuNFe.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "platform/base/Paths.h"
 #include "support/TempDir.h"
 

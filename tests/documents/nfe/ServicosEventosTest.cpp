@@ -3,7 +3,7 @@
 // events extracted), events (a correction and a cancellation, two events of one note in a batch,
 // routing, schema refusals), number voiding, the taxpayer query, the CSC administration and the
 // distribution of documents.
-#include "ServicosNFeFixture.h"
+#include "support/sefazlocal/ServicosNFeFixture.h"
 
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/nfe/ConsultaNFe.h"

@@ -3,7 +3,7 @@
 // local tax authority, the retry the OnTransmitError hook asks for, the certificate-expiry check
 // and an error the log handler takes.
 #include "documents/nfe/DAZuNFe.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "documents/dfe/DFeWebService.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"

@@ -2,7 +2,7 @@
 // with zbarimg is infNFeSupl/qrCode byte for byte; the ESC/POS layout's bytes as the receipt
 // printer receives them (captured in a file port); the refusal of its PDF; copies and marks.
 #include "ImpressaoTestes.h"
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "support/Artifacts.h"
 #include "support/TempDir.h"

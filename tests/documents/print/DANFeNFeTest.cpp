@@ -3,7 +3,7 @@
 // page continuation, landscape, the homologation, contingency and cancelled marks, and the
 // file names and refusals of the printing operations.
 #include "ImpressaoTestes.h"
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "support/Artifacts.h"
 #include "support/TempDir.h"

@@ -2,7 +2,7 @@
 // page each), read back with pdftotext and their key's Code 128 with zbarimg; on the receipt
 // printer the same texts; without a layout the component's refusal.
 #include "ImpressaoTestes.h"
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "support/Artifacts.h"
 #include "support/TempDir.h"

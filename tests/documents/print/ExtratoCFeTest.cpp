@@ -3,7 +3,7 @@
 // requirements define the extract's QR code; both halves of the key read as Code 128; the
 // receipt printer receives the same texts; the cancellation extract shows both documents.
 #include "ImpressaoTestes.h"
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "../model/CFeTestes.h"
 #include "support/Artifacts.h"

@@ -1,7 +1,7 @@
 // Where a print goes: the preview when MostraPreview asks for it and the program has one, the named
 // printer with its copies when the program has printers, and the item options of the A4 DANFE.
 #include "ImpressaoTestes.h"
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "support/TempDir.h"
 #include "documents/print/DAZuNFeDANFeRL.h"

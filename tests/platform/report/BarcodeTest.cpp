@@ -1,5 +1,5 @@
 // Our barcode encoders, drawn by the renderer and read back by an independent decoder (zbarimg).
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "platform/report/Barcode.h"
 #include "platform/report/Render.h"

@@ -1,5 +1,5 @@
 // Reports over the database layer's datasets: a Firebird query with its detail query, and a MemTable.
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"

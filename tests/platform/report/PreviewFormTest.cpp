@@ -1,6 +1,6 @@
 // The preview window offscreen: pages, navigation keys, the notice of a missing template, the
 // export buttons; printing on the computer's printers.
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"

@@ -1,5 +1,5 @@
 // The recording report double that screen tests install instead of the engine.
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "platform/base/Paths.h"
 #include "support/RecordingReport.h"

@@ -1,5 +1,5 @@
 // The report engine end to end: templates from Relatorio rendered to PDF and read back with pdftotext.
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"

@@ -1,5 +1,5 @@
 // Builders of the main-window tests.
-#include "PrincipalFixture.h"
+#include "support/principal/PrincipalFixture.h"
 
 #include "core/Acesso.h"
 #include "core/Execute.h"

@@ -1,5 +1,5 @@
 // Builders of the sign-in tests.
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "platform/security/PasswordHash.h"
 

@@ -2,7 +2,7 @@
 // with the program folder as the screen's folders hang from it.
 #pragma once
 
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/Config.h"
 

@@ -1,5 +1,5 @@
 // The connected data module of the core tests.
-#include "DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "platform/db/Query.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "documents/nfe/DAZuNFe.h"
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 #include "platform/base/Clock.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefaz.h"

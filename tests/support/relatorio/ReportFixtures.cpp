@@ -1,5 +1,5 @@
 // Report test data and the poppler/zbar readers that check what the engine wrote.
-#include "ReportFixtures.h"
+#include "support/relatorio/ReportFixtures.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,7 @@
-// Reading and writing back a published NF-e, and comparing the two texts element by element.
-#include "IdaEVoltaNFe.h"
+// A published document's samples, and its elements compared before and after a round trip.
+#include "support/esquemas/IdaEVolta.h"
 
-#include "documents/dfe/FusoHorario.h"
-#include "documents/model/NFeR.h"
-#include "documents/model/NFeW.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,72 +10,41 @@
 
 #include <algorithm>
 
-using namespace dfe;
-
-using namespace docfiscal;
 using namespace Qt::StringLiterals;
 
 namespace idavolta {
 
-QString pastaAmostras()
+QString Amostras::pasta() const
 {
-    const QString env = qEnvironmentVariable("FISCAL_SAMPLES_DIR");
-    return env.isEmpty() ? esquemas::pastaExemplos() + u"/nfe"_s : env;
+    const QString env = qEnvironmentVariable(variavel);
+    return env.isEmpty() ? esquemas::pastaExemplos() + u'/' + subpasta : env;
 }
 
-bool ehNFe(const QString &xml)
+bool Amostras::ehDoTipo(const QString &xml) const
 {
     QXmlStreamReader leitor(xml);
     while (!leitor.atEnd())
         if (leitor.readNext() == QXmlStreamReader::StartElement)
-            return leitor.name() == u"NFe" || leitor.name() == u"nfeProc";
+            return raizes.contains(leitor.name().toString());
     return false;
 }
 
-QStringList amostras()
+QStringList Amostras::lista() const
 {
-    QStringList nfe;
-    for (const QString &nome : QDir(pastaAmostras()).entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
-        if (ehNFe(lerAmostra(nome)))
-            nfe << nome;
-    return nfe;
+    QStringList doTipo;
+    for (const QString &nome : QDir(pasta()).entryList({u"*.xml"_s}, QDir::Files, QDir::Name))
+        if (ehDoTipo(ler(nome)))
+            doTipo << nome;
+    return doTipo;
 }
 
-QString lerAmostra(const QString &nome)
+QString Amostras::ler(const QString &nome) const
 {
-    QFile f(QDir(pastaAmostras()).filePath(nome));
+    QFile f(QDir(pasta()).filePath(nome));
     QString texto = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     return texto;
-}
-
-Escrita reescrever(const QString &fonte)
-{
-    const TTimeZoneConf anterior = TimeZoneConfNFe();
-    TimeZoneConfNFe().ModoDeteccao = tzPCN; // the documents carry their state's offset
-    TNFe nfe;
-    TNFeR leitor(nfe);
-    leitor.Leitor.Arquivo = fonte;
-    leitor.LerXml();
-    TNFeW escritor(nfe);
-    escritor.Gerador.Opcoes.RetirarAcentos = false;
-    escritor.Gerador.Opcoes.RetirarEspacos = false;
-    escritor.GerarXml();
-    TimeZoneConfNFe() = anterior;
-    return {escritor.Gerador.ArquivoFormatoXML, escritor.Gerador.ListaDeAlertas};
-}
-
-const esquemas::Validador &esquemaProc()
-{
-    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe-pl010/procNFe_v4.00.xsd"_s);
-    return validador;
-}
-
-const esquemas::Validador &esquemaNFe()
-{
-    static const esquemas::Validador validador(esquemas::pastaEsquemas() + u"/nfe-pl010/nfe_v4.00.xsd"_s);
-    return validador;
 }
 
 namespace {
@@ -97,7 +64,7 @@ QString porValor(const QString &texto)
 
 } // namespace
 
-QStringList elementos(const QString &xml)
+QStringList elementos(const QString &xml, const QString &namespaceProprio)
 {
     QStringList lista;
     QStringList caminho;
@@ -108,9 +75,9 @@ QStringList elementos(const QString &xml)
     while (!leitor.atEnd()) {
         switch (leitor.readNext()) {
         case QXmlStreamReader::StartElement: {
-            // The NF-e's own namespace goes without saying; another (the signature's) is shown.
+            // The kind's own namespace goes without saying; another (the signature's) is shown.
             const QString ns = leitor.namespaceUri().toString();
-            caminho << (ns == u"http://www.portalfiscal.inf.br/nfe" ? QString() : u'{' + ns + u'}') +
+            caminho << (ns == namespaceProprio ? QString() : u'{' + ns + u'}') +
                            leitor.name().toString();
             QStringList atributos;
             for (const QXmlStreamAttribute &a : leitor.attributes())

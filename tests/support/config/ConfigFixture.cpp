@@ -1,5 +1,5 @@
 // Builders of the settings screen's tests.
-#include "ConfigFixture.h"
+#include "support/config/ConfigFixture.h"
 
 #include "core/CamposDataset.h"
 

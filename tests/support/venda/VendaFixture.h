@@ -3,7 +3,7 @@
 // fixture sale, and reads of what the database holds afterwards.
 #pragma once
 
-#include "SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include "core/DMEstoque.h"
 #include "sale/PDV.h"

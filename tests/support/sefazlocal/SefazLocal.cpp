@@ -1,7 +1,7 @@
 // The local tax authority's set-up of a test's program folder.
-#include "SefazLocal.h"
+#include "support/sefazlocal/SefazLocal.h"
 
-#include "ProgramaTeste.h"
+#include "support/sefazlocal/ProgramaTeste.h"
 
 #include "platform/security/SecretStore.h"
 #include "support/SimuladorSefaz.h"

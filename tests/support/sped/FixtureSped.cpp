@@ -1,5 +1,5 @@
 // Fixture rows of the SPED staging tests.
-#include "FixtureSped.h"
+#include "support/sped/FixtureSped.h"
 
 #include "platform/db/Query.h"
 

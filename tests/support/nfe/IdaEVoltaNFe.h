@@ -2,14 +2,17 @@
 // what went in with what came out, for the tests that check that a read document keeps its content.
 #pragma once
 
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
+#include "support/esquemas/IdaEVolta.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace idavolta {
 
-// The folder of the published NF-e (FISCAL_SAMPLES_DIR, by default the repository's samples).
+// The published NF-e: FISCAL_SAMPLES_DIR, by default the repository's samples.
+const Amostras &amostrasNFe();
+// Its folder.
 QString pastaAmostras();
 // Whether the root of the text is an NF-e, bare or authorised (nfeProc).
 bool ehNFe(const QString &xml);
@@ -30,12 +33,7 @@ Escrita reescrever(const QString &fonte);
 const esquemas::Validador &esquemaProc();
 const esquemas::Validador &esquemaNFe();
 
-// Every element of the text in document order as "path{attributes}=text": local names (with their
-// namespace when it is not the NF-e's), attributes sorted (namespace declarations are none), the text of a leaf trimmed and
-// a decimal written with a point by its value ("5.1230" as "5.123"); blanks between elements do
-// not count.
+// The elements of the text as the round trip compares them, the NF-e's namespace going without saying.
 QStringList elementos(const QString &xml);
-// The first differing lines of two such lists, for a failure message.
-QString diferencas(const QStringList &origem, const QStringList &escrito);
 
 } // namespace idavolta

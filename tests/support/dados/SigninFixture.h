@@ -2,7 +2,7 @@
 // terminal rows and cash accounts, and the scripted dialogs installed.
 #pragma once
 
-#include "core/DadosFixture.h"
+#include "support/dados/DadosFixture.h"
 
 #include "support/ScriptedDialogs.h"
 

@@ -1,7 +1,8 @@
 // Builders of the sale screen tests.
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
+#include "support/Cadastros.h"
 #include "support/Consultas.h"
 
 using namespace core;
@@ -80,13 +81,10 @@ void VendaTest::componente(int kit, int comp, const QString &quantidade)
 
 int VendaTest::venda(int codigo, const QVariantMap &extras)
 {
-    executa(QStringLiteral("insert into VENDAS_MASTER (CODIGO, DATA_EMISSAO, FKEMPRESA, EMPRESA, FK_USUARIO, FK_CAIXA, SITUACAO, "
-                           "TIPO, TELA, SUBTOTAL, DESCONTO, ACRESCIMO, TOTAL) values (:C, current_date, 1, 1, 1, 1, 'X', 'V', "
-                           "'PDV', 0, 0, 0, 0)"),
-            {{QStringLiteral("C"), codigo}});
-    for (auto it = extras.begin(); it != extras.end(); ++it)
-        executa(QStringLiteral("update VENDAS_MASTER set %1=:V where CODIGO=:C").arg(it.key()),
-                {{QStringLiteral("V"), it.value()}, {QStringLiteral("C"), codigo}});
+    testsupport::Colunas outras{{QStringLiteral("FK_CAIXA"), 1}, {QStringLiteral("TELA"), QStringLiteral("PDV")}};
+    outras.insert(extras);
+    testsupport::makeVenda(dados->Conexao,
+                           {.codigo = codigo, .emissao = QDate::currentDate(), .usuario = 1, .outras = outras});
     return codigo;
 }
 

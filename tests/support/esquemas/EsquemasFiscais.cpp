@@ -1,5 +1,5 @@
 // XSD enumeration reader for the fiscal tests, on libxml2; schema validation is the programs' own.
-#include "EsquemasFiscais.h"
+#include "support/esquemas/EsquemasFiscais.h"
 
 #include "platform/security/SchemaValidator.h"
 #include "support/Artifacts.h"

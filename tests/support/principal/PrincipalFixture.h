@@ -6,7 +6,7 @@
 
 #include "platform/base/Clock.h"
 
-#include "signin/SigninFixture.h"
+#include "support/dados/SigninFixture.h"
 
 #include <QVariantMap>
 

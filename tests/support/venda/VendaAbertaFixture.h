@@ -3,9 +3,10 @@
 // a sale, and the closing screen's double.
 #pragma once
 
-#include "VendaFixture.h"
+#include "support/venda/VendaFixture.h"
 
 #include "core/Dados.h"
+#include "support/Cadastros.h"
 
 namespace saletest {
 
@@ -14,20 +15,20 @@ protected:
     void SetUp() override
     {
         VendaTest::SetUp();
-        executa("insert into VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) values (1, 'VENDEDOR PADRAO', 'S', 1)");
-        executa("insert into VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) values (2, 'ANA', 'S', 1)");
+        testsupport::makeVendedor(dados->Conexao, {.codigo = 1, .nome = QStringLiteral("VENDEDOR PADRAO")});
+        testsupport::makeVendedor(dados->Conexao, {.codigo = 2, .nome = QStringLiteral("ANA")});
         executa("update VENDAS_PARAMETROS set CLIENTE_PADRAO=1, VENDEDOR_PADRAO=1 where EMPRESA=1");
     }
 
     // A customer (CLI 'S', active) with this trade name and mobile number.
     void cliente(int codigo, const QString &fantasia, const QString &celular, const QVariantMap &extras = {})
     {
-        executa("insert into PESSOA (CODIGO, EMPRESA, TIPO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO, RAZAO, FANTASIA, "
-                "CELULAR1, CCF, ENDERECO, NUMERO, BAIRRO, COMPLEMENTO) values (:C, 1, 'FÍSICA', 'S', 'N', 'N', 'N', 'N', 'N', 'S', "
-                "current_date, :R, :R, :F, 'N', 'RUA DAS FLORES', '120', 'CENTRO', 'APTO 12')",
-                {{"C", codigo}, {"R", fantasia}, {"F", celular}});
-        for (auto it = extras.begin(); it != extras.end(); ++it)
-            executa(QStringLiteral("update PESSOA set %1=:V where CODIGO=:C").arg(it.key()), {{"V", it.value()}, {"C", codigo}});
+        testsupport::Colunas outras{{"CELULAR1", celular}, {"CCF", "N"}, {"ENDERECO", "RUA DAS FLORES"},
+                                    {"NUMERO", "120"}, {"BAIRRO", "CENTRO"}, {"COMPLEMENTO", "APTO 12"}};
+        outras.insert(extras);
+        testsupport::makePessoa(dados->Conexao, {.codigo = codigo, .razao = fantasia, .fantasia = fantasia,
+                                                 .tipo = QStringLiteral("FÍSICA"), .cadastro = QDate::currentDate(),
+                                                 .outras = outras});
     }
     void mesa(int codigo, const QString &situacao = QStringLiteral("L"), int fkVenda = 0)
     {
