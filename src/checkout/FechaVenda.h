@@ -168,6 +168,11 @@ public:
         "Este terminal não exibe as teclas do cupom fiscal (F3 - Contingência e F4 - Transmitir): a venda "
         "não emitirá o cupom por elas. Marque \"Botão F3 - Contingência (NFCe)\" e \"Botão F4 - Transmitir (NFCe)\" "
         "em Configurações > Terminais, aba Configurações.");
+    // F4 on a company that has chosen no receipt kind: silence would leave the cashier believing
+    // the receipt went out.
+    static inline const QString kSemTipoAplicativo = QStringLiteral(
+        "A empresa não emite NFC-e nem CF-e: escolha o \"Tipo de Aplicativo\" (NFC-e ou SAT) em "
+        "Configurações > Config. Fiscais, aba WebService.");
     // Closing (Esc, the cancel button, the window's close): true when the dialog may close.
     bool FormCloseQuery();
 

@@ -137,11 +137,14 @@ void TfrmFechaVenda::cxTransmitirClick()
         progresso({u"0"_s});
         const QVariantMap p = linha(m_dados.Conexao, u"select VERSAODF, TIPO_APLICATIVO from VENDAS_PARAMETROS where EMPRESA = :E"_s,
                                     {{u"E"_s, m_dados.idEmpresa}});
-        // A company that issues no receipt needs no version of one.
+        // A company that issues no receipt needs no version of one; the cashier is told which
+        // setting turns it on.
         const QString tipo = p.value(u"TIPO_APLICATIVO"_s).toString().trimmed();
         const bool nfce = tipo == u"N"_s, cfe = tipo == u"S"_s || tipo == u"M"_s;
-        if (!nfce && !cfe)
+        if (!nfce && !cfe) {
+            ui::dialogs().warning(kSemTipoAplicativo);
             return;
+        }
         if (p.value(u"VERSAODF"_s).toInt() <= 2) {
             ui::dialogs().warning(u"Informe a Versão do NFCE "_s);
             m_dados.Conexao.commit();
