@@ -243,8 +243,11 @@ public:
     static bool DocumentoValido(const QString &texto);
 
     // The consumer receipt. F4: online NFC-e, or the CF-e for SAT and MF-e companies; F3: offline
-    // contingency ('C' by hand, 'T' after a send that met no authority).
+    // contingency ('C' by hand, 'T' after a send that met no authority). The cashier's F4 on a
+    // company that has chosen no receipt kind is told which setting to choose; the sends the card
+    // step, the conclusion and the default action request (emiteOnline) pass it in silence.
     void cxTransmitirClick();
+    void emiteOnline();
     void cxOfflineClick();
     void EmiteNFCeOffline(QChar modo);
     // The sale's NFCE_MASTER row (numbered once) and its NFCE_DETALHE rows with their taxes and

@@ -128,6 +128,18 @@ bool TfrmFechaVenda::estoqueFiscalCoberto()
 
 void TfrmFechaVenda::cxTransmitirClick()
 {
+    if (m_dados.TerminalCaixa && botaoHabilitado.value(u"F4"_s, true)) {
+        const QString tipo = tipoAplicativo();
+        if (tipo != u"N"_s && tipo != u"S"_s && tipo != u"M"_s) {
+            ui::dialogs().warning(kSemTipoAplicativo);
+            return;
+        }
+    }
+    emiteOnline();
+}
+
+void TfrmFechaVenda::emiteOnline()
+{
     if (!m_dados.TerminalCaixa || !botaoHabilitado.value(u"F4"_s, true))
         return;
     botaoHabilitado[u"F4"_s] = false;
@@ -137,14 +149,11 @@ void TfrmFechaVenda::cxTransmitirClick()
         progresso({u"0"_s});
         const QVariantMap p = linha(m_dados.Conexao, u"select VERSAODF, TIPO_APLICATIVO from VENDAS_PARAMETROS where EMPRESA = :E"_s,
                                     {{u"E"_s, m_dados.idEmpresa}});
-        // A company that issues no receipt needs no version of one; the cashier is told which
-        // setting turns it on.
+        // A company that issues no receipt needs no version of one.
         const QString tipo = p.value(u"TIPO_APLICATIVO"_s).toString().trimmed();
         const bool nfce = tipo == u"N"_s, cfe = tipo == u"S"_s || tipo == u"M"_s;
-        if (!nfce && !cfe) {
-            ui::dialogs().warning(kSemTipoAplicativo);
+        if (!nfce && !cfe)
             return;
-        }
         if (p.value(u"VERSAODF"_s).toInt() <= 2) {
             ui::dialogs().warning(u"Informe a Versão do NFCE "_s);
             m_dados.Conexao.commit();
