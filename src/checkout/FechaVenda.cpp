@@ -60,7 +60,7 @@ QString limpaDocumento(const QString &documento)
 TfrmFechaVenda::TfrmFechaVenda(core::TDados &dados) : m_dados(dados)
 {
     // The card step, the conclusion and the default action request the online issue through it.
-    transmiteNFCe = [this] { cxTransmitirClick(); };
+    transmiteNFCe = [this] { emiteOnline(); };
 }
 
 TfrmFechaVenda::~TfrmFechaVenda() = default;

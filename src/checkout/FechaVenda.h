@@ -168,6 +168,11 @@ public:
         "Este terminal não exibe as teclas do cupom fiscal (F3 - Contingência e F4 - Transmitir): a venda "
         "não emitirá o cupom por elas. Marque \"Botão F3 - Contingência (NFCe)\" e \"Botão F4 - Transmitir (NFCe)\" "
         "em Configurações > Terminais, aba Configurações.");
+    // F4 on a company that has chosen no receipt kind: silence would leave the cashier believing
+    // the receipt went out.
+    static inline const QString kSemTipoAplicativo = QStringLiteral(
+        "A empresa não emite NFC-e nem CF-e: escolha o \"Tipo de Aplicativo\" (NFC-e ou SAT) em "
+        "Configurações > Config. Fiscais, aba WebService.");
     // Closing (Esc, the cancel button, the window's close): true when the dialog may close.
     bool FormCloseQuery();
 
@@ -238,8 +243,11 @@ public:
     static bool DocumentoValido(const QString &texto);
 
     // The consumer receipt. F4: online NFC-e, or the CF-e for SAT and MF-e companies; F3: offline
-    // contingency ('C' by hand, 'T' after a send that met no authority).
+    // contingency ('C' by hand, 'T' after a send that met no authority). The cashier's F4 on a
+    // company that has chosen no receipt kind is told which setting to choose; the sends the card
+    // step, the conclusion and the default action request (emiteOnline) pass it in silence.
     void cxTransmitirClick();
+    void emiteOnline();
     void cxOfflineClick();
     void EmiteNFCeOffline(QChar modo);
     // The sale's NFCE_MASTER row (numbered once) and its NFCE_DETALHE rows with their taxes and

@@ -128,6 +128,18 @@ bool TfrmFechaVenda::estoqueFiscalCoberto()
 
 void TfrmFechaVenda::cxTransmitirClick()
 {
+    if (m_dados.TerminalCaixa && botaoHabilitado.value(u"F4"_s, true)) {
+        const QString tipo = tipoAplicativo();
+        if (tipo != u"N"_s && tipo != u"S"_s && tipo != u"M"_s) {
+            ui::dialogs().warning(kSemTipoAplicativo);
+            return;
+        }
+    }
+    emiteOnline();
+}
+
+void TfrmFechaVenda::emiteOnline()
+{
     if (!m_dados.TerminalCaixa || !botaoHabilitado.value(u"F4"_s, true))
         return;
     botaoHabilitado[u"F4"_s] = false;

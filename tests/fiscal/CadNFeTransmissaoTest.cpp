@@ -56,6 +56,31 @@ QString assunto(const QByteArray &mensagem)
     return QString::fromUtf8(texto);
 }
 
+// The back office's report output: a preview window (counted) and the computer's printers, of
+// which none is found (each name asked for is kept). Restored when it goes.
+struct TelaSemImpressoras {
+    TelaSemImpressoras()
+    {
+        previaAntes = report::setPreviewHandler([this](std::shared_ptr<const report::PreparedReport> p) {
+            EXPECT_GT(p->pageCount(), 0);
+            ++previas;
+        });
+        impressoraAntes = report::setPrinterHandler([this](const QString &nome) -> std::unique_ptr<report::Printer> {
+            impressoras << nome;
+            throw base::Error(QStringLiteral("Impressora não encontrada: ") + nome);
+        });
+    }
+    ~TelaSemImpressoras()
+    {
+        report::setPreviewHandler(previaAntes);
+        report::setPrinterHandler(impressoraAntes);
+    }
+    int previas = 0;
+    QStringList impressoras;
+    report::PreviewHandler previaAntes;
+    report::PrinterHandler impressoraAntes;
+};
+
 class TransmissaoNFe : public NFeFiscal {
 protected:
     void SetUp() override
@@ -166,25 +191,14 @@ TEST_F(TransmissaoNFe, F3Autorizada100GravaDoisComChaveProtocoloENfeProc)
 // answer shown.
 TEST_F(TransmissaoNFe, VisualizarMostraNaTelaSemImpressoraEOEnvioSegue)
 {
-    int previas = 0;
-    QStringList impressoras;
-    const report::PreviewHandler previaAntes = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport> p) {
-        EXPECT_GT(p->pageCount(), 0);
-        ++previas;
-    });
-    const report::PrinterHandler impressoraAntes = report::setPrinterHandler([&](const QString &nome) -> std::unique_ptr<report::Printer> {
-        impressoras << nome;
-        throw base::Error(QStringLiteral("Impressora não encontrada: ") + nome);
-    });
+    TelaSemImpressoras saida;
     const int codigo = entraNota();
     dialogos->expectQuestion(true, u"Deseja Visualizar a NFe?"_s);
     dialogos->expectQuestion(true, u"Deseja Enviar a NFe?"_s);
     dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
     EXPECT_FALSE(tela->Transmitir(codigo).fechar);
-    report::setPreviewHandler(previaAntes);
-    report::setPrinterHandler(impressoraAntes);
-    EXPECT_EQ(previas, 1);
-    EXPECT_TRUE(impressoras.isEmpty()) << impressoras.join(u',').toStdString();
+    EXPECT_EQ(saida.previas, 1);
+    EXPECT_TRUE(saida.impressoras.isEmpty()) << saida.impressoras.join(u',').toStdString();
     EXPECT_EQ(coluna(u"SITUACAO"_s, codigo), u"2"_s);
     EXPECT_EQ(pedidosDeAutorizacao(), 1);
 }
@@ -448,6 +462,28 @@ TEST_F(TransmissaoNFe, F4ImprimeDoisComPdfEXmlENadaParaUmaNotaAberta)
     ASSERT_EQ(pdf.size(), 1);
     EXPECT_EQ(arquivos(chave + u"-nfe.xml"_s).size(), 1);
     testsupport::guardaArquivoArtefato(u"fiscal-cadnfe/danfe-f4.pdf"_s, pdf[0]);
+}
+
+// In the back office (a preview window and the computer's printers) a new shop has named no
+// printer: F4 shows the authorised note's DANFE on the screen and writes its PDF, rather than
+// stopping at "Nenhuma impressora configurada.".
+TEST_F(TransmissaoNFe, F4SemImpressoraNomeadaMostraADanfeNaTela)
+{
+    const int codigo = entraNota();
+    perguntas();
+    dialogos->expectInformation(u"Nota Transmitida com sucesso!!"_s);
+    tela->Transmitir(codigo);
+    ASSERT_EQ(coluna(u"SITUACAO"_s, codigo), u"2"_s);
+    const QString chave = coluna(u"CHAVE"_s, codigo);
+    for (const QString &f : arquivos(chave + u"-nfe.pdf"_s))
+        QFile::remove(f);
+    {
+        TelaSemImpressoras saida;
+        EXPECT_NO_THROW(tela->Imprimir(codigo));
+        EXPECT_EQ(saida.previas, 1);
+        EXPECT_TRUE(saida.impressoras.isEmpty()) << saida.impressoras.join(u',').toStdString();
+    }
+    EXPECT_EQ(arquivos(chave + u"-nfe.pdf"_s).size(), 1);
 }
 
 TEST_F(TransmissaoNFe, AutorizadaEnviaOEmailAoDestinatarioComXmlEDanfe)

@@ -40,7 +40,9 @@ void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice 
 
 void TDAZuDFeReport::enviar(std::shared_ptr<const report::PreparedReport> paginas, const QString &nomePadrao)
 {
-    if (MostraPreview && report::previewInstalled()) {
+    // A shop that has named no printer yet still sees its document: on the screen, where the
+    // program has a preview (the preview prints it when asked), rather than a refusal.
+    if (report::previewInstalled() && (MostraPreview || Impressora.trimmed().isEmpty())) {
         report::showPreparedPreview(paginas);
         return;
     }

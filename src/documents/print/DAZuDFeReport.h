@@ -60,9 +60,10 @@ public:
     QString TextoRodape() const;
 
 protected:
-    // Preview, printer or spool: preview when MostraPreview and the program has one, the printer
-    // `Impressora` (NumCopias copies), or, in a program without printers, a spool PDF in the
-    // program folder's "Spool" (ArquivoPDF) named after NomeDocumento or `nomePadrao`.
+    // Preview, printer or spool: preview when the program has one and MostraPreview asks for it
+    // or no printer is named, else the printer `Impressora` (NumCopias copies), or, in a program
+    // without printers, a spool PDF in the program folder's "Spool" (ArquivoPDF) named after
+    // NomeDocumento or `nomePadrao`.
     void enviar(std::shared_ptr<const report::PreparedReport> paginas, const QString &nomePadrao);
     // Writes the pages as a PDF named after NomeDocumento, or `nomePadrao`, in PathPDF.
     QString gravarPDF(const report::PreparedReport &paginas, const QString &nomePadrao);

@@ -191,34 +191,44 @@ void Form::showEvent(QShowEvent *event)
     const QScreen *tela = screen();
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry();
-    const QSize bordas = frameGeometry().size() - size(); // the title bar and borders too
-    const QSize cabe = area.size() - bordas;
-    if (width() > cabe.width() || height() > cabe.height()) {
-        // Taller (or wider) than the screen even at its least: the body scrolls, the buttons stay.
-        if (minimumSizeHint().height() > cabe.height() || minimumSizeHint().width() > cabe.width())
-            rolaCorpo(this);
+    const QSize cabe = tela->availableGeometry().size() - (frameGeometry().size() - size());
+    // Taller (or wider) than the screen even at its least: the body scrolls, the buttons stay.
+    if ((width() > cabe.width() || height() > cabe.height()) &&
+        (minimumSizeHint().height() > cabe.height() || minimumSizeHint().width() > cabe.width())) {
+        rolaCorpo(this);
         if (layout())
             layout()->activate(); // the window's least size is its new layout's
-        resize(size().boundedTo(cabe).expandedTo(minimumSizeHint().boundedTo(cabe)));
-        const QSize janela = size() + bordas;
-        move(area.x() + std::max(0, (area.width() - janela.width()) / 2),
-             area.y() + std::max(0, (area.height() - janela.height()) / 2));
+    }
+    cabeNaTela(*this);
+}
+
+void cabeNaTela(QWidget &janela)
+{
+    const QScreen *tela = janela.screen();
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    const QSize bordas = janela.frameGeometry().size() - janela.size(); // the title bar and borders too
+    const QSize cabe = area.size() - bordas;
+    if (janela.width() > cabe.width() || janela.height() > cabe.height()) {
+        janela.resize(janela.size().boundedTo(cabe).expandedTo(janela.minimumSizeHint().boundedTo(cabe)));
+        const QSize total = janela.size() + bordas;
+        janela.move(area.x() + std::max(0, (area.width() - total.width()) / 2),
+                    area.y() + std::max(0, (area.height() - total.height()) / 2));
         return;
     }
     // Inside the screen's free area, never above or left of it (a window centred over a taller
     // owner would open with its title bar out of reach).
-    const QSize janela = size() + bordas;
-    QPoint canto = frameGeometry().topLeft();
-    if (!area.contains(QRect(canto, janela))) {
-        canto.setX(std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() + 1 - janela.width())));
-        canto.setY(std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() + 1 - janela.height())));
-        if (QRect(canto, janela).height() > area.height() || QRect(canto, janela).width() > area.width())
+    const QSize total = janela.size() + bordas;
+    QPoint canto = janela.frameGeometry().topLeft();
+    if (!area.contains(QRect(canto, total))) {
+        canto.setX(std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() + 1 - total.width())));
+        canto.setY(std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() + 1 - total.height())));
+        if (QRect(canto, total).height() > area.height() || QRect(canto, total).width() > area.width())
             canto = area.topLeft();
-        move(canto);
+        janela.move(canto);
     }
 }
-
 
 int Form::showModal()
 {

@@ -87,4 +87,9 @@ bool confirmaExclusao(const std::function<bool()> &supervisorApproves,
                       const QString &pergunta = QStringLiteral("Exclusão de Registro?"),
                       const QString &texto = QStringLiteral("Tem certeza que deseja excluir esse registro?"));
 
+// Puts a window inside the free area of its screen: one larger than that area is made to fit it
+// (no smaller than its layout allows) and centred; another is moved in where it crosses an edge.
+// Forms do it when shown; windows of other kinds call it from their own show.
+void cabeNaTela(QWidget &janela);
+
 } // namespace ui

@@ -93,6 +93,26 @@ TEST(SaidaDANFe, PreviewIsShownOnlyWhenAskedAndAvailable)
     report::setPreviewHandler(anterior);
 }
 
+// A shop that has named no printer yet sees the document on the screen where the program has a
+// preview, instead of "Nenhuma impressora configurada."; without a preview it is still refused.
+TEST(SaidaDANFe, NoPrinterNamedShowsThePreviewWhereThereIsOne)
+{
+    const TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476121675985748-nfe.xml"));
+    ImpressorasDoPrograma impressoras;
+    TDAZuNFeDANFeRL danfe;
+    danfe.Impressora = QStringLiteral("  ");
+    EXPECT_THROW(danfe.Imprimir(nfe), base::Error);
+    int previas = 0;
+    const auto anterior = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport> paginas) {
+        ++previas;
+        EXPECT_EQ(paginas->pageCount(), 1);
+    });
+    danfe.Imprimir(nfe);
+    report::setPreviewHandler(anterior);
+    EXPECT_EQ(previas, 1);
+    EXPECT_TRUE(impressoras.trabalhos.isEmpty());
+}
+
 TEST(SaidaDANFe, ItemOptionsEanAndDiscountColumn)
 {
     TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476711079516696-nfe.xml"));

@@ -22,6 +22,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +82,22 @@ TEST_F(PreviewFormTest, ShowsPagesAndMovesWithTheKeys)
     EXPECT_EQ(form.currentPage(), 0);
     QTest::keyClick(&form, Qt::Key_Plus);
     EXPECT_DOUBLE_EQ(form.zoom(), 1.25);
+}
+
+// The preview opens inside the screen's free area (the offscreen screen is smaller than the
+// window's own size), its button bar in sight and the page scrolling under it.
+TEST_F(PreviewFormTest, OpensInsideTheScreenWithItsButtonsInSight)
+{
+    ASSERT_TRUE(m_engine.loadFromFile(QStringLiteral("RelProdutosGrupo.fr3")));
+    report::PreviewForm form(m_engine.prepared());
+    form.show();
+    QApplication::processEvents();
+    const QRect area = form.screen()->availableGeometry();
+    ASSERT_LT(area.height(), 820) << "the test needs a screen smaller than the preview's own size";
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().height() << " in " << area.height();
+    const QList<QToolBar *> barras = form.findChildren<QToolBar *>();
+    ASSERT_EQ(barras.size(), 1);
+    EXPECT_TRUE(form.rect().contains(QRect(barras[0]->mapTo(&form, QPoint(0, 0)), barras[0]->size())));
 }
 
 TEST_F(PreviewFormTest, MissingTemplate_WarnsThroughDialogsAndKeepsTheNoticeOnScreen)

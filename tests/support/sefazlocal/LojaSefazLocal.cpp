@@ -79,11 +79,14 @@ LojaSefazLocal apontaParaSefazLocal(SimuladorSefaz &sefaz, db::Connection &conex
         return nfe::TArquivosConfNFe::AvisoPastaSchemas(atual).isEmpty() ? QVariant(atual) : QVariant();
     };
     const QVariant schemasNFCe = schemas("PATHSCHEMAS"), schemasNFe = schemas("PATHSCHEMAS_NFE");
+    // A new company has chosen no receipt kind yet: the local authority issues NFC-e to it; a SAT
+    // or MF-e company keeps its own kind.
     db::Transaction t(conexao);
     const qint64 linhas = conexao.execSQL(
         QStringLiteral("update VENDAS_PARAMETROS set AMBIENTE = 1, UF = :UF, CAMINHO_CERTIFICADO = :CERT, "
                        "SENHACERTIFICADO = :SENHA, NUMEROSERIECERTFICADO = null, ARQUIVO_CA = :CA, IDTOKEN = :IDCSC, "
-                       "TOKEN = :CSC, PATHSCHEMAS = :SC, PATHSCHEMAS_NFE = :SN where EMPRESA = :E"),
+                       "TOKEN = :CSC, PATHSCHEMAS = :SC, PATHSCHEMAS_NFE = :SN, "
+                       "TIPO_APLICATIVO = coalesce(nullif(trim(TIPO_APLICATIVO), ''), 'N') where EMPRESA = :E"),
         {{QStringLiteral("UF"), QStringLiteral("SP")},
          {QStringLiteral("CERT"), loja.certificado},
          {QStringLiteral("SENHA"), security::protectSecret(loja.senha)},

@@ -1,8 +1,9 @@
 // A shop pointed at the local tax authority: the endpoint file beside the program naming the
 // simulator, a test A1 certificate of the company's CNPJ with its password, the simulator's
 // certificate authority as the trusted CA file, an NFC-e CSC, homologation in the simulator's
-// state, and schema folders that hold schemas. The `sefaz-local` program does this for the run
-// folder; the tests do it for theirs, so both issue against the same settings.
+// state, schema folders that hold schemas, and NFC-e as the receipt kind of a company that has
+// none yet. The `sefaz-local` program does this for the run folder; the tests do it for theirs,
+// so both issue against the same settings.
 #pragma once
 
 #include <QString>

@@ -6,6 +6,7 @@
 #include "platform/report/Render.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ui/Printing.h"
+#include "platform/ui/Form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -77,6 +79,13 @@ PreviewForm::PreviewForm(std::shared_ptr<const PreparedReport> report, QWidget *
     layout->addWidget(m_scroll, 1);
     resize(960, 820);
     refresh();
+}
+
+void PreviewForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::cabeNaTela(*this);
 }
 
 void PreviewForm::showPage(int index)

@@ -30,6 +30,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Opens inside the screen's free area: the page scrolls, the button bar stays in sight.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
