@@ -10,9 +10,9 @@
 #include "MassaSpedBench.h"
 #include "MedidasBench.h"
 
-#include "bookkeeping/geracao/FrmSpedSP.h"
+#include "bookkeeping/geracao/SpedSP.h"
 #include "bookkeeping/geracao/CamposSped.h"
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSf.h"
 #include "core/Sessao.h"
 #include "platform/base/Paths.h"
 #include "platform/dialogs/Dialogs.h"

@@ -8,7 +8,7 @@
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "pix/GeradorPixMercadoPago.h"
 #include "pix/RegistroPix.h"
 #include "sale/Comandas.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "platform/base/Error.h"
 #include "platform/db/Query.h"

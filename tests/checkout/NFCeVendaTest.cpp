@@ -6,7 +6,7 @@
 
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"

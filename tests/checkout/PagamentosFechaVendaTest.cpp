@@ -8,7 +8,7 @@
 #include "pix/AguardarGeracaoPix.h"
 #include "pix/GeradorMultiPix.h"
 #include "pix/GeradorPixMercadoPago.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"

@@ -5,7 +5,7 @@
 
 #include "core/Dados.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/FrmStatus.h"
+#include "fiscal/ui/Status.h"
 
 #include "platform/security/SecretStore.h"
 #include "support/Screenshot.h"

@@ -7,7 +7,7 @@
 #include "NFeFiscalFixture.h"
 
 #include "core/DMEstoque.h"
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include <QList>
 #include <QPair>

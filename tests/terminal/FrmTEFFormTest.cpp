@@ -2,7 +2,7 @@
 // text from the logic, Esc asking to stop waiting, and the form disabled while the client blocks.
 #include "support/dados/SigninFixture.h"
 
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 #include "terminal/ui/FrmTEFForm.h"
 
 #include "support/Screenshot.h"

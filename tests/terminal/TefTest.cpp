@@ -4,7 +4,7 @@
 // after finishing, the amount still to pay, cancelling, and the administrative menu.
 #include "support/dados/SigninFixture.h"
 
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "core/CamposDataset.h"
 

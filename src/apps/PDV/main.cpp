@@ -11,10 +11,10 @@
 #include "finance/DtmCBR.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/FrmStatus.h"
+#include "fiscal/ui/Status.h"
 #include "sale/PDV.h"
 #include "sale/ui/PDVForm.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 #include "terminal/ui/FrmTEFForm.h"
 
 #include "platform/base/Error.h"

@@ -1,7 +1,7 @@
 // The SPED Contribuições window: the shared controls and "Número do Recibo".
 #include "bookkeeping/ui/SpedSPForm.h"
 
-#include "bookkeeping/geracao/FrmSpedSP.h"
+#include "bookkeeping/geracao/SpedSP.h"
 
 #include "core/Dados.h"
 

@@ -2,7 +2,7 @@
 // (Insert adds a row; the institutions' column picks from the payment institutions).
 #include "bookkeeping/ui/SpedSfForm.h"
 
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSf.h"
 
 #include "core/Dados.h"
 

@@ -14,7 +14,7 @@
 #include "core/Dados.h"
 #include "core/ui/SupervisorForm.h"
 #include "sale/PDV.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"

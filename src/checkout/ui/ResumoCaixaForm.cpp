@@ -5,7 +5,7 @@
 #include "checkout/ResumoCaixa.h"
 #include "checkout/ui/AbreCaixaForm.h"
 #include "checkout/ui/Suprimento_SangriaForm.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "sale/PDV.h"
 

@@ -4,7 +4,7 @@
 
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"
-#include "fiscal/ui/FrmStatus.h"
+#include "fiscal/ui/Status.h"
 #include "fiscal/ui/ConsCliForNFeForm.h"
 
 #include "core/Dados.h"

@@ -3,7 +3,7 @@
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/DMSat.h"
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"

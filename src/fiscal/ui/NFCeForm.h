@@ -31,7 +31,7 @@ class TabelaComandos;
 class Telas;
 } // namespace ui
 
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 namespace fiscalui {
 

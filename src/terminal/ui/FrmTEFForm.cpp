@@ -2,7 +2,7 @@
 #include "terminal/ui/FrmTEFForm.h"
 
 #include "terminal/FormExibeMensagem.h"
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 #include "terminal/ui/FormExibeMensagemForm.h"
 
 #include <QCoreApplication>

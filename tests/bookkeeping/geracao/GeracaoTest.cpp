@@ -2,8 +2,8 @@
 // row and its question, "Sem Movimento", substitute files, the register rules and a retry.
 #include "FixtureGeracao.h"
 
-#include "bookkeeping/geracao/FrmSpedSP.h"
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSP.h"
+#include "bookkeeping/geracao/SpedSf.h"
 
 #include "sped/icms-ipi/ContagemArquivo.h"
 #include "sped/icms-ipi/LeiauteFiscal.h"

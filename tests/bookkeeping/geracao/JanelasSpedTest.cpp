@@ -2,8 +2,8 @@
 // generation (its step text and the documents count), and screenshots of each.
 #include "FixtureGeracao.h"
 
-#include "bookkeeping/geracao/FrmSpedSP.h"
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSP.h"
+#include "bookkeeping/geracao/SpedSf.h"
 #include "bookkeeping/ui/EsperaSpedForm.h"
 #include "bookkeeping/ui/SpedSPForm.h"
 #include "bookkeeping/ui/SpedSfForm.h"

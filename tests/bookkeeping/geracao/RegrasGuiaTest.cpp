@@ -4,8 +4,8 @@
 // a rule named in the generation's error list.
 #include "FixtureGeracao.h"
 
-#include "bookkeeping/geracao/FrmSpedSP.h"
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSP.h"
+#include "bookkeeping/geracao/SpedSf.h"
 
 #include "platform/base/Currency.h"
 

@@ -15,7 +15,7 @@
 #include "finance/DtmCBR.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
-#include "fiscal/ui/FrmStatus.h"
+#include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"

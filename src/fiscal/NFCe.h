@@ -40,7 +40,7 @@ public:
     TfrmNFCe(const TfrmNFCe &) = delete;
     TfrmNFCe &operator=(const TfrmNFCe &) = delete;
 
-    // --- The list (FrmNFCe.cpp) ---
+    // --- The list (NFCe.cpp) ---
     // The status letter of each tab, in tab order: T, D, I, G, O, C, X.
     static const QStringList &LetrasDasAbas();
     static const QStringList &TitulosDasColunas();
@@ -65,12 +65,12 @@ public:
     void EditaProdutoDoItem();
     std::function<void(int produto)> AbreCadastroProduto;
 
-    // --- Filling the document (FrmNFCePreenche.cpp) ---
+    // --- Filling the document (NFCePreenche.cpp) ---
     // The receipt of the list's current row into a new document of the fiscal module's component,
     // its XML generated. Raises "Erro:" + the reason.
     void PreencheNFCe(const QString &Numero);
 
-    // --- Re-taxing and sending (FrmNFCeTransmissao.cpp) ---
+    // --- Re-taxing and sending (NFCeTransmissao.cpp) ---
     // Re-taxes the receipt's items from the products and the IBPT table and recomputes the header,
     // all in one transaction.
     void RecalculaImpostos(int codigo);
@@ -80,7 +80,7 @@ public:
     void TransmiteNFCe();
     bool FTodos = false;
 
-    // --- Cancellation, voiding, recovery (FrmNFCeAcoes.cpp) ---
+    // --- Cancellation, voiding, recovery (NFCeAcoes.cpp) ---
     void Cancelar() override;
     // Puts back what the receipt's sale moved: money, serial numbers, stock, variants; the caller's
     // transaction holds it. Returns the remittance files to remove once committed.
@@ -91,7 +91,7 @@ public:
     void Recuperar() override;
     void RecuperaItensXML(int codigo, const QString &xml);
 
-    // --- Outputs (FrmNFCeSaidas.cpp) ---
+    // --- Outputs (NFCeSaidas.cpp) ---
     // "Visualizar" and "Imprimir" of the print button's menu.
     void Visualizar();
     void Imprimir() override;
@@ -133,7 +133,7 @@ private:
     // The company (E) and the period (I, F) of this screen into the query's parameters.
     void periodo(db::Query &q);
 
-    // Storing answers (FrmNFCeTransmissao.cpp).
+    // Storing answers (NFCeTransmissao.cpp).
     bool enviaDocumento();
     void gravaAutorizada(int codigo, nfe::NotaFiscal &nota);
     void gravaResultado(int codigo, const QString &situacao, const QString &chave, const QString &protocolo,

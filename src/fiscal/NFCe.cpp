@@ -1,5 +1,5 @@
 // The NFC-e screen's list: period, status tab, search column and order, each value bound.
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/Situacao.h"

@@ -1,6 +1,6 @@
 // Changing receipts after they were issued: cancellation with the reversal of the sale, number
 // voiding, recovery of lost answers and the rebuilding of a receipt's items from its XML.
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/Situacao.h"

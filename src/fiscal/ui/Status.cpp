@@ -1,5 +1,5 @@
 // The NF-e component's status window.
-#include "fiscal/ui/FrmStatus.h"
+#include "fiscal/ui/Status.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The NFC-e screen's outputs: printing a stored receipt, queueing it for WhatsApp, and the month
 // close for the accountant (every authorised or cancelled receipt's XML and PDF, the list report,
 // the zip archive and the mail), with the receipts whose items disagree repaired first.
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/Situacao.h"

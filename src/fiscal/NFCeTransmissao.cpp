@@ -1,6 +1,6 @@
 // Re-taxing a receipt, sending it and storing what the tax authority answered, by the one answer
 // table of the fiscal statuses.
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/RespostaAutorizacao.h"

@@ -2,7 +2,7 @@
 // totals, payments and additional information, filled into the fiscal module's component.
 #include "fiscal/PreenchimentoNFCe.h"
 
-#include "fiscal/FrmNFCe.h"
+#include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
 

@@ -1,6 +1,6 @@
 // The SPED Fiscal generation: the steps under the wait window, the run row, the staging, and the
-// hand-typed 1601 totals. The register filling is in FrmSpedSfRegistros.cpp.
-#include "bookkeeping/geracao/FrmSpedSf.h"
+// hand-typed 1601 totals. The register filling is in SpedSfRegistros.cpp.
+#include "bookkeeping/geracao/SpedSf.h"
 
 #include "bookkeeping/BloqueioSped.h"
 #include "bookkeeping/SqlSped.h"

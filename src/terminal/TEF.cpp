@@ -1,6 +1,6 @@
 // The TEF form's logic: the client's set-up and transactions, its events answered on the
 // receipt text and the panels, and the transactions recorded on the sale's payment rows.
-#include "terminal/FrmTEF.h"
+#include "terminal/TEF.h"
 
 #include "terminal/FormExibeMensagem.h"
 

@@ -1,6 +1,6 @@
 // The SPED Fiscal register filling: blocks 0, C, E, H and 1 of the EFD ICMS/IPI writer from the
 // staged run, the company row and its SPED settings.
-#include "bookkeeping/geracao/FrmSpedSf.h"
+#include "bookkeeping/geracao/SpedSf.h"
 
 #include "bookkeeping/geracao/CamposSped.h"
 #include "bookkeeping/SqlSped.h"

@@ -1,6 +1,6 @@
 // The SPED Contribuições generation: the steps under the wait window, the run row, the staging,
 // and blocks 0 and C of the EFD Contribuições writer filled from the staged run.
-#include "bookkeeping/geracao/FrmSpedSP.h"
+#include "bookkeeping/geracao/SpedSP.h"
 
 #include "bookkeeping/BloqueioSped.h"
 #include "bookkeeping/geracao/CamposSped.h"
