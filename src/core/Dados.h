@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <type_traits>
 
 namespace core {
 
@@ -134,7 +135,12 @@ public:
     void AjustaPreco(int produto, int compra, const base::Currency &preco, const base::Currency &venda, bool bAjusteCompra);
     void AjustaCusto(int produto, const base::Currency &compra, const base::Currency &custo);
     // Adds Qtd (negative subtracts) to a product's QTD_ATUAL unless it is a service; the caller commits.
-    void AtualizaEstoque(double Qtd, int IdProduto);
+    void AtualizaEstoque(const base::Currency &Qtd, int IdProduto);
+    // A binary fraction would reach Currency through its whole units (2.5 as 2): refused when
+    // compiling, so the quantity comes as the exact decimal it was read as.
+    template <class Q>
+        requires std::is_floating_point_v<Q>
+    void AtualizaEstoque(Q, int) = delete;
     // Price history: the caller commits (GravaUltimoPreco creates the table when it is missing).
     bool GravaUltimoPreco(int IdProduto, const base::Currency &UltimoPreco);
     bool DeletarUltimoPreco(int IdProduto);

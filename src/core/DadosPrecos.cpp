@@ -91,11 +91,11 @@ void TDados::AjustaCusto(int produto, const Currency &compra, const Currency &cu
     });
 }
 
-void TDados::AtualizaEstoque(double Qtd, int IdProduto)
+void TDados::AtualizaEstoque(const base::Currency &Qtd, int IdProduto)
 {
     Conexao.execSQL(QStringLiteral("update produto set qtd_atual= qtd_atual + :qtd where (codigo=:cod) and "
                                    "((servico is null) or servico='N')"),
-                    {{QStringLiteral("qtd"), Qtd}, {QStringLiteral("cod"), IdProduto}});
+                    {{QStringLiteral("qtd"), QVariant::fromValue(Qtd)}, {QStringLiteral("cod"), IdProduto}});
 }
 
 namespace {

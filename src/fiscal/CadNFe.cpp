@@ -419,10 +419,7 @@ bool TfrmCadNFe::geraEstoque(const ItemNFe &item) const
 void TfrmCadNFe::moveEstoque(const ItemNFe &item, const Currency &quantidade, bool devolve)
 {
     const bool saida = cabecalho.value(u"MOVIMENTO"_s).toString() == u"S";
-    double q = quantidade.toDouble();
-    if (saida != devolve)
-        q = -q;
-    m_dados.AtualizaEstoque(q, item.ID_PRODUTO);
+    m_dados.AtualizaEstoque(saida != devolve ? -quantidade : quantidade, item.ID_PRODUTO);
 }
 
 void TfrmCadNFe::salvaItem(const ItemNFe &i, bool novo, bool moveuEstoque)

@@ -75,7 +75,7 @@ void TfrmConsNFe::EstornaEstoque(int codigo)
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const QString movimento = campo(q, "MOVIMENTO").asString().trimmed();
-        const double qtd = campo(q, "QTD").asFloat();
+        const Currency qtd = campo(q, "QTD").asCurrency();
         if (movimento == u"S"_s)
             m_dados.AtualizaEstoque(qtd, int(campo(q, "ID_PRODUTO").asInteger()));
         else if (movimento == u"E"_s)

@@ -112,7 +112,7 @@ TEST_F(PrecosTest, AtualizaEstoque_AddsToGoodsOnlyAndLeavesTheCommitToTheCaller)
 {
     makeProduto({1, 10});
     makeProduto({2, 10, 0.0, QStringLiteral("S")});
-    dados->AtualizaEstoque(2.5, 1);
+    dados->AtualizaEstoque(c("2.5"), 1);
     dados->AtualizaEstoque(-4, 1);
     dados->AtualizaEstoque(5, 2);
     EXPECT_DOUBLE_EQ(qtdAtual(1), 8.5);
