@@ -102,7 +102,7 @@ bool TfrmEstoque_FI_Insuficiente::TemEstoqueFiscalInsuficiente(core::TDados &dad
     return core::existe(dados.Conexao, QStringLiteral("select 1 ") + QLatin1String(kCurtos), {{"V", venda}});
 }
 
-void TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(core::TDados &dados, int venda)
+void TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(core::TDados &dados, int venda, const Mostra &mostra)
 {
     TfrmEstoque_FI_Insuficiente dialogo(dados);
     dialogo.abre(venda);
@@ -110,13 +110,13 @@ void TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(core::TDados &dados, int
         mostra(dialogo);
 }
 
-void TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(core::TDados &dados, int venda)
+void TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(core::TDados &dados, int venda, const Mostra &mostra)
 {
     if (linhaEmpresa(dados).value(QStringLiteral("EXIBE_ESTOQUE_FISCAL")).toString() != QLatin1String("S"))
         return;
     if (!TemEstoqueFiscalInsuficiente(dados, venda))
         return;
-    VerificaEstoqueFiscal(dados, venda);
+    VerificaEstoqueFiscal(dados, venda, mostra);
     if (!dados.vMudouEstoque && TemEstoqueFiscalInsuficiente(dados, venda))
         throw base::Error(QStringLiteral("Existem produtos sem estoque fiscal!"));
 }

@@ -43,9 +43,9 @@ public:
     bool btnCorrigirHabilitado = true;
     bool fechar = false;
 
-    // How the program shows the dialog modally; checkout_ui installs its window. Without one
-    // the dialog reads as closed with Esc.
-    static inline std::function<void(TfrmEstoque_FI_Insuficiente &)> mostra;
+    // How the dialog is shown modally: the window of checkout_ui, handed down by the screen that
+    // closes the sale. Without one the dialog reads as closed with Esc.
+    using Mostra = std::function<void(TfrmEstoque_FI_Insuficiente &)>;
 
     // The sale's short items, each with the products that can stand in for it.
     void abre(int venda);
@@ -56,10 +56,10 @@ public:
 
     static bool TemEstoqueFiscalInsuficiente(core::TDados &dados, int venda);
     // Shows the dialog when the sale has short items.
-    static void VerificaEstoqueFiscal(core::TDados &dados, int venda);
+    static void VerificaEstoqueFiscal(core::TDados &dados, int venda, const Mostra &mostra);
     // Before a consumer receipt of a company that keeps a fiscal stock: the dialog when items are
     // short, then "Existem produtos sem estoque fiscal!" unless they were linked.
-    static void ChecaEstoqueFiscal(core::TDados &dados, int venda);
+    static void ChecaEstoqueFiscal(core::TDados &dados, int venda, const Mostra &mostra);
 
 private:
     core::TDados &m_dados;

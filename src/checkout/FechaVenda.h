@@ -5,6 +5,8 @@
 // the order and F6 "Finalizar" finishes the sale.
 #pragma once
 
+#include "checkout/Estoque_FI_Insuficiente.h"
+#include "checkout/FinanceiroVenda.h"
 #include "platform/base/Currency.h"
 
 #include <QDate>
@@ -133,6 +135,9 @@ public:
     std::function<void(pix::TfrmGeradorMultiPix &)> mostraMultiPix;
     std::function<void(pix::TfrmGeradorPixMercadoPago &)> mostraPixMercadoPago;
     std::function<void(pix::TfrmAguardarGeracaoPix &)> mostraPixEstatico;
+    // The postings' dialogs (instalments, deposit) and the fiscal-stock dialog, likewise.
+    JanelasFinanceiro janelasFinanceiro;
+    TfrmEstoque_FI_Insuficiente::Mostra mostraEstoqueInsuficiente;
     bool bPixJaFeito = false; // the sale's PIX was approved on this screen
 
     // The state the window shows.

@@ -429,7 +429,7 @@ bool TfrmFechaVenda::concluiPagamentos()
     if (!VerificaParcelasAtraso() || !VerificaDebitosConta() || !VerificaLimiteCredito())
         return false;
     estornaFinanceiro();
-    FinanceiroVenda financeiro(m_dados, venda.codigo);
+    FinanceiroVenda financeiro(m_dados, venda.codigo, janelasFinanceiro);
     financeiro.LancaFinanceiro();
     GravaTrocoPagamento();
     // A posting dialog the user cancelled leaves the payment page for another F10; only what
@@ -470,7 +470,7 @@ void TfrmFechaVenda::AcaoPadrao()
 
 void TfrmFechaVenda::VerificaEstoqueFiscal()
 {
-    TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(m_dados, venda.codigo);
+    TfrmEstoque_FI_Insuficiente::VerificaEstoqueFiscal(m_dados, venda.codigo, mostraEstoqueInsuficiente);
 }
 
 void TfrmFechaVenda::mostraFinaliza()

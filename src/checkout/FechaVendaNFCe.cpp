@@ -118,7 +118,7 @@ void TfrmFechaVenda::abreGaveta()
 bool TfrmFechaVenda::estoqueFiscalCoberto()
 {
     try {
-        TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(m_dados, venda.codigo);
+        TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(m_dados, venda.codigo, mostraEstoqueInsuficiente);
     } catch (const base::Error &e) {
         ui::dialogs().warning(e.message());
         return false;

@@ -28,7 +28,10 @@ void insereCaixa(core::TDados &dados, QVariantMap valores)
     });
 }
 
-FinanceiroVenda::FinanceiroVenda(core::TDados &dados, int venda) : m_dados(dados), m_venda(venda) {}
+FinanceiroVenda::FinanceiroVenda(core::TDados &dados, int venda, JanelasFinanceiro janelas)
+    : janelas(std::move(janelas)), m_dados(dados), m_venda(venda)
+{
+}
 
 int FinanceiroVenda::empresa()
 {
@@ -118,8 +121,8 @@ void FinanceiroVenda::LancaParcelas(const PagamentoVenda &p, const QString &letr
     parcelas.edtParcela = QString::number(p.parcelas);
     parcelas.edtIntervalo = QString::number(p.intervalo);
     m_dados.vChamaImpressao = false;
-    if (mostraParcelas)
-        mostraParcelas(parcelas);
+    if (janelas.parcelas)
+        janelas.parcelas(parcelas);
 }
 
 void FinanceiroVenda::LancaCheques(const PagamentoVenda &p)
@@ -207,8 +210,8 @@ void FinanceiroVenda::LancaDeposito(const PagamentoVenda &p)
     deposito.vValor = p.valor;
     deposito.FormCreate();
     m_dados.vChamaImpressao = false;
-    if (mostraDeposito)
-        mostraDeposito(deposito);
+    if (janelas.deposito)
+        janelas.deposito(deposito);
 }
 
 void FinanceiroVenda::LancaFichaCliente(const PagamentoVenda &p)

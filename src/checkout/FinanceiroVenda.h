@@ -40,14 +40,18 @@ struct PagamentoVenda {
 // A CAIXA row of these columns, with its key and DT_CADASTRO; joins the caller's transaction.
 void insereCaixa(core::TDados &dados, QVariantMap valores);
 
+// How the postings show their two dialogs modally: the windows of checkout_ui, handed down by
+// the screen that closes the sale. Without one the dialog reads as cancelled.
+struct JanelasFinanceiro {
+    std::function<void(TfrmCRParcela &)> parcelas;
+    std::function<void(TFrmContaDeposito &)> deposito;
+};
+
 class FinanceiroVenda {
 public:
-    FinanceiroVenda(core::TDados &dados, int venda);
+    FinanceiroVenda(core::TDados &dados, int venda, JanelasFinanceiro janelas = {});
 
-    // How the program shows the two dialogs modally; checkout_ui installs its windows. Without
-    // one the dialog reads as cancelled.
-    static inline std::function<void(TfrmCRParcela &)> mostraParcelas;
-    static inline std::function<void(TFrmContaDeposito &)> mostraDeposito;
+    JanelasFinanceiro janelas;
 
     // Posts every payment row with a value (each payment's posting one unit of work).
     void LancaFinanceiro();

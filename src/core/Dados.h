@@ -167,7 +167,7 @@ public:
     // The customer picker, installed by the program that has one: it answers the chosen code
     // (0 for none), company and trade name. ConsultaCliente copies them into its arguments and
     // leaves them as they were when there is no picker or it fails.
-    static inline std::function<void(int &codigo, QString &razao, QString &fantasia)> SeletorCliente;
+    std::function<void(int &codigo, QString &razao, QString &fantasia)> SeletorCliente;
     void ConsultaCliente(int &Codigo, QString &Razao, QString &Fantasia);
     // Pure checks and text and number helpers.
     static bool EhNumero(const QString &S);

@@ -489,7 +489,7 @@ void TfrmCadvenda::Finalizar()
     db::unitOfWork(m_dados.Conexao, [&] {
         m_dados.Conexao.execSQL(QStringLiteral("update VENDAS_FPG set VALOR=0 where VENDAS_MASTER=:V and FEZ_TEF='N'"), {{s("V"), venda}});
     });
-    const TelaFechamento &tela = fechamento ? fechamento : telaFechamento();
+    const TelaFechamento &tela = fechamento ? fechamento : janelasDaVenda().fechamento;
     try {
         if (!tela)
             throw base::Error(QStringLiteral("A tela de fechamento da venda não está disponível."));

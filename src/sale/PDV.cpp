@@ -273,8 +273,8 @@ void TFrmPDV::AbrirCaixa()
     m_dados.idCaixa = 0; // F2 opens only while the user has no register open
     if (abreCaixa)
         abreCaixa();
-    else if (janelaAbreCaixa)
-        janelaAbreCaixa(m_dados);
+    else if (janelasDaVenda().abreCaixa)
+        janelasDaVenda().abreCaixa(m_dados);
     if (m_dados.idCaixa <= 0)
         return;
     CaixaAberto = true;

@@ -53,9 +53,20 @@ struct PassagemResumo {
     int Tag = 1;
     bool VwResumo = true;
 };
-// The closing screen registers itself here when its library is linked; the sale screen uses it
-// unless a window or a test installed its own (TFrmPDV::fechamento).
-TelaFechamento &telaFechamento();
+// The sale screens' windows that live in checkout_ui, a library above this one, so that no
+// form of this library can set them: the program installs them once
+// (checkoutui::instalaJanelasDaVenda). A screen uses them unless the form or a test set its own
+// instance hook (TFrmPDV::fechamento, abreCaixa, resumoCaixa, ...), the way every other window
+// is opened from logic.
+struct JanelasDaVenda {
+    TelaFechamento fechamento;
+    // The opening dialog; it leaves the opened register in TDados::idCaixa and Lote.
+    std::function<void(core::TDados &)> abreCaixa;
+    std::function<void(core::TDados &, PassagemResumo &)> resumoCaixa;
+    std::function<void(core::TDados &, const QString &vTipo)> suprimento_Sangria;
+    std::function<void(core::TDados &)> administrativoTEF;
+};
+JanelasDaVenda &janelasDaVenda();
 
 // The pages of the screen, in the order of its page control.
 enum class Pagina { PDV = 0, Restaurante = 1, Delivery = 2 };
@@ -119,9 +130,6 @@ public:
     std::function<void()> retomaVenda;                     // resume or create the user's sale
     std::function<void()> finalizaVenda;                   // F7 and the empty Enter
     std::function<void()> abreCaixa;                       // TfrmAbreCaixa
-    // The opening dialog of the program (installed by the cash register's windows) when the
-    // screen has none of its own; it leaves the opened register in TDados::idCaixa and Lote.
-    static inline std::function<void(core::TDados &)> janelaAbreCaixa;
     std::function<void()> pedeLogin;                       // TfrmAcesso outside the back office
     // Keys handled by the screens of later steps (F3, F4, F5...): key name → handler.
     QMap<QString, std::function<void()>> teclas;
@@ -237,11 +245,6 @@ public:
     void btnReimprimirClick();
 
     // --- Cash buttons, background picture and inactivity lock (PDVCaixa.cpp). ---
-    // The program's windows, installed by the cash register's and TEF libraries when linked; a
-    // test (or a window) may set the instance hooks instead.
-    static inline std::function<void(core::TDados &, PassagemResumo &)> janelaResumoCaixa;
-    static inline std::function<void(core::TDados &, const QString &vTipo)> janelaSuprimento_Sangria;
-    static inline std::function<void(core::TDados &)> janelaAdministrativoTEF;
     std::function<void(PassagemResumo &)> resumoCaixa;          // TfrmResumoCaixa, modal
     std::function<void(const QString &vTipo)> suprimentoSangria; // TFrmSuprimento_Sangria, modal
     std::function<void()> administrativoTEF;                    // TFrmTEF.Administrativo

@@ -61,8 +61,8 @@ void TFrmPDV::mostraResumo(PassagemResumo &p)
     janela([&] {
         if (resumoCaixa)
             resumoCaixa(p);
-        else if (janelaResumoCaixa)
-            janelaResumoCaixa(m_dados, p);
+        else if (janelasDaVenda().resumoCaixa)
+            janelasDaVenda().resumoCaixa(m_dados, p);
     });
 }
 
@@ -144,8 +144,8 @@ void TFrmPDV::movimentaCaixa(const char *label, const QString &vTipo, const QStr
     janela([&] {
         if (suprimentoSangria)
             suprimentoSangria(vTipo);
-        else if (janelaSuprimento_Sangria)
-            janelaSuprimento_Sangria(m_dados, vTipo);
+        else if (janelasDaVenda().suprimento_Sangria)
+            janelasDaVenda().suprimento_Sangria(m_dados, vTipo);
     });
 }
 
@@ -156,8 +156,8 @@ void TFrmPDV::btnTefClick()
     janela([&] {
         if (administrativoTEF)
             administrativoTEF();
-        else if (janelaAdministrativoTEF)
-            janelaAdministrativoTEF(m_dados);
+        else if (janelasDaVenda().administrativoTEF)
+            janelasDaVenda().administrativoTEF(m_dados);
     });
 }
 

@@ -33,10 +33,10 @@ bool emEdicao(db::Dataset &d)
 
 } // namespace
 
-TelaFechamento &telaFechamento()
+JanelasDaVenda &janelasDaVenda()
 {
-    static TelaFechamento registrada;
-    return registrada;
+    static JanelasDaVenda instaladas;
+    return instaladas;
 }
 
 void TFrmPDV::ligaCiclo()
@@ -499,7 +499,7 @@ void TFrmPDV::btnFinalizaClick()
         });
     }
     passagem.geralHabilitado = !m_dados.checanfce(venda);
-    TelaFechamento tela = fechamento ? fechamento : telaFechamento();
+    TelaFechamento tela = fechamento ? fechamento : janelasDaVenda().fechamento;
     try {
         if (!tela)
             throw base::Error(QStringLiteral("A tela de fechamento da venda não está disponível."));

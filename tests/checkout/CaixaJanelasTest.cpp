@@ -54,7 +54,7 @@ class CaixaJanelas : public CaixaTest {
 protected:
     void TearDown() override
     {
-        sale::TFrmPDV::janelaAbreCaixa = nullptr;
+        sale::janelasDaVenda().abreCaixa = nullptr;
         CaixaTest::TearDown();
     }
     // The book as the menu embeds it for a user with every right: December's sale, deposit of
@@ -82,7 +82,7 @@ TEST_F(CaixaJanelas, SaleScreenF2_OpensTheRegisterThroughTheDialog)
     ui::TabelaComandos tabela;
     checkoutui::registraComandos(tabela, *dados);
     ASSERT_TRUE(tabela.contem(QStringLiteral("MnLivroCaixa")));
-    ASSERT_TRUE(sale::TFrmPDV::janelaAbreCaixa);
+    ASSERT_TRUE(sale::janelasDaVenda().abreCaixa);
     core::TDMEstoque estoque(*dados);
     dados->TerminalCaixa = true;
     sale::TFrmPDV pdv(*dados, estoque);

@@ -25,11 +25,7 @@ protected:
         produto(42, 10, "50.00", {{"DESCRICAO", "CAMISA LISA PRETA"}, {"QTD_FISCAL", "1"}});    // never for 2
         produto(43, 10, "50.00", {{"DESCRICAO", "CAMISETA ESTAMPADA"}, {"QTD_FISCAL", "30"}});
     }
-    void TearDown() override
-    {
-        TfrmEstoque_FI_Insuficiente::mostra = nullptr;
-        FechaVendaTest::TearDown();
-    }
+    TfrmEstoque_FI_Insuficiente::Mostra mostra; // the dialog's stand-in a test sets
     void fiscal(int produto, const char *qtd)
     {
         executa("update PRODUTO set QTD_FISCAL=:Q where CODIGO=:P", {{"Q", QString::fromLatin1(qtd)}, {"P", produto}});
@@ -58,7 +54,7 @@ TEST_F(EstoqueFiscal, ShortItemsAndTheirSubstitutes_CoverTheWholeQuantity)
 TEST_F(EstoqueFiscal, F5LinksEachItemToItsChosenProduct)
 {
     bool mostrado = false;
-    TfrmEstoque_FI_Insuficiente::mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
+    mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
         mostrado = true;
         d.itens[0].escolhido = 43;
         dialogos->expectInformation("Produtos alterados com sucesso!");
@@ -66,7 +62,7 @@ TEST_F(EstoqueFiscal, F5LinksEachItemToItsChosenProduct)
         EXPECT_TRUE(d.fechar);
     };
     dados->vMudouEstoque = false;
-    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, mostra);
     EXPECT_TRUE(mostrado);
     EXPECT_TRUE(dados->vMudouEstoque);
     EXPECT_EQ(similar(1), "43");
@@ -77,7 +73,7 @@ TEST_F(EstoqueFiscal, NoProductCovers_RefusedNothingLinked_TheIssueStops)
 {
     fiscal(41, "1");
     fiscal(43, "1.5");
-    TfrmEstoque_FI_Insuficiente::mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
+    mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
         EXPECT_TRUE(d.itens[0].substitutos.isEmpty());
         try {
             d.btnCorrigirClick();
@@ -90,7 +86,7 @@ TEST_F(EstoqueFiscal, NoProductCovers_RefusedNothingLinked_TheIssueStops)
     };
     dados->vMudouEstoque = true;
     try {
-        TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+        TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, mostra);
         ADD_FAILURE() << "the issue went on";
     } catch (const base::Error &e) {
         EXPECT_EQ(e.message(), "Existem produtos sem estoque fiscal!");
@@ -100,31 +96,31 @@ TEST_F(EstoqueFiscal, NoProductCovers_RefusedNothingLinked_TheIssueStops)
 
 TEST_F(EstoqueFiscal, AnEarlierSalesLinkNeverLetsTheNextSalesShortItemsThrough)
 {
-    TfrmEstoque_FI_Insuficiente::mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
+    mostra = [&](TfrmEstoque_FI_Insuficiente &d) {
         dialogos->expectInformation("Produtos alterados com sucesso!");
         d.btnCorrigirClick();
     };
-    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, mostra);
     ASSERT_TRUE(dados->vMudouEstoque);
     // The next sale: the closing opens on it, the operator leaves the dialog with Esc.
     vendaCom(12, {{"ID_CLIENTE", 5}, {"FK_VENDEDOR", 2}, {"SUBTOTAL", "90"}, {"TOTAL", "90"}});
     item(12, 1, 21, "2", "45.00");
     fecha(12);
     EXPECT_FALSE(dados->vMudouEstoque);
-    TfrmEstoque_FI_Insuficiente::mostra = [](TfrmEstoque_FI_Insuficiente &) {};
-    EXPECT_THROW(TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, 12), base::Error);
+    mostra = [](TfrmEstoque_FI_Insuficiente &) {};
+    EXPECT_THROW(TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, 12, mostra), base::Error);
 }
 
 TEST_F(EstoqueFiscal, CoveredSaleOrCompanyWithoutFiscalStock_NoDialog)
 {
     int vezes = 0;
-    TfrmEstoque_FI_Insuficiente::mostra = [&](TfrmEstoque_FI_Insuficiente &) { ++vezes; };
+    mostra = [&](TfrmEstoque_FI_Insuficiente &) { ++vezes; };
     fiscal(21, "2"); // equal to the quantity sold: not short
     EXPECT_FALSE(TfrmEstoque_FI_Insuficiente::TemEstoqueFiscalInsuficiente(*dados, kVenda));
-    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, mostra);
     fiscal(21, "0");
     empresaFlag("EXIBE_ESTOQUE_FISCAL", "N");
-    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+    TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, mostra);
     EXPECT_EQ(vezes, 0);
 }
 

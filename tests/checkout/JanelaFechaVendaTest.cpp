@@ -45,8 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        sale::telaFechamento() = nullptr;
-        checkout::TfrmEstoque_FI_Insuficiente::mostra = nullptr;
+        sale::janelasDaVenda().fechamento = nullptr;
         core::Dados = nullptr;
         FechaVendaTest::TearDown();
     }
@@ -202,7 +201,7 @@ TEST_F(JanelaFechaVenda, ShortageDialog_ListsTheShortItemAndLinksTheChosenProduc
             j->done(0);
         }
     });
-    checkout::TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda);
+    checkout::TfrmEstoque_FI_Insuficiente::ChecaEstoqueFiscal(*dados, kVenda, checkoutui::Estoque_FI_InsuficienteForm::mostra());
     EXPECT_TRUE(visto);
     EXPECT_EQ(valorDe("select ID_PRODUTO_SIMILAR from VENDAS_DETALHE where FKVENDA=10 and ITEM=1"), "43");
 }

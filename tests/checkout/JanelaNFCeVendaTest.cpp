@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        sale::telaFechamento() = nullptr;
+        sale::janelasDaVenda().fechamento = nullptr;
         fiscal::dmNFe = nullptr;
         core::DMEstoque = nullptr;
         core::Dados = nullptr;

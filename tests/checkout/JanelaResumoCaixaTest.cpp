@@ -33,10 +33,10 @@ class JanelaResumo : public CaixaTest {
 protected:
     void TearDown() override
     {
-        sale::TFrmPDV::janelaResumoCaixa = nullptr;
-        sale::TFrmPDV::janelaSuprimento_Sangria = nullptr;
-        sale::TFrmPDV::janelaAdministrativoTEF = nullptr;
-        sale::TFrmPDV::janelaAbreCaixa = nullptr;
+        sale::janelasDaVenda().resumoCaixa = nullptr;
+        sale::janelasDaVenda().suprimento_Sangria = nullptr;
+        sale::janelasDaVenda().administrativoTEF = nullptr;
+        sale::janelasDaVenda().abreCaixa = nullptr;
         CaixaTest::TearDown();
     }
 };

@@ -49,14 +49,9 @@ protected:
     void SetUp() override
     {
         CheckoutTest::SetUp();
-        checkoutui::CRParcelaForm::instala();
+        janelas = checkoutui::CRParcelaForm::janelas();
     }
-    void TearDown() override
-    {
-        checkout::FinanceiroVenda::mostraParcelas = nullptr;
-        checkout::FinanceiroVenda::mostraDeposito = nullptr;
-        CheckoutTest::TearDown();
-    }
+    checkout::JanelasFinanceiro janelas;
 };
 
 TEST_F(Janelas, Parcelas_ProposedOnShowAndConcludedWithF7)
@@ -84,7 +79,7 @@ TEST_F(Janelas, Parcelas_ProposedOnShowAndConcludedWithF7)
         tecla(j, Qt::Key_F7);
         garanteFechada(j);
     });
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_TRUE(visto);
     EXPECT_TRUE(dados->vChamaImpressao);
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from CRECEBER where FK_VENDA = 1234")), 3);
@@ -107,7 +102,7 @@ TEST_F(Janelas, Parcelas_EditedValueBlocksF7UntilTheSumIsRight)
         tecla(j, Qt::Key_F7);
         garanteFechada(j);
     });
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_TRUE(dados->vChamaImpressao);
     EXPECT_EQ(valor(QStringLiteral("select sum(VL_RESTANTE) from CRECEBER where FK_VENDA = 1234")).value<Currency>(), Currency(100));
 }
@@ -122,7 +117,7 @@ TEST_F(Janelas, Parcelas_F4CancelsAndTheFlagStaysCleared)
         garanteFechada(j);
     });
     dados->vChamaImpressao = true;
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_FALSE(dados->vChamaImpressao);
 }
 
@@ -147,7 +142,7 @@ TEST_F(Janelas, Deposito_ListsTheBankAccountsAndClosesOnlyThroughItsButtons)
         tecla(j, Qt::Key_F4);
         garanteFechada(j);
     });
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_TRUE(dados->vChamaImpressao);
     EXPECT_EQ(valor(QStringLiteral("select FKCONTA from CAIXA where FKVENDA = 1234 and TIPO_MOVIMENTO = 'DP'")).toInt(), 21);
 }
@@ -162,7 +157,7 @@ TEST_F(Janelas, Deposito_F5PostsNothing)
         tecla(j, Qt::Key_F5);
         garanteFechada(j);
     });
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_FALSE(dados->vChamaImpressao);
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from CAIXA")), 0);
 }

@@ -31,12 +31,7 @@ struct LinhaCaixa {
 
 class Lancamentos : public CheckoutTest {
 protected:
-    void TearDown() override
-    {
-        checkout::FinanceiroVenda::mostraParcelas = nullptr;
-        checkout::FinanceiroVenda::mostraDeposito = nullptr;
-        CheckoutTest::TearDown();
-    }
+    checkout::JanelasFinanceiro janelas; // the dialogs' stand-ins a test sets
     QList<LinhaCaixa> caixa()
     {
         QList<LinhaCaixa> r;
@@ -54,7 +49,7 @@ protected:
     QString erroDaConferencia()
     {
         try {
-            checkout::FinanceiroVenda(*dados, kVenda).ConfereFinanceiro();
+            checkout::FinanceiroVenda(*dados, kVenda, janelas).ConfereFinanceiro();
         } catch (const std::exception &e) {
             return QString::fromUtf8(e.what());
         }
@@ -78,7 +73,7 @@ TEST_F(Lancamentos, CreditCard_InstalmentsAndFeesAddUpOnTheLastRow)
         forma({++codigo, QStringLiteral("VISA CRÉDITO"), QStringLiteral("C"), QStringLiteral("R"), 3, 30, 0,
                QStringLiteral("2.5"), c.contaDestino});
         pagamento(1, codigo, QStringLiteral("C"), QStringLiteral("100"));
-        checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+        checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
         const QList<LinhaCaixa> l = caixa();
         ASSERT_EQ(l.size(), 6);
         const char *parcelas[] = {"33.33", "33.33", "33.34"};
@@ -111,7 +106,7 @@ TEST_F(Lancamentos, CreditCardWithoutFee_OnlyTheInstalments)
 {
     forma({31, QStringLiteral("VISA CRÉDITO"), QStringLiteral("C"), QStringLiteral("R"), 3, 30, 0, QStringLiteral("0"), 6});
     pagamento(1, 31, QStringLiteral("C"), QStringLiteral("100"));
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     const QList<LinhaCaixa> l = caixa();
     ASSERT_EQ(l.size(), 3);
     for (const LinhaCaixa &c : l)
@@ -122,7 +117,7 @@ TEST_F(Lancamentos, DebitCard_OneRowOnTheCreditDayInTheFallbackAccount)
 {
     forma({32, QStringLiteral("ELO DÉBITO"), QStringLiteral("E"), QStringLiteral("R"), 0, 0, 1, QStringLiteral("0")});
     pagamento(1, 32, QStringLiteral("E"), QStringLiteral("50"));
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     const QList<LinhaCaixa> l = caixa();
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].tipo, QStringLiteral("CD"));
@@ -144,7 +139,7 @@ TEST_F(Lancamentos, CardsToReceivables_TheGeneratorOpensWithTheOperatorAsCustome
     pagamento(1, 31, QStringLiteral("C"), QStringLiteral("100"));
     QString letra, total, parcelas, intervalo;
     int cliente = 0, vendedor = 0;
-    checkout::FinanceiroVenda::mostraParcelas = [&](checkout::TfrmCRParcela &g) {
+    janelas.parcelas = [&](checkout::TfrmCRParcela &g) {
         letra = g.eOpcao;
         cliente = g.idCliente;
         vendedor = g.idvendedor;
@@ -153,7 +148,7 @@ TEST_F(Lancamentos, CardsToReceivables_TheGeneratorOpensWithTheOperatorAsCustome
         intervalo = g.edtIntervalo;
     };
     dados->vChamaImpressao = true;
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_EQ(letra, QStringLiteral("C"));
     EXPECT_EQ(cliente, 9);
     EXPECT_EQ(vendedor, 2);
@@ -174,7 +169,7 @@ TEST_F(Lancamentos, Deposit_TheChosenBankAccountGetsTheRow)
     pagamento(1, 40, QStringLiteral("D"), QStringLiteral("60"));
     pagamento(2, 41, QStringLiteral("O"), QStringLiteral("40"));
     QStringList contas;
-    checkout::FinanceiroVenda::mostraDeposito = [&](checkout::TFrmContaDeposito &d) {
+    janelas.deposito = [&](checkout::TFrmContaDeposito &d) {
         for (d.qryContas.first(); !d.qryContas.eof(); d.qryContas.next())
             contas << campo(d.qryContas, "DESCRICAO").asString();
         dialogos->expectInformation(QStringLiteral("Informe a conta de destino!"));
@@ -184,7 +179,7 @@ TEST_F(Lancamentos, Deposit_TheChosenBankAccountGetsTheRow)
         EXPECT_TRUE(d.btnConcluirClick());
         EXPECT_TRUE(d.FormCloseQuery());
     };
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_EQ(contas, (QStringList{QStringLiteral("BANCO DO BRASIL"), QStringLiteral("ITAÚ")}));
     EXPECT_TRUE(dados->vChamaImpressao);
     const QList<LinhaCaixa> l = caixa();
@@ -201,13 +196,13 @@ TEST_F(Lancamentos, Deposit_CancelledDialogPostsNothing)
     contaBanco(20, QStringLiteral("BANCO DO BRASIL"));
     forma({41, QStringLiteral("DEPÓSITO"), QStringLiteral("O"), QStringLiteral("D")});
     pagamento(2, 41, QStringLiteral("O"), QStringLiteral("40"));
-    checkout::FinanceiroVenda::mostraDeposito = [&](checkout::TFrmContaDeposito &d) {
+    janelas.deposito = [&](checkout::TFrmContaDeposito &d) {
         d.cbConta = 20;
         d.btnCancelarClick();
         EXPECT_TRUE(d.FormCloseQuery());
     };
     dados->vChamaImpressao = true;
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_FALSE(dados->vChamaImpressao);
     EXPECT_TRUE(caixa().isEmpty());
 }
@@ -219,7 +214,7 @@ TEST_F(Lancamentos, CustomerAccount_AnOutgoingBlockedRow)
     pagamento(1, 50, QStringLiteral("F"), QStringLiteral("25"));
     pagamento(2, 51, QStringLiteral("D"), QStringLiteral("75"));
     EXPECT_EQ(erroDaConferencia(), QStringLiteral("Não foi gerado FICHA [FICHA CLIENTE]"));
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from PESSOA_CONTA")), 1);
     EXPECT_EQ(valor(QStringLiteral("select SAIDA from PESSOA_CONTA")).value<Currency>(), dinheiro("25"));
     EXPECT_EQ(valor(QStringLiteral("select ENTRADA from PESSOA_CONTA")).value<Currency>(), Currency());
@@ -237,7 +232,7 @@ TEST_F(Lancamentos, ExchangeCredit_SumsIntoTheSaleAndItsMovement)
     forma({61, QStringLiteral("VALE TROCA"), QStringLiteral("V"), QStringLiteral("T")});
     pagamento(1, 60, QStringLiteral("V"), QStringLiteral("10"));
     pagamento(2, 61, QStringLiteral("V"), QStringLiteral("5"));
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.LancaFinanceiro();
     EXPECT_EQ(valor(QStringLiteral("select TOTAL_TROCA from VENDAS_MASTER where CODIGO = 1234")).value<Currency>(), dinheiro("15"));
     f.FinalizaVenda(QStringLiteral("N"));
@@ -248,7 +243,7 @@ TEST_F(Lancamentos, VerificationOfAKindWithoutPosting_NamesIt)
 {
     forma({70, QStringLiteral("DINHEIRO A PRAZO"), QStringLiteral("D"), QStringLiteral("R")});
     pagamento(1, 70, QStringLiteral("D"), QStringLiteral("100"));
-    checkout::FinanceiroVenda(*dados, kVenda).LancaFinanceiro();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).LancaFinanceiro();
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from CRECEBER")), 0);
     EXPECT_EQ(erroDaConferencia(), QStringLiteral("Não foi gerado DINHEIRO A PRAZO [CONTAS RECEBER]"));
 }
@@ -262,7 +257,7 @@ TEST_F(Lancamentos, VerificationAfterACashBookCard_GoesOnWithTheLaterRows)
     pagamento(1, 31, QStringLiteral("C"), QStringLiteral("60"));
     pagamento(2, 50, QStringLiteral("F"), QStringLiteral("40"));
     EXPECT_EQ(erroDaConferencia(), QStringLiteral("Não foi gerado VISA CRÉDITO [CAIXA]"));
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.LancaCartaoCredito(f.pagamentos().at(0));
     EXPECT_EQ(erroDaConferencia(), QStringLiteral("Não foi gerado FICHA [FICHA CLIENTE]"));
 }
@@ -278,7 +273,7 @@ TEST_F(Lancamentos, ConclusionInsideACallersGuard_FollowsItsEnd)
         SCOPED_TRACE(confirma ? "commit" : "rollback");
         {
             db::Transaction unidade(dados->Conexao);
-            checkout::FinanceiroVenda f(*dados, kVenda);
+            checkout::FinanceiroVenda f(*dados, kVenda, janelas);
             f.LancaFinanceiro();
             f.FinalizaVenda(QStringLiteral("N"));
             EXPECT_EQ(contaLinhas(QStringLiteral("select * from PESSOA_CONTA")), 1);
@@ -296,7 +291,7 @@ TEST_F(Lancamentos, ConclusionInsideACallersGuard_FollowsItsEnd)
 TEST_F(Lancamentos, FinishingTwice_LeavesOneMovementRow)
 {
     executa(QStringLiteral("update VENDAS_MASTER set TOTAL_TROCA = 0 where CODIGO = 1234"));
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.FinalizaVenda(QStringLiteral("N"));
     dados->idCaixa = 4;
     f.FinalizaVenda(QStringLiteral("N"));
@@ -314,7 +309,7 @@ TEST_F(Lancamentos, FinishingStoresThisSalesNfceNumberOrNone)
 {
     // Another sale's receipt exists; this sale has none yet.
     executa(QStringLiteral("insert into NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA, FKEMPRESA) values (1, 555, 'T', 999, 1)"));
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.FinalizaVenda(QStringLiteral("N"));
     EXPECT_TRUE(valor(QStringLiteral("select NECF from VENDAS_MASTER where CODIGO = 1234")).isNull());
     executa(QStringLiteral("insert into NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA, FKEMPRESA) values (2, 556, 'T', 1234, 1)"));
@@ -325,7 +320,7 @@ TEST_F(Lancamentos, FinishingStoresThisSalesNfceNumberOrNone)
 
 TEST_F(Lancamentos, MovementOfAnUnfinishedSale_IsNotWritten)
 {
-    checkout::FinanceiroVenda(*dados, kVenda).GravaMovimentoConta();
+    checkout::FinanceiroVenda(*dados, kVenda, janelas).GravaMovimentoConta();
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from CONTAS_MOVIMENTO")), 0);
 }
 

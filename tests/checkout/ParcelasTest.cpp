@@ -22,6 +22,7 @@ namespace {
 
 class Parcelas : public CheckoutTest {
 protected:
+    checkout::JanelasFinanceiro janelas; // the instalment dialog's stand-in a test sets
     // The generator as the postings hand it a payment of `valor`.
     std::unique_ptr<checkout::TfrmCRParcela> gerador(int forma, const QString &letra, const QString &valor,
                                                       const QString &parcelas, const QString &intervalo)
@@ -176,14 +177,13 @@ TEST_F(Parcelas, TwoKindsOfOneLetter_KeepTheirOwnInstalmentsAndBothVerify)
     forma({8, QStringLiteral("BOLETO"), QStringLiteral("B"), QStringLiteral("R"), 3, 30});
     pagamento(1, 7, QStringLiteral("F"), QStringLiteral("40"));
     pagamento(2, 8, QStringLiteral("B"), QStringLiteral("60"));
-    checkout::FinanceiroVenda::mostraParcelas = [](checkout::TfrmCRParcela &g) {
+    janelas.parcelas = [](checkout::TfrmCRParcela &g) {
         g.FormShow();
         g.btnConcluirClick();
     };
     dialogos->expectQuestion(true).expectQuestion(true);
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.LancaFinanceiro();
-    checkout::FinanceiroVenda::mostraParcelas = nullptr;
     EXPECT_EQ(linhas(7).size(), 2);
     EXPECT_EQ(linhas(8).size(), 3);
     EXPECT_EQ(linhas(7).at(0).valor, dinheiro("20"));
@@ -244,14 +244,13 @@ TEST_F(Parcelas, AnsweringNo_ConcludesWithoutRowsAndTheVerificationReportsTheKin
 {
     forma({7, QStringLiteral("CREDIÁRIO"), QStringLiteral("F"), QStringLiteral("R"), 2, 30});
     pagamento(1, 7, QStringLiteral("F"), QStringLiteral("100"));
-    checkout::FinanceiroVenda::mostraParcelas = [](checkout::TfrmCRParcela &g) {
+    janelas.parcelas = [](checkout::TfrmCRParcela &g) {
         g.FormShow();
         EXPECT_TRUE(g.btnConcluirClick());
     };
     dialogos->expectQuestion(false);
-    checkout::FinanceiroVenda f(*dados, kVenda);
+    checkout::FinanceiroVenda f(*dados, kVenda, janelas);
     f.LancaFinanceiro();
-    checkout::FinanceiroVenda::mostraParcelas = nullptr;
     EXPECT_TRUE(dados->vChamaImpressao);
     try {
         f.ConfereFinanceiro();

@@ -311,7 +311,7 @@ TEST_F(CadPreVenda, ClientFromThePickerAndEscKeepsIt)
 {
     auto t = novaPreVenda();
     int resposta = 5;
-    core::TDados::SeletorCliente = [&](int &codigo, QString &razao, QString &) {
+    dados->SeletorCliente = [&](int &codigo, QString &razao, QString &) {
         codigo = resposta;
         razao = QStringLiteral("QUALQUER");
     };

@@ -182,7 +182,7 @@ TEST_F(JanelasPreVenda, TicketEntryTypedAsAUserDoes)
 TEST_F(JanelasPreVenda, ClientPickerChoosesWithEnterAndEscKeepsTheTicketsClient)
 {
     // The real picker, as the program installs it behind the data module's ConsultaCliente.
-    core::TDados::SeletorCliente = [this](int &codigo, QString &razao, QString &fantasia) {
+    dados->SeletorCliente = [this](int &codigo, QString &razao, QString &fantasia) {
         registryui::ConsClienteForm::executa(*dados, codigo, razao, fantasia);
     };
     presale::TFrmCadPreVenda logica(*dados);

@@ -40,12 +40,10 @@ void PreVendaTest::SetUp()
         QFile::copy(QStringLiteral(RIDA_RELATORIO_DIR "/") + QString::fromLatin1(modelo),
                     QDir(pasta.path()).filePath(QStringLiteral("Relatorio/") + QString::fromLatin1(modelo)));
     presale::LerIni(); // no ConfigPreVenda.ini: the defaults
-    core::TDados::SeletorCliente = nullptr;
 }
 
 void PreVendaTest::TearDown()
 {
-    core::TDados::SeletorCliente = nullptr;
     dialogos.reset();
     coretest::DadosTest::TearDown();
 }

@@ -35,8 +35,8 @@ int main(int argc, char **argv)
     try {
         dados.DataModuleCreate(); // connects; raises the connection message when it cannot
         // The client picker of the data module's ConsultaCliente.
-        core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {
-            registryui::ConsClienteForm::executa(*core::Dados, codigo, razao, fantasia);
+        dados.SeletorCliente = [&dados](int &codigo, QString &razao, QString &fantasia) {
+            registryui::ConsClienteForm::executa(dados, codigo, razao, fantasia);
         };
         presale::TFrmPrincipalPreVenda logica(dados);
         presaleui::PrincipalPreVendaForm janela(logica, dados);

@@ -106,7 +106,7 @@ void AbreCaixaForm::executa(core::TDados &dados, QWidget *parent)
 
 void AbreCaixaForm::instala()
 {
-    sale::TFrmPDV::janelaAbreCaixa = [](core::TDados &dados) { executa(dados); };
+    sale::janelasDaVenda().abreCaixa = [](core::TDados &dados) { executa(dados); };
 }
 
 } // namespace checkoutui

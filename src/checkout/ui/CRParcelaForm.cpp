@@ -172,16 +172,16 @@ bool CRParcelaForm::event(QEvent *event)
     return ui::Form::event(event);
 }
 
-void CRParcelaForm::instala()
+checkout::JanelasFinanceiro CRParcelaForm::janelas()
 {
-    checkout::FinanceiroVenda::mostraParcelas = [](checkout::TfrmCRParcela &logica) {
-        CRParcelaForm janela(logica);
-        janela.showModal();
-    };
-    checkout::FinanceiroVenda::mostraDeposito = [](checkout::TFrmContaDeposito &logica) {
-        ContaDepositoForm janela(logica);
-        janela.showModal();
-    };
+    return {[](checkout::TfrmCRParcela &logica) {
+                CRParcelaForm janela(logica);
+                janela.showModal();
+            },
+            [](checkout::TFrmContaDeposito &logica) {
+                ContaDepositoForm janela(logica);
+                janela.showModal();
+            }};
 }
 
 } // namespace checkoutui

@@ -2,6 +2,7 @@
 // six command buttons and the booklet panel, over TfrmCRParcela.
 #pragma once
 
+#include "checkout/FinanceiroVenda.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -27,8 +28,8 @@ public:
     explicit CRParcelaForm(checkout::TfrmCRParcela &logica, QWidget *parent = nullptr);
     ~CRParcelaForm() override;
 
-    // Shows the two posting dialogs of the sale closing with these windows.
-    static void instala();
+    // The two posting dialogs of the sale closing shown with these windows.
+    static checkout::JanelasFinanceiro janelas();
 
     QLineEdit *edtTotal;
     QLineEdit *edtParcela;

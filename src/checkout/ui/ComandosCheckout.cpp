@@ -1,7 +1,6 @@
 // The cash register's commands.
 #include "checkout/ui/ComandosCheckout.h"
 
-#include "checkout/ui/CRParcelaForm.h"
 #include "checkout/ui/CaixaForm.h"
 #include "checkout/ui/FechaVendaForm.h"
 #include "checkout/ui/ResumoCaixaForm.h"
@@ -19,7 +18,6 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 
 void instalaJanelasDaVenda()
 {
-    CRParcelaForm::instala();
     FechaVendaForm::instala();
     ResumoCaixaForm::instala();
 }

@@ -163,9 +163,9 @@ void Estoque_FI_InsuficienteForm::mostraSubstitutos()
     cbSubstituto->setCurrentIndex(cbSubstituto->findData(item.escolhido));
 }
 
-void Estoque_FI_InsuficienteForm::instala()
+Itens::Mostra Estoque_FI_InsuficienteForm::mostra()
 {
-    Itens::mostra = [](Itens &logica) {
+    return [](Itens &logica) {
         Estoque_FI_InsuficienteForm janela(logica);
         janela.showModal();
     };

@@ -3,6 +3,7 @@
 // TfrmEstoque_FI_Insuficiente.
 #pragma once
 
+#include "checkout/Estoque_FI_Insuficiente.h"
 #include "platform/ui/Form.h"
 
 #include <QAbstractTableModel>
@@ -41,8 +42,8 @@ class Estoque_FI_InsuficienteForm : public ui::Form {
 public:
     explicit Estoque_FI_InsuficienteForm(checkout::TfrmEstoque_FI_Insuficiente &logica, QWidget *parent = nullptr);
 
-    // Makes this window the one the shortage check shows.
-    static void instala();
+    // The shortage check's dialog shown with this window.
+    static checkout::TfrmEstoque_FI_Insuficiente::Mostra mostra();
 
     QTableView *grade;
     ItensCurtosModel *modelo;

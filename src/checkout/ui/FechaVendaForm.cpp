@@ -9,6 +9,7 @@
 #include "pix/GeradorMultiPix.h"
 #include "pix/GeradorPixMercadoPago.h"
 #include "pix/ui/PixForms.h"
+#include "checkout/ui/CRParcelaForm.h"
 #include "checkout/ui/Estoque_FI_InsuficienteForm.h"
 
 #include "core/Dados.h"
@@ -618,7 +619,7 @@ void FechaVendaForm::closeEvent(QCloseEvent *event)
 
 void FechaVendaForm::instala()
 {
-    sale::telaFechamento() = [](sale::PassagemFechamento &p) {
+    sale::janelasDaVenda().fechamento = [](sale::PassagemFechamento &p) {
         core::TDados &dados = *core::Dados;
         checkout::TfrmFechaVenda logica(dados);
         logica.vPessoa = p.vPessoa;
@@ -636,6 +637,8 @@ void FechaVendaForm::instala()
         logica.mostraMultiPix = [](pix::TfrmGeradorMultiPix &d) { pixui::GeradorMultiPixForm(d).exec(); };
         logica.mostraPixMercadoPago = [](pix::TfrmGeradorPixMercadoPago &d) { pixui::GeradorPixMercadoPagoForm(d).exec(); };
         logica.mostraPixEstatico = [](pix::TfrmAguardarGeracaoPix &d) { pixui::AguardarGeracaoPixForm(d).exec(); };
+        logica.janelasFinanceiro = CRParcelaForm::janelas();
+        logica.mostraEstoqueInsuficiente = Estoque_FI_InsuficienteForm::mostra();
         logica.abreVenda(p.venda);
         logica.FormCreate();
         logica.FormShow();
@@ -643,7 +646,6 @@ void FechaVendaForm::instala()
         janela.showModal();
         p.vFinalizou = logica.vFinalizou;
     };
-    Estoque_FI_InsuficienteForm::instala();
 }
 
 } // namespace checkoutui

@@ -197,11 +197,11 @@ void ResumoCaixaForm::executa(core::TDados &dados, sale::PassagemResumo &p, QWid
 void ResumoCaixaForm::instala()
 {
     AbreCaixaForm::instala();
-    sale::TFrmPDV::janelaResumoCaixa = [](core::TDados &dados, sale::PassagemResumo &p) { executa(dados, p); };
-    sale::TFrmPDV::janelaSuprimento_Sangria = [](core::TDados &dados, const QString &vTipo) {
+    sale::janelasDaVenda().resumoCaixa = [](core::TDados &dados, sale::PassagemResumo &p) { executa(dados, p); };
+    sale::janelasDaVenda().suprimento_Sangria = [](core::TDados &dados, const QString &vTipo) {
         Suprimento_SangriaForm::executa(dados, vTipo);
     };
-    sale::TFrmPDV::janelaAdministrativoTEF = [](core::TDados &dados) { terminal::FrmTEF(dados).Administrativo(); };
+    sale::janelasDaVenda().administrativoTEF = [](core::TDados &dados) { terminal::FrmTEF(dados).Administrativo(); };
 }
 
 } // namespace checkoutui

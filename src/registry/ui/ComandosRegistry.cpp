@@ -71,10 +71,9 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     tabela.registra(QStringLiteral("MnMotorista"), ui::Abertura::Embutida, QStringLiteral("MnMotorista"),
                     [&dados](ui::Telas &t) { TransportadoraForm::executa(dados, t); });
     // The customer picker of the data module's ConsultaCliente, on the program's data module.
-    if (!core::TDados::SeletorCliente)
-        core::TDados::SeletorCliente = [](int &codigo, QString &razao, QString &fantasia) {
-            if (core::Dados)
-                ConsClienteForm::executa(*core::Dados, codigo, razao, fantasia);
+    if (!dados.SeletorCliente)
+        dados.SeletorCliente = [&dados](int &codigo, QString &razao, QString &fantasia) {
+            ConsClienteForm::executa(dados, codigo, razao, fantasia);
         };
 }
 

@@ -483,8 +483,8 @@ void CadvendaForm::executa(core::TDados &dados, core::TDMEstoque &estoque, int t
     logica.vpessoa = pessoa;
     // The program's cash-opening dialog, which accepts an opening from this form's screen.
     logica.abreCaixa = [&dados] {
-        if (sale::TFrmPDV::janelaAbreCaixa)
-            sale::TFrmPDV::janelaAbreCaixa(dados);
+        if (sale::janelasDaVenda().abreCaixa)
+            sale::janelasDaVenda().abreCaixa(dados);
     };
     logica.cadastraProduto = [&dados] {
         registry::TFrmCadProduto cadastro(dados);

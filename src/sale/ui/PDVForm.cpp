@@ -430,7 +430,7 @@ void PDVForm::instalaJanelas()
     };
     // The closing screen over the dimming backdrop on a cashier terminal.
     m_logica.fechamento = [](sale::PassagemFechamento &passagem) {
-        const sale::TelaFechamento &tela = sale::telaFechamento();
+        const sale::TelaFechamento &tela = sale::janelasDaVenda().fechamento;
         if (!tela)
             throw base::Error(QStringLiteral("A tela de fechamento da venda não está disponível."));
         if (passagem.terminalCaixa)

@@ -27,7 +27,7 @@ class PrimeiraVenda : public PrincipalTest {
 protected:
     void TearDown() override
     {
-        sale::TFrmPDV::janelaAbreCaixa = nullptr;
+        sale::janelasDaVenda().abreCaixa = nullptr;
         PrincipalTest::TearDown();
     }
     // The company form's logic as a newcomer fills it.

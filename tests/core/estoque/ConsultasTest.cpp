@@ -127,10 +127,10 @@ TEST_F(ConsultasTest, ConsultaCliente_CopiesThePickersChoiceOrKeepsTheArguments)
 {
     int codigo = 5;
     QString razao = QStringLiteral("ANTES"), fantasia = QStringLiteral("ANTES");
-    TDados::SeletorCliente = nullptr;
+    dados->SeletorCliente = nullptr;
     dados->ConsultaCliente(codigo, razao, fantasia);
     EXPECT_EQ(codigo, 5);
-    TDados::SeletorCliente = [](int &c, QString &r, QString &f) {
+    dados->SeletorCliente = [](int &c, QString &r, QString &f) {
         c = 9;
         r = QStringLiteral("CLIENTE SA");
         f = QStringLiteral("CLIENTE");
@@ -139,10 +139,10 @@ TEST_F(ConsultasTest, ConsultaCliente_CopiesThePickersChoiceOrKeepsTheArguments)
     EXPECT_EQ(codigo, 9);
     EXPECT_EQ(razao, QStringLiteral("CLIENTE SA"));
     EXPECT_EQ(fantasia, QStringLiteral("CLIENTE"));
-    TDados::SeletorCliente = [](int &, QString &, QString &) { throw base::Error(QStringLiteral("falhou")); };
+    dados->SeletorCliente = [](int &, QString &, QString &) { throw base::Error(QStringLiteral("falhou")); };
     dados->ConsultaCliente(codigo, razao, fantasia);
     EXPECT_EQ(codigo, 9);
-    TDados::SeletorCliente = nullptr;
+    dados->SeletorCliente = nullptr;
 }
 
 } // namespace
