@@ -13,7 +13,7 @@
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
 #include "documents/model/UtilNFe.h"
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "fiscal/DMSat.h"

@@ -13,7 +13,7 @@
 #include "core/Dados.h"
 #include "core/Email.h"
 #include "documents/dfe/FuncoesFiscais.h"
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "platform/base/Clock.h"

@@ -10,7 +10,7 @@
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
 #include "core/Dados.h"
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "platform/base/Error.h"

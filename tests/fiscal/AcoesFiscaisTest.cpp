@@ -5,8 +5,8 @@
 // registered by CPF and the taxpayer query, every message checked against its schema.
 #include "NFeFiscalFixture.h"
 
-#include "documents/nfe/ConsultaNFe.h"
-#include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/NFeConsulta.h"
+#include "documents/nfe/NFeEnvEvento.h"
 #include "documents/nfe/NFeConsultaCadastro.h"
 #include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/WebServicesNFe.h"

@@ -3,9 +3,9 @@
 #include "documents/nfe/DAZuNFe.h"
 
 #include "documents/dfe/FuncoesFiscais.h"
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/DistribuicaoDFe.h"
-#include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/NFeEnvEvento.h"
 #include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/WebServicesNFe.h"
 

@@ -6,10 +6,10 @@
 #include "support/sefazlocal/ServicosNFeFixture.h"
 
 #include "documents/dfe/FuncoesFiscais.h"
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/DistribuicaoDFe.h"
-#include "documents/nfe/EnvEventoNFe.h"
-#include "documents/nfe/EnvioWebServiceNFe.h"
+#include "documents/nfe/NFeEnvEvento.h"
+#include "documents/nfe/NFeEnvioWebService.h"
 #include "documents/nfe/NFeConsultaCadastro.h"
 #include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/WebServicesNFe.h"

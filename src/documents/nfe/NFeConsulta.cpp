@@ -1,5 +1,5 @@
 // The protocol query of one access key and what it does to the loaded note of that key.
-#include "documents/nfe/ConsultaNFe.h"
+#include "documents/nfe/NFeConsulta.h"
 
 #include "documents/dfe/Conversao.h"
 #include "documents/model/EventosNFe.h"

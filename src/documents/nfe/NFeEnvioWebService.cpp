@@ -1,5 +1,5 @@
 // The raw send of a caller-made message.
-#include "documents/nfe/EnvioWebServiceNFe.h"
+#include "documents/nfe/NFeEnvioWebService.h"
 
 #include "documents/nfe/DAZuNFe.h"
 #include "platform/net/SoapClient.h"

@@ -1,5 +1,5 @@
 // The event service: routing, signing, schema checks, answer matching and event documents.
-#include "documents/nfe/EnvEventoNFe.h"
+#include "documents/nfe/NFeEnvEvento.h"
 
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
