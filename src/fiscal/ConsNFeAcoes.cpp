@@ -9,7 +9,7 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "core/FrmEmail.h"
-#include "documents/nfe/InutilizacaoNFe.h"
+#include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "platform/base/Clock.h"

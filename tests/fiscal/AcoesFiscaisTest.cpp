@@ -7,7 +7,8 @@
 
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
-#include "documents/nfe/InutilizacaoNFe.h"
+#include "documents/nfe/NFeConsultaCadastro.h"
+#include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/WebServicesNFe.h"
 #include "core/CamposDataset.h"
 #include "platform/security/SecretStore.h"

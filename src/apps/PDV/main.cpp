@@ -15,7 +15,7 @@
 #include "sale/PDV.h"
 #include "sale/ui/PDVForm.h"
 #include "terminal/TEF.h"
-#include "terminal/ui/FrmTEFForm.h"
+#include "terminal/ui/TEFForm.h"
 
 #include "platform/base/Error.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
         sale::TFrmPDV logica(*modulos.dados, *modulos.estoque);
         saleui::PDVForm janela(logica);
         // Created once for the whole run and kept hidden; the closing's card step and Ctrl+T use it.
-        terminalui::FrmTEFForm tef(terminal::FrmTEF(*modulos.dados));
+        terminalui::TEFForm tef(terminal::FrmTEF(*modulos.dados));
         // TFrmCardex and TfrmCadvenda are created when first opened.
         modulos.forte = std::make_unique<TdmForte>();
         dmForte = modulos.forte.get();

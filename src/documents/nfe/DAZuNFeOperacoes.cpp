@@ -6,7 +6,7 @@
 #include "documents/nfe/ConsultaNFe.h"
 #include "documents/nfe/DistribuicaoDFe.h"
 #include "documents/nfe/EnvEventoNFe.h"
-#include "documents/nfe/InutilizacaoNFe.h"
+#include "documents/nfe/NFeInutilizacao.h"
 #include "documents/nfe/WebServicesNFe.h"
 
 #include <QBuffer>

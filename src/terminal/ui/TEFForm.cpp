@@ -1,5 +1,5 @@
 // The TEF form's window.
-#include "terminal/ui/FrmTEFForm.h"
+#include "terminal/ui/TEFForm.h"
 
 #include "terminal/FormExibeMensagem.h"
 #include "terminal/TEF.h"
@@ -15,7 +15,7 @@
 
 namespace terminalui {
 
-FrmTEFForm::FrmTEFForm(terminal::TFrmTEF &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+TEFForm::TEFForm(terminal::TFrmTEF &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("FrmTEF"));
     setWindowTitle(terminal::TFrmTEF::caption());
@@ -67,7 +67,7 @@ FrmTEFForm::FrmTEFForm(terminal::TFrmTEF &logica, QWidget *parent) : ui::Form(pa
     atualiza();
 }
 
-void FrmTEFForm::atualiza()
+void TEFForm::atualiza()
 {
     if (mLog->toPlainText() != m_logica.mLog.join(u'\n'))
         mLog->setPlainText(m_logica.mLog.join(u'\n'));

@@ -14,11 +14,11 @@ class TFrmTEF;
 
 namespace terminalui {
 
-class FrmTEFForm : public ui::Form {
+class TEFForm : public ui::Form {
     Q_OBJECT
 public:
     // Binds the logic's window hooks to this window.
-    explicit FrmTEFForm(terminal::TFrmTEF &logica, QWidget *parent = nullptr);
+    explicit TEFForm(terminal::TFrmTEF &logica, QWidget *parent = nullptr);
 
     QPlainTextEdit *mLog;
     QPlainTextEdit *mImpressao;

@@ -3,7 +3,7 @@
 #include "support/dados/SigninFixture.h"
 
 #include "terminal/TEF.h"
-#include "terminal/ui/FrmTEFForm.h"
+#include "terminal/ui/TEFForm.h"
 
 #include "support/Screenshot.h"
 
@@ -20,7 +20,7 @@ class JanelaTEF : public signintest::SigninTest {};
 TEST_F(JanelaTEF, PanelsFollowTheirTextsAndEscAsksToStop)
 {
     terminal::TFrmTEF tef(*dados);
-    terminalui::FrmTEFForm janela(tef);
+    terminalui::TEFForm janela(tef);
     janela.show();
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("TEF"));
     EXPECT_FALSE(janela.pMensagem->isVisible());
