@@ -104,6 +104,9 @@ QStringList facetas(const QString &subpasta, const QString &xpathElementos, cons
                 out += valoresDoTipo(QString::fromUtf8(reinterpret_cast<const char *>(tipo)));
                 xmlFree(tipo);
             }
+            // An inline type that only narrows a named one (<xs:restriction base="TDocAssoc"/>).
+            for (const QString &base : avaliar(d.doc.get(), el, QStringLiteral("./xs:simpleType/xs:restriction/@base")))
+                out += valoresDoTipo(base);
         }
     }
     return out;
