@@ -18,6 +18,8 @@
 #include "platform/dialogs/Dialogs.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 namespace purchase {
 
@@ -246,6 +248,24 @@ void TFrmXml::insereItens(const docfiscal::TNFe &nfe, int idFornecedor)
 {
     db::Query &d = m_dados.QryXmlDetail;
     const bool simples = nfe.Emit.CRT == docfiscal::crtSimplesNacional;
+    // The supplier's saved links, read once for the whole note.
+    struct Link {
+        qint64 produto = 0;
+        QVariant prVenda, grupo, qtdS;
+        QString unidade;
+    };
+    QHash<QString, Link> links;
+    db::Query q(m_dados.Conexao);
+    q.setSql(QStringLiteral("select x.ID_PRODUTO_FORN, x.ID_PRODUTO_LOCAL, x.UN_S, x.QTD_S, x.FK_GRUPO, p.PR_VENDA from XMLPRODUTO x "
+                            "left join PRODUTO p on p.CODIGO = x.ID_PRODUTO_LOCAL where x.ID_FORNECEDOR = :F and x.FKEMPRESA = :E"));
+    q.paramByName(QStringLiteral("F")).setAsInteger(idFornecedor);
+    q.paramByName(QStringLiteral("E")).setAsInteger(m_dados.idEmpresa);
+    q.open();
+    for (; !q.eof(); q.next())
+        links.insert(q.field(0).asString(), {qint64(q.field(1).asFloat()), q.field(5).value(), q.field(4).value(), q.field(3).value(),
+                                             q.field(2).asString()});
+    q.close();
+    QSet<QString> unidades;
     for (int i = 0; i < nfe.Det.Count(); ++i) {
         const docfiscal::TDetCollectionItem &item = *nfe.Det.Items(i);
         const docfiscal::TProd &p = item.Prod;
@@ -308,23 +328,20 @@ void TFrmXml::insereItens(const docfiscal::TNFe &nfe, int idFornecedor)
 
         // A link saved for this supplier's code links the item again, with its unit, packing
         // and group.
-        const QVariantMap link = core::linha(
-            m_dados.Conexao,
-            QStringLiteral("select x.ID_PRODUTO_LOCAL, x.UN_S, x.QTD_S, x.FK_GRUPO, p.PR_VENDA from XMLPRODUTO x "
-                           "left join PRODUTO p on p.CODIGO = x.ID_PRODUTO_LOCAL "
-                           "where x.ID_FORNECEDOR = :F and x.ID_PRODUTO_FORN = :P and x.FKEMPRESA = :E"),
-            {{QStringLiteral("F"), idFornecedor}, {QStringLiteral("P"), p.cProd.trimmed().left(30)}, {QStringLiteral("E"), m_dados.idEmpresa}});
-        if (!link.isEmpty()) {
-            campo(d, "ID_PRODUTO_LOC").setAsInteger(qint64(link.value(QStringLiteral("ID_PRODUTO_LOCAL")).toDouble()));
-            campo(d, "PR_VENDA").setValue(link.value(QStringLiteral("PR_VENDA")));
-            texto("UND_S", link.value(QStringLiteral("UN_S")).toString());
-            campo(d, "FK_GRUPO").setValue(link.value(QStringLiteral("FK_GRUPO")));
-            campo(d, "QUANT_S").setValue(link.value(QStringLiteral("QTD_S")));
+        const auto link = links.constFind(p.cProd.trimmed().left(30));
+        if (link != links.cend()) {
+            campo(d, "ID_PRODUTO_LOC").setAsInteger(link->produto);
+            campo(d, "PR_VENDA").setValue(link->prVenda);
+            texto("UND_S", link->unidade);
+            campo(d, "FK_GRUPO").setValue(link->grupo);
+            campo(d, "QUANT_S").setValue(link->qtdS);
         }
         const QString und = campo(d, "UND_S").asString();
         d.post();
-        if (!und.isEmpty())
+        if (!und.isEmpty() && !unidades.contains(und)) {
             registraUnidade(und, base::upperCase(p.uCom.trimmed()));
+            unidades.insert(und);
+        }
     }
 }
 

@@ -111,6 +111,27 @@ TEST_F(ImportaXml, SameStateIsReadFromThePersonEvenWhenNotFlaggedAsSupplier)
     EXPECT_EQ(valor(QStringLiteral("select ID_FORNECEDOR || ';' || CFOP from XML_MASTER")).toString(), QStringLiteral("70;1102"));
 }
 
+TEST_F(ImportaXml, IssuerWithoutCnpjIsMatchedByItsNameNeverByTheEmptyNumber)
+{
+    // Someone registered without a document, who sold nothing.
+    executa(QStringLiteral("insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO) "
+                           "values (1, 80, 'FÍSICA', 'CLIENTE SEM DOCUMENTO', 'S', 'N', 'N', 'N', 'N', 'N', 'S', '2026-01-02')"));
+    NotaFornecedor n;
+    n.versao = QStringLiteral("3.10"); // no schema asks for the number
+    n.cnpj.clear();
+    n.nome = QStringLiteral("EXPORTADORA DO URUGUAI SA");
+    for (const char *nome : {"estrangeira.xml", "de-novo.xml"}) {
+        dialogos->expectQuestion(true);
+        dialogos->expect(Kind::OpenFile, arquivo(n, QString::fromLatin1(nome)));
+        dialogos->expectInformation(QStringLiteral("Nenhum schema aplicado"));
+        tela->cxImportarClick();
+    }
+    EXPECT_EQ(valor(QStringLiteral("select p.RAZAO || ';' || coalesce(p.CNPJ, '-') from XML_MASTER m join PESSOA p on p.CODIGO = "
+                                   "m.ID_FORNECEDOR")).toString(),
+              QStringLiteral("EXPORTADORA DO URUGUAI SA;-"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where RAZAO = 'EXPORTADORA DO URUGUAI SA'")), 1);
+}
+
 TEST_F(ImportaXml, SimplesSupplierAndUntaxedItemsEnterAs041)
 {
     NotaFornecedor simples;

@@ -2,7 +2,7 @@
 // builders of the supplier-note tests: files of notes, staged rows read back, products.
 #pragma once
 
-#include "NotaFornecedor.h"
+#include "support/purchase/NotaFornecedor.h"
 
 #include "support/dados/SigninFixture.h"
 

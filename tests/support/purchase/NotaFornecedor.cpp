@@ -1,5 +1,5 @@
 // The tests' supplier notes: the layout's groups in the schema's order, signed with xmlsec1.
-#include "NotaFornecedor.h"
+#include "support/purchase/NotaFornecedor.h"
 
 #include "support/TestCertificateAuthority.h"
 
