@@ -88,6 +88,9 @@ public:
     void btnDesvincularTodosClick();
     // "Grupo": the group registry, then the group list again.
     void btnGrupoClick();
+    // A double-click on the items: the linked product in the product editor, for a user who may
+    // change products.
+    void FormDblClick();
 
     // The tax codes of the company, the fallback of products made from items.
     CodigosEmpresa codigosEmpresa() const;

@@ -276,6 +276,20 @@ void TFrmXml::btnDesvincularTodosClick()
     abreStaging();
 }
 
+void TFrmXml::FormDblClick()
+{
+    if (!vinculado())
+        return;
+    if (!m_dados.vLiberaProduto) {
+        ui::dialogs().warning(QStringLiteral("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+        return;
+    }
+    registry::TFrmCadProduto editor(m_dados);
+    editor.abre(int(campo(m_dados.QryXmlDetail, "ID_PRODUTO_LOC").asInteger()));
+    if (mostraCadastro)
+        mostraCadastro(editor);
+}
+
 void TFrmXml::btnGrupoClick()
 {
     if (mostraGrupos)

@@ -247,6 +247,26 @@ TEST_F(VinculosXml, DesvincularTodos_KeepsGroupsUnitsAndFactors)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from XMLPRODUTO")), 0);
 }
 
+TEST_F(VinculosXml, DoubleClick_OpensTheLinkedProductOnlyForAUserWhoMayChangeProducts)
+{
+    produto(530, QStringLiteral("AZEITE"), QString());
+    estagia({item(QStringLiteral("AZ"), QStringLiteral("AZEITE"))});
+    executa(QStringLiteral("update XML_DETAIL set ID_PRODUTO_LOC = 530"));
+    reabre();
+    int aberto = 0;
+    tela->mostraCadastro = [&](registry::TFrmCadProduto &e) {
+        EXPECT_EQ(e.qryProdutos.state(), db::DatasetState::Edit);
+        aberto = int(e.qryProdutos.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    };
+    dados->vLiberaProduto = false;
+    dialogos->expectWarning(QStringLiteral("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+    tela->FormDblClick();
+    EXPECT_EQ(aberto, 0);
+    dados->vLiberaProduto = true;
+    tela->FormDblClick();
+    EXPECT_EQ(aberto, 530);
+}
+
 TEST_F(VinculosXml, Mais_FillsBlankItemCfopsFromTheHeader)
 {
     ItemNota fora = item(QStringLiteral("F1"), QStringLiteral("FORA DO MAPA"));

@@ -85,6 +85,7 @@ XmlForm::XmlForm(purchase::TFrmXml &logica, QWidget *parent) : ui::Form(parent),
                           ui::GridColumn(QStringLiteral("PRECO_S"), QStringLiteral("Preço Unit."), 90, false, true,
                                          QStringLiteral("#,##0.0000")),
                           ui::GridColumn(QStringLiteral("CFOP"), QStringLiteral("CFOP"), 60)});
+    connect(grdItens, &QAbstractItemView::doubleClicked, this, [this] { executaHandler([this] { m_logica.FormDblClick(); }); });
     raiz->addWidget(grdItens, 1);
 
     auto *botoes = new QHBoxLayout;
