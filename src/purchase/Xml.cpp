@@ -74,6 +74,24 @@ void TFrmXml::abreStaging()
     d.open();
 }
 
+void TFrmXml::emUmaUnidade(const std::function<void()> &trabalho)
+{
+    try {
+        db::unitOfWork(m_dados.Conexao, trabalho);
+    } catch (...) {
+        try {
+            for (db::Query *q : {&m_dados.qryXmlMaster, &m_dados.QryXmlDetail})
+                if (core::editando(*q))
+                    q->cancel();
+            abreStaging();
+        } catch (...) {
+            // The first error is the one the user must read; the staging is read again at the
+            // next action.
+        }
+        throw;
+    }
+}
+
 void TFrmXml::FormShow()
 {
     m_dados.vCodGrupo = 0;
@@ -129,7 +147,7 @@ void TFrmXml::importa(const QList<Nota> &notas)
 {
     db::Connection &conexao = m_dados.Conexao;
     const QVariantMap usuario{{QStringLiteral("id"), m_dados.idUsuario}};
-    db::unitOfWork(conexao, [&] {
+    emUmaUnidade([&] {
         conexao.execSQL(QStringLiteral("delete from xml_detail where FK_XML_MASTER = :id"), usuario);
         conexao.execSQL(QStringLiteral("delete from xml_master where codigo = :id"), usuario);
         // Every note's items go under the one header made from the first note.
@@ -364,7 +382,7 @@ void TFrmXml::Button1Click()
         return;
     const QString cfop = campo(m, "CFOP").asString();
     db::Query &d = m_dados.QryXmlDetail;
-    db::unitOfWork(m_dados.Conexao, [&] {
+    emUmaUnidade([&] {
         for (d.first(); !d.eof(); d.next()) {
             if (!campo(d, "CFOP").asString().trimmed().isEmpty())
                 continue;
@@ -381,7 +399,7 @@ void TFrmXml::alteraCfop(const QString &cfop)
     db::Query &m = m_dados.qryXmlMaster;
     if (m.isEmpty() || campo(m, "CFOP").asString() == cfop)
         return;
-    db::unitOfWork(m_dados.Conexao, [&] {
+    emUmaUnidade([&] {
         m.edit();
         campo(m, "CFOP").setAsString(cfop.trimmed().left(4));
         m.post();

@@ -103,10 +103,13 @@ private:
     void insereItens(const docfiscal::TNFe &nfe, int idFornecedor);
     void registraUnidade(const QString &codigo, const QString &descricao);
     void abreStaging();
+    // One user action's writes as one unit of work; when it fails the screen reads the staging
+    // again, so that it never shows what the database undid.
+    void emUmaUnidade(const std::function<void()> &trabalho);
     int idFornecedor();
     bool vinculado();
     int duplicado();
-    void vincula(int produto, bool escolheGrade);
+    void vincula(int produto, int grade);
     void preencheProduto(registry::TFrmCadProduto &editor, const CodigosProduto &codigos);
     void desvincula(int produto);
 

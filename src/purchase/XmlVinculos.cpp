@@ -53,17 +53,14 @@ int TFrmXml::EscolheGrade(int produto)
     return grade.idGrade;
 }
 
-void TFrmXml::vincula(int produto, bool escolheGrade)
+void TFrmXml::vincula(int produto, int grade)
 {
     db::Query &d = m_dados.QryXmlDetail;
     if (!core::editando(d))
         d.edit();
     campo(d, "ID_PRODUTO_LOC").setAsInteger(produto);
-    if (escolheGrade) {
-        const int grade = EscolheGrade(produto);
-        if (grade > 0)
-            campo(d, "FK_GRADE_PRODUTO").setAsInteger(grade);
-    }
+    if (grade > 0)
+        campo(d, "FK_GRADE_PRODUTO").setAsInteger(grade);
     d.post();
 }
 
@@ -90,12 +87,14 @@ void TFrmXml::btnLocClick()
                                       {{QStringLiteral("E"), m_dados.idEmpresa}})
                               .value(QStringLiteral("NAO_ATUALIZA_GRADE"))
                               .toString() == QLatin1String("S");
-    db::unitOfWork(m_dados.Conexao, [&] {
+    // The variant is chosen before the write: no transaction waits on the user.
+    const int grade = semGrade ? 0 : EscolheGrade(pesquisa.produto);
+    emUmaUnidade([&] {
         if (!core::editando(d))
             d.edit();
         campo(d, "FK_GRUPO").setAsInteger(pesquisa.grupo);
         campo(d, "PR_VENDA").setAsCurrency(pesquisa.prVenda);
-        vincula(pesquisa.produto, !semGrade);
+        vincula(pesquisa.produto, grade);
     });
 }
 
@@ -184,7 +183,7 @@ void TFrmXml::btnCadastrarClick()
     }
     if (const int igual = duplicado(); igual > 0
         && ui::dialogs().question(QStringLiteral("Já existe produtos com este código de barras. Deseja Vincular a ele?"))) {
-        db::unitOfWork(m_dados.Conexao, [&] { vincula(igual, false); });
+        emUmaUnidade([&] { vincula(igual, 0); });
         d.next();
         return;
     }
@@ -205,8 +204,10 @@ void TFrmXml::btnCadastrarClick()
         mostraCadastro(editor);
     const int novo = m_dados.vCodProduto;
     editor.estoqueInicialSomenteLeitura = false;
-    if (novo > 0)
-        db::unitOfWork(m_dados.Conexao, [&] { vincula(novo, true); });
+    if (novo > 0) {
+        const int grade = EscolheGrade(novo);
+        emUmaUnidade([&] { vincula(novo, grade); });
+    }
     d.next();
 }
 
@@ -215,13 +216,13 @@ void TFrmXml::btnCadastrarTodosClick()
     db::Query &d = m_dados.QryXmlDetail;
     const CodigosEmpresa empresa = codigosEmpresa();
     // Every product and every link of the batch, or none of them.
-    db::unitOfWork(m_dados.Conexao, [&] {
+    emUmaUnidade([&] {
         for (d.first(); !d.eof(); d.next()) {
             if (vinculado())
                 continue;
             if (const int igual = duplicado(); igual > 0
                 && ui::dialogs().question(QStringLiteral("Já existe produtos com este código de barras. Deseja Vincular a ele?"))) {
-                vincula(igual, false);
+                vincula(igual, 0);
                 continue;
             }
             if (campo(d, "FK_GRUPO").asInteger() <= 0) {
@@ -234,7 +235,8 @@ void TFrmXml::btnCadastrarTodosClick()
             campo(editor.qryProdutos, "ORIGEM").setAsInteger(0);
             // Without the editor's own save checks: what the item carries is taken as it is.
             editor.gravaProduto();
-            vincula(m_dados.vCodProduto, true);
+            // A new product has no variants: nothing to choose.
+            vincula(m_dados.vCodProduto, 0);
         }
     });
     d.first();
@@ -252,7 +254,7 @@ void TFrmXml::btnDesvincularClick()
     db::Query &d = m_dados.QryXmlDetail;
     if (d.isEmpty() || !ui::dialogs().question(QStringLiteral("Tem certeza de que deseja desvincular os produtos desta nota")))
         return;
-    db::unitOfWork(m_dados.Conexao, [&] {
+    emUmaUnidade([&] {
         desvincula(int(campo(d, "ID_PRODUTO_LOC").asInteger()));
         d.edit();
         campo(d, "ID_PRODUTO_LOC").clear();
@@ -266,7 +268,7 @@ void TFrmXml::btnDesvincularTodosClick()
     if (d.isEmpty() || !ui::dialogs().question(QStringLiteral("Tem certeza de que deseja desvincular os produtos desta nota")))
         return;
     // Only the link goes: group, unit, packing, sale price and variant of the items stay.
-    db::unitOfWork(m_dados.Conexao, [&] {
+    emUmaUnidade([&] {
         for (d.first(); !d.eof(); d.next()) {
             desvincula(int(campo(d, "ID_PRODUTO_LOC").asInteger()));
             m_dados.Conexao.execSQL(QStringLiteral("update XML_DETAIL set ID_PRODUTO_LOC = null where CODIGO = :id"),

@@ -132,6 +132,33 @@ TEST_F(ImportaXml, IssuerWithoutCnpjIsMatchedByItsNameNeverByTheEmptyNumber)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where RAZAO = 'EXPORTADORA DO URUGUAI SA'")), 1);
 }
 
+TEST_F(ImportaXml, NewSupplierIsFlaggedByItsStateRegistration)
+{
+    struct Caso {
+        const char *base;
+        const char *ie;
+        const char *versao;
+        const char *isento;
+    };
+    // An exempt supplier writes "ISENTO"; one without any registration leaves it out (no 4.00
+    // schema takes that, so an older note stands for it).
+    for (const Caso &c : {Caso{"112223330001", "ISENTO", "4.00", "1"}, Caso{"445556660001", "", "3.10", "2"}}) {
+        SCOPED_TRACE(c.ie);
+        NotaFornecedor n;
+        n.cnpj = QString::fromLatin1(c.base) + fiscalutil::cnpjDigitos(QString::fromLatin1(c.base));
+        n.ie = QString::fromLatin1(c.ie);
+        n.versao = QString::fromLatin1(c.versao);
+        dialogos->expectQuestion(true);
+        dialogos->expect(Kind::OpenFile, arquivo(n, QStringLiteral("nota-%1.xml").arg(QLatin1String(c.base))));
+        if (n.versao != QLatin1String("4.00"))
+            dialogos->expectInformation(QStringLiteral("Nenhum schema aplicado"));
+        tela->cxImportarClick();
+        EXPECT_EQ(valor(QStringLiteral("select p.ISENTO || ';' || coalesce(p.IE, '') from XML_MASTER m join PESSOA p on p.CODIGO = "
+                                       "m.ID_FORNECEDOR")).toString(),
+                  QStringLiteral("%1;%2").arg(QLatin1String(c.isento), QLatin1String(c.ie)));
+    }
+}
+
 TEST_F(ImportaXml, SimplesSupplierAndUntaxedItemsEnterAs041)
 {
     NotaFornecedor simples;

@@ -26,7 +26,12 @@ protected:
     // The note written as a file of the test's folder (and kept under ARTIFACTS_DIR, under
     // invalid/ when it is meant to be refused); its path.
     QString arquivo(const QByteArray &conteudo, const QString &nome, bool invalido = false);
-    QString arquivo(const NotaFornecedor &n, const QString &nome) { return arquivo(xmlNota(n), nome); }
+    // A note of a layout with no schema shipped is kept beside the refused ones: no schema checker
+    // could pass it, though the import takes it.
+    QString arquivo(const NotaFornecedor &n, const QString &nome)
+    {
+        return arquivo(xmlNota(n), nome, n.versao != QLatin1String("4.00"));
+    }
     // "Buscar XML" answered Yes and given the file.
     void importa(const QString &caminho);
     void executa(const QString &sql, const QVariantMap &params = {});

@@ -222,6 +222,9 @@ TEST_F(VinculosXml, CadastrarTodos_RefusesAZeroQuantityWhenCostsAreSpreadAndWrit
     EXPECT_THROW(tela->btnCadastrarTodosClick(), base::Error);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from PRODUTO")), produtos) << "the first product went back too";
     EXPECT_EQ(conta(QStringLiteral("select count(*) from XML_DETAIL where ID_PRODUTO_LOC is not null")), 0);
+    db::Query &d = dados->QryXmlDetail;
+    for (d.first(); !d.eof(); d.next())
+        EXPECT_TRUE(d.fieldByName(QStringLiteral("ID_PRODUTO_LOC")).isNull()) << "the screen shows what the database holds";
 }
 
 TEST_F(VinculosXml, DesvincularTodos_KeepsGroupsUnitsAndFactors)

@@ -14,6 +14,7 @@
 #include "support/Screenshot.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +55,8 @@ TEST_F(XmlJanela, ShowsTheStagedNoteWithItsColours_AndLinksThroughTheSearchAndTh
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Importar XML"));
     EXPECT_TRUE(form.lblNota->text().contains(QStringLiteral("Nota 9051"))) << form.lblNota->text().toStdString();
     EXPECT_TRUE(form.lblNota->text().contains(QStringLiteral("34.128.745/0001-52")));
-    EXPECT_EQ(form.edtCfop->text(), QStringLiteral("1102"));
+    EXPECT_EQ(form.cbCfop->currentData().toString(), QStringLiteral("1102"));
+    EXPECT_TRUE(form.cbCfop->currentText().startsWith(QStringLiteral("1102 - COMPRA PARA COMERCIALIZA")));
     QStringList botoes;
     for (QPushButton *b : {form.cxImportar, form.btnMais, form.btnLoc, form.btnCadastrar, form.btnCadastrarTodos, form.btnDesvincular,
                            form.btnDesvincularTodos, form.btnGrupo})

@@ -14,6 +14,7 @@
 #include "registry/ui/SeletoresForm.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -62,11 +63,10 @@ XmlForm::XmlForm(purchase::TFrmXml &logica, QWidget *parent) : ui::Form(parent),
     lblNota = new QLabel(this);
     cabecalho->addWidget(lblNota, 1);
     cabecalho->addWidget(new QLabel(QStringLiteral("CFOP de Entrada:"), this));
-    edtCfop = new QLineEdit(this);
-    edtCfop->setObjectName(QStringLiteral("edtCfop"));
-    edtCfop->setMaxLength(4);
-    edtCfop->setFixedWidth(60);
-    cabecalho->addWidget(edtCfop);
+    cbCfop = new QComboBox(this);
+    cbCfop->setObjectName(QStringLiteral("cbCfop"));
+    cbCfop->setMinimumWidth(260);
+    cabecalho->addWidget(cbCfop);
     raiz->addLayout(cabecalho);
 
     grdItens = new ui::Grid(this);
@@ -142,14 +142,27 @@ void XmlForm::executa(core::TDados &dados, bool jaLeuXml, const std::function<vo
     telas.modal(form);
 }
 
-void XmlForm::readState() { m_logica.alteraCfop(edtCfop->text()); }
+void XmlForm::readState()
+{
+    if (cbCfop->currentIndex() >= 0)
+        m_logica.alteraCfop(cbCfop->currentData().toString());
+}
 
 void XmlForm::applyState()
 {
     lblNota->setText(m_logica.resumoNota());
-    const db::Dataset &m = m_logica.dados().qryXmlMaster;
-    edtCfop->setText(m.active() && !m.isEmpty() ? m_logica.dados().qryXmlMaster.fieldByName(QStringLiteral("CFOP")).asString()
-                                                 : QString());
+    db::Dataset &m = m_logica.dados().qryXmlMaster;
+    const QString cfop = m.active() && !m.isEmpty() ? m.fieldByName(QStringLiteral("CFOP")).asString() : QString();
+    cbCfop->clear();
+    db::Dataset &lista = m_logica.qryCFOP;
+    if (lista.active())
+        for (int r = 0; r < lista.recordCount(); ++r) {
+            const QString codigo = lista.value(r, lista.fieldIndex(QStringLiteral("CODIGO"))).toString();
+            cbCfop->addItem(codigo + QStringLiteral(" - ") + lista.value(r, lista.fieldIndex(QStringLiteral("DESCRICAO"))).toString(), codigo);
+        }
+    if (!cfop.isEmpty() && cbCfop->findData(cfop) < 0)
+        cbCfop->addItem(cfop, cfop);
+    cbCfop->setCurrentIndex(cfop.isEmpty() ? -1 : cbCfop->findData(cfop));
     lblAguarde->setVisible(m_logica.aguarde);
     cxImportar->setEnabled(!m_logica.aguarde);
 }

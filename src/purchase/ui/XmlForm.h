@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +40,8 @@ public:
 
     ui::Grid *grdItens;
     QLabel *lblNota, *lblAguarde;
-    QLineEdit *edtCfop;
+    // The header's entry CFOP, one of the active entry CFOPs (its code as the item's data).
+    QComboBox *cbCfop;
     QPushButton *cxImportar, *btnMais, *btnLoc, *btnCadastrar, *btnCadastrarTodos, *btnDesvincular, *btnDesvincularTodos,
         *btnGrupo;
 
