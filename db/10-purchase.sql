@@ -36,14 +36,15 @@ CREATE TABLE XML_MASTER (
   CONSTRAINT PK_XML_MASTER PRIMARY KEY (CODIGO)
 );
 
--- Staged items of the supplier note. QUANT_E, QUANT_S, EMBALAGEM and QTD_TOTAL are numeric(15,2):
+-- Staged items of the supplier note. ID_PRODUTO_FOR holds the supplier's whole code, as the saved
+-- links do (XMLPRODUTO.ID_PRODUTO_FORN). QUANT_E, QUANT_S, EMBALAGEM and QTD_TOTAL are numeric(15,2):
 -- the start-up upgrade gives them that type once, keeping their values. PRECO_E and PRECO_S keep four
 -- decimals (numeric(18,4) covers both the two-decimal and the (15,4) definitions).
 CREATE TABLE XML_DETAIL (
   CODIGO INTEGER NOT NULL,
   FK_XML_MASTER INTEGER,
   FKEMPRESA INTEGER,
-  ID_PRODUTO_FOR VARCHAR(20),
+  ID_PRODUTO_FOR VARCHAR(30),
   ID_PRODUTO_LOC INTEGER,
   DESCRICAO_FORNECEDOR VARCHAR(100),
   DESCRICAO_LOCAL VARCHAR(100),

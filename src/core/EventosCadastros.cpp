@@ -7,6 +7,10 @@
 #include "platform/base/Format.h"
 #include "platform/db/UnitOfWork.h"
 
+#include <QHash>
+
+#include <memory>
+
 namespace core {
 
 using core::campo;
@@ -179,20 +183,34 @@ void TDados::ligaXmlDetail()
     // opens with the items, against the ones stored on the item.
     QryXmlDetail.addCalculatedField(QStringLiteral("VIRTUAL_DESCRICAO"), db::FieldType::String, 120);
     QryXmlDetail.addCalculatedField(QStringLiteral("VIRTUAL_BARRA"), db::FieldType::String, 20);
-    QryXmlDetail.onCalcFields = [this](db::Dataset &d) {
+    // The product list's rows by code, made when the items open: a note of a thousand items
+    // against a catalogue of thousands is not read through once per item.
+    auto linhas = std::make_shared<QHash<QString, int>>();
+    QryXmlDetail.onCalcFields = [this, linhas](db::Dataset &d) {
         const QString produto = campo(d, "ID_PRODUTO_LOC").asString();
         if (produto.isEmpty() || !qryPesqProd.active())
             return;
         const int codigo = qryPesqProd.fieldIndex(QStringLiteral("CODIGO"));
+        const auto mostra = [&](int r) {
+            campo(d, "VIRTUAL_DESCRICAO").setValue(qryPesqProd.value(r, qryPesqProd.fieldIndex(QStringLiteral("DESCRICAO"))));
+            campo(d, "VIRTUAL_BARRA").setValue(qryPesqProd.value(r, qryPesqProd.fieldIndex(QStringLiteral("CODBARRA"))));
+        };
+        // The list may have been reopened since (by another screen): the row found must still be the product's.
+        const int lembrada = linhas->value(produto, -1);
+        if (lembrada >= 0 && lembrada < qryPesqProd.recordCount() && qryPesqProd.value(lembrada, codigo).toString() == produto)
+            return mostra(lembrada);
         for (int r = 0; r < qryPesqProd.recordCount(); ++r) {
-            if (qryPesqProd.value(r, codigo).toString() == produto) {
-                campo(d, "VIRTUAL_DESCRICAO").setValue(qryPesqProd.value(r, qryPesqProd.fieldIndex(QStringLiteral("DESCRICAO"))));
-                campo(d, "VIRTUAL_BARRA").setValue(qryPesqProd.value(r, qryPesqProd.fieldIndex(QStringLiteral("CODBARRA"))));
-                return;
-            }
+            if (qryPesqProd.value(r, codigo).toString() == produto)
+                return mostra(r);
         }
     };
-    QryXmlDetail.beforeOpen = [this](db::Dataset &) { reabre(qryPesqProd); };
+    QryXmlDetail.beforeOpen = [this, linhas](db::Dataset &) {
+        reabre(qryPesqProd);
+        linhas->clear();
+        const int codigo = qryPesqProd.fieldIndex(QStringLiteral("CODIGO"));
+        for (int r = 0; r < qryPesqProd.recordCount(); ++r)
+            linhas->insert(qryPesqProd.value(r, codigo).toString(), r);
+    };
     QryXmlDetail.afterEdit = [this](db::Dataset &d) {
         if (campo(d, "FK_GRUPO").isNull())
             campo(d, "FK_GRUPO").setAsInteger(vCodGrupo);

@@ -67,6 +67,7 @@ enum VersaoEsquema {
     IndicesDataNFCe = 11,
     IndicesDataCompra = 12,
     EsquemasNFePL010 = 17,
+    CodigoFornecedorXml = 25,
 };
 
 struct IndiceNovo {
@@ -402,6 +403,13 @@ void TfrmExecute::Etapa3MudancasUnicas()
         }
         if (devido)
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ADD FLAG VARCHAR(1)"));
+    });
+    umaVez(CodigoFornecedorXml, QStringLiteral("XML_DETAIL: ID_PRODUTO_FOR VARCHAR(30)"), [&] {
+        // Cut to 20, two supplier codes sharing their first 20 characters shared one saved link
+        // (whose own column holds 30). Widening a text column in place keeps its values.
+        const TipoColuna t = m_esquema.tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("ID_PRODUTO_FOR"));
+        if (t.existe && t.ehTexto() && t.tamanho < 30)
+            m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER ID_PRODUTO_FOR TYPE VARCHAR(30)"));
     });
     umaVez(PastaSchemasNFe, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE na pasta de schemas instalada"), [&] {
         // Every company's settings that name the folder that never shipped get the installed one;
