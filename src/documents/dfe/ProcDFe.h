@@ -11,11 +11,31 @@
 
 namespace dfe {
 
+// What the kinds' protocols and alerts differ in; the rest of the wrapper is shared.
+struct TFormaProtocolo {
+    // prot<tag>, ch<tag> and the key's Id prefix: "NFe", "CTe", "MDFe" (a CT-e keeps "CTe"
+    // whatever its root).
+    QString tag;
+    // The document's tag and description in the alerts: "NFE", "CTe", "MDFe".
+    QString tagAlerta;
+    // The missing key's description: "Numero da chave da NFe", "Numero da chave do CTe", ...
+    QString descricaoChave;
+    // CT-e and MDF-e carry the authority's message in infFisco after infProt; the NF-e inside it.
+    bool mensagemEmInfFisco = false;
+};
+
 class TProcDFe {
 public:
-    // For NF-e: the layout version, "xmlns=\"http://www.portalfiscal.inf.br/nfe\"", "nfeProc", "NFe".
+    // For NF-e: the layout version, "xmlns=\"http://www.portalfiscal.inf.br/nfe\"", "nfeProc",
+    // "NFe" and the NF-e's form of protocol.
+    TProcDFe(const QString &versao, const QString &atributoNamespace, const QString &tagGrupo,
+             const QString &tagDocumento, const TFormaProtocolo &forma);
+    // The form named after the document's tag ("prot" + tag, "Numero da chave do " + tag).
     TProcDFe(const QString &versao, const QString &atributoNamespace, const QString &tagGrupo,
              const QString &tagDocumento);
+    virtual ~TProcDFe() = default;
+    TProcDFe(const TProcDFe &) = default;
+    TProcDFe &operator=(const TProcDFe &) = default;
 
     // Holds the built wrapper (ArquivoFormatoXML) and the alerts.
     TGerador Gerador;
@@ -43,14 +63,26 @@ public:
     // otherwise false with the reason among the alerts, never an exception.
     bool GerarXML();
 
+protected:
+    // The wrapper's element and the document's root it holds: fixed for most kinds; a CT-e
+    // chooses them by the key's model and the root found in XML_DFe.
+    struct TRaiz {
+        QString grupo, tag;
+    };
+    virtual TRaiz raizDoDocumento() const;
+    const TFormaProtocolo &forma() const { return m_forma; }
+
 private:
     void reunirPartes();
     QString protocoloDosCampos() const;
     QString protocoloDoRecibo();
     QString protocoloDaSituacao();
-    void alerta(const QString &tag, const QString &descricao, const QString &mensagem);
+    QString mensagemDoFisco(const QString &cMsgXml, const QString &xMsgXml) const;
+    QString chaveDoTexto(const QString &documento) const;
+    void alerta(const QString &id, const QString &tag, const QString &descricao, const QString &mensagem);
 
     QString m_versao, m_namespace, m_grupo, m_tag;
+    TFormaProtocolo m_forma;
 };
 
 } // namespace dfe

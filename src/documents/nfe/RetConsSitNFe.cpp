@@ -53,7 +53,8 @@ void lerCancelamento(const TDAZuXmlNode *inf, TRetCancNFe &canc)
 } // namespace
 
 TRetConsSitNFe::TRetConsSitNFe(const QString &versaoLayout)
-    : protNFe(versaoLayout, u"xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s, u"nfeProc"_s, u"NFe"_s)
+    : protNFe(versaoLayout, u"xmlns=\"http://www.portalfiscal.inf.br/nfe\""_s, u"nfeProc"_s, u"NFe"_s,
+               {u"NFe"_s, u"NFE"_s, u"Numero da chave da NFe"_s, false})
 {
 }
 

@@ -55,7 +55,7 @@ QString recorte(const QString &texto, const QString &tag)
 
 TProcDFe novoProc()
 {
-    return TProcDFe(u"4.00"_s, kNsAttr, u"nfeProc"_s, u"NFe"_s);
+    return TProcDFe(u"4.00"_s, kNsAttr, u"nfeProc"_s, u"NFe"_s, {u"NFe"_s, u"NFE"_s, u"Numero da chave da NFe"_s, false});
 }
 
 // Valid against the published schema, and the same elements as the published file.
@@ -230,7 +230,7 @@ TEST(ProcDFe, AnyKindOfDocumentAndARootWithoutNamespaceRefused)
     proc.XML_prot = u"<protMDFe/>"_s;
     ASSERT_TRUE(proc.GerarXML());
     EXPECT_EQ(proc.Gerador.ArquivoFormatoXML,
-              u"<mdfeProc xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><MDFe "
+              u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><MDFe "
               u"xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe/></MDFe><protMDFe/></mdfeProc>"_s);
     // Not written as the tag followed by xmlns: the body cannot be found, and no broken wrapper
     // is handed out.
@@ -238,4 +238,145 @@ TEST(ProcDFe, AnyKindOfDocumentAndARootWithoutNamespaceRefused)
     EXPECT_FALSE(proc.GerarXML());
     EXPECT_TRUE(proc.Gerador.ArquivoFormatoXML.isEmpty());
     EXPECT_EQ(proc.Gerador.ListaDeAlertas.size(), 1);
+}
+
+namespace {
+
+// The alerts' identifiers and tags, in order: what a caller sees of why no wrapper came.
+QStringList codigos(const TProcDFe &proc)
+{
+    QStringList r;
+    static const QRegularExpression id(u"ID:(XR\\d\\d)"_s);
+    for (const QString &a : proc.Gerador.ListaDeAlertas)
+        r << id.match(a).captured(1);
+    return r;
+}
+
+// A kind whose protocol carries the authority's message in infFisco, as the CT-e and MDF-e do.
+TProcDFe procComInfFisco()
+{
+    return TProcDFe(u"3.00"_s, u"xmlns=\"http://www.portalfiscal.inf.br/mdfe\""_s, u"mdfeProc"_s, u"MDFe"_s,
+                    {u"MDFe"_s, u"MDFe"_s, u"Numero da chave do MDFe"_s, true});
+}
+
+const QString kChaveMDFe = u"35240312345678000195580010000000011000000012"_s;
+
+QString manifesto()
+{
+    return u"<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe Id=\"MDFe"_s + kChaveMDFe +
+           u"\" versao=\"3.00\"/></MDFe>"_s;
+}
+
+QString protMDFe(const QString &chave, const QString &nProt)
+{
+    return u"<protMDFe versao=\"3.00\"><infProt><chMDFe>"_s + chave + u"</chMDFe><nProt>"_s + nProt +
+           u"</nProt></infProt></protMDFe>"_s;
+}
+
+} // namespace
+
+TEST(ProcDFe, EveryMissingPieceIsReportedWithItsCode)
+{
+    QTemporaryDir pasta;
+    const QString nada = pasta.filePath(u"nada.xml"_s);
+    const QString doc = gravar(pasta.filePath(u"doc.xml"_s), manifesto());
+    const QString semProt = gravar(pasta.filePath(u"vazio.xml"_s), u"<retConsReciMDFe><cStat>104</cStat></retConsReciMDFe>"_s);
+    struct Caso {
+        const char *nome;
+        QString pathDFe, recibo, situacao;
+        QStringList esperados;
+    } casos[] = {
+        {"nothing named: file, key and answer", {}, {}, {}, {u"XR04"_s, u"XR01"_s, u"XR06"_s}},
+        {"receipt file missing", doc, nada, {}, {u"XR06"_s}},
+        {"situation file missing", doc, {}, nada, {u"XR06"_s}},
+        {"document missing, receipt missing", nada, nada, {}, {u"XR04"_s, u"XR01"_s, u"XR06"_s}},
+        {"a receipt without any protocol", doc, semProt, {}, {u"XR01"_s}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TProcDFe proc = procComInfFisco();
+        proc.PathDFe = c.pathDFe;
+        proc.PathRetConsReciDFe = c.recibo;
+        proc.PathRetConsSitDFe = c.situacao;
+        EXPECT_FALSE(proc.GerarXML());
+        EXPECT_EQ(codigos(proc), c.esperados) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+        EXPECT_TRUE(proc.Gerador.ArquivoFormatoXML.isEmpty());
+    }
+}
+
+TEST(ProcDFe, ReceiptProtocolFoundThirdClearsOnlyTheOthersAlerts)
+{
+    QTemporaryDir pasta;
+    const QString outra = u"35240312345678000195580010000000021000000029"_s;
+    const QString recibo = gravar(pasta.filePath(u"recibo.xml"_s),
+                                  u"<retConsReciMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\">"_s +
+                                      protMDFe(outra, u"1"_s) + protMDFe(outra, u"2"_s) +
+                                      protMDFe(kChaveMDFe, u"935240000000003"_s) + u"</retConsReciMDFe>"_s);
+    TProcDFe proc = procComInfFisco();
+    proc.PathDFe = gravar(pasta.filePath(u"doc.xml"_s), manifesto());
+    proc.PathRetConsReciDFe = recibo;
+    ASSERT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    // The third group as the answer holds it (its namespace written on it, as it is inherited there).
+    EXPECT_TRUE(proc.XML_prot.startsWith(u"<protMDFe "_s)) << proc.XML_prot.toStdString();
+    EXPECT_TRUE(proc.XML_prot.contains(u"<chMDFe>"_s + kChaveMDFe + u"</chMDFe><nProt>935240000000003</nProt>"_s));
+    EXPECT_EQ(proc.nProt, u"935240000000003"_s);
+
+    // A protocol with no key matches a document whose key could not be read: the missing file
+    // is still what the caller hears of, and nothing is wrapped.
+    const QString semChave = gravar(pasta.filePath(u"semchave.xml"_s),
+                                    u"<retConsReciMDFe>"_s + protMDFe({}, u"9"_s) + u"</retConsReciMDFe>"_s);
+    TProcDFe semArquivo = procComInfFisco();
+    semArquivo.PathDFe = pasta.filePath(u"nada.xml"_s);
+    semArquivo.PathRetConsReciDFe = semChave;
+    EXPECT_FALSE(semArquivo.GerarXML());
+    EXPECT_EQ(codigos(semArquivo), (QStringList{u"XR04"_s, u"XR01"_s}));
+}
+
+TEST(ProcDFe, AuthoritysMessageInInfFiscoOnlyWhenThereIsOne)
+{
+    QTemporaryDir pasta;
+    struct Caso {
+        const char *nome;
+        int cMsg;
+        QString xMsg;
+        QString esperado; // what follows xMotivo
+    } casos[] = {
+        {"no message", 0, {}, u"</infProt></protMDFe>"_s},
+        {"code 0 with a text", 0, u"Aviso & <nota>"_s,
+         u"</infProt><infFisco><cMsg>0</cMsg><xMsg>Aviso &amp; &lt;nota&gt;</xMsg></infFisco></protMDFe>"_s},
+        {"a code and its text", 123, u"Mensagem"_s,
+         u"</infProt><infFisco><cMsg>123</cMsg><xMsg>Mensagem</xMsg></infFisco></protMDFe>"_s},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TProcDFe proc = procComInfFisco();
+        proc.PathDFe = gravar(pasta.filePath(u"doc.xml"_s), manifesto());
+        proc.dhRecbto = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        proc.nProt = u"935240000000003"_s;
+        proc.cStat = 100;
+        proc.xMotivo = u"Autorizado o uso do MDF-e & cia"_s;
+        proc.cMsg = c.cMsg;
+        proc.xMsg = c.xMsg;
+        ASSERT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+        EXPECT_TRUE(proc.XML_prot.endsWith(u"<xMotivo>Autorizado o uso do MDF-e &amp; cia</xMotivo>"_s + c.esperado))
+            << proc.XML_prot.toStdString();
+        EXPECT_TRUE(proc.XML_prot.contains(u"<chMDFe>"_s + kChaveMDFe + u"</chMDFe>"_s));
+    }
+}
+
+TEST(ProcDFe, SituationAnswerOfACancelledDocumentWithoutInfCancTakesInfProt)
+{
+    QTemporaryDir pasta;
+    const QString resposta = u"<retConsSitMDFe><tpAmb>2</tpAmb><verAplic>SVRS</verAplic><cStat>101</cStat>"
+                             u"<xMotivo>Cancelado</xMotivo><protMDFe versao=\"3.00\"><infProt Id=\"MDFe935\">"
+                             u"<chMDFe>"_s + kChaveMDFe + u"</chMDFe><dhRecbto>2024-03-05T14:07:09-03:00</dhRecbto>"
+                             u"<nProt>935240000000003</nProt></infProt></protMDFe></retConsSitMDFe>"_s;
+    TProcDFe proc = procComInfFisco();
+    proc.PathDFe = gravar(pasta.filePath(u"doc.xml"_s), manifesto());
+    proc.PathRetConsSitDFe = gravar(pasta.filePath(u"sit.xml"_s), resposta);
+    ASSERT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_TRUE(proc.XML_prot.startsWith(u"<protMDFe versao=\"3.00\"><infProt Id=\"MDFe935\"><tpAmb>2</tpAmb>"_s))
+        << proc.XML_prot.toStdString();
+    EXPECT_TRUE(proc.XML_prot.contains(u"<nProt>935240000000003</nProt>"_s));
+    EXPECT_FALSE(proc.XML_prot.contains(u"infFisco"_s)); // the answer has no cMsg
 }
