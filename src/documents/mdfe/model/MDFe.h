@@ -401,7 +401,7 @@ class TMDFe {
 public:
     TinfMDFe infMDFe;
     TIde Ide;
-    Temit emit;
+    Temit Emit; // group emit (Qt keeps the lower-case word for itself)
     Trodo rodo;
     Taereo aereo;
     Taquav aquav;
