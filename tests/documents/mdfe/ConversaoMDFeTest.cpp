@@ -103,8 +103,9 @@ TEST(MdfeCodes, EveryTableRow_ConvertsBothWays_UnknownCodeGivesTheFirstValue)
         SCOPED_TRACE(t.nome);
         for (const Linha &l : t.linhas) {
             SCOPED_TRACE(l.codigo.toStdString());
-            if (l.escrito)
+            if (l.escrito) {
                 EXPECT_EQ(t.paraTexto(l.valor), l.codigo);
+            }
             bool ok = false;
             EXPECT_EQ(t.deTexto(ok, l.codigo), l.valor);
             EXPECT_TRUE(ok);
@@ -193,8 +194,9 @@ TEST(MdfeCodes, VersionsSchemasAndServiceSchemas)
         arquivos.insert(f.toLower());
     for (int v = schMDFe; v <= schevAlteracaoPagtoServMDFe; ++v) {
         const QString nome = SchemaMDFeToStr(TSchemaMDFe(v));
-        if (nome != u"distDFeInt"_s)
+        if (nome != u"distDFeInt"_s) {
             EXPECT_TRUE(arquivos.contains((nome + u"_v3.00.xsd"_s).toLower())) << nome.toStdString();
+        }
     }
 }
 

@@ -98,8 +98,9 @@ protected:
                      campo("xMotivo", u"Arquivo processado"_s) + campo("cUF", autoridade.cUF()) + protocolos.join(),
                  kNamespaceMDFe);
         // The schema lets an MDF-e answer hold one protocol; the wrapper still walks any number.
-        if (protocolos.size() == 1)
+        if (protocolos.size() == 1) {
             EXPECT_EQ(esquemas::validar(resposta, esquema(u"retConsReciMDFe_v3.00.xsd"_s)), QStringList());
+        }
         return grava(u"recibo.xml"_s, resposta);
     }
 
@@ -155,6 +156,36 @@ TEST_F(MdfeProc, MissingManifestFile_GivesXR04AndNoWrapper)
     EXPECT_TRUE(proc.XML_DFe.isEmpty());
 }
 
+// Whenever no wrapper is written the answer is false, with the reason among the alerts.
+TEST_F(MdfeProc, NoWrapperWritten_IsNeverTrue)
+{
+    const QByteArray assinado = manifestoAssinado(u"50170876063965000276580010000011311421039568-mdfe.xml"_s);
+    const QString manifesto = grava(u"manifesto.xml"_s, assinado);
+    const QString semProtocolo = grava(u"vazio.xml"_s, raiz("retConsReciMDFe", "3.00", campo("cStat", u"104"_s), kNamespaceMDFe));
+    const QString situacao = grava(u"sit.xml"_s, "<retConsSitMDFe/>");
+    struct Caso {
+        const char *nome;
+        QString recibo, situacao, xmlDocumento, xmlProtocolo;
+    } casos[] = {
+        {"both answers named", semProtocolo, situacao, {}, {}},
+        {"a receipt without any protocol", semProtocolo, {}, {}, {}},
+        {"only the manifest's text given", {}, {}, QString::fromUtf8(assinado), {}},
+        {"only the protocol's text given", {}, {}, {}, u"<protMDFe versao=\"3.00\"/>"_s},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TProcMDFe proc;
+        proc.PathDFe = manifesto;
+        proc.PathRetConsReciDFe = c.recibo;
+        proc.PathRetConsSitDFe = c.situacao;
+        proc.XML_DFe = c.xmlDocumento;
+        proc.XML_prot = c.xmlProtocolo;
+        EXPECT_FALSE(proc.GerarXML());
+        EXPECT_FALSE(proc.Gerador.ListaDeAlertas.isEmpty());
+        EXPECT_TRUE(proc.Gerador.ArquivoFormatoXML.isEmpty());
+    }
+}
+
 TEST_F(MdfeProc, RecordFields_InfFiscoOnlyWithAMessageCodeOrText_ValuesEscaped)
 {
     const QString manifesto = grava(u"manifesto.xml"_s,
@@ -190,12 +221,14 @@ TEST_F(MdfeProc, RecordFields_InfFiscoOnlyWithAMessageCodeOrText_ValuesEscaped)
         EXPECT_TRUE(proc.XML_prot.contains(u"<xMotivo>Autorizado o uso do MDF-e &amp; cia</xMotivo></infProt>"_s))
             << proc.XML_prot.toStdString();
         EXPECT_EQ(proc.XML_prot.contains(u"infFisco"_s), !c.fisco.isEmpty());
-        if (!c.fisco.isEmpty())
+        if (!c.fisco.isEmpty()) {
             EXPECT_TRUE(proc.XML_prot.endsWith(c.fisco + u"</protMDFe>"_s)) << proc.XML_prot.toStdString();
+        }
         // The wrapper is well formed whatever the authority's texts hold, and its own schema takes it.
-        if (c.validoNoEsquema)
+        if (c.validoNoEsquema) {
             EXPECT_EQ(esquemas::validar(proc.Gerador.ArquivoFormatoXML.toUtf8(), esquema(u"procMDFe_v3.00.xsd"_s)),
                       QStringList());
+        }
     }
 }
 

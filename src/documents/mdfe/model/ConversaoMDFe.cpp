@@ -85,7 +85,7 @@ void RegistrarEventosMDFe()
 
 namespace {
 // Every program that converts an MDF-e code links this unit, and with it the registration.
-const bool kEventosRegistrados = (RegistrarEventosMDFe(), true);
+[[maybe_unused]] const bool kEventosRegistrados = (RegistrarEventosMDFe(), true);
 } // namespace
 
 TSchemaMDFe LayOutMDFeToSchema(TLayOutMDFe v)
