@@ -37,8 +37,13 @@ public:
     T *GetItem(int indice) const { return m_itens[posicao(indice)].get(); }
     T *Items(int indice) const { return GetItem(indice); }
     T &operator[](int indice) const { return *GetItem(indice); }
-    // The list takes `item` over and frees the one it replaces.
-    void SetItem(int indice, T *item) { m_itens[posicao(indice)].reset(item); }
+    // The list takes `item` over and frees the one it replaces; refused for a bad index, it
+    // still frees `item`, which the caller gave up.
+    void SetItem(int indice, T *item)
+    {
+        std::unique_ptr<T> novo(item);
+        m_itens[posicao(indice)] = std::move(novo);
+    }
     void Delete(int indice) { m_itens.erase(m_itens.begin() + posicao(indice)); }
     void Clear() { m_itens.clear(); }
     void Assign(const TListaNFe &Source) { *this = Source; }
