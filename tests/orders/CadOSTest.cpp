@@ -6,6 +6,9 @@
 
 #include "orders/CadOS.h"
 
+#include "core/CamposDataset.h"
+#include "core/DMEstoque.h"
+
 #include "support/Consultas.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +295,29 @@ TEST_F(CadOS, IncrementalSearch_MatchesInCodeWithQuotesAsPlainText)
     EXPECT_EQ(e->filtraProdutos(QStringLiteral("MAO")), 0) << "services are not parts";
     e->mudaAba(QStringLiteral("S"));
     EXPECT_EQ(e->filtraProdutos(QStringLiteral("MAO")), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CadOS, TwoTerminalsWithTheSameNewNumber_TheSecondStoresTheNext)
+{
+    auto outro = outroTerminal();
+    outro->idEmpresa = 1;
+    outro->idUsuario = 1;
+    core::reabre(outro->qryEmpresa);
+    core::TDMEstoque estoqueOutro(*outro);
+    auto a = std::make_unique<TfrmCadOS>(*dados, *estoque);
+    TfrmCadOS b(*outro, estoqueOutro);
+    a->novo(1);
+    b.novo(1); // both took the same next number when they opened
+    dialogos->expectQuestion(true).expectInformation().expectQuestion(true).expectInformation();
+    a->Gravar();
+    b.Gravar();
+    EXPECT_EQ(a->codigo(), 1);
+    EXPECT_EQ(b.codigo(), 2) << "no store lost: the second takes the next free number";
+    EXPECT_EQ(contaOS(), 2);
 }
 
 } // namespace

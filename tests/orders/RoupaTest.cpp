@@ -257,3 +257,22 @@ TEST_F(Roupa, ChangeOfAFinishedOrder_ClosedUnsaved_StaysFinished)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Roupa, GenerateRefusedHalfWay_LeavesNeitherHeaderNorLinesNorStockMoves)
+{
+    empresaFlag(QStringLiteral("BLOQUEAR_ESTOQUE_NEGATIVO"), QStringLiteral("S"));
+    executa(QStringLiteral("update PRODUTO set QTD_ATUAL = 3 where CODIGO = 8"));
+    auto e = std::make_unique<TfrmCadOS_Roupa>(*dados, *estoque);
+    e->novo(1);
+    e->altera(QStringLiteral("FK_PRODUTO"), 8);
+    e->FormShow();
+    EXPECT_THROW(e->Gerar(QStringLiteral("5")), base::Error) << "the fourth garment finds no stock";
+    EXPECT_EQ(contaOS(), 0);
+    EXPECT_EQ(isqlValor(QStringLiteral("select count(*) from OS_DETALHE")), QStringLiteral("0"));
+    EXPECT_EQ(saldo(8), Currency::fromUnits(3));
+    EXPECT_FALSE(e->gravado);
+}
+
+} // namespace
