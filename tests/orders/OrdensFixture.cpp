@@ -95,4 +95,16 @@ QString OrdensTest::textoPdf(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+int OrdensTest::imagensPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(60000))
+        return -1;
+    int n = 0;
+    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        n += l.simplified().split(QLatin1Char(' ')).value(2) == QLatin1String("image");
+    return n;
+}
+
 } // namespace orderstest

@@ -36,6 +36,8 @@ protected:
     Currency estoqueGrade(int grade);
     int contaOS(const QString &where = QStringLiteral("1 = 1"));
     QString textoPdf(const QString &pdf);
+    // How many pictures the PDF draws, as pdfimages lists them.
+    int imagensPdf(const QString &pdf);
 
     std::unique_ptr<base::ClockOverride> relogio;
 };

@@ -243,6 +243,14 @@ TEST_F(Roupa, Print_OnePictureFillsBothLogos)
     EXPECT_TRUE(texto.contains(QStringLiteral("OS 3"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("MARIA DA SILVA ESPORTE CLUBE")));
     EXPECT_TRUE(texto.contains(QStringLiteral("CAMISA TIME")));
+    EXPECT_EQ(imagensPdf(pdf), 2) << "the one picture in both places";
+    executa(QStringLiteral("delete from OS_IMAGEM"));
+    anterior = report::setReportFactory([&] {
+        return std::make_unique<testsupport::PreviewInterceptado>([&](report::Engine &r) { r.exportPdf(pdf); });
+    });
+    l->Imprimir();
+    report::setReportFactory(anterior);
+    EXPECT_EQ(imagensPdf(pdf), 0) << "an order without pictures prints none";
 }
 
 TEST_F(Roupa, ChangeOfAFinishedOrder_ClosedUnsaved_StaysFinished)
