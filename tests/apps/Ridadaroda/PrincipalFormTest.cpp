@@ -334,6 +334,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
+        {"MnServicos", ui::Abertura::Embutida, "MnServicos"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

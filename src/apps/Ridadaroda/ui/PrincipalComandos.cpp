@@ -15,6 +15,7 @@
 #include "core/ui/UsuariosForm.h"
 #include "fiscal/ui/ConsNFeForm.h"
 #include "fiscal/ui/NFCeForm.h"
+#include "orders/ui/ComandosOrders.h"
 #include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EmpresaForm.h"
 #include "sale/ui/ComandosSale.h"
@@ -55,6 +56,7 @@ void PrincipalForm::registraComandos()
     saleui::registraComandos(m_comandos, m_logica.dados());
     checkoutui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::registraComandos(m_comandos, m_logica.dados());
+    ordersui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());

@@ -1,0 +1,17 @@
+// The order commands of the back office's menu.
+#pragma once
+
+namespace core {
+class TDados;
+}
+namespace ui {
+class TabelaComandos;
+}
+
+namespace ordersui {
+
+// "MnServicos" (the menu's "Ordem de Serviço" and the top bar's "O. de Serviço" and "APP"): the
+// clothing-order list for a clothing shop (EMPRESA.LOJA_ROUPA 'S'), the service-order list otherwise.
+void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados);
+
+} // namespace ordersui
