@@ -245,8 +245,9 @@ TEST_F(ConsOS, RelOSAndRelOS80_RenderTheCurrentOrderToPdf)
         EXPECT_TRUE(texto.contains(QStringLiteral("FILTRO DE OLEO")));
         EXPECT_TRUE(texto.contains(QStringLiteral("180,00")));
         EXPECT_FALSE(texto.contains(QStringLiteral("Nº 4")));
-        if (!bobina)
+        if (!bobina) {
             EXPECT_TRUE(texto.contains(QStringLiteral("JOAO"))) << "the attendant's name";
+        }
         EXPECT_TRUE(l->btnImprimirHabilitado);
         EXPECT_EQ(codigos(*l).size(), 2) << "the list shows every order again";
     }
