@@ -172,8 +172,14 @@ bool TfrmBaixaReceber::btnSalvarClick()
     qryRecebimento.cancel();
     btnSalvarHabilitado = true;
     if (ui::dialogs().question(QStringLiteral("Baixa de título efetuada com sucesso!\r\nDeseja Imprimir Comprovante?"),
-                               QStringLiteral("Confirmação")))
-        ImprimeRecibo();
+                               QStringLiteral("Confirmação"))) {
+        // The settlement is stored: a receipt that cannot be shown is said, and the form still closes.
+        try {
+            ImprimeRecibo();
+        } catch (const base::Error &e) {
+            ui::dialogs().error(e.message());
+        }
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/Dados.h"
 #include "platform/report/Engine.h"
 #include "support/Artifacts.h"
+#include "support/RecordingReport.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -326,6 +327,29 @@ TEST_F(Baixa, EscAsksAndWritesNothing)
     dialogos->expectQuestion(true, QStringLiteral("Tem Certeza de que deseja sair do contas a receber?"));
     EXPECT_TRUE(f.FormKeyEscape());
     EXPECT_EQ(contaLinhas("select * from CRRECEBIMENTO"), 0);
+}
+
+TEST_F(Baixa, YesToTheReceiptQuestionPreviewsTheRollReceiptOfThisSettlement)
+{
+    testsupport::RecordingReports relatorios;
+    parcela(152, kHoje, QStringLiteral("100.00"));
+    TfrmBaixaReceber &f = abre(152);
+    recebe(dinheiro("100.00"));
+    ASSERT_TRUE(salva(true));
+    const testsupport::ReportRecord &r = relatorios.last();
+    EXPECT_TRUE(r.templateName.endsWith("RelReciboBobina.fr3")) << r.templateName.toStdString();
+    EXPECT_TRUE(r.actions.contains("preview"));
+    const auto &p = r.last();
+    const report::Table *baixa = p.dataset("frxDBRecebimento");
+    ASSERT_NE(baixa, nullptr);
+    ASSERT_EQ(baixa->rowCount(), 1);
+    EXPECT_EQ(baixa->value(0, "CODIGO").toInt(), f.codigoBaixa);
+    ASSERT_NE(p.dataset("frxDBCliente"), nullptr);
+    EXPECT_EQ(p.dataset("frxDBCliente")->value(0, "RAZAO").toString(), "JOSE DA SILVA COMERCIO");
+    ASSERT_NE(p.dataset("frxDBEmpresa"), nullptr);
+    EXPECT_EQ(p.dataset("frxDBEmpresa")->value(0, "FANTASIA").toString(), "MERCADINHO BOA VISTA");
+    EXPECT_EQ(p.variable("CAIXA").toString(), "CAIXA GERAL");
+    EXPECT_EQ(p.variable("USUARIO").toString(), "ADMIN");
 }
 
 // The roll receipt of a settlement printed with the repository's template, read back from the PDF.
