@@ -60,7 +60,9 @@ void TDados::ligaEventosCadastros()
             campo(d, "INTERVALO").setAsInteger(0);
         if (campo(d, "PARCELAS").isNull())
             campo(d, "PARCELAS").setAsInteger(1);
-        campo(d, "DIAS").setAsInteger(campo(d, "INTERVALO").asInteger());
+        // The card term is its own setting: what was typed is kept, never replaced by the interval.
+        if (campo(d, "DIAS").isNull())
+            campo(d, "DIAS").setAsInteger(0);
     };
     // Both number the group's row: the flavour table shares the group's handler.
     const auto numeraGrupo = [this](db::Dataset &) {

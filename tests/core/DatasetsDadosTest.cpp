@@ -272,10 +272,13 @@ TEST_F(Datasets, PaymentKindFillsIntervalInstalmentsAndDays)
     EXPECT_EQ(p.fieldByName("INTERVALO").asInteger(), 0);
     EXPECT_EQ(p.fieldByName("PARCELAS").asInteger(), 1);
     EXPECT_EQ(p.fieldByName("DIAS").asInteger(), 0);
+    // The card term is what was typed, not the interval between instalments.
     p.edit();
     p.fieldByName("INTERVALO").setAsInteger(30);
+    p.fieldByName("DIAS").setAsInteger(2);
     p.post();
-    EXPECT_EQ(p.fieldByName("DIAS").asInteger(), 30);
+    EXPECT_EQ(p.fieldByName("DIAS").asInteger(), 2);
+    EXPECT_EQ(p.fieldByName("INTERVALO").asInteger(), 30);
 }
 
 TEST_F(Datasets, SituationTexts)

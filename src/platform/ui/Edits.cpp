@@ -1,6 +1,9 @@
 // Data-aware edits.
 #include "platform/ui/Edits.h"
 
+#include "platform/base/Currency.h"
+#include "platform/base/Format.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -103,6 +106,8 @@ QVariant Edit::fieldValue() const
 void Edit::setFieldValue(const QVariant &value)
 {
     QString v = ui::displayText(value);
+    if (!m_displayFormat.isEmpty() && value.metaType() == QMetaType::fromType<base::Currency>())
+        v = base::formatFloat(m_displayFormat, value.value<base::Currency>());
     if (m_upper)
         v = v.toUpper();
     if (m_mask.isEmpty()) {
@@ -187,6 +192,8 @@ QVariant ComboBox::fieldValue() const
 {
     if (m_stores == Stores::Index)
         return currentIndex();
+    if (m_stores == Stores::Data)
+        return currentIndex() < 0 ? QVariant() : currentData();
     return currentIndex() < 0 ? QVariant() : QVariant(currentText());
 }
 
@@ -200,6 +207,10 @@ void ComboBox::setFieldValue(const QVariant &value)
         bool ok = false;
         const int i = value.toInt(&ok);
         setCurrentIndex(ok && i >= 0 && i < count() ? i : -1);
+        return;
+    }
+    if (m_stores == Stores::Data) {
+        setCurrentIndex(findData(value.toString()));
         return;
     }
     setCurrentIndex(findText(value.toString()));

@@ -25,6 +25,8 @@ public:
     // An edit mask such as "###.###.###-##;1;" (empty removes it).
     void setEditMask(const QString &maskText);
     const EditMask &editMask() const { return m_mask; }
+    // Money shown with this format ("0.00": every value with its two decimals); empty: as stored.
+    void setDisplayFormat(const QString &format) { m_displayFormat = format; }
 
     QVariant fieldValue() const override;
     void setFieldValue(const QVariant &value) override;
@@ -46,6 +48,7 @@ private:
 
     bool m_upper = false;
     EditMask m_mask;
+    QString m_displayFormat;
 };
 
 class Memo : public QPlainTextEdit, public FieldEditor {
@@ -88,11 +91,12 @@ private:
     QString m_unchecked = QStringLiteral("N");
 };
 
-// A list of fixed items storing the chosen item's text, or its index.
+// A list of fixed items storing the chosen item's text, its index, or the value it was added with
+// (a letter shown as a word).
 class ComboBox : public QComboBox, public FieldEditor {
     Q_OBJECT
 public:
-    enum class Stores { Text, Index };
+    enum class Stores { Text, Index, Data };
     explicit ComboBox(QWidget *parent = nullptr);
     void setStores(Stores s) { m_stores = s; }
 

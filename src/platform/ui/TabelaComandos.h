@@ -41,4 +41,12 @@ private:
     std::map<QString, Comando> m_comandos;
 };
 
+// Registers `item` to open its screen modally (Janela::executa(dados, telas)) under the item's own key.
+template <typename Janela, typename Dados>
+void registraModal(TabelaComandos &tabela, Dados &dados, const char *item)
+{
+    const QString nome = QString::fromLatin1(item);
+    tabela.registra(nome, Abertura::Modal, nome, [&dados](Telas &t) { Janela::executa(dados, t); });
+}
+
 } // namespace ui

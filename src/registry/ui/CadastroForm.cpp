@@ -32,6 +32,7 @@ using registry::Cadastro;
 CadastroForm::CadastroForm(Cadastro &logica, const QVector<CampoEditor> &campos, const Botoes &botoes, QWidget *parent)
     : ui::Form(parent), m_logica(logica), m_campos(campos)
 {
+    m_teclaImprimir = botoes.teclaImprimir;
     const registry::Definicao &def = logica.definicao();
     setObjectName(def.componente);
     setWindowTitle(def.caption);
@@ -120,6 +121,20 @@ QWidget *CadastroForm::criaCampo(const CampoEditor &c, QWidget *pai)
         m_cidades = new ui::DatasetModel(*m_fonteCidades, this);
         auto *combo = new ui::LookupCombo(pai);
         combo->setListSource(m_cidades, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+        return combo;
+    }
+    if (c.tipo == CampoEditor::Tipo::Escolha) {
+        auto *combo = new ui::ComboBox(pai);
+        combo->setStores(ui::ComboBox::Stores::Data);
+        for (const auto &[texto, valor] : c.opcoes)
+            combo->addItem(texto, valor);
+        return combo;
+    }
+    if (c.tipo == CampoEditor::Tipo::Consulta) {
+        m_fontesConsulta.push_back(std::make_unique<ui::DataSource>(*c.lista));
+        auto *combo = new ui::LookupCombo(pai);
+        combo->setListSource(new ui::DatasetModel(*m_fontesConsulta.back(), combo), QStringLiteral("CODIGO"),
+                             QStringLiteral("DESCRICAO"));
         return combo;
     }
     auto *edit = new ui::Edit(pai);
@@ -302,6 +317,10 @@ bool CadastroForm::formKeyDown(QKeyEvent *event)
     }
     if (mods != Qt::NoModifier)
         return ui::Form::formKeyDown(event);
+    if (m_logica.pagina == Cadastro::Lista && key == m_teclaImprimir) {
+        executaHandler([this] { m_logica.btnImpClick(); });
+        return true;
+    }
     if (m_logica.pagina == Cadastro::Editor) {
         if (key == Qt::Key_F5)
             gravar();
@@ -317,9 +336,6 @@ bool CadastroForm::formKeyDown(QKeyEvent *event)
         return true;
     case Qt::Key_F3:
         alterar();
-        return true;
-    case Qt::Key_F4:
-        executaHandler([this] { m_logica.btnImpClick(); });
         return true;
     case Qt::Key_F6:
         edtLoc->setFocus();

@@ -5,10 +5,15 @@
 
 #include "platform/ui/Form.h"
 
+#include <QPair>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
+namespace db {
+class Dataset;
+}
 namespace registry {
 class Cadastro;
 struct Definicao;
@@ -30,7 +35,9 @@ namespace registryui {
 
 // One field of the editor page.
 struct CampoEditor {
-    enum class Tipo { Texto, Numero, Check, Cidade };
+    // Escolha: fixed items shown as words, storing their values (`opcoes`); Consulta: the rows
+    // of `lista` (CODIGO stored, DESCRICAO shown).
+    enum class Tipo { Texto, Numero, Check, Cidade, Escolha, Consulta };
     CampoEditor() = default;
     CampoEditor(QString campo_, QString rotulo_, Tipo tipo_ = Tipo::Texto, int maximo_ = 0, bool maiusculo_ = true,
                 bool somenteLeitura_ = false, bool somenteNovo_ = false, QString mascara_ = {})
@@ -47,6 +54,8 @@ struct CampoEditor {
     bool somenteLeitura = false;
     bool somenteNovo = false;
     QString mascara;
+    QVector<QPair<QString, QString>> opcoes; // shown text, stored value
+    db::Dataset *lista = nullptr;
 };
 
 // The buttons' captions; an empty caption leaves the button out.
@@ -58,6 +67,7 @@ struct Botoes {
     QString gravar = QStringLiteral("F5 | Gravar");
     QString cancelar = QStringLiteral("Esc | Cancelar");
     QString dica;          // a hint under the search box
+    int teclaImprimir = Qt::Key_F4; // the list page's print key
 };
 
 // A key pressed in the search box of a list of the pattern: Up and Down move the list's current
@@ -112,6 +122,8 @@ private:
     ui::DatasetModel *m_modelo = nullptr;
     std::unique_ptr<ui::DataSource> m_fonteCidades;
     ui::DatasetModel *m_cidades = nullptr;
+    std::vector<std::unique_ptr<ui::DataSource>> m_fontesConsulta;
+    int m_teclaImprimir = Qt::Key_F4;
     QVector<CampoEditor> m_campos;
     QVector<QWidget *> m_controles;
     QVector<ui::FieldLink *> m_links;

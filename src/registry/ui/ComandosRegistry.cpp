@@ -29,14 +29,7 @@
 
 namespace registryui {
 
-namespace {
-template <typename Janela>
-void registraModal(ui::TabelaComandos &tabela, core::TDados &dados, const char *item)
-{
-    const QString nome = QString::fromLatin1(item);
-    tabela.registra(nome, ui::Abertura::Modal, nome, [&dados](ui::Telas &t) { Janela::executa(dados, t); });
-}
-} // namespace
+using ui::registraModal;
 
 void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 {

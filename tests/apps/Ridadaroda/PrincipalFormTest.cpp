@@ -332,6 +332,8 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnEstoqueMinimo", ui::Abertura::Comando, ""},          {"MnListaConfEstoque", ui::Abertura::Comando, ""},
         {"MnRelatoriodeEstoqueGrade", ui::Abertura::Comando, ""}, {"MnRelatoriodeEstoqueComposicao", ui::Abertura::Comando, ""},
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
+        {"MnContas", ui::Abertura::Modal, "MnContas"},         {"MnPlanoContas", ui::Abertura::Modal, "MnPlanoContas"},
+        {"MnFormadePagamento", ui::Abertura::Modal, "MnFormadePagamento"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},

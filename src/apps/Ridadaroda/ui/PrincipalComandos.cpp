@@ -13,6 +13,7 @@
 #include "core/ui/EmailForm.h"
 #include "core/ui/ComandosCore.h"
 #include "core/ui/UsuariosForm.h"
+#include "finance/ui/ComandosFinance.h"
 #include "fiscal/ui/ConsNFeForm.h"
 #include "fiscal/ui/NFCeForm.h"
 #include "orders/ui/ComandosOrders.h"
@@ -55,6 +56,7 @@ void PrincipalForm::registraComandos()
     bookkeepingui::registraComandos(m_comandos, m_logica.dados());
     saleui::registraComandos(m_comandos, m_logica.dados());
     checkoutui::registraComandos(m_comandos, m_logica.dados());
+    financeui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::registraComandos(m_comandos, m_logica.dados());
     ordersui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
