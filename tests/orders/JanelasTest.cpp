@@ -21,7 +21,9 @@
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -121,6 +123,76 @@ TEST_F(Janelas, CadOSRoupa_Screenshot)
     QApplication::processEvents();
     EXPECT_FALSE(janela.imgFoto->pixmap().isNull()) << "the picture's file is shown";
     testsupport::screenshot(&janela, QStringLiteral("orders-CadOS_Roupa-imagens"));
+}
+
+namespace {
+
+// The grid column whose title is `titulo`.
+QModelIndex celula(ui::Grid *grade, int linha, const QString &titulo)
+{
+    QAbstractItemModel *m = grade->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString().endsWith(titulo))
+            return m->index(linha, c);
+    return {};
+}
+
+} // namespace
+
+TEST_F(Janelas, CadOSRoupa_TypedCellsStoreTheLineWithItsStockMove)
+{
+    orders::TfrmCadOS_Roupa e(*dados, *estoque);
+    e.novo(1);
+    e.altera(QStringLiteral("FK_PRODUTO"), 8);
+    e.FormShow();
+    e.Gerar(QStringLiteral("2"));
+    ordersui::CadOSRoupaForm janela(e);
+    janela.show();
+    QApplication::processEvents();
+    const Currency antes = saldo(8);
+    const QString primeira = QStringLiteral("select %1 from OS_DETALHE order by CODIGO rows 1");
+    struct Caso {
+        const char *titulo, *digitado, *coluna, *gravado;
+    } casos[] = {
+        {"Nome", " JOÃO ", "NOME", "JOÃO"},
+        {"Numero", "10", "NUMERO", "10"},
+        {"Tam", "GG", "TAMANHO", "GG"},
+        {"Detalhe", "MANGA LONGA", "DETALHE", "MANGA LONGA"},
+        {"Qtd.", "3", "cast(QTD as numeric(18,0))", "3"},
+        {"Preço", "52,50", "cast(PRECO as numeric(18,2))", "52.50"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        const QModelIndex i = celula(janela.grdItens, 0, QString::fromUtf8(c.titulo));
+        ASSERT_TRUE(i.isValid());
+        ASSERT_TRUE(i.flags() & Qt::ItemIsEditable);
+        ASSERT_TRUE(janela.grdItens->model()->setData(i, QString::fromUtf8(c.digitado)));
+        QApplication::processEvents();
+        EXPECT_EQ(isqlValor(primeira.arg(QString::fromLatin1(c.coluna))), QString::fromUtf8(c.gravado));
+    }
+    // Raised from 1 to 3: the product gives the two more garments; the total follows the price.
+    EXPECT_EQ(saldo(8), antes - Currency::fromUnits(2));
+    EXPECT_EQ(isqlValor(primeira.arg(QStringLiteral("cast(TOTAL as numeric(18,2))"))), QStringLiteral("157.50"));
+
+    // The product from the editor's list: its price comes with it.
+    const QModelIndex produto = celula(janela.grdItens, 0, QStringLiteral("Descrição"));
+    QAbstractItemDelegate *editores = janela.grdItens->itemDelegate();
+    std::unique_ptr<QWidget> editor(editores->createEditor(janela.grdItens->viewport(), QStyleOptionViewItem(), produto));
+    auto *lista = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(lista, nullptr);
+    editores->setEditorData(lista, produto);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("CAMISA TIME"));
+    lista->setCurrentIndex(lista->findData(4));
+    editores->setModelData(lista, janela.grdItens->model(), produto);
+    QApplication::processEvents();
+    EXPECT_EQ(isqlValor(primeira.arg(QStringLiteral("FK_PRODUTO"))), QStringLiteral("4"));
+    EXPECT_EQ(isqlValor(primeira.arg(QStringLiteral("cast(PRECO as numeric(18,2))"))), QStringLiteral("30.00"));
+
+    // A quantity that is no number is refused with its message and the line stays.
+    dialogos->expectError(QStringLiteral("Quantidade Inválida!"));
+    janela.grdItens->model()->setData(celula(janela.grdItens, 0, QStringLiteral("Qtd.")), QStringLiteral("três"));
+    QApplication::processEvents();
+    EXPECT_EQ(isqlValor(primeira.arg(QStringLiteral("cast(QTD as numeric(18,0))"))), QStringLiteral("3"));
 }
 
 TEST_F(Janelas, MnServicos_OpensTheListThatFitsTheCompany)

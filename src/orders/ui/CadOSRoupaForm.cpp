@@ -7,6 +7,7 @@
 
 #include "core/CamposDataset.h"
 
+#include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,122 @@ namespace ordersui {
 
 using orders::TfrmCadOS_Roupa;
 using T = CamposCabecalho::Tipo;
+
+namespace {
+
+// The garment lines' cells a user types into, with the length of their column.
+struct ColunaEditavel {
+    const char *campo;
+    int tamanho; // characters; 0 for numbers and the product
+};
+constexpr ColunaEditavel kEditaveis[] = {{"QTD", 0},     {"TAMANHO", 10}, {"NUMERO", 10}, {"NOME", 30},
+                                         {"VIRTUAL_PRODUTO", 0}, {"DETALHE", 30}, {"PRECO", 0}};
+
+const ColunaEditavel *editavel(const QString &campo)
+{
+    for (const ColunaEditavel &c : kEditaveis)
+        if (campo == QLatin1String(c.campo))
+            return &c;
+    return nullptr;
+}
+
+// The line grid's model: a typed cell is not posted to the dataset but handed, once the editor
+// has closed, to the editor's logic, which stores the line with its stock move and totals.
+class LinhasRoupaModel : public ui::DatasetModel {
+public:
+    using Alteracao = std::function<void(int linha, const QString &campo, const QVariant &valor)>;
+    LinhasRoupaModel(ui::DataSource &fonte, std::function<bool()> editavelAgora, Alteracao aoAlterar, QObject *parent)
+        : ui::DatasetModel(fonte, parent), m_editavelAgora(std::move(editavelAgora)), m_aoAlterar(std::move(aoAlterar))
+    {
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_editavelAgora() && editavel(campoDe(index)))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        // Storing reopens the lines; doing it inside the view's commit would pull the rows
+        // from under the editor still open.
+        QMetaObject::invokeMethod(
+            this, [this, linha = index.row(), campo = campoDe(index), value] { m_aoAlterar(linha, campo, value); },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QString campoDe(const QModelIndex &index) const
+    {
+        return headerData(index.column(), Qt::Horizontal, ui::FieldNameRole).toString();
+    }
+
+    std::function<bool()> m_editavelAgora;
+    Alteracao m_aoAlterar;
+};
+
+// The editors of the typed cells: the product chosen from the editor's product list, texts no
+// longer than their column.
+class EditoresLinha : public QStyledItemDelegate {
+public:
+    EditoresLinha(db::Query &produtos, QObject *parent) : QStyledItemDelegate(parent), m_produtos(produtos) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString campo = index.model()->headerData(index.column(), Qt::Horizontal, ui::FieldNameRole).toString();
+        const ColunaEditavel *coluna = editavel(campo);
+        if (campo == QLatin1String("VIRTUAL_PRODUTO")) {
+            auto *produtos = new QComboBox(parent);
+            for (int i = 1; m_produtos.active() && i <= m_produtos.recordCount(); ++i) {
+                m_produtos.setRecNo(i);
+                produtos->addItem(campoTexto("DESCRICAO"), m_produtos.fieldByName(QStringLiteral("CODIGO")).asInteger());
+            }
+            return produtos;
+        }
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *texto = qobject_cast<QLineEdit *>(editor); texto && coluna && coluna->tamanho > 0)
+            texto->setMaxLength(coluna->tamanho);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *produtos = qobject_cast<QComboBox *>(editor))
+            produtos->setCurrentIndex(produtos->findText(index.data(Qt::DisplayRole).toString()));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *produtos = qobject_cast<QComboBox *>(editor)) {
+            if (produtos->currentIndex() >= 0)
+                model->setData(index, produtos->currentData(), Qt::EditRole);
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+private:
+    QString campoTexto(const char *campo) const { return m_produtos.fieldByName(QLatin1String(campo)).asString(); }
+
+    db::Query &m_produtos;
+};
+
+base::Currency numeroDigitado(const QVariant &valor, const char *recusa)
+{
+    base::Currency numero;
+    if (!base::Currency::tryParse(valor.toString(), numero))
+        throw base::Error(QString::fromUtf8(recusa));
+    return numero;
+}
+
+} // namespace
 
 CadOSRoupaForm::CadOSRoupaForm(TfrmCadOS_Roupa &logica, QWidget *parent) : ui::Form(parent), m_logica(logica), m_campos(logica)
 {
@@ -194,16 +312,21 @@ QWidget *CadOSRoupaForm::criaLinhas()
     v->addWidget(pnlCores);
     grdItens = new ui::Grid(painel);
     grdItens->setObjectName(QStringLiteral("grdItens"));
-    grdItens->setDatasetModel(new ui::DatasetModel(*m_fonteItens, grdItens));
-    grdItens->setColumns({ui::GridColumn(QStringLiteral("QTD"), QStringLiteral("Qtd."), 60, false, true, QStringLiteral("0")),
+    grdItens->setDatasetModel(new LinhasRoupaModel(
+        *m_fonteItens, [this] { return !m_logica.gradeSomenteLeitura; },
+        [this](int linha, const QString &campo, const QVariant &valor) { alteraCelula(linha, campo, valor); }, grdItens));
+    grdItens->setItemDelegate(new EditoresLinha(m_logica.qryProdutos, grdItens));
+    grdItens->setColumns({ui::GridColumn(QStringLiteral("QTD"), QStringLiteral("Qtd."), 60, false, false, QStringLiteral("0")),
                           ui::GridColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tam"), 60),
                           ui::GridColumn(QStringLiteral("NUMERO"), QStringLiteral("Numero"), 70),
                           ui::GridColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 180),
                           ui::GridColumn(QStringLiteral("VIRTUAL_PRODUTO"), QStringLiteral("Descrição"), 220),
                           ui::GridColumn(QStringLiteral("DETALHE"), QStringLiteral("Detalhe"), 140),
-                          ui::GridColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"), 90, false, true, QStringLiteral("#,##0.00")),
+                          ui::GridColumn(QStringLiteral("PRECO"), QStringLiteral("Preço"), 90, false, false, QStringLiteral("#,##0.00")),
                           ui::GridColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, false, true, QStringLiteral("#,##0.00"))});
-    grdItens->setReadOnly(true);
+    grdItens->setReadOnly(false);
+    // A double-click paints the line with the chosen colour: typing (or F2 of the cell) edits.
+    grdItens->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grdItens->installEventFilter(this);
     connect(grdItens, &QAbstractItemView::doubleClicked, this, [this] { executaHandler([this] { m_logica.PintaLinha(); }); });
     v->addWidget(grdItens, 1);
@@ -284,6 +407,32 @@ void CadOSRoupaForm::applyState()
     if (!foto.isEmpty())
         imgFoto->setPixmap(QPixmap(foto).scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_aplicando = false;
+}
+
+void CadOSRoupaForm::alteraCelula(int linha, const QString &campo, const QVariant &valor)
+{
+    executaHandler([&] {
+        m_logica.qryItens.setRecNo(linha + 1);
+        if (!m_logica.editaLinha(m_logica.linhaAtual()))
+            return;
+        orders::LinhaRoupa &l = m_logica.linha;
+        const QString texto = valor.toString().trimmed();
+        if (campo == QLatin1String("QTD"))
+            l.qtd = numeroDigitado(valor, "Quantidade Inválida!");
+        else if (campo == QLatin1String("PRECO"))
+            l.preco = numeroDigitado(valor, "Valor Inválido!");
+        else if (campo == QLatin1String("VIRTUAL_PRODUTO"))
+            m_logica.escolheProduto(valor.toInt());
+        else if (campo == QLatin1String("TAMANHO"))
+            l.tamanho = texto;
+        else if (campo == QLatin1String("NUMERO"))
+            l.numero = texto;
+        else if (campo == QLatin1String("NOME"))
+            l.nome = texto;
+        else if (campo == QLatin1String("DETALHE"))
+            l.detalhe = texto;
+        m_logica.GravaLinha();
+    });
 }
 
 bool CadOSRoupaForm::eventFilter(QObject *obj, QEvent *event)

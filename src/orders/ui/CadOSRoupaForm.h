@@ -48,6 +48,8 @@ private:
     QWidget *criaLinhas();
     QWidget *criaImagens();
     void sair();
+    // A typed cell of the line grid: the line loaded, the value set, the line stored.
+    void alteraCelula(int linha, const QString &campo, const QVariant &valor);
 
     orders::TfrmCadOS_Roupa &m_logica;
     CamposCabecalho m_campos;
