@@ -48,6 +48,8 @@ struct TFormatoDesde {
     int max = 0;
 };
 
+enum class TLeituraInteiroIni { Padrao, Estrita, ZeroSeInvalido };
+
 // What a field declares beyond its place in the layout. Versions are layout versions as numbers
 // (3.10 is 3.1); both the writer and the reader skip a field outside [desde, ate).
 template <class G>
@@ -72,12 +74,23 @@ struct TOpcoesCampo {
     // The text of the invalid-content alert when the layout's manual gives another.
     const char16_t *mensagemInvalido = nullptr;
     // The exchange texts that carry the same fields (the INI): the key when it is not the tag, the
-    // older descriptive key read in its absence, the value read when both are absent, and the
-    // rows those texts leave out (an older layout's second tag for one member).
+    // older descriptive keys read in its absence (several are separated by "|" and read in that
+    // order), the value read when all are absent, and the rows those texts leave out (an older
+    // layout's second tag for one member).
     const char16_t *chaveIni = nullptr;
     const char16_t *chaveIniAntiga = nullptr;
     const char16_t *padraoIni = nullptr;
     bool foraIni = false;
+    // The key the text's writer puts out when it is not the one read first (an older name that
+    // the texts in use still carry).
+    const char16_t *chaveIniEscrita = nullptr;
+    // Written to the text only when this holds (the reader reads the key regardless).
+    bool (*seIni)(const G &) = nullptr;
+    // How the text's integer is taken: as the INI reads any number (a bad text gives the default),
+    // strictly (a bad text stops the reading), or as 0 when the text is no integer.
+    TLeituraInteiroIni inteiroIni = TLeituraInteiroIni::Padrao;
+    // An empty value in the text keeps what the member held.
+    bool vazioMantemIni = false;
 };
 
 // A field's value as an exchange text holds it, taken as the member's type: the text's reader
@@ -115,7 +128,15 @@ public:
     {
         m_valor = [membro](const G &g) { return ValorCampo(g.*membro); };
         m_ler = [membro, tipo](G &g, TLeitor &l, const QString &t) { g.*membro = lerMembro<M>(l, tipo, t); };
-        m_definir = [membro](G &g, const TFonteCampo &f) { g.*membro = daFonte<M>(f); };
+        m_definir = [membro](G &g, const TFonteCampo &f, bool vazioMantem) {
+            if constexpr (std::is_same_v<M, QString>) {
+                const QString lido = f.texto();
+                if (!vazioMantem || !lido.isEmpty())
+                    g.*membro = lido;
+            } else {
+                g.*membro = daFonte<M>(f);
+            }
+        };
     }
 
     // A coded member, written and read through its pair of converters.
@@ -129,7 +150,7 @@ public:
     {
         m_valor = [membro, paraTexto](const G &g) { return ValorCampo(paraTexto(g.*membro)); };
         m_ler = [membro, deTexto](G &g, TLeitor &l, const QString &t) { g.*membro = LerCodigo(l, deTexto, t); };
-        m_definir = [membro, deTexto](G &g, const TFonteCampo &f) {
+        m_definir = [membro, deTexto](G &g, const TFonteCampo &f, bool) {
             bool ok = false;
             g.*membro = deTexto(ok, f.texto());
         };
@@ -154,8 +175,12 @@ public:
     ValorCampo valor(const G &g) const { return m_valor(g); }
     void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
     QString ChaveIni() const { return opcoes.chaveIni ? QString::fromUtf16(opcoes.chaveIni) : TAG; }
+    QString ChaveIniEscrita() const
+    {
+        return opcoes.chaveIniEscrita ? QString::fromUtf16(opcoes.chaveIniEscrita) : ChaveIni();
+    }
     // The member from an exchange text's value.
-    void definir(G &g, const TFonteCampo &fonte) const { m_definir(g, fonte); }
+    void definir(G &g, const TFonteCampo &fonte) const { m_definir(g, fonte, opcoes.vazioMantemIni); }
 
 private:
     template <class M>
@@ -192,7 +217,7 @@ private:
 
     std::function<ValorCampo(const G &)> m_valor;
     std::function<void(G &, TLeitor &, const QString &)> m_ler;
-    std::function<void(G &, const TFonteCampo &)> m_definir;
+    std::function<void(G &, const TFonteCampo &, bool)> m_definir;
 };
 
 template <class G>

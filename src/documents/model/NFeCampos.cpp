@@ -304,12 +304,14 @@ const TCamposXML<TVolCollectionItem> &CamposVol()
 {
     using T = TVolCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcInt, u"X27", u"qVol", 1, 15, 1, &T::qVol},
-        {tcStr, u"X28", u"esp", 1, 60, 0, &T::esp},
+        // The text's count is 0 when it is no integer.
+        {tcInt, u"X27", u"qVol", 1, 15, 1, &T::qVol, {},
+         {.chaveIniAntiga = u"Quantidade", .inteiroIni = TLeituraInteiroIni::ZeroSeInvalido}},
+        {tcStr, u"X28", u"esp", 1, 60, 0, &T::esp, {}, {.chaveIniAntiga = u"Especie"}},
         {tcStr, u"X29", u"marca", 1, 60, 0, &T::marca},
-        {tcStr, u"X30", u"nVol", 1, 60, 0, &T::nVol},
-        {tcDe3, u"X31", u"pesoL", 1, 15, 0, &T::pesoL},
-        {tcDe3, u"X32", u"pesoB", 1, 15, 0, &T::pesoB},
+        {tcStr, u"X30", u"nVol", 1, 60, 0, &T::nVol, {}, {.chaveIniAntiga = u"Numeracao"}},
+        {tcDe3, u"X31", u"pesoL", 1, 15, 0, &T::pesoL, {}, {.chaveIniAntiga = u"PesoLiquido"}},
+        {tcDe3, u"X32", u"pesoB", 1, 15, 0, &T::pesoB, {}, {.chaveIniAntiga = u"PesoBruto"}},
     };
     return campos;
 }

@@ -209,9 +209,16 @@ void conferirNFe(Conferencia &c)
     const QString det = inf + u"/det"_s;
     const QString prod = det + u"/prod"_s;
     const QString imposto = det + u"/imposto"_s;
+    c.tabela(inf + u"/ide"_s, CamposIde());
+    c.tabela(inf + u"/ide/NFref"_s, CamposNFref());
+    c.tabela(inf + u"/ide/NFref/refNF"_s, CamposRefNF());
+    c.tabela(inf + u"/ide/NFref/refNFP"_s, CamposRefNFP());
+    c.tabela(inf + u"/ide/NFref/refECF"_s, CamposRefECF());
     c.tabela(inf + u"/emit"_s, CamposEmitNome());
     c.tabela(inf + u"/emit"_s, CamposEmitInscricoes());
     c.tabela(inf + u"/emit/enderEmit"_s, CamposEnderEmit());
+    c.tabela(inf + u"/dest"_s, CamposDestEstrangeiro());
+    c.tabela(inf + u"/dest"_s, CamposDest());
     c.tabela(inf + u"/dest/enderDest"_s, CamposEnderDest());
     c.tabela(inf + u"/avulsa"_s, CamposAvulsa());
     c.tabela(inf + u"/retirada"_s, CamposLocal(true));
@@ -272,19 +279,26 @@ void conferirNFe(Conferencia &c)
     c.tabela(inf + u"/transp/veicTransp"_s, CamposVeicTransp());
     c.tabela(inf + u"/transp/reboque"_s, CamposReboque());
     c.tabela(inf + u"/transp/vol"_s, CamposVol());
+    c.tabela(inf + u"/cobr/fat"_s, CamposFat());
     c.tabela(inf + u"/cobr/dup"_s, CamposDup());
     c.tabela(inf + u"/pag/detPag"_s, CamposDetPag());
     c.tabela(inf + u"/pag/detPag/card"_s, CamposCard());
     c.tabela(inf + u"/infIntermed"_s, CamposInfIntermed());
     c.tabela(inf + u"/infAdic"_s, CamposInfAdic());
+    c.tabela(inf + u"/infAdic/obsCont"_s, CamposObsCont(false));
+    c.tabela(inf + u"/infAdic/obsFisco"_s, CamposObsCont(true));
+    c.tabela(inf + u"/infAdic/procRef"_s, CamposProcRef());
     c.tabela(inf + u"/exporta"_s, CamposExporta());
     c.tabela(inf + u"/compra"_s, CamposCompra());
     c.tabela(inf + u"/cana"_s, CamposCanaSafra());
     c.tabela(inf + u"/cana"_s, CamposCanaTotais());
     c.tabela(inf + u"/cana"_s, CamposCanaValores());
+    c.tabela(inf + u"/cana/forDia"_s, CamposForDia());
     c.tabela(inf + u"/cana/deduc"_s, CamposDeduc());
     c.tabela(inf + u"/infRespTec"_s, CamposInfRespTec());
     c.tabela(inf + u"/agropecuario/defensivo"_s, CamposDefensivo());
+    c.tabela(inf + u"/agropecuario/guiaTransito"_s, CamposGuiaTransito());
+    c.tabela(u"NFe/infNFeSupl"_s, CamposInfNFeSupl());
 }
 
 void conferirCFe(Conferencia &c)
@@ -332,9 +346,11 @@ const QMap<QString, QString> &diferencasConhecidas()
     static const QString cana = u"a tabela deixa de fora um valor vazio, que o esquema recusaria do mesmo modo no elemento"_s;
     static const QString desde400 = u"a tabela o exige a partir do leiaute 4.00; o esquema o deixa opcional"_s;
     static const QString ref = u"mês e ano na forma MM/AAAA do esquema; a tabela dá o tamanho do manual"_s;
+    static const QString alternativas = u"a leitura pela libxml2 (a do validador) do padrão de duas alternativas sem parênteses aceita um caractere a mais: o excesso não se confere"_s;
     static const QMap<QString, QString> conhecidas = {
         {u"NFe/infNFe/agropecuario/defensivo/CPFRespTec: minimo"_s, minimo},
         {u"NFe/infNFe/agropecuario/defensivo/nReceituario: acimaDoMaximo"_s, maximo},
+        {u"NFe/infNFe/agropecuario/guiaTransito/UFGuia: opcional"_s, cana},
         {u"NFe/infNFe/cana/ref: maximo"_s, ref},
         {u"NFe/infNFe/cana/ref: minimo"_s, ref},
         {u"NFe/infNFe/cana/ref: opcional"_s, cana},
@@ -380,6 +396,10 @@ const QMap<QString, QString> &diferencasConhecidas()
         {u"NFe/infNFe/det/prod/nFCI: maximo"_s, amostra},
         {u"NFe/infNFe/det/prod/nFCI: minimo"_s, amostra},
         {u"NFe/infNFe/emit/enderEmit/cMun: minimo"_s, municipio},
+        {u"NFe/infNFe/ide/NFref/refNF/AAMM: acimaDoMaximo"_s, alternativas},
+        {u"NFe/infNFe/ide/NFref/refNFP/AAMM: acimaDoMaximo"_s, alternativas},
+        {u"NFe/infNFe/ide/NFref/refNFP/IE: minimo"_s, minimo},
+        {u"NFe/infNFe/ide/xJust: minimo"_s, minimo},
         {u"NFe/infNFe/emit/enderEmit/xPais: tamanho"_s, pais},
         {u"NFe/infNFe/entrega/cMun: minimo"_s, municipio},
         {u"NFe/infNFe/entrega/xBairro: minimo"_s, minimo},
@@ -390,6 +410,8 @@ const QMap<QString, QString> &diferencasConhecidas()
         {u"NFe/infNFe/transp/transporta/xNome: minimo"_s, minimo},
         {u"NFe/infNFe/transp/veicTransp/placa: minimo"_s, amostra},
         {u"NFe/infNFe/transp/vol/qVol: obrigatorio"_s, sempre},
+        {u"NFe/infNFeSupl/qrCode: maximo"_s, amostra},
+        {u"NFe/infNFeSupl/qrCode: minimo"_s, amostra},
     };
     return conhecidas;
 }
@@ -410,6 +432,15 @@ TEST(CamposEsquema, EveryNFeTableRow_AgreesWithTheSchema)
     conferirNFe(c);
     EXPECT_GT(c.conferidas(), 400);
     confereDiferencas(c, diferencasConhecidas());
+    // The authorisation protocol's fields, which the INI carries, against the authorised document's schema.
+    const esquemas::EsquemaXsd proc({pasta + u"procNFe_v4.00.xsd"_s, pasta + u"leiauteNFe_v4.00.xsd"_s,
+                                     pasta + u"tiposBasico_v4.00.xsd"_s, pasta + u"DFeTiposBasicos_v1.00.xsd"_s,
+                                     pasta + u"xmldsig-core-schema_v1.01.xsd"_s});
+    Conferencia cp(proc, 4.0);
+    cp.tabela(u"nfeProc/protNFe/infProt"_s, CamposInfProt());
+    EXPECT_EQ(cp.conferidas(), 8);
+    confereDiferencas(cp, {{u"nfeProc/protNFe/infProt/digVal: acimaDoMaximo"_s,
+                            u"o esquema o declara base64 sem limite; o resumo SHA-1 em base64 tem 28 caracteres"_s}});
     std::cout << "linhas conferidas: " << c.conferidas() << "; fora do leiaute 4.00: "
               << c.foraDoLeiaute().join(u", "_s).toStdString() << '\n';
 }
