@@ -83,8 +83,11 @@ const TCamposXML<TEndereco> &CamposEnderEmit()
 {
     static const TCamposXML<TEndereco> campos = {
         {tcStr, u"C06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
-        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
-        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        // An empty number or complement in the text keeps what the model had.
+        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro",
+         {.chaveIniAntiga = u"Numero", .vazioMantemIni = true}},
+        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento",
+         {.chaveIniAntiga = u"Complemento", .vazioMantemIni = true}},
         {tcStr, u"C09", u"xBairro", 2, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
         {tcInt, u"C10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
          {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},
@@ -104,8 +107,11 @@ const TCamposXML<TEndereco> &CamposEnderDest()
 {
     static const TCamposXML<TEndereco> campos = {
         {tcStr, u"E06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
-        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
-        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        // An empty number or complement in the text keeps what the model had.
+        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro",
+         {.chaveIniAntiga = u"Numero", .vazioMantemIni = true}},
+        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento",
+         {.chaveIniAntiga = u"Complemento", .vazioMantemIni = true}},
         {tcStr, u"E09", u"xBairro", 1, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
         {tcInt, u"E10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
          {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},

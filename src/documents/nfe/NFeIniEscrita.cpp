@@ -261,8 +261,8 @@ void GeradorNFeIni::gerarItem(int i, const TDetCollectionItem &det)
     gerarListasProduto(i, p);
     if (det.pDevol > Currency()) {
         m_ini.secao(u"impostoDevol"_s, i);
-        m_ini.decimal(u"pDevol"_s, det.pDevol);
-        m_ini.decimal(u"vIPIDevol"_s, det.vIPIDevol);
+        m_ini.campos(CamposImpostoDevol(), det);
+        m_ini.campos(CamposIPIDevol(), det);
     }
     const TveicProd &v = p.veicProd;
     if (!v.chassi.isEmpty()) {
@@ -285,12 +285,13 @@ void GeradorNFeIni::gerarItem(int i, const TDetCollectionItem &det)
         m_ini.campos(CamposCredPresumido(), p.CredPresumido[n]);
     }
     gerarImpostos(i, det.Imposto);
-    for (const auto &[nome, obs] : {std::pair{u"obsContItem"_s, &det.obsCont}, std::pair{u"obsFiscoItem"_s, &det.obsFisco}}) {
+    for (const auto &[nome, fisco, obs] :
+         {std::tuple{u"obsContItem"_s, false, &det.obsCont}, std::tuple{u"obsFiscoItem"_s, true, &det.obsFisco}}) {
         if (obs->xTexto.isEmpty())
             continue;
         m_ini.secao(nome, i);
         m_ini.texto(u"xCampo"_s, obs->xCampo);
-        m_ini.texto(u"xTexto"_s, obs->xTexto);
+        m_ini.campos(CamposObsItem(fisco), *obs);
     }
 }
 

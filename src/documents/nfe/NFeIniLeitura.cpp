@@ -17,6 +17,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace dfe;
 
@@ -208,7 +209,6 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e);
     void lerAvulsa();
     void lerDest();
     void lerLocal(const QString &nome, bool retirada, TLocal &local);
@@ -287,18 +287,6 @@ void LeitorNFeIni::lerNFref()
     }
 }
 
-void LeitorNFeIni::lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e)
-{
-    // An empty number or complement keeps what the model had.
-    const QString nro = e.nro;
-    const QString xCpl = e.xCpl;
-    lerCampos(s, campos, e);
-    if (e.nro.isEmpty())
-        e.nro = nro;
-    if (e.xCpl.isEmpty())
-        e.xCpl = xCpl;
-}
-
 void LeitorNFeIni::lerEmit()
 {
     const SecaoIni s = secao(u"Emitente"_s, u"emit"_s);
@@ -306,7 +294,7 @@ void LeitorNFeIni::lerEmit()
     e.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CNPJCPF"_s, u"CPF"_s, QString()));
     lerCampos(s, CamposEmitNome(), e);
     lerCampos(s, CamposEmitInscricoes(), e);
-    lerEndereco(s, CamposEnderEmit(), e.EnderEmit);
+    lerCampos(s, CamposEnderEmit(), e.EnderEmit);
     m_nfe.Ide.cUF = s.inteiro(u"cUF"_s, UFToCodigoUF(e.EnderEmit.UF.trimmed().toUpper()));
     if (m_nfe.Ide.cMunFG == 0)
         m_nfe.Ide.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, e.EnderEmit.cMun);
@@ -328,7 +316,7 @@ void LeitorNFeIni::lerDest()
     d.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CNPJCPF"_s, u"CPF"_s, QString()));
     lerCampos(s, CamposDestEstrangeiro(), d);
     lerCampos(s, CamposDest(), d);
-    lerEndereco(s, CamposEnderDest(), d.EnderDest);
+    lerCampos(s, CamposEnderDest(), d.EnderDest);
 }
 
 void LeitorNFeIni::lerLocal(const QString &nome, bool retirada, TLocal &l)
@@ -367,8 +355,8 @@ bool LeitorNFeIni::lerItem(int i)
     lerListasProduto(i, det.Prod);
     const SecaoIni devol = secao(item(u"impostoDevol"_s, i));
     if (preenchido(devol, u"pDevol"_s)) {
-        det.pDevol = devol.moeda(u"pDevol"_s);
-        det.vIPIDevol = devol.moeda(u"vIPIDevol"_s);
+        lerCampos(devol, CamposImpostoDevol(), det);
+        lerCampos(devol, CamposIPIDevol(), det);
     }
     lerVeiculo(i, det.Prod.veicProd);
     for (int n = 1;; ++n) {
@@ -386,10 +374,12 @@ bool LeitorNFeIni::lerItem(int i)
     }
     lerComb(i, det.Prod.comb);
     lerImpostos(i, det.Imposto);
-    for (const auto &[nome, obs] : {std::pair{u"obsContItem"_s, &det.obsCont}, std::pair{u"obsFiscoItem"_s, &det.obsFisco}}) {
+    // The field's name is the group's attribute in the XML: read here.
+    for (const auto &[nome, fisco, obs] :
+         {std::tuple{u"obsContItem"_s, false, &det.obsCont}, std::tuple{u"obsFiscoItem"_s, true, &det.obsFisco}}) {
         const SecaoIni o = secao(item(nome, i));
         obs->xCampo = o.texto(u"xCampo"_s);
-        obs->xTexto = o.texto(u"xTexto"_s);
+        lerCampos(o, CamposObsItem(fisco), *obs);
     }
     return true;
 }
