@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -73,6 +74,9 @@ struct TOpcoesCampo {
     TFormatoDesde formato{};
     // The text of the invalid-content alert when the layout's manual gives another.
     const char16_t *mensagemInvalido = nullptr;
+    // Read only when the document holds a non-blank value: a form that leaves the field out keeps
+    // what the model holds.
+    bool somenteSeLido = false;
     // The exchange texts that carry the same fields (the INI): the key when it is not the tag, the
     // older descriptive keys read in its absence (several are separated by "|" and read in that
     // order), the value read when all are absent, and the rows those texts leave out (an older
@@ -156,6 +160,20 @@ public:
         };
     }
 
+    // A value the group keeps in another form (one moment seen as a date and as a time): taken
+    // through the group's function and set from the value read. The exchange texts do not carry it.
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              ValorCampo (*obter)(const G &), void (*definirLido)(G &, const QVariant &), QStringView descricao = {},
+              Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        opcoes.foraIni = true;
+        m_valor = obter;
+        m_ler = [tipo, definirLido](G &g, TLeitor &l, const QString &t) { definirLido(g, l.rCampo(tipo, t)); };
+        m_definir = [](G &, const TFonteCampo &, bool) {};
+    }
+
     bool naVersao(double versao) const
     {
         return versao >= opcoes.desde && (opcoes.ate <= 0 || versao < opcoes.ate);
@@ -173,7 +191,11 @@ public:
         return opcoes.obrigatorioSe ? (opcoes.obrigatorioSe(g) ? 1 : 0) : ocorrencias;
     }
     ValorCampo valor(const G &g) const { return m_valor(g); }
-    void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
+    void ler(G &g, TLeitor &l) const
+    {
+        if (!opcoes.somenteSeLido || !LerTexto(l, TAG).trimmed().isEmpty())
+            m_ler(g, l, TAG);
+    }
     QString ChaveIni() const { return opcoes.chaveIni ? QString::fromUtf16(opcoes.chaveIni) : TAG; }
     QString ChaveIniEscrita() const
     {
@@ -186,10 +208,13 @@ private:
     template <class M>
     static M lerMembro(TLeitor &l, TpcnTipoCampo tipo, const QString &tag)
     {
+        // Texts are decoded; codes, keys and numbers in text members are taken as written.
         if constexpr (std::is_same_v<M, QString>)
-            return tipo == tcStr ? LerTexto(l, tag) : LerBruto(l, tag);
+            return tipo == tcStr || tipo == tcStrOrig ? LerTexto(l, tag) : LerBruto(l, tag);
         else if constexpr (std::is_same_v<M, int>)
             return LerInteiro(l, tag);
+        else if constexpr (std::is_same_v<M, qint64>)
+            return l.rCampo(tcInt64, tag).toLongLong();
         else if constexpr (std::is_same_v<M, base::Currency>)
             return LerMoeda(l, tag);
         else if constexpr (std::is_same_v<M, double>)
@@ -205,7 +230,7 @@ private:
     {
         if constexpr (std::is_same_v<M, QString>)
             return f.texto();
-        else if constexpr (std::is_same_v<M, int>)
+        else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, qint64>)
             return f.inteiro();
         else if constexpr (std::is_same_v<M, base::Currency>)
             return f.moeda();
@@ -305,6 +330,18 @@ template <class G>
 TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
 {
     return SelecaoCampos(declarados, std::span<const TUsoCampo<G>>(usos.begin(), usos.size()));
+}
+
+// The table without the rows of these tags (every declaration of each): the variant of a group
+// that leaves some fields to another party.
+template <class G>
+TCamposXML<G> SemCampos(const TCamposXML<G> &declarados, std::initializer_list<QStringView> tags)
+{
+    TCamposXML<G> campos;
+    for (const TCampoXML<G> &c : declarados)
+        if (std::find(tags.begin(), tags.end(), QStringView(c.TAG)) == tags.end())
+            campos.push_back(c);
+    return campos;
 }
 
 // The rows of a table that an exchange text carries, in order: one per tag (the first declaration),

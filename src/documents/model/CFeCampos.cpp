@@ -3,11 +3,157 @@
 #include "documents/model/CFeCampos.h"
 
 #include "documents/dfe/Conversao.h"
+#include "documents/dfe/FuncoesFiscais.h"
+#include "documents/model/CFeCodigos.h"
 #include "documents/model/UtilNFe.h"
 
 using namespace dfe;
 
 namespace docfiscal {
+
+namespace {
+
+bool ufValida(const QString &codigo)
+{
+    return ValidarCodigoUF(codigo.toInt());
+}
+
+bool municipioValido(const QString &codigo)
+{
+    return CodigoMunicipioValido(codigo.toInt());
+}
+
+QString digitos(const QString &texto)
+{
+    return SomenteNumeros(texto);
+}
+
+QString semGTIN(const QString &ean)
+{
+    return ean.trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : ean;
+}
+
+// The registration as the device compares it, 12 characters: digits, then spaces.
+QString inscricaoSAT(const QString &ie)
+{
+    const QString digitos = SomenteNumeros(ie).trimmed();
+    return digitos.size() < 12 ? digitos.leftJustified(12, u' ') : digitos;
+}
+
+} // namespace
+
+const TCamposXML<cfe::Tide> &CamposCFeIde()
+{
+    using T = cfe::Tide;
+    // The device's part: only in the full document. The emission is one moment, written as its date
+    // and its time.
+    static const TCamposXML<T> campos = {
+        {tcInt, u"B02", u"cUF", 2, 2, 0, &T::cUF, u"Código IBGE da UF", {.valido = ufValida}},
+        {tcInt, u"B03", u"cNF", 6, 6, 0, &T::cNF, u"Código do Documento Fiscal"},
+        // A form without the model keeps the one the model holds.
+        {tcInt, u"B04", u"mod", 2, 2, 0, &T::modelo, u"Modelo do Documento Fiscal", {.somenteSeLido = true}},
+        {tcInt, u"B05", u"nserieSAT", 9, 9, 0, &T::nserieSAT, u"Série do Documento Fiscal"},
+        {tcInt, u"B06", u"nCFe", 6, 6, 0, &T::nCFe, u"Número do Cupom Fiscal Eletronico"},
+        {tcDatCFe, u"B07", u"dEmi", 8, 8, 0, [](const T &ide) { return ValorCampo(ide.Emissao()); },
+         [](T &ide, const QVariant &v) { ide.setDEmi(v.toDate()); }, u"Data de emissão"},
+        {tcHorCFe, u"B08", u"hEmi", 6, 6, 0, [](const T &ide) { return ValorCampo(ide.Emissao()); },
+         [](T &ide, const QVariant &v) { ide.setHEmi(v.toTime()); }, u"Hora de emissão"},
+        {tcInt, u"B09", u"cDV", 1, 1, 0, &T::cDV, u"Digito Verificador"},
+        {tcStr, u"B10", u"tpAmb", 1, 1, 0, &T::tpAmb, TipoAmbienteToStr, StrToTipoAmbiente, u"Identificação do Ambiente"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::Tide> &CamposCFeIdeAC(bool completo)
+{
+    using T = cfe::Tide;
+    static const TCamposXML<T> declarados = {
+        {tcStr, u"B12", u"signAC", 1, 344, 1, &T::signAC, u"Assinatura do Aplicativo Comercial"},
+        {tcStr, u"B13", u"assinaturaQRCODE", 344, 344, 0, &T::assinaturaQRCODE, u"Assinatura Digital para uso em QRCODE"},
+        {tcInt, u"B14", u"numeroCaixa", 3, 3, 1, &T::numeroCaixa, u"Número do Caixa ao qual o SAT está conectado"},
+    };
+    // The QR code's signature is the device's.
+    static const TCamposXML<T> aplicacao = SemCampos(declarados, {u"assinaturaQRCODE"});
+    return completo ? declarados : aplicacao;
+}
+
+const TCamposXML<cfe::TEmit> &CamposCFeEmitNome()
+{
+    using T = cfe::TEmit;
+    // Only in the full document; the application's form leaves the names to what the model holds.
+    static const TCamposXML<T> campos = {
+        {tcStr, u"C03", u"xNome", 1, 60, 0, &T::xNome, u"Razão social ou Nome", {.somenteSeLido = true}},
+        {tcStr, u"C04", u"xFant", 1, 60, 0, &T::xFant, u"Razão social ou Nome", {.somenteSeLido = true}},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TEmit> &CamposCFeEmitFiscal(bool completo)
+{
+    using T = cfe::TEmit;
+    const auto temIM = [](const T &e) { return !e.IM.trimmed().isEmpty(); };
+    const auto regimeISSQN = [](const T &e) { return !e.IM.trimmed().isEmpty() && e.cRegTribISSQN != RTISSNenhum; };
+    // Every one keeps the model's value when the document has none. The registration's spaces are
+    // its value: the text filter (which trims) must not touch it.
+    static const TCamposXML<T> declarados = {
+        {tcStrOrig, u"C12", u"IE", 2, 14, 1, &T::IE, u"Inscrição Estadual",
+         {.escrita = inscricaoSAT, .ParseTextoXML = false, .somenteSeLido = true}},
+        {tcStr, u"C13", u"IM", 1, 15, 1, &T::IM, u"Inscrição Municipal", {.se = temIM, .somenteSeLido = true}},
+        {tcInt, u"C14", u"cRegTrib", 1, 1, 1, &T::cRegTrib, RegTribToStr, StrToRegTrib, u"Código de Regime Tributário",
+         {.somenteSeLido = true}},
+        {tcInt, u"C15", u"cRegTribISSQN", 1, 1, 1, &T::cRegTribISSQN, RegTribISSQNToStr, StrToRegTribISSQN,
+         u"Regime Especial de Tributação do ISSQN", {.se = regimeISSQN, .somenteSeLido = true}},
+        {tcStr, u"C16", u"indRatISSQN", 1, 1, 1, &T::indRatISSQN, IndRatISSQNToStr, StrToIndRatISSQN,
+         u"Indicador de rateio do Desconto sobre subtotal entre itens sujeitos à tributação pelo ISSQN.",
+         {.somenteSeLido = true}},
+    };
+    // The regime is the device's.
+    static const TCamposXML<T> aplicacao = SemCampos(declarados, {u"cRegTrib"});
+    return completo ? declarados : aplicacao;
+}
+
+const TCamposXML<cfe::TProd> &CamposCFeProd(bool completo)
+{
+    using T = cfe::TProd;
+    const auto combustivel = [](const T &p) { return p.EhCombustivel; };
+    const auto naoCombustivel = [](const T &p) { return !p.EhCombustivel; };
+    // Layout 0.10 made the bar code (or "SEM GTIN") and the NCM required; fuel prices have three
+    // decimals.
+    static const TCamposXML<T> declarados = {
+        {tcStr, u"I02", u"cProd", 1, 60, 1, &T::cProd, u"Código do produto ou serviço"},
+        {tcStr, u"I03", u"cEAN", 8, 14, 0, &T::cEAN, u"Código de Barra do Item", {.ate = 0.10}},
+        {tcStr, u"I03", u"cEAN", 8, 14, 1, &T::cEAN, u"Código de Barra do Item",
+         {.desde = 0.10, .escrita = semGTIN}},
+        {tcStr, u"I04", u"xProd", 1, 120, 1, &T::xProd, u"Descrição do Produto ou Serviço"},
+        {tcStr, u"I05", u"NCM", 2, 8, 0, &T::NCM, u"Código NCM", {.ate = 0.10}},
+        {tcStr, u"I05", u"NCM", 2, 8, 1, &T::NCM, u"Código NCM", {.desde = 0.10}},
+        {tcStr, u"I05w", u"CEST", 7, 7, 0, &T::CEST, u"Código Identificador da Substitução Tributária", {.desde = 0.08}},
+        {tcEsp, u"I06", u"CFOP", 4, 4, 1, &T::CFOP, u"CFOP", {.escrita = digitos}},
+        {tcStr, u"I07", u"uCom", 1, 6, 1, &T::uCom, u"Unidade Comercial"},
+        {tcDe4, u"I08", u"qCom", 5, 15, 1, &T::qCom, u"Quantidade Comercial"},
+        {tcDe3, u"I09", u"vUnCom", 3, 15, 1, &T::vUnCom, u"Valor Unitário de Comercialização", {.se = combustivel}},
+        {tcDe2, u"I09", u"vUnCom", 3, 15, 1, &T::vUnCom, u"Valor Unitário de Comercialização", {.se = naoCombustivel}},
+        {tcDe2, u"I10", u"vProd", 3, 15, 1, &T::vProd, u"Valor Total Bruto dos Produtos ou Serviços"},
+        {tcStr, u"I11", u"indRegra", 1, 1, 1, &T::indRegra, IndRegraToStr, StrToIndRegra,
+         u"Item do Pedido de Compra da DI – adição"},
+        {tcDe2, u"I12", u"vDesc", 3, 15, 0, &T::vDesc, u"Valor do desconto"},
+        {tcDe2, u"I13", u"vOutro", 3, 15, 0, &T::vOutro, u"Outras Despesas Acessórias"},
+        {tcDe2, u"I14", u"vItem", 3, 15, 1, &T::vItem, u"Valor líquido do Item"},
+        {tcDe2, u"I15", u"vRatDesc", 3, 15, 0, &T::vRatDesc, u"Rateio do desconto sobre subtotal"},
+        {tcDe2, u"I16", u"vRatAcr", 3, 15, 0, &T::vRatAcr, u"Rateio do acréscimo sobre subtotal"},
+    };
+    // The totals and the shares of the subtotal's discount are the device's.
+    static const TCamposXML<T> aplicacao = SemCampos(declarados, {u"vProd", u"vItem", u"vRatDesc", u"vRatAcr"});
+    return completo ? declarados : aplicacao;
+}
+
+const TCamposXML<cfe::TProd> &CamposCFeProdANP()
+{
+    static const TCamposXML<cfe::TProd> campos = {
+        {tcInt64, u"I20", u"cANP", 9, 9, 0, &cfe::TProd::cANP, u"Código ANP referente ao Produto"},
+    };
+    return campos;
+}
 
 const TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit()
 {

@@ -9,7 +9,14 @@
 
 namespace docfiscal {
 
+// The variants with `completo` false are the application's form (what the device completes is left out).
+const dfe::TCamposXML<cfe::Tide> &CamposCFeIde(); // the device's part, before the software house's CNPJ
+const dfe::TCamposXML<cfe::Tide> &CamposCFeIdeAC(bool completo);
+const dfe::TCamposXML<cfe::TEmit> &CamposCFeEmitNome(); // after the CNPJ, full document only
 const dfe::TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit();
+const dfe::TCamposXML<cfe::TEmit> &CamposCFeEmitFiscal(bool completo); // after the address
+const dfe::TCamposXML<cfe::TProd> &CamposCFeProd(bool completo);
+const dfe::TCamposXML<cfe::TProd> &CamposCFeProdANP(); // after the fiscal notes, from layout 0.10
 const dfe::TCamposXML<cfe::TDest> &CamposCFeDest(); // after the buyer's document
 const dfe::TCamposXML<cfe::TEntrega> &CamposCFeEntrega();
 const dfe::TCamposXML<cfe::TICMSTot> &CamposCFeICMSTot();

@@ -94,21 +94,9 @@ void TCFeR::lerIde()
 {
     if (!grupo(1, u"ide"_s))
         return;
-    cfe::Tide &ide = CFe.ide;
-    ide.cUF = inteiro(u"cUF"_s);
-    ide.cNF = inteiro(u"cNF"_s);
-    if (!texto(u"mod"_s).isEmpty())
-        ide.modelo = inteiro(u"mod"_s);
-    ide.nserieSAT = inteiro(u"nserieSAT"_s);
-    ide.nCFe = inteiro(u"nCFe"_s);
-    ide.setDEmi(Leitor.rCampo(tcDatCFe, u"dEmi"_s).toDate());
-    ide.setHEmi(Leitor.rCampo(tcHorCFe, u"hEmi"_s).toTime());
-    ide.cDV = inteiro(u"cDV"_s);
-    ide.tpAmb = codigo(StrToTipoAmbiente, texto(u"tpAmb"_s));
-    ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
-    ide.signAC = texto(u"signAC"_s);
-    ide.assinaturaQRCODE = texto(u"assinaturaQRCODE"_s);
-    ide.numeroCaixa = inteiro(u"numeroCaixa"_s);
+    rCampos(Leitor, CamposCFeIde(), CFe.ide, versao());
+    CFe.ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
+    rCampos(Leitor, CamposCFeIdeAC(true), CFe.ide, versao());
 }
 
 void TCFeR::lerEmit()
@@ -117,21 +105,10 @@ void TCFeR::lerEmit()
         return;
     cfe::TEmit &emitente = CFe.Emit;
     // The application form leaves the emitter's names out: what the model holds stays.
-    const auto seLido = [](QString &destino, const QString &lido) {
-        if (!lido.trimmed().isEmpty())
-            destino = lido;
-    };
-    seLido(emitente.CNPJ, Leitor.rCampoCNPJCPF());
-    seLido(emitente.xNome, texto(u"xNome"_s));
-    seLido(emitente.xFant, texto(u"xFant"_s));
-    seLido(emitente.IE, texto(u"IE"_s));
-    seLido(emitente.IM, texto(u"IM"_s));
-    if (const QString s = texto(u"cRegTrib"_s); !s.isEmpty())
-        emitente.cRegTrib = codigo(StrToRegTrib, s);
-    if (const QString s = texto(u"cRegTribISSQN"_s); !s.isEmpty())
-        emitente.cRegTribISSQN = codigo(StrToRegTribISSQN, s);
-    if (const QString s = texto(u"indRatISSQN"_s); !s.isEmpty())
-        emitente.indRatISSQN = codigo(StrToIndRatISSQN, s);
+    if (const QString cnpj = Leitor.rCampoCNPJCPF(); !cnpj.trimmed().isEmpty())
+        emitente.CNPJ = cnpj;
+    rCampos(Leitor, CamposCFeEmitNome(), emitente, versao());
+    rCampos(Leitor, CamposCFeEmitFiscal(true), emitente, versao());
     if (grupo(2, u"enderEmit"_s)) {
         rCampos(Leitor, CamposCFeEnderEmit(), emitente.EnderEmit, versao());
     }
@@ -183,25 +160,9 @@ void TCFeR::lerItem(const QString &numero)
 
 void TCFeR::lerProd(cfe::TProd &p)
 {
-    p.cProd = texto(u"cProd"_s);
-    p.cEAN = texto(u"cEAN"_s);
-    p.xProd = texto(u"xProd"_s);
-    p.NCM = texto(u"NCM"_s);
-    if (versaoDesde("0.08"))
-        p.CEST = texto(u"CEST"_s);
-    p.CFOP = LerBruto(Leitor, u"CFOP"_s);
-    p.uCom = texto(u"uCom"_s);
-    p.qCom = real(u"qCom"_s);
-    p.vUnCom = real(u"vUnCom"_s);
-    p.vProd = moeda(u"vProd"_s);
-    p.indRegra = codigo(StrToIndRegra, texto(u"indRegra"_s));
-    p.vDesc = moeda(u"vDesc"_s);
-    p.vOutro = moeda(u"vOutro"_s);
-    p.vItem = moeda(u"vItem"_s);
-    p.vRatDesc = moeda(u"vRatDesc"_s);
-    p.vRatAcr = moeda(u"vRatAcr"_s);
+    rCampos(Leitor, CamposCFeProd(true), p, versao());
     p.EhCombustivel = p.indRegra == irTruncamento;
-    p.cANP = Leitor.rCampo(tcInt64, u"cANP"_s).toLongLong();
+    rCampos(Leitor, CamposCFeProdANP(), p, versao());
     for (int i = 1; grupo(3, u"obsFiscoDet"_s, i); ++i) {
         cfe::TobsFiscoDetCollectionItem &obs = *p.obsFiscoDet.New();
         obs.xCampoDet = ReverterFiltroTextoXML(Leitor.rAtributo(u"xCampoDet="_s));

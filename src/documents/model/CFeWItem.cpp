@@ -1,5 +1,6 @@
 // The CF-e writer's items: each det with its product and its taxes (ICMS or ISSQN, PIS, COFINS and
 // their substitution groups).
+#include "documents/model/CFeCampos.h"
 #include "documents/model/CFeCodigos.h"
 #include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeW.h"
@@ -161,34 +162,11 @@ void TCFeW::gerarProd(cfe::TDetCollectionItem &det)
     cfe::TProd &p = det.Prod;
     // The fuel flag alone decides the rule: fuel prices are truncated, everything else rounded.
     p.indRegra = p.EhCombustivel ? irTruncamento : irArredondamento;
-    const bool v010 = desde("0.10");
     Gerador.wGrupo(u"prod"_s, u"I01"_s);
-    Gerador.wCampo(tcStr, u"I02"_s, u"cProd"_s, 1, 60, 1, p.cProd, u"Código do produto ou serviço"_s);
-    const QString cEAN = v010 && p.cEAN.trimmed().isEmpty() ? u"SEM GTIN"_s : p.cEAN;
-    Gerador.wCampo(tcStr, u"I03"_s, u"cEAN"_s, 8, 14, v010 ? 1 : 0, cEAN, u"Código de Barra do Item"_s);
-    Gerador.wCampo(tcStr, u"I04"_s, u"xProd"_s, 1, 120, 1, p.xProd, u"Descrição do Produto ou Serviço"_s);
-    Gerador.wCampo(tcStr, u"I05"_s, u"NCM"_s, 2, 8, v010 ? 1 : 0, p.NCM, u"Código NCM"_s);
-    if (desde("0.08"))
-        Gerador.wCampo(tcStr, u"I05w"_s, u"CEST"_s, 7, 7, 0, p.CEST, u"Código Identificador da Substitução Tributária"_s);
-    Gerador.wCampo(tcEsp, u"I06"_s, u"CFOP"_s, 4, 4, 1, SomenteNumeros(p.CFOP), u"CFOP"_s);
-    Gerador.wCampo(tcStr, u"I07"_s, u"uCom"_s, 1, 6, 1, p.uCom, u"Unidade Comercial"_s);
-    Gerador.wCampo(tcDe4, u"I08"_s, u"qCom"_s, 5, 15, 1, p.qCom, u"Quantidade Comercial"_s);
-    Gerador.wCampo(p.EhCombustivel ? tcDe3 : tcDe2, u"I09"_s, u"vUnCom"_s, 3, 15, 1, p.vUnCom,
-                   u"Valor Unitário de Comercialização"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"I10"_s, u"vProd"_s, 3, 15, 1, p.vProd, u"Valor Total Bruto dos Produtos ou Serviços"_s);
-    Gerador.wCampo(tcStr, u"I11"_s, u"indRegra"_s, 1, 1, 1, IndRegraToStr(p.indRegra),
-                   u"Item do Pedido de Compra da DI – adição"_s);
-    Gerador.wCampo(tcDe2, u"I12"_s, u"vDesc"_s, 3, 15, 0, p.vDesc, u"Valor do desconto"_s);
-    Gerador.wCampo(tcDe2, u"I13"_s, u"vOutro"_s, 3, 15, 0, p.vOutro, u"Outras Despesas Acessórias"_s);
-    if (completo()) {
-        Gerador.wCampo(tcDe2, u"I14"_s, u"vItem"_s, 3, 15, 1, p.vItem, u"Valor líquido do Item"_s);
-        Gerador.wCampo(tcDe2, u"I15"_s, u"vRatDesc"_s, 3, 15, 0, p.vRatDesc, u"Rateio do desconto sobre subtotal"_s);
-        Gerador.wCampo(tcDe2, u"I16"_s, u"vRatAcr"_s, 3, 15, 0, p.vRatAcr, u"Rateio do acréscimo sobre subtotal"_s);
-    }
+    wCampos(Gerador, CamposCFeProd(completo()), p, versao());
     gerarObsFiscoDet(p);
-    if (v010)
-        Gerador.wCampo(tcInt64, u"I20"_s, u"cANP"_s, 9, 9, 0, p.cANP, u"Código ANP referente ao Produto"_s);
+    if (desde("0.10"))
+        wCampos(Gerador, CamposCFeProdANP(), p, versao());
     Gerador.wGrupo(u"/prod"_s);
 }
 

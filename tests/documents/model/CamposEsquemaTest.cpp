@@ -304,7 +304,12 @@ void conferirNFe(Conferencia &c)
 void conferirCFe(Conferencia &c)
 {
     const QString inf = u"CFe/infCFe"_s;
+    c.tabela(inf + u"/ide"_s, CamposCFeIde());
+    c.tabela(inf + u"/ide"_s, CamposCFeIdeAC(true));
+    c.tabela(inf + u"/emit"_s, CamposCFeEmitNome());
     c.tabela(inf + u"/emit/enderEmit"_s, CamposCFeEnderEmit());
+    c.tabela(inf + u"/emit"_s, CamposCFeEmitFiscal(true));
+    c.tabela(inf + u"/det/prod"_s, CamposCFeProd(true));
     c.tabela(inf + u"/dest"_s, CamposCFeDest());
     c.tabela(inf + u"/entrega"_s, CamposCFeEntrega());
     c.tabela(inf + u"/total/ICMSTot"_s, CamposCFeICMSTot());
@@ -446,7 +451,8 @@ TEST(CamposEsquema, EveryNFeTableRow_AgreesWithTheSchema)
 }
 
 // The CF-e rows against the schemas the CF-e tests validate with (the full sale and the full
-// cancellation, layout 0.09): every row in the 0.09 layout.
+// cancellation, layout 0.09): every row in the 0.09 layout. Not checked: the fuel's ANP code, a
+// field of layout 0.10, whose schema is not among them.
 TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
 {
     const QString pasta = esquemas::raizRepositorio() + u"/tests/data/cfe/"_s;
@@ -456,7 +462,20 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     const esquemas::EsquemaXsd cancelamento({pasta + u"CFeCancCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia cc(cancelamento, 0.09);
     cc.tabela(u"CFeCanc/infCFe/emit/enderEmit"_s, CamposCFeCancEnderEmit());
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 39);
-    confereDiferencas(c, {});
+    // The application's form of the groups that have one, against the form's own schema.
+    const esquemas::EsquemaXsd aplicacao({pasta + u"CFeAplicacao_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia ca(aplicacao, 0.09);
+    ca.tabela(u"CFe/infCFe/ide"_s, CamposCFeIdeAC(false));
+    ca.tabela(u"CFe/infCFe/emit"_s, CamposCFeEmitFiscal(false));
+    ca.tabela(u"CFe/infCFe/det/prod"_s, CamposCFeProd(false));
+    confereDiferencas(ca, {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, u"como no documento completo"_s},
+                           {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, u"como no documento completo"_s}});
+    EXPECT_EQ(ca.conferidas(), 19);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 75);
+    // The writer caps the quantity and the unit price at 15 characters, as the layout's manual has
+    // them; the schema's decimal types take one digit more.
+    const QString maximo = u"o tamanho da tabela difere do tipo do esquema; a tabela segue o leiaute do manual"_s;
+    confereDiferencas(c, {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, maximo},
+                          {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, maximo}});
     confereDiferencas(cc, {});
 }
