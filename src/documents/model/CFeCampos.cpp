@@ -244,6 +244,118 @@ const TCamposXML<cfe::TMPCollectionItem> &CamposCFeMP()
     return campos;
 }
 
+const TCamposXML<cfe::TICMS> &CamposCFeICMS()
+{
+    using T = cfe::TICMS;
+    // Read in code: the Simples Nacional code is taken as a number.
+    static const TCamposXML<T> campos = {
+        {tcStr, u"N06", u"Orig", 1, 1, 1, &T::orig, OrigemMercadoriaToStr, StrToOrigemMercadoria, u"Origem da mercadoria"},
+        {tcStr, u"N07", u"CST", 2, 2, 1, &T::CST, CSTIcmsCFeToStr, StrToCSTIcmsCFe, u"Código da situação tributária "},
+        {tcStr, u"N10", u"CSOSN", 3, 3, 1, &T::CSOSN, CSOSNIcmsToStr, StrToCSOSNIcms,
+         u"Código de Situação da Operação – Simples Nacional", {.somenteEscrita = true}},
+        {tcDe2, u"N08", u"pICMS", 3, 5, 1, &T::pICMS, u"Alíquota do imposto"},
+        {tcDe2, u"N09", u"vICMS", 3, 15, 1, &T::vICMS, u"Valor do ICMS"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TICMS> &CamposCFeICMSGrupo(TGrupoICMSCFe grupo, bool completo)
+{
+    // Each inner group with its fields, in the full document and in the application's form (the
+    // tax value is the device's).
+    static const std::vector<TCamposXML<cfe::TICMS>> variantes = [] {
+        std::vector<TCamposXML<cfe::TICMS>> v;
+        const TCamposXML<cfe::TICMS> &todos = CamposCFeICMS();
+        for (const TCamposXML<cfe::TICMS> &g : {SemCampos(todos, {u"CSOSN"}), SemCampos(todos, {u"CSOSN", u"pICMS", u"vICMS"}),
+                                                SemCampos(todos, {u"CST", u"pICMS", u"vICMS"}), SemCampos(todos, {u"CST"})}) {
+            v.push_back(g);
+            v.push_back(SemCampos(g, {u"vICMS"}));
+        }
+        return v;
+    }();
+    return variantes[2 * int(grupo) + (completo ? 0 : 1)];
+}
+
+const TCamposXML<cfe::TISSQN> &CamposCFeISSQN(bool completo)
+{
+    using T = cfe::TISSQN;
+    static const TCamposXML<T> declarados = {
+        {tcDe2, u"U02", u"vDeducISSQN", 3, 15, 1, &T::vDeducISSQN, u"Valor das deduções para ISSQN"},
+        {tcDe2, u"U03", u"vBC", 3, 15, 1, &T::vBC, u"Valor da Base de Cálculo do ISSQN"},
+        {tcDe2, u"U04", u"vAliq", 5, 5, 1, &T::vAliq, u"Alíquota"},
+        {tcDe2, u"U05", u"vISSQN", 3, 15, 1, &T::vISSQN, u"Valor do Imposto sobre Serviço de Qualquer Natureza"},
+        {tcInt, u"U06", u"cMunFG", 7, 7, 0, &T::cMunFG, u"Código do Município FG", {.valido = municipioValido}},
+        {tcStr, u"U07", u"cListServ", 5, 5, 0, &T::cListServ, u"Lista Prestação de Serviços"},
+    };
+    // The base and the tax are the device's.
+    static const TCamposXML<T> aplicacao = SemCampos(declarados, {u"vBC", u"vISSQN"});
+    return completo ? declarados : aplicacao;
+}
+
+const TCamposXML<cfe::TISSQN> &CamposCFeISSQNNatureza()
+{
+    using T = cfe::TISSQN;
+    // Read in code: the incentive indicator is taken as a number.
+    static const TCamposXML<T> campos = {
+        {tcStr, u"U08", u"cServTribMun", 20, 20, 0, &T::cServTribMun, u"Codigo de tributação pelo ISSQN do municipio"},
+        {tcInt, u"U09", u"cNatOp", 2, 2, 1, &T::cNatOp, u"Natureza da Operação de ISSQN"},
+        {tcStr, u"U10", u"indIncFisc", 1, 1, 1, &T::indIncFisc, IndIncentivoToStr, StrToIndIncentivo,
+         u"Indicador de Incentivo Fiscal do ISSQN", {.somenteEscrita = true}},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TImposto> &CamposCFeImposto()
+{
+    static const TCamposXML<cfe::TImposto> campos = {
+        {tcDe2, u"M02", u"vItem12741", 3, 15, 0, &cfe::TImposto::vItem12741,
+         u"Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TDetCollectionItem> &CamposCFeDet()
+{
+    static const TCamposXML<cfe::TDetCollectionItem> campos = {
+        {tcStr, u"V01", u"infAdProd", 1, 500, 0, &cfe::TDetCollectionItem::infAdProd, u"Informações adicionais do Produto"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TTotal> &CamposCFeTotal()
+{
+    static const TCamposXML<cfe::TTotal> campos = {
+        {tcDe2, u"W11", u"vCFe", 3, 15, 1, &cfe::TTotal::vCFe, u"Valor Total do CF-e"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TTotal> &CamposCFeTotalLei12741()
+{
+    static const TCamposXML<cfe::TTotal> campos = {
+        {tcDe2, u"W22", u"vCFeLei12741", 3, 15, 1, &cfe::TTotal::vCFeLei12741,
+         u"Valor aproximado dos tributos do CFe-SAT – Lei 12741/12."},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TMPCollection> &CamposCFePgto()
+{
+    static const TCamposXML<cfe::TMPCollection> campos = {
+        {tcDe2, u"WA06", u"vTroco", 3, 15, 1, &cfe::TMPCollection::vTroco, u"Valor do troco"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfe::TInfAdic> &CamposCFeInfAdic()
+{
+    static const TCamposXML<cfe::TInfAdic> campos = {
+        {tcStr, u"Z02", u"infCpl", 1, 5000, 0, &cfe::TInfAdic::infCpl,
+         u"Informações complementares de interesse do Contribuinte"},
+    };
+    return campos;
+}
+
 const TCamposXML<cfecanc::TenderEmit> &CamposCFeCancEnderEmit()
 {
     using T = cfecanc::TenderEmit;

@@ -17,12 +17,25 @@ const dfe::TCamposXML<cfe::TenderEmit> &CamposCFeEnderEmit();
 const dfe::TCamposXML<cfe::TEmit> &CamposCFeEmitFiscal(bool completo); // after the address
 const dfe::TCamposXML<cfe::TProd> &CamposCFeProd(bool completo);
 const dfe::TCamposXML<cfe::TProd> &CamposCFeProdANP(); // after the fiscal notes, from layout 0.10
+
+// The item's ICMS: every field (as the reader takes them) and each inner group's.
+enum TGrupoICMSCFe { gicmsCFe00, gicmsCFe40, gicmsCFeSN102, gicmsCFeSN900 };
+const dfe::TCamposXML<cfe::TICMS> &CamposCFeICMS();
+const dfe::TCamposXML<cfe::TICMS> &CamposCFeICMSGrupo(TGrupoICMSCFe grupo, bool completo);
+const dfe::TCamposXML<cfe::TISSQN> &CamposCFeISSQN(bool completo);
+const dfe::TCamposXML<cfe::TISSQN> &CamposCFeISSQNNatureza(); // after the service list's check
+const dfe::TCamposXML<cfe::TImposto> &CamposCFeImposto();      // before the tax groups
+const dfe::TCamposXML<cfe::TDetCollectionItem> &CamposCFeDet(); // after the taxes
 const dfe::TCamposXML<cfe::TDest> &CamposCFeDest(); // after the buyer's document
 const dfe::TCamposXML<cfe::TEntrega> &CamposCFeEntrega();
 const dfe::TCamposXML<cfe::TICMSTot> &CamposCFeICMSTot();
+const dfe::TCamposXML<cfe::TTotal> &CamposCFeTotal();        // between the ICMS and ISSQN totals
 const dfe::TCamposXML<cfe::TISSQNtot> &CamposCFeISSQNtot();
 const dfe::TCamposXML<cfe::TDescAcrEntr> &CamposCFeDescAcrEntr();
+const dfe::TCamposXML<cfe::TTotal> &CamposCFeTotalLei12741(); // last of the totals
 const dfe::TCamposXML<cfe::TMPCollectionItem> &CamposCFeMP();
+const dfe::TCamposXML<cfe::TMPCollection> &CamposCFePgto(); // the change, after the payments
+const dfe::TCamposXML<cfe::TInfAdic> &CamposCFeInfAdic();
 
 const dfe::TCamposXML<cfecanc::TenderEmit> &CamposCFeCancEnderEmit();
 

@@ -151,7 +151,7 @@ void TCFeR::lerItem(const QString &numero)
     Leitor.rExtrai(1, u"det nItem="_s + m_aspas + numero + m_aspas, u"det"_s);
     cfe::TDetCollectionItem &item = *CFe.Det.New();
     item.nItem = nItem;
-    item.infAdProd = texto(u"infAdProd"_s);
+    rCampos(Leitor, CamposCFeDet(), item, versao());
     if (grupo(2, u"prod"_s))
         lerProd(item.Prod);
     if (grupo(2, u"imposto"_s))
@@ -172,13 +172,10 @@ void TCFeR::lerProd(cfe::TProd &p)
 
 void TCFeR::lerImposto(cfe::TImposto &imp)
 {
-    imp.vItem12741 = moeda(u"vItem12741"_s);
+    rCampos(Leitor, CamposCFeImposto(), imp, versao());
     if (grupo(3, u"ICMS"_s)) {
-        imp.ICMS.orig = codigo(StrToOrigemMercadoria, texto(u"Orig"_s));
-        imp.ICMS.CST = codigo(StrToCSTIcmsCFe, texto(u"CST"_s));
+        rCampos(Leitor, CamposCFeICMS(), imp.ICMS, versao());
         imp.ICMS.CSOSN = codigo(StrToCSOSNIcms, QString::number(inteiro(u"CSOSN"_s)));
-        imp.ICMS.pICMS = moeda(u"pICMS"_s);
-        imp.ICMS.vICMS = moeda(u"vICMS"_s);
     }
     if (grupo(3, u"PIS"_s)) {
         imp.PIS.CST = codigo(StrToCSTPis, texto(u"CST"_s));
@@ -212,14 +209,8 @@ void TCFeR::lerImposto(cfe::TImposto &imp)
     }
     if (grupo(3, u"ISSQN"_s)) {
         cfe::TISSQN &s = imp.ISSQN;
-        s.vDeducISSQN = moeda(u"vDeducISSQN"_s);
-        s.vBC = moeda(u"vBC"_s);
-        s.vAliq = moeda(u"vAliq"_s);
-        s.vISSQN = moeda(u"vISSQN"_s);
-        s.cMunFG = inteiro(u"cMunFG"_s);
-        s.cListServ = texto(u"cListServ"_s);
-        s.cServTribMun = texto(u"cServTribMun"_s);
-        s.cNatOp = inteiro(u"cNatOp"_s);
+        rCampos(Leitor, CamposCFeISSQN(true), s, versao());
+        rCampos(Leitor, CamposCFeISSQNNatureza(), s, versao());
         s.indIncFisc = codigo(StrToIndIncentivo, QString::number(inteiro(u"indIncFisc"_s)));
     }
 }
@@ -229,8 +220,8 @@ void TCFeR::lerTotal()
     if (!grupo(1, u"total"_s))
         return;
     cfe::TTotal &t = CFe.Total;
-    t.vCFe = moeda(u"vCFe"_s);
-    t.vCFeLei12741 = moeda(u"vCFeLei12741"_s);
+    rCampos(Leitor, CamposCFeTotal(), t, versao());
+    rCampos(Leitor, CamposCFeTotalLei12741(), t, versao());
     if (grupo(2, u"ICMSTot"_s))
         rCampos(Leitor, CamposCFeICMSTot(), t.ICMSTot, versao());
     if (grupo(2, u"ISSQNtot"_s))
@@ -243,7 +234,7 @@ void TCFeR::lerPgto()
 {
     if (!grupo(1, u"pgto"_s))
         return;
-    CFe.Pagto.vTroco = moeda(u"vTroco"_s);
+    rCampos(Leitor, CamposCFePgto(), CFe.Pagto, versao());
     for (int i = 1; grupo(2, u"MP"_s, i); ++i)
         rCampos(Leitor, CamposCFeMP(), *CFe.Pagto.New(), versao());
 }
@@ -252,7 +243,7 @@ void TCFeR::lerInfAdic()
 {
     if (!grupo(1, u"infAdic"_s))
         return;
-    CFe.InfAdic.infCpl = texto(u"infCpl"_s);
+    rCampos(Leitor, CamposCFeInfAdic(), CFe.InfAdic, versao());
     // Up to 0.07 the fiscal notes lie inside infAdic; the document-level list mirrors them.
     if (!versaoDesde("0.08"))
         LerObsFiscoCFe(Leitor, 2, CFe.InfAdic.obsFisco, &CFe.obsFisco);

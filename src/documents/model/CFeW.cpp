@@ -154,7 +154,7 @@ void TCFeW::gerarTotal()
     Gerador.wGrupo(u"total"_s, u"W01"_s);
     if (completo()) {
         gerarICMSTot();
-        Gerador.wCampo(tcDe2, u"W11"_s, u"vCFe"_s, 3, 15, 1, t.vCFe, u"Valor Total do CF-e"_s);
+        wCampos(Gerador, CamposCFeTotal(), t, versao());
         gerarISSQNtot();
     }
     const cfe::TDescAcrEntr &d = t.DescAcrEntr;
@@ -163,8 +163,7 @@ void TCFeW::gerarTotal()
         wCampos(Gerador, CamposCFeDescAcrEntr(), d, versao());
         Gerador.wGrupo(u"/DescAcrEntr"_s);
     }
-    Gerador.wCampo(tcDe2, u"W22"_s, u"vCFeLei12741"_s, 3, 15, 1, t.vCFeLei12741,
-                   u"Valor aproximado dos tributos do CFe-SAT – Lei 12741/12."_s);
+    wCampos(Gerador, CamposCFeTotalLei12741(), t, versao());
     Gerador.wGrupo(u"/total"_s);
 }
 
@@ -201,7 +200,7 @@ void TCFeW::gerarPgto()
         Gerador.wGrupo(u"/MP"_s);
     }
     if (completo())
-        Gerador.wCampo(tcDe2, u"WA06"_s, u"vTroco"_s, 3, 15, 1, CFe.Pagto.vTroco, u"Valor do troco"_s);
+        wCampos(Gerador, CamposCFePgto(), CFe.Pagto, versao());
     Gerador.wGrupo(u"/pgto"_s);
 }
 
@@ -215,8 +214,7 @@ void TCFeW::gerarInfAdic()
     const bool retirarEspacos = Gerador.Opcoes.RetirarEspacos;
     Gerador.Opcoes.RetirarEspacos = false;
     try {
-        Gerador.wCampo(tcStr, u"Z02"_s, u"infCpl"_s, 1, 5000, 0, info.infCpl,
-                       u"Informações complementares de interesse do Contribuinte"_s);
+        wCampos(Gerador, CamposCFeInfAdic(), info, versao());
     } catch (...) {
         Gerador.Opcoes.RetirarEspacos = retirarEspacos;
         throw;

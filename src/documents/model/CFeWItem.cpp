@@ -149,7 +149,7 @@ void TCFeW::gerarDet()
         Gerador.wGrupo(u"det nItem=\""_s + QString::number(det.nItem) + u'"', u"H01"_s);
         gerarProd(det);
         gerarImposto(det);
-        Gerador.wCampo(tcStr, u"V01"_s, u"infAdProd"_s, 1, 500, 0, det.infAdProd, u"Informações adicionais do Produto"_s);
+        wCampos(Gerador, CamposCFeDet(), det, versao());
         Gerador.wGrupo(u"/det"_s);
     }
     if (CFe.Det.Count() > 500)
@@ -184,8 +184,7 @@ void TCFeW::gerarImposto(const cfe::TDetCollectionItem &det)
 {
     const cfe::TImposto &imp = det.Imposto;
     Gerador.wGrupo(u"imposto"_s, u"M01"_s);
-    Gerador.wCampo(tcDe2, u"M02"_s, u"vItem12741"_s, 3, 15, 0, imp.vItem12741,
-                   u"Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12"_s);
+    wCampos(Gerador, CamposCFeImposto(), imp, versao());
     if (imp.ISSQN.cNatOp > 0)
         gerarISSQN(imp.ISSQN);
     else
@@ -212,15 +211,10 @@ void TCFeW::gerarICMSNormal(const cfe::TICMS &icms)
     switch (icms.CST) {
     case cst00: case cst20: case cst90: case cst01: case cst12: case cst13: case cst14: case cst21:
     case cst72: case cst73: case cst74:
-        Gerador.wGrupo(u"ICMS00"_s);
-        gerarOrigCST(icms, false);
-        gerarAliquotaICMS(icms);
-        Gerador.wGrupo(u"/ICMS00"_s);
+        gerarGrupoICMS(u"ICMS00"_s, gicmsCFe00, icms);
         return;
     case cst30: case cst40: case cst41: case cst50: case cst60: case cst61:
-        Gerador.wGrupo(u"ICMS40"_s);
-        gerarOrigCST(icms, false);
-        Gerador.wGrupo(u"/ICMS40"_s);
+        gerarGrupoICMS(u"ICMS40"_s, gicmsCFe40, icms);
         return;
     default:
         // The CF-e has no group for this situation: the item cannot be written as it stands.
@@ -233,15 +227,10 @@ void TCFeW::gerarICMSSimples(const cfe::TICMS &icms)
 {
     switch (icms.CSOSN) {
     case csosn102: case csosn300: case csosn400: case csosn500:
-        Gerador.wGrupo(u"ICMSSN102"_s);
-        gerarOrigCST(icms, true);
-        Gerador.wGrupo(u"/ICMSSN102"_s);
+        gerarGrupoICMS(u"ICMSSN102"_s, gicmsCFeSN102, icms);
         return;
     case csosn900:
-        Gerador.wGrupo(u"ICMSSN900"_s);
-        gerarOrigCST(icms, true);
-        gerarAliquotaICMS(icms);
-        Gerador.wGrupo(u"/ICMSSN900"_s);
+        gerarGrupoICMS(u"ICMSSN900"_s, gicmsCFeSN900, icms);
         return;
     default:
         Gerador.wAlerta(u"N10"_s, u"CSOSN"_s, u"Código de Situação da Operação – Simples Nacional"_s,
@@ -249,21 +238,11 @@ void TCFeW::gerarICMSSimples(const cfe::TICMS &icms)
     }
 }
 
-void TCFeW::gerarOrigCST(const cfe::TICMS &icms, bool simples)
+void TCFeW::gerarGrupoICMS(const QString &tag, TGrupoICMSCFe grupo, const cfe::TICMS &icms)
 {
-    Gerador.wCampo(tcStr, u"N06"_s, u"Orig"_s, 1, 1, 1, OrigemMercadoriaToStr(icms.orig), u"Origem da mercadoria"_s);
-    if (simples)
-        Gerador.wCampo(tcStr, u"N10"_s, u"CSOSN"_s, 3, 3, 1, CSOSNIcmsToStr(icms.CSOSN),
-                       u"Código de Situação da Operação – Simples Nacional"_s);
-    else
-        Gerador.wCampo(tcStr, u"N07"_s, u"CST"_s, 2, 2, 1, CSTIcmsCFeToStr(icms.CST), u"Código da situação tributária "_s);
-}
-
-void TCFeW::gerarAliquotaICMS(const cfe::TICMS &icms)
-{
-    Gerador.wCampo(tcDe2, u"N08"_s, u"pICMS"_s, 3, 5, 1, icms.pICMS, u"Alíquota do imposto"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"N09"_s, u"vICMS"_s, 3, 15, 1, icms.vICMS, u"Valor do ICMS"_s);
+    Gerador.wGrupo(tag);
+    wCampos(Gerador, CamposCFeICMSGrupo(grupo, completo()), icms, versao());
+    Gerador.wGrupo(u'/' + tag);
 }
 
 void TCFeW::gerarPIS(const cfe::TPIS &pis)
@@ -298,28 +277,14 @@ void TCFeW::gerarISSQN(const cfe::TISSQN &issqn)
     // A service item always carries its ISSQN group, even with every value at zero: the tax group
     // of the item cannot be left out.
     Gerador.wGrupo(u"ISSQN"_s, u"U01"_s);
-    Gerador.wCampo(tcDe2, u"U02"_s, u"vDeducISSQN"_s, 3, 15, 1, issqn.vDeducISSQN, u"Valor das deduções para ISSQN"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"U03"_s, u"vBC"_s, 3, 15, 1, issqn.vBC, u"Valor da Base de Cálculo do ISSQN"_s);
-    Gerador.wCampo(tcDe2, u"U04"_s, u"vAliq"_s, 5, 5, 1, issqn.vAliq, u"Alíquota"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"U05"_s, u"vISSQN"_s, 3, 15, 1, issqn.vISSQN,
-                       u"Valor do Imposto sobre Serviço de Qualquer Natureza"_s);
-    Gerador.wCampo(tcInt, u"U06"_s, u"cMunFG"_s, 7, 7, 0, issqn.cMunFG, u"Código do Município FG"_s);
-    if (!CodigoMunicipioValido(issqn.cMunFG))
-        Gerador.wAlerta(u"U06"_s, u"cMunFG"_s, u"Código do Município FG"_s, u"Conteúdo inválido"_s);
-    Gerador.wCampo(tcStr, u"U07"_s, u"cListServ"_s, 5, 5, 0, issqn.cListServ, u"Lista Prestação de Serviços"_s);
+    wCampos(Gerador, CamposCFeISSQN(completo()), issqn, versao());
     if (Opcoes.ValidarListaServicos && !issqn.cListServ.trimmed().isEmpty()) {
         bool numero = false;
         const int item = issqn.cListServ.trimmed().toInt(&numero);
         if (!ItemListaServicoValido(numero ? item : 0))
             Gerador.wAlerta(u"U07"_s, u"cListServ"_s, u"Lista Prestação de Serviços"_s, u"Conteúdo inválido"_s);
     }
-    Gerador.wCampo(tcStr, u"U08"_s, u"cServTribMun"_s, 20, 20, 0, issqn.cServTribMun,
-                   u"Codigo de tributação pelo ISSQN do municipio"_s);
-    Gerador.wCampo(tcInt, u"U09"_s, u"cNatOp"_s, 2, 2, 1, issqn.cNatOp, u"Natureza da Operação de ISSQN"_s);
-    Gerador.wCampo(tcStr, u"U10"_s, u"indIncFisc"_s, 1, 1, 1, IndIncentivoToStr(issqn.indIncFisc),
-                   u"Indicador de Incentivo Fiscal do ISSQN"_s);
+    wCampos(Gerador, CamposCFeISSQNNatureza(), issqn, versao());
     Gerador.wGrupo(u"/ISSQN"_s);
 }
 

@@ -310,6 +310,19 @@ void conferirCFe(Conferencia &c)
     c.tabela(inf + u"/emit/enderEmit"_s, CamposCFeEnderEmit());
     c.tabela(inf + u"/emit"_s, CamposCFeEmitFiscal(true));
     c.tabela(inf + u"/det/prod"_s, CamposCFeProd(true));
+    c.tabela(inf + u"/det"_s, CamposCFeDet());
+    const QString imposto = inf + u"/det/imposto"_s;
+    c.tabela(imposto, CamposCFeImposto());
+    const std::pair<TGrupoICMSCFe, const char *> gruposICMS[] = {
+        {gicmsCFe00, "ICMS00"}, {gicmsCFe40, "ICMS40"}, {gicmsCFeSN102, "ICMSSN102"}, {gicmsCFeSN900, "ICMSSN900"}};
+    for (const auto &[grupo, nome] : gruposICMS)
+        c.tabela(imposto + u"/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, true));
+    c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQN(true));
+    c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQNNatureza());
+    c.tabela(inf + u"/total"_s, CamposCFeTotal());
+    c.tabela(inf + u"/total"_s, CamposCFeTotalLei12741());
+    c.tabela(inf + u"/pgto"_s, CamposCFePgto());
+    c.tabela(inf + u"/infAdic"_s, CamposCFeInfAdic());
     c.tabela(inf + u"/dest"_s, CamposCFeDest());
     c.tabela(inf + u"/entrega"_s, CamposCFeEntrega());
     c.tabela(inf + u"/total/ICMSTot"_s, CamposCFeICMSTot());
@@ -468,10 +481,13 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     ca.tabela(u"CFe/infCFe/ide"_s, CamposCFeIdeAC(false));
     ca.tabela(u"CFe/infCFe/emit"_s, CamposCFeEmitFiscal(false));
     ca.tabela(u"CFe/infCFe/det/prod"_s, CamposCFeProd(false));
+    for (const auto &[grupo, nome] : {std::pair{gicmsCFe00, "ICMS00"}, std::pair{gicmsCFeSN900, "ICMSSN900"}})
+        ca.tabela(u"CFe/infCFe/det/imposto/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, false));
+    ca.tabela(u"CFe/infCFe/det/imposto/ISSQN"_s, CamposCFeISSQN(false));
     confereDiferencas(ca, {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, u"como no documento completo"_s},
                            {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, u"como no documento completo"_s}});
-    EXPECT_EQ(ca.conferidas(), 19);
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 75);
+    EXPECT_EQ(ca.conferidas(), 29);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 102);
     // The writer caps the quantity and the unit price at 15 characters, as the layout's manual has
     // them; the schema's decimal types take one digit more.
     const QString maximo = u"o tamanho da tabela difere do tipo do esquema; a tabela segue o leiaute do manual"_s;
