@@ -294,6 +294,7 @@ struct TUsoCampo {
     // False: this variant leaves the field out (a layout or an option that the writer's code
     // decided on when it built the list).
     bool usado = true;
+    std::optional<int> min = {};
 };
 
 // The fields that one variant of a group has, in its order, taken from the group's declarations:
@@ -321,6 +322,8 @@ TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::span<const TUs
         }
         if (uso.max)
             campo.max = *uso.max;
+        if (uso.min)
+            campo.min = *uso.min;
         if (uso.se)
             campo.opcoes.se = uso.se;
     }

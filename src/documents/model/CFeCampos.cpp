@@ -8,6 +8,7 @@
 #include "documents/model/UtilNFe.h"
 
 using namespace dfe;
+using base::Currency;
 
 namespace docfiscal {
 
@@ -303,6 +304,163 @@ const TCamposXML<cfe::TISSQN> &CamposCFeISSQNNatureza()
          u"Indicador de Incentivo Fiscal do ISSQN", {.somenteEscrita = true}},
     };
     return campos;
+}
+
+namespace {
+
+// The inner groups of a contribution (PIS or COFINS) over its declared fields, each in the full
+// document and in the application's form (the value is the device's): index 2 * form + (0 full,
+// 1 application). The quantity's and the value's shortest forms differ between the groups.
+template <class G>
+std::vector<TCamposXML<G>> variantesContribuicao(const TCamposXML<G> &d, QStringView aliquota, QStringView valor,
+                                                 int minValorAliquota)
+{
+    using U = TUsoCampo<G>;
+    std::vector<TCamposXML<G>> v;
+    for (const TFormaContribuicaoCFe forma : {fcAliquota, fcQuantidade, fcSoCST, fcOutrAliquota, fcOutrQuantidade}) {
+        for (const bool completo : {true, false}) {
+            std::vector<U> usos{U{.tag = u"CST"}};
+            if (forma == fcAliquota || forma == fcOutrAliquota)
+                usos.insert(usos.end(), {U{.tag = u"vBC"}, U{.tag = aliquota}});
+            if (forma == fcQuantidade || forma == fcOutrQuantidade)
+                usos.insert(usos.end(), {U{.tag = u"qBCProd", .min = forma == fcQuantidade ? 1 : 5}, U{.tag = u"vAliqProd"}});
+            if (forma != fcSoCST)
+                usos.push_back(U{.tag = valor, .usado = completo,
+                                 .min = forma == fcAliquota ? std::optional<int>(minValorAliquota) : std::nullopt});
+            v.push_back(SelecaoCampos(d, std::span<const U>(usos)));
+        }
+    }
+    return v;
+}
+
+// The substitution group of a contribution by rate or by quantity, full and application's form:
+// index 2 * (by quantity) + (0 full, 1 application).
+template <class G>
+std::vector<TCamposXML<G>> variantesSubstituicao(const TCamposXML<G> &d, QStringView aliquota, QStringView valor)
+{
+    using U = TUsoCampo<G>;
+    std::vector<TCamposXML<G>> v;
+    for (const bool porQuantidade : {false, true})
+        for (const bool completo : {true, false}) {
+            const U usos[] = {porQuantidade ? U{.tag = u"qBCProd"} : U{.tag = u"vBC"},
+                              porQuantidade ? U{.tag = u"vAliqProd"} : U{.tag = aliquota},
+                              U{.tag = valor, .usado = completo}};
+            v.push_back(SelecaoCampos(d, std::span<const U>(usos)));
+        }
+    return v;
+}
+
+} // namespace
+
+namespace {
+
+QString idContribuicao(QChar letra, int numero)
+{
+    return letra + QString::number(numero).rightJustified(2, u'0');
+}
+
+// PIS and COFINS have one layout, letter by letter apart ('Q', 'S'), their tags named after them.
+template <class T, class C>
+TCamposXML<T> camposContribuicao(QChar letra, const QString &nome, C T::*cst, QString (*cstTexto)(C),
+                                 C (*cstDeTexto)(bool &, const QString &), Currency T::*vBC, Currency T::*aliquota,
+                                 Currency T::*qBCProd, Currency T::*vAliqProd, Currency T::*valor,
+                                 const QString &descAliquota, const QString &descValor)
+{
+    const auto id = [letra](int n) { return idContribuicao(letra, n); };
+    return {
+        {tcStr, id(7), u"CST", 2, 2, 1, cst, cstTexto, cstDeTexto, u"Código da situação tributária "},
+        {tcDe2, id(8), u"vBC", 3, 15, 1, vBC, u"Valor da BC do ICMS"},
+        {tcDe4, id(9), u'p' + nome, 5, 5, 1, aliquota, descAliquota},
+        {tcDe4, id(11), u"qBCProd", 1, 16, 1, qBCProd, u"BC da CIDE"},
+        {tcDe4, id(12), u"vAliqProd", 5, 15, 1, vAliqProd, u"Valor da alíquota (em reais)"},
+        {tcDe2, id(10), u'v' + nome, 3, 15, 1, valor, descValor},
+    };
+}
+
+// Their substitution groups ('R', 'T'): the quantity's and the value's shortest forms, and
+// whether a zero value is written, differ.
+template <class T>
+TCamposXML<T> camposSubstituicao(QChar letra, const QString &nome, Currency T::*vBC, Currency T::*aliquota,
+                                 Currency T::*qBCProd, Currency T::*vAliqProd, Currency T::*valor,
+                                 const QString &descAliquota, const QString &descValor, int minQuantidade, int minValor,
+                                 int ocorrValor)
+{
+    const auto id = [letra](int n) { return idContribuicao(letra, n); };
+    return {
+        {tcDe2, id(2), u"vBC", 3, 15, 0, vBC, u"Valor da BC do ICMS"},
+        {tcDe4, id(3), u'p' + nome, 5, 5, 0, aliquota, descAliquota},
+        {tcDe4, id(4), u"qBCProd", minQuantidade, 16, 0, qBCProd, u"BC da CIDE"},
+        {tcDe4, id(5), u"vAliqProd", minQuantidade, 15, 0, vAliqProd, u"Valor da alíquota (em reais)"},
+        {tcDe2, id(6), u'v' + nome, minValor, 15, ocorrValor, valor, descValor},
+    };
+}
+
+const QString kAliquotaPIS = QStringLiteral("Alíquota do PIS (em percentual)");
+const QString kAliquotaCOFINS = QStringLiteral("Alíquota da COFINS (em percentual)");
+
+} // namespace
+
+const TCamposXML<cfe::TPIS> &CamposCFePIS()
+{
+    using T = cfe::TPIS;
+    static const TCamposXML<T> campos =
+        camposContribuicao<T>(u'Q', QStringLiteral("PIS"), &T::CST, CSTPisToStr, StrToCSTPis, &T::vBC, &T::pPIS,
+                              &T::qBCProd, &T::vAliqProd, &T::vPIS, kAliquotaPIS, QStringLiteral("Valor do PIS"));
+    return campos;
+}
+
+const TCamposXML<cfe::TPIS> &CamposCFePIS(TFormaContribuicaoCFe forma, bool completo)
+{
+    static const std::vector<TCamposXML<cfe::TPIS>> v = variantesContribuicao(CamposCFePIS(), u"pPIS", u"vPIS", 1);
+    return v[2 * int(forma) + (completo ? 0 : 1)];
+}
+
+const TCamposXML<cfe::TCOFINS> &CamposCFeCOFINS()
+{
+    using T = cfe::TCOFINS;
+    static const TCamposXML<T> campos = camposContribuicao<T>(
+        u'S', QStringLiteral("COFINS"), &T::CST, CSTCofinsToStr, StrToCSTCofins, &T::vBC, &T::pCOFINS, &T::qBCProd,
+        &T::vAliqProd, &T::vCOFINS, kAliquotaCOFINS, QStringLiteral("Valor do COFINS"));
+    return campos;
+}
+
+const TCamposXML<cfe::TCOFINS> &CamposCFeCOFINS(TFormaContribuicaoCFe forma, bool completo)
+{
+    static const std::vector<TCamposXML<cfe::TCOFINS>> v =
+        variantesContribuicao(CamposCFeCOFINS(), u"pCOFINS", u"vCOFINS", 3);
+    return v[2 * int(forma) + (completo ? 0 : 1)];
+}
+
+const TCamposXML<cfe::TPISST> &CamposCFePISST()
+{
+    using T = cfe::TPISST;
+    static const TCamposXML<T> campos =
+        camposSubstituicao<T>(u'R', QStringLiteral("PIS"), &T::vBc, &T::pPis, &T::qBCProd, &T::vAliqProd, &T::vPIS,
+                              kAliquotaPIS, QStringLiteral("Valor do PIS"), 5, 3, 1);
+    return campos;
+}
+
+const TCamposXML<cfe::TPISST> &CamposCFePISST(bool porQuantidade, bool completo)
+{
+    static const std::vector<TCamposXML<cfe::TPISST>> v = variantesSubstituicao(CamposCFePISST(), u"pPIS", u"vPIS");
+    return v[2 * (porQuantidade ? 1 : 0) + (completo ? 0 : 1)];
+}
+
+const TCamposXML<cfe::TCOFINSST> &CamposCFeCOFINSST()
+{
+    using T = cfe::TCOFINSST;
+    // A zero value is left out, unlike the PIS's.
+    static const TCamposXML<T> campos =
+        camposSubstituicao<T>(u'T', QStringLiteral("COFINS"), &T::vBC, &T::pCOFINS, &T::qBCProd, &T::vAliqProd,
+                              &T::vCOFINS, kAliquotaCOFINS, QStringLiteral("Valor do COFINS"), 4, 1, 0);
+    return campos;
+}
+
+const TCamposXML<cfe::TCOFINSST> &CamposCFeCOFINSST(bool porQuantidade, bool completo)
+{
+    static const std::vector<TCamposXML<cfe::TCOFINSST>> v =
+        variantesSubstituicao(CamposCFeCOFINSST(), u"pCOFINS", u"vCOFINS");
+    return v[2 * (porQuantidade ? 1 : 0) + (completo ? 0 : 1)];
 }
 
 const TCamposXML<cfe::TImposto> &CamposCFeImposto()

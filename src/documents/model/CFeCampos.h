@@ -24,6 +24,18 @@ const dfe::TCamposXML<cfe::TICMS> &CamposCFeICMS();
 const dfe::TCamposXML<cfe::TICMS> &CamposCFeICMSGrupo(TGrupoICMSCFe grupo, bool completo);
 const dfe::TCamposXML<cfe::TISSQN> &CamposCFeISSQN(bool completo);
 const dfe::TCamposXML<cfe::TISSQN> &CamposCFeISSQNNatureza(); // after the service list's check
+// PIS and COFINS: every field (as the reader takes them) and each inner group's, by the form the
+// situation code gives (rate, quantity, the code alone, or the other operations by rate or by
+// quantity); their substitution groups by rate or by quantity.
+enum TFormaContribuicaoCFe { fcAliquota, fcQuantidade, fcSoCST, fcOutrAliquota, fcOutrQuantidade };
+const dfe::TCamposXML<cfe::TPIS> &CamposCFePIS();
+const dfe::TCamposXML<cfe::TPIS> &CamposCFePIS(TFormaContribuicaoCFe forma, bool completo);
+const dfe::TCamposXML<cfe::TCOFINS> &CamposCFeCOFINS();
+const dfe::TCamposXML<cfe::TCOFINS> &CamposCFeCOFINS(TFormaContribuicaoCFe forma, bool completo);
+const dfe::TCamposXML<cfe::TPISST> &CamposCFePISST();
+const dfe::TCamposXML<cfe::TPISST> &CamposCFePISST(bool porQuantidade, bool completo);
+const dfe::TCamposXML<cfe::TCOFINSST> &CamposCFeCOFINSST();
+const dfe::TCamposXML<cfe::TCOFINSST> &CamposCFeCOFINSST(bool porQuantidade, bool completo);
 const dfe::TCamposXML<cfe::TImposto> &CamposCFeImposto();      // before the tax groups
 const dfe::TCamposXML<cfe::TDetCollectionItem> &CamposCFeDet(); // after the taxes
 const dfe::TCamposXML<cfe::TDest> &CamposCFeDest(); // after the buyer's document

@@ -177,36 +177,14 @@ void TCFeR::lerImposto(cfe::TImposto &imp)
         rCampos(Leitor, CamposCFeICMS(), imp.ICMS, versao());
         imp.ICMS.CSOSN = codigo(StrToCSOSNIcms, QString::number(inteiro(u"CSOSN"_s)));
     }
-    if (grupo(3, u"PIS"_s)) {
-        imp.PIS.CST = codigo(StrToCSTPis, texto(u"CST"_s));
-        imp.PIS.vBC = moeda(u"vBC"_s);
-        imp.PIS.pPIS = moeda(u"pPIS"_s);
-        imp.PIS.vPIS = moeda(u"vPIS"_s);
-        imp.PIS.qBCProd = moeda(u"qBCProd"_s);
-        imp.PIS.vAliqProd = moeda(u"vAliqProd"_s);
-    }
-    if (grupo(3, u"PISST"_s)) {
-        imp.PISST.vBc = moeda(u"vBC"_s);
-        imp.PISST.pPis = moeda(u"pPIS"_s);
-        imp.PISST.qBCProd = moeda(u"qBCProd"_s);
-        imp.PISST.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.PISST.vPIS = moeda(u"vPIS"_s);
-    }
-    if (grupo(3, u"COFINS"_s)) {
-        imp.COFINS.CST = codigo(StrToCSTCofins, texto(u"CST"_s));
-        imp.COFINS.vBC = moeda(u"vBC"_s);
-        imp.COFINS.pCOFINS = moeda(u"pCOFINS"_s);
-        imp.COFINS.qBCProd = moeda(u"qBCProd"_s);
-        imp.COFINS.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.COFINS.vCOFINS = moeda(u"vCOFINS"_s);
-    }
-    if (grupo(3, u"COFINSST"_s)) {
-        imp.COFINSST.vBC = moeda(u"vBC"_s);
-        imp.COFINSST.pCOFINS = moeda(u"pCOFINS"_s);
-        imp.COFINSST.qBCProd = moeda(u"qBCProd"_s);
-        imp.COFINSST.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.COFINSST.vCOFINS = moeda(u"vCOFINS"_s);
-    }
+    if (grupo(3, u"PIS"_s))
+        rCampos(Leitor, CamposCFePIS(), imp.PIS, versao());
+    if (grupo(3, u"PISST"_s))
+        rCampos(Leitor, CamposCFePISST(), imp.PISST, versao());
+    if (grupo(3, u"COFINS"_s))
+        rCampos(Leitor, CamposCFeCOFINS(), imp.COFINS, versao());
+    if (grupo(3, u"COFINSST"_s))
+        rCampos(Leitor, CamposCFeCOFINSST(), imp.COFINSST, versao());
     if (grupo(3, u"ISSQN"_s)) {
         cfe::TISSQN &s = imp.ISSQN;
         rCampos(Leitor, CamposCFeISSQN(true), s, versao());

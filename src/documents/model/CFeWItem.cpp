@@ -19,29 +19,23 @@ namespace {
 
 bool positivo(const Currency &v) { return v > Currency(); }
 
-// The fields of PIS and COFINS (and of their substitution groups) under their own tags and IDs:
-// both contributions have the same layout, letter by letter apart.
+// The inner groups of PIS and COFINS under their own tags and IDs: both contributions have the same
+// layout, letter by letter apart ('Q', 'S'; 'R', 'T' for the substitution groups).
 struct Contribuicao {
-    QString grupo;       // "PIS", "COFINS"
-    QChar letra;         // 'Q', 'S' (and 'R', 'T' for the substitution groups)
-    QString tagAliquota; // "pPIS", "pCOFINS"
-    QString tagValor;    // "vPIS", "vCOFINS"
-    QString descAliquota;
-    QString descValor;
+    QString grupo; // "PIS", "COFINS"
+    QChar letra;
     QString alertaOutr;
-    int minValorAliq; // the rate form's value: 1 for PIS, 3 for COFINS
 };
 
-const Contribuicao kPIS{u"PIS"_s, u'Q', u"pPIS"_s, u"vPIS"_s, u"Alíquota do PIS (em percentual)"_s, u"Valor do PIS"_s,
-                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-                        1};
+const Contribuicao kPIS{u"PIS"_s, u'Q',
+                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s};
 const Contribuicao kCOFINS{
-    u"COFINS"_s, u'S', u"pCOFINS"_s, u"vCOFINS"_s, u"Alíquota da COFINS (em percentual)"_s, u"Valor do COFINS"_s,
-    u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s, 3};
+    u"COFINS"_s, u'S', u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s};
 
+// What decides the inner group: the situation code and which of the two bases holds a value.
 struct ValoresContribuicao {
     QString cst;
-    Currency vBC, aliquota, valor, qBCProd, vAliqProd;
+    Currency vBC, aliquota, qBCProd, vAliqProd;
 };
 
 QString id(QChar letra, int numero)
@@ -64,80 +58,46 @@ QString subgrupo(const QString &cst)
     return u"Outr"_s;
 }
 
-void gerarContribuicao(TGerador &g, bool completo, const Contribuicao &t, const ValoresContribuicao &v)
+template <class G>
+void gerarContribuicao(TGerador &g, bool completo, double versao, const Contribuicao &t, const ValoresContribuicao &v,
+                       const G &grupo, const TCamposXML<G> &(*campos)(TFormaContribuicaoCFe, bool))
 {
     const QChar L = t.letra;
     const QString sub = subgrupo(v.cst);
-    const QString descCST = u"Código da situação tributária "_s;
-    const auto cst = [&] { g.wCampo(tcStr, id(L, 7), u"CST"_s, 2, 2, 1, v.cst, descCST); };
-    const auto formaAliquota = [&](int minValor) {
-        cst();
-        g.wCampo(tcDe2, id(L, 8), u"vBC"_s, 3, 15, 1, v.vBC, u"Valor da BC do ICMS"_s);
-        g.wCampo(tcDe4, id(L, 9), t.tagAliquota, 5, 5, 1, v.aliquota, t.descAliquota);
-        if (completo)
-            g.wCampo(tcDe2, id(L, 10), t.tagValor, minValor, 15, 1, v.valor, t.descValor);
-    };
-    const auto formaQuantidade = [&](int minQuantidade) {
-        cst();
-        g.wCampo(tcDe4, id(L, 11), u"qBCProd"_s, minQuantidade, 16, 1, v.qBCProd, u"BC da CIDE"_s);
-        g.wCampo(tcDe4, id(L, 12), u"vAliqProd"_s, 5, 15, 1, v.vAliqProd, u"Valor da alíquota (em reais)"_s);
-        if (completo)
-            g.wCampo(tcDe2, id(L, 10), t.tagValor, 3, 15, 1, v.valor, t.descValor);
-    };
-
     g.wGrupo(t.grupo, id(L, 1));
     const QString tagSub = t.grupo + sub;
+    TFormaContribuicaoCFe forma = fcSoCST;
     if (sub == u"Aliq") {
         g.wGrupo(tagSub, id(L, 2));
-        formaAliquota(t.minValorAliq);
+        forma = fcAliquota;
     } else if (sub == u"Qtde") {
         g.wGrupo(tagSub, id(L, 3));
-        formaQuantidade(1);
+        forma = fcQuantidade;
     } else if (sub == u"NT" || sub == u"SN") {
         g.wGrupo(tagSub, id(L, sub == u"NT" ? 4 : 5));
-        cst();
     } else {
         g.wGrupo(tagSub, id(L, 6));
         const bool porQuantidade = positivo(v.vAliqProd + v.qBCProd);
         if (positivo(v.aliquota + v.vBC) && porQuantidade)
             g.wAlerta(id(L, 6), tagSub, u"Grupo PIS outras operações"_s, t.alertaOutr);
-        if (porQuantidade)
-            formaQuantidade(5);
-        else
-            formaAliquota(3);
+        forma = porQuantidade ? fcOutrQuantidade : fcOutrAliquota;
     }
+    wCampos(g, campos(forma, completo), grupo, versao);
     g.wGrupo(u'/' + tagSub);
     g.wGrupo(u'/' + t.grupo);
 }
 
 // PISST and COFINSST: written only when they hold a value.
-struct SubstituicaoTributaria {
-    QString grupo;
-    QChar letra;
-    QString tagAliquota, tagValor, descAliquota, descValor;
-    int minQuantidade; // 5 for PIS, 4 for COFINS
-    int minValor;      // 3 for PIS, 1 for COFINS
-    int ocorrValor;    // PIS always writes its value, COFINS leaves a zero out
-};
-
-void gerarSubstituicao(TGerador &g, bool completo, const SubstituicaoTributaria &t, const Currency &vBC,
-                       const Currency &aliquota, const Currency &qBCProd, const Currency &vAliqProd,
-                       const Currency &valor)
+template <class G>
+void gerarSubstituicao(TGerador &g, bool completo, double versao, const QString &tag, QChar letra, const G &grupo,
+                       const ValoresContribuicao &v, const Currency &valor,
+                       const TCamposXML<G> &(*campos)(bool, bool))
 {
-    if (!positivo(vBC) && !positivo(aliquota) && !positivo(qBCProd) && !positivo(vAliqProd) && !positivo(valor))
+    if (!positivo(v.vBC) && !positivo(v.aliquota) && !positivo(v.qBCProd) && !positivo(v.vAliqProd) && !positivo(valor))
         return;
-    const QChar L = t.letra;
-    g.wGrupo(t.grupo, id(L, 1));
-    if (positivo(vAliqProd + qBCProd)) {
-        g.wCampo(tcDe4, id(L, 4), u"qBCProd"_s, t.minQuantidade, 16, 0, qBCProd, u"BC da CIDE"_s);
-        g.wCampo(tcDe4, id(L, 5), u"vAliqProd"_s, t.minQuantidade, 15, 0, vAliqProd, u"Valor da alíquota (em reais)"_s);
-    } else {
-        g.wCampo(tcDe2, id(L, 2), u"vBC"_s, 3, 15, 0, vBC, u"Valor da BC do ICMS"_s);
-        g.wCampo(tcDe4, id(L, 3), t.tagAliquota, 5, 5, 0, aliquota, t.descAliquota);
-    }
-    if (completo)
-        g.wCampo(tcDe2, id(L, 6), t.tagValor, t.minValor, 15, t.ocorrValor, valor, t.descValor);
-    g.wGrupo(u'/' + t.grupo);
+    g.wGrupo(tag, id(letra, 1));
+    wCampos(g, campos(positivo(v.vAliqProd + v.qBCProd), completo), grupo, versao);
+    g.wGrupo(u'/' + tag);
 }
 
 } // namespace
@@ -247,29 +207,27 @@ void TCFeW::gerarGrupoICMS(const QString &tag, TGrupoICMSCFe grupo, const cfe::T
 
 void TCFeW::gerarPIS(const cfe::TPIS &pis)
 {
-    gerarContribuicao(Gerador, completo(), kPIS,
-                      {CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd});
+    gerarContribuicao(Gerador, completo(), versao(), kPIS,
+                      {CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.qBCProd, pis.vAliqProd}, pis, CamposCFePIS);
 }
 
 void TCFeW::gerarCOFINS(const cfe::TCOFINS &cofins)
 {
-    gerarContribuicao(Gerador, completo(), kCOFINS,
-                      {CSTCofinsToStr(cofins.CST), cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.qBCProd,
-                       cofins.vAliqProd});
+    gerarContribuicao(Gerador, completo(), versao(), kCOFINS,
+                      {CSTCofinsToStr(cofins.CST), cofins.vBC, cofins.pCOFINS, cofins.qBCProd, cofins.vAliqProd}, cofins,
+                      CamposCFeCOFINS);
 }
 
 void TCFeW::gerarPISST(const cfe::TPISST &st)
 {
-    static const SubstituicaoTributaria kPISST{u"PISST"_s, u'R', u"pPIS"_s, u"vPIS"_s,
-                                               u"Alíquota do PIS (em percentual)"_s, u"Valor do PIS"_s, 5, 3, 1};
-    gerarSubstituicao(Gerador, completo(), kPISST, st.vBc, st.pPis, st.qBCProd, st.vAliqProd, st.vPIS);
+    gerarSubstituicao(Gerador, completo(), versao(), u"PISST"_s, u'R', st, {{}, st.vBc, st.pPis, st.qBCProd, st.vAliqProd},
+                      st.vPIS, CamposCFePISST);
 }
 
 void TCFeW::gerarCOFINSST(const cfe::TCOFINSST &st)
 {
-    static const SubstituicaoTributaria kCOFINSST{u"COFINSST"_s, u'T', u"pCOFINS"_s, u"vCOFINS"_s,
-                                                  u"Alíquota da COFINS (em percentual)"_s, u"Valor do COFINS"_s, 4, 1, 0};
-    gerarSubstituicao(Gerador, completo(), kCOFINSST, st.vBC, st.pCOFINS, st.qBCProd, st.vAliqProd, st.vCOFINS);
+    gerarSubstituicao(Gerador, completo(), versao(), u"COFINSST"_s, u'T', st,
+                      {{}, st.vBC, st.pCOFINS, st.qBCProd, st.vAliqProd}, st.vCOFINS, CamposCFeCOFINSST);
 }
 
 void TCFeW::gerarISSQN(const cfe::TISSQN &issqn)

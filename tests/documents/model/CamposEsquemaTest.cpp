@@ -301,6 +301,22 @@ void conferirNFe(Conferencia &c)
     c.tabela(u"NFe/infNFeSupl"_s, CamposInfNFeSupl());
 }
 
+// PIS and COFINS in each inner group and form, and their substitution groups.
+void conferirContribuicoesCFe(Conferencia &c, const QString &imposto, bool completo)
+{
+    const std::pair<TFormaContribuicaoCFe, const char *> formas[] = {{fcAliquota, "Aliq"}, {fcQuantidade, "Qtde"},
+                                                                     {fcSoCST, "NT"},      {fcSoCST, "SN"},
+                                                                     {fcOutrAliquota, "Outr"}, {fcOutrQuantidade, "Outr"}};
+    for (const auto &[forma, nome] : formas) {
+        c.tabela(imposto + u"/PIS/PIS"_s + QString::fromLatin1(nome), CamposCFePIS(forma, completo));
+        c.tabela(imposto + u"/COFINS/COFINS"_s + QString::fromLatin1(nome), CamposCFeCOFINS(forma, completo));
+    }
+    for (const bool porQuantidade : {false, true}) {
+        c.tabela(imposto + u"/PISST"_s, CamposCFePISST(porQuantidade, completo));
+        c.tabela(imposto + u"/COFINSST"_s, CamposCFeCOFINSST(porQuantidade, completo));
+    }
+}
+
 void conferirCFe(Conferencia &c)
 {
     const QString inf = u"CFe/infCFe"_s;
@@ -319,6 +335,7 @@ void conferirCFe(Conferencia &c)
         c.tabela(imposto + u"/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, true));
     c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQN(true));
     c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQNNatureza());
+    conferirContribuicoesCFe(c, imposto, true);
     c.tabela(inf + u"/total"_s, CamposCFeTotal());
     c.tabela(inf + u"/total"_s, CamposCFeTotalLei12741());
     c.tabela(inf + u"/pgto"_s, CamposCFePgto());
@@ -469,6 +486,22 @@ TEST(CamposEsquema, EveryNFeTableRow_AgreesWithTheSchema)
 TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
 {
     const QString pasta = esquemas::raizRepositorio() + u"/tests/data/cfe/"_s;
+    // The writer caps the quantity, the unit price and the quantity's rate at 15 characters, as the
+    // layout's manual has them; the schema's decimal types take one digit more. The other
+    // operations' situation codes are listed by ranges, which no sample of one repeated character meets.
+    const QString maximo = u"o tamanho da tabela difere do tipo do esquema; a tabela segue o leiaute do manual"_s;
+    const QString amostra = u"os códigos do esquema vêm em faixas: nenhuma amostra de um caractere repetido os satisfaz"_s;
+    QMap<QString, QString> conhecidasCFe = {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/imposto/PISST/vAliqProd: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/imposto/COFINSST/vAliqProd: acimaDoMaximo"_s, maximo}};
+    for (const QString grupo : {u"PIS"_s, u"COFINS"_s}) {
+        const QString caminho = u"CFe/infCFe/det/imposto/"_s + grupo + u'/' + grupo;
+        conhecidasCFe.insert(caminho + u"Outr/CST: maximo"_s, amostra);
+        conhecidasCFe.insert(caminho + u"Outr/CST: minimo"_s, amostra);
+        conhecidasCFe.insert(caminho + u"Outr/vAliqProd: acimaDoMaximo"_s, maximo);
+        conhecidasCFe.insert(caminho + u"Qtde/vAliqProd: acimaDoMaximo"_s, maximo);
+    }
     const esquemas::EsquemaXsd venda({pasta + u"CFeCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia c(venda, 0.09);
     conferirCFe(c);
@@ -484,14 +517,10 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     for (const auto &[grupo, nome] : {std::pair{gicmsCFe00, "ICMS00"}, std::pair{gicmsCFeSN900, "ICMSSN900"}})
         ca.tabela(u"CFe/infCFe/det/imposto/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, false));
     ca.tabela(u"CFe/infCFe/det/imposto/ISSQN"_s, CamposCFeISSQN(false));
-    confereDiferencas(ca, {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, u"como no documento completo"_s},
-                           {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, u"como no documento completo"_s}});
-    EXPECT_EQ(ca.conferidas(), 29);
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 102);
-    // The writer caps the quantity and the unit price at 15 characters, as the layout's manual has
-    // them; the schema's decimal types take one digit more.
-    const QString maximo = u"o tamanho da tabela difere do tipo do esquema; a tabela segue o leiaute do manual"_s;
-    confereDiferencas(c, {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, maximo},
-                          {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, maximo}});
+    conferirContribuicoesCFe(ca, u"CFe/infCFe/det/imposto"_s, false);
+    confereDiferencas(ca, conhecidasCFe);
+    EXPECT_EQ(ca.conferidas(), 65);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 150);
+    confereDiferencas(c, conhecidasCFe);
     confereDiferencas(cc, {});
 }
