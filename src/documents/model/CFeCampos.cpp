@@ -24,6 +24,11 @@ bool municipioValido(const QString &codigo)
     return CodigoMunicipioValido(codigo.toInt());
 }
 
+QString zeros6(const QString &numero)
+{
+    return IntToStrZero(numero.toLongLong(), 6);
+}
+
 QString digitos(const QString &texto)
 {
     return SomenteNumeros(texto);
@@ -41,6 +46,20 @@ QString inscricaoSAT(const QString &ie)
     return digitos.size() < 12 ? digitos.leftJustified(12, u' ') : digitos;
 }
 
+// The emission moment as its date and its time (the date's occurrence differs between the groups).
+template <class T>
+TCampoXML<T> campoDataEmissao(QStringView id, int ocorrencias)
+{
+    return {tcDatCFe, id, u"dEmi", 8, 8, ocorrencias, [](const T &g) { return ValorCampo(g.Emissao()); },
+            [](T &g, const QVariant &v) { g.setDEmi(v.toDate()); }, u"Data de emissão"};
+}
+template <class T>
+TCampoXML<T> campoHoraEmissao(QStringView id)
+{
+    return {tcHorCFe, id, u"hEmi", 6, 6, 0, [](const T &g) { return ValorCampo(g.Emissao()); },
+            [](T &g, const QVariant &v) { g.setHEmi(v.toTime()); }, u"Hora de emissão"};
+}
+
 } // namespace
 
 const TCamposXML<cfe::Tide> &CamposCFeIde()
@@ -55,10 +74,8 @@ const TCamposXML<cfe::Tide> &CamposCFeIde()
         {tcInt, u"B04", u"mod", 2, 2, 0, &T::modelo, u"Modelo do Documento Fiscal", {.somenteSeLido = true}},
         {tcInt, u"B05", u"nserieSAT", 9, 9, 0, &T::nserieSAT, u"Série do Documento Fiscal"},
         {tcInt, u"B06", u"nCFe", 6, 6, 0, &T::nCFe, u"Número do Cupom Fiscal Eletronico"},
-        {tcDatCFe, u"B07", u"dEmi", 8, 8, 0, [](const T &ide) { return ValorCampo(ide.Emissao()); },
-         [](T &ide, const QVariant &v) { ide.setDEmi(v.toDate()); }, u"Data de emissão"},
-        {tcHorCFe, u"B08", u"hEmi", 6, 6, 0, [](const T &ide) { return ValorCampo(ide.Emissao()); },
-         [](T &ide, const QVariant &v) { ide.setHEmi(v.toTime()); }, u"Hora de emissão"},
+        campoDataEmissao<T>(u"B07", 0),
+        campoHoraEmissao<T>(u"B08"),
         {tcInt, u"B09", u"cDV", 1, 1, 0, &T::cDV, u"Digito Verificador"},
         {tcStr, u"B10", u"tpAmb", 1, 1, 0, &T::tpAmb, TipoAmbienteToStr, StrToTipoAmbiente, u"Identificação do Ambiente"},
     };
@@ -510,6 +527,64 @@ const TCamposXML<cfe::TInfAdic> &CamposCFeInfAdic()
     static const TCamposXML<cfe::TInfAdic> campos = {
         {tcStr, u"Z02", u"infCpl", 1, 5000, 0, &cfe::TInfAdic::infCpl,
          u"Informações complementares de interesse do Contribuinte"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfecanc::TInfCFe> &CamposCFeCancInfCFe()
+{
+    static const TCamposXML<cfecanc::TInfCFe> campos = {
+        campoDataEmissao<cfecanc::TInfCFe>(u"A07", 0),
+        campoHoraEmissao<cfecanc::TInfCFe>(u"A08"),
+    };
+    return campos;
+}
+
+const TCamposXML<cfecanc::Tide> &CamposCFeCancIde()
+{
+    using T = cfecanc::Tide;
+    // The device's part: only in the full document.
+    static const TCamposXML<T> campos = {
+        {tcInt, u"B02", u"cUF", 2, 2, 1, &T::cUF, u"Código IBGE da UF", {.valido = ufValida}},
+        {tcStr, u"B03", u"cNF", 6, 6, 1, &T::cNF, u"Código do Documento Fiscal", {.escrita = zeros6}},
+        {tcInt, u"B04", u"mod", 2, 2, 1, &T::modelo, u"Modelo do Documento Fiscal"},
+        {tcInt, u"B05", u"nserieSAT", 9, 9, 1, &T::nserieSAT, u"Série do Documento Fiscal"},
+        {tcInt, u"B06", u"nCFe", 6, 6, 1, &T::nCFe, u"Número do Cupom Fiscal Eletronico"},
+        campoDataEmissao<T>(u"B07", 1),
+        campoHoraEmissao<T>(u"B08"),
+        {tcInt, u"B09", u"cDV", 1, 1, 1, &T::cDV, u"Digito Verificador"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfecanc::Tide> &CamposCFeCancIdeAC(bool completo)
+{
+    using T = cfecanc::Tide;
+    static const TCamposXML<T> declarados = {
+        {tcStr, u"B11", u"signAC", 344, 344, 1, &T::signAC, u"Assinatura do Aplicativo Comercial"},
+        {tcStr, u"B12", u"assinaturaQRCODE", 441, 441, 1, &T::assinaturaQRCODE, u"Assinatura Digital para uso em QRCODE"},
+        {tcInt, u"B13", u"numeroCaixa", 3, 3, 1, &T::numeroCaixa, u"Número do Caixa ao qual o SAT está conectado"},
+    };
+    static const TCamposXML<T> aplicacao = SemCampos(declarados, {u"assinaturaQRCODE"});
+    return completo ? declarados : aplicacao;
+}
+
+const TCamposXML<cfecanc::TEmit> &CamposCFeCancEmitNome()
+{
+    using T = cfecanc::TEmit;
+    static const TCamposXML<T> campos = {
+        {tcStr, u"C03", u"xNome", 1, 60, 1, &T::xNome, u"Razão social ou Nome"},
+        {tcStr, u"C04", u"xFant", 1, 60, 0, &T::xFant, u"Razão social ou Nome"},
+    };
+    return campos;
+}
+
+const TCamposXML<cfecanc::TEmit> &CamposCFeCancEmitFiscal()
+{
+    using T = cfecanc::TEmit;
+    static const TCamposXML<T> campos = {
+        {tcStrOrig, u"C12", u"IE", 2, 14, 1, &T::IE, u"Inscrição Estadual", {.escrita = inscricaoSAT, .ParseTextoXML = false}},
+        {tcStr, u"C13", u"IM", 1, 15, 0, &T::IM, u"Inscrição Municipal"},
     };
     return campos;
 }

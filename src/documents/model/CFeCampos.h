@@ -49,6 +49,13 @@ const dfe::TCamposXML<cfe::TMPCollectionItem> &CamposCFeMP();
 const dfe::TCamposXML<cfe::TMPCollection> &CamposCFePgto(); // the change, after the payments
 const dfe::TCamposXML<cfe::TInfAdic> &CamposCFeInfAdic();
 
+// The cancellation: its own emission moment, the identification and the issuer (full document only
+// but for the software house's part), all around the CNPJs that the writer's code puts out.
+const dfe::TCamposXML<cfecanc::TInfCFe> &CamposCFeCancInfCFe();
+const dfe::TCamposXML<cfecanc::Tide> &CamposCFeCancIde();
+const dfe::TCamposXML<cfecanc::Tide> &CamposCFeCancIdeAC(bool completo);
+const dfe::TCamposXML<cfecanc::TEmit> &CamposCFeCancEmitNome();
 const dfe::TCamposXML<cfecanc::TenderEmit> &CamposCFeCancEnderEmit();
+const dfe::TCamposXML<cfecanc::TEmit> &CamposCFeCancEmitFiscal(); // after the address
 
 } // namespace docfiscal

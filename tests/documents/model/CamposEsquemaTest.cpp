@@ -495,7 +495,7 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
                                             {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, maximo},
                                             {u"CFe/infCFe/det/imposto/PISST/vAliqProd: acimaDoMaximo"_s, maximo},
                                             {u"CFe/infCFe/det/imposto/COFINSST/vAliqProd: acimaDoMaximo"_s, maximo}};
-    for (const QString grupo : {u"PIS"_s, u"COFINS"_s}) {
+    for (const QString &grupo : {u"PIS"_s, u"COFINS"_s}) {
         const QString caminho = u"CFe/infCFe/det/imposto/"_s + grupo + u'/' + grupo;
         conhecidasCFe.insert(caminho + u"Outr/CST: maximo"_s, amostra);
         conhecidasCFe.insert(caminho + u"Outr/CST: minimo"_s, amostra);
@@ -507,7 +507,12 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     conferirCFe(c);
     const esquemas::EsquemaXsd cancelamento({pasta + u"CFeCancCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia cc(cancelamento, 0.09);
+    cc.tabela(u"CFeCanc/infCFe"_s, CamposCFeCancInfCFe());
+    cc.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIde());
+    cc.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIdeAC(true));
+    cc.tabela(u"CFeCanc/infCFe/emit"_s, CamposCFeCancEmitNome());
     cc.tabela(u"CFeCanc/infCFe/emit/enderEmit"_s, CamposCFeCancEnderEmit());
+    cc.tabela(u"CFeCanc/infCFe/emit"_s, CamposCFeCancEmitFiscal());
     // The application's form of the groups that have one, against the form's own schema.
     const esquemas::EsquemaXsd aplicacao({pasta + u"CFeAplicacao_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia ca(aplicacao, 0.09);
@@ -520,7 +525,12 @@ TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
     conferirContribuicoesCFe(ca, u"CFe/infCFe/det/imposto"_s, false);
     confereDiferencas(ca, conhecidasCFe);
     EXPECT_EQ(ca.conferidas(), 65);
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 150);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 167);
     confereDiferencas(c, conhecidasCFe);
     confereDiferencas(cc, {});
+    const esquemas::EsquemaXsd pedido({pasta + u"CFeCancAplicacao_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia cp(pedido, 0.09);
+    cp.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIdeAC(false));
+    EXPECT_EQ(cp.conferidas(), 2);
+    confereDiferencas(cp, {});
 }
