@@ -255,6 +255,35 @@ const TCamposXML<TretTrib> &CamposRetTrib()
     return campos;
 }
 
+const TCamposXML<TISSQNtot> &CamposISSQNtotRegime()
+{
+    using T = TISSQNtot;
+    static const TCamposXML<T> campos = {
+        {tcStr, u"W22g", u"cRegTrib", 1, 1, 0, &T::cRegTrib, RegTribISSQNToStr, StrToRegTribISSQN, {},
+         {.desde = v310, .se = [](const T &t) { return t.cRegTrib != RTISSNenhum; }, .padraoIni = u"0"}},
+    };
+    return campos;
+}
+
+const TCamposXML<TTransp> &CamposTranspModalidade()
+{
+    static const TCamposXML<TTransp> campos = {
+        {tcStr, u"X02", u"modFrete", 1, 1, 1, &TTransp::modFrete, ModalidadeFreteToStr, StrToModalidadeFrete, {},
+         {.chaveIniAntiga = u"FretePorConta", .padraoIni = u"0"}},
+    };
+    return campos;
+}
+
+const TCamposXML<TTransp> &CamposTranspBalsa()
+{
+    // Alternatives of the vehicle and its trailers: a wagon or a ferry.
+    static const TCamposXML<TTransp> campos = {
+        {tcStr, u"X25a", u"vagao", 1, 20, 0, &TTransp::vagao},
+        {tcStr, u"X25b", u"balsa", 1, 20, 0, &TTransp::balsa},
+    };
+    return campos;
+}
+
 const TCamposXML<TTransporta> &CamposTransporta()
 {
     using T = TTransporta;

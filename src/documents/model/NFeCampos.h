@@ -96,9 +96,12 @@ const dfe::TCamposXML<TobsItem> &CamposObsItem(bool fisco);
 // Totals.
 const dfe::TCamposXML<TICMSTot> &CamposICMSTot();
 const dfe::TCamposXML<TISSQNtot> &CamposISSQNtot();
+const dfe::TCamposXML<TISSQNtot> &CamposISSQNtotRegime(); // the special regime, after the table
 const dfe::TCamposXML<TretTrib> &CamposRetTrib();
 
 // Transport, billing, payment.
+const dfe::TCamposXML<TTransp> &CamposTranspModalidade(); // first of the group
+const dfe::TCamposXML<TTransp> &CamposTranspBalsa();      // after the trailers
 const dfe::TCamposXML<TTransporta> &CamposTransporta();
 const dfe::TCamposXML<TretTransp> &CamposRetTransp();
 const dfe::TCamposXML<TveicTransp> &CamposVeicTransp();

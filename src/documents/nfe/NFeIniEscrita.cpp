@@ -433,7 +433,7 @@ void GeradorNFeIni::gerarTotal()
     const TISSQNtot &q = m_nfe.Total.ISSQNtot;
     m_ini.secao(u"ISSQNtot"_s);
     m_ini.campos(CamposISSQNtot(), q);
-    m_ini.texto(u"cRegTrib"_s, RegTribISSQNToStr(q.cRegTrib));
+    m_ini.campos(CamposISSQNtotRegime(), q);
 
     m_ini.secao(u"retTrib"_s);
     m_ini.campos(CamposRetTrib(), m_nfe.Total.retTrib);
@@ -443,14 +443,13 @@ void GeradorNFeIni::gerarTransp()
 {
     const TTransp &t = m_nfe.Transp;
     m_ini.secao(u"Transportador"_s);
-    m_ini.texto(u"modFrete"_s, ModalidadeFreteToStr(t.modFrete));
+    m_ini.campos(CamposTranspModalidade(), t);
     m_ini.texto(u"CNPJCPF"_s, t.Transporta.CNPJCPF);
     m_ini.campos(CamposTransporta(), t.Transporta);
     m_ini.campos(CamposRetTransp(), t.retTransp);
     m_ini.inteiro(u"cMunFG"_s, t.retTransp.cMunFG);
     m_ini.campos(CamposVeicTransp(), t.veicTransp);
-    m_ini.texto(u"vagao"_s, t.vagao);
-    m_ini.texto(u"balsa"_s, t.balsa);
+    m_ini.campos(CamposTranspBalsa(), t);
     for (int n = 0; n < m_nfe.autXML.Count(); ++n) {
         m_ini.secao(SecaoNumerada(u"autXML"_s, n + 1, 2));
         m_ini.texto(u"CNPJCPF"_s, m_nfe.autXML[n].CNPJCPF);

@@ -586,7 +586,7 @@ void LeitorNFeIni::lerTotal()
     const SecaoIni iss = secao(u"ISSQNtot"_s);
     TISSQNtot &q = m_nfe.Total.ISSQNtot;
     lerCampos(iss, CamposISSQNtot(), q);
-    q.cRegTrib = iss.codigo(StrToRegTribISSQN, u"cRegTrib"_s, u"0"_s);
+    lerCampos(iss, CamposISSQNtotRegime(), q);
 
     lerCampos(secao(u"retTrib"_s), CamposRetTrib(), m_nfe.Total.retTrib);
 }
@@ -595,14 +595,13 @@ void LeitorNFeIni::lerTransp()
 {
     const SecaoIni s = secao(u"Transportador"_s, u"transp"_s);
     TTransp &t = m_nfe.Transp;
-    t.modFrete = s.codigo(StrToModalidadeFrete, u"modFrete"_s, s.texto(u"FretePorConta"_s, u"0"_s));
+    lerCampos(s, CamposTranspModalidade(), t);
     t.Transporta.CNPJCPF = s.texto(u"CNPJCPF"_s);
     lerCampos(s, CamposTransporta(), t.Transporta);
     lerCampos(s, CamposRetTransp(), t.retTransp);
     t.retTransp.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, 0);
     lerCampos(s, CamposVeicTransp(), t.veicTransp);
-    t.vagao = s.texto(u"vagao"_s);
-    t.balsa = s.texto(u"balsa"_s);
+    lerCampos(s, CamposTranspBalsa(), t);
     for (int n = 1;; ++n) {
         const SecaoIni r = secao(SecaoNumerada(u"Reboque"_s, n));
         if (!preenchido(r, u"placa"_s))

@@ -273,6 +273,9 @@ void conferirNFe(Conferencia &c)
 
     c.tabela(inf + u"/total/ICMSTot"_s, CamposICMSTot());
     c.tabela(inf + u"/total/ISSQNtot"_s, CamposISSQNtot());
+    c.tabela(inf + u"/total/ISSQNtot"_s, CamposISSQNtotRegime());
+    c.tabela(inf + u"/transp"_s, CamposTranspModalidade());
+    c.tabela(inf + u"/transp"_s, CamposTranspBalsa());
     c.tabela(inf + u"/total/retTrib"_s, CamposRetTrib());
     c.tabela(inf + u"/transp/transporta"_s, CamposTransporta());
     c.tabela(inf + u"/transp/retTransp"_s, CamposRetTransp());
