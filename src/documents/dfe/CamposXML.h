@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -48,6 +49,8 @@ struct TFormatoDesde {
     int max = 0;
 };
 
+enum class TLeituraInteiroIni { Padrao, Estrita, ZeroSeInvalido };
+
 // What a field declares beyond its place in the layout. Versions are layout versions as numbers
 // (3.10 is 3.1); both the writer and the reader skip a field outside [desde, ate).
 template <class G>
@@ -71,13 +74,27 @@ struct TOpcoesCampo {
     TFormatoDesde formato{};
     // The text of the invalid-content alert when the layout's manual gives another.
     const char16_t *mensagemInvalido = nullptr;
+    // Read only when the document holds a non-blank value: a form that leaves the field out keeps
+    // what the model holds.
+    bool somenteSeLido = false;
     // The exchange texts that carry the same fields (the INI): the key when it is not the tag, the
-    // older descriptive key read in its absence, the value read when both are absent, and the
-    // rows those texts leave out (an older layout's second tag for one member).
+    // older descriptive keys read in its absence (several are separated by "|" and read in that
+    // order), the value read when all are absent, and the rows those texts leave out (an older
+    // layout's second tag for one member).
     const char16_t *chaveIni = nullptr;
     const char16_t *chaveIniAntiga = nullptr;
     const char16_t *padraoIni = nullptr;
     bool foraIni = false;
+    // The key the text's writer puts out when it is not the one read first (an older name that
+    // the texts in use still carry).
+    const char16_t *chaveIniEscrita = nullptr;
+    // Written to the text only when this holds (the reader reads the key regardless).
+    bool (*seIni)(const G &) = nullptr;
+    // How the text's integer is taken: as the INI reads any number (a bad text gives the default),
+    // strictly (a bad text stops the reading), or as 0 when the text is no integer.
+    TLeituraInteiroIni inteiroIni = TLeituraInteiroIni::Padrao;
+    // An empty value in the text keeps what the member held.
+    bool vazioMantemIni = false;
 };
 
 // A field's value as an exchange text holds it, taken as the member's type: the text's reader
@@ -115,7 +132,15 @@ public:
     {
         m_valor = [membro](const G &g) { return ValorCampo(g.*membro); };
         m_ler = [membro, tipo](G &g, TLeitor &l, const QString &t) { g.*membro = lerMembro<M>(l, tipo, t); };
-        m_definir = [membro](G &g, const TFonteCampo &f) { g.*membro = daFonte<M>(f); };
+        m_definir = [membro](G &g, const TFonteCampo &f, bool vazioMantem) {
+            if constexpr (std::is_same_v<M, QString>) {
+                const QString lido = f.texto();
+                if (!vazioMantem || !lido.isEmpty())
+                    g.*membro = lido;
+            } else {
+                g.*membro = daFonte<M>(f);
+            }
+        };
     }
 
     // A coded member, written and read through its pair of converters.
@@ -129,10 +154,24 @@ public:
     {
         m_valor = [membro, paraTexto](const G &g) { return ValorCampo(paraTexto(g.*membro)); };
         m_ler = [membro, deTexto](G &g, TLeitor &l, const QString &t) { g.*membro = LerCodigo(l, deTexto, t); };
-        m_definir = [membro, deTexto](G &g, const TFonteCampo &f) {
+        m_definir = [membro, deTexto](G &g, const TFonteCampo &f, bool) {
             bool ok = false;
             g.*membro = deTexto(ok, f.texto());
         };
+    }
+
+    // A value the group keeps in another form (one moment seen as a date and as a time): taken
+    // through the group's function and set from the value read. The exchange texts do not carry it.
+    TCampoXML(TpcnTipoCampo tipo, QStringView id, QStringView tag, int tamMin, int tamMax, int ocorr,
+              ValorCampo (*obter)(const G &), void (*definirLido)(G &, const QVariant &), QStringView descricao = {},
+              Opcoes o = {})
+        : Tipo(tipo), ID(id.toString()), TAG(tag.toString()), min(tamMin), max(tamMax), ocorrencias(ocorr),
+          Descricao(descricao.toString()), opcoes(o)
+    {
+        opcoes.foraIni = true;
+        m_valor = obter;
+        m_ler = [tipo, definirLido](G &g, TLeitor &l, const QString &t) { definirLido(g, l.rCampo(tipo, t)); };
+        m_definir = [](G &, const TFonteCampo &, bool) {};
     }
 
     bool naVersao(double versao) const
@@ -152,19 +191,30 @@ public:
         return opcoes.obrigatorioSe ? (opcoes.obrigatorioSe(g) ? 1 : 0) : ocorrencias;
     }
     ValorCampo valor(const G &g) const { return m_valor(g); }
-    void ler(G &g, TLeitor &l) const { m_ler(g, l, TAG); }
+    void ler(G &g, TLeitor &l) const
+    {
+        if (!opcoes.somenteSeLido || !LerTexto(l, TAG).trimmed().isEmpty())
+            m_ler(g, l, TAG);
+    }
     QString ChaveIni() const { return opcoes.chaveIni ? QString::fromUtf16(opcoes.chaveIni) : TAG; }
+    QString ChaveIniEscrita() const
+    {
+        return opcoes.chaveIniEscrita ? QString::fromUtf16(opcoes.chaveIniEscrita) : ChaveIni();
+    }
     // The member from an exchange text's value.
-    void definir(G &g, const TFonteCampo &fonte) const { m_definir(g, fonte); }
+    void definir(G &g, const TFonteCampo &fonte) const { m_definir(g, fonte, opcoes.vazioMantemIni); }
 
 private:
     template <class M>
     static M lerMembro(TLeitor &l, TpcnTipoCampo tipo, const QString &tag)
     {
+        // Texts are decoded; codes, keys and numbers in text members are taken as written.
         if constexpr (std::is_same_v<M, QString>)
-            return tipo == tcStr ? LerTexto(l, tag) : LerBruto(l, tag);
+            return tipo == tcStr || tipo == tcStrOrig ? LerTexto(l, tag) : LerBruto(l, tag);
         else if constexpr (std::is_same_v<M, int>)
             return LerInteiro(l, tag);
+        else if constexpr (std::is_same_v<M, qint64>)
+            return l.rCampo(tcInt64, tag).toLongLong();
         else if constexpr (std::is_same_v<M, base::Currency>)
             return LerMoeda(l, tag);
         else if constexpr (std::is_same_v<M, double>)
@@ -180,7 +230,7 @@ private:
     {
         if constexpr (std::is_same_v<M, QString>)
             return f.texto();
-        else if constexpr (std::is_same_v<M, int>)
+        else if constexpr (std::is_same_v<M, int> || std::is_same_v<M, qint64>)
             return f.inteiro();
         else if constexpr (std::is_same_v<M, base::Currency>)
             return f.moeda();
@@ -192,7 +242,7 @@ private:
 
     std::function<ValorCampo(const G &)> m_valor;
     std::function<void(G &, TLeitor &, const QString &)> m_ler;
-    std::function<void(G &, const TFonteCampo &)> m_definir;
+    std::function<void(G &, const TFonteCampo &, bool)> m_definir;
 };
 
 template <class G>
@@ -244,6 +294,7 @@ struct TUsoCampo {
     // False: this variant leaves the field out (a layout or an option that the writer's code
     // decided on when it built the list).
     bool usado = true;
+    std::optional<int> min = {};
 };
 
 // The fields that one variant of a group has, in its order, taken from the group's declarations:
@@ -271,6 +322,8 @@ TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::span<const TUs
         }
         if (uso.max)
             campo.max = *uso.max;
+        if (uso.min)
+            campo.min = *uso.min;
         if (uso.se)
             campo.opcoes.se = uso.se;
     }
@@ -280,6 +333,18 @@ template <class G>
 TCamposXML<G> SelecaoCampos(const TCamposXML<G> &declarados, std::initializer_list<TUsoCampo<G>> usos)
 {
     return SelecaoCampos(declarados, std::span<const TUsoCampo<G>>(usos.begin(), usos.size()));
+}
+
+// The table without the rows of these tags (every declaration of each): the variant of a group
+// that leaves some fields to another party.
+template <class G>
+TCamposXML<G> SemCampos(const TCamposXML<G> &declarados, std::initializer_list<QStringView> tags)
+{
+    TCamposXML<G> campos;
+    for (const TCampoXML<G> &c : declarados)
+        if (std::find(tags.begin(), tags.end(), QStringView(c.TAG)) == tags.end())
+            campos.push_back(c);
+    return campos;
 }
 
 // The rows of a table that an exchange text carries, in order: one per tag (the first declaration),

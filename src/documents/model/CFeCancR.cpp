@@ -43,8 +43,7 @@ void TCFeCancR::lerInfCFe()
     const QString grupo = Leitor.Grupo;
     const qsizetype ide = grupo.indexOf(u"<ide"_s);
     Leitor.Grupo = ide < 0 ? grupo : grupo.left(ide);
-    inf.setDEmi(Leitor.rCampo(tcDatCFe, u"dEmi"_s).toDate());
-    inf.setHEmi(Leitor.rCampo(tcHorCFe, u"hEmi"_s).toTime());
+    rCampos(Leitor, CamposCFeCancInfCFe(), inf, inf.versao);
     Leitor.Grupo = grupo;
 }
 
@@ -53,18 +52,9 @@ void TCFeCancR::lerIde()
     if (Leitor.rExtrai(1, u"ide"_s).isEmpty())
         return;
     cfecanc::Tide &ide = CFeCanc.ide;
-    ide.cUF = LerInteiro(Leitor, u"cUF"_s);
-    ide.cNF = LerInteiro(Leitor, u"cNF"_s);
-    ide.modelo = LerInteiro(Leitor, u"mod"_s);
-    ide.nserieSAT = LerInteiro(Leitor, u"nserieSAT"_s);
-    ide.nCFe = LerInteiro(Leitor, u"nCFe"_s);
-    ide.setDEmi(Leitor.rCampo(tcDatCFe, u"dEmi"_s).toDate());
-    ide.setHEmi(Leitor.rCampo(tcHorCFe, u"hEmi"_s).toTime());
-    ide.cDV = LerInteiro(Leitor, u"cDV"_s);
+    rCampos(Leitor, CamposCFeCancIde(), ide, CFeCanc.infCFe.versao);
     ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
-    ide.signAC = LerTexto(Leitor, u"signAC"_s);
-    ide.assinaturaQRCODE = LerTexto(Leitor, u"assinaturaQRCODE"_s);
-    ide.numeroCaixa = LerInteiro(Leitor, u"numeroCaixa"_s);
+    rCampos(Leitor, CamposCFeCancIdeAC(true), ide, CFeCanc.infCFe.versao);
 }
 
 void TCFeCancR::lerEmit()
@@ -73,10 +63,8 @@ void TCFeCancR::lerEmit()
         return;
     cfecanc::TEmit &e = CFeCanc.Emit;
     e.CNPJ = Leitor.rCampoCNPJCPF();
-    e.xNome = LerTexto(Leitor, u"xNome"_s);
-    e.xFant = LerTexto(Leitor, u"xFant"_s);
-    e.IE = LerTexto(Leitor, u"IE"_s);
-    e.IM = LerTexto(Leitor, u"IM"_s);
+    rCampos(Leitor, CamposCFeCancEmitNome(), e, CFeCanc.infCFe.versao);
+    rCampos(Leitor, CamposCFeCancEmitFiscal(), e, CFeCanc.infCFe.versao);
     if (Leitor.rExtrai(2, u"enderEmit"_s).isEmpty())
         return;
     rCampos(Leitor, CamposCFeCancEnderEmit(), e.EnderEmit, CFeCanc.infCFe.versao);

@@ -52,57 +52,36 @@ void TCFeCancW::gerarInfCFe()
     }
     atributos += u" chCanc=\""_s + EscaparAtributoXML(inf.chCanc.trimmed()) + u'"';
     Gerador.wGrupo(u"infCFe"_s + atributos);
-    if (completo()) {
-        Gerador.wCampo(tcDatCFe, u"A07"_s, u"dEmi"_s, 8, 8, 0, inf.Emissao(), u"Data de emissão"_s);
-        Gerador.wCampo(tcHorCFe, u"A08"_s, u"hEmi"_s, 6, 6, 0, inf.Emissao(), u"Hora de emissão"_s);
-    }
+    if (completo())
+        wCampos(Gerador, CamposCFeCancInfCFe(), inf, inf.versao);
 }
 
 void TCFeCancW::gerarIde()
 {
     const cfecanc::Tide &ide = CFeCanc.ide;
+    const double versao = CFeCanc.infCFe.versao;
     Gerador.wGrupo(u"ide"_s, u"B01"_s);
-    if (completo()) {
-        Gerador.wCampo(tcInt, u"B02"_s, u"cUF"_s, 2, 2, 1, ide.cUF, u"Código IBGE da UF"_s);
-        if (!CodigoUFValido(ide.cUF))
-            Gerador.wAlerta(u"B02"_s, u"cUF"_s, u"Código IBGE da UF"_s, u"Conteúdo inválido"_s);
-        Gerador.wCampo(tcStr, u"B03"_s, u"cNF"_s, 6, 6, 1, IntToStrZero(ide.cNF, 6), u"Código do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B04"_s, u"mod"_s, 2, 2, 1, ide.modelo, u"Modelo do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B05"_s, u"nserieSAT"_s, 9, 9, 1, ide.nserieSAT, u"Série do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B06"_s, u"nCFe"_s, 6, 6, 1, IntToStrZero(ide.nCFe, 6),
-                       u"Número do Cupom Fiscal Eletronico"_s);
-        Gerador.wCampo(tcDatCFe, u"B07"_s, u"dEmi"_s, 8, 8, 1, ide.Emissao(), u"Data de emissão"_s);
-        Gerador.wCampo(tcHorCFe, u"B08"_s, u"hEmi"_s, 6, 6, 0, ide.Emissao(), u"Hora de emissão"_s);
-        Gerador.wCampo(tcInt, u"B09"_s, u"cDV"_s, 1, 1, 1, ide.cDV, u"Digito Verificador"_s);
-    }
-    Gerador.wCampoCNPJCPF(u"B10"_s, u"B10"_s, ide.CNPJ, true, true);
-    Gerador.wCampo(tcStr, u"B11"_s, u"signAC"_s, 344, 344, 1, ide.signAC, u"Assinatura do Aplicativo Comercial"_s);
     if (completo())
-        Gerador.wCampo(tcStr, u"B12"_s, u"assinaturaQRCODE"_s, 441, 441, 1, ide.assinaturaQRCODE,
-                       u"Assinatura Digital para uso em QRCODE"_s);
-    Gerador.wCampo(tcInt, u"B13"_s, u"numeroCaixa"_s, 3, 3, 1, ide.numeroCaixa,
-                   u"Número do Caixa ao qual o SAT está conectado"_s);
+        wCampos(Gerador, CamposCFeCancIde(), ide, versao);
+    Gerador.wCampoCNPJCPF(u"B10"_s, u"B10"_s, ide.CNPJ, true, true);
+    wCampos(Gerador, CamposCFeCancIdeAC(completo()), ide, versao);
     Gerador.wGrupo(u"/ide"_s);
 }
 
 void TCFeCancW::gerarEmit()
 {
     const cfecanc::TEmit &e = CFeCanc.Emit;
+    const double versao = CFeCanc.infCFe.versao;
     Gerador.wGrupo(u"emit"_s, u"C01"_s);
     if (completo()) {
         Gerador.wCampoCNPJCPF(u"C02"_s, u"C02"_s, e.CNPJ, true, true);
-        Gerador.wCampo(tcStr, u"C03"_s, u"xNome"_s, 1, 60, 1, e.xNome, u"Razão social ou Nome"_s);
-        Gerador.wCampo(tcStr, u"C04"_s, u"xFant"_s, 1, 60, 0, e.xFant, u"Razão social ou Nome"_s);
+        wCampos(Gerador, CamposCFeCancEmitNome(), e, versao);
         cfecanc::TenderEmit escrito = e.EnderEmit;
         escrito.nro = CompletarZerosEsquerda3(Opcoes.AjustarTagNro, escrito.nro.trimmed());
         Gerador.wGrupo(u"enderEmit"_s, u"C05"_s);
-        wCampos(Gerador, CamposCFeCancEnderEmit(), escrito, CFeCanc.infCFe.versao);
+        wCampos(Gerador, CamposCFeCancEnderEmit(), escrito, versao);
         Gerador.wGrupo(u"/enderEmit"_s);
-        // The device compares the registration as 12 characters, digits then blanks: the blanks
-        // are the value, so the text filter (which trims) must not touch it.
-        const QString ie = SomenteNumeros(e.IE).trimmed().leftJustified(12, u' ');
-        Gerador.wCampo(tcStrOrig, u"C12"_s, u"IE"_s, 2, 14, 1, ie, u"Inscrição Estadual"_s, false);
-        Gerador.wCampo(tcStr, u"C13"_s, u"IM"_s, 1, 15, 0, e.IM, u"Inscrição Municipal"_s);
+        wCampos(Gerador, CamposCFeCancEmitFiscal(), e, versao);
     }
     Gerador.wGrupo(u"/emit"_s);
 }

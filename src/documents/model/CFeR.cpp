@@ -94,21 +94,9 @@ void TCFeR::lerIde()
 {
     if (!grupo(1, u"ide"_s))
         return;
-    cfe::Tide &ide = CFe.ide;
-    ide.cUF = inteiro(u"cUF"_s);
-    ide.cNF = inteiro(u"cNF"_s);
-    if (!texto(u"mod"_s).isEmpty())
-        ide.modelo = inteiro(u"mod"_s);
-    ide.nserieSAT = inteiro(u"nserieSAT"_s);
-    ide.nCFe = inteiro(u"nCFe"_s);
-    ide.setDEmi(Leitor.rCampo(tcDatCFe, u"dEmi"_s).toDate());
-    ide.setHEmi(Leitor.rCampo(tcHorCFe, u"hEmi"_s).toTime());
-    ide.cDV = inteiro(u"cDV"_s);
-    ide.tpAmb = codigo(StrToTipoAmbiente, texto(u"tpAmb"_s));
-    ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
-    ide.signAC = texto(u"signAC"_s);
-    ide.assinaturaQRCODE = texto(u"assinaturaQRCODE"_s);
-    ide.numeroCaixa = inteiro(u"numeroCaixa"_s);
+    rCampos(Leitor, CamposCFeIde(), CFe.ide, versao());
+    CFe.ide.CNPJ = LerBruto(Leitor, u"CNPJ"_s);
+    rCampos(Leitor, CamposCFeIdeAC(true), CFe.ide, versao());
 }
 
 void TCFeR::lerEmit()
@@ -117,21 +105,10 @@ void TCFeR::lerEmit()
         return;
     cfe::TEmit &emitente = CFe.Emit;
     // The application form leaves the emitter's names out: what the model holds stays.
-    const auto seLido = [](QString &destino, const QString &lido) {
-        if (!lido.trimmed().isEmpty())
-            destino = lido;
-    };
-    seLido(emitente.CNPJ, Leitor.rCampoCNPJCPF());
-    seLido(emitente.xNome, texto(u"xNome"_s));
-    seLido(emitente.xFant, texto(u"xFant"_s));
-    seLido(emitente.IE, texto(u"IE"_s));
-    seLido(emitente.IM, texto(u"IM"_s));
-    if (const QString s = texto(u"cRegTrib"_s); !s.isEmpty())
-        emitente.cRegTrib = codigo(StrToRegTrib, s);
-    if (const QString s = texto(u"cRegTribISSQN"_s); !s.isEmpty())
-        emitente.cRegTribISSQN = codigo(StrToRegTribISSQN, s);
-    if (const QString s = texto(u"indRatISSQN"_s); !s.isEmpty())
-        emitente.indRatISSQN = codigo(StrToIndRatISSQN, s);
+    if (const QString cnpj = Leitor.rCampoCNPJCPF(); !cnpj.trimmed().isEmpty())
+        emitente.CNPJ = cnpj;
+    rCampos(Leitor, CamposCFeEmitNome(), emitente, versao());
+    rCampos(Leitor, CamposCFeEmitFiscal(true), emitente, versao());
     if (grupo(2, u"enderEmit"_s)) {
         rCampos(Leitor, CamposCFeEnderEmit(), emitente.EnderEmit, versao());
     }
@@ -174,7 +151,7 @@ void TCFeR::lerItem(const QString &numero)
     Leitor.rExtrai(1, u"det nItem="_s + m_aspas + numero + m_aspas, u"det"_s);
     cfe::TDetCollectionItem &item = *CFe.Det.New();
     item.nItem = nItem;
-    item.infAdProd = texto(u"infAdProd"_s);
+    rCampos(Leitor, CamposCFeDet(), item, versao());
     if (grupo(2, u"prod"_s))
         lerProd(item.Prod);
     if (grupo(2, u"imposto"_s))
@@ -183,25 +160,9 @@ void TCFeR::lerItem(const QString &numero)
 
 void TCFeR::lerProd(cfe::TProd &p)
 {
-    p.cProd = texto(u"cProd"_s);
-    p.cEAN = texto(u"cEAN"_s);
-    p.xProd = texto(u"xProd"_s);
-    p.NCM = texto(u"NCM"_s);
-    if (versaoDesde("0.08"))
-        p.CEST = texto(u"CEST"_s);
-    p.CFOP = LerBruto(Leitor, u"CFOP"_s);
-    p.uCom = texto(u"uCom"_s);
-    p.qCom = real(u"qCom"_s);
-    p.vUnCom = real(u"vUnCom"_s);
-    p.vProd = moeda(u"vProd"_s);
-    p.indRegra = codigo(StrToIndRegra, texto(u"indRegra"_s));
-    p.vDesc = moeda(u"vDesc"_s);
-    p.vOutro = moeda(u"vOutro"_s);
-    p.vItem = moeda(u"vItem"_s);
-    p.vRatDesc = moeda(u"vRatDesc"_s);
-    p.vRatAcr = moeda(u"vRatAcr"_s);
+    rCampos(Leitor, CamposCFeProd(true), p, versao());
     p.EhCombustivel = p.indRegra == irTruncamento;
-    p.cANP = Leitor.rCampo(tcInt64, u"cANP"_s).toLongLong();
+    rCampos(Leitor, CamposCFeProdANP(), p, versao());
     for (int i = 1; grupo(3, u"obsFiscoDet"_s, i); ++i) {
         cfe::TobsFiscoDetCollectionItem &obs = *p.obsFiscoDet.New();
         obs.xCampoDet = ReverterFiltroTextoXML(Leitor.rAtributo(u"xCampoDet="_s));
@@ -211,54 +172,23 @@ void TCFeR::lerProd(cfe::TProd &p)
 
 void TCFeR::lerImposto(cfe::TImposto &imp)
 {
-    imp.vItem12741 = moeda(u"vItem12741"_s);
+    rCampos(Leitor, CamposCFeImposto(), imp, versao());
     if (grupo(3, u"ICMS"_s)) {
-        imp.ICMS.orig = codigo(StrToOrigemMercadoria, texto(u"Orig"_s));
-        imp.ICMS.CST = codigo(StrToCSTIcmsCFe, texto(u"CST"_s));
+        rCampos(Leitor, CamposCFeICMS(), imp.ICMS, versao());
         imp.ICMS.CSOSN = codigo(StrToCSOSNIcms, QString::number(inteiro(u"CSOSN"_s)));
-        imp.ICMS.pICMS = moeda(u"pICMS"_s);
-        imp.ICMS.vICMS = moeda(u"vICMS"_s);
     }
-    if (grupo(3, u"PIS"_s)) {
-        imp.PIS.CST = codigo(StrToCSTPis, texto(u"CST"_s));
-        imp.PIS.vBC = moeda(u"vBC"_s);
-        imp.PIS.pPIS = moeda(u"pPIS"_s);
-        imp.PIS.vPIS = moeda(u"vPIS"_s);
-        imp.PIS.qBCProd = moeda(u"qBCProd"_s);
-        imp.PIS.vAliqProd = moeda(u"vAliqProd"_s);
-    }
-    if (grupo(3, u"PISST"_s)) {
-        imp.PISST.vBc = moeda(u"vBC"_s);
-        imp.PISST.pPis = moeda(u"pPIS"_s);
-        imp.PISST.qBCProd = moeda(u"qBCProd"_s);
-        imp.PISST.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.PISST.vPIS = moeda(u"vPIS"_s);
-    }
-    if (grupo(3, u"COFINS"_s)) {
-        imp.COFINS.CST = codigo(StrToCSTCofins, texto(u"CST"_s));
-        imp.COFINS.vBC = moeda(u"vBC"_s);
-        imp.COFINS.pCOFINS = moeda(u"pCOFINS"_s);
-        imp.COFINS.qBCProd = moeda(u"qBCProd"_s);
-        imp.COFINS.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.COFINS.vCOFINS = moeda(u"vCOFINS"_s);
-    }
-    if (grupo(3, u"COFINSST"_s)) {
-        imp.COFINSST.vBC = moeda(u"vBC"_s);
-        imp.COFINSST.pCOFINS = moeda(u"pCOFINS"_s);
-        imp.COFINSST.qBCProd = moeda(u"qBCProd"_s);
-        imp.COFINSST.vAliqProd = moeda(u"vAliqProd"_s);
-        imp.COFINSST.vCOFINS = moeda(u"vCOFINS"_s);
-    }
+    if (grupo(3, u"PIS"_s))
+        rCampos(Leitor, CamposCFePIS(), imp.PIS, versao());
+    if (grupo(3, u"PISST"_s))
+        rCampos(Leitor, CamposCFePISST(), imp.PISST, versao());
+    if (grupo(3, u"COFINS"_s))
+        rCampos(Leitor, CamposCFeCOFINS(), imp.COFINS, versao());
+    if (grupo(3, u"COFINSST"_s))
+        rCampos(Leitor, CamposCFeCOFINSST(), imp.COFINSST, versao());
     if (grupo(3, u"ISSQN"_s)) {
         cfe::TISSQN &s = imp.ISSQN;
-        s.vDeducISSQN = moeda(u"vDeducISSQN"_s);
-        s.vBC = moeda(u"vBC"_s);
-        s.vAliq = moeda(u"vAliq"_s);
-        s.vISSQN = moeda(u"vISSQN"_s);
-        s.cMunFG = inteiro(u"cMunFG"_s);
-        s.cListServ = texto(u"cListServ"_s);
-        s.cServTribMun = texto(u"cServTribMun"_s);
-        s.cNatOp = inteiro(u"cNatOp"_s);
+        rCampos(Leitor, CamposCFeISSQN(true), s, versao());
+        rCampos(Leitor, CamposCFeISSQNNatureza(), s, versao());
         s.indIncFisc = codigo(StrToIndIncentivo, QString::number(inteiro(u"indIncFisc"_s)));
     }
 }
@@ -268,8 +198,8 @@ void TCFeR::lerTotal()
     if (!grupo(1, u"total"_s))
         return;
     cfe::TTotal &t = CFe.Total;
-    t.vCFe = moeda(u"vCFe"_s);
-    t.vCFeLei12741 = moeda(u"vCFeLei12741"_s);
+    rCampos(Leitor, CamposCFeTotal(), t, versao());
+    rCampos(Leitor, CamposCFeTotalLei12741(), t, versao());
     if (grupo(2, u"ICMSTot"_s))
         rCampos(Leitor, CamposCFeICMSTot(), t.ICMSTot, versao());
     if (grupo(2, u"ISSQNtot"_s))
@@ -282,7 +212,7 @@ void TCFeR::lerPgto()
 {
     if (!grupo(1, u"pgto"_s))
         return;
-    CFe.Pagto.vTroco = moeda(u"vTroco"_s);
+    rCampos(Leitor, CamposCFePgto(), CFe.Pagto, versao());
     for (int i = 1; grupo(2, u"MP"_s, i); ++i)
         rCampos(Leitor, CamposCFeMP(), *CFe.Pagto.New(), versao());
 }
@@ -291,7 +221,7 @@ void TCFeR::lerInfAdic()
 {
     if (!grupo(1, u"infAdic"_s))
         return;
-    CFe.InfAdic.infCpl = texto(u"infCpl"_s);
+    rCampos(Leitor, CamposCFeInfAdic(), CFe.InfAdic, versao());
     // Up to 0.07 the fiscal notes lie inside infAdic; the document-level list mirrors them.
     if (!versaoDesde("0.08"))
         LerObsFiscoCFe(Leitor, 2, CFe.InfAdic.obsFisco, &CFe.obsFisco);

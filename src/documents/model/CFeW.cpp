@@ -97,30 +97,11 @@ void TCFeW::gerarInfCFe()
 
 void TCFeW::gerarIde()
 {
-    const cfe::Tide &ide = CFe.ide;
     Gerador.wGrupo(u"ide"_s, u"B01"_s);
-    if (completo()) {
-        Gerador.wCampo(tcInt, u"B02"_s, u"cUF"_s, 2, 2, 0, ide.cUF, u"Código IBGE da UF"_s);
-        if (!ValidarCodigoUF(ide.cUF))
-            Gerador.wAlerta(u"B02"_s, u"cUF"_s, u"Código IBGE da UF"_s, u"Conteúdo inválido"_s);
-        Gerador.wCampo(tcInt, u"B03"_s, u"cNF"_s, 6, 6, 0, ide.cNF, u"Código do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B04"_s, u"mod"_s, 2, 2, 0, ide.modelo, u"Modelo do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B05"_s, u"nserieSAT"_s, 9, 9, 0, ide.nserieSAT, u"Série do Documento Fiscal"_s);
-        Gerador.wCampo(tcInt, u"B06"_s, u"nCFe"_s, 6, 6, 0, IntToStrZero(ide.nCFe, 6),
-                       u"Número do Cupom Fiscal Eletronico"_s);
-        Gerador.wCampo(tcDatCFe, u"B07"_s, u"dEmi"_s, 8, 8, 0, ide.Emissao(), u"Data de emissão"_s);
-        Gerador.wCampo(tcHorCFe, u"B08"_s, u"hEmi"_s, 6, 6, 0, ide.Emissao(), u"Hora de emissão"_s);
-        Gerador.wCampo(tcInt, u"B09"_s, u"cDV"_s, 1, 1, 0, ide.cDV, u"Digito Verificador"_s);
-        Gerador.wCampo(tcStr, u"B10"_s, u"tpAmb"_s, 1, 1, 0, TipoAmbienteToStr(ide.tpAmb),
-                       u"Identificação do Ambiente"_s);
-    }
-    Gerador.wCampoCNPJCPF(u"B11"_s, u"B11"_s, ide.CNPJ, true, true);
-    Gerador.wCampo(tcStr, u"B12"_s, u"signAC"_s, 1, 344, 1, ide.signAC, u"Assinatura do Aplicativo Comercial"_s);
     if (completo())
-        Gerador.wCampo(tcStr, u"B13"_s, u"assinaturaQRCODE"_s, 344, 344, 0, ide.assinaturaQRCODE,
-                       u"Assinatura Digital para uso em QRCODE"_s);
-    Gerador.wCampo(tcInt, u"B14"_s, u"numeroCaixa"_s, 3, 3, 1, ide.numeroCaixa,
-                   u"Número do Caixa ao qual o SAT está conectado"_s);
+        wCampos(Gerador, CamposCFeIde(), CFe.ide, versao());
+    Gerador.wCampoCNPJCPF(u"B11"_s, u"B11"_s, CFe.ide.CNPJ, true, true);
+    wCampos(Gerador, CamposCFeIdeAC(completo()), CFe.ide, versao());
     Gerador.wGrupo(u"/ide"_s);
 }
 
@@ -130,27 +111,10 @@ void TCFeW::gerarEmit()
     Gerador.wGrupo(u"emit"_s, u"C01"_s);
     Gerador.wCampoCNPJCPF(u"C02"_s, u"C02"_s, emitente.CNPJ, true, true);
     if (completo()) {
-        Gerador.wCampo(tcStr, u"C03"_s, u"xNome"_s, 1, 60, 0, emitente.xNome, u"Razão social ou Nome"_s);
-        Gerador.wCampo(tcStr, u"C04"_s, u"xFant"_s, 1, 60, 0, emitente.xFant, u"Razão social ou Nome"_s);
+        wCampos(Gerador, CamposCFeEmitNome(), emitente, versao());
         gerarEnderEmit();
     }
-    // The device compares the registration as 12 characters: digits, then spaces. The spaces are
-    // the value, so the text filter (which trims) must not touch it.
-    QString ie = SomenteNumeros(emitente.IE).trimmed();
-    if (ie.size() < 12)
-        ie = ie.leftJustified(12, u' ');
-    Gerador.wCampo(tcStrOrig, u"C12"_s, u"IE"_s, 2, 14, 1, ie, u"Inscrição Estadual"_s, false);
-    const bool temIM = !emitente.IM.trimmed().isEmpty();
-    if (temIM)
-        Gerador.wCampo(tcStr, u"C13"_s, u"IM"_s, 1, 15, 1, emitente.IM, u"Inscrição Municipal"_s);
-    if (completo())
-        Gerador.wCampo(tcInt, u"C14"_s, u"cRegTrib"_s, 1, 1, 1, RegTribToStr(emitente.cRegTrib).toInt(),
-                       u"Código de Regime Tributário"_s);
-    if (temIM && emitente.cRegTribISSQN != RTISSNenhum)
-        Gerador.wCampo(tcInt, u"C15"_s, u"cRegTribISSQN"_s, 1, 1, 1, RegTribISSQNToStr(emitente.cRegTribISSQN).toInt(),
-                       u"Regime Especial de Tributação do ISSQN"_s);
-    Gerador.wCampo(tcStr, u"C16"_s, u"indRatISSQN"_s, 1, 1, 1, IndRatISSQNToStr(emitente.indRatISSQN),
-                   u"Indicador de rateio do Desconto sobre subtotal entre itens sujeitos à tributação pelo ISSQN."_s);
+    wCampos(Gerador, CamposCFeEmitFiscal(completo()), emitente, versao());
     Gerador.wGrupo(u"/emit"_s);
 }
 
@@ -190,7 +154,7 @@ void TCFeW::gerarTotal()
     Gerador.wGrupo(u"total"_s, u"W01"_s);
     if (completo()) {
         gerarICMSTot();
-        Gerador.wCampo(tcDe2, u"W11"_s, u"vCFe"_s, 3, 15, 1, t.vCFe, u"Valor Total do CF-e"_s);
+        wCampos(Gerador, CamposCFeTotal(), t, versao());
         gerarISSQNtot();
     }
     const cfe::TDescAcrEntr &d = t.DescAcrEntr;
@@ -199,8 +163,7 @@ void TCFeW::gerarTotal()
         wCampos(Gerador, CamposCFeDescAcrEntr(), d, versao());
         Gerador.wGrupo(u"/DescAcrEntr"_s);
     }
-    Gerador.wCampo(tcDe2, u"W22"_s, u"vCFeLei12741"_s, 3, 15, 1, t.vCFeLei12741,
-                   u"Valor aproximado dos tributos do CFe-SAT – Lei 12741/12."_s);
+    wCampos(Gerador, CamposCFeTotalLei12741(), t, versao());
     Gerador.wGrupo(u"/total"_s);
 }
 
@@ -237,7 +200,7 @@ void TCFeW::gerarPgto()
         Gerador.wGrupo(u"/MP"_s);
     }
     if (completo())
-        Gerador.wCampo(tcDe2, u"WA06"_s, u"vTroco"_s, 3, 15, 1, CFe.Pagto.vTroco, u"Valor do troco"_s);
+        wCampos(Gerador, CamposCFePgto(), CFe.Pagto, versao());
     Gerador.wGrupo(u"/pgto"_s);
 }
 
@@ -251,8 +214,7 @@ void TCFeW::gerarInfAdic()
     const bool retirarEspacos = Gerador.Opcoes.RetirarEspacos;
     Gerador.Opcoes.RetirarEspacos = false;
     try {
-        Gerador.wCampo(tcStr, u"Z02"_s, u"infCpl"_s, 1, 5000, 0, info.infCpl,
-                       u"Informações complementares de interesse do Contribuinte"_s);
+        wCampos(Gerador, CamposCFeInfAdic(), info, versao());
     } catch (...) {
         Gerador.Opcoes.RetirarEspacos = retirarEspacos;
         throw;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/model/CFe.h"
+#include "documents/model/CFeCampos.h"
 #include "documents/dfe/Gerador.h"
 
 namespace docfiscal {
@@ -65,8 +66,7 @@ private:
     void gerarICMS(const cfe::TICMS &icms);
     void gerarICMSNormal(const cfe::TICMS &icms);
     void gerarICMSSimples(const cfe::TICMS &icms);
-    void gerarOrigCST(const cfe::TICMS &icms, bool simples);
-    void gerarAliquotaICMS(const cfe::TICMS &icms);
+    void gerarGrupoICMS(const QString &tag, TGrupoICMSCFe grupo, const cfe::TICMS &icms);
     void gerarPIS(const cfe::TPIS &pis);
     void gerarPISST(const cfe::TPISST &st);
     void gerarCOFINS(const cfe::TCOFINS &cofins);

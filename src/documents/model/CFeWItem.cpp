@@ -1,5 +1,6 @@
 // The CF-e writer's items: each det with its product and its taxes (ICMS or ISSQN, PIS, COFINS and
 // their substitution groups).
+#include "documents/model/CFeCampos.h"
 #include "documents/model/CFeCodigos.h"
 #include "documents/dfe/TrechosXml.h"
 #include "documents/model/CFeW.h"
@@ -18,29 +19,23 @@ namespace {
 
 bool positivo(const Currency &v) { return v > Currency(); }
 
-// The fields of PIS and COFINS (and of their substitution groups) under their own tags and IDs:
-// both contributions have the same layout, letter by letter apart.
+// The inner groups of PIS and COFINS under their own tags and IDs: both contributions have the same
+// layout, letter by letter apart ('Q', 'S'; 'R', 'T' for the substitution groups).
 struct Contribuicao {
-    QString grupo;       // "PIS", "COFINS"
-    QChar letra;         // 'Q', 'S' (and 'R', 'T' for the substitution groups)
-    QString tagAliquota; // "pPIS", "pCOFINS"
-    QString tagValor;    // "vPIS", "vCOFINS"
-    QString descAliquota;
-    QString descValor;
+    QString grupo; // "PIS", "COFINS"
+    QChar letra;
     QString alertaOutr;
-    int minValorAliq; // the rate form's value: 1 for PIS, 3 for COFINS
 };
 
-const Contribuicao kPIS{u"PIS"_s, u'Q', u"pPIS"_s, u"vPIS"_s, u"Alíquota do PIS (em percentual)"_s, u"Valor do PIS"_s,
-                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s,
-                        1};
+const Contribuicao kPIS{u"PIS"_s, u'Q',
+                        u"As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s};
 const Contribuicao kCOFINS{
-    u"COFINS"_s, u'S', u"pCOFINS"_s, u"vCOFINS"_s, u"Alíquota da COFINS (em percentual)"_s, u"Valor do COFINS"_s,
-    u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s, 3};
+    u"COFINS"_s, u'S', u"As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>"_s};
 
+// What decides the inner group: the situation code and which of the two bases holds a value.
 struct ValoresContribuicao {
     QString cst;
-    Currency vBC, aliquota, valor, qBCProd, vAliqProd;
+    Currency vBC, aliquota, qBCProd, vAliqProd;
 };
 
 QString id(QChar letra, int numero)
@@ -63,80 +58,46 @@ QString subgrupo(const QString &cst)
     return u"Outr"_s;
 }
 
-void gerarContribuicao(TGerador &g, bool completo, const Contribuicao &t, const ValoresContribuicao &v)
+template <class G>
+void gerarContribuicao(TGerador &g, bool completo, double versao, const Contribuicao &t, const ValoresContribuicao &v,
+                       const G &grupo, const TCamposXML<G> &(*campos)(TFormaContribuicaoCFe, bool))
 {
     const QChar L = t.letra;
     const QString sub = subgrupo(v.cst);
-    const QString descCST = u"Código da situação tributária "_s;
-    const auto cst = [&] { g.wCampo(tcStr, id(L, 7), u"CST"_s, 2, 2, 1, v.cst, descCST); };
-    const auto formaAliquota = [&](int minValor) {
-        cst();
-        g.wCampo(tcDe2, id(L, 8), u"vBC"_s, 3, 15, 1, v.vBC, u"Valor da BC do ICMS"_s);
-        g.wCampo(tcDe4, id(L, 9), t.tagAliquota, 5, 5, 1, v.aliquota, t.descAliquota);
-        if (completo)
-            g.wCampo(tcDe2, id(L, 10), t.tagValor, minValor, 15, 1, v.valor, t.descValor);
-    };
-    const auto formaQuantidade = [&](int minQuantidade) {
-        cst();
-        g.wCampo(tcDe4, id(L, 11), u"qBCProd"_s, minQuantidade, 16, 1, v.qBCProd, u"BC da CIDE"_s);
-        g.wCampo(tcDe4, id(L, 12), u"vAliqProd"_s, 5, 15, 1, v.vAliqProd, u"Valor da alíquota (em reais)"_s);
-        if (completo)
-            g.wCampo(tcDe2, id(L, 10), t.tagValor, 3, 15, 1, v.valor, t.descValor);
-    };
-
     g.wGrupo(t.grupo, id(L, 1));
     const QString tagSub = t.grupo + sub;
+    TFormaContribuicaoCFe forma = fcSoCST;
     if (sub == u"Aliq") {
         g.wGrupo(tagSub, id(L, 2));
-        formaAliquota(t.minValorAliq);
+        forma = fcAliquota;
     } else if (sub == u"Qtde") {
         g.wGrupo(tagSub, id(L, 3));
-        formaQuantidade(1);
+        forma = fcQuantidade;
     } else if (sub == u"NT" || sub == u"SN") {
         g.wGrupo(tagSub, id(L, sub == u"NT" ? 4 : 5));
-        cst();
     } else {
         g.wGrupo(tagSub, id(L, 6));
         const bool porQuantidade = positivo(v.vAliqProd + v.qBCProd);
         if (positivo(v.aliquota + v.vBC) && porQuantidade)
             g.wAlerta(id(L, 6), tagSub, u"Grupo PIS outras operações"_s, t.alertaOutr);
-        if (porQuantidade)
-            formaQuantidade(5);
-        else
-            formaAliquota(3);
+        forma = porQuantidade ? fcOutrQuantidade : fcOutrAliquota;
     }
+    wCampos(g, campos(forma, completo), grupo, versao);
     g.wGrupo(u'/' + tagSub);
     g.wGrupo(u'/' + t.grupo);
 }
 
 // PISST and COFINSST: written only when they hold a value.
-struct SubstituicaoTributaria {
-    QString grupo;
-    QChar letra;
-    QString tagAliquota, tagValor, descAliquota, descValor;
-    int minQuantidade; // 5 for PIS, 4 for COFINS
-    int minValor;      // 3 for PIS, 1 for COFINS
-    int ocorrValor;    // PIS always writes its value, COFINS leaves a zero out
-};
-
-void gerarSubstituicao(TGerador &g, bool completo, const SubstituicaoTributaria &t, const Currency &vBC,
-                       const Currency &aliquota, const Currency &qBCProd, const Currency &vAliqProd,
-                       const Currency &valor)
+template <class G>
+void gerarSubstituicao(TGerador &g, bool completo, double versao, const QString &tag, QChar letra, const G &grupo,
+                       const ValoresContribuicao &v, const Currency &valor,
+                       const TCamposXML<G> &(*campos)(bool, bool))
 {
-    if (!positivo(vBC) && !positivo(aliquota) && !positivo(qBCProd) && !positivo(vAliqProd) && !positivo(valor))
+    if (!positivo(v.vBC) && !positivo(v.aliquota) && !positivo(v.qBCProd) && !positivo(v.vAliqProd) && !positivo(valor))
         return;
-    const QChar L = t.letra;
-    g.wGrupo(t.grupo, id(L, 1));
-    if (positivo(vAliqProd + qBCProd)) {
-        g.wCampo(tcDe4, id(L, 4), u"qBCProd"_s, t.minQuantidade, 16, 0, qBCProd, u"BC da CIDE"_s);
-        g.wCampo(tcDe4, id(L, 5), u"vAliqProd"_s, t.minQuantidade, 15, 0, vAliqProd, u"Valor da alíquota (em reais)"_s);
-    } else {
-        g.wCampo(tcDe2, id(L, 2), u"vBC"_s, 3, 15, 0, vBC, u"Valor da BC do ICMS"_s);
-        g.wCampo(tcDe4, id(L, 3), t.tagAliquota, 5, 5, 0, aliquota, t.descAliquota);
-    }
-    if (completo)
-        g.wCampo(tcDe2, id(L, 6), t.tagValor, t.minValor, 15, t.ocorrValor, valor, t.descValor);
-    g.wGrupo(u'/' + t.grupo);
+    g.wGrupo(tag, id(letra, 1));
+    wCampos(g, campos(positivo(v.vAliqProd + v.qBCProd), completo), grupo, versao);
+    g.wGrupo(u'/' + tag);
 }
 
 } // namespace
@@ -148,7 +109,7 @@ void TCFeW::gerarDet()
         Gerador.wGrupo(u"det nItem=\""_s + QString::number(det.nItem) + u'"', u"H01"_s);
         gerarProd(det);
         gerarImposto(det);
-        Gerador.wCampo(tcStr, u"V01"_s, u"infAdProd"_s, 1, 500, 0, det.infAdProd, u"Informações adicionais do Produto"_s);
+        wCampos(Gerador, CamposCFeDet(), det, versao());
         Gerador.wGrupo(u"/det"_s);
     }
     if (CFe.Det.Count() > 500)
@@ -161,34 +122,11 @@ void TCFeW::gerarProd(cfe::TDetCollectionItem &det)
     cfe::TProd &p = det.Prod;
     // The fuel flag alone decides the rule: fuel prices are truncated, everything else rounded.
     p.indRegra = p.EhCombustivel ? irTruncamento : irArredondamento;
-    const bool v010 = desde("0.10");
     Gerador.wGrupo(u"prod"_s, u"I01"_s);
-    Gerador.wCampo(tcStr, u"I02"_s, u"cProd"_s, 1, 60, 1, p.cProd, u"Código do produto ou serviço"_s);
-    const QString cEAN = v010 && p.cEAN.trimmed().isEmpty() ? u"SEM GTIN"_s : p.cEAN;
-    Gerador.wCampo(tcStr, u"I03"_s, u"cEAN"_s, 8, 14, v010 ? 1 : 0, cEAN, u"Código de Barra do Item"_s);
-    Gerador.wCampo(tcStr, u"I04"_s, u"xProd"_s, 1, 120, 1, p.xProd, u"Descrição do Produto ou Serviço"_s);
-    Gerador.wCampo(tcStr, u"I05"_s, u"NCM"_s, 2, 8, v010 ? 1 : 0, p.NCM, u"Código NCM"_s);
-    if (desde("0.08"))
-        Gerador.wCampo(tcStr, u"I05w"_s, u"CEST"_s, 7, 7, 0, p.CEST, u"Código Identificador da Substitução Tributária"_s);
-    Gerador.wCampo(tcEsp, u"I06"_s, u"CFOP"_s, 4, 4, 1, SomenteNumeros(p.CFOP), u"CFOP"_s);
-    Gerador.wCampo(tcStr, u"I07"_s, u"uCom"_s, 1, 6, 1, p.uCom, u"Unidade Comercial"_s);
-    Gerador.wCampo(tcDe4, u"I08"_s, u"qCom"_s, 5, 15, 1, p.qCom, u"Quantidade Comercial"_s);
-    Gerador.wCampo(p.EhCombustivel ? tcDe3 : tcDe2, u"I09"_s, u"vUnCom"_s, 3, 15, 1, p.vUnCom,
-                   u"Valor Unitário de Comercialização"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"I10"_s, u"vProd"_s, 3, 15, 1, p.vProd, u"Valor Total Bruto dos Produtos ou Serviços"_s);
-    Gerador.wCampo(tcStr, u"I11"_s, u"indRegra"_s, 1, 1, 1, IndRegraToStr(p.indRegra),
-                   u"Item do Pedido de Compra da DI – adição"_s);
-    Gerador.wCampo(tcDe2, u"I12"_s, u"vDesc"_s, 3, 15, 0, p.vDesc, u"Valor do desconto"_s);
-    Gerador.wCampo(tcDe2, u"I13"_s, u"vOutro"_s, 3, 15, 0, p.vOutro, u"Outras Despesas Acessórias"_s);
-    if (completo()) {
-        Gerador.wCampo(tcDe2, u"I14"_s, u"vItem"_s, 3, 15, 1, p.vItem, u"Valor líquido do Item"_s);
-        Gerador.wCampo(tcDe2, u"I15"_s, u"vRatDesc"_s, 3, 15, 0, p.vRatDesc, u"Rateio do desconto sobre subtotal"_s);
-        Gerador.wCampo(tcDe2, u"I16"_s, u"vRatAcr"_s, 3, 15, 0, p.vRatAcr, u"Rateio do acréscimo sobre subtotal"_s);
-    }
+    wCampos(Gerador, CamposCFeProd(completo()), p, versao());
     gerarObsFiscoDet(p);
-    if (v010)
-        Gerador.wCampo(tcInt64, u"I20"_s, u"cANP"_s, 9, 9, 0, p.cANP, u"Código ANP referente ao Produto"_s);
+    if (desde("0.10"))
+        wCampos(Gerador, CamposCFeProdANP(), p, versao());
     Gerador.wGrupo(u"/prod"_s);
 }
 
@@ -206,8 +144,7 @@ void TCFeW::gerarImposto(const cfe::TDetCollectionItem &det)
 {
     const cfe::TImposto &imp = det.Imposto;
     Gerador.wGrupo(u"imposto"_s, u"M01"_s);
-    Gerador.wCampo(tcDe2, u"M02"_s, u"vItem12741"_s, 3, 15, 0, imp.vItem12741,
-                   u"Valor aproximado dos tributos do Produto ou serviço – Lei 12741/12"_s);
+    wCampos(Gerador, CamposCFeImposto(), imp, versao());
     if (imp.ISSQN.cNatOp > 0)
         gerarISSQN(imp.ISSQN);
     else
@@ -234,15 +171,10 @@ void TCFeW::gerarICMSNormal(const cfe::TICMS &icms)
     switch (icms.CST) {
     case cst00: case cst20: case cst90: case cst01: case cst12: case cst13: case cst14: case cst21:
     case cst72: case cst73: case cst74:
-        Gerador.wGrupo(u"ICMS00"_s);
-        gerarOrigCST(icms, false);
-        gerarAliquotaICMS(icms);
-        Gerador.wGrupo(u"/ICMS00"_s);
+        gerarGrupoICMS(u"ICMS00"_s, gicmsCFe00, icms);
         return;
     case cst30: case cst40: case cst41: case cst50: case cst60: case cst61:
-        Gerador.wGrupo(u"ICMS40"_s);
-        gerarOrigCST(icms, false);
-        Gerador.wGrupo(u"/ICMS40"_s);
+        gerarGrupoICMS(u"ICMS40"_s, gicmsCFe40, icms);
         return;
     default:
         // The CF-e has no group for this situation: the item cannot be written as it stands.
@@ -255,15 +187,10 @@ void TCFeW::gerarICMSSimples(const cfe::TICMS &icms)
 {
     switch (icms.CSOSN) {
     case csosn102: case csosn300: case csosn400: case csosn500:
-        Gerador.wGrupo(u"ICMSSN102"_s);
-        gerarOrigCST(icms, true);
-        Gerador.wGrupo(u"/ICMSSN102"_s);
+        gerarGrupoICMS(u"ICMSSN102"_s, gicmsCFeSN102, icms);
         return;
     case csosn900:
-        Gerador.wGrupo(u"ICMSSN900"_s);
-        gerarOrigCST(icms, true);
-        gerarAliquotaICMS(icms);
-        Gerador.wGrupo(u"/ICMSSN900"_s);
+        gerarGrupoICMS(u"ICMSSN900"_s, gicmsCFeSN900, icms);
         return;
     default:
         Gerador.wAlerta(u"N10"_s, u"CSOSN"_s, u"Código de Situação da Operação – Simples Nacional"_s,
@@ -271,48 +198,36 @@ void TCFeW::gerarICMSSimples(const cfe::TICMS &icms)
     }
 }
 
-void TCFeW::gerarOrigCST(const cfe::TICMS &icms, bool simples)
+void TCFeW::gerarGrupoICMS(const QString &tag, TGrupoICMSCFe grupo, const cfe::TICMS &icms)
 {
-    Gerador.wCampo(tcStr, u"N06"_s, u"Orig"_s, 1, 1, 1, OrigemMercadoriaToStr(icms.orig), u"Origem da mercadoria"_s);
-    if (simples)
-        Gerador.wCampo(tcStr, u"N10"_s, u"CSOSN"_s, 3, 3, 1, CSOSNIcmsToStr(icms.CSOSN),
-                       u"Código de Situação da Operação – Simples Nacional"_s);
-    else
-        Gerador.wCampo(tcStr, u"N07"_s, u"CST"_s, 2, 2, 1, CSTIcmsCFeToStr(icms.CST), u"Código da situação tributária "_s);
-}
-
-void TCFeW::gerarAliquotaICMS(const cfe::TICMS &icms)
-{
-    Gerador.wCampo(tcDe2, u"N08"_s, u"pICMS"_s, 3, 5, 1, icms.pICMS, u"Alíquota do imposto"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"N09"_s, u"vICMS"_s, 3, 15, 1, icms.vICMS, u"Valor do ICMS"_s);
+    Gerador.wGrupo(tag);
+    wCampos(Gerador, CamposCFeICMSGrupo(grupo, completo()), icms, versao());
+    Gerador.wGrupo(u'/' + tag);
 }
 
 void TCFeW::gerarPIS(const cfe::TPIS &pis)
 {
-    gerarContribuicao(Gerador, completo(), kPIS,
-                      {CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.vPIS, pis.qBCProd, pis.vAliqProd});
+    gerarContribuicao(Gerador, completo(), versao(), kPIS,
+                      {CSTPisToStr(pis.CST), pis.vBC, pis.pPIS, pis.qBCProd, pis.vAliqProd}, pis, CamposCFePIS);
 }
 
 void TCFeW::gerarCOFINS(const cfe::TCOFINS &cofins)
 {
-    gerarContribuicao(Gerador, completo(), kCOFINS,
-                      {CSTCofinsToStr(cofins.CST), cofins.vBC, cofins.pCOFINS, cofins.vCOFINS, cofins.qBCProd,
-                       cofins.vAliqProd});
+    gerarContribuicao(Gerador, completo(), versao(), kCOFINS,
+                      {CSTCofinsToStr(cofins.CST), cofins.vBC, cofins.pCOFINS, cofins.qBCProd, cofins.vAliqProd}, cofins,
+                      CamposCFeCOFINS);
 }
 
 void TCFeW::gerarPISST(const cfe::TPISST &st)
 {
-    static const SubstituicaoTributaria kPISST{u"PISST"_s, u'R', u"pPIS"_s, u"vPIS"_s,
-                                               u"Alíquota do PIS (em percentual)"_s, u"Valor do PIS"_s, 5, 3, 1};
-    gerarSubstituicao(Gerador, completo(), kPISST, st.vBc, st.pPis, st.qBCProd, st.vAliqProd, st.vPIS);
+    gerarSubstituicao(Gerador, completo(), versao(), u"PISST"_s, u'R', st, {{}, st.vBc, st.pPis, st.qBCProd, st.vAliqProd},
+                      st.vPIS, CamposCFePISST);
 }
 
 void TCFeW::gerarCOFINSST(const cfe::TCOFINSST &st)
 {
-    static const SubstituicaoTributaria kCOFINSST{u"COFINSST"_s, u'T', u"pCOFINS"_s, u"vCOFINS"_s,
-                                                  u"Alíquota da COFINS (em percentual)"_s, u"Valor do COFINS"_s, 4, 1, 0};
-    gerarSubstituicao(Gerador, completo(), kCOFINSST, st.vBC, st.pCOFINS, st.qBCProd, st.vAliqProd, st.vCOFINS);
+    gerarSubstituicao(Gerador, completo(), versao(), u"COFINSST"_s, u'T', st,
+                      {{}, st.vBC, st.pCOFINS, st.qBCProd, st.vAliqProd}, st.vCOFINS, CamposCFeCOFINSST);
 }
 
 void TCFeW::gerarISSQN(const cfe::TISSQN &issqn)
@@ -320,28 +235,14 @@ void TCFeW::gerarISSQN(const cfe::TISSQN &issqn)
     // A service item always carries its ISSQN group, even with every value at zero: the tax group
     // of the item cannot be left out.
     Gerador.wGrupo(u"ISSQN"_s, u"U01"_s);
-    Gerador.wCampo(tcDe2, u"U02"_s, u"vDeducISSQN"_s, 3, 15, 1, issqn.vDeducISSQN, u"Valor das deduções para ISSQN"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"U03"_s, u"vBC"_s, 3, 15, 1, issqn.vBC, u"Valor da Base de Cálculo do ISSQN"_s);
-    Gerador.wCampo(tcDe2, u"U04"_s, u"vAliq"_s, 5, 5, 1, issqn.vAliq, u"Alíquota"_s);
-    if (completo())
-        Gerador.wCampo(tcDe2, u"U05"_s, u"vISSQN"_s, 3, 15, 1, issqn.vISSQN,
-                       u"Valor do Imposto sobre Serviço de Qualquer Natureza"_s);
-    Gerador.wCampo(tcInt, u"U06"_s, u"cMunFG"_s, 7, 7, 0, issqn.cMunFG, u"Código do Município FG"_s);
-    if (!CodigoMunicipioValido(issqn.cMunFG))
-        Gerador.wAlerta(u"U06"_s, u"cMunFG"_s, u"Código do Município FG"_s, u"Conteúdo inválido"_s);
-    Gerador.wCampo(tcStr, u"U07"_s, u"cListServ"_s, 5, 5, 0, issqn.cListServ, u"Lista Prestação de Serviços"_s);
+    wCampos(Gerador, CamposCFeISSQN(completo()), issqn, versao());
     if (Opcoes.ValidarListaServicos && !issqn.cListServ.trimmed().isEmpty()) {
         bool numero = false;
         const int item = issqn.cListServ.trimmed().toInt(&numero);
         if (!ItemListaServicoValido(numero ? item : 0))
             Gerador.wAlerta(u"U07"_s, u"cListServ"_s, u"Lista Prestação de Serviços"_s, u"Conteúdo inválido"_s);
     }
-    Gerador.wCampo(tcStr, u"U08"_s, u"cServTribMun"_s, 20, 20, 0, issqn.cServTribMun,
-                   u"Codigo de tributação pelo ISSQN do municipio"_s);
-    Gerador.wCampo(tcInt, u"U09"_s, u"cNatOp"_s, 2, 2, 1, issqn.cNatOp, u"Natureza da Operação de ISSQN"_s);
-    Gerador.wCampo(tcStr, u"U10"_s, u"indIncFisc"_s, 1, 1, 1, IndIncentivoToStr(issqn.indIncFisc),
-                   u"Indicador de Incentivo Fiscal do ISSQN"_s);
+    wCampos(Gerador, CamposCFeISSQNNatureza(), issqn, versao());
     Gerador.wGrupo(u"/ISSQN"_s);
 }
 

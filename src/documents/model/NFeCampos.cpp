@@ -83,8 +83,11 @@ const TCamposXML<TEndereco> &CamposEnderEmit()
 {
     static const TCamposXML<TEndereco> campos = {
         {tcStr, u"C06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
-        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
-        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        // An empty number or complement in the text keeps what the model had.
+        {tcStr, u"C07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro",
+         {.chaveIniAntiga = u"Numero", .vazioMantemIni = true}},
+        {tcStr, u"C08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento",
+         {.chaveIniAntiga = u"Complemento", .vazioMantemIni = true}},
         {tcStr, u"C09", u"xBairro", 2, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
         {tcInt, u"C10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
          {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},
@@ -104,8 +107,11 @@ const TCamposXML<TEndereco> &CamposEnderDest()
 {
     static const TCamposXML<TEndereco> campos = {
         {tcStr, u"E06", u"xLgr", 2, 60, 1, &TEndereco::xLgr, u"Logradouro", {.chaveIniAntiga = u"Logradouro"}},
-        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro", {.chaveIniAntiga = u"Numero"}},
-        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento", {.chaveIniAntiga = u"Complemento"}},
+        // An empty number or complement in the text keeps what the model had.
+        {tcStr, u"E07", u"nro", 1, 60, 1, &TEndereco::nro, u"Número do Logradouro",
+         {.chaveIniAntiga = u"Numero", .vazioMantemIni = true}},
+        {tcStr, u"E08", u"xCpl", 1, 60, 0, &TEndereco::xCpl, u"Complemento",
+         {.chaveIniAntiga = u"Complemento", .vazioMantemIni = true}},
         {tcStr, u"E09", u"xBairro", 1, 60, 1, &TEndereco::xBairro, u"Bairro", {.chaveIniAntiga = u"Bairro"}},
         {tcInt, u"E10", u"cMun", 1, 7, 1, &TEndereco::cMun, u"Código IBGE do município",
          {.valido = municipioValido, .chaveIniAntiga = u"CidadeCod"}},
@@ -249,6 +255,35 @@ const TCamposXML<TretTrib> &CamposRetTrib()
     return campos;
 }
 
+const TCamposXML<TISSQNtot> &CamposISSQNtotRegime()
+{
+    using T = TISSQNtot;
+    static const TCamposXML<T> campos = {
+        {tcStr, u"W22g", u"cRegTrib", 1, 1, 0, &T::cRegTrib, RegTribISSQNToStr, StrToRegTribISSQN, {},
+         {.desde = v310, .se = [](const T &t) { return t.cRegTrib != RTISSNenhum; }, .padraoIni = u"0"}},
+    };
+    return campos;
+}
+
+const TCamposXML<TTransp> &CamposTranspModalidade()
+{
+    static const TCamposXML<TTransp> campos = {
+        {tcStr, u"X02", u"modFrete", 1, 1, 1, &TTransp::modFrete, ModalidadeFreteToStr, StrToModalidadeFrete, {},
+         {.chaveIniAntiga = u"FretePorConta", .padraoIni = u"0"}},
+    };
+    return campos;
+}
+
+const TCamposXML<TTransp> &CamposTranspBalsa()
+{
+    // Alternatives of the vehicle and its trailers: a wagon or a ferry.
+    static const TCamposXML<TTransp> campos = {
+        {tcStr, u"X25a", u"vagao", 1, 20, 0, &TTransp::vagao},
+        {tcStr, u"X25b", u"balsa", 1, 20, 0, &TTransp::balsa},
+    };
+    return campos;
+}
+
 const TCamposXML<TTransporta> &CamposTransporta()
 {
     using T = TTransporta;
@@ -304,12 +339,14 @@ const TCamposXML<TVolCollectionItem> &CamposVol()
 {
     using T = TVolCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcInt, u"X27", u"qVol", 1, 15, 1, &T::qVol},
-        {tcStr, u"X28", u"esp", 1, 60, 0, &T::esp},
+        // The text's count is 0 when it is no integer.
+        {tcInt, u"X27", u"qVol", 1, 15, 1, &T::qVol, {},
+         {.chaveIniAntiga = u"Quantidade", .inteiroIni = TLeituraInteiroIni::ZeroSeInvalido}},
+        {tcStr, u"X28", u"esp", 1, 60, 0, &T::esp, {}, {.chaveIniAntiga = u"Especie"}},
         {tcStr, u"X29", u"marca", 1, 60, 0, &T::marca},
-        {tcStr, u"X30", u"nVol", 1, 60, 0, &T::nVol},
-        {tcDe3, u"X31", u"pesoL", 1, 15, 0, &T::pesoL},
-        {tcDe3, u"X32", u"pesoB", 1, 15, 0, &T::pesoB},
+        {tcStr, u"X30", u"nVol", 1, 60, 0, &T::nVol, {}, {.chaveIniAntiga = u"Numeracao"}},
+        {tcDe3, u"X31", u"pesoL", 1, 15, 0, &T::pesoL, {}, {.chaveIniAntiga = u"PesoLiquido"}},
+        {tcDe3, u"X32", u"pesoB", 1, 15, 0, &T::pesoB, {}, {.chaveIniAntiga = u"PesoBruto"}},
     };
     return campos;
 }

@@ -8,6 +8,15 @@
 
 namespace docfiscal {
 
+class TProcNFe;
+
+// Identification and its referenced documents (one of refNFe, refNFeSig, refCTe or a group).
+const dfe::TCamposXML<TIde> &CamposIde();
+const dfe::TCamposXML<TNFrefCollectionItem> &CamposNFref();
+const dfe::TCamposXML<TRefNF> &CamposRefNF();
+const dfe::TCamposXML<TRefNFP> &CamposRefNFP();
+const dfe::TCamposXML<TRefECF> &CamposRefECF();
+
 // Issuer, tax-office issue, recipient, places.
 const dfe::TCamposXML<TEmit> &CamposEmitNome();
 const dfe::TCamposXML<TEmit> &CamposEmitInscricoes();
@@ -15,6 +24,8 @@ const dfe::TCamposXML<TEndereco> &CamposEnderEmit();
 const dfe::TCamposXML<TEndereco> &CamposEnderDest();
 const dfe::TCamposXML<TAvulsa> &CamposAvulsa();
 const dfe::TCamposXML<TLocal> &CamposLocal(bool retirada);
+const dfe::TCamposXML<TDest> &CamposDestEstrangeiro(); // the foreign document of the choice
+const dfe::TCamposXML<TDest> &CamposDest();            // after the document
 
 // The item's product, in the slices that the writer's code puts between (bar codes, the
 // homologation description, lists).
@@ -85,14 +96,18 @@ const dfe::TCamposXML<TobsItem> &CamposObsItem(bool fisco);
 // Totals.
 const dfe::TCamposXML<TICMSTot> &CamposICMSTot();
 const dfe::TCamposXML<TISSQNtot> &CamposISSQNtot();
+const dfe::TCamposXML<TISSQNtot> &CamposISSQNtotRegime(); // the special regime, after the table
 const dfe::TCamposXML<TretTrib> &CamposRetTrib();
 
 // Transport, billing, payment.
+const dfe::TCamposXML<TTransp> &CamposTranspModalidade(); // first of the group
+const dfe::TCamposXML<TTransp> &CamposTranspBalsa();      // after the trailers
 const dfe::TCamposXML<TTransporta> &CamposTransporta();
 const dfe::TCamposXML<TretTransp> &CamposRetTransp();
 const dfe::TCamposXML<TveicTransp> &CamposVeicTransp();
 const dfe::TCamposXML<TreboqueCollectionItem> &CamposReboque();
 const dfe::TCamposXML<TVolCollectionItem> &CamposVol();
+const dfe::TCamposXML<TFat> &CamposFat();
 const dfe::TCamposXML<TDupCollectionItem> &CamposDup();
 const dfe::TCamposXML<TpagCollectionItem> &CamposDetPag();
 const dfe::TCamposXML<TpagCollectionItem> &CamposCard();
@@ -100,13 +115,19 @@ const dfe::TCamposXML<TpagCollectionItem> &CamposCard();
 // Closing groups.
 const dfe::TCamposXML<TinfIntermed> &CamposInfIntermed();
 const dfe::TCamposXML<TInfAdic> &CamposInfAdic();
+const dfe::TCamposXML<TobsContCollectionItem> &CamposObsCont(bool fisco);
+const dfe::TCamposXML<TprocRefCollectionItem> &CamposProcRef();
 const dfe::TCamposXML<TExporta> &CamposExporta();
 const dfe::TCamposXML<TCompra> &CamposCompra();
 const dfe::TCamposXML<TCana> &CamposCanaSafra();
 const dfe::TCamposXML<TCana> &CamposCanaTotais();
 const dfe::TCamposXML<TCana> &CamposCanaValores();
+const dfe::TCamposXML<TForDiaCollectionItem> &CamposForDia();
 const dfe::TCamposXML<TDeducCollectionItem> &CamposDeduc();
 const dfe::TCamposXML<TinfRespTec> &CamposInfRespTec();
 const dfe::TCamposXML<Tdefensivo> &CamposDefensivo();
+const dfe::TCamposXML<TguiaTransito> &CamposGuiaTransito();
+const dfe::TCamposXML<TinfNFeSupl> &CamposInfNFeSupl();
+const dfe::TCamposXML<TProcNFe> &CamposInfProt(); // the authorisation protocol's fields
 
 } // namespace docfiscal

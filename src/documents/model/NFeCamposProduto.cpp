@@ -140,11 +140,12 @@ const TCamposXML<TProd> &CamposProdTributavel()
          {.formato = kValorUnitario}},
         {tcDe2, u"I15", u"vFrete", 0, 15, 0, &T::vFrete, u"Valor Total do Frete"},
         {tcDe2, u"I16", u"vSeg", 0, 15, 0, &T::vSeg, u"Valor Total do Seguro"},
-        {tcDe2, u"I17", u"vDesc", 0, 15, 0, &T::vDesc, u"Valor do desconto"},
+        {tcDe2, u"I17", u"vDesc", 0, 15, 0, &T::vDesc, u"Valor do desconto", {.chaveIniAntiga = u"ValorDesconto"}},
         {tcDe2, u"I17a", u"vOutro", 0, 15, 0, &T::vOutro, u"Outras Despesas Acessórias"},
         // Read in code: an indicator that is no number counts as 0.
         {tcStr, u"I17b", u"indTot", 1, 1, 1, &T::IndTot, IndicadorTotalToStr, StrToIndicadorTotal,
-         u"Indicador de soma no total da NFe", {.desde = v200, .somenteEscrita = true, .chaveIni = u"IndTot"}},
+         u"Indicador de soma no total da NFe",
+         {.desde = v200, .somenteEscrita = true, .chaveIni = u"IndTot", .padraoIni = u"1"}},
     };
     return campos;
 }
@@ -174,12 +175,17 @@ const TCamposXML<TDICollectionItem> &CamposDI()
     using T = TDICollectionItem;
     const auto maritima = [](const T &di) { return di.tpViaTransp == tvMaritima; };
     static const TCamposXML<T> campos = {
-        {tcStr, u"I19", u"nDI", 1, 15, 1, &T::nDi, u"Numero do Documento de Importação DI/DSI/DA"},
-        {tcDat, u"I20", u"dDI", 10, 10, 1, &T::dDi, u"Data de registro da DI/DSI/DA"},
-        {tcStr, u"I21", u"xLocDesemb", 1, 60, 1, &T::xLocDesemb, u"Local de Desembaraço"},
+        // The text's long name of the number wins over the short one, which is the one written.
+        {tcStr, u"I19", u"nDI", 1, 15, 1, &T::nDi, u"Numero do Documento de Importação DI/DSI/DA",
+         {.chaveIni = u"NumeroDI", .chaveIniAntiga = u"nDi", .chaveIniEscrita = u"nDi"}},
+        {tcDat, u"I20", u"dDI", 10, 10, 1, &T::dDi, u"Data de registro da DI/DSI/DA",
+         {.chaveIni = u"dDi", .chaveIniAntiga = u"DataRegistroDI"}},
+        {tcStr, u"I21", u"xLocDesemb", 1, 60, 1, &T::xLocDesemb, u"Local de Desembaraço",
+         {.chaveIniAntiga = u"LocalDesembaraco"}},
         {tcStr, u"I22", u"UFDesemb", 2, 2, 1, &T::UFDesemb, u"Sigla da UF onde ocorreu o Desembaraço Aduaneiro",
-         {.valido = UFValida}},
-        {tcDat, u"I23", u"dDesemb", 10, 10, 1, &T::dDesemb, u"Data do Desembaraço Aduaneiro"},
+         {.valido = UFValida, .chaveIniAntiga = u"UFDesembaraco"}},
+        {tcDat, u"I23", u"dDesemb", 10, 10, 1, &T::dDesemb, u"Data do Desembaraço Aduaneiro",
+         {.chaveIniAntiga = u"DataDesembaraco"}},
         {tcStr, u"I23a", u"tpViaTransp", 1, 2, 1, &T::tpViaTransp, TipoViaTranspToStr, StrToTipoViaTransp,
          u"Via de Transporte Internacional", {.desde = v300}},
         // The merchant-marine fee is required for transport by sea.
@@ -197,7 +203,8 @@ const TCamposXML<TDICollectionItem> &CamposDIExportador()
     static const TCamposXML<T> campos = {
         {tcStr, u"I23e", u"UFTerceiro", 2, 2, 0, &T::UFTerceiro, u"Sigla da UF",
          {.desde = v300, .valido = ufVaziaOuValida}},
-        {tcStr, u"I24", u"cExportador", 1, 60, 1, &T::cExportador, u"Código do exportador"},
+        {tcStr, u"I24", u"cExportador", 1, 60, 1, &T::cExportador, u"Código do exportador",
+         {.chaveIniAntiga = u"CodigoExportador"}},
     };
     return campos;
 }
@@ -206,11 +213,16 @@ const TCamposXML<TAdiCollectionItem> &CamposAdi()
 {
     using T = TAdiCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcInt, u"I26", u"nAdicao", 1, 3, 0, &T::nAdicao, u"Numero da Adição"},
+        // The text's number of the addition is read strictly; its sequence defaults to the
+        // section's own number (the reader's).
+        {tcInt, u"I26", u"nAdicao", 1, 3, 0, &T::nAdicao, u"Numero da Adição",
+         {.chaveIniAntiga = u"NumeroAdicao", .inteiroIni = TLeituraInteiroIni::Estrita}},
         {tcInt, u"I27", u"nSeqAdic", 1, 5, 1, &T::nSeqAdi, u"Numero seqüencial do item dentro da adição",
          {.chaveIni = u"nSeqAdi"}},
-        {tcStr, u"I28", u"cFabricante", 1, 60, 1, &T::cFabricante, u"Fabricante"},
-        {tcDe2, u"I29", u"vDescDI", 0, 15, 0, &T::vDescDI, u"Valor do desconto do item da DI – adição"},
+        {tcStr, u"I28", u"cFabricante", 1, 60, 1, &T::cFabricante, u"Fabricante",
+         {.chaveIniAntiga = u"CodigoFabricante"}},
+        {tcDe2, u"I29", u"vDescDI", 0, 15, 0, &T::vDescDI, u"Valor do desconto do item da DI – adição",
+         {.chaveIniAntiga = u"DescontoADI"}},
         {tcStr, u"I29a", u"nDraw", 1, 20, 0, &T::nDraw, u"Número do Drawback", {.valido = drawbackVazioOuValido}},
     };
     return campos;
@@ -375,8 +387,10 @@ const TCamposXML<TorigCombCollectionItem> &CamposOrigComb()
 {
     using T = TorigCombCollectionItem;
     static const TCamposXML<T> campos = {
-        {tcStr, u"LA19", u"indImport", 1, 1, 1, &T::indImport, IndImportToStr, StrToIndImport, u"indicador de importação"},
-        {tcInt, u"LA20", u"cUFOrig", 2, 2, 1, &T::cUFOrig, u"Código IBGE da UF"},
+        {tcStr, u"LA19", u"indImport", 1, 1, 1, &T::indImport, IndImportToStr, StrToIndImport, u"indicador de importação",
+         {.padraoIni = u"0"}},
+        {tcInt, u"LA20", u"cUFOrig", 2, 2, 1, &T::cUFOrig, u"Código IBGE da UF",
+         {.inteiroIni = TLeituraInteiroIni::ZeroSeInvalido}},
         {tcDe4, u"LA21", u"pOrig", 1, 7, 1, &T::pOrig, u"Percentual originário para a UF"},
     };
     return campos;

@@ -44,9 +44,8 @@ void TNFeR::lerTransp()
     if (!grupo(1, u"transp"_s))
         return;
     TTransp &transp = NFe.Transp;
-    transp.modFrete = codigo(StrToModalidadeFrete, u"modFrete"_s);
-    transp.vagao = texto(u"vagao"_s);
-    transp.balsa = texto(u"balsa"_s);
+    campos(CamposTranspModalidade(), transp);
+    campos(CamposTranspBalsa(), transp);
     if (grupo(2, u"transporta"_s)) {
         transp.Transporta.CNPJCPF = Leitor.rCampoCNPJCPF();
         campos(CamposTransporta(), transp.Transporta);

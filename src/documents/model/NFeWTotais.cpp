@@ -35,8 +35,7 @@ void TNFeW::gerarISSQNtot()
     const TISSQNtot &s = NFe.Total.ISSQNtot;
     Gerador.wGrupo(u"ISSQNtot"_s, u"W17"_s);
     campos(CamposISSQNtot(), s);
-    if (versaoMinima(ve310) && (s.cRegTrib != RTISSNenhum || lido()))
-        Gerador.wCampo(tcStr, u"W22g"_s, u"cRegTrib"_s, 1, 1, 0, RegTribISSQNToStr(s.cRegTrib));
+    campos(CamposISSQNtotRegime(), s);
     Gerador.wGrupo(u"/ISSQNtot"_s);
 }
 
@@ -55,7 +54,7 @@ void TNFeW::gerarTransp()
 {
     const TTransp &t = NFe.Transp;
     Gerador.wGrupo(u"transp"_s, u"X01"_s);
-    Gerador.wCampo(tcStr, u"X02"_s, u"modFrete"_s, 1, 1, 1, ModalidadeFreteToStr(t.modFrete));
+    campos(CamposTranspModalidade(), t);
     const TTransporta &tr = t.Transporta;
     if (opcional(u"transporta"_s, !(tr.CNPJCPF + tr.xNome + tr.IE + tr.xEnder + tr.xMun + tr.UF).trimmed().isEmpty())) {
         Gerador.wGrupo(u"transporta"_s, u"X03"_s);
@@ -87,8 +86,7 @@ void TNFeW::gerarTransp()
         campos(CamposReboque(), t.Reboque[i]);
         Gerador.wGrupo(u"/reboque"_s);
     }
-    Gerador.wCampo(tcStr, u"X25a"_s, u"vagao"_s, 1, 20, 0, t.vagao);
-    Gerador.wCampo(tcStr, u"X25b"_s, u"balsa"_s, 1, 20, 0, t.balsa);
+    campos(CamposTranspBalsa(), t);
     gerarVol();
     Gerador.wGrupo(u"/transp"_s);
 }

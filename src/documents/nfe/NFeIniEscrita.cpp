@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 using namespace dfe;
 
@@ -59,7 +60,7 @@ public:
     template <class G>
     void campos(const TCamposXML<G> &tabela, const G &grupo)
     {
-        ParaCadaCampoIni(tabela, [&](const TCampoXML<G> &c) { valor(c.ChaveIni(), c.valor(grupo), c.Tipo); });
+        ParaCadaCampoIni(tabela, [&](const TCampoXML<G> &c) { campo(c, grupo); });
     }
     // The same in the text's own order where it is not the table's: the tags, in that order.
     template <class G>
@@ -69,12 +70,18 @@ public:
             const auto c = std::find_if(tabela.begin(), tabela.end(), [&](const TCampoXML<G> &d) { return d.TAG == tag; });
             if (c == tabela.end())
                 throw std::logic_error("campo não declarado no grupo: " + tag.toString().toStdString());
-            valor(c->ChaveIni(), c->valor(grupo), c->Tipo);
+            campo(*c, grupo);
         }
     }
     const QString &resultado() const { return m_texto; }
 
 private:
+    template <class G>
+    void campo(const TCampoXML<G> &c, const G &grupo)
+    {
+        if (!c.opcoes.seIni || c.opcoes.seIni(grupo))
+            valor(c.ChaveIniEscrita(), c.valor(grupo), c.Tipo);
+    }
     void valor(const QString &chave, const ValorCampo &v, TpcnTipoCampo tipo)
     {
         qint64 inteiroLido = 0;
@@ -85,7 +92,14 @@ private:
             break;
         case ValorCampo::Tipo::Moeda: decimal(chave, v.moeda()); break;
         case ValorCampo::Tipo::Real: real(chave, v.real()); break;
-        case ValorCampo::Tipo::DataHora: tipo == tcDat ? data(chave, v.dataHora()) : dataHora(chave, v.dataHora()); break;
+        case ValorCampo::Tipo::DataHora:
+            if (tipo == tcDat)
+                data(chave, v.dataHora());
+            else if (tipo == tcHor)
+                texto(chave, v.dataHora().time().toString(u"HH:mm:ss"_s));
+            else
+                dataHora(chave, v.dataHora());
+            break;
         default: texto(chave, v.texto()); break;
         }
     }
@@ -146,31 +160,10 @@ void GeradorNFeIni::gerarIde()
     const TIde &ide = m_nfe.Ide;
     m_ini.secao(u"Identificacao"_s);
     m_ini.inteiro(u"cUF"_s, ide.cUF);
-    m_ini.inteiro(u"cNF"_s, ide.cNF);
-    m_ini.texto(u"natOp"_s, ide.natOp);
-    m_ini.texto(u"indPag"_s, IndicadorPagamentoToStr(ide.indPag));
-    m_ini.inteiro(u"Modelo"_s, ide.modelo);
-    m_ini.inteiro(u"Serie"_s, ide.serie);
-    m_ini.inteiro(u"nNF"_s, ide.nNF);
-    m_ini.dataHora(u"dhEmi"_s, ide.dEmi);
-    m_ini.dataHora(u"dhSaiEnt"_s, ide.dSaiEnt);
-    // The exit time of layouts before 3.00, which the reader also takes.
-    if (ide.hSaiEnt.isValid())
-        m_ini.texto(u"hSaiEnt"_s, ide.hSaiEnt.time().toString(u"HH:mm:ss"_s));
-    m_ini.texto(u"tpNF"_s, TipoNFeToStr(ide.tpNF));
-    m_ini.texto(u"idDest"_s, DestinoOperacaoToStr(ide.idDest));
-    m_ini.inteiro(u"cMunFG"_s, ide.cMunFG);
-    m_ini.texto(u"tpAmb"_s, TipoAmbienteToStr(ide.tpAmb));
-    m_ini.texto(u"tpImp"_s, TipoImpressaoToStr(ide.tpImp));
-    m_ini.texto(u"tpemis"_s, TipoEmissaoToStr(ide.tpEmis));
-    m_ini.texto(u"finNFe"_s, FinalidadeNFeToStr(ide.finNFe));
-    m_ini.texto(u"indFinal"_s, ConsumidorFinalToStr(ide.indFinal));
-    m_ini.texto(u"indPres"_s, PresencaCompradorToStr(ide.indPres));
-    m_ini.texto(u"indIntermed"_s, IndIntermedToStr(ide.indIntermed));
-    m_ini.texto(u"procEmi"_s, ProcessoEmissaoToStr(ide.procEmi));
-    m_ini.texto(u"verProc"_s, ide.verProc);
-    m_ini.dataHora(u"dhCont"_s, ide.dhCont);
-    m_ini.texto(u"xJust"_s, ide.xJust);
+    m_ini.campos(CamposIde(), ide,
+                 {u"cNF", u"natOp", u"indPag", u"mod", u"serie", u"nNF", u"dhEmi", u"dhSaiEnt", u"hSaiEnt", u"tpNF",
+                  u"idDest", u"cMunFG", u"tpAmb", u"tpImp", u"tpEmis", u"finNFe", u"indFinal", u"indPres",
+                  u"indIntermed", u"procEmi", u"verProc", u"dhCont", u"xJust"});
 }
 
 void GeradorNFeIni::gerarNFref()
@@ -185,39 +178,27 @@ void GeradorNFeIni::gerarNFref()
         };
         if (!r.refNFe.trimmed().isEmpty()) {
             abrir(u"NFe"_s);
-            m_ini.texto(u"refNFe"_s, r.refNFe);
+            m_ini.campos(CamposNFref(), r, {u"refNFe"});
         } else if (!r.refNFeSig.trimmed().isEmpty()) {
             abrir(u"NFe"_s);
-            m_ini.texto(u"refNFeSig"_s, r.refNFeSig);
+            m_ini.campos(CamposNFref(), r, {u"refNFeSig"});
         } else if (!r.RefNF.CNPJ.trimmed().isEmpty()) {
             abrir(u"NF"_s);
-            m_ini.inteiro(u"cUF"_s, r.RefNF.cUF);
-            m_ini.texto(u"AAMM"_s, r.RefNF.AAMM);
-            m_ini.texto(u"CNPJ"_s, r.RefNF.CNPJ);
-            m_ini.inteiro(u"Modelo"_s, r.RefNF.modelo);
-            m_ini.inteiro(u"Serie"_s, r.RefNF.serie);
-            m_ini.inteiro(u"nNF"_s, r.RefNF.nNF);
+            m_ini.campos(CamposRefNF(), r.RefNF);
         } else if (!r.RefNFP.CNPJCPF.trimmed().isEmpty()) {
             abrir(u"NFP"_s);
-            m_ini.inteiro(u"cUF"_s, r.RefNFP.cUF);
-            m_ini.texto(u"AAMM"_s, r.RefNFP.AAMM);
+            m_ini.campos(CamposRefNFP(), r.RefNFP, {u"cUF", u"AAMM"});
             m_ini.texto(u"CNPJ"_s, r.RefNFP.CNPJCPF);
-            m_ini.texto(u"IE"_s, r.RefNFP.IE);
-            m_ini.texto(u"Modelo"_s, r.RefNFP.modelo);
-            m_ini.inteiro(u"Serie"_s, r.RefNFP.serie);
-            m_ini.inteiro(u"nNF"_s, r.RefNFP.nNF);
+            m_ini.campos(CamposRefNFP(), r.RefNFP, {u"IE", u"mod", u"serie", u"nNF"});
         } else if (!r.refCTe.trimmed().isEmpty()) {
             abrir(u"CTe"_s);
-            m_ini.texto(u"refCTe"_s, r.refCTe);
+            m_ini.campos(CamposNFref(), r, {u"refCTe"});
         } else if (!r.RefECF.nCOO.trimmed().isEmpty()) {
             abrir(u"ECF"_s);
-            m_ini.texto(u"mod"_s, ECFModRefToStr(r.RefECF.modelo));
-            m_ini.texto(u"nECF"_s, r.RefECF.nECF);
-            m_ini.texto(u"nCOO"_s, r.RefECF.nCOO);
+            m_ini.campos(CamposRefECF(), r.RefECF);
         }
     }
 }
-
 
 void GeradorNFeIni::gerarEmit()
 {
@@ -242,15 +223,9 @@ void GeradorNFeIni::gerarDest()
 {
     const TDest &d = m_nfe.Dest;
     m_ini.secao(u"Destinatario"_s);
-    if (!d.idEstrangeiro.isEmpty())
-        m_ini.texto(u"idEstrangeiro"_s, d.idEstrangeiro);
+    m_ini.campos(CamposDestEstrangeiro(), d);
     m_ini.texto(u"CNPJCPF"_s, d.CNPJCPF);
-    m_ini.texto(u"xNome"_s, d.xNome);
-    m_ini.texto(u"indIEDest"_s, IndIEDestToStr(d.indIEDest));
-    m_ini.texto(u"IE"_s, d.IE);
-    m_ini.texto(u"ISUF"_s, d.ISUF);
-    m_ini.texto(u"IM"_s, d.IM);
-    m_ini.texto(u"Email"_s, d.Email);
+    m_ini.campos(CamposDest(), d);
     m_ini.campos(CamposEnderDest(), d.EnderDest);
 }
 
@@ -286,8 +261,8 @@ void GeradorNFeIni::gerarItem(int i, const TDetCollectionItem &det)
     gerarListasProduto(i, p);
     if (det.pDevol > Currency()) {
         m_ini.secao(u"impostoDevol"_s, i);
-        m_ini.decimal(u"pDevol"_s, det.pDevol);
-        m_ini.decimal(u"vIPIDevol"_s, det.vIPIDevol);
+        m_ini.campos(CamposImpostoDevol(), det);
+        m_ini.campos(CamposIPIDevol(), det);
     }
     const TveicProd &v = p.veicProd;
     if (!v.chassi.isEmpty()) {
@@ -310,12 +285,13 @@ void GeradorNFeIni::gerarItem(int i, const TDetCollectionItem &det)
         m_ini.campos(CamposCredPresumido(), p.CredPresumido[n]);
     }
     gerarImpostos(i, det.Imposto);
-    for (const auto &[nome, obs] : {std::pair{u"obsContItem"_s, &det.obsCont}, std::pair{u"obsFiscoItem"_s, &det.obsFisco}}) {
+    for (const auto &[nome, fisco, obs] :
+         {std::tuple{u"obsContItem"_s, false, &det.obsCont}, std::tuple{u"obsFiscoItem"_s, true, &det.obsFisco}}) {
         if (obs->xTexto.isEmpty())
             continue;
         m_ini.secao(nome, i);
         m_ini.texto(u"xCampo"_s, obs->xCampo);
-        m_ini.texto(u"xTexto"_s, obs->xTexto);
+        m_ini.campos(CamposObsItem(fisco), *obs);
     }
 }
 
@@ -332,17 +308,11 @@ void GeradorNFeIni::gerarListasProduto(int i, const TProd &p)
     for (int n = 0; n < p.DI.Count() && !p.DI[n].nDi.isEmpty(); ++n) {
         const TDICollectionItem &di = p.DI[n];
         m_ini.secao(u"DI"_s, i, n + 1);
-        m_ini.texto(u"nDi"_s, di.nDi);
-        m_ini.data(u"dDi"_s, di.dDi);
-        m_ini.texto(u"xLocDesemb"_s, di.xLocDesemb);
-        m_ini.texto(u"UFDesemb"_s, di.UFDesemb);
-        m_ini.data(u"dDesemb"_s, di.dDesemb);
-        m_ini.texto(u"cExportador"_s, di.cExportador);
-        m_ini.texto(u"tpViaTransp"_s, TipoViaTranspToStr(di.tpViaTransp));
-        m_ini.decimal(u"vAFRMM"_s, di.vAFRMM);
-        m_ini.texto(u"tpIntermedio"_s, TipoIntermedioToStr(di.tpIntermedio));
+        m_ini.campos(CamposDI(), di, {u"nDI", u"dDI", u"xLocDesemb", u"UFDesemb", u"dDesemb"});
+        m_ini.campos(CamposDIExportador(), di, {u"cExportador"});
+        m_ini.campos(CamposDI(), di, {u"tpViaTransp", u"vAFRMM", u"tpIntermedio"});
         m_ini.texto(u"CNPJ"_s, di.CNPJ);
-        m_ini.texto(u"UFTerceiro"_s, di.UFTerceiro);
+        m_ini.campos(CamposDIExportador(), di, {u"UFTerceiro"});
         for (int a = 0; a < di.adi.Count(); ++a) {
             m_ini.secao(SecaoNumerada(SecaoNumerada(SecaoNumerada(u"LADI"_s, i), n + 1), a + 1));
             m_ini.campos(CamposAdi(), di.adi[a]);
@@ -463,7 +433,7 @@ void GeradorNFeIni::gerarTotal()
     const TISSQNtot &q = m_nfe.Total.ISSQNtot;
     m_ini.secao(u"ISSQNtot"_s);
     m_ini.campos(CamposISSQNtot(), q);
-    m_ini.texto(u"cRegTrib"_s, RegTribISSQNToStr(q.cRegTrib));
+    m_ini.campos(CamposISSQNtotRegime(), q);
 
     m_ini.secao(u"retTrib"_s);
     m_ini.campos(CamposRetTrib(), m_nfe.Total.retTrib);
@@ -473,14 +443,13 @@ void GeradorNFeIni::gerarTransp()
 {
     const TTransp &t = m_nfe.Transp;
     m_ini.secao(u"Transportador"_s);
-    m_ini.texto(u"modFrete"_s, ModalidadeFreteToStr(t.modFrete));
+    m_ini.campos(CamposTranspModalidade(), t);
     m_ini.texto(u"CNPJCPF"_s, t.Transporta.CNPJCPF);
     m_ini.campos(CamposTransporta(), t.Transporta);
     m_ini.campos(CamposRetTransp(), t.retTransp);
     m_ini.inteiro(u"cMunFG"_s, t.retTransp.cMunFG);
     m_ini.campos(CamposVeicTransp(), t.veicTransp);
-    m_ini.texto(u"vagao"_s, t.vagao);
-    m_ini.texto(u"balsa"_s, t.balsa);
+    m_ini.campos(CamposTranspBalsa(), t);
     for (int n = 0; n < m_nfe.autXML.Count(); ++n) {
         m_ini.secao(SecaoNumerada(u"autXML"_s, n + 1, 2));
         m_ini.texto(u"CNPJCPF"_s, m_nfe.autXML[n].CNPJCPF);
@@ -504,10 +473,7 @@ void GeradorNFeIni::gerarCobrPag()
 {
     const TFat &f = m_nfe.Cobr.Fat;
     m_ini.secao(u"Fatura"_s);
-    m_ini.texto(u"nFat"_s, f.nFat);
-    m_ini.decimal(u"vOrig"_s, f.vOrig);
-    m_ini.decimal(u"vDesc"_s, f.vDesc);
-    m_ini.decimal(u"vLiq"_s, f.vLiq);
+    m_ini.campos(CamposFat(), f);
     for (int n = 0; n < m_nfe.Cobr.Dup.Count(); ++n) {
         m_ini.secao(u"Duplicata"_s, n + 1);
         m_ini.campos(CamposDup(), m_nfe.Cobr.Dup[n]);
@@ -530,21 +496,17 @@ void GeradorNFeIni::gerarInfAdic()
     const TInfAdic &a = m_nfe.InfAdic;
     m_ini.secao(u"DadosAdicionais"_s);
     m_ini.campos(CamposInfAdic(), a);
-    for (int n = 0; n < a.obsCont.Count(); ++n) {
-        m_ini.secao(u"InfAdic"_s, n + 1);
-        m_ini.texto(u"xCampo"_s, a.obsCont[n].xCampo);
-        m_ini.texto(u"xTexto"_s, a.obsCont[n].xTexto);
-    }
-    for (int n = 0; n < a.obsFisco.Count(); ++n) {
-        m_ini.secao(u"ObsFisco"_s, n + 1);
-        m_ini.texto(u"xCampo"_s, a.obsFisco[n].xCampo);
-        m_ini.texto(u"xTexto"_s, a.obsFisco[n].xTexto);
+    // The field's name is the group's attribute in the XML: written here.
+    for (const auto &[nome, fisco, lista] : {std::tuple{u"InfAdic"_s, false, &a.obsCont}, std::tuple{u"ObsFisco"_s, true, &a.obsFisco}}) {
+        for (int n = 0; n < lista->Count(); ++n) {
+            m_ini.secao(nome, n + 1);
+            m_ini.texto(u"xCampo"_s, (*lista)[n].xCampo);
+            m_ini.campos(CamposObsCont(fisco), (*lista)[n]);
+        }
     }
     for (int n = 0; n < a.procRef.Count(); ++n) {
         m_ini.secao(u"procRef"_s, n + 1);
-        m_ini.texto(u"nProc"_s, a.procRef[n].nProc);
-        m_ini.texto(u"indProc"_s, IndicadorProcessoToStr(a.procRef[n].indProc));
-        m_ini.texto(u"tpAto"_s, TpAtoToStr(a.procRef[n].tpAto));
+        m_ini.campos(CamposProcRef(), a.procRef[n]);
     }
 }
 
@@ -567,15 +529,14 @@ void GeradorNFeIni::gerarFechamento()
     for (int n = 0; n < k.fordia.Count(); ++n) {
         m_ini.secao(u"forDia"_s, n + 1);
         m_ini.inteiro(u"dia"_s, k.fordia[n].dia);
-        m_ini.decimal(u"qtde"_s, k.fordia[n].qtde);
+        m_ini.campos(CamposForDia(), k.fordia[n]);
     }
     for (int n = 0; n < k.deduc.Count(); ++n) {
         m_ini.secao(u"deduc"_s, n + 1);
         m_ini.campos(CamposDeduc(), k.deduc[n]);
     }
     m_ini.secao(u"infNFeSupl"_s);
-    m_ini.texto(u"qrCode"_s, m_nfe.infNFeSupl.qrCode);
-    m_ini.texto(u"urlChave"_s, m_nfe.infNFeSupl.urlChave);
+    m_ini.campos(CamposInfNFeSupl(), m_nfe.infNFeSupl);
     m_ini.secao(u"infRespTec"_s);
     m_ini.texto(u"CNPJ"_s, m_nfe.infRespTec.CNPJ);
     m_ini.campos(CamposInfRespTec(), m_nfe.infRespTec);
@@ -586,21 +547,10 @@ void GeradorNFeIni::gerarFechamento()
     }
     if (agro.guiaTransito.tpGuia != tpgNenhum) {
         m_ini.secao(u"guiaTransito"_s);
-        m_ini.texto(u"UFGuia"_s, agro.guiaTransito.UFGuia);
-        m_ini.texto(u"tpGuia"_s, TpGuiaToStr(agro.guiaTransito.tpGuia));
-        m_ini.texto(u"serieGuia"_s, agro.guiaTransito.serieGuia);
-        m_ini.texto(u"nGuia"_s, agro.guiaTransito.nGuia);
+        m_ini.campos(CamposGuiaTransito(), agro.guiaTransito, {u"UFGuia", u"tpGuia", u"serieGuia", u"nGuia"});
     }
-    const TProcNFe &p = m_nfe.procNFe;
     m_ini.secao(u"procNFe"_s);
-    m_ini.texto(u"tpAmb"_s, TipoAmbienteToStr(p.tpAmb));
-    m_ini.texto(u"verAplic"_s, p.verAplic);
-    m_ini.texto(u"chNFe"_s, p.chNFe);
-    m_ini.dataHora(u"dhRecbto"_s, p.dhRecbto);
-    m_ini.texto(u"nProt"_s, p.nProt);
-    m_ini.texto(u"digVal"_s, p.digVal);
-    m_ini.inteiro(u"cStat"_s, p.cStat);
-    m_ini.texto(u"xMotivo"_s, p.xMotivo);
+    m_ini.campos(CamposInfProt(), m_nfe.procNFe);
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 #include "documents/dfe/Conversao.h"
 #include "documents/model/ConversaoNFe.h"
 #include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/ValorCampo.h"
 #include "documents/model/NFeCampos.h"
 #include "documents/model/SecaoIni.h"
 #include "platform/base/Error.h"
 #include "platform/fiscalutil/Documento.h"
 
 #include <QTime>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace dfe;
 
@@ -63,15 +67,9 @@ QDateTime dataDe(const QString &texto)
     return {};
 }
 
-QDateTime data(const SecaoIni &s, const QString &chave, const QString &alternativa = {})
-{
-    return dataDe(alternativa.isEmpty() ? s.texto(chave) : s.texto(chave, alternativa, QString()));
-}
-
 // A key read strictly: anything but an integer stops the reading.
-int inteiroEstrito(const SecaoIni &s, const QString &chave, const QString &alternativa = {})
+int inteiroEstrito(const SecaoIni &s, const QString &chave, const QString &texto)
 {
-    const QString texto = alternativa.isEmpty() ? s.texto(chave) : s.texto(chave, alternativa, QString());
     bool ok = false;
     const int valor = texto.trimmed().toInt(&ok);
     if (!ok)
@@ -79,51 +77,91 @@ int inteiroEstrito(const SecaoIni &s, const QString &chave, const QString &alter
     return valor;
 }
 
-// An integer that falls back to 0 when its text is no integer (the default counts only when absent).
-int inteiroOuZero(const SecaoIni &s, const QString &chave, const QString &alternativa, int padrao)
-{
-    const QString texto = s.texto(chave, alternativa, QString::number(padrao)).trimmed();
-    bool ok = false;
-    const int valor = texto.toInt(&ok);
-    return ok ? valor : 0;
-}
-
-// One row's key of a section in the text's forms: its key, else its older name, else its default.
+// One row's key of a section in the text's forms: its key, else its older names in order, else
+// its default (the caller's, given at run time, or the row's).
 class FonteIni : public TFonteCampo {
 public:
     template <class G>
-    FonteIni(const SecaoIni &s, const TCampoXML<G> &c)
-        : m_s(s), m_chave(c.ChaveIni()), m_antiga(texto16(c.opcoes.chaveIniAntiga)),
-          m_padrao(texto16(c.opcoes.padraoIni))
+    FonteIni(const SecaoIni &s, const TCampoXML<G> &c, const ValorCampo *padrao)
+        : m_s(s), m_chave(c.ChaveIni()), m_padrao(padrao), m_padraoTexto(texto16(c.opcoes.padraoIni)),
+          m_inteiro(c.opcoes.inteiroIni)
     {
+        if (c.opcoes.chaveIniAntiga)
+            m_antigas = texto16(c.opcoes.chaveIniAntiga).split(u'|');
+        if (m_padrao)
+            m_padraoTexto = m_padrao->texto();
     }
-    QString texto() const override
-    {
-        return m_antiga.isEmpty() ? m_s.texto(m_chave, m_padrao) : m_s.texto(m_chave, m_antiga, m_padrao);
-    }
+    QString texto() const override { return lido(m_padraoTexto); }
     int inteiro() const override
     {
-        const int padrao = m_padrao.toInt();
-        return m_antiga.isEmpty() ? m_s.inteiro(m_chave, padrao) : m_s.inteiro(m_chave, m_antiga, padrao);
+        switch (m_inteiro) {
+        case TLeituraInteiroIni::Estrita: return inteiroEstrito(m_s, m_chave, lido(QString()));
+        case TLeituraInteiroIni::ZeroSeInvalido: {
+            bool ok = false;
+            const int valor = lido(QString::number(padraoInteiro())).trimmed().toInt(&ok);
+            return ok ? valor : 0;
+        }
+        case TLeituraInteiroIni::Padrao: break;
+        }
+        int valor = padraoInteiro();
+        for (auto k = m_antigas.crbegin(); k != m_antigas.crend(); ++k)
+            valor = m_s.inteiro(*k, valor);
+        return m_s.inteiro(m_chave, valor);
     }
-    Currency moeda() const override { return m_s.moeda(m_chave, m_antiga); }
-    double real() const override { return m_s.real(m_chave, m_antiga); }
-    QDateTime dataHora() const override { return data(m_s, m_chave, m_antiga); }
+    Currency moeda() const override
+    {
+        QString canonico;
+        if (!NumeroDeTexto(lido(QString()), canonico))
+            return m_padrao ? m_padrao->moeda() : Currency();
+        return Currency::fromString(ArredondarDecimal(canonico, Currency::kDecimals));
+    }
+    double real() const override
+    {
+        QString canonico;
+        if (!NumeroDeTexto(lido(QString()), canonico))
+            return m_padrao ? m_padrao->real() : 0.0;
+        return canonico.toDouble();
+    }
+    QDateTime dataHora() const override { return dataDe(lido(QString())); }
 
 private:
     static QString texto16(const char16_t *t) { return t ? QString::fromUtf16(t) : QString(); }
+    int padraoInteiro() const
+    {
+        qint64 valor = 0;
+        return m_padrao && m_padrao->inteiro(valor) ? int(valor) : m_padraoTexto.toInt();
+    }
+    // The key's text, else the older names' in order, else `padrao`.
+    QString lido(const QString &padrao) const
+    {
+        QString valor = padrao;
+        for (auto k = m_antigas.crbegin(); k != m_antigas.crend(); ++k)
+            valor = m_s.texto(*k, valor);
+        return m_s.texto(m_chave, valor);
+    }
 
     const SecaoIni &m_s;
     QString m_chave;
-    QString m_antiga;
-    QString m_padrao;
+    QStringList m_antigas;
+    const ValorCampo *m_padrao;
+    QString m_padraoTexto;
+    TLeituraInteiroIni m_inteiro;
+};
+
+// A default given at run time for the row of that tag (another member's value, a setting).
+struct PadraoIni {
+    QStringView tag;
+    ValorCampo valor;
 };
 
 // The keys of a field table's rows from one section into the group.
 template <class G>
-void lerCampos(const SecaoIni &s, const TCamposXML<G> &campos, G &grupo)
+void lerCampos(const SecaoIni &s, const TCamposXML<G> &campos, G &grupo, std::initializer_list<PadraoIni> padroes = {})
 {
-    ParaCadaCampoIni(campos, [&](const TCampoXML<G> &c) { c.definir(grupo, FonteIni(s, c)); });
+    ParaCadaCampoIni(campos, [&](const TCampoXML<G> &c) {
+        const auto p = std::find_if(padroes.begin(), padroes.end(), [&](const PadraoIni &d) { return d.tag == c.TAG; });
+        c.definir(grupo, FonteIni(s, c, p == padroes.end() ? nullptr : &p->valor));
+    });
 }
 
 class LeitorNFeIni {
@@ -171,7 +209,6 @@ private:
     void lerIde();
     void lerNFref();
     void lerEmit();
-    void lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e);
     void lerAvulsa();
     void lerDest();
     void lerLocal(const QString &nome, bool retirada, TLocal &local);
@@ -209,31 +246,8 @@ void LeitorNFeIni::lerInfNFe()
 
 void LeitorNFeIni::lerIde()
 {
-    const SecaoIni s = secao(u"Identificacao"_s, u"ide"_s);
-    TIde &ide = m_nfe.Ide;
-    ide.cNF = s.inteiro(u"cNF"_s, u"Codigo"_s, 0);
-    ide.natOp = s.texto(u"natOp"_s, u"NaturezaOperacao"_s, QString());
-    ide.indPag = s.codigo(StrToIndicadorPagamento, u"indPag"_s, s.texto(u"FormaPag"_s, u"0"_s));
-    ide.modelo = s.inteiro(u"mod"_s, u"Modelo"_s, 65);
-    ide.serie = s.inteiro(u"Serie"_s, 1);
-    ide.nNF = s.inteiro(u"nNF"_s, u"Numero"_s, 0);
-    ide.dEmi = dataDe(s.texto(u"dhEmi"_s, s.texto(u"dEmi"_s, u"Emissao"_s, u"0"_s)));
-    ide.dSaiEnt = dataDe(s.texto(u"dhSaiEnt"_s, s.texto(u"dSaiEnt"_s, u"Saida"_s, u"0"_s)));
-    ide.hSaiEnt = data(s, u"hSaiEnt"_s);
-    ide.tpNF = s.codigo(StrToTipoNFe, u"tpNF"_s, s.texto(u"Tipo"_s, u"1"_s));
-    ide.idDest = s.codigo(StrToDestinoOperacao, u"idDest"_s, u"1"_s);
-    ide.tpImp = s.codigo(StrToTipoImpressao, u"tpImp"_s, u"1"_s);
-    ide.tpEmis = s.codigo(StrToTipoEmissao, u"tpEmis"_s, m_padroes.tpEmis);
-    ide.tpAmb = s.codigo(StrToTipoAmbiente, u"tpAmb"_s, m_padroes.tpAmb);
-    ide.finNFe = s.codigo(StrToFinalidadeNFe, u"finNFe"_s, s.texto(u"Finalidade"_s, u"0"_s));
-    ide.indFinal = s.codigo(StrToConsumidorFinal, u"indFinal"_s, u"0"_s);
-    ide.indPres = s.codigo(StrToPresencaComprador, u"indPres"_s, u"0"_s);
-    ide.indIntermed = s.codigo(StrToIndIntermed, u"indIntermed"_s, QString());
-    ide.procEmi = s.codigo(StrToProcessoEmissao, u"procEmi"_s, u"0"_s);
-    ide.verProc = s.texto(u"verProc"_s, u"DAZuNFe"_s);
-    ide.dhCont = data(s, u"dhCont"_s);
-    ide.xJust = s.texto(u"xJust"_s);
-    ide.cMunFG = s.inteiro(u"cMunFG"_s, 0);
+    lerCampos(secao(u"Identificacao"_s, u"ide"_s), CamposIde(), m_nfe.Ide,
+              {{u"tpEmis", m_padroes.tpEmis}, {u"tpAmb", m_padroes.tpAmb}});
 }
 
 void LeitorNFeIni::lerNFref()
@@ -256,45 +270,21 @@ void LeitorNFeIni::lerNFref()
         else
             return;
         TNFrefCollectionItem &ref = *m_nfe.Ide.NFref.New();
+        static const TCamposXML<TNFrefCollectionItem> nfe = SelecaoCampos(CamposNFref(), {{u"refNFe"}, {u"refNFeSig"}});
+        static const TCamposXML<TNFrefCollectionItem> cte = SelecaoCampos(CamposNFref(), {{u"refCTe"}});
         if (tipo == u"NFE"_s || tipo == u"SAT"_s) {
-            ref.refNFe = s.texto(u"refNFe"_s);
-            ref.refNFeSig = s.texto(u"refNFeSig"_s);
+            lerCampos(s, nfe, ref);
         } else if (tipo == u"NF"_s) {
-            ref.RefNF.cUF = s.inteiro(u"cUF"_s, 0);
-            ref.RefNF.AAMM = s.texto(u"AAMM"_s);
-            ref.RefNF.CNPJ = s.texto(u"CNPJ"_s);
-            ref.RefNF.modelo = s.inteiro(u"mod"_s, u"Modelo"_s, 0);
-            ref.RefNF.serie = s.inteiro(u"Serie"_s, 0);
-            ref.RefNF.nNF = s.inteiro(u"nNF"_s, 0);
+            lerCampos(s, CamposRefNF(), ref.RefNF);
         } else if (tipo == u"NFP"_s) {
-            ref.RefNFP.cUF = s.inteiro(u"cUF"_s, 0);
-            ref.RefNFP.AAMM = s.texto(u"AAMM"_s);
             ref.RefNFP.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CPF"_s, u"CNPJCPF"_s, QString()));
-            ref.RefNFP.IE = s.texto(u"IE"_s);
-            ref.RefNFP.modelo = s.texto(u"mod"_s, u"Modelo"_s, QString());
-            ref.RefNFP.serie = s.inteiro(u"Serie"_s, 0);
-            ref.RefNFP.nNF = s.inteiro(u"nNF"_s, 0);
+            lerCampos(s, CamposRefNFP(), ref.RefNFP);
         } else if (tipo == u"CTE"_s) {
-            ref.refCTe = s.texto(u"refCTe"_s);
+            lerCampos(s, cte, ref);
         } else if (tipo == u"ECF"_s) {
-            // Texts written before "mod" was the written key hold the model under "modelo".
-            ref.RefECF.modelo = s.codigo(StrToECFModRef, u"mod"_s, s.texto(u"ModECF"_s, s.texto(u"modelo"_s)));
-            ref.RefECF.nECF = s.texto(u"nECF"_s);
-            ref.RefECF.nCOO = s.texto(u"nCOO"_s);
+            lerCampos(s, CamposRefECF(), ref.RefECF);
         }
     }
-}
-
-void LeitorNFeIni::lerEndereco(const SecaoIni &s, const TCamposXML<TEndereco> &campos, TEndereco &e)
-{
-    // An empty number or complement keeps what the model had.
-    const QString nro = e.nro;
-    const QString xCpl = e.xCpl;
-    lerCampos(s, campos, e);
-    if (e.nro.isEmpty())
-        e.nro = nro;
-    if (e.xCpl.isEmpty())
-        e.xCpl = xCpl;
 }
 
 void LeitorNFeIni::lerEmit()
@@ -304,7 +294,7 @@ void LeitorNFeIni::lerEmit()
     e.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CNPJCPF"_s, u"CPF"_s, QString()));
     lerCampos(s, CamposEmitNome(), e);
     lerCampos(s, CamposEmitInscricoes(), e);
-    lerEndereco(s, CamposEnderEmit(), e.EnderEmit);
+    lerCampos(s, CamposEnderEmit(), e.EnderEmit);
     m_nfe.Ide.cUF = s.inteiro(u"cUF"_s, UFToCodigoUF(e.EnderEmit.UF.trimmed().toUpper()));
     if (m_nfe.Ide.cMunFG == 0)
         m_nfe.Ide.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, e.EnderEmit.cMun);
@@ -323,15 +313,10 @@ void LeitorNFeIni::lerDest()
 {
     const SecaoIni s = secao(u"Destinatario"_s, u"dest"_s);
     TDest &d = m_nfe.Dest;
-    d.idEstrangeiro = s.texto(u"idEstrangeiro"_s);
     d.CNPJCPF = s.texto(u"CNPJ"_s, s.texto(u"CNPJCPF"_s, u"CPF"_s, QString()));
-    d.xNome = s.texto(u"xNome"_s, u"NomeRazao"_s, QString());
-    d.indIEDest = s.codigo(StrToIndIEDest, u"indIEDest"_s, u"1"_s);
-    d.IE = s.texto(u"IE"_s);
-    d.ISUF = s.texto(u"ISUF"_s);
-    d.IM = s.texto(u"IM"_s);
-    d.Email = s.texto(u"Email"_s);
-    lerEndereco(s, CamposEnderDest(), d.EnderDest);
+    lerCampos(s, CamposDestEstrangeiro(), d);
+    lerCampos(s, CamposDest(), d);
+    lerCampos(s, CamposEnderDest(), d.EnderDest);
 }
 
 void LeitorNFeIni::lerLocal(const QString &nome, bool retirada, TLocal &l)
@@ -370,8 +355,8 @@ bool LeitorNFeIni::lerItem(int i)
     lerListasProduto(i, det.Prod);
     const SecaoIni devol = secao(item(u"impostoDevol"_s, i));
     if (preenchido(devol, u"pDevol"_s)) {
-        det.pDevol = devol.moeda(u"pDevol"_s);
-        det.vIPIDevol = devol.moeda(u"vIPIDevol"_s);
+        lerCampos(devol, CamposImpostoDevol(), det);
+        lerCampos(devol, CamposIPIDevol(), det);
     }
     lerVeiculo(i, det.Prod.veicProd);
     for (int n = 1;; ++n) {
@@ -389,10 +374,12 @@ bool LeitorNFeIni::lerItem(int i)
     }
     lerComb(i, det.Prod.comb);
     lerImpostos(i, det.Imposto);
-    for (const auto &[nome, obs] : {std::pair{u"obsContItem"_s, &det.obsCont}, std::pair{u"obsFiscoItem"_s, &det.obsFisco}}) {
+    // The field's name is the group's attribute in the XML: read here.
+    for (const auto &[nome, fisco, obs] :
+         {std::tuple{u"obsContItem"_s, false, &det.obsCont}, std::tuple{u"obsFiscoItem"_s, true, &det.obsFisco}}) {
         const SecaoIni o = secao(item(nome, i));
         obs->xCampo = o.texto(u"xCampo"_s);
-        obs->xTexto = o.texto(u"xTexto"_s);
+        lerCampos(o, CamposObsItem(fisco), *obs);
     }
     return true;
 }
@@ -413,15 +400,7 @@ void LeitorNFeIni::lerProd(const SecaoIni &s, int i, TDetCollectionItem &det)
     const QString eanTrib = s.texto(u"cEANTrib"_s);
     if (!eanTrib.isEmpty())
         p.cEANTrib = eanTrib;
-    p.cBarraTrib = s.texto(u"cBarraTrib"_s);
-    p.uTrib = s.texto(u"uTrib"_s, p.uCom);
-    p.qTrib = s.moeda(u"qTrib"_s, {}, p.qCom);
-    p.vUnTrib = s.real(u"vUnTrib"_s, {}, p.vUnCom);
-    p.vFrete = s.moeda(u"vFrete"_s);
-    p.vSeg = s.moeda(u"vSeg"_s);
-    p.vDesc = s.moeda(u"vDesc"_s, u"ValorDesconto"_s);
-    p.vOutro = s.moeda(u"vOutro"_s);
-    p.IndTot = s.codigo(StrToIndicadorTotal, u"indTot"_s, u"1"_s);
+    lerCampos(s, CamposProdTributavel(), p, {{u"uTrib", p.uCom}, {u"qTrib", p.qCom}, {u"vUnTrib", p.vUnCom}});
     lerCampos(s, CamposProdPedido(), p);
     lerCampos(s, CamposProdRECOPI(), p);
     det.pDevol = s.moeda(u"pDevol"_s);
@@ -469,28 +448,15 @@ void LeitorNFeIni::lerDI(int i, TProd &p)
         if (!preenchido(nDi))
             break;
         TDICollectionItem &di = *p.DI.New();
-        di.nDi = nDi;
-        di.dDi = data(s, u"dDi"_s, u"DataRegistroDI"_s);
-        di.xLocDesemb = s.texto(u"xLocDesemb"_s, u"LocalDesembaraco"_s, QString());
-        di.UFDesemb = s.texto(u"UFDesemb"_s, u"UFDesembaraco"_s, QString());
-        di.dDesemb = data(s, u"dDesemb"_s, u"DataDesembaraco"_s);
-        di.cExportador = s.texto(u"cExportador"_s, u"CodigoExportador"_s, QString());
-        di.tpViaTransp = s.codigo(StrToTipoViaTransp, u"tpViaTransp"_s, QString());
-        di.vAFRMM = s.moeda(u"vAFRMM"_s);
-        di.tpIntermedio = s.codigo(StrToTipoIntermedio, u"tpIntermedio"_s, QString());
+        lerCampos(s, CamposDI(), di);
+        lerCampos(s, CamposDIExportador(), di);
         di.CNPJ = s.texto(u"CNPJ"_s);
-        di.UFTerceiro = s.texto(u"UFTerceiro"_s);
         for (int a = 1;; ++a) {
             const QString nome = SecaoNumerada(item(u"LADI"_s, i, n), a);
             const SecaoIni ad = m_ini.sectionExists(nome) ? secao(nome) : secao(SecaoNumerada(item(u"adi"_s, i, n), a));
             if (!preenchido(ad.texto(u"nAdicao"_s, u"NumeroAdicao"_s, QString())))
                 break;
-            TAdiCollectionItem &adi = *di.adi.New();
-            adi.nAdicao = inteiroEstrito(ad, u"nAdicao"_s, u"NumeroAdicao"_s);
-            adi.nSeqAdi = ad.inteiro(u"nSeqAdi"_s, a);
-            adi.cFabricante = ad.texto(u"cFabricante"_s, u"CodigoFabricante"_s, QString());
-            adi.vDescDI = ad.moeda(u"vDescDI"_s, u"DescontoADI"_s);
-            adi.nDraw = ad.texto(u"nDraw"_s);
+            lerCampos(ad, CamposAdi(), *di.adi.New(), {{u"nSeqAdic", a}});
         }
     }
 }
@@ -514,10 +480,7 @@ void LeitorNFeIni::lerComb(int i, TComb &c)
         const SecaoIni o = secao(item(u"origComb"_s, i, n, 2));
         if (!preenchido(o, u"cUFOrig"_s))
             break;
-        TorigCombCollectionItem &orig = *c.origComb.New();
-        orig.indImport = o.codigo(StrToIndImport, u"indImport"_s, u"0"_s);
-        orig.cUFOrig = inteiroOuZero(o, u"cUFOrig"_s, {}, 0);
-        orig.pOrig = o.moeda(u"pOrig"_s);
+        lerCampos(o, CamposOrigComb(), *c.origComb.New());
     }
     const SecaoIni cide = secao(item(u"CIDE"_s, i));
     lerCampos(cide, CamposCIDE(), c.CIDE);
@@ -611,23 +574,8 @@ void LeitorNFeIni::lerISSQN(int i, TISSQN &iss)
     const Currency base = s.moeda(u"ValorBase"_s, {}, s.moeda(u"vBC"_s));
     if (base <= Currency())
         return;
+    lerCampos(s, CamposISSQN(), iss);
     iss.vBC = base;
-    iss.vAliq = s.moeda(u"vAliq"_s, u"Aliquota"_s);
-    iss.vISSQN = s.moeda(u"vISSQN"_s, u"ValorISSQN"_s);
-    iss.cMunFG = inteiroEstrito(s, u"cMunFG"_s, u"MunicipioFatoGerador"_s);
-    iss.cListServ = s.texto(u"cListServ"_s, u"CodigoServico"_s, QString());
-    iss.cSitTrib = s.codigo(StrToISSQNcSitTrib, u"cSitTrib"_s, QString());
-    iss.vDeducao = s.moeda(u"vDeducao"_s, u"ValorDeducao"_s);
-    iss.vOutro = s.moeda(u"vOutro"_s, u"ValorOutro"_s);
-    iss.vDescIncond = s.moeda(u"vDescIncond"_s, u"ValorDescontoIncondicional"_s);
-    iss.vDescCond = s.moeda(u"vDescCond"_s, u"vDescontoCondicional"_s);
-    iss.vISSRet = s.moeda(u"vISSRet"_s, u"ValorISSRetido"_s);
-    iss.indISS = s.codigo(StrToIndISS, u"indISS"_s, QString());
-    iss.cServico = s.texto(u"cServico"_s);
-    iss.cMun = s.inteiro(u"cMun"_s, 0);
-    iss.cPais = s.inteiro(u"cPais"_s, 1058);
-    iss.nProcesso = s.texto(u"nProcesso"_s);
-    iss.indIncentivo = s.codigo(StrToIndIncentivo, u"indIncentivo"_s, QString());
 }
 
 void LeitorNFeIni::lerTotal()
@@ -638,7 +586,7 @@ void LeitorNFeIni::lerTotal()
     const SecaoIni iss = secao(u"ISSQNtot"_s);
     TISSQNtot &q = m_nfe.Total.ISSQNtot;
     lerCampos(iss, CamposISSQNtot(), q);
-    q.cRegTrib = iss.codigo(StrToRegTribISSQN, u"cRegTrib"_s, u"0"_s);
+    lerCampos(iss, CamposISSQNtotRegime(), q);
 
     lerCampos(secao(u"retTrib"_s), CamposRetTrib(), m_nfe.Total.retTrib);
 }
@@ -647,14 +595,13 @@ void LeitorNFeIni::lerTransp()
 {
     const SecaoIni s = secao(u"Transportador"_s, u"transp"_s);
     TTransp &t = m_nfe.Transp;
-    t.modFrete = s.codigo(StrToModalidadeFrete, u"modFrete"_s, s.texto(u"FretePorConta"_s, u"0"_s));
+    lerCampos(s, CamposTranspModalidade(), t);
     t.Transporta.CNPJCPF = s.texto(u"CNPJCPF"_s);
     lerCampos(s, CamposTransporta(), t.Transporta);
     lerCampos(s, CamposRetTransp(), t.retTransp);
     t.retTransp.cMunFG = s.inteiro(u"cMunFG"_s, u"CidadeCod"_s, 0);
     lerCampos(s, CamposVeicTransp(), t.veicTransp);
-    t.vagao = s.texto(u"vagao"_s);
-    t.balsa = s.texto(u"balsa"_s);
+    lerCampos(s, CamposTranspBalsa(), t);
     for (int n = 1;; ++n) {
         const SecaoIni r = secao(SecaoNumerada(u"Reboque"_s, n));
         if (!preenchido(r, u"placa"_s))
@@ -673,12 +620,7 @@ void LeitorNFeIni::lerTransp()
             !preenchido(pesoB))
             break;
         TVolCollectionItem &vol = *t.Vol.New();
-        vol.qVol = inteiroOuZero(v, u"qVol"_s, u"Quantidade"_s, 0);
-        vol.esp = esp;
-        vol.marca = marca;
-        vol.nVol = nVol;
-        vol.pesoL = v.moeda(u"pesoL"_s, u"PesoLiquido"_s);
-        vol.pesoB = v.moeda(u"pesoB"_s, u"PesoBruto"_s);
+        lerCampos(v, CamposVol(), vol);
         for (int l = 1;; ++l) {
             const SecaoIni lacre = secao(SecaoNumerada(SecaoNumerada(u"lacres"_s, n), l),
                                          SecaoNumerada(SecaoNumerada(u"Lacre"_s, n), l));
@@ -692,11 +634,7 @@ void LeitorNFeIni::lerTransp()
 void LeitorNFeIni::lerCobr()
 {
     const SecaoIni f = secao(u"Fatura"_s, u"fat"_s);
-    TFat &fat = m_nfe.Cobr.Fat;
-    fat.nFat = f.texto(u"nFat"_s, u"Numero"_s, QString());
-    fat.vOrig = f.moeda(u"vOrig"_s, u"ValorOriginal"_s);
-    fat.vDesc = f.moeda(u"vDesc"_s, u"ValorDesconto"_s);
-    fat.vLiq = f.moeda(u"vLiq"_s, u"ValorLiquido"_s);
+    lerCampos(f, CamposFat(), m_nfe.Cobr.Fat);
     for (int n = 1;; ++n) {
         const SecaoIni d = secao(SecaoNumerada(u"Duplicata"_s, n), SecaoNumerada(u"dup"_s, n));
         const QString nDup = d.texto(u"nDup"_s, u"Numero"_s, QString());
@@ -728,28 +666,26 @@ void LeitorNFeIni::lerInfAdic()
     const SecaoIni s = secao(u"DadosAdicionais"_s, u"infAdic"_s);
     TInfAdic &a = m_nfe.InfAdic;
     lerCampos(s, CamposInfAdic(), a);
-    const auto lerObs = [this](TobsContCollection &lista, const QString &nome, const QString &alternativa) {
+    const auto lerObs = [this](TobsContCollection &lista, bool fisco, const QString &nome, const QString &alternativa) {
         for (int n = 1;; ++n) {
             const SecaoIni o = alternativa.isEmpty() ? secao(SecaoNumerada(nome, n))
                                                      : secao(SecaoNumerada(nome, n), SecaoNumerada(alternativa, n));
+            // The field's name is the group's attribute in the XML: read here.
             const QString xCampo = o.texto(u"xCampo"_s, u"Campo"_s, QString());
             if (!preenchido(xCampo))
                 break;
             TobsContCollectionItem &obs = *lista.New();
             obs.xCampo = xCampo;
-            obs.xTexto = o.texto(u"xTexto"_s, u"Texto"_s, QString());
+            lerCampos(o, CamposObsCont(fisco), obs);
         }
     };
-    lerObs(a.obsCont, u"obsCont"_s, u"InfAdic"_s);
-    lerObs(a.obsFisco, u"obsFisco"_s, QString());
+    lerObs(a.obsCont, false, u"obsCont"_s, u"InfAdic"_s);
+    lerObs(a.obsFisco, true, u"obsFisco"_s, QString());
     for (int n = 1;; ++n) {
         const SecaoIni p = secao(SecaoNumerada(u"procRef"_s, n));
         if (!preenchido(p, u"nProc"_s))
             break;
-        TprocRefCollectionItem &ref = *a.procRef.New();
-        ref.nProc = p.texto(u"nProc"_s);
-        ref.indProc = p.codigo(StrToIndicadorProcesso, u"indProc"_s, u"0"_s);
-        ref.tpAto = p.codigo(StrToTpAto, u"tpAto"_s, QString());
+        lerCampos(p, CamposProcRef(), *a.procRef.New());
     }
 }
 
@@ -772,8 +708,9 @@ void LeitorNFeIni::lerFechamento()
         if (!preenchido(d, u"dia"_s))
             break;
         TForDiaCollectionItem &dia = *k.fordia.New();
-        dia.dia = inteiroEstrito(d, u"dia"_s);
-        dia.qtde = d.moeda(u"qtde"_s);
+        // The day is the group's attribute in the XML, read strictly here.
+        dia.dia = inteiroEstrito(d, u"dia"_s, d.texto(u"dia"_s));
+        lerCampos(d, CamposForDia(), dia);
     }
     for (int n = 1;; ++n) {
         const SecaoIni d = secao(SecaoNumerada(u"deduc"_s, n));
@@ -782,10 +719,8 @@ void LeitorNFeIni::lerFechamento()
         lerCampos(d, CamposDeduc(), *k.deduc.New());
     }
     const SecaoIni supl = secao(u"infNFeSupl"_s);
-    if (supl.existe()) {
-        m_nfe.infNFeSupl.qrCode = supl.texto(u"qrCode"_s);
-        m_nfe.infNFeSupl.urlChave = supl.texto(u"urlChave"_s);
-    }
+    if (supl.existe())
+        lerCampos(supl, CamposInfNFeSupl(), m_nfe.infNFeSupl);
     const SecaoIni resp = secao(u"infRespTec"_s);
     if (resp.existe()) {
         m_nfe.infRespTec.CNPJ = resp.texto(u"CNPJ"_s);
@@ -796,13 +731,8 @@ void LeitorNFeIni::lerFechamento()
         lerCampos(def, CamposDefensivo(), m_nfe.agropecuario.defensivo);
     }
     const SecaoIni guia = secao(u"guiaTransito"_s);
-    if (guia.existe()) {
-        TguiaTransito &g = m_nfe.agropecuario.guiaTransito;
-        g.UFGuia = guia.texto(u"UFGuia"_s);
-        g.tpGuia = StrToTpGuia(guia.texto(u"tpGuia"_s));
-        g.serieGuia = guia.texto(u"serieGuia"_s);
-        g.nGuia = guia.texto(u"nGuia"_s, u"0"_s);
-    }
+    if (guia.existe())
+        lerCampos(guia, CamposGuiaTransito(), m_nfe.agropecuario.guiaTransito);
 }
 
 } // namespace

@@ -209,9 +209,16 @@ void conferirNFe(Conferencia &c)
     const QString det = inf + u"/det"_s;
     const QString prod = det + u"/prod"_s;
     const QString imposto = det + u"/imposto"_s;
+    c.tabela(inf + u"/ide"_s, CamposIde());
+    c.tabela(inf + u"/ide/NFref"_s, CamposNFref());
+    c.tabela(inf + u"/ide/NFref/refNF"_s, CamposRefNF());
+    c.tabela(inf + u"/ide/NFref/refNFP"_s, CamposRefNFP());
+    c.tabela(inf + u"/ide/NFref/refECF"_s, CamposRefECF());
     c.tabela(inf + u"/emit"_s, CamposEmitNome());
     c.tabela(inf + u"/emit"_s, CamposEmitInscricoes());
     c.tabela(inf + u"/emit/enderEmit"_s, CamposEnderEmit());
+    c.tabela(inf + u"/dest"_s, CamposDestEstrangeiro());
+    c.tabela(inf + u"/dest"_s, CamposDest());
     c.tabela(inf + u"/dest/enderDest"_s, CamposEnderDest());
     c.tabela(inf + u"/avulsa"_s, CamposAvulsa());
     c.tabela(inf + u"/retirada"_s, CamposLocal(true));
@@ -266,31 +273,76 @@ void conferirNFe(Conferencia &c)
 
     c.tabela(inf + u"/total/ICMSTot"_s, CamposICMSTot());
     c.tabela(inf + u"/total/ISSQNtot"_s, CamposISSQNtot());
+    c.tabela(inf + u"/total/ISSQNtot"_s, CamposISSQNtotRegime());
+    c.tabela(inf + u"/transp"_s, CamposTranspModalidade());
+    c.tabela(inf + u"/transp"_s, CamposTranspBalsa());
     c.tabela(inf + u"/total/retTrib"_s, CamposRetTrib());
     c.tabela(inf + u"/transp/transporta"_s, CamposTransporta());
     c.tabela(inf + u"/transp/retTransp"_s, CamposRetTransp());
     c.tabela(inf + u"/transp/veicTransp"_s, CamposVeicTransp());
     c.tabela(inf + u"/transp/reboque"_s, CamposReboque());
     c.tabela(inf + u"/transp/vol"_s, CamposVol());
+    c.tabela(inf + u"/cobr/fat"_s, CamposFat());
     c.tabela(inf + u"/cobr/dup"_s, CamposDup());
     c.tabela(inf + u"/pag/detPag"_s, CamposDetPag());
     c.tabela(inf + u"/pag/detPag/card"_s, CamposCard());
     c.tabela(inf + u"/infIntermed"_s, CamposInfIntermed());
     c.tabela(inf + u"/infAdic"_s, CamposInfAdic());
+    c.tabela(inf + u"/infAdic/obsCont"_s, CamposObsCont(false));
+    c.tabela(inf + u"/infAdic/obsFisco"_s, CamposObsCont(true));
+    c.tabela(inf + u"/infAdic/procRef"_s, CamposProcRef());
     c.tabela(inf + u"/exporta"_s, CamposExporta());
     c.tabela(inf + u"/compra"_s, CamposCompra());
     c.tabela(inf + u"/cana"_s, CamposCanaSafra());
     c.tabela(inf + u"/cana"_s, CamposCanaTotais());
     c.tabela(inf + u"/cana"_s, CamposCanaValores());
+    c.tabela(inf + u"/cana/forDia"_s, CamposForDia());
     c.tabela(inf + u"/cana/deduc"_s, CamposDeduc());
     c.tabela(inf + u"/infRespTec"_s, CamposInfRespTec());
     c.tabela(inf + u"/agropecuario/defensivo"_s, CamposDefensivo());
+    c.tabela(inf + u"/agropecuario/guiaTransito"_s, CamposGuiaTransito());
+    c.tabela(u"NFe/infNFeSupl"_s, CamposInfNFeSupl());
+}
+
+// PIS and COFINS in each inner group and form, and their substitution groups.
+void conferirContribuicoesCFe(Conferencia &c, const QString &imposto, bool completo)
+{
+    const std::pair<TFormaContribuicaoCFe, const char *> formas[] = {{fcAliquota, "Aliq"}, {fcQuantidade, "Qtde"},
+                                                                     {fcSoCST, "NT"},      {fcSoCST, "SN"},
+                                                                     {fcOutrAliquota, "Outr"}, {fcOutrQuantidade, "Outr"}};
+    for (const auto &[forma, nome] : formas) {
+        c.tabela(imposto + u"/PIS/PIS"_s + QString::fromLatin1(nome), CamposCFePIS(forma, completo));
+        c.tabela(imposto + u"/COFINS/COFINS"_s + QString::fromLatin1(nome), CamposCFeCOFINS(forma, completo));
+    }
+    for (const bool porQuantidade : {false, true}) {
+        c.tabela(imposto + u"/PISST"_s, CamposCFePISST(porQuantidade, completo));
+        c.tabela(imposto + u"/COFINSST"_s, CamposCFeCOFINSST(porQuantidade, completo));
+    }
 }
 
 void conferirCFe(Conferencia &c)
 {
     const QString inf = u"CFe/infCFe"_s;
+    c.tabela(inf + u"/ide"_s, CamposCFeIde());
+    c.tabela(inf + u"/ide"_s, CamposCFeIdeAC(true));
+    c.tabela(inf + u"/emit"_s, CamposCFeEmitNome());
     c.tabela(inf + u"/emit/enderEmit"_s, CamposCFeEnderEmit());
+    c.tabela(inf + u"/emit"_s, CamposCFeEmitFiscal(true));
+    c.tabela(inf + u"/det/prod"_s, CamposCFeProd(true));
+    c.tabela(inf + u"/det"_s, CamposCFeDet());
+    const QString imposto = inf + u"/det/imposto"_s;
+    c.tabela(imposto, CamposCFeImposto());
+    const std::pair<TGrupoICMSCFe, const char *> gruposICMS[] = {
+        {gicmsCFe00, "ICMS00"}, {gicmsCFe40, "ICMS40"}, {gicmsCFeSN102, "ICMSSN102"}, {gicmsCFeSN900, "ICMSSN900"}};
+    for (const auto &[grupo, nome] : gruposICMS)
+        c.tabela(imposto + u"/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, true));
+    c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQN(true));
+    c.tabela(imposto + u"/ISSQN"_s, CamposCFeISSQNNatureza());
+    conferirContribuicoesCFe(c, imposto, true);
+    c.tabela(inf + u"/total"_s, CamposCFeTotal());
+    c.tabela(inf + u"/total"_s, CamposCFeTotalLei12741());
+    c.tabela(inf + u"/pgto"_s, CamposCFePgto());
+    c.tabela(inf + u"/infAdic"_s, CamposCFeInfAdic());
     c.tabela(inf + u"/dest"_s, CamposCFeDest());
     c.tabela(inf + u"/entrega"_s, CamposCFeEntrega());
     c.tabela(inf + u"/total/ICMSTot"_s, CamposCFeICMSTot());
@@ -332,9 +384,11 @@ const QMap<QString, QString> &diferencasConhecidas()
     static const QString cana = u"a tabela deixa de fora um valor vazio, que o esquema recusaria do mesmo modo no elemento"_s;
     static const QString desde400 = u"a tabela o exige a partir do leiaute 4.00; o esquema o deixa opcional"_s;
     static const QString ref = u"mês e ano na forma MM/AAAA do esquema; a tabela dá o tamanho do manual"_s;
+    static const QString alternativas = u"a leitura pela libxml2 (a do validador) do padrão de duas alternativas sem parênteses aceita um caractere a mais: o excesso não se confere"_s;
     static const QMap<QString, QString> conhecidas = {
         {u"NFe/infNFe/agropecuario/defensivo/CPFRespTec: minimo"_s, minimo},
         {u"NFe/infNFe/agropecuario/defensivo/nReceituario: acimaDoMaximo"_s, maximo},
+        {u"NFe/infNFe/agropecuario/guiaTransito/UFGuia: opcional"_s, cana},
         {u"NFe/infNFe/cana/ref: maximo"_s, ref},
         {u"NFe/infNFe/cana/ref: minimo"_s, ref},
         {u"NFe/infNFe/cana/ref: opcional"_s, cana},
@@ -380,6 +434,10 @@ const QMap<QString, QString> &diferencasConhecidas()
         {u"NFe/infNFe/det/prod/nFCI: maximo"_s, amostra},
         {u"NFe/infNFe/det/prod/nFCI: minimo"_s, amostra},
         {u"NFe/infNFe/emit/enderEmit/cMun: minimo"_s, municipio},
+        {u"NFe/infNFe/ide/NFref/refNF/AAMM: acimaDoMaximo"_s, alternativas},
+        {u"NFe/infNFe/ide/NFref/refNFP/AAMM: acimaDoMaximo"_s, alternativas},
+        {u"NFe/infNFe/ide/NFref/refNFP/IE: minimo"_s, minimo},
+        {u"NFe/infNFe/ide/xJust: minimo"_s, minimo},
         {u"NFe/infNFe/emit/enderEmit/xPais: tamanho"_s, pais},
         {u"NFe/infNFe/entrega/cMun: minimo"_s, municipio},
         {u"NFe/infNFe/entrega/xBairro: minimo"_s, minimo},
@@ -390,6 +448,8 @@ const QMap<QString, QString> &diferencasConhecidas()
         {u"NFe/infNFe/transp/transporta/xNome: minimo"_s, minimo},
         {u"NFe/infNFe/transp/veicTransp/placa: minimo"_s, amostra},
         {u"NFe/infNFe/transp/vol/qVol: obrigatorio"_s, sempre},
+        {u"NFe/infNFeSupl/qrCode: maximo"_s, amostra},
+        {u"NFe/infNFeSupl/qrCode: minimo"_s, amostra},
     };
     return conhecidas;
 }
@@ -410,22 +470,70 @@ TEST(CamposEsquema, EveryNFeTableRow_AgreesWithTheSchema)
     conferirNFe(c);
     EXPECT_GT(c.conferidas(), 400);
     confereDiferencas(c, diferencasConhecidas());
+    // The authorisation protocol's fields, which the INI carries, against the authorised document's schema.
+    const esquemas::EsquemaXsd proc({pasta + u"procNFe_v4.00.xsd"_s, pasta + u"leiauteNFe_v4.00.xsd"_s,
+                                     pasta + u"tiposBasico_v4.00.xsd"_s, pasta + u"DFeTiposBasicos_v1.00.xsd"_s,
+                                     pasta + u"xmldsig-core-schema_v1.01.xsd"_s});
+    Conferencia cp(proc, 4.0);
+    cp.tabela(u"nfeProc/protNFe/infProt"_s, CamposInfProt());
+    EXPECT_EQ(cp.conferidas(), 8);
+    confereDiferencas(cp, {{u"nfeProc/protNFe/infProt/digVal: acimaDoMaximo"_s,
+                            u"o esquema o declara base64 sem limite; o resumo SHA-1 em base64 tem 28 caracteres"_s}});
     std::cout << "linhas conferidas: " << c.conferidas() << "; fora do leiaute 4.00: "
               << c.foraDoLeiaute().join(u", "_s).toStdString() << '\n';
 }
 
 // The CF-e rows against the schemas the CF-e tests validate with (the full sale and the full
-// cancellation, layout 0.09): every row in the 0.09 layout.
+// cancellation, layout 0.09): every row in the 0.09 layout. Not checked: the fuel's ANP code, a
+// field of layout 0.10, whose schema is not among them.
 TEST(CamposEsquema, EveryCFeTableRow_AgreesWithTheSchema)
 {
     const QString pasta = esquemas::raizRepositorio() + u"/tests/data/cfe/"_s;
+    // The writer caps the quantity, the unit price and the quantity's rate at 15 characters, as the
+    // layout's manual has them; the schema's decimal types take one digit more. The other
+    // operations' situation codes are listed by ranges, which no sample of one repeated character meets.
+    const QString maximo = u"o tamanho da tabela difere do tipo do esquema; a tabela segue o leiaute do manual"_s;
+    const QString amostra = u"os códigos do esquema vêm em faixas: nenhuma amostra de um caractere repetido os satisfaz"_s;
+    QMap<QString, QString> conhecidasCFe = {{u"CFe/infCFe/det/prod/qCom: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/prod/vUnCom: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/imposto/PISST/vAliqProd: acimaDoMaximo"_s, maximo},
+                                            {u"CFe/infCFe/det/imposto/COFINSST/vAliqProd: acimaDoMaximo"_s, maximo}};
+    for (const QString &grupo : {u"PIS"_s, u"COFINS"_s}) {
+        const QString caminho = u"CFe/infCFe/det/imposto/"_s + grupo + u'/' + grupo;
+        conhecidasCFe.insert(caminho + u"Outr/CST: maximo"_s, amostra);
+        conhecidasCFe.insert(caminho + u"Outr/CST: minimo"_s, amostra);
+        conhecidasCFe.insert(caminho + u"Outr/vAliqProd: acimaDoMaximo"_s, maximo);
+        conhecidasCFe.insert(caminho + u"Qtde/vAliqProd: acimaDoMaximo"_s, maximo);
+    }
     const esquemas::EsquemaXsd venda({pasta + u"CFeCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia c(venda, 0.09);
     conferirCFe(c);
     const esquemas::EsquemaXsd cancelamento({pasta + u"CFeCancCompleto_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
     Conferencia cc(cancelamento, 0.09);
+    cc.tabela(u"CFeCanc/infCFe"_s, CamposCFeCancInfCFe());
+    cc.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIde());
+    cc.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIdeAC(true));
+    cc.tabela(u"CFeCanc/infCFe/emit"_s, CamposCFeCancEmitNome());
     cc.tabela(u"CFeCanc/infCFe/emit/enderEmit"_s, CamposCFeCancEnderEmit());
-    EXPECT_EQ(c.conferidas() + cc.conferidas(), 39);
-    confereDiferencas(c, {});
+    cc.tabela(u"CFeCanc/infCFe/emit"_s, CamposCFeCancEmitFiscal());
+    // The application's form of the groups that have one, against the form's own schema.
+    const esquemas::EsquemaXsd aplicacao({pasta + u"CFeAplicacao_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia ca(aplicacao, 0.09);
+    ca.tabela(u"CFe/infCFe/ide"_s, CamposCFeIdeAC(false));
+    ca.tabela(u"CFe/infCFe/emit"_s, CamposCFeEmitFiscal(false));
+    ca.tabela(u"CFe/infCFe/det/prod"_s, CamposCFeProd(false));
+    for (const auto &[grupo, nome] : {std::pair{gicmsCFe00, "ICMS00"}, std::pair{gicmsCFeSN900, "ICMSSN900"}})
+        ca.tabela(u"CFe/infCFe/det/imposto/ICMS/"_s + QString::fromLatin1(nome), CamposCFeICMSGrupo(grupo, false));
+    ca.tabela(u"CFe/infCFe/det/imposto/ISSQN"_s, CamposCFeISSQN(false));
+    conferirContribuicoesCFe(ca, u"CFe/infCFe/det/imposto"_s, false);
+    confereDiferencas(ca, conhecidasCFe);
+    EXPECT_EQ(ca.conferidas(), 65);
+    EXPECT_EQ(c.conferidas() + cc.conferidas(), 167);
+    confereDiferencas(c, conhecidasCFe);
     confereDiferencas(cc, {});
+    const esquemas::EsquemaXsd pedido({pasta + u"CFeCancAplicacao_derivado.xsd"_s, pasta + u"CFeTipos_derivado.xsd"_s});
+    Conferencia cp(pedido, 0.09);
+    cp.tabela(u"CFeCanc/infCFe/ide"_s, CamposCFeCancIdeAC(false));
+    EXPECT_EQ(cp.conferidas(), 2);
+    confereDiferencas(cp, {});
 }
