@@ -1,6 +1,6 @@
-// The rows a new shop's first cash sale needs and no screen makes yet: the general cash account
-// and a register account, the cash payment kind, the counter seller as the default seller and the
-// company's general cash account.
+// The defaults a new shop's first cash sale reads, kept pointing at rows that exist: the default
+// seller and the company's general cash account. The accounts, the payment kinds and the sellers
+// themselves are registered on their screens.
 #pragma once
 
 namespace db {
@@ -9,9 +9,10 @@ class Connection;
 
 namespace core {
 
-// Made once the first company of a database is registered, in one unit of work that it commits.
-// A database that holds such rows already keeps its own: a table with rows gets none, and a
-// default that names an existing row stays.
+// Run once the first company of a database is registered, in one unit of work that it commits.
+// A default that names no row while the table has rows of the company is moved to its first one;
+// a default that names an existing row, or a table still empty (the newcomer registers its rows
+// next, under the numbers the new company's defaults already name), stays as it is.
 void PreparaPrimeiraVenda(db::Connection &conexao, int empresa);
 
 } // namespace core

@@ -1,6 +1,7 @@
 // A new shop's first day on a fresh database: the company form and the first user at the first
-// start, the login at the next one, then the register opened, an item sold and the sale finished
-// for cash, with nothing but the screens' own logic (no statement typed by anyone).
+// start, the login at the next one, the general cash, the register account, the cash payment kind
+// and the counter seller on their registers, then the register opened, an item sold and the sale
+// finished for cash, with nothing but the screens' own logic (no statement typed by anyone).
 #include "support/principal/PrincipalFixture.h"
 
 #include "checkout/FechaVenda.h"
@@ -8,7 +9,10 @@
 #include "checkout/ui/ComandosCheckout.h"
 #include "core/DMEstoque.h"
 #include "core/Usuarios.h"
+#include "finance/Contas.h"
+#include "finance/FPG.h"
 #include "registry/Empresa.h"
+#include "registry/Vendedor.h"
 #include "sale/PDV.h"
 
 #include "platform/ui/LookupCombo.h"
@@ -60,6 +64,20 @@ protected:
         dialogos->expectInformation("Feche o sistema, abra novamente e faça login com o novo usuário!");
         ASSERT_TRUE(u.cxSalvarClick());
     }
+    // One row entered on a register of the pattern as the newcomer does: "F2 | Novo", the fields,
+    // "F5 | Gravar". Its code.
+    template <typename Tela>
+    int cadastra(const std::vector<std::pair<const char *, QVariant>> &campos)
+    {
+        Tela tela(*dados);
+        tela.FormCreate();
+        tela.FormShow();
+        EXPECT_TRUE(tela.bbNovoClick()) << "the first user may add rows";
+        for (const auto &[coluna, v] : campos)
+            tela.lista().fieldByName(QString::fromLatin1(coluna)).setValue(v);
+        EXPECT_TRUE(tela.btnGravarClick());
+        return valor(QStringLiteral("select max(CODIGO) from %1").arg(tela.definicao().tabela)).toInt();
+    }
 };
 
 TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
@@ -81,9 +99,21 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
     ASSERT_TRUE(logica->assinado);
     ASSERT_EQ(dados->idEmpresa, 1);
 
-    // What the first sale stands on came with the company (checked first: the windows below would
-    // wait for a register that is not there).
-    ASSERT_EQ(contaLinhas("select 1 from CONTAS where TIPO = 'S' and ATIVO = 'S' and SITUACAO = 'F'"), 1);
+    // What the first sale stands on, on its registers: Financeiro › Contas (the general cash and
+    // the register account), Forma de Pagamentos (cash) and Cadastros › Vendedores.
+    EXPECT_EQ(contaLinhas("select 1 from CONTAS"), 0) << "a new database holds no account of its own";
+    const int geral = cadastra<finance::TfrmContas>({{"DESCRICAO", "CAIXA GERAL"}, {"TIPO", "X"}, {"ATIVO", "S"}});
+    cadastra<finance::TfrmContas>({{"DESCRICAO", "CAIXA 01"}, {"TIPO", "S"}, {"ATIVO", "S"}});
+    const int dinheiro = cadastra<finance::TfrmFPG>({{"DESCRICAO", "DINHEIRO"}, {"TIPO", "D"}});
+    const int balcao = cadastra<registry::TfrmVendedor>({{"NOME", "BALCAO"}});
+    // What the settings screens show for them: the company's general cash ("Código do Caixa Geral")
+    // and cash kind, the default seller (Config. Fiscais) and this terminal's closing kind.
+    EXPECT_EQ(valor("select ID_CAIXA_GERAL from EMPRESA where CODIGO = 1").toInt(), geral);
+    EXPECT_EQ(valor("select COD_FPG_DINHEIRO from EMPRESA where CODIGO = 1").toInt(), dinheiro);
+    EXPECT_EQ(valor("select VENDEDOR_PADRAO from VENDAS_PARAMETROS where EMPRESA = 1").toInt(), balcao);
+    EXPECT_EQ(valor("select TIPOFECHAMENTO from VENDAS_TERMINAIS where NOME = :N", {{"N", core::TDados::Getcomputer()}}).toString(), "3");
+    // Checked before the windows below, which would wait for a register that is not there.
+    ASSERT_EQ(contaLinhas("select 1 from CONTAS where TIPO = 'S' and ATIVO = 'S' and SITUACAO is null"), 1);
 
     // The sale screen of this computer's terminal: the register opened in its dialog.
     ui::TabelaComandos comandos;
@@ -105,7 +135,7 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
     bool abertura = false;
     testsupport::quandoModal<checkoutui::AbreCaixaForm>([&](checkoutui::AbreCaixaForm *j) {
         abertura = true;
-        EXPECT_EQ(j->cbCaixa->count(), 1) << "the register account of the new database";
+        EXPECT_EQ(j->cbCaixa->count(), 1) << "the register account entered on its screen";
         // The window as the cashier has it, active with its first field focused, and F10 where a
         // real key goes: to that field. (Sent to the window itself, the key is not the window's
         // once it has given the focus away, and the test waited on the open window for good.)
@@ -135,7 +165,7 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
     fecha.abreVenda(venda);
     fecha.FormCreate();
     fecha.FormShow();
-    ASSERT_FALSE(fecha.pagamentos.isEmpty()) << "the cash payment kind of the new database";
+    ASSERT_FALSE(fecha.pagamentos.isEmpty()) << "the cash payment kind entered on its screen";
     EXPECT_EQ(fecha.pagamentos[0].forma, QStringLiteral("DINHEIRO"));
     fecha.gravaValor(0, base::Currency::fromString(QStringLiteral("24.90")));
     // F10, and the new terminal's action after it: the order print declined, the sale finished.
@@ -149,8 +179,10 @@ TEST_F(PrimeiraVenda, FreshDatabase_CompanyAndFirstUserReachAFinishedCashSale)
         << "the cash went to the register's batch";
 }
 
-// What the new database's first company gets, and what a database with its own rows keeps.
-TEST_F(PrimeiraVenda, FirstCompany_SeedsTheFirstSalesRowsAndKeepsThoseADatabaseHas)
+// What the new database's first company gets: no account, payment kind or seller of its own (the
+// newcomer enters them on their screens, under the numbers the new company's defaults name), and
+// the defaults of a database that has its own rows moved onto them.
+TEST_F(PrimeiraVenda, FirstCompany_GetsNoMoneyRowsAndItsDefaultsFollowTheRowsADatabaseHas)
 {
     const struct {
         const char *nome;
@@ -158,7 +190,7 @@ TEST_F(PrimeiraVenda, FirstCompany_SeedsTheFirstSalesRowsAndKeepsThoseADatabaseH
         const char *contas, *formas, *vendedores;
         int vendedorPadrao, caixaGeral;
     } casos[] = {
-        {"new database", [] {}, "1 CAIXA GERAL C|2 CAIXA 01 S", "1 DINHEIRO D", "1 BALCAO", 1, 1},
+        {"new database", [] {}, "", "", "", 1, 1},
         {"database with its own rows",
          [this] {
              dados->Conexao.execSQL("insert into CONTAS (CODIGO, DESCRICAO, TIPO, ATIVO, EMPRESA, SITUACAO) "
