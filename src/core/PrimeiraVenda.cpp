@@ -18,10 +18,10 @@ void PreparaPrimeiraVenda(db::Connection &c, int empresa)
                              "(select 1 from VENDEDORES v where v.EMPRESA = :E and v.ATIVO = 'S')"),
               e);
     c.execSQL(QStringLiteral("update EMPRESA m set m.ID_CAIXA_GERAL = "
-                             "(select min(k.CODIGO) from CONTAS k where k.EMPRESA = :E and k.TIPO = 'C') "
+                             "(select min(k.CODIGO) from CONTAS k where k.EMPRESA = :E and k.TIPO = 'X') "
                              "where m.CODIGO = :E and not exists "
                              "(select 1 from CONTAS k where k.CODIGO = m.ID_CAIXA_GERAL) and exists "
-                             "(select 1 from CONTAS k where k.EMPRESA = :E and k.TIPO = 'C')"),
+                             "(select 1 from CONTAS k where k.EMPRESA = :E and k.TIPO = 'X')"),
               e);
     t.commit();
 }

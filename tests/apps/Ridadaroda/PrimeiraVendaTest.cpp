@@ -193,13 +193,16 @@ TEST_F(PrimeiraVenda, FirstCompany_GetsNoMoneyRowsAndItsDefaultsFollowTheRowsADa
         {"new database", [] {}, "", "", "", 1, 1},
         {"database with its own rows",
          [this] {
+             // A vault (C) is no cash book: the general cash is the first cash account (X).
              dados->Conexao.execSQL("insert into CONTAS (CODIGO, DESCRICAO, TIPO, ATIVO, EMPRESA, SITUACAO) "
-                                    "values (7, 'COFRE', 'C', 'S', 1, 'F')");
+                                    "values (6, 'COFRE', 'C', 'S', 1, 'F')");
+             dados->Conexao.execSQL("insert into CONTAS (CODIGO, DESCRICAO, TIPO, ATIVO, EMPRESA, SITUACAO) "
+                                    "values (7, 'CAIXA LOJA', 'X', 'S', 1, 'F')");
              dados->Conexao.execSQL("insert into FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATIVO) values (4, 'PIX', 'P', 'S')");
              dados->Conexao.execSQL("insert into VENDEDORES (CODIGO, NOME, ATIVO, EMPRESA) values (9, 'ANA', 'S', 1)");
              dados->Conexao.commit();
          },
-         "7 COFRE C", "4 PIX P", "9 ANA", 9, 7},
+         "6 COFRE C|7 CAIXA LOJA X", "4 PIX P", "9 ANA", 9, 7},
     };
     for (const auto &k : casos) {
         SCOPED_TRACE(k.nome);
