@@ -4,6 +4,7 @@
 
 #include "documents/cte/ProcCTe.h"
 #include "documents/cte/model/CTeGrupos.h"
+#include "documents/cte/model/CTeNormal.h"
 #include "documents/dfe/Signature.h"
 
 namespace cte {
@@ -20,11 +21,25 @@ public:
     TExped exped;
     TReceb receb;
     TDest dest;
+    TVPrest vPrest;
+    TImp imp;
+    TInfCTeNorm infCTeNorm;
+    TInfCteComp infCteComp;
+    TInfCteCompCollection infCteComp10;
+    TInfCteAnu infCteAnu;
     TautXMLCollection autXML;
     TinfRespTec infRespTec;
     TinfCTeSupl infCTeSupl;
     TEnderEmit origem;  // GTV-e
     TEnderEmit destino; // GTV-e
+    TdetGTV detGTV;     // GTV-e
+    // The simplified CT-e's own groups: its cobr, infCteSub and modes are apart from infCTeNorm's.
+    TInfCarga infCarga;
+    TdetCollection det;
+    TinfModal infModal;
+    TCobr cobr;
+    TInfCteSub infCteSub;
+    Ttotal total;
     TProcCTe procCTe;
     dfe::TSignature signature;
 };

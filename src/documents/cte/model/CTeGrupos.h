@@ -5,6 +5,7 @@
 
 #include "documents/cte/model/ConversaoCTe.h"
 #include "documents/model/ListaNFe.h"
+#include "platform/base/Currency.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +14,8 @@ namespace cte {
 
 template <typename T>
 using TListaCTe = docfiscal::TListaNFe<T>;
+// Every amount of the model, to the fourth decimal.
+using base::Currency;
 
 // What every address of the CT-e has.
 struct TEnderecoBase {
