@@ -62,9 +62,15 @@ inline int rodaLacoPrincipal(int voltas = kVoltasMaximas)
 }
 
 // A key pressed in `janela`: it goes to the widget that has the focus there, as a real key
-// does, or to the window itself when nothing inside it has the focus.
+// does, or to the window itself when nothing inside it has the focus. A key is typed into the
+// active window: a window that has just shown may not be active yet on a loaded machine, and its
+// focus is then not where the user's would be, so it is made active first.
 inline void tecla(QWidget &janela, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
+    if (QWidget *w = janela.window(); w->isVisible() && QApplication::activeWindow() != w) {
+        w->activateWindow();
+        QApplication::processEvents();
+    }
     QWidget *foco = QApplication::focusWidget();
     QTest::keyClick(foco && janela.isAncestorOf(foco) ? foco : &janela, key, mods);
 }
