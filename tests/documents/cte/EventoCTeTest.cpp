@@ -1,16 +1,13 @@
 // The CT-e event writer: every event type with a detail group, written for a 4.00 key, signed with
 // the test certificate, validated against the event schema and its detail schema and verified by
 // xmlsec1; the Id, author, cOrgao and version rules; the file names of every type.
+#include "EventoCTeApoio.h"
 #include "documents/cte/events/EventoCTe.h"
 #include "documents/dfe/DAZuXmlDocument.h"
-#include "documents/dfe/FuncoesFiscais.h"
-#include "documents/dfe/FusoHorario.h"
-#include "platform/security/Certificate.h"
-#include "platform/security/XmlSignature.h"
 #include "support/Artifacts.h"
 #include "support/TempDir.h"
 #include "support/TestCertificateAuthority.h"
-#include "support/esquemas/EsquemasFiscais.h"
+#include "support/esquemas/IdaEVolta.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +20,9 @@
 using namespace cte;
 using namespace dfe;
 using namespace Qt::StringLiterals;
+using namespace eventoscte;
 
 namespace {
-
-QString comDigito(const QString &chave43)
-{
-    int dv = 0;
-    GerarDigitoChaveNFe(dv, chave43);
-    return chave43 + QString::number(dv);
-}
-
-const QString kChave = comDigito(u"3524121234567800019557001000000001100000001"_s);
-// Series 920: the issuer's CNPJ field holds three zeros and a CPF.
-const QString kChaveCPF = comDigito(u"3524120001234567890957920000000001100000001"_s);
-
-QString esquema(const QString &arquivo)
-{
-    return esquemas::pastaEsquemas() + u"/cte/schemas/v4_0/"_s + arquivo;
-}
-
-// The process-wide time-zone setting, by the state's rule while a test runs.
-class FusoPorEstado {
-public:
-    FusoPorEstado() : m_anterior(TimeZoneConfNFe()) { TimeZoneConfNFe().ModoDeteccao = tzPCN; }
-    ~FusoPorEstado() { TimeZoneConfNFe() = m_anterior; }
-
-private:
-    TTimeZoneConf m_anterior;
-};
 
 class EventoCTeTest : public ::testing::Test {
 protected:
@@ -198,13 +170,6 @@ const std::vector<CasoEvento> &casos()
     return lista;
 }
 
-const security::Certificate &certificado()
-{
-    static const security::Certificate c = security::Certificate::fromPkcs12(
-        testsupport::TestCertificateAuthority::instance().issueA1(testsupport::A1Options{}, u"1234"_s), u"1234"_s);
-    return c;
-}
-
 // The detail group alone, as the detail schema's document.
 QByteArray grupoDetalhe(const QByteArray &xml, const QString &grupo)
 {
@@ -240,7 +205,7 @@ TEST_F(EventoCTeTest, EveryDetailedTypeSignsValidatesAndVerifies)
         caso.preencher(novo(caso.tipo).detEvento);
         EXPECT_TRUE(w.GerarXml()) << w.ListaDeAlertas.join(u'\n').toStdString();
         EXPECT_EQ(w.Evento[0].InfEvento.Id.size(), 55);
-        const QByteArray assinado = security::signXml(w.XmlEnvio.toUtf8(), u"infEvento"_s, certificado()).xml;
+        const QByteArray assinado = assinar(w.XmlEnvio);
         const QString grupo = QString::fromUtf16(caso.grupo);
         const QByteArray detalhe = grupoDetalhe(assinado, grupo);
         EXPECT_EQ(esquemas::Validador(esquema(grupo + u"_v4.00.xsd"_s)).erros(detalhe), QStringList());
@@ -431,6 +396,97 @@ TEST_F(EventoCTeTest, FileNameForEveryCteEventType)
     const QString nome = w.ObterNomeArquivo(teEPEC);
     EXPECT_FALSE(nome.contains(u'/') || nome.contains(u".."_s)) << nome.toStdString();
     EXPECT_TRUE(nome.endsWith(u"-ped-epec.xml"_s));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventoCTeTest, EveryWrittenTypeReadsBackWhatWasWritten)
+{
+    for (const CasoEvento &caso : casos()) {
+        SCOPED_TRACE(caso.nome);
+        w.Evento.Clear();
+        caso.preencher(novo(caso.tipo).detEvento);
+        w.GerarXml();
+        const QByteArray assinado = assinar(w.XmlEnvio);
+
+        TEventoCTe lido;
+        ASSERT_TRUE(lido.LerXMLFromString(QString::fromUtf8(assinado)));
+        ASSERT_EQ(lido.Evento.Count(), 1);
+        TInfEventoCollectionItem &item = lido.Evento[0];
+        EXPECT_EQ(item.XML, QString::fromUtf8(assinado));
+        EXPECT_EQ(item.InfEvento.Id, w.Evento[0].InfEvento.Id);
+        EXPECT_EQ(item.InfEvento.versaoEvento, u"4.00"_s);
+        EXPECT_FALSE(item.signature.SignatureValue.isEmpty());
+        EXPECT_FALSE(item.signature.X509Certificate.isEmpty());
+        // Written again without the signature, the event is the same text.
+        item.signature.Clear();
+        lido.GerarXml();
+        EXPECT_EQ(lido.XmlEnvio, w.XmlEnvio);
+    }
+}
+
+TEST_F(EventoCTeTest, EpecAndDisagreementFieldsComeBackFromWhereTheWriterPutsThem)
+{
+    casos()[2].preencher(novo(teEPEC).detEvento);
+    w.GerarXml();
+    TEventoCTe lido;
+    ASSERT_TRUE(lido.LerXMLFromString(w.XmlEnvio));
+    const TDetEvento &d = lido.Evento[0].InfEvento.detEvento;
+    EXPECT_EQ(d.toma, tmDestinatario);
+    EXPECT_EQ(d.UF, u"SP"_s);
+    EXPECT_EQ(d.CNPJCPF, u"11222333000181"_s);
+    EXPECT_EQ(d.IE, u"ISENTO"_s);
+    EXPECT_EQ(d.tpCTe, tcNormal);
+    EXPECT_EQ(d.dhEmi, QDateTime(QDate(2024, 12, 10), QTime(9, 0, 0)));
+    EXPECT_EQ(d.vTPrest, Currency::fromDouble(104.17));
+
+    w.Evento.Clear();
+    casos()[10].preencher(novo(teCancPrestDesacordo).detEvento);
+    w.GerarXml();
+    ASSERT_TRUE(lido.LerXMLFromString(w.XmlEnvio));
+    EXPECT_EQ(lido.Evento.Count(), 2);
+    EXPECT_EQ(lido.Evento[1].InfEvento.detEvento.nProt, u"135240000000004"_s);
+
+    w.Evento.Clear();
+    casos()[9].preencher(novo(tePrestDesacordo).detEvento);
+    w.GerarXml();
+    ASSERT_TRUE(lido.LerXMLFromString(w.XmlEnvio));
+    EXPECT_EQ(lido.Evento[2].InfEvento.detEvento.indDesacordoOper, u"1"_s);
+    EXPECT_EQ(lido.Evento[2].InfEvento.detEvento.xOBS, u"Servico prestado fora do prazo combinado"_s);
+}
+
+TEST_F(EventoCTeTest, TextThatIsNotXmlAppendsAnItemHoldingItAndGivesFalse)
+{
+    EXPECT_FALSE(w.LerXMLFromString(u"<eventoCTe><infEvento>"_s));
+    ASSERT_EQ(w.Evento.Count(), 1);
+    EXPECT_EQ(w.Evento[0].XML, u"<eventoCTe><infEvento>"_s);
+    EXPECT_TRUE(w.Evento[0].InfEvento.chCTe.isEmpty());
+    EXPECT_THROW(w.LerXML(u"/nao/existe/evento.xml"_s), base::Error);
+}
+
+TEST_F(EventoCTeTest, PublishedCorrectionLetterReadsAndWritesTheSameElements)
+{
+    const QString arquivo =
+        esquemas::pastaExemplos() + u"/cte/cce35150107565416000104570000000012301000012300-ped-eve.xml"_s;
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+    const QString original = QString::fromUtf8(f.readAll());
+    ASSERT_TRUE(w.LerXML(arquivo));
+    ASSERT_EQ(w.Evento.Count(), 1);
+    const TInfEvento &e = w.Evento[0].InfEvento;
+    EXPECT_EQ(e.tpEvento, teCCe);
+    EXPECT_EQ(e.Id.size(), 54);
+    EXPECT_EQ(e.detEvento.infCorrecao.Count(), 2);
+    EXPECT_EQ(e.detEvento.infCorrecao[0].valorAlterado, u"6353"_s);
+    w.Versao = u"3.00"_s;
+    w.GerarXml();
+    const QString ns = u"http://www.portalfiscal.inf.br/cte"_s;
+    const QStringList antes = idavolta::elementos(original, ns), depois = idavolta::elementos(w.XmlEnvio, ns);
+    EXPECT_TRUE(antes == depois) << idavolta::diferencas(antes, depois).toStdString();
+    // A 3.00 event with empty corrections: not a document the 4.00 schemas take.
+    testsupport::guardaArtefato(u"invalid/cte/eventos/cce-3.00-reescrita.xml"_s, w.XmlEnvio.toUtf8());
 }
 
 } // namespace

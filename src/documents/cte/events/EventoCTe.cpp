@@ -355,8 +355,12 @@ void gerarDetalhe(TEventoCTe &w, TDAZuXmlNode *det, const TInfEvento &inf)
 
 void gerarInfEvento(TEventoCTe &w, TDAZuXmlNode *raiz, TInfEvento &inf)
 {
-    inf.Id = u"ID"_s + inf.TipoEvento() + ChaveAcessoSemFormatacao(inf.chCTe) + IntToStrZero(inf.nSeqEvento, 3);
-    if (inf.Id.size() < 55)
+    // Layout 4.00 gives the sequence three digits in the Id; the earlier layouts two (their schemas
+    // take an Id of 54 characters, as the events stored from them carry).
+    const int digitosSequencia = w.VersaoDF == ve400 ? 3 : 2;
+    inf.Id = u"ID"_s + inf.TipoEvento() + ChaveAcessoSemFormatacao(inf.chCTe)
+             + IntToStrZero(inf.nSeqEvento, digitosSequencia);
+    if (inf.Id.size() < 52 + digitosSequencia)
         w.AddAlerta(u"HP07"_s, u"ID"_s, {}, u"ID de Evento inválido"_s);
     TDAZuXmlNode *no = grupo(w, raiz, u"infEvento"_s);
     SetAtributo(no, u"Id"_s, inf.Id);
