@@ -19,12 +19,6 @@ bool cancelada(int cStat)
     return cStat == 101 || cStat == 151 || cStat == 155;
 }
 
-TpcnTipoAmbiente tipoAmbiente(const TDAZuXmlNode *pai)
-{
-    bool ok = false;
-    return StrToTipoAmbiente(ok, LerTexto(pai, u"tpAmb"_s));
-}
-
 void lerProtocolo(const TDAZuXmlNode *inf, TProcDFe &prot)
 {
     bool ok = false;
@@ -40,7 +34,7 @@ void lerProtocolo(const TDAZuXmlNode *inf, TProcDFe &prot)
 
 void lerCancelamento(const TDAZuXmlNode *inf, TRetCancCTe &canc)
 {
-    canc.tpAmb = tipoAmbiente(inf);
+    canc.tpAmb = LerTipoAmbiente(inf);
     canc.verAplic = LerTexto(inf, u"verAplic"_s);
     canc.cStat = LerInteiro(inf, u"cStat"_s);
     canc.xMotivo = LerTexto(inf, u"xMotivo"_s);
@@ -67,7 +61,7 @@ bool TRetConsSitCTe::LerXml()
         const TDAZuXmlNode *raiz = doc.Root();
         versao = LerConteudoAtributo(raiz, u"versao"_s);
         verAplic = LerTexto(raiz, u"verAplic"_s);
-        tpAmb = tipoAmbiente(raiz);
+        tpAmb = LerTipoAmbiente(raiz);
         cUF = LerInteiro(raiz, u"cUF"_s);
         nRec = LerTexto(raiz, u"nRec"_s);
         cStat = LerInteiro(raiz, u"cStat"_s);

@@ -12,13 +12,13 @@ namespace cte {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-TpcnTipoAmbiente tipoAmbiente(const TDAZuXmlNode *pai)
+TpcnTipoAmbiente LerTipoAmbiente(const TDAZuXmlNode *pai)
 {
     bool ok = false;
     return StrToTipoAmbiente(ok, LerTexto(pai, u"tpAmb"_s));
 }
+
+namespace {
 
 TpcnTpEvento tipoEvento(const TDAZuXmlNode *pai)
 {
@@ -182,7 +182,7 @@ const char16_t *grupoDoTipo(TpcnTpEvento tipo)
 void lerEvento(const TDAZuXmlNode *inf, TInfEvento &evento)
 {
     evento.Id = LerConteudoAtributo(inf, u"Id"_s);
-    evento.tpAmb = tipoAmbiente(inf);
+    evento.tpAmb = LerTipoAmbiente(inf);
     evento.SetcOrgao(LerInteiro(inf, u"cOrgao"_s));
     evento.CNPJ = LerCNPJCPF(inf);
     evento.chCTe = LerTexto(inf, u"chCTe"_s);
@@ -200,7 +200,7 @@ void lerResposta(const TDAZuXmlNode *inf, TRetInfEvento &r)
 {
     r.XML = QString::fromUtf8(XmlDoNo(inf));
     r.Id = LerConteudoAtributo(inf, u"Id"_s);
-    r.tpAmb = tipoAmbiente(inf);
+    r.tpAmb = LerTipoAmbiente(inf);
     r.verAplic = LerTexto(inf, u"verAplic"_s);
     r.cOrgao = LerInteiro(inf, u"cOrgao"_s);
     r.cStat = LerInteiro(inf, u"cStat"_s);

@@ -39,4 +39,7 @@ public:
     bool LerXml();
 };
 
+// The code of the node's tpAmb child; an unknown code gives production, the converter's first value.
+dfe::TpcnTipoAmbiente LerTipoAmbiente(const dfe::TDAZuXmlNode *pai);
+
 } // namespace cte
