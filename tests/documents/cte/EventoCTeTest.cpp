@@ -490,3 +490,23 @@ TEST_F(EventoCTeTest, PublishedCorrectionLetterReadsAndWritesTheSameElements)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EventoCTeTest, MoreCorrectionsThanTheLayoutTakesAreWrittenWithTheAlert)
+{
+    TDetEvento &d = novo(teCCe).detEvento;
+    for (int i = 0; i < 991; ++i) {
+        TInfCorrecaoCollectionItem *c = d.infCorrecao.New();
+        c->grupoAlterado = u"ide"_s;
+        c->campoAlterado = u"CFOP"_s;
+        c->valorAlterado = QString::number(i);
+    }
+    EXPECT_FALSE(w.GerarXml());
+    EXPECT_EQ(w.XmlEnvio.count(u"<infCorrecao>"_s), 991);
+    EXPECT_TRUE(w.ListaDeAlertas.join(u'|').contains(
+        u"Número de ocorrências maior que o máximo permitido - Máximo 990"_s))
+        << w.ListaDeAlertas.join(u'\n').toStdString();
+}
+
+} // namespace
