@@ -26,7 +26,7 @@ TInfEvento &novoEvento(TEventoMDFe &w, TpcnTpEvento tipo)
     return e;
 }
 
-const TpcnTpEvento kTipos[] = {teCancelamento, teEncerramento, teInclusaoCondutor, teInclusaoDFe,
+const TpcnTpEvento kTipos[] = {teCancelamento,      teEncerramento,     teInclusaoCondutor,      teInclusaoDFe,
                                tePagamentoOperacao, teConfirmaServMDFe, teAlteracaoPagtoServMDFe};
 
 // What the writer writes its own way: trip numbers by value (the samples leave them unpadded, which
@@ -217,9 +217,9 @@ TEST(EventoMDFe, OnlyTheFirstEventAndClosingByTheAuthorityHasNoDetail)
     const struct {
         TpcnTpEvento tipo;
         const char16_t *sufixo;
-    } nomes[] = {{teCancelamento, u"-can-eve.xml"},  {teEncerramento, u"-ped-eve.xml"},
-                 {teInclusaoCondutor, u"-inc-eve.xml"}, {teInclusaoDFe, u"-inc-eve.xml"},
-                 {tePagamentoOperacao, u"-pag-eve.xml"}, {teConfirmaServMDFe, u"-ser-eve.xml"},
+    } nomes[] = {{teCancelamento, u"-can-eve.xml"},          {teEncerramento, u"-ped-eve.xml"},
+                 {teInclusaoCondutor, u"-inc-eve.xml"},      {teInclusaoDFe, u"-inc-eve.xml"},
+                 {tePagamentoOperacao, u"-pag-eve.xml"},     {teConfirmaServMDFe, u"-ser-eve.xml"},
                  {teAlteracaoPagtoServMDFe, u"-alt-eve.xml"}};
     for (const auto &n : nomes)
         EXPECT_EQ(w.ObterNomeArquivo(n.tipo), ch + QString::fromUtf16(n.sufixo));
@@ -238,7 +238,8 @@ TEST(EventoMDFe, OccurrencesAboveTheLimitAreAnAlert)
     for (int i = 0; i < 990; ++i)
         *e.detEvento.infDoc.New() = e.detEvento.infDoc[0];
     EXPECT_FALSE(w.GerarXml());
-    EXPECT_TRUE(w.ListaDeAlertas.join(u'\n').contains(u"Número de ocorrências maior que o máximo permitido - Máximo 990"_s));
+    EXPECT_TRUE(
+        w.ListaDeAlertas.join(u'\n').contains(u"Número de ocorrências maior que o máximo permitido - Máximo 990"_s));
     EXPECT_EQ(w.XmlEnvio.count(u"<infDoc>"_s), 991);
 }
 

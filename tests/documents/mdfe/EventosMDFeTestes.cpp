@@ -27,8 +27,8 @@ QString esquema(const QString &nome)
 QString chave(int serie, int numero, const QString &documento, int cUF)
 {
     const QString doc = documento.size() == 11 ? u"000"_s + documento : documento;
-    const QString base = IntToStrZero(cUF, 2) + u"2512"_s + doc + u"58"_s + IntToStrZero(serie, 3)
-                         + IntToStrZero(numero, 9) + u"1"_s + u"12345678"_s;
+    const QString base = IntToStrZero(cUF, 2) + u"2512"_s + doc + u"58"_s + IntToStrZero(serie, 3) +
+                         IntToStrZero(numero, 9) + u"1"_s + u"12345678"_s;
     int digito = 0;
     GerarDigitoChaveNFe(digito, base);
     return base + QString::number(digito);
@@ -142,9 +142,10 @@ QString verificaAssinatura(const QString &assinado)
     grava(crt, ssl().Certificado().certificatePem() + ssl().Certificado().chainPem());
     const QString ac = testsupport::TestCertificateAuthority::instance().writeCaPem(pasta.path());
     QString saida;
-    const int rc = executa(u"xmlsec1"_s, {u"--verify"_s, u"--id-attr:Id"_s, u"infEvento"_s, u"--trusted-pem"_s, crt,
-                                          u"--trusted-pem"_s, ac, doc},
-                           saida);
+    const int rc = executa(
+        u"xmlsec1"_s,
+        {u"--verify"_s, u"--id-attr:Id"_s, u"infEvento"_s, u"--trusted-pem"_s, crt, u"--trusted-pem"_s, ac, doc},
+        saida);
     return rc == 0 ? QString() : saida;
 }
 
@@ -169,14 +170,22 @@ QStringList errosDetalhe(const QString &xml, const QString &arquivoXsd)
 QString esquemaDetalhe(TpcnTpEvento tipo)
 {
     switch (tipo) {
-    case teCancelamento: return u"evCancMDFe_v3.00.xsd"_s;
-    case teEncerramento: return u"evEncMDFe_v3.00.xsd"_s;
-    case teInclusaoCondutor: return u"evIncCondutorMDFe_v3.00.xsd"_s;
-    case teInclusaoDFe: return u"evInclusaoDFeMDFe_v3.00.xsd"_s;
-    case tePagamentoOperacao: return u"evPagtoOperMDFe_v3.00.xsd"_s;
-    case teConfirmaServMDFe: return u"evConfirmaServMDFe_v3.00.xsd"_s;
-    case teAlteracaoPagtoServMDFe: return u"evAlteracaoPagtoServMDFe_v3.00.xsd"_s;
-    default: return {};
+    case teCancelamento:
+        return u"evCancMDFe_v3.00.xsd"_s;
+    case teEncerramento:
+        return u"evEncMDFe_v3.00.xsd"_s;
+    case teInclusaoCondutor:
+        return u"evIncCondutorMDFe_v3.00.xsd"_s;
+    case teInclusaoDFe:
+        return u"evInclusaoDFeMDFe_v3.00.xsd"_s;
+    case tePagamentoOperacao:
+        return u"evPagtoOperMDFe_v3.00.xsd"_s;
+    case teConfirmaServMDFe:
+        return u"evConfirmaServMDFe_v3.00.xsd"_s;
+    case teAlteracaoPagtoServMDFe:
+        return u"evAlteracaoPagtoServMDFe_v3.00.xsd"_s;
+    default:
+        return {};
     }
 }
 

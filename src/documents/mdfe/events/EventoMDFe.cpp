@@ -16,8 +16,8 @@ namespace {
 struct DescricaoEvento {
     TpcnTpEvento tipo;
     const char16_t *descEvento;
-    const char16_t *longa; // nullptr: the same as descEvento
-    const char16_t *grupo; // detail group inside detEvento; nullptr: none
+    const char16_t *longa;  // nullptr: the same as descEvento
+    const char16_t *grupo;  // detail group inside detEvento; nullptr: none
     const char16_t *sufixo; // file-name suffix; nullptr: none
 };
 
@@ -79,8 +79,8 @@ public:
     {
         if (quantidade > kMaximoOcorrencias)
             m_w.AddAlerta(ID, TAG, {},
-                          u"Número de ocorrências maior que o máximo permitido - Máximo "_s
-                              + QString::number(kMaximoOcorrencias));
+                          u"Número de ocorrências maior que o máximo permitido - Máximo "_s +
+                              QString::number(kMaximoOcorrencias));
     }
 
     void infEvento(TDAZuXmlNode *raiz, TInfEvento &inf);

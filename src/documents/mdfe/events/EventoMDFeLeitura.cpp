@@ -174,8 +174,8 @@ bool TEventoMDFe::LerFromIni(const QString &AIniString)
     int eventos = 0;
     while (!fimDaLista(chaveDoEvento(ini, eventos + 1)))
         ++eventos;
-    const bool comGrupos = ini.sectionExists(SecaoNumerada(u"infDoc"_s, 1, 4))
-                           || ini.sectionExists(u"infViagens"_s) || ini.sectionExists(u"infPag001"_s);
+    const bool comGrupos = ini.sectionExists(SecaoNumerada(u"infDoc"_s, 1, 4)) || ini.sectionExists(u"infViagens"_s) ||
+                           ini.sectionExists(u"infPag001"_s);
     if (eventos > 1 && comGrupos)
         throw EventoException(
             u"O texto INI traz %1 eventos e seções de documentos, viagens ou pagamentos, que não dizem a qual "

@@ -74,9 +74,12 @@ void lerPagamento(const TDAZuXmlNode *no, TinfPagCollectionItem &p)
 const TDAZuXmlNode *grupoDoTipo(const TDAZuXmlNode *det, TpcnTpEvento tipo)
 {
     static const QHash<int, QString> grupos = {
-        {teCancelamento, u"evCancMDFe"_s},       {teEncerramento, u"evEncMDFe"_s},
-        {teInclusaoCondutor, u"evIncCondutorMDFe"_s}, {teInclusaoDFe, u"evIncDFeMDFe"_s},
-        {tePagamentoOperacao, u"evPagtoOperMDFe"_s},  {teConfirmaServMDFe, u"evConfirmaServMDFe"_s},
+        {teCancelamento, u"evCancMDFe"_s},
+        {teEncerramento, u"evEncMDFe"_s},
+        {teInclusaoCondutor, u"evIncCondutorMDFe"_s},
+        {teInclusaoDFe, u"evIncDFeMDFe"_s},
+        {tePagamentoOperacao, u"evPagtoOperMDFe"_s},
+        {teConfirmaServMDFe, u"evConfirmaServMDFe"_s},
         {teAlteracaoPagtoServMDFe, u"evAlteracaoPagtoServMDFe"_s},
     };
     const auto it = grupos.constFind(int(tipo));

@@ -22,8 +22,8 @@ QString texto(const QString &valor)
 
 QString abertura(const QString &raiz, const QString &versao, dfe::TpcnTipoAmbiente tpAmb)
 {
-    return u"<"_s + raiz + u" xmlns=\""_s + NamespaceMDFe() + u"\" versao=\""_s + texto(versao) + u"\"><tpAmb>"_s
-           + TipoAmbienteToStr(tpAmb) + u"</tpAmb>"_s;
+    return u"<"_s + raiz + u" xmlns=\""_s + NamespaceMDFe() + u"\" versao=\""_s + texto(versao) + u"\"><tpAmb>"_s +
+           TipoAmbienteToStr(tpAmb) + u"</tpAmb>"_s;
 }
 
 TpcnTipoAmbiente ambiente(const TDAZuXmlNode *pai)
@@ -44,8 +44,17 @@ void lerCabecalho(const TDAZuXmlNode *raiz, R &r)
     r.xMotivo = LerTexto(raiz, u"xMotivo"_s);
 }
 
+// The published answer schema lets protMDFe and procEventoMDFe wrap the group of the document's
+// own version under the same name: the inner one is the group, when there is one.
+const TDAZuXmlNode *grupoDaVersao(const TDAZuXmlNode *no)
+{
+    const TDAZuXmlNode *dentro = FilhoPorNome(no, NomeLocal(no));
+    return dentro ? dentro : no;
+}
+
 void lerProtocolo(const TDAZuXmlNode *prot, TRetConsSitMDFe &r)
 {
+    prot = grupoDaVersao(prot);
     r.XMLprotMDFe = QString::fromUtf8(XmlDoNo(prot));
     if (const TDAZuXmlNode *inf = FilhoPorNome(prot, u"infProt"_s)) {
         bool ok = false;
@@ -73,8 +82,8 @@ void lerProtocolo(const TDAZuXmlNode *prot, TRetConsSitMDFe &r)
 
 QString TConsSitMDFe::GerarXML() const
 {
-    return abertura(u"consSitMDFe"_s, Versao, tpAmb) + u"<xServ>CONSULTAR</xServ><chMDFe>"_s + texto(chMDFe)
-           + u"</chMDFe></consSitMDFe>"_s;
+    return abertura(u"consSitMDFe"_s, Versao, tpAmb) + u"<xServ>CONSULTAR</xServ><chMDFe>"_s + texto(chMDFe) +
+           u"</chMDFe></consSitMDFe>"_s;
 }
 
 QString TConsSitMDFe::ObterNomeArquivo() const
@@ -86,8 +95,8 @@ QString TConsMDFeNaoEnc::GerarXML() const
 {
     const QString doc = SomenteNumeros(CNPJCPF);
     const QString tag = doc.size() == 14 ? u"CNPJ"_s : u"CPF"_s;
-    return abertura(u"consMDFeNaoEnc"_s, Versao, tpAmb) + u"<xServ>CONSULTAR NÃO ENCERRADOS</xServ><"_s + tag
-           + u">"_s + doc + u"</"_s + tag + u"></consMDFeNaoEnc>"_s;
+    return abertura(u"consMDFeNaoEnc"_s, Versao, tpAmb) + u"<xServ>CONSULTAR NÃO ENCERRADOS</xServ><"_s + tag + u">"_s +
+           doc + u"</"_s + tag + u"></consMDFeNaoEnc>"_s;
 }
 
 TRetConsSitMDFe::TRetConsSitMDFe(const QString &AVersao) : protMDFe(AVersao) {}
@@ -108,7 +117,7 @@ bool TRetConsSitMDFe::LerXml()
         procEventoMDFe = std::make_unique<TRetEventoMDFeCollection>();
         for (const TDAZuXmlNode *proc : FilhosPorNome(raiz, u"procEventoMDFe"_s)) {
             TRetEventoMDFe &evento = procEventoMDFe->New()->RetEventoMDFe;
-            evento.XmlRetorno = QString::fromUtf8(XmlDoNo(proc));
+            evento.XmlRetorno = QString::fromUtf8(XmlDoNo(grupoDaVersao(proc)));
             evento.XML = evento.XmlRetorno;
             evento.LerXml();
         }
