@@ -6,6 +6,7 @@
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/FusoHorario.h"
 #include "documents/mdfe/events/EventoMDFe.h"
+#include "support/esquemas/EsquemasFiscais.h"
 #include "support/esquemas/IdaEVolta.h"
 
 #include <QRegularExpression>
@@ -299,4 +300,14 @@ TEST(EventoMDFe, UnreadableTextAppendsNothing)
     EXPECT_FALSE(w.LerXMLFromString(QString()));
     EXPECT_FALSE(w.LerXMLFromString(u"<eventoMDFe><infEvento>"_s));
     EXPECT_EQ(w.Evento.Count(), 0);
+
+    // From a file: the published closing, with its byte-order mark; a missing file is an error.
+    ASSERT_TRUE(w.LerXML(
+        esquemas::raizRepositorio() +
+        u"/tests/data/fiscal-samples/mdfe/encerramento1101123511031029073900013955001000000001105112804101-ped-eve.xml"_s));
+    ASSERT_EQ(w.Evento.Count(), 1);
+    EXPECT_EQ(w.Evento[0].InfEvento.detEvento.cMun, 4118402);
+    EXPECT_EQ(w.Evento[0].InfEvento.detEvento.dtEnc, QDate(2013, 10, 31));
+    EXPECT_THROW(w.LerXML(u"/nao/existe/evento.xml"_s), base::Error);
+    EXPECT_EQ(w.Evento.Count(), 1);
 }
