@@ -275,11 +275,15 @@ void TMDFeW::gerarSignature()
 QString TMDFeW::protocolo() const
 {
     const TProcMDFe &p = MDFe.procMDFe;
+    // At 3.00 the receipt time carries its zone like every date-time of the layout: the
+    // authorised-document schema refuses it without one.
+    const QString recebimento = v3() ? DataHoraComFuso(p.dhRecbto, CodigoUFToUF(MDFe.Ide.cUF))
+                                     : p.dhRecbto.toString(u"yyyy-MM-ddThh:mm:ss"_s);
     // The authority's texts are escaped: an "&" in its reason must not break the document.
     QString xml = u"<protMDFe versao=\""_s + QString::number(MDFe.infMDFe.versao, 'f', 2) + u"\"><infProt>"_s +
                   ElementoTextoXML(u"tpAmb"_s, DAZuTipoAmbienteToStr(p.tpAmb)) +
                   ElementoTextoXML(u"verAplic"_s, p.verAplic) + ElementoTextoXML(u"chMDFe"_s, p.chDFe) +
-                  ElementoTextoXML(u"dhRecbto"_s, p.dhRecbto.toString(u"yyyy-MM-ddThh:mm:ss"_s)) +
+                  ElementoTextoXML(u"dhRecbto"_s, recebimento) +
                   ElementoTextoXML(u"nProt"_s, p.nProt) + ElementoTextoXML(u"digVal"_s, p.digVal) +
                   ElementoTextoXML(u"cStat"_s, QString::number(p.cStat)) +
                   ElementoTextoXML(u"xMotivo"_s, p.xMotivo) + u"</infProt>"_s;
