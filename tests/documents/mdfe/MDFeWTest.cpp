@@ -558,6 +558,35 @@ TEST_F(MDFeW, TechnicalResponsibleHashOfTheCodeAndTheKey)
     EXPECT_FALSE(escrito(w).contains(u"idCSRT"_s));
 }
 
+// Carried manifests only in the waterway modal; layout 1.00 keeps its flat road group and no
+// 3.00 groups.
+TEST_F(MDFeW, CarriedManifestsOnlyByWater_Layout100RoadForm)
+{
+    TMDFe m;
+    waterway(m);
+    m.Ide.modal = moRodoviario;
+    vehicle(m, 0, 1);
+    TMDFeW w(m);
+    w.GerarXml();
+    EXPECT_FALSE(escrito(w).contains(u"infMDFeTransp"_s));
+
+    TMDFe antigo;
+    road(antigo);
+    antigo.infMDFe.versao = 1;
+    antigo.rodo.RNTRC = u"1234-5678"_s;
+    antigo.rodo.CIOT = u"123456789012"_s;
+    antigo.rodo.valePed.disp.New()->CNPJForn = u"11444777000161"_s;
+    antigo.rodo.lacRodo.New()->nLacre = u"L1"_s;
+    antigo.Ide.indCanalVerde = dfe::tiSim;
+    TMDFeW velho(antigo);
+    velho.GerarXml();
+    const QString xml = escrito(velho);
+    EXPECT_TRUE(xml.contains(u"<rodo><RNTRC>12345678</RNTRC><CIOT>123456789012</CIOT><veicTracao>"_s));
+    EXPECT_TRUE(xml.contains(u"</veicReboque><valePed><disp><CNPJForn>11444777000161</CNPJForn></disp></valePed></rodo>"_s));
+    for (const char *ausente : {"infANTT", "lacRodo", "<seg>", "prodPred", "infRespTec", "tpTransp", "indCanalVerde"})
+        EXPECT_FALSE(xml.contains(QString::fromLatin1(ausente))) << ausente;
+}
+
 // What would give a document the authority cannot read becomes an alert: another layout number,
 // a zero emission time, documents the issuer type does not list, a place with nothing in it.
 TEST_F(MDFeW, Refusals_UnknownLayoutZeroTimeOtherKindEmptyPlace)

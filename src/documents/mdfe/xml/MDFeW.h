@@ -72,6 +72,9 @@ private:
     void gerarInfDoc();
     void gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun);
     void gerarChave(const QString &id, const QString &tag, const QString &chave, const QString &descricao);
+    // What every listed document carries after its key: redelivery, transport units, dangerous goods.
+    void gerarCarga(const QString &indReentrega, const TinfUnidTranspCTeCollection &unidades,
+                    const TPeriCTeCollection &peri, const QString &idLimitePeri);
     void gerarInfUnidTransp(const TinfUnidTranspCTeCollection &unidades);
     void gerarPeri(const TPeriCTeCollection &peri, const QString &idLimite);
     void gerarSeg();

@@ -47,11 +47,7 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
             Gerador.wGrupo(u"infCTe"_s, u"#048"_s);
             gerarChave(u"#049"_s, u"chCTe"_s, cte->chCTe, u"Chave de acesso do CT-e referenciado"_s);
             Gerador.wCampo(tcStr, u"#050"_s, u"SegCodBarra"_s, 36, 36, 0, cte->SegCodBarra, u"Segundo código de barras"_s);
-            if (v3())
-                Gerador.wCampo(tcStr, u"#050"_s, u"indReentrega"_s, 1, 1, 0, cte->indReentrega, u"Indicador de reentrega"_s);
-            gerarInfUnidTransp(cte->infUnidTransp);
-            if (v3())
-                gerarPeri(cte->peri, u"#89"_s);
+            gerarCarga(cte->indReentrega, cte->infUnidTransp, cte->peri, u"#89"_s);
             if (v3() && MDFe.Ide.modal == moAereo &&
                 (!cte->infEntregaParcial.qtdTotal.isZero() || !cte->infEntregaParcial.qtdParcial.isZero())) {
                 Gerador.wGrupo(u"infEntregaParcial"_s, u"#96"_s);
@@ -85,11 +81,7 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
             Gerador.wGrupo(u"infNFe"_s, u"#057"_s);
             gerarChave(u"#058"_s, u"chNFe"_s, nfe->chNFe, u"Chave de acesso das NF-e referenciadas"_s);
             Gerador.wCampo(tcStr, u"#059"_s, u"SegCodBarra"_s, 36, 36, 0, nfe->SegCodBarra, u"Segundo código de barras"_s);
-            if (v3())
-                Gerador.wCampo(tcStr, u"#050"_s, u"indReentrega"_s, 1, 1, 0, nfe->indReentrega, u"Indicador de reentrega"_s);
-            gerarInfUnidTransp(nfe->infUnidTransp);
-            if (v3())
-                gerarPeri(nfe->peri, u"#369"_s);
+            gerarCarga(nfe->indReentrega, nfe->infUnidTransp, nfe->peri, u"#369"_s);
             Gerador.wGrupo(u"/infNFe"_s);
         }
         alertaOcorrencias(u"#057"_s, u"infNFe"_s, mun.infNFe.Count(), 20000);
@@ -113,16 +105,22 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         for (const auto *m : itens(mun.infMDFeTransp)) {
             Gerador.wGrupo(u"infMDFeTransp"_s, u"#057"_s);
             gerarChave(u"#058"_s, u"chMDFe"_s, m->chMDFe, u"Chave de acesso do MDF-e transportado"_s);
-            if (v3())
-                Gerador.wCampo(tcStr, u"#050"_s, u"indReentrega"_s, 1, 1, 0, m->indReentrega, u"Indicador de reentrega"_s);
-            gerarInfUnidTransp(m->infUnidTransp);
-            if (v3())
-                gerarPeri(m->peri, u"#369"_s);
+            gerarCarga(m->indReentrega, m->infUnidTransp, m->peri, u"#369"_s);
             Gerador.wGrupo(u"/infMDFeTransp"_s);
         }
         alertaOcorrencias(u"#057"_s, u"infMDFeTransp"_s, mun.infMDFeTransp.Count(), 20000);
     }
     Gerador.wGrupo(u"/infMunDescarga"_s);
+}
+
+void TMDFeW::gerarCarga(const QString &indReentrega, const TinfUnidTranspCTeCollection &unidades,
+                        const TPeriCTeCollection &peri, const QString &idLimitePeri)
+{
+    if (v3())
+        Gerador.wCampo(tcStr, u"#050"_s, u"indReentrega"_s, 1, 1, 0, indReentrega, u"Indicador de reentrega"_s);
+    gerarInfUnidTransp(unidades);
+    if (v3())
+        gerarPeri(peri, idLimitePeri);
 }
 
 void TMDFeW::gerarInfUnidTransp(const TinfUnidTranspCTeCollection &unidades)
