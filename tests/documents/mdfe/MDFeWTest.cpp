@@ -587,6 +587,44 @@ TEST_F(MDFeW, CarriedManifestsOnlyByWater_Layout100RoadForm)
         EXPECT_FALSE(xml.contains(QString::fromLatin1(ausente))) << ausente;
 }
 
+TEST_F(MDFeW, QrTextRawInsideCdata_AfterInfMDFe)
+{
+    TMDFe m;
+    road(m);
+    const QString qr = u"https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=1&tpAmb=2"_s;
+    m.infMDFeSupl.qrCodMDFe = qr;
+    TMDFeW w(m);
+    EXPECT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    EXPECT_TRUE(escrito(w).contains(u"</infMDFe><infMDFeSupl><qrCodMDFe><![CDATA["_s + qr +
+                                    u"]]></qrCodMDFe></infMDFeSupl></MDFe>"_s));
+    EXPECT_TRUE(bemFormado(escrito(w)));
+    m.infMDFeSupl.qrCodMDFe = QString(37, u'x');
+    EXPECT_FALSE(w.GerarXml());
+    EXPECT_TRUE(alertas(w).contains(u"Tamanho menor que o mínimo permitido"_s)) << alertas(w).toStdString();
+}
+
+TEST_F(MDFeW, NormalisedMunicipality_WrittenSettledModelUnchanged)
+{
+    TMDFe m;
+    road(m);
+    m.Emit.enderEmit.cMun = 0;
+    m.Emit.enderEmit.xMun = u"São Paulo"_s;
+    TMDFeW w(m);
+    w.Opcoes.NormatizarMunicipios = true;
+    w.GerarXml();
+    EXPECT_TRUE(escrito(w).contains(u"<cMun>3550308</cMun>"_s));
+    EXPECT_EQ(m.Emit.enderEmit.cMun, 0);
+    // The check is of the code the model holds.
+    EXPECT_TRUE(alertas(w).contains(u"cMun(Código IBGE do município) - Conteúdo inválido"_s)) << alertas(w).toStdString();
+
+    m.Emit.enderEmit.cMun = 3304557;
+    m.Emit.enderEmit.xMun.clear();
+    m.Emit.enderEmit.UF = u"SP"_s;
+    EXPECT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+    EXPECT_TRUE(escrito(w).contains(u"<cMun>3304557</cMun><xMun>Rio de Janeiro</xMun>"_s)) << escrito(w).toStdString();
+    EXPECT_TRUE(escrito(w).contains(u"<UF>RJ</UF></enderEmit>"_s));
+}
+
 // What would give a document the authority cannot read becomes an alert: another layout number,
 // a zero emission time, documents the issuer type does not list, a place with nothing in it.
 TEST_F(MDFeW, Refusals_UnknownLayoutZeroTimeOtherKindEmptyPlace)
