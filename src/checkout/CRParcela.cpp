@@ -123,7 +123,7 @@ void TfrmCRParcela::gera(int n, int intervalo)
     // The old rows go and the new ones come in one unit: a failure leaves the previous
     // instalments as they were, never a half-made set.
     db::Transaction unidade(m_dados.Conexao);
-    cancelaRemessas();
+    const QStringList arquivos = cancelaRemessas();
     apagaLinhas();
     const Currency parcela = (vValor / Currency(n)).round(2);
     const QDate hoje = base::Clock::today();
@@ -165,10 +165,11 @@ void TfrmCRParcela::gera(int n, int intervalo)
                                 {{"V", QVariant::fromValue(primeira)}, {"C", chaves.front()}});
     }
     unidade.commit();
+    core::TDados::ApagaArquivosRemessa(arquivos);
     abre();
 }
 
-void TfrmCRParcela::cancelaRemessas()
+QStringList TfrmCRParcela::cancelaRemessas()
 {
     // Every remittance a deleted row went into is cancelled, not only the current row's: a
     // remittance left active would ask the bank to collect a receivable that no longer exists.
@@ -180,8 +181,14 @@ void TfrmCRParcela::cancelaRemessas()
                        for (q.first(); !q.eof(); q.next())
                            remessas.emplace_back(campo(q, "REMESSA_ARQUIVO").asString(), campo(q, "ID_CBR_REMESSA_UUID").asString());
                    });
-    for (const auto &[arquivo, id] : remessas)
-        m_dados.DeletaRemessa(arquivo, id);
+    // The files go once the caller's unit is committed: a rolled-back unit keeps them.
+    QStringList arquivos;
+    for (const auto &[arquivo, id] : remessas) {
+        m_dados.cancelaRemessa(id);
+        if (!arquivo.isEmpty())
+            arquivos << arquivo;
+    }
+    return arquivos;
 }
 
 void TfrmCRParcela::apagaLinhas()
@@ -194,10 +201,12 @@ void TfrmCRParcela::ExcluiParcelas()
 {
     if (core::editando(qryCR))
         qryCR.cancel();
+    QStringList arquivos;
     db::unitOfWork(m_dados.Conexao, [&] {
-        cancelaRemessas();
+        arquivos = cancelaRemessas();
         apagaLinhas();
     });
+    core::TDados::ApagaArquivosRemessa(arquivos);
     if (qryCR.active())
         abre();
 }

@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 class TDados;
@@ -66,7 +67,8 @@ public:
 private:
     void abre();
     void gera(int n, int intervalo);
-    void cancelaRemessas();
+    // The remittances of the rows about to go, cancelled in the caller's unit; their files.
+    QStringList cancelaRemessas();
     void apagaLinhas();
     void preencheTitulos(finance::TdtmCBR &modulo);
     void carne(const QString &modelo);

@@ -209,7 +209,13 @@ public:
     // The next slip number; two terminals never get the same one.
     int RetornoNumeroBoleto();
     void UpdateTipoBoleto(int Codigo);
+    // The remittance file removed at once and the remittance marked cancelled. Inside a unit of
+    // work a caller marks it with cancelaRemessa and removes the files with ApagaArquivosRemessa
+    // once the unit is committed, so that a rolled-back unit keeps the file of a remittance that
+    // is still active.
     void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
+    // The remittance marked cancelled, in the caller's unit of work.
+    void cancelaRemessa(const QString &Arquivo);
     // --- end of cash book ---
 
     // --- Issuing a bank slip through the slip data module (DadosBoleto.cpp). Errors are shown in
@@ -240,7 +246,6 @@ private:
     void ligaXmlDetail();
     void ligaCaixa();
     void insereEspelhoTransferencia(db::Dataset &origem);
-    void cancelaRemessa(const QString &Arquivo);
     void gravaRetornoRegistro(TdmForte &dm);
     void novaEmpresa(db::Dataset &d);
     void novosParametros(db::Dataset &d);

@@ -23,6 +23,19 @@ namespace {
 class Parcelas : public CheckoutTest {
 protected:
     checkout::JanelasFinanceiro janelas; // the instalment dialog's stand-in a test sets
+    // Active remittances of these identifiers, and a remittance file in `pasta`.
+    QString remessas(testsupport::TempDir &pasta, std::initializer_list<const char *> ids)
+    {
+        const QString arquivo = pasta.file(QStringLiteral("CB181201.REM"));
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("01REMESSA");
+        for (const char *id : ids)
+            executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) "
+                                   "values (1, (select coalesce(max(ID_CBR_REMESSA), 0) + 1 from CBR_REMESSA), :U, 'N')"),
+                    {{"U", QString::fromLatin1(id)}});
+        return arquivo;
+    }
     // The generator as the postings hand it a payment of `valor`.
     std::unique_ptr<checkout::TfrmCRParcela> gerador(int forma, const QString &letra, const QString &valor,
                                                       const QString &parcelas, const QString &intervalo)
@@ -140,15 +153,7 @@ TEST_F(Parcelas, Excluir_CancelsTheRemittanceOfEveryRowThatWentIntoOne)
     dialogos->expectQuestion(true);
     g->FormShow();
     testsupport::TempDir pasta;
-    const QString arquivo = pasta.file(QStringLiteral("CB181201.REM"));
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("01REMESSA");
-    f.close();
-    for (const char *id : {"{A}", "{B}"})
-        executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID, CANCELADA) "
-                               "values (1, (select coalesce(max(ID_CBR_REMESSA), 0) + 1 from CBR_REMESSA), :U, 'N')"),
-                {{"U", QString::fromLatin1(id)}});
+    const QString arquivo = remessas(pasta, {"{A}", "{B}"});
     // Each instalment went into a remittance of its own; the grid stands on the first.
     executa(QStringLiteral("update CRECEBER set ID_CBR_REMESSA_UUID = '{A}', REMESSA_ARQUIVO = :A where DOC = '1234/1'"),
             {{"A", arquivo}});
@@ -158,6 +163,28 @@ TEST_F(Parcelas, Excluir_CancelsTheRemittanceOfEveryRowThatWentIntoOne)
     EXPECT_TRUE(linhas(7).isEmpty());
     EXPECT_EQ(contaLinhas(QStringLiteral("select * from CBR_REMESSA where CANCELADA = 'S'")), 2);
     EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+TEST_F(Parcelas, Excluir_ThatFailsKeepsTheRowsTheRemittanceAndItsFile)
+{
+    auto g = gerador(7, QStringLiteral("F"), QStringLiteral("100.00"), QStringLiteral("2"), QStringLiteral("30"));
+    dialogos->expectQuestion(true);
+    g->FormShow();
+    testsupport::TempDir pasta;
+    const QString arquivo = remessas(pasta, {"{A}"});
+    executa(QStringLiteral("update CRECEBER set ID_CBR_REMESSA_UUID = '{A}', REMESSA_ARQUIVO = :A where DOC = '1234/1'"),
+            {{"A", arquivo}});
+    // The engine refuses the rows' delete, after the remittance was marked in the same unit.
+    executa(QStringLiteral("create exception E_PARCELAS_PRESAS 'parcelas presas'"));
+    executa(QStringLiteral("create trigger T_PARCELAS_PRESAS for CRECEBER before delete as begin "
+                           "exception E_PARCELAS_PRESAS; end"));
+    dialogos->expectQuestion(true, QStringLiteral("Tem certeza de que deseja excluir parcelas?"));
+    EXPECT_ANY_THROW(g->btnExcluirClick());
+    EXPECT_EQ(linhas(7).size(), 2);
+    EXPECT_EQ(contaLinhas(QStringLiteral("select * from CBR_REMESSA where CANCELADA = 'S'")), 0);
+    EXPECT_TRUE(QFile::exists(arquivo)) << "the file of a remittance still active stays";
+    executa(QStringLiteral("drop trigger T_PARCELAS_PRESAS"));
+    executa(QStringLiteral("drop exception E_PARCELAS_PRESAS"));
 }
 
 TEST_F(Parcelas, Cancelar_KeepsTheRowsAndLeavesTheFlagCleared)
