@@ -354,6 +354,12 @@ bool ValidarCPF(const QString &cpf)
     return !cpf.isEmpty() && fiscalutil::cpfValido(cpf);
 }
 
+int CodigoUFDaChave(const QString &chave)
+{
+    const QString uf = chave.left(2);
+    return ValidarNumeros(uf) ? uf.toInt() : 0;
+}
+
 bool ValidarNumeros(const QString &texto)
 {
     if (texto.isEmpty())

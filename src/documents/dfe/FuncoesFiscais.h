@@ -54,6 +54,9 @@ bool ValidarCNPJ(const QString &cnpj);
 bool ValidarCPF(const QString &cpf);
 // Not empty and only the digits 0-9.
 bool ValidarNumeros(const QString &texto);
+// The state code of an access key's first two digits, 0 when they are not both digits: the
+// authority an event goes to when none is named.
+int CodigoUFDaChave(const QString &chave);
 // Position (from 1) of `SubStr` in `S` at or after `offset`; 0 when absent.
 int RetornarPosEx(const QString &SubStr, const QString &S, int offset = 1);
 

@@ -170,10 +170,7 @@ void TDetEvento::SetxCondUso(const QString &valor)
 
 int TInfEvento::cOrgao() const
 {
-    if (m_cOrgao != 0)
-        return m_cOrgao;
-    const QString uf = chNFe.left(2);
-    return ValidarNumeros(uf) ? uf.toInt() : 0;
+    return m_cOrgao != 0 ? m_cOrgao : CodigoUFDaChave(chNFe);
 }
 
 QString TInfEvento::DescEvento() const

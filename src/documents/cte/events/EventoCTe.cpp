@@ -397,10 +397,7 @@ const QString &TDetEvento::CondicaoUsoCCe()
 
 int TInfEvento::cOrgao() const
 {
-    if (m_cOrgao != 0)
-        return m_cOrgao;
-    const QString uf = chCTe.left(2);
-    return ValidarNumeros(uf) ? uf.toInt() : 0;
+    return m_cOrgao != 0 ? m_cOrgao : CodigoUFDaChave(chCTe);
 }
 
 QString TInfEvento::DescEvento() const

@@ -263,10 +263,7 @@ QString IdEventoMDFe(const TInfEvento &evento)
 
 int TInfEvento::cOrgao() const
 {
-    if (m_cOrgao != 0)
-        return m_cOrgao;
-    const QString uf = chMDFe.left(2);
-    return ValidarNumeros(uf) ? uf.toInt() : 0;
+    return m_cOrgao != 0 ? m_cOrgao : CodigoUFDaChave(chMDFe);
 }
 
 QString TInfEvento::DescEvento() const
