@@ -7,6 +7,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,72 @@ QString SufixoOperacao(TOperacao operacao)
         return QStringLiteral(" - Registro Default");
     }
     return {};
+}
+
+TfrmDefaultCadastro::TfrmDefaultCadastro(db::Connection &conexao, db::Query *dataset) : m_conexao(conexao), m_dataset(dataset)
+{
+    if (!m_dataset)
+        throw base::Error(QStringLiteral("DataSet não foi setado na tela de cadastro, favor corrigir."));
+}
+
+void TfrmDefaultCadastro::incluir(const QString &ACampoChave)
+{
+    FOperacao = TOperacao::TIncluir;
+    FCampoChave = ACampoChave;
+    m_dataset->close();
+    // No row is read for a new one: every parameter that names a key is left null.
+    m_dataset->open();
+    m_dataset->append();
+}
+
+bool TfrmDefaultCadastro::abre(TOperacao operacao, const QString &campo, const QVariant &valor)
+{
+    FOperacao = operacao;
+    FCampoChave = campo;
+    m_dataset->close();
+    m_dataset->paramByName(campo).setValue(valor);
+    m_dataset->open();
+    if (m_dataset->isEmpty())
+        return false;
+    m_dataset->edit();
+    return true;
+}
+
+bool TfrmDefaultCadastro::alterar(const QString &ACampoChave, const QVariant &ACampoChaveValor)
+{
+    return abre(TOperacao::TEditar, ACampoChave, ACampoChaveValor);
+}
+
+bool TfrmDefaultCadastro::excluir(const QString &ACampoChave, const QVariant &ACampoChaveValor)
+{
+    return abre(TOperacao::TExcluir, ACampoChave, ACampoChaveValor);
+}
+
+void TfrmDefaultCadastro::Confirmar()
+{
+    try {
+        db::unitOfWork(m_conexao, [&] {
+            if (FOperacao == TOperacao::TExcluir) {
+                m_dataset->cancel();
+                m_dataset->deleteRecord();
+            } else if (m_dataset->state() == db::DatasetState::Insert || m_dataset->state() == db::DatasetState::Edit) {
+                m_dataset->post();
+            }
+        });
+    } catch (const std::exception &e) {
+        throw base::Error(QStringLiteral("Ocorreu o erro abaixo no processo, favor contactar suporte!\r\n\r\n") +
+                          QString::fromUtf8(e.what()));
+    }
+    if ((FOperacao == TOperacao::TIncluir || FOperacao == TOperacao::TEditar) && !FCampoChave.trimmed().isEmpty())
+        FRetornoCadastro.Identificador = m_dataset->fieldByName(FCampoChave).value();
+    FRetornoCadastro.Alterado = true;
+}
+
+void TfrmDefaultCadastro::Cancelar()
+{
+    if (m_dataset->active())
+        m_dataset->cancel();
+    FRetornoCadastro.Alterado = false;
 }
 
 QString TLog::Arquivo(const QDate &dia)

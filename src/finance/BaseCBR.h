@@ -64,6 +64,41 @@ public:
 // The caption suffix of an editor by its operation (" - Inclusão" ...).
 QString SufixoOperacao(TOperacao operacao);
 
+// The module's record editor: one row of one dataset opened for inclusion, change or deletion,
+// stored (or deleted) in one unit of work on confirm, the saved row's key handed back.
+class TfrmDefaultCadastro {
+public:
+    // `dataset` is the editor's row (a query whose update table and key fields are set);
+    // base::Error "DataSet não foi setado na tela de cadastro, favor corrigir." without one.
+    TfrmDefaultCadastro(db::Connection &conexao, db::Query *dataset);
+    virtual ~TfrmDefaultCadastro() = default;
+
+    TOperacao FOperacao = TOperacao::TIncluir;
+    QString FCampoChave;
+    TRetornoCadastro FRetornoCadastro;
+
+    // A new row appended.
+    void incluir(const QString &ACampoChave);
+    // The row whose parameter `ACampoChave` is `ACampoChaveValor`, edited in place; for
+    // excluir the same row, to be deleted on confirm. False when there is no such row.
+    bool alterar(const QString &ACampoChave, const QVariant &ACampoChaveValor);
+    bool excluir(const QString &ACampoChave, const QVariant &ACampoChaveValor);
+    // `titulo` with the suffix of the operation.
+    QString Caption(const QString &titulo) const { return titulo + SufixoOperacao(FOperacao); }
+    // Posts (or deletes) the row and commits, as one unit; base::Error "Ocorreu o erro abaixo no
+    // processo, favor contactar suporte!" with the cause, the row left as it was typed.
+    virtual void Confirmar();
+    // The typing dropped; nothing was stored.
+    virtual void Cancelar();
+
+protected:
+    db::Connection &m_conexao;
+    db::Query *m_dataset;
+
+private:
+    bool abre(TOperacao operacao, const QString &campo, const QVariant &valor);
+};
+
 // The module's daily text log: Log/<dd _ MM _ yyyy>_LOG.Txt next to the program, one line
 // "#>_ hh:mm:ss|text" per call.
 class TLog {

@@ -7,7 +7,6 @@
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
 #include "platform/boleto/Enums.h"
-#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 
@@ -15,9 +14,13 @@ namespace finance {
 
 using core::campo;
 
-TfrmCBRconfig::TfrmCBRconfig(core::TDados &dados) : qryDefault(dados.Conexao), m_dados(dados)
+TfrmCBRconfig::TfrmCBRconfig(core::TDados &dados)
+    : TfrmDefaultCadastro(dados.Conexao, &qryDefault), qryDefault(dados.Conexao), m_dados(dados)
 {
     qryDefault.setSql(QStringLiteral("select * from CBR_CONFIG where ID_EMPRESA = :ID_EMPRESA"));
+    qryDefault.setUpdateTable(QStringLiteral("CBR_CONFIG"));
+    qryDefault.setKeyFields(QStringLiteral("ID_EMPRESA"));
+    FCampoChave = QStringLiteral("ID_EMPRESA");
 }
 
 const QStringList &TfrmCBRconfig::Tipos()
@@ -75,42 +78,6 @@ void TfrmCBRconfig::DefinePasta(const QString &coluna, const QString &pasta)
     if (!core::editando(qryDefault))
         qryDefault.edit();
     qryDefault.fieldByName(coluna).setAsString(QDir::toNativeSeparators(pasta));
-}
-
-void TfrmCBRconfig::Confirmar()
-{
-    QVariantMap linha;
-    QStringList colunas, parametros;
-    for (int i = 0; i < qryDefault.fieldCount(); ++i) {
-        db::Field &f = qryDefault.field(i);
-        if (f.calculated())
-            continue;
-        linha.insert(f.fieldName(), f.value());
-        colunas << f.fieldName();
-        parametros << u':' + f.fieldName();
-    }
-    linha.insert(QStringLiteral("ID_EMPRESA"), m_dados.idEmpresa);
-    try {
-        // One row per company: stored whether it was there before or not.
-        db::unitOfWork(m_dados.Conexao, [&] {
-            m_dados.Conexao.execSQL(QStringLiteral("update or insert into CBR_CONFIG (%1) values (%2) matching (ID_EMPRESA)")
-                                        .arg(colunas.join(u','), parametros.join(u',')),
-                                    linha);
-        });
-    } catch (const std::exception &e) {
-        throw base::Error(QStringLiteral("Ocorreu o erro abaixo no processo, favor contactar suporte!\r\n\r\n") +
-                          QString::fromUtf8(e.what()));
-    }
-    qryDefault.cancel();
-    FRetornoCadastro.Alterado = true;
-    FRetornoCadastro.Identificador = m_dados.idEmpresa;
-}
-
-void TfrmCBRconfig::Cancelar()
-{
-    if (qryDefault.active())
-        qryDefault.cancel();
-    FRetornoCadastro.Alterado = false;
 }
 
 } // namespace finance

@@ -16,7 +16,7 @@ class TDados;
 
 namespace finance {
 
-class TfrmCBRconfig {
+class TfrmCBRconfig : public TfrmDefaultCadastro {
 public:
     explicit TfrmCBRconfig(core::TDados &dados);
 
@@ -27,20 +27,13 @@ public:
     // <program folder>/Boleto/<sub> ("" for the Boleto folder itself).
     static QString PastaBoleto(const QString &sub = {});
 
-    // The current company's row, a buffer for the screen: nothing is stored until Confirmar.
+    // The current company's row: nothing is stored until Confirmar.
     db::Query qryDefault;
-    TOperacao FOperacao = TOperacao::TIncluir;
-    TRetornoCadastro FRetornoCadastro;
 
     // On creation: the folders Boleto, Boleto/Remessa, Boleto/Retorno and Boleto/Backup.
     void FormCreate();
     // The company's row, or a new one with its defaults when it has none.
     void FormShow();
-    // F5: the row stored in one unit of work; base::Error with the support text on failure,
-    // the typing kept.
-    void Confirmar();
-    // F11: the typing dropped; nothing was stored.
-    void Cancelar();
     // A folder picked for DIRENVIA, DIRRECEBE or DIRRECEBEBKP.
     void DefinePasta(const QString &coluna, const QString &pasta);
 

@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
+#include "platform/db/Query.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -134,6 +135,58 @@ TEST_F(NumeracaoCBR, ListRebuildsItsSqlFromTheDefaultTheConditionsAndTheOrder)
     EXPECT_TRUE(erro([&] { lista.AtualizaConsulta(); }).startsWith(QStringLiteral("Ocorreu o erro abaixo ao executar o processo escolhido.\r\n")));
     lista.qryDefault.setSql(QStringLiteral("select * from NAO_EXISTE"));
     EXPECT_THROW(lista.Atualizar(), std::exception) << "a failed refresh is reported, not swallowed";
+}
+
+TEST_F(NumeracaoCBR, RecordEditor_IncludesChangesAndDeletesOneRowEachInOneUnit)
+{
+    db::Query remessa(dados->Conexao);
+    remessa.setSql(QStringLiteral("select * from CBR_REMESSA where ID_CBR_REMESSA = :ID_CBR_REMESSA"));
+    remessa.setUpdateTable(QStringLiteral("CBR_REMESSA"));
+    remessa.setKeyFields(QStringLiteral("ID_EMPRESA;ID_CBR_REMESSA"));
+    finance::TfrmDefaultCadastro editor(dados->Conexao, &remessa);
+    const auto linhas = [this] { return contaLinhas(QStringLiteral("select ID_CBR_REMESSA from CBR_REMESSA")); };
+
+    editor.incluir(QStringLiteral("ID_CBR_REMESSA"));
+    EXPECT_EQ(editor.Caption(QStringLiteral("Remessa")), QStringLiteral("Remessa - Inclusão"));
+    remessa.fieldByName(QStringLiteral("ID_EMPRESA")).setAsInteger(1);
+    remessa.fieldByName(QStringLiteral("ID_CBR_REMESSA")).setAsInteger(12);
+    remessa.fieldByName(QStringLiteral("ID_CBR_REMESSA_UUID")).setAsString(QStringLiteral("{A}"));
+    editor.Confirmar();
+    EXPECT_TRUE(editor.FRetornoCadastro.Alterado);
+    EXPECT_EQ(editor.FRetornoCadastro.Identificador.toInt(), 12);
+    EXPECT_EQ(linhas(), 1);
+
+    ASSERT_TRUE(editor.alterar(QStringLiteral("ID_CBR_REMESSA"), 12));
+    EXPECT_EQ(editor.Caption(QStringLiteral("Remessa")), QStringLiteral("Remessa - Alteração"));
+    remessa.fieldByName(QStringLiteral("CARTEIRA")).setAsString(QStringLiteral("17"));
+    editor.Cancelar();
+    EXPECT_FALSE(editor.FRetornoCadastro.Alterado);
+    EXPECT_TRUE(valor(QStringLiteral("select CARTEIRA from CBR_REMESSA")).isNull()) << "cancelled: nothing stored";
+
+    ASSERT_TRUE(editor.excluir(QStringLiteral("ID_CBR_REMESSA"), 12));
+    editor.Cancelar();
+    EXPECT_EQ(linhas(), 1);
+    ASSERT_TRUE(editor.excluir(QStringLiteral("ID_CBR_REMESSA"), 12));
+    EXPECT_EQ(editor.Caption(QStringLiteral("Remessa")), QStringLiteral("Remessa - Exclusão"));
+    editor.Confirmar();
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_FALSE(editor.alterar(QStringLiteral("ID_CBR_REMESSA"), 12)) << "the row is gone";
+
+    // A duplicate key: the support text with the engine's cause, nothing stored, the row still typed.
+    executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID) values (1, 5, '{B}')"));
+    editor.incluir(QStringLiteral("ID_CBR_REMESSA"));
+    remessa.fieldByName(QStringLiteral("ID_EMPRESA")).setAsInteger(1);
+    remessa.fieldByName(QStringLiteral("ID_CBR_REMESSA")).setAsInteger(5);
+    remessa.fieldByName(QStringLiteral("ID_CBR_REMESSA_UUID")).setAsString(QStringLiteral("{C}"));
+    EXPECT_TRUE(erro([&] { editor.Confirmar(); }).startsWith(QStringLiteral("Ocorreu o erro abaixo no processo, favor contactar suporte!\r\n\r\n")));
+    EXPECT_EQ(remessa.state(), db::DatasetState::Insert);
+    EXPECT_EQ(linhas(), 1);
+    remessa.fieldByName(QStringLiteral("ID_CBR_REMESSA")).setAsInteger(6);
+    editor.Confirmar();
+    EXPECT_EQ(linhas(), 2);
+
+    EXPECT_EQ(erro([&] { finance::TfrmDefaultCadastro sem(dados->Conexao, nullptr); }),
+              QStringLiteral("DataSet não foi setado na tela de cadastro, favor corrigir."));
 }
 
 TEST(UtilCBR, GuidInItsBracedFormEachTimeAnew)
