@@ -86,7 +86,6 @@ QString TDados::SoNumero(const QString &fField)
 void TDados::ZerarListaBoleto(TdmForte &dm)
 {
     dm.DAZuBoleto.ListadeBoletos().clear();
-    dm.Impressao.clear();
 }
 
 void TDados::CarregarParametrosBoleto(TdmForte &dm)
@@ -157,8 +156,6 @@ bool TDados::IncluiBoleto(TdmForte &dm, int iCodCliente, const QDate &dtVencimen
         abreParametros(*this);
         dm.LayoutNumero = numeroLayoutBoleto(parametro(*this, "LAYOUT"));
         boleto::Titulo &t = dm.DAZuBoleto.CriarTituloNaLista();
-        dm.Impressao.resize(dm.DAZuBoleto.ListadeBoletos().size());
-        ImpressaoTitulo &imp = dm.Impressao.back();
         t.Vencimento = dtVencimento;
         t.DataDocumento = dtEmissao;
         t.NumeroDocumento = NumDocumento;
@@ -187,10 +184,10 @@ bool TDados::IncluiBoleto(TdmForte &dm, int iCodCliente, const QDate &dtVencimen
         if (dm.LayoutNumero == int(boleto::LayoutBoleto::lFaturaDetal)) {
             const Currency quarto = rValor / Currency(4);
             for (int i = 0; i <= 3; ++i)
-                imp.Detalhamento << detalhe(i, quarto);
+                t.Detalhamento << detalhe(i, quarto);
             for (int i = 0; i < 4; ++i)
-                imp.Detalhamento << QString();
-            imp.Detalhamento << QStringLiteral("Desconto ........................................................................... Valor: R$ 0,00");
+                t.Detalhamento << QString();
+            t.Detalhamento << QStringLiteral("Desconto ........................................................................... Valor: R$ 0,00");
         }
         const QByteArray logo = qryEmpresa.isEmpty() ? QByteArray() : campo(qryEmpresa, "LOGOMARCA").asBytes();
         if (!logo.isEmpty()) {
@@ -198,9 +195,9 @@ bool TDados::IncluiBoleto(TdmForte &dm, int iCodCliente, const QDate &dtVencimen
             const QString arquivo = base::pathJoin(base::programFolder(), QStringLiteral("dazu_logo.jpg"));
             QSaveFile f(arquivo);
             if (f.open(QIODevice::WriteOnly) && f.write(logo) == logo.size() && f.commit())
-                imp.ArquivoLogoEmp = arquivo;
+                t.ArquivoLogoEmp = arquivo;
         }
-        imp.Verso = parametro(*this, "IMP_VERSO_FATURA") == QLatin1String("S");
+        t.Verso = parametro(*this, "IMP_VERSO_FATURA") == QLatin1String("S");
         return true;
     } catch (const std::exception &ex) {
         ui::dialogs().error(falha("Falha ao incluir Boleto.", ex), kTitulo);

@@ -12,14 +12,6 @@
 
 namespace core {
 
-// What the slip printer needs of one slip beyond the component's title: its detail lines, the
-// logo and whether the back is printed.
-struct ImpressaoTitulo {
-    QStringList Detalhamento;
-    QString ArquivoLogoEmp;
-    bool Verso = false;
-};
-
 class TdmForte {
 public:
     TdmForte();
@@ -34,8 +26,6 @@ public:
     boleto::ConfiguracaoWebService WebService;
     // The answers of the last send, one per slip.
     std::vector<boleto::RetornoWeb> ListaConsultaRetornoWeb;
-    // One per slip of the list, in its order.
-    std::vector<ImpressaoTitulo> Impressao;
 
     // Reads the component's settings file: section Banco (TipoCobranca by its name), Cedente
     // (Nome, CNPJCPF, Agencia, AgenciaDigito, Conta, ContaDigito, CodigoCedente, Convenio,

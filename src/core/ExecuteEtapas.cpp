@@ -68,6 +68,7 @@ enum VersaoEsquema {
     IndicesDataCompra = 12,
     EsquemasNFePL010 = 17,
     CodigoFornecedorXml = 25,
+    AgenciaCobrancaTexto = 65,
 };
 
 struct IndiceNovo {
@@ -410,6 +411,19 @@ void TfrmExecute::Etapa3MudancasUnicas()
         const TipoColuna t = m_esquema.tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("ID_PRODUTO_FOR"));
         if (t.existe && t.ehTexto() && t.tamanho < 30)
             m_esquema.executa(QStringLiteral("ALTER TABLE XML_DETAIL ALTER ID_PRODUTO_FOR TYPE VARCHAR(30)"));
+    });
+    umaVez(AgenciaCobrancaTexto, QStringLiteral("CBR_CONFIG: AGENCIA VARCHAR(10) com os zeros à esquerda"), [&] {
+        // As a number the agency lost its leading zeros ("0001" was stored as 1) on the slips and
+        // remittances; as text it keeps the digits as typed. The numbers already stored are
+        // written back with the four digits an agency has.
+        const QString tabela = QStringLiteral("CBR_CONFIG"), coluna = QStringLiteral("AGENCIA");
+        const TipoColuna t = m_esquema.tipo(tabela, coluna);
+        if (!t.existe || !t.ehTexto() || m_esquema.colunaExiste(tabela, coluna + QStringLiteral("_TMP")))
+            m_esquema.trocaTipo(tabela, coluna, QStringLiteral("VARCHAR(10)"));
+        db::Transaction tr(m_dados.Conexao);
+        m_dados.Conexao.execSQL(QStringLiteral("update CBR_CONFIG set AGENCIA = lpad(trim(AGENCIA), 4, '0') "
+                                               "where AGENCIA is not null and char_length(trim(AGENCIA)) < 4"));
+        tr.commit();
     });
     umaVez(PastaSchemasNFe, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE na pasta de schemas instalada"), [&] {
         // Every company's settings that name the folder that never shipped get the installed one;

@@ -1,12 +1,16 @@
 // The bank-slip data module: settings into the slip component, slips by e-mail.
 #include "finance/DtmCBR.h"
 
+#include "finance/BaseCBR.h"
+
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "core/Email.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QDir>
 
@@ -24,23 +28,62 @@ const QString kConfig = QStringLiteral(
     "E.FONE as EMP_TELEFONE "
     "from CBR_CONFIG C join EMPRESA E on E.CODIGO = C.ID_EMPRESA where C.ID_EMPRESA = :ID_EMPRESA");
 
+const char kPessoaDoTitulo[] = "P.RAZAO, P.CNPJ, P.ENDERECO, P.NUMERO, P.BAIRRO, P.COMPLEMENTO, P.CEP, P.UF, P.MUNICIPIO ";
+
 } // namespace
 
-TdtmCBR::TdtmCBR(core::TDados &dados) : qryCBR_CONFIG(dados.Conexao), m_dados(dados)
+TdtmCBR::TdtmCBR(core::TDados &dados)
+    : qryCBR_CONFIG(dados.Conexao), tabCBR_REMESSA(dados.Conexao), qryREMESSA_TITULOS(dados.Conexao),
+      qryCBR_TITULOS_SEL(dados.Conexao), tabCBR_REMESSA_TITULOS(dados.Conexao), tabCBR_TITULOS(dados.Conexao),
+      qryPESSOAS(dados.Conexao), m_dados(dados)
 {
     qryCBR_CONFIG.setSql(kConfig);
     qryCBR_CONFIG.setReadOnly(true);
+
+    tabCBR_REMESSA.setSql(QStringLiteral(
+        "select * from CBR_REMESSA where ID_EMPRESA = :ID_EMPRESA and ID_CBR_REMESSA = :ID_CBR_REMESSA"));
+    tabCBR_REMESSA.setUpdateTable(QStringLiteral("CBR_REMESSA"));
+    tabCBR_REMESSA.setKeyFields(QStringLiteral("ID_EMPRESA;ID_CBR_REMESSA"));
+    tabCBR_REMESSA.beforePost = [this](db::Dataset &ds) {
+        if (ds.state() == db::DatasetState::Insert)
+            campo(ds, "ID_CBR_REMESSA").setAsInteger(TCbrREMESSA(m_dados.Conexao).GetNewID());
+    };
+    tabCBR_REMESSA.afterPost = [this](db::Dataset &) { db::commitOutsideGuard(m_dados.Conexao); };
+    qryREMESSA_TITULOS.setSql(QStringLiteral(
+        "select R.ID_CBR_REMESSA_UUID, R.FKEMPRESA, R.CODIGO, R.VALOR, R.HISTORICO, R.DATA, R.DTVENCIMENTO, ") +
+        QString::fromLatin1(kPessoaDoTitulo) +
+        QStringLiteral(", case R.REMESSA_REENVIAR when 'S' then 'Sim' when 'N' then 'Não' end as REMESSA_REENVIO "
+                       "from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE "
+                       "where R.ID_CBR_REMESSA_UUID = :ID_CBR_REMESSA_UUID and R.TIPO = 'B' order by R.CODIGO"));
+    qryREMESSA_TITULOS.setReadOnly(true);
+    qryCBR_TITULOS_SEL.setSql(QStringLiteral("select R.*, ") + QString::fromLatin1(kPessoaDoTitulo) +
+                              QStringLiteral("from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE "
+                                             "where R.ID_CBR_REMESSA_UUID = :ID_CBR_REMESSA_UUID order by R.CODIGO"));
+    qryCBR_TITULOS_SEL.setReadOnly(true);
+    // The detail queries follow the remittance, opened and closed with it.
+    for (db::Query *detalhe : {&qryREMESSA_TITULOS, &qryCBR_TITULOS_SEL})
+        detalhe->setMaster(&tabCBR_REMESSA, QStringLiteral("ID_CBR_REMESSA_UUID"));
+    tabCBR_REMESSA_TITULOS.setSql(QStringLiteral(
+        "select * from CBR_REMESSA_TITULOS where ID_EMPRESA = :ID_EMPRESA and ID_CBR_REMESSA = :ID_CBR_REMESSA"));
+    tabCBR_TITULOS.setSql(QStringLiteral("select * from CRECEBER where FKEMPRESA = :FKEMPRESA and CODIGO = :CODIGO"));
+    qryPESSOAS.setSql(QStringLiteral("select * from PESSOA where EMPRESA = :ID_EMPRESA order by RAZAO"));
+    qryPESSOAS.setReadOnly(true);
     DAZuBoleto1.banco().TamanhoMaximoNossoNum = 10;
     DAZuMail1.settings().host = QStringLiteral("127.0.0.1");
     DAZuMail1.settings().port = 25;
     DAZuMail1.settings().attempts = 3;
 }
 
-void TdtmCBR::ConfigurarBoleta()
+void TdtmCBR::abreConfig()
 {
     qryCBR_CONFIG.close();
     qryCBR_CONFIG.paramByName(QStringLiteral("ID_EMPRESA")).setAsInteger(core::empresaAtual(m_dados.qryEmpresa));
     qryCBR_CONFIG.open();
+}
+
+void TdtmCBR::ConfigurarBoleta()
+{
+    abreConfig();
     if (qryCBR_CONFIG.isEmpty())
         throw base::Error(QStringLiteral("Configuração da cobrança não foi efetuada, favor corrigir."));
     const auto texto = [this](const char *nome) { return campo(qryCBR_CONFIG, nome).asString().trimmed(); };
@@ -48,7 +91,8 @@ void TdtmCBR::ConfigurarBoleta()
     DAZuBoleto1.LayoutRemessa = campo(qryCBR_CONFIG, "CNAB").asString() == QLatin1String("CNAB 400")
                                     ? boleto::LayoutRemessa::c400
                                     : boleto::LayoutRemessa::c240;
-    DAZuBoleto1.banco().TamanhoMaximoNossoNum = 7;
+    // The nosso número's length is the bank's own: the component composes it by the bank's rules
+    // (Banco do Brasil: agreement and sequence, the wallet in front of the slip number).
     DAZuBoleto1.banco().TipoCobranca = boleto::tipoCobrancaPorNome(campo(qryCBR_CONFIG, "TIPOCOBRANCA").asString());
 
     boleto::Cedente &c = DAZuBoleto1.cedente();
@@ -104,6 +148,61 @@ void TdtmCBR::Imprimir()
         DAZuBoleto1.Visualizar();
     else
         DAZuBoleto1.Imprimir(Impressora);
+}
+
+void TdtmCBR::AbreRemessa(qint64 id)
+{
+    tabCBR_REMESSA.close();
+    tabCBR_REMESSA.paramByName(QStringLiteral("ID_EMPRESA")).setAsInteger(core::empresaAtual(m_dados.qryEmpresa));
+    tabCBR_REMESSA.paramByName(QStringLiteral("ID_CBR_REMESSA")).setAsInteger(id);
+    tabCBR_REMESSA.open();
+    for (db::Query *detalhe : {&qryREMESSA_TITULOS, &qryCBR_TITULOS_SEL}) {
+        detalhe->close();
+        detalhe->paramByName(QStringLiteral("ID_CBR_REMESSA_UUID")).setValue(campo(tabCBR_REMESSA, "ID_CBR_REMESSA_UUID").value());
+        detalhe->open();
+    }
+}
+
+void TdtmCBR::NovaRemessa()
+{
+    abreConfig();
+    if (qryCBR_CONFIG.isEmpty()) {
+        qryCBR_CONFIG.close();
+        throw base::Error(QStringLiteral("Erro, não foi localizado registro de configuração para gerar a remessa, favor conferir!"));
+    }
+    QVariantMap config;
+    for (int i = 0; i < qryCBR_CONFIG.fieldCount(); ++i)
+        config.insert(qryCBR_CONFIG.field(i).fieldName(), qryCBR_CONFIG.field(i).value());
+    qryCBR_CONFIG.close();
+    if (!tabCBR_REMESSA.active())
+        AbreRemessa(-1);
+    tabCBR_REMESSA.append();
+    const auto texto = [&](const char *coluna) { return config.value(QString::fromLatin1(coluna)).toString().trimmed(); };
+    const auto poe = [&](const char *coluna, const QVariant &valor) { tabCBR_REMESSA.fieldByName(QString::fromLatin1(coluna)).setValue(valor); };
+    poe("ID_EMPRESA", core::empresaAtual(m_dados.qryEmpresa));
+    poe("ID_CBR_REMESSA_UUID", TUtil::GetGUIDTexto());
+    poe("DATA", base::Clock::now());
+    poe("IDBANCO", config.value(QStringLiteral("CODBANCO")));
+    poe("AGENCIA", texto("AGENCIA"));
+    poe("AGENCIA_DIGITO", texto("AGENCIAD"));
+    poe("CONTA", texto("CONTA"));
+    poe("CONTA_DIGITO", texto("CONTADIG"));
+    poe("CODIGO_CEDENTE", texto("CODCEDENTE"));
+    poe("CONVENIO", texto("CONVENIO"));
+    poe("MODALIDADE", texto("MODALIDADE"));
+    poe("LOCAL_DE_PAGAMENTO", texto("LOCALPAGTO"));
+    poe("MENSAGEM", QString());
+    poe("INSTRUCAO1", texto("INSTRUCAO1"));
+    poe("INSTRUCAO2", texto("INSTRUCAO2"));
+    campo(tabCBR_REMESSA, "PERCENTUAL_JUROS").setAsCurrency(base::Currency());
+    campo(tabCBR_REMESSA, "PERCENTUAL_MULTA").setAsCurrency(base::Currency());
+    poe("CARTEIRA", texto("CARTEIRA"));
+    poe("CANCELADA", QStringLiteral("N"));
+}
+
+void TdtmCBR::PostaRemessa()
+{
+    m_dados.numeracao().Posta(tabCBR_REMESSA);
 }
 
 TdtmCBR *dtmCBR = nullptr;

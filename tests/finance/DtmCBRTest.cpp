@@ -6,11 +6,15 @@
 
 #include "core/CamposDataset.h"
 
+#include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "support/Artifacts.h"
+#include "support/Cadastros.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +86,7 @@ TEST_F(DtmCBR, ConfigurarBoleta_LoadsTheBeneficiaryAndTheFolders)
     ASSERT_EQ(erro(), QString());
     const boleto::Cobranca &c = modulo->DAZuBoleto1;
     EXPECT_EQ(c.banco().TipoCobranca, boleto::TipoCobranca::cobBradesco);
-    EXPECT_EQ(c.banco().TamanhoMaximoNossoNum, 7);
+    EXPECT_EQ(c.banco().TamanhoMaximoNossoNum, 10) << "the bank's rules give the length, not a limit of 7";
     EXPECT_EQ(c.LayoutRemessa, boleto::LayoutRemessa::c400);
     EXPECT_EQ(c.cedente().Nome, QStringLiteral("MERCADINHO BOA VISTA LTDA"));
     EXPECT_EQ(c.cedente().CNPJCPF, QStringLiteral("11.222.333/0001-81"));
@@ -159,6 +163,111 @@ TEST_F(DtmCBR, EnviarEmal_CompanyWithoutAddressSendsNothing)
     modulo->EnviarEmal(QStringLiteral("jose@exemplo.com.br"), QStringLiteral("JOSE"));
     EXPECT_TRUE(smtp.messages().isEmpty());
     EXPECT_EQ(smtp.connectionsAccepted(), 0);
+}
+
+// Banco do Brasil with a 7-digit agreement: the wallet in front of a slip number past six digits
+// gives a nosso número the bank's layout holds, whatever limit the settings once imposed.
+TEST_F(DtmCBR, Wallet17AndASlipNumberPastSixDigitsComposeTheNossoNumeroOfBancoDoBrasil)
+{
+    executa(QStringLiteral("update CBR_CONFIG set TIPOCOBRANCA = 'cobBancoDoBrasil', CODBANCO = 1, AGENCIA = '0001', AGENCIAD = '9', "
+                           "CONTA = '123456', CONTADIG = '7', CONVENIO = '1234567', CARTEIRA = '17', CNAB = 'CNAB 240'"));
+    ASSERT_EQ(erro(), QString());
+    EXPECT_EQ(modulo->DAZuBoleto1.cedente().Agencia, QStringLiteral("0001"));
+    boleto::Titulo &t = modulo->DAZuBoleto1.CriarTituloNaLista();
+    t.Carteira = QStringLiteral("17");
+    t.NossoNumero = QStringLiteral("17") + QString::number(100000);
+    t.NumeroDocumento = QStringLiteral("100000");
+    t.Vencimento = QDate(2027, 1, 17);
+    t.DataDocumento = t.DataProcessamento = QDate(2026, 12, 18);
+    t.ValorDocumento = base::Currency(250);
+    t.Sacado.NomeSacado = QStringLiteral("JOSE DOS SANTOS");
+    EXPECT_EQ(modulo->DAZuBoleto1.MontarCampoNossoNumero(t), QStringLiteral("12345670017100000"));
+    const QString codigo = modulo->DAZuBoleto1.MontarCodigoBarras(t);
+    ASSERT_EQ(codigo.size(), 44);
+    EXPECT_EQ(codigo.mid(19), QStringLiteral("000000") + QStringLiteral("12345670017100000") + QStringLiteral("17"));
+    const QString pdf = modulo->DAZuBoleto1.GerarPDF(pastas.file(QStringLiteral("bb.pdf")));
+    testsupport::guardaArquivoArtefato(QStringLiteral("boleto/banco-do-brasil-carteira-17.pdf"), pdf);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-png"), pdf, pastas.file(QStringLiteral("bb"))});
+    ASSERT_TRUE(render.waitForFinished(120000));
+    QProcess leitor;
+    leitor.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), pastas.file(QStringLiteral("bb.png"))});
+    ASSERT_TRUE(leitor.waitForFinished(120000));
+    EXPECT_EQ(QString::fromUtf8(leitor.readAllStandardOutput()).trimmed(), QStringLiteral("I2/5:") + codigo);
+}
+
+TEST_F(DtmCBR, NovaRemessa_TakesTheSettingsDefaultsAndItsKeyWhenStored)
+{
+    base::ClockOverride relogio(QDateTime(QDate(2026, 12, 18), QTime(10, 15)));
+    executa(QStringLiteral("delete from CBR_REMESSA"));
+    executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID) values (2, 7, 'OUTRA')"));
+    executa(QStringLiteral("update CBR_CONFIG set AGENCIA = '0450', LOCALPAGTO = ' PAGAVEL EM QUALQUER BANCO ', "
+                           "INSTRUCAO1 = '06 PROTESTAR', INSTRUCAO2 = '00', CONVENIO = ' 123 ', MODALIDADE = '01', CODBANCO = 237"));
+    modulo->NovaRemessa();
+    db::Query &r = modulo->tabCBR_REMESSA;
+    EXPECT_EQ(r.state(), db::DatasetState::Insert);
+    const auto texto = [&](const char *c) { return r.fieldByName(QString::fromLatin1(c)).asString(); };
+    EXPECT_EQ(r.fieldByName(QStringLiteral("ID_EMPRESA")).asInteger(), 1);
+    EXPECT_EQ(texto("ID_CBR_REMESSA_UUID").size(), 38);
+    EXPECT_EQ(r.fieldByName(QStringLiteral("DATA")).asDateTime(), QDateTime(QDate(2026, 12, 18), QTime(10, 15)));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("IDBANCO")).asInteger(), 237);
+    EXPECT_EQ(texto("AGENCIA"), QStringLiteral("0450"));
+    EXPECT_EQ(texto("AGENCIA_DIGITO").trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(texto("CONTA"), QStringLiteral("0403005"));
+    EXPECT_EQ(texto("CODIGO_CEDENTE"), QStringLiteral("4815162"));
+    EXPECT_EQ(texto("CONVENIO"), QStringLiteral("123"));
+    EXPECT_EQ(texto("LOCAL_DE_PAGAMENTO"), QStringLiteral("PAGAVEL EM QUALQUER BANCO"));
+    EXPECT_EQ(texto("INSTRUCAO1"), QStringLiteral("06 PROTESTAR"));
+    EXPECT_EQ(texto("CARTEIRA"), QStringLiteral("09"));
+    EXPECT_EQ(texto("CANCELADA").trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(r.fieldByName(QStringLiteral("PERCENTUAL_JUROS")).asCurrency(), base::Currency());
+    EXPECT_FALSE(modulo->qryCBR_CONFIG.active()) << "the settings read for the defaults are closed again";
+    const QString uuid = texto("ID_CBR_REMESSA_UUID");
+    modulo->PostaRemessa();
+    db::Query lida(dados->Conexao);
+    lida.setSql(QStringLiteral("select ID_CBR_REMESSA, AGENCIA from CBR_REMESSA where ID_CBR_REMESSA_UUID = :U"));
+    lida.paramByName(QStringLiteral("U")).setAsString(uuid);
+    lida.open();
+    ASSERT_FALSE(lida.isEmpty());
+    EXPECT_EQ(lida.field(0).asInteger(), 8) << "the next key over every company's remittances";
+    EXPECT_EQ(lida.field(1).asString(), QStringLiteral("0450"));
+}
+
+TEST_F(DtmCBR, NovaRemessa_WithoutSettingsIsRefused)
+{
+    executa(QStringLiteral("delete from CBR_CONFIG"));
+    try {
+        modulo->NovaRemessa();
+        ADD_FAILURE() << "no error";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Erro, não foi localizado registro de configuração para gerar a remessa, favor conferir!"));
+    }
+    EXPECT_NE(modulo->tabCBR_REMESSA.state(), db::DatasetState::Insert);
+}
+
+TEST_F(DtmCBR, RemittanceTitlesAreItsBankSlipsWithTheirCustomer)
+{
+    executa(QStringLiteral("delete from CBR_REMESSA"));
+    executa(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID) values (1, 3, '{R3}')"));
+    executa(QStringLiteral("delete from CRECEBER"));
+    executa(QStringLiteral("delete from PESSOA where CODIGO = 50"));
+    testsupport::makePessoa(dados->Conexao, {.codigo = 50, .razao = QStringLiteral("ANA PAGADORA"), .cnpj = QStringLiteral("98765432100")});
+    dados->Conexao.commit();
+    const char *linhas[][3] = {{"1", "B", "S"}, {"2", "B", "N"}, {"3", "T", "S"}};
+    for (const auto &l : linhas)
+        executa(QStringLiteral("insert into CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, TIPO, VALOR, ID_CBR_REMESSA_UUID, REMESSA_REENVIAR) "
+                               "values (:C, 1, 50, :T, 10, '{R3}', :R)"),
+                {{"C", QString::fromLatin1(l[0]).toInt()}, {"T", QString::fromLatin1(l[1])}, {"R", QString::fromLatin1(l[2])}});
+    executa(QStringLiteral("insert into CRECEBER (CODIGO, FKEMPRESA, FKCLIENTE, TIPO, VALOR, ID_CBR_REMESSA_UUID) values (4, 1, 50, 'B', 10, '{R9}')"));
+    modulo->AbreRemessa(3);
+    db::Query &t = modulo->qryREMESSA_TITULOS;
+    ASSERT_EQ(t.recordCount(), 2) << "the bank slips of this remittance only";
+    EXPECT_EQ(t.fieldByName(QStringLiteral("RAZAO")).asString(), QStringLiteral("ANA PAGADORA"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("REMESSA_REENVIO")).asString(), QStringLiteral("Sim"));
+    t.next();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("REMESSA_REENVIO")).asString(), QStringLiteral("Não"));
+    EXPECT_EQ(modulo->qryCBR_TITULOS_SEL.recordCount(), 3) << "every receivable tied to it, of any kind";
 }
 
 } // namespace

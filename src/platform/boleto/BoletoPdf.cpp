@@ -13,13 +13,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <utility>
+
 namespace boleto {
 namespace {
 
 const QStringList kCampos{
     "BANCO", "LOGO", "BANCO_NOME", "LINHA", "CODIGO", "LOCAL_PAGAMENTO", "VENCIMENTO", "BENEFICIARIO", "AGENCIA_CODIGO",
     "DATA_DOCUMENTO", "NUMERO_DOCUMENTO", "ESPECIE_DOC", "ACEITE", "DATA_PROCESSAMENTO", "NOSSO_NUMERO", "CARTEIRA",
-    "ESPECIE_MOEDA", "VALOR", "DESCONTO", "MORA", "INSTRUCOES", "PAGADOR", "PAGADOR_ENDERECO"};
+    "ESPECIE_MOEDA", "VALOR", "DESCONTO", "MORA", "INSTRUCOES", "PAGADOR", "PAGADOR_ENDERECO", "LOGO_EMPRESA",
+    "DETALHAMENTO", "VERSO_PAGADOR", "VERSO_ENDERECO", "VERSO_BENEFICIARIO"};
 
 QString escape(const QString &s)
 {
@@ -48,6 +52,12 @@ public:
                      .arg(x).arg(y).arg(w).arg(h).arg(tamanho).arg(negrito ? 1 : 0)
                      .arg(direita ? QStringLiteral("haRight") : QStringLiteral("haLeft"), escape(t));
     }
+    // An image from the file named in `campo` (nothing when it names none).
+    void imagem(double x, double y, double w, double h, const QString &campo)
+    {
+        m_xml += QStringLiteral("<TfrxPictureView Left=\"%1\" Top=\"%2\" Width=\"%3\" Height=\"%4\" KeepAspectRatio=\"True\" "
+                                "FileLink=\"[frxDBBoleto.&#34;%5&#34;]\"/>\n").arg(x).arg(y).arg(w).arg(h).arg(campo);
+    }
     void linhaTracejada(double y, double w)
     {
         m_xml += QStringLiteral("<TfrxLineView Left=\"0\" Top=\"%1\" Width=\"%2\" Height=\"0\" Frame.Typ=\"4\" Frame.Style=\"fsDash\"/>\n")
@@ -64,7 +74,7 @@ public:
         texto(206, y + 6, w - 206, 22, direita, tamanhoDireita, true, true);
     }
     // The compensation slip from `y`, `w` wide, rows `h` high: the fields FEBRABAN places, then the barcode.
-    double ficha(double y, double w, double h)
+    double ficha(double y, double w, double h, bool logoEmpresa = false)
     {
         const double d = w - 150; // right column
         cabecalho(y, w, QStringLiteral("[frxDBBoleto.\"LINHA\"]"), 11);
@@ -91,6 +101,8 @@ public:
         caixa(d, y, 150, h, QStringLiteral("(=) Valor do documento"), QStringLiteral("VALOR"), true, 9, true);
         y += h;
         caixa(0, y, d, 5 * h, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"), QStringLiteral("INSTRUCOES"));
+        if (logoEmpresa)
+            imagem(d - 110, y + 10, 104, 5 * h - 14, QStringLiteral("LOGO_EMPRESA"));
         caixa(d, y, 150, h, QStringLiteral("(-) Desconto / Abatimento"), QStringLiteral("DESCONTO"), true);
         caixa(d, y + h, 150, h, QStringLiteral("(-) Outras deduções"), {});
         caixa(d, y + 2 * h, 150, h, QStringLiteral("(+) Mora / Multa"), QStringLiteral("MORA"), true);
@@ -126,34 +138,74 @@ public:
         return y + h;
     }
 
+    // The back page: the payer's name and address where an envelope's window or a mailing label
+    // goes, and the sender below. Its own band, a page of its own after each slip.
+    void verso(double w)
+    {
+        std::swap(m_xml, m_verso); // what follows is the back page's band
+        texto(w / 2, 200, w / 2, 14, QStringLiteral("[IIF(<frxDBBoleto.\"VERSO_PAGADOR\"> = '', '', 'Destinatário')]"), 7);
+        texto(w / 2, 216, w / 2, 20, QStringLiteral("[frxDBBoleto.\"VERSO_PAGADOR\"]"), 11, true);
+        texto(w / 2, 238, w / 2, 60, QStringLiteral("[frxDBBoleto.\"VERSO_ENDERECO\"]"), 10);
+        texto(0, 700, w / 2, 14, QStringLiteral("[IIF(<frxDBBoleto.\"VERSO_BENEFICIARIO\"> = '', '', 'Remetente')]"), 7);
+        texto(0, 716, w / 2, 80, QStringLiteral("[frxDBBoleto.\"VERSO_BENEFICIARIO\"]"), 8);
+        std::swap(m_xml, m_verso);
+    }
+
     QByteArray documento(bool carne) const
     {
         const double bandaAltura = carne ? 345 : 1040;
+        const QString filho = m_verso.isEmpty() ? QString()
+                                                : QStringLiteral("<TfrxChild Name=\"Verso\" Top=\"0\" Height=\"1000\">\n%1</TfrxChild>")
+                                                      .arg(m_verso);
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport><TfrxReportPage Name=\"Page1\" "
                               "PaperWidth=\"210\" PaperHeight=\"297\" LeftMargin=\"10\" RightMargin=\"10\" TopMargin=\"10\" "
                               "BottomMargin=\"10\">\n<TfrxMasterData Name=\"MasterData1\" Top=\"0\" Height=\"%1\" "
-                              "DataSetName=\"frxDBBoleto\">\n%2</TfrxMasterData></TfrxReportPage></TfrxReport>")
-            .arg(bandaAltura).arg(m_xml).toUtf8();
+                              "DataSetName=\"frxDBBoleto\"%3>\n%2</TfrxMasterData>%4</TfrxReportPage></TfrxReport>")
+            .arg(bandaAltura).arg(m_xml, m_verso.isEmpty() ? QString() : QStringLiteral(" Child=\"Verso\""), filho)
+            .toUtf8();
     }
 
 private:
     QString m_xml;
+    QString m_verso;
 };
 
-QByteArray modelo(bool carne)
+// What the titles of a list ask the layout for beyond the slip itself.
+struct Extras {
+    bool logo = false;
+    int linhasDetalhe = 0;
+    bool verso = false;
+};
+
+QByteArray modelo(bool carne, const Extras &extras)
 {
     const double largura = 190 * report::kUnitsPerMm;
     Modelo m;
     if (carne) {
         // The carnê: a narrow stub at the left would crowd the line; the receipt is left out and
-        // each slip keeps its full compensation part, three to a page, cut between them.
-        const double fim = m.ficha(0, largura, 21);
+        // each slip keeps its full compensation part, three to a page, cut between them. Its
+        // detail lines follow the instructions, the company's logo stands at their right; three
+        // slips to a page leave no back page of its own to each.
+        const double fim = m.ficha(0, largura, 21, extras.logo);
         m.linhaTracejada(fim + 8, largura);
     } else {
-        const double fim = m.recibo(0, largura);
+        double y = 0;
+        if (extras.logo) {
+            m.imagem(0, 0, 180, 44, QStringLiteral("LOGO_EMPRESA"));
+            y = 50;
+        }
+        double fim = m.recibo(y, largura);
+        if (extras.linhasDetalhe > 0) {
+            const double altura = 12 + 11 * extras.linhasDetalhe;
+            m.caixa(0, fim + 4, largura, altura, QStringLiteral("Detalhamento"), {});
+            m.texto(4, fim + 12, largura - 8, altura - 8, QStringLiteral("[frxDBBoleto.\"DETALHAMENTO\"]"), 7);
+            fim += altura + 4;
+        }
         m.texto(0, fim + 4, largura, 12, QStringLiteral("Corte na linha pontilhada"), 6, false, true);
         m.linhaTracejada(fim + 18, largura);
         m.ficha(fim + 40, largura, 24);
+        if (extras.verso)
+            m.verso(largura);
     }
     return m.documento(carne);
 }
@@ -169,22 +221,47 @@ std::unique_ptr<report::Report> Cobranca::relatorio() const
     const QString numero = QStringLiteral("%1-%2").arg(b.numero(), 3, 10, QLatin1Char('0')).arg(b.digito());
     const QString logo = QDir(DirLogo).filePath(QStringLiteral("%1.png").arg(b.numero(), 3, 10, QLatin1Char('0')));
     const QString beneficiario = m_cedente.Nome + QStringLiteral(" - CNPJ/CPF: ") + m_cedente.CNPJCPF;
+    const bool carne = LayOut == LayoutBoleto::lCarne || LayOut == LayoutBoleto::lCarneA5;
+    Extras extras;
+    for (const Titulo &t : m_titulos) {
+        extras.logo = extras.logo || QFileInfo::exists(t.ArquivoLogoEmp);
+        extras.linhasDetalhe = std::max(extras.linhasDetalhe, int(t.Detalhamento.size()));
+        extras.verso = extras.verso || t.Verso;
+    }
+    // The sender's lines, leaving out what the company has not filled in.
+    const auto junta = [](const QStringList &partes, const QString &separador) {
+        QStringList cheias;
+        for (const QString &p : partes)
+            if (!p.trimmed().isEmpty())
+                cheias << p.trimmed();
+        return cheias.join(separador);
+    };
+    const Cedente &ced = m_cedente;
+    const QString cep = ced.CEP.trimmed().isEmpty() ? QString() : QStringLiteral("CEP ") + ced.CEP;
+    const QString remetente = junta({ced.Nome, junta({ced.Logradouro, ced.NumeroRes, ced.Complemento}, QStringLiteral(" ")),
+                                     junta({ced.Bairro, junta({ced.Cidade, ced.UF}, QStringLiteral("/")), cep}, QStringLiteral(" - "))},
+                                    QStringLiteral("\n"));
     for (const Titulo &t : m_titulos) {
         const QString codigo = MontarCodigoBarras(t);
         const Pagador &p = t.Sacado;
+        const QString endereco = p.Logradouro + QStringLiteral(", ") + p.Numero + u' ' + p.Complemento + QStringLiteral(" - ") + p.Bairro
+                                 + QStringLiteral(" - ") + p.Cidade + u'/' + p.UF + QStringLiteral(" - CEP ") + p.CEP;
+        QString instrucoes = t.Mensagem.join(u'\n');
+        if (carne && !t.Detalhamento.isEmpty())
+            instrucoes += u'\n' + t.Detalhamento.join(u'\n');
         tabela->append({numero, !DirLogo.isEmpty() && QFileInfo::exists(logo) ? logo : QString(), b.nome(),
                         MontarLinhaDigitavel(t), codigo, t.LocalPagamento, data(t.Vencimento), beneficiario,
                         MontarCampoCodigoCedente(), data(t.DataDocumento), t.NumeroDocumento, t.EspecieDoc,
                         t.Aceite == Aceite::atSim ? QStringLiteral("S") : QStringLiteral("N"), data(t.DataProcessamento),
                         MontarCampoNossoNumero(t), t.Carteira, t.EspecieMod, dinheiro(t.ValorDocumento),
-                        dinheiro(t.ValorDesconto + t.ValorAbatimento), dinheiro(t.ValorMoraJuros), t.Mensagem.join(u'\n'),
-                        p.NomeSacado + QStringLiteral(" - CPF/CNPJ: ") + p.CNPJCPF,
-                        p.Logradouro + QStringLiteral(", ") + p.Numero + u' ' + p.Complemento + QStringLiteral(" - ") + p.Bairro
-                            + QStringLiteral(" - ") + p.Cidade + u'/' + p.UF + QStringLiteral(" - CEP ") + p.CEP});
+                        dinheiro(t.ValorDesconto + t.ValorAbatimento), dinheiro(t.ValorMoraJuros), instrucoes,
+                        p.NomeSacado + QStringLiteral(" - CPF/CNPJ: ") + p.CNPJCPF, endereco,
+                        QFileInfo::exists(t.ArquivoLogoEmp) ? QFileInfo(t.ArquivoLogoEmp).absoluteFilePath() : QString(),
+                        t.Detalhamento.join(u'\n'), t.Verso ? p.NomeSacado : QString(), t.Verso ? endereco : QString(),
+                        t.Verso ? remetente : QString()});
     }
-    const bool carne = LayOut == LayoutBoleto::lCarne || LayOut == LayoutBoleto::lCarneA5;
     std::unique_ptr<report::Report> r = report::createReport();
-    r->loadFromText(modelo(carne), carne ? QStringLiteral("Carne.fr3") : QStringLiteral("Boleto.fr3"));
+    r->loadFromText(modelo(carne, extras), carne ? QStringLiteral("Carne.fr3") : QStringLiteral("Boleto.fr3"));
     r->setDataset(QStringLiteral("frxDBBoleto"), tabela);
     return r;
 }

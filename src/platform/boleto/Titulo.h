@@ -73,6 +73,11 @@ struct Titulo {
     QDate DataMoraJuros, DataDesconto, DataAbatimento, DataProtesto, DataBaixa;
     Pagador Sacado;
     Ocorrencia OcorrenciaOriginal;
+    // Printing: the detail lines of the invoice layouts, the company's logo (an image file) and
+    // whether the slip gets a back page with the payer's address.
+    QStringList Detalhamento;
+    QString ArquivoLogoEmp;
+    bool Verso = false;
 
     // Return
     QDate DataOcorrencia;

@@ -247,7 +247,7 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_TRUE(f.acao("MnProdutos")->isEnabled()) << "the product list";
     for (const char *item : {"MnConfigFiscais", "MnImpressaoEtiquetas", "MnEtiquetaFast"})
         EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
-    EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
+    EXPECT_TRUE(f.acao("MnBoleto")->isEnabled()) << "a sub-menu with the slip settings";
     EXPECT_TRUE(f.botao("Sair")->isEnabled());
     EXPECT_TRUE(f.botao("Produtos")->isEnabled()) << "the product list, as its menu item";
     for (const char *item : {"MnCFOP", "MnIBPT"})
@@ -334,6 +334,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
         {"MnContas", ui::Abertura::Modal, "MnContas"},         {"MnPlanoContas", ui::Abertura::Modal, "MnPlanoContas"},
         {"MnFormadePagamento", ui::Abertura::Modal, "MnFormadePagamento"},
+        {"MnBoletoConfig", ui::Abertura::Modal, "MnBoletoConfig"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},

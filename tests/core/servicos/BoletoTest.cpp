@@ -114,7 +114,7 @@ TEST_F(BoletoTest, IncluiBoleto_LayoutByNameInAnyCase)
         dados->ZerarListaBoleto(dm);
         ASSERT_TRUE(inclui(20));
         EXPECT_EQ(dm.LayoutNumero, k.numero);
-        const QStringList &d = dm.Impressao.front().Detalhamento;
+        const QStringList &d = dm.DAZuBoleto.ListadeBoletos().front().Detalhamento;
         EXPECT_EQ(!d.isEmpty(), k.detalhe);
         if (k.detalhe) {
             ASSERT_EQ(d.size(), 9);

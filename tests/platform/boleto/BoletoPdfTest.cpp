@@ -131,6 +131,60 @@ TEST(BoletoPdf, LogoFileOfTheBankIsUsedWhenPresent)
         << "without a logo file the bank's name fills its place";
 }
 
+// What the invoice layouts add to a slip: its detail lines, the company's logo and a back page
+// with the payer's address, each found in the PDF; a slip that asks for none prints as before.
+TEST(BoletoPdf, DetailLinesCompanyLogoAndBackPageArePrinted)
+{
+    testsupport::TempDir dir;
+    QImage logo(240, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dir.file(QStringLiteral("dazu_logo.jpg"))));
+    boleto::Cobranca c = cobrancaComTitulos(TipoCobranca::cobItau, "110", 2);
+    c.DirLogo.clear();
+    for (boleto::Titulo &t : c.ListadeBoletos()) {
+        t.Detalhamento = QStringList{QStringLiteral("Parcela 1 ........ Valor: R$ 25,00"), QStringLiteral("Parcela 2 ........ Valor: R$ 25,00"),
+                                     QString(), QStringLiteral("Desconto ........ Valor: R$ 0,00")};
+        t.ArquivoLogoEmp = dir.file(QStringLiteral("dazu_logo.jpg"));
+        t.Verso = true;
+    }
+    const QString pdf = c.GerarPDF(dir.file(QStringLiteral("fatura.pdf")));
+    testsupport::guardaArquivoArtefato(QStringLiteral("boleto/fatura-detalhada-com-verso.pdf"), pdf);
+    const QStringList paginas = paginasTexto(pdf);
+    ASSERT_EQ(paginas.size(), 4) << "each slip and its back page";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QString &frente = paginas[2 * i], &verso = paginas[2 * i + 1];
+        EXPECT_TRUE(frente.contains(QStringLiteral("Detalhamento")));
+        EXPECT_TRUE(frente.contains(QStringLiteral("Parcela 2 ........ Valor: R$ 25,00")));
+        EXPECT_TRUE(frente.contains(c.MontarLinhaDigitavel(c.ListadeBoletos()[size_t(i)])));
+        EXPECT_TRUE(verso.contains(QStringLiteral("Destinatário")));
+        EXPECT_TRUE(verso.contains(QStringLiteral("José da Conceição Araújo")));
+        EXPECT_TRUE(verso.contains(QStringLiteral("Remetente")));
+        EXPECT_FALSE(verso.contains(c.MontarLinhaDigitavel(c.ListadeBoletos()[size_t(i)])));
+        EXPECT_EQ(codigosDaPagina(pdf, 2 * i + 1, dir.path()),
+                  QStringList{QStringLiteral("I2/5:") + c.MontarCodigoBarras(c.ListadeBoletos()[size_t(i)])});
+    }
+    const QString imagens = executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    EXPECT_EQ(imagens.split(u'\n', Qt::SkipEmptyParts).size() - 2, 2) << "the company's logo on each slip";
+
+    // The carnê: the detail lines under the instructions and the logo beside them, three to a page.
+    c.LayOut = boleto::LayoutBoleto::lCarne;
+    const QString carne = c.GerarPDF(dir.file(QStringLiteral("carne.pdf")));
+    testsupport::guardaArquivoArtefato(QStringLiteral("boleto/carne-detalhado.pdf"), carne);
+    const QStringList folhas = paginasTexto(carne);
+    ASSERT_EQ(folhas.size(), 1);
+    EXPECT_EQ(folhas[0].count(QStringLiteral("Parcela 2 ........ Valor: R$ 25,00")), 2);
+    EXPECT_EQ(executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), carne}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 2);
+
+    // Nothing asked: no detail box, no back page, no image.
+    boleto::Cobranca simples = cobrancaComTitulos(TipoCobranca::cobItau, "110", 1);
+    simples.DirLogo.clear();
+    const QString so = simples.GerarPDF(dir.file(QStringLiteral("simples.pdf")));
+    ASSERT_EQ(paginasTexto(so).size(), 1);
+    EXPECT_FALSE(paginasTexto(so)[0].contains(QStringLiteral("Detalhamento")));
+    EXPECT_EQ(executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), so}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 0);
+}
+
 TEST(BoletoPdf, MailCarriesThePdf)
 {
     testsupport::SmtpTestServer servidor;
