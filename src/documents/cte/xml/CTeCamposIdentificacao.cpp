@@ -46,11 +46,23 @@ bool contingenciaFSDA(const TIde &ide)
 
 using U = TUsoCampo<TIde>;
 
-// The head every kind shares, up to verProc (procEmi aside, which the GTV-e lacks).
-#define CABECA_IDE                                                                                              \
-    U{u"cUF"}, U{u"cCT"}, U{u"CFOP"}, U{u"natOp"}, U{u"forPag"}, U{u"mod"}, U{u"serie"}, U{u"nCT"}, U{u"dhEmi"}, \
-        U{u"tpImp"}, U{u"tpEmis"}, U{u"cDV"}, U{u"tpAmb"}, U{u"tpCTe"}
-#define ENVIO_IDE U{u"refCTE"}, U{u"cMunEnv"}, U{u"xMunEnv"}, U{u"UFEnv"}, U{u"modal"}, U{u"tpServ"}
+// The head every kind shares, up to tpCTe, and the place of issue with the mode and service.
+const std::initializer_list<U> kCabeca = {U{u"cUF"},    U{u"cCT"},   U{u"CFOP"},  U{u"natOp"}, U{u"forPag"},
+                                          U{u"mod"},    U{u"serie"}, U{u"nCT"},   U{u"dhEmi"}, U{u"tpImp"},
+                                          U{u"tpEmis"}, U{u"cDV"},   U{u"tpAmb"}, U{u"tpCTe"}};
+const std::initializer_list<U> kEnvio = {U{u"refCTE"}, U{u"cMunEnv"}, U{u"xMunEnv"},
+                                         U{u"UFEnv"},  U{u"modal"},   U{u"tpServ"}};
+
+// The ide of one kind: the shared head, what the kind has up to the place of issue, the place,
+// and what it has after it.
+TCamposXML<TIde> ideDoModelo(std::initializer_list<U> antes, std::initializer_list<U> depois)
+{
+    std::vector<U> usos(kCabeca);
+    usos.insert(usos.end(), antes);
+    usos.insert(usos.end(), kEnvio);
+    usos.insert(usos.end(), depois);
+    return SelecaoCampos(CamposIde(), std::span<const U>(usos));
+}
 
 } // namespace
 
@@ -116,22 +128,20 @@ const TCamposXML<TIde> &CamposIde()
 
 const TCamposXML<TIde> &CamposIdeDoModelo(TModeloCTe modelo)
 {
-    static const TCamposXML<TIde> cte = SelecaoCampos(
-        CamposIde(), {CABECA_IDE, U{u"procEmi"}, U{u"verProc"}, U{u"indGlobalizado"}, ENVIO_IDE, U{u"cMunIni"},
-                      U{u"xMunIni"}, U{u"UFIni"}, U{u"cMunFim"}, U{u"xMunFim"}, U{u"UFFim"}, U{u"retira"},
-                      U{u"xDetRetira"}, U{u"indIEToma"}});
+    static const TCamposXML<TIde> cte = ideDoModelo(
+        {U{u"procEmi"}, U{u"verProc"}, U{u"indGlobalizado"}},
+        {U{u"cMunIni"}, U{u"xMunIni"}, U{u"UFIni"}, U{u"cMunFim"}, U{u"xMunFim"}, U{u"UFFim"}, U{u"retira"},
+         U{u"xDetRetira"}, U{u"indIEToma"}});
     // The route of a CT-e OS is optional: a passenger service may have none.
-    static const TCamposXML<TIde> os = SelecaoCampos(
-        CamposIde(),
-        {CABECA_IDE, U{u"procEmi"}, U{u"verProc"}, ENVIO_IDE, U{u"indIEToma"}, U{.tag = u"cMunIni", .ocorrencias = 0},
-         U{.tag = u"xMunIni", .ocorrencias = 0}, U{.tag = u"UFIni", .ocorrencias = 0},
-         U{.tag = u"cMunFim", .ocorrencias = 0}, U{.tag = u"xMunFim", .ocorrencias = 0},
-         U{.tag = u"UFFim", .ocorrencias = 0}});
-    static const TCamposXML<TIde> gtve = SelecaoCampos(
-        CamposIde(), {CABECA_IDE, U{u"verProc"}, ENVIO_IDE, U{u"indIEToma"}, U{u"dhSaidaOrig"}, U{u"dhChegadaDest"}});
-    static const TCamposXML<TIde> simp = SelecaoCampos(
-        CamposIde(), {CABECA_IDE, U{u"procEmi"}, U{u"verProc"}, ENVIO_IDE, U{u"UFIni"}, U{u"UFFim"}, U{u"retira"},
-                      U{u"xDetRetira"}});
+    static const TCamposXML<TIde> os = ideDoModelo(
+        {U{u"procEmi"}, U{u"verProc"}},
+        {U{u"indIEToma"}, U{.tag = u"cMunIni", .ocorrencias = 0}, U{.tag = u"xMunIni", .ocorrencias = 0},
+         U{.tag = u"UFIni", .ocorrencias = 0}, U{.tag = u"cMunFim", .ocorrencias = 0},
+         U{.tag = u"xMunFim", .ocorrencias = 0}, U{.tag = u"UFFim", .ocorrencias = 0}});
+    static const TCamposXML<TIde> gtve =
+        ideDoModelo({U{u"verProc"}}, {U{u"indIEToma"}, U{u"dhSaidaOrig"}, U{u"dhChegadaDest"}});
+    static const TCamposXML<TIde> simp = ideDoModelo(
+        {U{u"procEmi"}, U{u"verProc"}}, {U{u"UFIni"}, U{u"UFFim"}, U{u"retira"}, U{u"xDetRetira"}});
     switch (modelo) {
     case moCTeOS: return os;
     case moGTVe: return gtve;

@@ -311,9 +311,9 @@ void TCTeW::gerarCompl()
     campos(SelecaoCampos(CamposCompl(),
                          {U{.tag = u"origCalc", .usado = cte}, U{.tag = u"destCalc", .usado = cte}, U{u"xObs"}}),
            c);
-    gerarObservacoes(c.ObsCont, u"ObsCont"_s, u"#091"_s, u"#092"_s, 10,
+    gerarObservacoes(c.ObsCont, u"ObsCont"_s, u"#091"_s, u"#092"_s, CamposObsCont(), 10,
                      u"Observações de interesse do Contribuite"_s);
-    gerarObservacoes(c.ObsFisco, u"ObsFisco"_s, u"#094"_s, u"#095"_s, 10,
+    gerarObservacoes(c.ObsFisco, u"ObsFisco"_s, u"#094"_s, u"#095"_s, CamposObsFisco(), 10,
                      u"Observações de interesse do Fisco"_s);
     Gerador.wGrupo(u"/compl"_s);
 }
@@ -368,9 +368,9 @@ void TCTeW::gerarEntrega()
 }
 
 void TCTeW::gerarObservacoes(const TObsContCollection &lista, const QString &tag, const QString &idLista,
-                             const QString &idGrupo, int max, const QString &descricao)
+                             const QString &idGrupo, const TCamposXML<TObsContCollectionItem> &tabela, int max,
+                             const QString &descricao)
 {
-    const auto &tabela = tag == u"ObsCont" ? CamposObsCont() : CamposObsFisco();
     for (const auto *obs : itens(lista)) {
         if (!opcional(tag, true))
             continue;

@@ -68,7 +68,8 @@ private:
     void gerarFluxo();
     void gerarEntrega();
     void gerarObservacoes(const TObsContCollection &lista, const QString &tag, const QString &idLista,
-                          const QString &idGrupo, int max, const QString &descricao);
+                          const QString &idGrupo, const dfe::TCamposXML<TObsContCollectionItem> &tabela, int max,
+                          const QString &descricao);
     QString protocolo() const;
 
     // Issuer and parties.
