@@ -61,7 +61,18 @@ TEST_F(CTeWComplemento, EachICMSGroup_WrittenSignedValidVerifiedAndWrapped)
         TCTe c;
         complemento(c);
         icms(c, caso.situ);
+        // One of them is taken by someone who is none of the parties.
+        if (caso.situ == dfe::cst90) {
+            c.ide.toma4.toma = tmOutros;
+            c.ide.toma4.CNPJCPF = u"11444777000161"_s;
+            c.ide.toma4.IE = u"ISENTO"_s;
+            c.ide.toma4.xNome = u"TOMADOR TERCEIRO LTDA"_s;
+            c.ide.toma4.fone = u"(21) 3000-1000"_s;
+            c.ide.toma4.email = u"tomador@example.com"_s;
+            endereco(c.ide.toma4.enderToma, 3304557, u"RIO DE JANEIRO"_s, u"RJ"_s);
+        }
         const QByteArray xml = escreveEAssina(c);
+        EXPECT_EQ(xml.contains("<toma4><toma>4</toma>"), caso.situ == dfe::cst90);
         EXPECT_TRUE(xml.contains("<" + QByteArray(caso.nome) + ">"));
         EXPECT_EQ(esquemas::validar(xml, esquema(u"cte_v4.00.xsd"_s)), QStringList());
         QString saida;
