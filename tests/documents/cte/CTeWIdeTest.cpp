@@ -205,3 +205,54 @@ TEST_F(CTeWIde, RegistrationChecks_OnlyWithTheOption)
 }
 
 } // namespace
+
+namespace {
+
+// The tables are the reader's too: what the writer wrote through them reads back through them.
+TEST_F(CTeWIde, FieldTables_ReadBackWhatTheyWrote)
+{
+    TCTe c;
+    complemento(c);
+    c.ide.tpAmb = dfe::taProducao;
+    icms(c, dfe::cst20);
+    c.imp.ICMSUFFim.vBCUFFim = base::Currency::fromString(u"150.00"_s);
+    c.imp.ICMSUFFim.pICMSInter = base::Currency::fromString(u"12.00"_s);
+    TCTeW w(c);
+    w.GerarXml();
+    dfe::TLeitor l;
+    l.Arquivo = escrito(w);
+    TCTe lido;
+    ASSERT_FALSE(l.rExtrai(1, u"ide"_s).isEmpty());
+    dfe::rCampos(l, CamposIde(), lido.ide, 4);
+    EXPECT_EQ(lido.ide.cCT, c.ide.cCT);
+    EXPECT_EQ(lido.ide.cDV, c.ide.cDV);
+    EXPECT_EQ(lido.ide.nCT, 1001);
+    EXPECT_EQ(lido.ide.tpCTe, tcComplemento);
+    EXPECT_EQ(lido.ide.modal, dfe::mdRodoviario);
+    EXPECT_EQ(lido.ide.retira, rtNao);
+    EXPECT_EQ(lido.ide.xMunFim, u"RIO DE JANEIRO"_s);
+    EXPECT_EQ(lido.ide.dhEmi.toString(u"yyyy-MM-ddTHH:mm:ss"_s), u"2026-12-01T10:20:30"_s);
+    ASSERT_FALSE(l.rExtrai(1, u"emit"_s).isEmpty());
+    dfe::rCampos(l, CamposEmit(), lido.Emit, 4);
+    EXPECT_EQ(lido.Emit.CRT, crtRegimeNormal);
+    EXPECT_EQ(lido.Emit.xFant, u"TRANSTESTE"_s);
+    ASSERT_FALSE(l.rExtrai(1, u"rem"_s).isEmpty());
+    dfe::rCampos(l, CamposRem(), lido.rem, 4);
+    EXPECT_EQ(lido.rem.IE, u"ISENTO"_s);
+    EXPECT_EQ(lido.rem.fone, u"1122223333"_s);
+    ASSERT_FALSE(l.rExtrai(2, u"enderReme"_s).isEmpty());
+    dfe::rCampos(l, CamposEndereco(), lido.rem.enderReme, 4);
+    EXPECT_EQ(lido.rem.enderReme.cMun, 3550308);
+    EXPECT_EQ(lido.rem.enderReme.cPais, 1058);
+    ASSERT_FALSE(l.rExtrai(1, u"ICMS20"_s).isEmpty());
+    dfe::rCampos(l, CamposICMS20(), lido.imp.ICMS.ICMS20, 4);
+    EXPECT_EQ(lido.imp.ICMS.ICMS20.CST, dfe::cst20);
+    EXPECT_EQ(lido.imp.ICMS.ICMS20.vICMSDeson, base::Currency::fromString(u"1.80"_s));
+    EXPECT_EQ(lido.imp.ICMS.ICMS20.cBenef, u"SP800001"_s);
+    ASSERT_FALSE(l.rExtrai(1, u"ICMSUFFim"_s).isEmpty());
+    dfe::rCampos(l, CamposICMSUFFim(), lido.imp.ICMSUFFim, 4);
+    EXPECT_EQ(lido.imp.ICMSUFFim.vBCUFFim, base::Currency::fromString(u"150.00"_s));
+    EXPECT_EQ(lido.imp.ICMSUFFim.pICMSInter, base::Currency::fromString(u"12.00"_s));
+}
+
+} // namespace
