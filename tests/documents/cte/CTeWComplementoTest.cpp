@@ -111,6 +111,8 @@ TEST_F(CTeWComplemento, DocumentRead_KeepsItsKeyAndElements_BuiltAfreshGetsTheCo
     complemento(c);
     c.ide.tpAmb = dfe::taProducao; // the names of the parties are what was read
     TCTeW w(c);
+    w.IdCSRT = 1;
+    w.CSRT = kCSRT;
     ASSERT_TRUE(w.GerarXml()) << alertas(w).toStdString();
     const QString calculada = w.ChaveCTe();
     // The fixture: the same document under another number's key, without compl and with the
@@ -128,6 +130,9 @@ TEST_F(CTeWComplemento, DocumentRead_KeepsItsKeyAndElements_BuiltAfreshGetsTheCo
     lido.dest.email = u"dest@example.com"_s;
     lido.ElementosLidos = dfe::TElementosLidos::DoTexto(fixture);
     lido.autXML.New()->CNPJCPF = kCNPJDestinatario; // a read document keeps what it had
+    // The security code's pair as the document carries it; the writer rewriting it knows no code.
+    lido.infRespTec.idCSRT = 1;
+    lido.infRespTec.hashCSRT = textos(fixture, u"hashCSRT"_s).value(0);
     TCTeW r(lido);
     EXPECT_FALSE(r.GerarXml());
     EXPECT_EQ(r.ChaveCTe(), lida);
