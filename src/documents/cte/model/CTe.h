@@ -5,6 +5,7 @@
 #include "documents/cte/ProcCTe.h"
 #include "documents/cte/model/CTeGrupos.h"
 #include "documents/cte/model/CTeNormal.h"
+#include "documents/dfe/ElementosLidos.h"
 #include "documents/dfe/Signature.h"
 
 namespace cte {
@@ -42,6 +43,9 @@ public:
     Ttotal total;
     TProcCTe procCTe;
     dfe::TSignature signature;
+    // What a document read from outside had: empty for one built here. The writer writes a read
+    // document back with its own key and elements.
+    dfe::TElementosLidos ElementosLidos;
 };
 
 } // namespace cte
