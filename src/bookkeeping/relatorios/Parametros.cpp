@@ -214,6 +214,9 @@ void TFrmParametros::liga(report::Report &relatorio)
                                       [this](int linha) { abreItensCompra(linha < 0 ? qryCompraD.recordCount() - 1 : linha); });
         return;
     }
+    // Only the detailed layout prints the items and payments of each row.
+    if (Modelo != QStringLiteral("RelHist_Vendas_D.fr3"))
+        return;
     for (const char *detalhe : {"frxDBItensV", "frxDBItensNFe", "frxDBFPG", "frxDBFPG_NFE"})
         relatorio.setDetailReopen(QStringLiteral("frxDBRel"), QString::fromLatin1(detalhe),
                                   [this](int linha) { abreItens(linha < 0 ? qryRel.recordCount() - 1 : linha); });

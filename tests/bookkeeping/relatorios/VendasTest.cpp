@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace relatoriostest;
 using base::Currency;
 
@@ -103,6 +105,33 @@ TEST_F(RelatoriosTest, CurvaABCReplacesTheLastRunAndSaysWhenThereIsNothing)
     EXPECT_FALSE(f.qryVendas.sql().contains(QStringLiteral("fkempresa")));
     EXPECT_EQ(f.Variaveis.value(QStringLiteral("PARAMETRO")).toString(), QStringLiteral("PERÍODO DE 01/10/2026 ATÉ 30/11/2026"));
     EXPECT_EQ(coluna(f.qryCurva, "DESCRICAO"), QStringList{QStringLiteral("ARROZ")});
+}
+
+// A second workstation's run waits for the first one's end, then replaces its rows whole: the
+// two never mix in the one table.
+TEST_F(RelatoriosTest, CurvaABCRunWaitsForTheOtherWorkstationsRunAndNeverMixesRows)
+{
+    produto(1, QStringLiteral("ARROZ"));
+    produto(2, QStringLiteral("FEIJAO"));
+    venda(1, QDate(2026, 12, 2), QStringLiteral("F"), {{1, "1", "70"}, {2, "1", "30"}});
+    auto outro = outroTerminal();
+    // The other workstation is inside its run: its lock taken, the table emptied, its own row written.
+    outro->Conexao.execSQL(QStringLiteral("update or insert into CURVA_ABC (ID_PRODUTO, QTD, TOTAL, PERCENTUAL) values (0, 0, 0, 0) "
+                                          "matching (ID_PRODUTO)"));
+    outro->Conexao.execSQL(QStringLiteral("delete from CURVA_ABC"));
+    outro->Conexao.execSQL(QStringLiteral("insert into CURVA_ABC (ID_PRODUTO, QTD, TOTAL, PERCENTUAL, CURVA) values (99, 1, 1, 100, 'A')"));
+    bookkeeping::TfrmParCurvaABC f(*dados);
+    f.FormCreate();
+    coretest::Monitor monitor(database().params());
+    const qint64 anexo = coretest::Monitor::anexo(dados->Conexao);
+    bool executou = false;
+    std::thread estacao([&] { executou = f.executa(); });
+    EXPECT_TRUE(monitor.aguardaInstrucao(QStringLiteral("CURVA_ABC"), anexo));
+    outro->Conexao.commit();
+    estacao.join();
+    EXPECT_TRUE(executou);
+    EXPECT_EQ(testsupport::linhas(dados->Conexao, QStringLiteral("select ID_PRODUTO, CURVA from CURVA_ABC order by ID_PRODUTO")),
+              (QList<QVariantList>{{1, QStringLiteral("A")}, {2, QStringLiteral("C")}}));
 }
 
 // ---- Ranking and profitability ----
