@@ -372,6 +372,12 @@ void TfrmParResumoCaixa::CbUsuarioExit()
     }
 }
 
+void TfrmParResumoCaixa::escolhaMudou(const QString &nome)
+{
+    if (nome == QStringLiteral("CbUsuario") || nome == QStringLiteral("MaskInicio"))
+        CbUsuarioExit();
+}
+
 bool TfrmParResumoCaixa::monta()
 {
     Lookup &usuario = lookup(QStringLiteral("CbUsuario"));

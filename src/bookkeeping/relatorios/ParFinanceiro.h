@@ -94,6 +94,7 @@ public:
     std::vector<int> lotes;
     // Leaving the user field (and the date): the shift list again.
     void CbUsuarioExit();
+    void escolhaMudou(const QString &nome) override;
 
     struct Passagem {
         QString Caption;

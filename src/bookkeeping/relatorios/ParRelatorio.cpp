@@ -196,7 +196,6 @@ void TParRelatorio::abre(db::Query &q, const QString &sql, const std::map<QStrin
     db::applyTemplate(q, sql, todas);
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         q.paramByName(it.key()).setValue(it.value());
-    q.setReadOnly(true);
     q.open();
 }
 

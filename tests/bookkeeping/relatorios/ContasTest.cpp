@@ -341,7 +341,6 @@ TEST_F(LivroCaixa, ShiftSummaryAsksForUserAndShiftThenHandsOverInViewingMode)
     f.btnImprimirClick();
     f.lookup(QStringLiteral("CbUsuario")).codigo = 7;
     f.escolhaMudou(QStringLiteral("CbUsuario"));
-    f.CbUsuarioExit();
     EXPECT_EQ(f.opcao(QStringLiteral("cbCaixa")).itens, (QStringList{QStringLiteral("08:05 - 11:40"), QStringLiteral("14:00 - 14:00")}));
     dialogos->expectInformation(QStringLiteral("Selecione o Caixa!"));
     f.btnImprimirClick();

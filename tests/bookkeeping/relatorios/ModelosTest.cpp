@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,17 @@ protected:
         r->exportPdf(arquivo);
         testsupport::guardaArquivoArtefato(QStringLiteral("relatorios/") + nome + QStringLiteral(".pdf"), arquivo);
         return textoPdf(arquivo);
+    }
+    // The first page as the preview shows it, under SCREENSHOTS_DIR.
+    void imagemDaPagina(const QString &nome)
+    {
+        const QString destino = qEnvironmentVariable("SCREENSHOTS_DIR");
+        const QString pdf = QDir(pasta.path()).filePath(nome + QStringLiteral(".pdf"));
+        if (destino.isEmpty() || !QFile::exists(pdf))
+            return;
+        QDir().mkpath(destino);
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-singlefile"),
+                                                      pdf, QDir(destino).filePath(QStringLiteral("relatorios-previa-") + nome)});
     }
 };
 
@@ -116,6 +128,7 @@ TEST_F(Modelos, AbcCurvePdfShowsClassesTotalAndParameterLine)
     f.MaskInicio = QDate(2026, 12, 1);
     ASSERT_TRUE(f.executa());
     const QString texto = pdf(f, QStringLiteral("curva-abc"));
+    imagemDaPagina(QStringLiteral("curva-abc"));
     for (const char *esperado : {"CURVA ABC DE PRODUTOS", "PERÍODO DE 01/12/2026 ATÉ 18/12/2026", "ARROZ TIPO 1", "FEIJAO CARIOCA",
                                  "SAL REFINADO", "50,00", "80,00", "100,00", "TOTAL:", "100,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
@@ -132,6 +145,7 @@ TEST_F(Modelos, CashBookPdfShowsMovementsClosingBalanceAndParameterLine)
     f.chkPeriodo = true;
     ASSERT_TRUE(f.executa());
     const QString texto = pdf(f, QStringLiteral("livro-caixa"));
+    imagemDaPagina(QStringLiteral("livro-caixa"));
     for (const char *esperado : {"PERÍODO DE 01/12/2026 ATÉ 18/12/2026", "VENDA BALCAO", "PAGAMENTO LUZ", "70,00", "40,00", "15,00", "95,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("SALDO NOVEMBRO")));
