@@ -323,6 +323,46 @@ TEST_F(LivroCaixa, SalesByPaymentKindCountFinishedPaymentsAndSayTodosWithoutAPer
               QStringLiteral("Empresa:<todas as empresas> | Periodo de :03/12/2026 até18/12/2026"));
 }
 
+TEST_F(LivroCaixa, ChartCardAndRegisterMovementReportsNarrowByTheirChoices)
+{
+    bookkeeping::TfrmParPlanoConta plano(*dados);
+    plano.FormCreate();
+    plano.lookup(QStringLiteral("cbPlano")).codigo = 10;
+    plano.lookup(QStringLiteral("cbEmpresa")).codigo = 1;
+    ASSERT_TRUE(plano.executa());
+    EXPECT_TRUE(plano.qryPlanoR.sql().contains(QStringLiteral(" and cx.empresa=:EMPRESA and cx.FKPLANO=:PLANO")));
+    ASSERT_EQ(plano.qryPlanoR.recordCount(), 1);
+    EXPECT_EQ(core::campo(plano.qryPlanoR, "ENTRADA").asCurrency(), dinheiro("40"));
+    EXPECT_EQ(plano.Variaveis.value(QStringLiteral("PARAMETRO")).toString(),
+              QStringLiteral("Empresa:LOJA CENTRO | Periodo de :01/01/1900 até 01/12/9999"));
+    plano.opcao(QStringLiteral("cbTipo")).valor = QStringLiteral("DETALHADO");
+    ASSERT_TRUE(plano.executa());
+    EXPECT_EQ(codigos(plano.qryPlanoD), QList<int>{3});
+
+    executa(QStringLiteral("update CAIXA set ECARTAO = 'C' where CODIGO in (3, 6)"));
+    bookkeeping::TfrmParFinanceiroCartao cartao(*dados);
+    cartao.FormCreate();
+    ASSERT_TRUE(cartao.executa());
+    EXPECT_EQ(codigos(cartao.qryCartao), (QList<int>{3, 6}));
+    cartao.lookup(QStringLiteral("cbEmpresa")).codigo = 2;
+    ASSERT_TRUE(cartao.executa());
+    EXPECT_EQ(codigos(cartao.qryCartao), QList<int>{6});
+
+    usuario(7, QStringLiteral("MARIA"), QStringLiteral("X"));
+    for (const auto &[codigo, conta, usuarioCaixa] : QList<std::tuple<int, int, int>>{{1, 3, 7}, {2, 3, 1}, {3, 1, 7}})
+        executa(QStringLiteral("insert into CONTAS_MOVIMENTO (CODIGO, ID_CONTA_CAIXA, ID_USUARIO, HISTORICO, DATA, HORA, ENTRADA, SAIDA) "
+                               "values (:C, :CT, :U, 'VENDA', :D, '10:00', 10, 0)"),
+                {{"C", codigo}, {"CT", conta}, {"U", usuarioCaixa}, {"D", kHoje}});
+    bookkeeping::TfrmParDiario diario(*dados);
+    diario.FormCreate();
+    diario.lookup(QStringLiteral("cbCaixa")).codigo = 3;
+    diario.lookup(QStringLiteral("cbUsuario")).codigo = 7;
+    ASSERT_TRUE(diario.executa());
+    EXPECT_TRUE(diario.qryDiario.sql().contains(QStringLiteral(" AND CM.ID_CONTA_CAIXA=:CAIXA AND CM.ID_USUARIO=:USUARIO")));
+    EXPECT_EQ(diario.qryDiario.recordCount(), 1);
+    EXPECT_EQ(diario.Variaveis.value(QStringLiteral("PARAMETRO")).toString(), QStringLiteral("DATA:18/12/2026"));
+}
+
 // ---- Register shift summary ----
 
 TEST_F(LivroCaixa, ShiftSummaryAsksForUserAndShiftThenHandsOverInViewingMode)
