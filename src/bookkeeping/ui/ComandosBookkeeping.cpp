@@ -2,6 +2,7 @@
 #include "bookkeeping/ui/ComandosBookkeeping.h"
 
 #include "bookkeeping/DadosSped.h"
+#include "bookkeeping/ui/ComandosRelatorios.h"
 #include "bookkeeping/ui/SpedSPForm.h"
 #include "bookkeeping/ui/SpedSfForm.h"
 
@@ -34,6 +35,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
                     [&dados](ui::Telas &t) { abre<SpedSfForm>(dados, t); });
     tabela.registra(QStringLiteral("MnSpedContribuicoes"), ui::Abertura::Modal, {},
                     [&dados](ui::Telas &t) { abre<SpedSPForm>(dados, t); });
+    registraRelatorios(tabela, dados);
 }
 
 } // namespace bookkeepingui
