@@ -225,13 +225,14 @@ TfrmConsReceber::Composicao TfrmConsReceber::compoe(const Filtro &f)
     }
     switch (f.situacao) {
     case AReceber:
-        c.where += db::Clause(QStringLiteral(" and coalesce(cr.situacao, '') <> 'T'"));
+        c.where += db::Clause(QStringLiteral(" and cr.situacao is distinct from :PAGA"), {{"PAGA", QStringLiteral("T")}});
         break;
     case Atrasadas:
-        c.where += db::Clause(QStringLiteral(" and cr.dtvencimento < :HOJE and coalesce(cr.situacao, '') <> 'T'"), {{"HOJE", f.hoje}});
+        c.where += db::Clause(QStringLiteral(" and cr.dtvencimento < :HOJE and cr.situacao is distinct from :PAGA"),
+                              {{"HOJE", f.hoje}, {"PAGA", QStringLiteral("T")}});
         break;
     case Recebidas:
-        c.where += db::Clause(QStringLiteral(" and cr.situacao = 'T'"));
+        c.where += db::Clause(QStringLiteral(" and cr.situacao = :PAGA"), {{"PAGA", QStringLiteral("T")}});
         break;
     default:
         break;
