@@ -114,6 +114,8 @@ public:
     void preparaRelatorio(report::Report &relatorio);
 
     int codigoAtual() const;
+    // The current instalment changed: F8 follows its state.
+    void AfterScroll() { ajustaBotoes(); }
 
 private:
     bool temParcela() const;
