@@ -236,6 +236,8 @@ ConsReceberForm::~ConsReceberForm()
 {
     if (m_filtragem)
         m_filtragem->wait();
+    // The customer box reads a query of the logic, which goes before the window's children.
+    delete cbCliente;
 }
 
 ConsReceberForm *ConsReceberForm::aberta()

@@ -123,7 +123,11 @@ FichaClienteForm::FichaClienteForm(core::TDados &dados, QWidget *parent)
     applyState();
 }
 
-FichaClienteForm::~FichaClienteForm() = default;
+FichaClienteForm::~FichaClienteForm()
+{
+    // The grid reads a query of the logic, which goes before the window's children.
+    delete DBGrid1;
+}
 
 FichaClienteForm *FichaClienteForm::executa(core::TDados &dados, ui::Telas &telas)
 {
