@@ -408,7 +408,13 @@ void ConsReceberForm::mostraEstado()
     btnImprimir->setVisible(l.imprimirVisivel);
     lblExcluir->setVisible(!l.modoCaixa());
     btnBaixar->setEnabled(l.btnBaixarHabilitado);
-    colunas();
+    // The columns are laid out again only when the flag column or the search column changed:
+    // laying them out moves the grid back to its first row.
+    const int desenho = (l.flagVisivel ? 100 : 0) + l.coluna;
+    if (desenho != m_desenhoColunas) {
+        m_desenhoColunas = desenho;
+        colunas();
+    }
     if (l.foco == QLatin1String("maskInicio"))
         maskInicio->setFocus();
     else if (l.foco == QLatin1String("edtLoc"))

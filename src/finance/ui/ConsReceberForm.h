@@ -72,6 +72,7 @@ private:
     std::unique_ptr<ui::DataSource> m_fonteClientes;
     QPointer<QThread> m_filtragem;
     bool m_mostrado = false;
+    int m_desenhoColunas = -1;
 };
 
 } // namespace financeui

@@ -213,7 +213,10 @@ void FichaClienteForm::mostraEstado()
     btnAlterar->setVisible(l.btnAlterarVisivel);
     btnReceber->setVisible(l.btnReceberVisivel);
     btnExcluir->setVisible(l.btnExcluirVisivel);
-    colunas();
+    if (l.coluna != m_colunaDesenhada) { // laying the columns out moves the grid to its first row
+        m_colunaDesenhada = l.coluna;
+        colunas();
+    }
     if (l.foco == QLatin1String("maskInicio"))
         maskInicio->setFocus();
     else if (l.foco == QLatin1String("edtLoc"))

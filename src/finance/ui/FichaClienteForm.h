@@ -48,6 +48,7 @@ private:
     std::unique_ptr<finance::TfrmFichaCliente> m_logica;
     core::TDados &m_dados;
     bool m_mostrado = false;
+    int m_colunaDesenhada = -1;
 };
 
 // The debit form ("Cadastro de Ficha de Clientes") and, with `recebimento`, the receipt form
