@@ -33,7 +33,9 @@ std::unique_ptr<Ambiente> g_ambiente;
 
 void insereLinhas(db::Connection &c)
 {
-    c.execSQL(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, CLI) values (10, 'CLIENTE DA LOJA', 'S')"));
+    c.execSQL(QStringLiteral("insert into PESSOA (EMPRESA, CODIGO, TIPO, RAZAO, CNPJ, UF, ISENTO, CLI, FUN, FORN, ADM, FAB, TRAN, ATIVO, DT_CADASTRO) "
+                             "values (1, 10, 'JURÍDICA', 'CLIENTE DA LOJA', '11.222.333/0001-81', 'SP', '0', 'S', 'N', 'N', 'N', 'N', 'N', "
+                             "'S', '2026-01-02')"));
     c.commit();
     db::Query q(c);
     q.setSql(QStringLiteral("insert into CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, TIPO, "
@@ -44,7 +46,7 @@ void insereLinhas(db::Connection &c)
     for (int i = 0; i < kLinhas; ++i) {
         const int mes = (i / kEmpresas) % 25;
         const QDate vencimento = kPrimeiroMes.addMonths(mes).addDays(i % 28);
-        const bool paga = i % 4 == 0;
+        const bool paga = (i / kEmpresas) % 4 == 0; // a quarter of each company's instalments paid
         const base::Currency valor = base::Currency::fromString(QStringLiteral("%1.%2").arg(10 + i % 500).arg(i % 100, 2, 10, QLatin1Char('0')));
         linhas.push_back({i + 1, vencimento.addDays(-30), QStringLiteral("NF-%1").arg(i), vencimento,
                           paga ? QStringLiteral("T") : QStringLiteral("A"), 1 + i % kEmpresas, QVariant::fromValue(valor),
