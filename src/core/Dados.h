@@ -195,6 +195,9 @@ public:
     void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO, const QString &TIPO_MOVIMENTO,
                      const QString &FPG, const QString &DOC, const QString &HISTORICO, const QString &TRANSFERENCIA,
                      const QString &ECARTAO, const base::Currency &ENTRADA);
+    // One CAIXA row of these columns, its key numbered (and retried) in the caller's unit of
+    // work, which commits it; the key used.
+    int InsereLinhaCaixa(const QVariantMap &valores);
     // The writes below join the caller's unit of work and never commit: its owner does.
     void LimpaCaixa(int Codigo);
     // Removes what a sale posted to the money tables and cancels the remittance of each of its
@@ -204,7 +207,8 @@ public:
     static void ApagaArquivosRemessa(const QStringList &arquivos);
     void estornaserial(int idSerial);
     void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);
-    void limpaFlagCR(int Codigo);
+    // The customer's receivable flags; with `empresa` only that company's.
+    void limpaFlagCR(int Codigo, int empresa = 0);
     void limpaFlagCP(int Codigo);
     // The next slip number; two terminals never get the same one.
     int RetornoNumeroBoleto();

@@ -28,9 +28,9 @@ QVariant numeroOuNulo(const QString &texto)
 }
 
 // One CAIXA row of these columns, its key numbered (and retried) in the caller's transaction.
-void insereLinhaCaixa(TDados &dados, const QVariantMap &valores)
+int insereLinhaCaixa(TDados &dados, const QVariantMap &valores)
 {
-    dados.InsereNumerado(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](int chave) {
+    return dados.InsereNumerado(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](int chave) {
         QVariantMap linha = valores;
         linha.insert(QStringLiteral("CODIGO"), chave);
         dados.Conexao.execSQL(instrucaoInsert(QStringLiteral("CAIXA"), linha), linha);
@@ -63,6 +63,11 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
     };
     // No commit: the bank-slip return screen commits the row with the rest of its settlement.
     insereLinhaCaixa(*this, valores);
+}
+
+int TDados::InsereLinhaCaixa(const QVariantMap &valores)
+{
+    return insereLinhaCaixa(*this, valores);
 }
 
 void TDados::LimpaCaixa(int Codigo)
@@ -116,9 +121,13 @@ void TDados::EstornaEstoque(int Codigo, const Currency &QtdAtual, const Currency
                     {{"qtd", QVariant::fromValue(QtdAtual)}, {"qtd1", QVariant::fromValue(QtdFiscal)}, {"cod", Codigo}});
 }
 
-void TDados::limpaFlagCR(int Codigo)
+void TDados::limpaFlagCR(int Codigo, int empresa)
 {
-    Conexao.execSQL(QStringLiteral("update creceber set flag='N' where fkcliente=:id"), {{"id", Codigo}});
+    if (empresa > 0)
+        Conexao.execSQL(QStringLiteral("update creceber set flag='N' where fkcliente=:id and fkempresa=:e"),
+                        {{"id", Codigo}, {"e", empresa}});
+    else
+        Conexao.execSQL(QStringLiteral("update creceber set flag='N' where fkcliente=:id"), {{"id", Codigo}});
 }
 
 void TDados::limpaFlagCP(int Codigo)

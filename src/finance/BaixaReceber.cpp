@@ -1,6 +1,8 @@
 // The single settlement of a receivable.
 #include "finance/BaixaReceber.h"
 
+#include "finance/RecalculoReceber.h"
+
 #include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
@@ -21,7 +23,6 @@ using core::campo;
 namespace {
 constexpr int kHistorico = 50; // CAIXA.HISTORICO
 const Currency kCem(100);
-const Currency kCentavo = Currency::fromScaled(1, -2); // 0.01
 
 Currency round2(const Currency &v)
 {
@@ -34,6 +35,16 @@ QString historicoCaixa(const QString &texto)
     return texto.left(kHistorico);
 }
 
+void escolhasDoRecebimento(db::Query &planos, db::Query &contas, db::Query &formas)
+{
+    planos.setSql(QStringLiteral("select CODIGO, DESCRICAO from PLANO where DC = 'C' order by DESCRICAO"));
+    contas.setSql(QStringLiteral("select CODIGO, DESCRICAO from CONTAS where TIPO is distinct from 'S' order by DESCRICAO"));
+    formas.setSql(QStringLiteral("select CODIGO, DESCRICAO, TAXA from FORMA_PAGAMENTO where TIPO is distinct from 'F' and "
+                                 "TIPO is distinct from 'N' order by DESCRICAO"));
+    for (db::Query *q : {&planos, &contas, &formas})
+        q->setReadOnly(true);
+}
+
 TfrmBaixaReceber::TfrmBaixaReceber(core::TDados &dados)
     : qryReceber(dados.Conexao), qryRecebimento(dados.Conexao), qryPlano(dados.Conexao), qryContas(dados.Conexao),
       qryFPG(dados.Conexao), m_empresa(dados.Conexao), m_cliente(dados.Conexao), m_baixa(dados.Conexao), m_dados(dados)
@@ -41,16 +52,13 @@ TfrmBaixaReceber::TfrmBaixaReceber(core::TDados &dados)
     qryReceber.setSql(QStringLiteral("select CR.*, P.RAZAO from CRECEBER CR left join PESSOA P on P.CODIGO = CR.FKCLIENTE "
                                      "where CR.CODIGO = :C"));
     qryRecebimento.setSql(QStringLiteral("select * from CRRECEBIMENTO where CODIGO = :C"));
-    qryPlano.setSql(QStringLiteral("select CODIGO, DESCRICAO from PLANO where DC = 'C' order by DESCRICAO"));
-    qryContas.setSql(QStringLiteral("select CODIGO, DESCRICAO from CONTAS where TIPO is distinct from 'S' order by DESCRICAO"));
-    qryFPG.setSql(QStringLiteral("select CODIGO, DESCRICAO, TAXA from FORMA_PAGAMENTO where TIPO is distinct from 'F' and "
-                                 "TIPO is distinct from 'N' order by DESCRICAO"));
+    escolhasDoRecebimento(qryPlano, qryContas, qryFPG);
     m_empresa.setSql(QStringLiteral("select * from EMPRESA where CODIGO = :E"));
     m_cliente.setSql(QStringLiteral("select P.*, C.DESCRICAO as CIDADE_DESCRICAO from PESSOA P "
                                     "left join CIDADE C on C.CODIGO = P.CODMUN where P.CODIGO = :P"));
     m_baixa.setSql(QStringLiteral("select CRR.*, CR.DOC, CR.DTVENCIMENTO, CR.VALOR as VALOR_TITULO from CRRECEBIMENTO CRR "
                                   "join CRECEBER CR on CR.CODIGO = CRR.FKRECEBER where CRR.CODIGO = :C"));
-    for (db::Query *q : {&qryReceber, &qryPlano, &qryContas, &qryFPG, &m_empresa, &m_cliente, &m_baixa})
+    for (db::Query *q : {&qryReceber, &m_empresa, &m_cliente, &m_baixa})
         q->setReadOnly(true);
 }
 
@@ -201,7 +209,7 @@ void TfrmBaixaReceber::grava(const QVariantMap &digitada)
     });
     if (b.value(QStringLiteral("VALOR_RECEBIDO")).value<Currency>() > Currency())
         insereCaixa(b, codigo);
-    recalculaParcela(b.value(QStringLiteral("FKRECEBER")).toInt(), b.value(QStringLiteral("DATA")).toDate());
+    recalculaParcelaReceber(m_dados.Conexao, b.value(QStringLiteral("FKRECEBER")).toInt());
     codigoBaixa = codigo;
 }
 
@@ -234,13 +242,7 @@ void TfrmBaixaReceber::insereCaixa(const QVariantMap &baixa, int codigo)
     };
     if (m_dados.vLancamentoCaixa)
         linha.insert(QStringLiteral("ID_SUBCAIXA"), m_dados.vidLote);
-    const auto insere = [this](QVariantMap l) {
-        m_dados.InsereNumerado(QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](int chave) {
-            l.insert(QStringLiteral("CODIGO"), chave);
-            m_dados.Conexao.execSQL(core::instrucaoInsert(QStringLiteral("CAIXA"), l), l);
-        });
-    };
-    insere(linha);
+    m_dados.InsereLinhaCaixa(linha);
     const Currency tarifa = recebido * taxa / kCem;
     if (tarifa > Currency()) {
         // The fee's mark stays readable when the name fills the column.
@@ -250,32 +252,8 @@ void TfrmBaixaReceber::insereCaixa(const QVariantMap &baixa, int codigo)
         linha.insert(QStringLiteral("SAIDA"), QVariant::fromValue(round2(tarifa)));
         linha.insert(QStringLiteral("FKPLANO"), campo(m_empresa, "ID_PLANO_TAXA_CARTAO").value());
         linha.insert(QStringLiteral("EMPRESA"), m_dados.idEmpresa);
-        insere(linha);
+        m_dados.InsereLinhaCaixa(linha);
     }
-}
-
-void TfrmBaixaReceber::recalculaParcela(int parcela, const QDate &data)
-{
-    // The totals come from every settlement row of the instalment, this one included.
-    const QVariantMap s = core::linha(m_dados.Conexao,
-                                      QStringLiteral("select coalesce(sum(JUROS), 0) as JUROS, coalesce(sum(DESCONTO), 0) as DESCONTO, "
-                                                     "coalesce(sum(VALOR_RECEBIDO), 0) as RECEBIDO from CRRECEBIMENTO where FKRECEBER = :C"),
-                                      {{"C", parcela}});
-    const auto soma = [&](const char *c) { return s.value(QString::fromLatin1(c)).value<Currency>(); };
-    const Currency valorParcela = core::linha(m_dados.Conexao, QStringLiteral("select VALOR from CRECEBER where CODIGO = :C"),
-                                              {{"C", parcela}})
-                                      .value(QStringLiteral("VALOR"))
-                                      .value<Currency>();
-    const Currency restante = valorParcela - (soma("RECEBIDO") - soma("JUROS") + soma("DESCONTO"));
-    m_dados.Conexao.execSQL(QStringLiteral("update CRECEBER set DATA_RECEBIMENTO = :D, DESCONTO = :DS, JUROS = :J, VRECEBIDO = :R, "
-                                           "VL_RESTANTE = :V, SITUACAO = :S where CODIGO = :C"),
-                            {{"D", data},
-                             {"DS", QVariant::fromValue(soma("DESCONTO"))},
-                             {"J", QVariant::fromValue(soma("JUROS"))},
-                             {"R", QVariant::fromValue(soma("RECEBIDO"))},
-                             {"V", QVariant::fromValue(restante)},
-                             {"S", round2(restante) <= kCentavo ? QStringLiteral("T") : QStringLiteral("P")},
-                             {"C", parcela}});
 }
 
 bool TfrmBaixaReceber::FormKeyEscape()

@@ -19,6 +19,10 @@ namespace finance {
 
 // The text of a cash-book HISTORICO: at most the column's 50 characters.
 QString historicoCaixa(const QString &texto);
+// The choices of a receipt, read only: credit entries of the chart of accounts, accounts other
+// than sub-cash registers, payment methods other than store credit ('F') and none ('N'); each
+// by description.
+void escolhasDoRecebimento(db::Query &planos, db::Query &contas, db::Query &formas);
 
 class TfrmBaixaReceber {
 public:
@@ -65,7 +69,6 @@ private:
     bool confere();
     void grava(const QVariantMap &baixa);
     void insereCaixa(const QVariantMap &baixa, int codigo);
-    void recalculaParcela(int parcela, const QDate &data);
     base::Currency valor(const char *coluna);
     db::Query m_empresa, m_cliente, m_baixa;
     core::TDados &m_dados;

@@ -65,6 +65,10 @@ struct JanelasDaVenda {
     std::function<void(core::TDados &, PassagemResumo &)> resumoCaixa;
     std::function<void(core::TDados &, const QString &vTipo)> suprimento_Sangria;
     std::function<void(core::TDados &)> administrativoTEF;
+    // Ctrl+R: the receivables list in cash-register mode; and the back office closes that list
+    // before it opens the sale screen.
+    std::function<void(core::TDados &)> contasReceber;
+    std::function<void()> fechaContasReceber;
 };
 JanelasDaVenda &janelasDaVenda();
 

@@ -37,6 +37,13 @@ void TFrmPDV::ligaCaixa()
     teclas.insert(s("F9"), [this] { btnSangriaClick(); });
     teclas.insert(s("F10"), [this] { BtnSuprimentoClick(); });
     teclas.insert(s("Ctrl+T"), [this] { btnTefClick(); });
+    // Ctrl+R (the key sets the cash-register mode around it): the receivables list; the sale waits.
+    teclas.insert(s("Ctrl+R"), [this] {
+        janela([this] {
+            if (janelasDaVenda().contasReceber)
+                janelasDaVenda().contasReceber(m_dados);
+        });
+    });
     // Ctrl+A: the NFC-e receipt printer set up and its drawer opened, by the fiscal print service.
     teclas.insert(s("Ctrl+A"), [] {
         if (!fiscal::dmNFe)

@@ -310,3 +310,34 @@ TEST_F(CaixaPDV, CloseButtonAsksForTheOperatorNextTimeWhenTheCompanySaysSo)
 
 } // namespace
 } // namespace saletest
+
+namespace saletest {
+namespace {
+
+// Ctrl+R opens the receivables list in cash-register mode for this session, the sale waiting for
+// it, and leaves the mode once the list is closed.
+TEST_F(CaixaPDV, CtrlROpensTheReceivablesInCashRegisterModeForThisSession)
+{
+    tela();
+    dados->Lote = 7;
+    struct Visto {
+        bool chamado = false, modo = false;
+        int lote = 0;
+    } visto;
+    const auto antes = sale::janelasDaVenda().contasReceber;
+    sale::janelasDaVenda().contasReceber = [&visto](core::TDados &d) {
+        visto.chamado = true;
+        visto.modo = d.vLancamentoCaixa;
+        visto.lote = d.vidLote;
+    };
+    const bool tratada = pdv->FormKeyDown(Qt::Key_R, Qt::ControlModifier, "EdtProdutoP");
+    sale::janelasDaVenda().contasReceber = antes;
+    ASSERT_TRUE(tratada);
+    EXPECT_TRUE(visto.chamado);
+    EXPECT_TRUE(visto.modo);
+    EXPECT_EQ(visto.lote, 7);
+    EXPECT_FALSE(dados->vLancamentoCaixa);
+}
+
+} // namespace
+} // namespace saletest

@@ -9,6 +9,7 @@
 #include "core/DmForte.h"
 #include "core/ui/AcessoForm.h"
 #include "finance/DtmCBR.h"
+#include "finance/ui/ConsReceberForm.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
     });
     ui::Tform_esmaecer_fundo::acompanhaDialogos();
     checkoutui::instalaJanelasDaVenda();
+    financeui::ConsReceberForm::instala(); // Ctrl+R: the receivables list in cash-register mode
     try {
         sale::TFrmPDV logica(*modulos.dados, *modulos.estoque);
         saleui::PDVForm janela(logica);

@@ -2,7 +2,10 @@
 #include "finance/ui/ComandosFinance.h"
 
 #include "finance/ui/CBRconfigForm.h"
+#include "finance/ui/ConsReceberForm.h"
+#include "finance/ui/FichaClienteForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
+#include "finance/ui/TransferenciaForm.h"
 
 namespace financeui {
 
@@ -14,6 +17,12 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<PlanoForm>(tabela, dados, "MnPlanoContas");
     registraModal<FPGForm>(tabela, dados, "MnFormadePagamento");
     registraModal<CBRconfigForm>(tabela, dados, "MnBoletoConfig");
+    tabela.registra(QStringLiteral("MnContasReceber"), ui::Abertura::Embutida, QStringLiteral("MnContasReceber"),
+                    [&dados](ui::Telas &t) { ConsReceberForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnFichadeCliente"), ui::Abertura::Embutida, QStringLiteral("MnFichadeCliente"),
+                    [&dados](ui::Telas &t) { FichaClienteForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnTransfConta"), ui::Abertura::Modal, {}, [&dados](ui::Telas &t) { TransferenciaForm::executa(dados, t); });
+    ConsReceberForm::instala(); // the sale screen's Ctrl+R and the list closed before the sale opens
 }
 
 } // namespace financeui

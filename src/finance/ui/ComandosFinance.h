@@ -1,4 +1,4 @@
-// The menu commands of the money registers, which the back office's shell gathers into its
+// The menu commands of the money registers and of the receivables screens, which the back office's shell gathers into its
 // command table.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "sale/ui/ComandosSale.h"
 
 #include "sale/AbrePDV.h"
+#include "sale/PDV.h"
 #include "sale/ui/MesasForm.h"
 #include "sale/ui/PDVForm.h"
 
@@ -20,6 +21,9 @@ void AbrePDV(core::TDados &dados, ui::Telas &telas)
     const QString aviso = sale::avisoNFCeOffline(dados);
     if (!aviso.isEmpty())
         ui::dialogs().information(aviso);
+    // The receivables list, when open, is closed first.
+    if (sale::janelasDaVenda().fechaContasReceber)
+        sale::janelasDaVenda().fechaContasReceber();
     dados.vRidadaroda = true;
     if (!core::DMEstoque)
         throw base::Error(QStringLiteral("O serviço de estoque não foi iniciado."));
