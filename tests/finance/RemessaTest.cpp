@@ -282,15 +282,8 @@ TEST_F(Remessa, UpgradeWidensTheCodesARemittanceCopiesFromTheSettings)
     executa(QStringLiteral("ALTER TABLE CBR_REMESSA DROP MODALIDADE"));
     executa(QStringLiteral("ALTER TABLE CBR_REMESSA ADD MODALIDADE CHAR(2)"));
     executa(QStringLiteral("update CBR_REMESSA set MODALIDADE = '01'"));
-    executa(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO = 66"));
-    executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = null"));
     dtm.reset();
-    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
-    core::TfrmExecute e(*dados);
-    e.setDataExecutavel(base::Clock::now().addDays(-1));
-    e.FormCreate();
-    for (const core::FalhaAtualizacao &falha : e.falhas())
-        ADD_FAILURE() << falha.comando.toStdString() << ": " << falha.mensagem.toStdString();
+    atualizaDesde(66);
     EXPECT_EQ(valor(QStringLiteral("select trim(MODALIDADE) || '/' || CONVENIO from CBR_REMESSA")).toString(), QStringLiteral("01/123"));
     executa(QStringLiteral("update CBR_REMESSA set MODALIDADE = '019', CONVENIO = '123456789012345', CODIGO_CEDENTE = '12345678901234567890'"));
     EXPECT_EQ(contaLinhas(QStringLiteral("select VERSAO from SCHEMA_VERSAO where VERSAO = 66")), 1);
