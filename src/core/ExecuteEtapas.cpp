@@ -69,6 +69,7 @@ enum VersaoEsquema {
     EsquemasNFePL010 = 17,
     CodigoFornecedorXml = 25,
     AgenciaCobrancaTexto = 65,
+    CodigosRemessaCobranca = 66,
 };
 
 struct IndiceNovo {
@@ -424,6 +425,17 @@ void TfrmExecute::Etapa3MudancasUnicas()
         m_dados.Conexao.execSQL(QStringLiteral("update CBR_CONFIG set AGENCIA = lpad(trim(AGENCIA), 4, '0') "
                                                "where AGENCIA is not null and char_length(trim(AGENCIA)) < 4"));
         tr.commit();
+    });
+    umaVez(CodigosRemessaCobranca, QStringLiteral("CBR_REMESSA: MODALIDADE, CONVENIO e CODIGO_CEDENTE do tamanho da configuração"), [&] {
+        // A remittance copies these codes from the settings, which hold more: a wallet variation
+        // of three digits or a longer agreement made every new remittance fail. Widening a text
+        // column in place keeps its values.
+        const std::pair<const char *, int> colunas[] = {{"MODALIDADE", 15}, {"CONVENIO", 15}, {"CODIGO_CEDENTE", 20}};
+        for (const auto &[coluna, tamanho] : colunas) {
+            const TipoColuna t = m_esquema.tipo(QStringLiteral("CBR_REMESSA"), QString::fromLatin1(coluna));
+            if (t.existe && t.ehTexto() && (t.tamanho < tamanho || t.tipo == 14))
+                m_esquema.executa(QStringLiteral("ALTER TABLE CBR_REMESSA ALTER %1 TYPE VARCHAR(%2)").arg(QLatin1String(coluna)).arg(tamanho));
+        }
     });
     umaVez(PastaSchemasNFe, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE na pasta de schemas instalada"), [&] {
         // Every company's settings that name the folder that never shipped get the installed one;

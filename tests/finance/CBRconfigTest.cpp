@@ -181,15 +181,7 @@ TEST_F(CBRconfig, UpgradeTurnsAStoredAgencyNumberIntoItsFourDigits)
     executa(QStringLiteral("insert into CBR_CONFIG (ID_EMPRESA, AGENCIA, CONTA) values (1, 1, '99')"));
     executa(QStringLiteral("insert into CBR_CONFIG (ID_EMPRESA, AGENCIA, CONTA) values (2, 12345, '98')"));
     executa(QStringLiteral("insert into CBR_CONFIG (ID_EMPRESA, CONTA) values (3, '97')"));
-    executa(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO = 65"));
-    executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = null"));
-
-    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
-    core::TfrmExecute e(*dados);
-    e.setDataExecutavel(base::Clock::now().addDays(-1));
-    e.FormCreate();
-    for (const core::FalhaAtualizacao &falha : e.falhas())
-        ADD_FAILURE() << falha.comando.toStdString() << ": " << falha.mensagem.toStdString();
+    atualizaDesde(65);
 
     EXPECT_EQ(valor(QStringLiteral("select AGENCIA from CBR_CONFIG where ID_EMPRESA = 1")).toString(), QStringLiteral("0001"));
     EXPECT_EQ(valor(QStringLiteral("select AGENCIA from CBR_CONFIG where ID_EMPRESA = 2")).toString(), QStringLiteral("12345"));

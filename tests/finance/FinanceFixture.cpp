@@ -3,6 +3,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
+#include "core/Execute.h"
 #include "support/Cadastros.h"
 
 namespace financetest {
@@ -105,6 +106,18 @@ void FinanceTest::falhaRemovida()
     dados->Conexao.execSQL(QStringLiteral("drop trigger ") + m_gatilho, {});
     dados->Conexao.commit();
     m_gatilho.clear();
+}
+
+void FinanceTest::atualizaDesde(int versao)
+{
+    executa(QStringLiteral("delete from SCHEMA_VERSAO where VERSAO = :V"), {{"V", versao}});
+    executa(QStringLiteral("update CONFIG set DATA_ATUALIZACAO = null"));
+    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
+    core::TfrmExecute e(*dados);
+    e.setDataExecutavel(base::Clock::now().addDays(-1));
+    e.FormCreate();
+    for (const core::FalhaAtualizacao &falha : e.falhas())
+        ADD_FAILURE() << falha.comando.toStdString() << ": " << falha.mensagem.toStdString();
 }
 
 } // namespace financetest

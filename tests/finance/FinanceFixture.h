@@ -33,6 +33,9 @@ protected:
     // through a unit of work); dropped by falhaRemovida.
     void insercaoRecusada(const QString &tabela);
     void falhaRemovida();
+    // The start-up upgrade run again with step `versao` forgotten, as on a database of an older
+    // release; every failure it reports fails the test.
+    void atualizaDesde(int versao);
 
     std::unique_ptr<base::ClockOverride> relogio;
 
