@@ -3,6 +3,7 @@
 
 #include "finance/ui/CBRconfigForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
+#include "finance/ui/RemessaForm.h"
 
 namespace financeui {
 
@@ -14,6 +15,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<PlanoForm>(tabela, dados, "MnPlanoContas");
     registraModal<FPGForm>(tabela, dados, "MnFormadePagamento");
     registraModal<CBRconfigForm>(tabela, dados, "MnBoletoConfig");
+    tabela.registra(QStringLiteral("MnBoletoRemessa"), ui::Abertura::Embutida, QStringLiteral("MnBoletoRemessa"),
+                    [&dados](ui::Telas &t) { RemessaForm::executa(dados, t); });
 }
 
 } // namespace financeui

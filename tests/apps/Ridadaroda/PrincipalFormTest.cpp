@@ -335,6 +335,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnContas", ui::Abertura::Modal, "MnContas"},         {"MnPlanoContas", ui::Abertura::Modal, "MnPlanoContas"},
         {"MnFormadePagamento", ui::Abertura::Modal, "MnFormadePagamento"},
         {"MnBoletoConfig", ui::Abertura::Modal, "MnBoletoConfig"},
+        {"MnBoletoRemessa", ui::Abertura::Embutida, "MnBoletoRemessa"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},
