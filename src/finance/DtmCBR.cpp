@@ -60,9 +60,6 @@ TdtmCBR::TdtmCBR(core::TDados &dados)
                               QStringLiteral("from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE "
                                              "where R.ID_CBR_REMESSA_UUID = :ID_CBR_REMESSA_UUID order by R.CODIGO"));
     qryCBR_TITULOS_SEL.setReadOnly(true);
-    // The detail queries follow the remittance, opened and closed with it.
-    for (db::Query *detalhe : {&qryREMESSA_TITULOS, &qryCBR_TITULOS_SEL})
-        detalhe->setMaster(&tabCBR_REMESSA, QStringLiteral("ID_CBR_REMESSA_UUID"));
     tabCBR_REMESSA_TITULOS.setSql(QStringLiteral(
         "select * from CBR_REMESSA_TITULOS where ID_EMPRESA = :ID_EMPRESA and ID_CBR_REMESSA = :ID_CBR_REMESSA"));
     tabCBR_TITULOS.setSql(QStringLiteral("select * from CRECEBER where FKEMPRESA = :FKEMPRESA and CODIGO = :CODIGO"));

@@ -44,12 +44,26 @@ QString erroDe(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The signed-in user's right `flag` on the menu item being opened (MnBoletoRemessa), read under
+// the window's name.
+bool direito(core::TDados &dados, const QString &tela, const char *flag)
+{
+    dados.Habilitacoes(dados.aMenu, tela);
+    db::Query &r = dados.qryPermissoesBotao;
+    if (!r.active() || r.isEmpty())
+        return false;
+    r.first();
+    return campo(r, flag).asString() == QLatin1String("S");
+}
+
 } // namespace
 
 TfrmREMESSAcadastro::TfrmREMESSAcadastro(core::TDados &dados, TdtmCBR &dtm)
     : TfrmDefaultCadastro(dados.Conexao, &dtm.tabCBR_REMESSA), m_dados(dados), m_dtm(dtm)
 {
     FCampoChave = QStringLiteral("ID_CBR_REMESSA");
+    podeExcluir = direito(dados, QStringLiteral("frmREMESSAcadastro"), "EXCLUIR");
+    podeIncluir = direito(dados, QStringLiteral("frmREMESSAcadastro"), "INCLUIR");
 }
 
 void TfrmREMESSAcadastro::Novo()
@@ -166,6 +180,13 @@ TfrmREMESSAmanutencao::TfrmREMESSAmanutencao(core::TDados &dados, TdtmCBR &dtm)
     qryDefault.setSql(QStringLiteral("select * from CBR_REMESSA where ID_EMPRESA = :ID_EMPRESA and CANCELADA = 'N'"));
     ConfiguraTela();
     FSQLOrdem = QStringLiteral(" order by DATA desc, ID_CBR_REMESSA desc");
+}
+
+void TfrmREMESSAmanutencao::FormShow()
+{
+    podeIncluir = direito(m_dados, QStringLiteral("frmREMESSAmanutencao"), "INCLUIR");
+    podeEditar = direito(m_dados, QStringLiteral("frmREMESSAmanutencao"), "EDITAR");
+    Abre();
 }
 
 void TfrmREMESSAmanutencao::Abre()

@@ -44,6 +44,8 @@ public:
     void Cancelar() override;
     // On close: a new remittance left unsaved frees what was tied to it.
     void Fecha();
+    // The user's rights: delete ("Limpar", "Excluir"), include ("Incluir Títulos").
+    bool podeExcluir = false, podeIncluir = false;
 
 private:
     void liberaTodos();
@@ -61,6 +63,9 @@ public:
 
     static QString caption() { return QStringLiteral("Remessa Manutenção"); }
 
+    // The user's rights on the screen (include: F2; edit: F3, F4, F6, F7), then the list.
+    void FormShow();
+    bool podeIncluir = false, podeEditar = false;
     // The remittance rows of the current company still active, newest first.
     void Abre();
     bool temLinha() const { return !qryDefault.isEmpty(); }

@@ -5,6 +5,7 @@
 
 #include "finance/DtmCBR.h"
 #include "finance/Remessa.h"
+#include "finance/ui/RemessaForm.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
@@ -12,11 +13,15 @@
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
 #include "support/Cadastros.h"
+#include "support/Modal.h"
 #include "support/RecordingReport.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +292,53 @@ TEST_F(Remessa, UpgradeWidensTheCodesARemittanceCopiesFromTheSettings)
     EXPECT_EQ(valor(QStringLiteral("select trim(MODALIDADE) || '/' || CONVENIO from CBR_REMESSA")).toString(), QStringLiteral("01/123"));
     executa(QStringLiteral("update CBR_REMESSA set MODALIDADE = '019', CONVENIO = '123456789012345', CODIGO_CEDENTE = '12345678901234567890'"));
     EXPECT_EQ(contaLinhas(QStringLiteral("select VERSAO from SCHEMA_VERSAO where VERSAO = 66")), 1);
+}
+
+// The windows offscreen: F2 opens the editor, "Incluir Títulos" ties the slips, F5 stores the
+// remittance and its file is written at once; the generated remittance's keys stay until the bank
+// processed it; F7 leaves only printing.
+TEST_F(Remessa, Windows_NewRemittanceFromF2ToItsFile)
+{
+    direitoTela(QStringLiteral("MnBoletoRemessa"), QStringLiteral("SSSS"));
+    dados->aMenu = QStringLiteral("MnBoletoRemessa");
+    boleto(1, 123);
+    boleto(2, 124);
+    financeui::RemessaForm f(*dados, *dtm);
+    f.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Remessa Manutenção"));
+    EXPECT_TRUE(f.btnNovo->isVisible());
+    EXPECT_FALSE(f.btnAlterar->isEnabled()) << "no remittance yet";
+    EXPECT_EQ(f.btnRemessa->text(), QStringLiteral("F6 |  Remessa"));
+
+    bool editorVisto = false;
+    testsupport::quandoModal<financeui::RemessaCadastroForm>([&](financeui::RemessaCadastroForm *e) {
+        editorVisto = true;
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("REMESSA - Inclusão"));
+        EXPECT_FALSE(e->btnConfirmar->isVisible()) << "nothing tied yet";
+        e->btnIncluirTitulos->click();
+        EXPECT_EQ(dtm->qryREMESSA_TITULOS.recordCount(), 2);
+        EXPECT_TRUE(e->btnConfirmar->isVisible());
+        EXPECT_TRUE(e->btnLimpar->isVisible());
+        testsupport::screenshot(e, QStringLiteral("finance-remessa-cadastro"));
+        dialogos->expect(Kind::Warning, {}, QStringLiteral("Arquivo de Remessa Gerado com Sucesso!"));
+        testsupport::tecla(*e, Qt::Key_F5);
+    });
+    testsupport::tecla(f, Qt::Key_F2);
+    ASSERT_TRUE(editorVisto);
+    ASSERT_EQ(f.logica().qryDefault.recordCount(), 1);
+    const QString arquivo = core::campo(f.logica().qryDefault, "LOCAL_ARQUIVO").asString();
+    EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
+    EXPECT_EQ(contaLinhas(QStringLiteral("select CODIGO from CRECEBER where REMESSA = 'S'")), 2);
+    EXPECT_TRUE(f.btnAlterar->isEnabled());
+    testsupport::screenshot(&f, QStringLiteral("finance-remessa-lista"));
+
+    dialogos->expectQuestion(true, QStringLiteral("Processada pelo Banco"));
+    testsupport::tecla(f, Qt::Key_F7);
+    EXPECT_FALSE(f.btnAlterar->isEnabled());
+    EXPECT_FALSE(f.btnRemessa->isEnabled());
+    EXPECT_TRUE(f.btnImprimir->isEnabled());
 }
 
 } // namespace

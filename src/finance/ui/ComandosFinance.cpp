@@ -5,6 +5,7 @@
 #include "finance/ui/ConsReceberForm.h"
 #include "finance/ui/FichaClienteForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
+#include "finance/ui/RemessaForm.h"
 #include "finance/ui/TransferenciaForm.h"
 
 namespace financeui {
@@ -23,6 +24,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
                     [&dados](ui::Telas &t) { FichaClienteForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnTransfConta"), ui::Abertura::Modal, {}, [&dados](ui::Telas &t) { TransferenciaForm::executa(dados, t); });
     ConsReceberForm::instala(); // the sale screen's Ctrl+R and the list closed before the sale opens
+    tabela.registra(QStringLiteral("MnBoletoRemessa"), ui::Abertura::Embutida, QStringLiteral("MnBoletoRemessa"),
+                    [&dados](ui::Telas &t) { RemessaForm::executa(dados, t); });
 }
 
 } // namespace financeui

@@ -338,6 +338,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnContasReceber", ui::Abertura::Embutida, "MnContasReceber"},
         {"MnFichadeCliente", ui::Abertura::Embutida, "MnFichadeCliente"},
         {"MnTransfConta", ui::Abertura::Modal, ""},
+        {"MnBoletoRemessa", ui::Abertura::Embutida, "MnBoletoRemessa"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},
