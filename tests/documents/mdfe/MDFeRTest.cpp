@@ -102,20 +102,8 @@ QString manifesto(const QString &corpo, const QString &versao = u"3.00"_s)
            u"\" Id=\"MDFe35240311222333000181580010000000421123456789\">"_s + corpo + u"</infMDFe></MDFe>"_s;
 }
 
-class MDFeR : public ::testing::Test {
+class MDFeR : public TesteManifesto {
 protected:
-    // The offsets of the states' own rule, whatever the machine's zone.
-    void SetUp() override
-    {
-        m_fuso = dfe::TimeZoneConfNFe();
-        dfe::TimeZoneConfNFe().ModoDeteccao = dfe::tzPCN;
-    }
-    void TearDown() override { dfe::TimeZoneConfNFe() = m_fuso; }
-    dfe::TTimeZoneConf m_fuso;
-    testsupport::TempDir pasta;
-    const QString senha = u"senha-do-emitente"_s;
-    const QByteArray pfx = testsupport::TestCertificateAuthority::instance().issueA1({}, senha);
-
     void verifica(const QByteArray &xml)
     {
         QString saida;

@@ -60,20 +60,8 @@ int digitoMod11(const QString &chave43)
     return resto < 2 ? 0 : 11 - resto;
 }
 
-class MDFeW : public ::testing::Test {
+class MDFeW : public TesteManifesto {
 protected:
-    // The offsets of the states' own rule, whatever the machine's zone.
-    void SetUp() override
-    {
-        m_fuso = dfe::TimeZoneConfNFe();
-        dfe::TimeZoneConfNFe().ModoDeteccao = dfe::tzPCN;
-    }
-    void TearDown() override { dfe::TimeZoneConfNFe() = m_fuso; }
-    dfe::TTimeZoneConf m_fuso;
-    testsupport::TempDir pasta;
-    const QString senha = u"senha-do-emitente"_s;
-    const QByteArray pfx = testsupport::TestCertificateAuthority::instance().issueA1({}, senha);
-
     int verificaComXmlsec(const QByteArray &xml, QString &saida)
     {
         return manifestos::verificaComXmlsec(xml, pasta.path(), saida);

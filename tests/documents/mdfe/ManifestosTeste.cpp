@@ -217,14 +217,8 @@ QByteArray fragmento(const QString &xml, const QString &tag)
         .toUtf8();
 }
 
-int verificaComXmlsec(const QByteArray &xml, const QString &pasta, QString &saida)
+int verificaArquivoComXmlsec(const QString &arquivo, const QString &pasta, QString &saida)
 {
-    const QString arquivo = QDir(pasta).filePath(u"assinado.xml"_s);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    f.write(xml);
-    f.close();
     const QString ac = testsupport::TestCertificateAuthority::instance().writeCaPem(pasta);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -233,6 +227,30 @@ int verificaComXmlsec(const QByteArray &xml, const QString &pasta, QString &said
         return -1;
     saida = QString::fromUtf8(p.readAll());
     return p.exitCode();
+}
+
+int verificaComXmlsec(const QByteArray &xml, const QString &pasta, QString &saida)
+{
+    const QString arquivo = QDir(pasta).filePath(u"assinado.xml"_s);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    f.write(xml);
+    f.close();
+    return verificaArquivoComXmlsec(arquivo, pasta, saida);
+}
+
+TesteManifesto::TesteManifesto() : pfx(testsupport::TestCertificateAuthority::instance().issueA1({}, senha)) {}
+
+void TesteManifesto::SetUp()
+{
+    m_fuso = dfe::TimeZoneConfNFe();
+    dfe::TimeZoneConfNFe().ModoDeteccao = dfe::tzPCN;
+}
+
+void TesteManifesto::TearDown()
+{
+    dfe::TimeZoneConfNFe() = m_fuso;
 }
 
 } // namespace manifestos

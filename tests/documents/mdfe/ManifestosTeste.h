@@ -2,7 +2,11 @@
 // tests: the reader's round trips start from what the writer's tests write.
 #pragma once
 
+#include "documents/dfe/FusoHorario.h"
 #include "documents/mdfe/model/MDFe.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +34,25 @@ extern const QString kCSRT;
 QString escreveAssinado(mdfe::TMDFe &m, const QByteArray &pfx, const QString &senha);
 // The element `tag` (a modal's group) as a document of its own, in the manifest's namespace.
 QByteArray fragmento(const QString &xml, const QString &tag);
-// xmlsec1 --verify of a signed manifest (by infMDFe's Id) against the tests' authority, the file
-// kept in `pasta`: its exit code, and what it said in `saida`.
+// xmlsec1 --verify of the first signature of a file (the manifest's, by infMDFe's Id) against the
+// tests' authority, whose certificate is written to `pasta`: its exit code, and what it said in
+// `saida`.
+int verificaArquivoComXmlsec(const QString &arquivo, const QString &pasta, QString &saida);
+// The same for a signed manifest's text, kept in `pasta` for it.
 int verificaComXmlsec(const QByteArray &xml, const QString &pasta, QString &saida);
+
+// The tests that write manifests: a folder of their own, the tests' signing certificate, and the
+// offsets of the states' own rule whatever the machine's zone.
+class TesteManifesto : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    dfe::TTimeZoneConf m_fuso;
+    testsupport::TempDir pasta;
+    const QString senha = QStringLiteral("senha-do-emitente");
+    const QByteArray pfx;
+
+    TesteManifesto();
+};
 
 } // namespace manifestos

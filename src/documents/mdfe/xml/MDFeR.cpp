@@ -4,6 +4,7 @@
 #include "documents/mdfe/xml/MDFeR.h"
 
 #include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/LeituraDFe.h"
 #include "documents/dfe/ValorCampo.h"
 #include "documents/mdfe/xml/MDFeCampos.h"
 #include "platform/base/Error.h"
@@ -128,20 +129,8 @@ QString TMDFeR::textoProprio(int nivel, const QString &grupoTag, int item, const
 void TMDFeR::lerInfMDFe()
 {
     grupo(1, u"infMDFe"_s);
-    MDFe.infMDFe.Id = Leitor.rAtributo(u"Id="_s);
-    if (SomenteNumeros(MDFe.infMDFe.Id).isEmpty())
-        throw base::Error(u"Não encontrei o atributo: Id"_s);
-    QString canonico;
-    if (!NumeroDeTexto(Leitor.rAtributo(u"versao="_s), canonico))
-        throw base::Error(u"Não encontrei o atributo: versao"_s);
-    MDFe.infMDFe.versao = canonico.toDouble();
+    LerIdEVersao(Leitor, u"infMDFe"_s, MDFe.infMDFe.Id, MDFe.infMDFe.versao, MDFe.infMDFe.IdAntesDaVersao);
     m_versao = MDFe.infMDFe.versao;
-    // The order of the two attributes as the issuer wrote them, for a writing back that keeps it.
-    const qsizetype abre = Leitor.Arquivo.indexOf(u"<infMDFe"_s);
-    const qsizetype fecha = abre < 0 ? -1 : Leitor.Arquivo.indexOf(u'>', abre);
-    const QStringView marca = abre < 0 || fecha < 0 ? QStringView() : QStringView(Leitor.Arquivo).mid(abre, fecha - abre);
-    const qsizetype id = marca.indexOf(u"Id="_s), versao = marca.indexOf(u"versao="_s);
-    MDFe.infMDFe.IdAntesDaVersao = id >= 0 && versao >= 0 && id < versao;
 }
 
 void TMDFeR::lerIde()
@@ -236,33 +225,13 @@ void TMDFeR::lerInfRespTec()
 void TMDFeR::lerSignature()
 {
     // Always assigned: a manifest without a signature empties the four values.
-    if (Leitor.EmArvore()) {
-        grupo(1, u"Signature"_s);
-    } else {
-        const qsizetype inicio = Leitor.Arquivo.indexOf(u"<Signature"_s);
-        Leitor.Grupo = inicio < 0 ? QString() : Leitor.Arquivo.mid(inicio);
-    }
-    TSignature &sig = MDFe.signature;
-    sig.URI = Leitor.rAtributo(u"Reference URI="_s);
-    sig.DigestValue = texto(u"DigestValue"_s);
-    sig.SignatureValue = texto(u"SignatureValue"_s);
-    sig.X509Certificate = texto(u"X509Certificate"_s);
+    LerAssinatura(Leitor, MDFe.signature);
 }
 
 void TMDFeR::lerInfMDFeSupl()
 {
-    if (!grupo(1, u"infMDFeSupl"_s))
-        return;
-    // The text read has already lost a CDATA section's markers; a stray marker left in the value
-    // would make the QR code unreadable.
-    QString qr = texto(u"qrCodMDFe"_s);
-    const qsizetype abre = qr.indexOf(u"<![CDATA["_s);
-    if (abre >= 0)
-        qr.remove(abre, 9);
-    const qsizetype fecha = qr.indexOf(u"]]>"_s);
-    if (fecha >= 0)
-        qr.remove(fecha, 3);
-    MDFe.infMDFeSupl.qrCodMDFe = qr;
+    if (grupo(1, u"infMDFeSupl"_s))
+        MDFe.infMDFeSupl.qrCodMDFe = SemMarcasCDATA(texto(u"qrCodMDFe"_s));
 }
 
 void TMDFeR::lerProtMDFe()

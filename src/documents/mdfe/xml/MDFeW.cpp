@@ -3,6 +3,7 @@
 
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/FusoHorario.h"
+#include "documents/dfe/LeituraDFe.h"
 #include "documents/dfe/TrechosXml.h"
 #include "documents/mdfe/xml/MDFeCampos.h"
 #include "documents/model/UtilNFe.h"
@@ -146,15 +147,7 @@ void TMDFeW::conferirChaveLida()
                                              ide.nMDF, TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cMDF > 0 ? ide.cMDF : -2)
                                .left(43) +
                            QString::number(ide.cDV);
-    static const struct {
-        int inicio, tamanho;
-        const char16_t *campo;
-    } kPartes[] = {{0, 2, u"cUF"},  {2, 4, u"dhEmi"},   {6, 14, u"CNPJ/CPF"}, {20, 2, u"mod"},  {22, 3, u"serie"},
-                   {25, 9, u"nMDF"}, {34, 1, u"tpEmis"}, {35, 8, u"cMDF"},     {43, 1, u"cDV"}};
-    QStringList diferentes;
-    for (const auto &parte : kPartes)
-        if (ChaveMDFe.mid(parte.inicio, parte.tamanho) != campos.mid(parte.inicio, parte.tamanho))
-            diferentes << QString::fromUtf16(parte.campo);
+    const QStringList diferentes = PartesDiferentesDaChave(ChaveMDFe, campos, u"nMDF"_s, u"cMDF"_s);
     if (!diferentes.isEmpty())
         Gerador.wAlerta(u"#003"_s, u"Id"_s, u"Chave de acesso"_s,
                         u"A chave de acesso lida não confere com os campos do manifesto ("_s +
