@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <iostream>
 
 using namespace mdfe;
@@ -194,6 +196,49 @@ TEST_F(MDFeR, PublishedManifests_WrittenBackWithTheirElements_SignedValidAndVeri
                   << antes.size() << " elementos, " << (erros.isEmpty() ? "válido" : "inválido") << ", "
                   << volta.alertas.size() << " alertas do escritor" << std::endl;
     }
+}
+
+// A published manifest in one line, bare and inside a wrapper whose protocol has an Id and no
+// message of the authority, comes back byte for byte: the elements it lacked stay out, the zeros
+// it held stay in, its attributes keep their order and its date-times their offsets.
+TEST_F(MDFeR, PublishedManifestInOneLine_WrittenBackByteForByte)
+{
+    static const QRegularExpression entreElementos(u">\\s+<"_s);
+    for (const QString &nome : amostras().lista()) {
+        SCOPED_TRACE(nome.toStdString());
+        QString linha = amostras().ler(nome).trimmed();
+        if (linha.startsWith(u"<?xml"_s))
+            linha = linha.mid(linha.indexOf(u"?>"_s) + 2).trimmed();
+        linha.replace(entreElementos, u"><"_s);
+        const QString chave = linha.mid(linha.indexOf(u"Id=\"MDFe"_s) + 8, 44);
+        const QString autorizado =
+            u"<mdfeProc versao=\"3.00\" xmlns=\""_s + kNamespace + u"\">"_s + linha +
+            u"<protMDFe versao=\"3.00\"><infProt Id=\"MDFe935200000000001\"><tpAmb>2</tpAmb><verAplic>RS20200101"
+            "</verAplic><chMDFe>"_s + chave +
+            u"</chMDFe><dhRecbto>2020-05-11T11:40:00-03:00</dhRecbto><nProt>935200000000001</nProt><digVal>"
+            "AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo>"
+            "</infProt></protMDFe></mdfeProc>"_s;
+        for (const QString &texto : {linha, autorizado}) {
+            TMDFe lido;
+            ler(texto, lido);
+            const Escrita volta = reescrever(lido, true);
+            EXPECT_TRUE(volta.xml == texto) << diferenca(volta.xml, texto).toStdString();
+        }
+    }
+}
+
+// A numeric code that is no whole number stops the reading, with what was read before it kept.
+TEST_F(MDFeR, CodeThatIsNoWholeNumber_StopsTheReading)
+{
+    TMDFe m;
+    try {
+        ler(manifesto(u"<ide><cUF>35</cUF><nMDF>42</nMDF><cMDF>12A45678</cMDF></ide>"_s), m);
+        ADD_FAILURE() << "lido sem erro";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"'12A45678' não é um número inteiro válido"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(m.Ide.nMDF, 42);
+    EXPECT_EQ(m.infMDFe.versao, 3.0);
 }
 
 TEST_F(MDFeR, IdWithoutDigitsOrLettersForVersion_AreRefused)
@@ -433,6 +478,15 @@ TEST_F(MDFeR, ReadKeyKept_ChangedFieldsReported_OffsetsKept)
     EXPECT_TRUE(e.xml.contains(u"<nMDF>43</nMDF>"_s));
     ASSERT_EQ(e.alertas.size(), 1);
     EXPECT_TRUE(e.alertas[0].contains(u"(nMDF); a chave lida foi mantida"_s)) << e.alertas[0].toStdString();
+
+    // A code of zeros read is written back as it was: no code is drawn for a manifest read.
+    TMDFe zeros;
+    ler(QString(xml).replace(u"<cMDF>12345678</cMDF>"_s, u"<cMDF>00000000</cMDF>"_s), zeros);
+    const Escrita z = reescrever(zeros);
+    EXPECT_TRUE(z.xml.contains(u"<cMDF>00000000</cMDF>"_s));
+    EXPECT_TRUE(z.xml.contains(u"Id=\""_s + m.infMDFe.Id + u'"'));
+    EXPECT_EQ(zeros.Ide.cMDF, 0);
+    EXPECT_TRUE(z.alertas.join(u'\n').contains(u"(cMDF); a chave lida foi mantida"_s)) << z.alertas.join(u'\n').toStdString();
 }
 
 } // namespace
