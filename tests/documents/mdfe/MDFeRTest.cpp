@@ -6,6 +6,7 @@
 #include "documents/dfe/FusoHorario.h"
 #include "documents/mdfe/xml/MDFeR.h"
 #include "documents/mdfe/xml/MDFeW.h"
+#include "documents/model/UtilNFe.h"
 #include "ManifestosTeste.h"
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
@@ -436,6 +437,28 @@ TEST_F(MDFeR, ValueHoldingClosingTagText_StaysInItsField)
     EXPECT_EQ(lido.rodo.infANTT.infContratante[0].xNome, m.rodo.infANTT.infContratante[0].xNome);
     EXPECT_EQ(lido.rodo.infANTT.infContratante[0].CNPJCPF, u"11444777000161"_s);
     EXPECT_TRUE(reescrever(lido).xml == w.Gerador.ArquivoFormatoXML);
+}
+
+// A manifest read lists what it listed: the writer's rules by issuer type and modal are for the
+// manifests built here, and raise no alert for one read.
+TEST_F(MDFeR, ReadManifestKeepsTheDocumentsItListed)
+{
+    TMDFe m;
+    road(m);
+    TMDFeW w(m);
+    ASSERT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    const QString nfe = docfiscal::MontarChaveAcesso(35, m.Ide.dhEmi, u"11444777000161"_s, 55, 1, 8, 1, 45678912);
+    const QString outro = docfiscal::MontarChaveAcesso(35, m.Ide.dhEmi, u"11444777000161"_s, 58, 1, 9, 1, 34567891);
+    const QString xml = QString(w.Gerador.ArquivoFormatoXML)
+                            .replace(u"</infCTe></infMunDescarga>"_s,
+                                     u"</infCTe><infNFe><chNFe>"_s + nfe + u"</chNFe></infNFe><infMDFeTransp><chMDFe>"_s +
+                                         outro + u"</chMDFe></infMDFeTransp></infMunDescarga>"_s);
+    TMDFe lido;
+    ler(xml, lido);
+    EXPECT_EQ(lido.infDoc.infMunDescarga[0].infNFe.Count(), 1);
+    const Escrita volta = reescrever(lido);
+    EXPECT_TRUE(volta.alertas.isEmpty()) << volta.alertas.join(u'\n').toStdString();
+    EXPECT_TRUE(volta.xml == xml) << diferenca(volta.xml, xml).toStdString();
 }
 
 // The signature's values are always taken, empty when there is none; a manifest without protocol
