@@ -4,6 +4,9 @@
 #include "platform/base/Encoding.h"
 #include "platform/fiscalutil/Documento.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace dfe {
 
 using namespace Qt::StringLiterals;
@@ -246,9 +249,10 @@ bool GerarDigitoChaveNFe(int &digito, const QString &chave)
 
 bool ValidarCodigoUF(int codigo)
 {
-    static const QString kCodigos = QStringLiteral(".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22."
-                                                   "33.24.43.11.14.42.35.28.17.90.91.");
-    return kCodigos.contains(u'.' + QString::number(codigo) + u'.');
+    // Looked up without building a text: every key a document lists is checked here.
+    static constexpr int kCodigos[] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
+                                       41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17, 90, 91};
+    return std::find(std::begin(kCodigos), std::end(kCodigos), codigo) != std::end(kCodigos);
 }
 
 bool ValidarAAMM(const QString &aamm)
