@@ -3,10 +3,9 @@
 #include "documents/model/NFeR.h"
 #include "documents/model/NFeW.h"
 
-#include <benchmark/benchmark.h>
+#include "ReferenciaXmlBench.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <benchmark/benchmark.h>
 
 using namespace dfe;
 
@@ -98,42 +97,10 @@ void BM_EscreverNFe(benchmark::State &state)
 }
 BENCHMARK(BM_EscreverNFe)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// The writing reference: libxml2 building the same tree node by node (the elements, attributes
-// and texts of the written document, taken once from a parse) and serialising it.
-void copiaNo(xmlNodePtr origem, xmlDocPtr doc, xmlNodePtr pai)
-{
-    for (xmlNodePtr n = origem; n; n = n->next) {
-        if (n->type == XML_TEXT_NODE) {
-            xmlAddChild(pai, xmlNewDocText(doc, n->content));
-        } else if (n->type == XML_ELEMENT_NODE) {
-            xmlNodePtr novo = xmlNewDocNode(doc, nullptr, n->name, nullptr);
-            for (xmlAttrPtr a = n->properties; a; a = a->next)
-                xmlNewProp(novo, a->name, a->children ? a->children->content : BAD_CAST "");
-            if (pai)
-                xmlAddChild(pai, novo);
-            else
-                xmlDocSetRootElement(doc, novo);
-            copiaNo(n->children, doc, novo);
-        }
-    }
-}
-
+// The writing reference: libxml2 building the same tree node by node and serialising it.
 void BM_EscreverReferencia_libxml2(benchmark::State &state)
 {
-    const QByteArray bytes = documento(int(state.range(0))).toUtf8();
-    xmlDocPtr modelo = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-    for (auto _ : state) {
-        xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-        copiaNo(xmlDocGetRootElement(modelo), doc, nullptr);
-        xmlChar *saida = nullptr;
-        int tamanho = 0;
-        xmlDocDumpMemoryEnc(doc, &saida, &tamanho, "UTF-8");
-        benchmark::DoNotOptimize(tamanho);
-        xmlFree(saida);
-        xmlFreeDoc(doc);
-    }
-    xmlFreeDoc(modelo);
-    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    referenciaxml::escrever(state, documento(int(state.range(0))));
 }
 BENCHMARK(BM_EscreverReferencia_libxml2)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -173,18 +140,10 @@ void BM_ReescreverNFeLida(benchmark::State &state)
 }
 BENCHMARK(BM_ReescreverNFeLida)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// The reading reference: libxml2 parsing the same text into a tree in the same process (from the
-// text the reader gets, so its conversion to UTF-8 is counted too).
+// The reading reference: libxml2 parsing the same text into a tree in the same process.
 void BM_LerReferencia_libxml2(benchmark::State &state)
 {
-    const QString xml = documento(int(state.range(0)));
-    for (auto _ : state) {
-        const QByteArray bytes = xml.toUtf8();
-        xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, "UTF-8", XML_PARSE_NONET);
-        benchmark::DoNotOptimize(doc);
-        xmlFreeDoc(doc);
-    }
-    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    referenciaxml::ler(state, documento(int(state.range(0))));
 }
 BENCHMARK(BM_LerReferencia_libxml2)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 

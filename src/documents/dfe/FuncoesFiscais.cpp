@@ -4,6 +4,9 @@
 #include "platform/base/Encoding.h"
 #include "platform/fiscalutil/Documento.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace dfe {
 
 using namespace Qt::StringLiterals;
@@ -206,6 +209,18 @@ QString FormatarNumeroComPontos(const QString &numero)
 
 QString ChaveAcessoSemFormatacao(const QString &chave)
 {
+    // A key already without formatting (a digit first, then digits and capitals) is itself: the
+    // key checks cut it several times, for every key a document lists.
+    const auto semFormatacao = [&chave] {
+        if (chave.isEmpty() || chave.front() < u'0' || chave.front() > u'9')
+            return false;
+        for (QChar c : chave)
+            if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+                return false;
+        return true;
+    };
+    if (semFormatacao())
+        return chave;
     QString d;
     d.reserve(44);
     for (QChar c : chave) {
@@ -234,9 +249,10 @@ bool GerarDigitoChaveNFe(int &digito, const QString &chave)
 
 bool ValidarCodigoUF(int codigo)
 {
-    static const QString kCodigos = QStringLiteral(".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22."
-                                                   "33.24.43.11.14.42.35.28.17.90.91.");
-    return kCodigos.contains(u'.' + QString::number(codigo) + u'.');
+    // Looked up without building a text: every key a document lists is checked here.
+    static constexpr int kCodigos[] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
+                                       41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17, 90, 91};
+    return std::find(std::begin(kCodigos), std::end(kCodigos), codigo) != std::end(kCodigos);
 }
 
 bool ValidarAAMM(const QString &aamm)
@@ -295,12 +311,13 @@ QString MotivoChaveAcessoInvalida(const QString &chave)
     // only upper case; the CNPJ's check digits and the rest of the key are digits.
     for (qsizetype i = 0; i < d.size(); ++i) {
         const QChar c = d.at(i);
+        if (c >= u'0' && c <= u'9')
+            continue;
+        // Made only for a key that fails: every key a document lists goes through here.
         const QString posicao = QString::number(i + 1);
         if (c >= u'a' && c <= u'z')
             return inicio() + u"inválida: a letra minúscula \"%1\" na posição %2; as letras do CNPJ são maiúsculas."_s
                                 .arg(c).arg(posicao);
-        if (c >= u'0' && c <= u'9')
-            continue;
         if (i >= 6 && i < 18)
             continue;
         if (i == 18 || i == 19)

@@ -4,6 +4,7 @@
 
 #include "documents/dfe/CamposXML.h"
 #include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/LeituraDFe.h"
 #include "documents/dfe/ValorCampo.h"
 #include "platform/base/Error.h"
 
@@ -73,20 +74,8 @@ bool TNFeR::grupo(int nivel, const QString &tag, int item)
 void TNFeR::lerInfNFe()
 {
     grupo(1, u"infNFe"_s);
-    NFe.infNFe.ID = Leitor.rAtributo(u"Id="_s);
-    if (SomenteNumeros(NFe.infNFe.ID).isEmpty())
-        throw base::Error(u"Não encontrei o atributo: Id"_s);
-    QString canonico;
-    if (!NumeroDeTexto(Leitor.rAtributo(u"versao="_s), canonico))
-        throw base::Error(u"Não encontrei o atributo: versao"_s);
-    NFe.infNFe.Versao = canonico.toDouble();
+    LerIdEVersao(Leitor, u"infNFe"_s, NFe.infNFe.ID, NFe.infNFe.Versao, NFe.infNFe.IdAntesDaVersao);
     m_versao = NFe.infNFe.Versao;
-    // The order of the two attributes as the issuer wrote them, for a writing back that keeps it.
-    const qsizetype abre = Leitor.Arquivo.indexOf(u"<infNFe"_s);
-    const qsizetype fecha = abre < 0 ? -1 : Leitor.Arquivo.indexOf(u'>', abre);
-    const QStringView marca = abre < 0 || fecha < 0 ? QStringView() : QStringView(Leitor.Arquivo).mid(abre, fecha - abre);
-    const qsizetype id = marca.indexOf(u" Id="_s), versao = marca.indexOf(u" versao="_s);
-    NFe.infNFe.IdAntesDaVersao = id >= 0 && versao >= 0 && id < versao;
 }
 
 void TNFeR::lerIde()

@@ -2,6 +2,8 @@
 // sugar cane, technical responsible, QR code, agribusiness), its signature and its protocol.
 #include "documents/model/NFeR.h"
 
+#include "documents/dfe/LeituraDFe.h"
+
 #include "platform/base/Error.h"
 
 using namespace dfe;
@@ -87,35 +89,14 @@ void TNFeR::lerInfRespTec()
 
 void TNFeR::lerSignature()
 {
-    // The signature values are the first of their names in the text, and none of them can come
-    // before the signature element: reading from there spares a pass over every item.
-    if (Leitor.EmArvore()) {
-        grupo(1, u"Signature"_s); // absent: the values read empty
-    } else {
-        const qsizetype inicio = Leitor.Arquivo.indexOf(u"<Signature"_s);
-        Leitor.Grupo = inicio < 0 ? Leitor.Arquivo : Leitor.Arquivo.mid(inicio);
-    }
-    TSignature &sig = NFe.signature;
-    sig.URI = Leitor.rAtributo(u"Reference URI="_s);
-    sig.DigestValue = texto(u"DigestValue"_s);
-    sig.SignatureValue = texto(u"SignatureValue"_s);
-    sig.X509Certificate = texto(u"X509Certificate"_s);
+    LerAssinatura(Leitor, NFe.signature);
 }
 
 void TNFeR::lerInfNFeSupl()
 {
     if (!grupo(1, u"infNFeSupl"_s))
         return;
-    // The text read has already lost a CDATA section's markers; a stray marker left in the value
-    // would make the QR code unreadable.
-    QString qr = texto(u"qrCode"_s);
-    const qsizetype abre = qr.indexOf(u"<![CDATA["_s);
-    if (abre >= 0)
-        qr.remove(abre, 9);
-    const qsizetype fecha = qr.indexOf(u"]]>"_s);
-    if (fecha >= 0)
-        qr.remove(fecha, 3);
-    NFe.infNFeSupl.qrCode = qr;
+    NFe.infNFeSupl.qrCode = SemMarcasCDATA(texto(u"qrCode"_s));
     NFe.infNFeSupl.urlChave = texto(u"urlChave"_s);
 }
 

@@ -3,6 +3,7 @@
 
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/FusoHorario.h"
+#include "documents/dfe/LeituraDFe.h"
 #include "documents/model/LayoutTXTNFe.h"
 #include "documents/model/UtilNFe.h"
 
@@ -136,15 +137,7 @@ void TNFeW::conferirChaveLida()
                                              TipoEmissaoToStr(ide.tpEmis).toInt(), ide.cNF > 0 ? ide.cNF : -2)
                                .left(43) +
                            QString::number(ide.cDV);
-    static const struct {
-        int inicio, tamanho;
-        const char16_t *campo;
-    } kPartes[] = {{0, 2, u"cUF"},  {2, 4, u"dhEmi"}, {6, 14, u"CNPJ/CPF"}, {20, 2, u"mod"},  {22, 3, u"serie"},
-                   {25, 9, u"nNF"}, {34, 1, u"tpEmis"}, {35, 8, u"cNF"},     {43, 1, u"cDV"}};
-    QStringList diferentes;
-    for (const auto &parte : kPartes)
-        if (ChaveNFe.mid(parte.inicio, parte.tamanho) != campos.mid(parte.inicio, parte.tamanho))
-            diferentes << QString::fromUtf16(parte.campo);
+    const QStringList diferentes = PartesDiferentesDaChave(ChaveNFe, campos, u"nNF"_s, u"cNF"_s);
     if (!diferentes.isEmpty())
         Gerador.wAlerta(u"A03"_s, u"Id"_s, u"Chave de acesso"_s,
                         u"A chave de acesso lida não confere com os campos da nota ("_s + diferentes.join(u", "_s) +

@@ -2,6 +2,7 @@
 // own fields. The published manifests, signed with the tests' certificate and wrapped with a
 // protocol made as the local tax authority makes one, validate against procMDFe_v3.00.xsd and
 // their signature verifies with xmlsec1.
+#include "ManifestosTeste.h"
 #include "documents/mdfe/model/MDFe.h"
 #include "documents/model/ImpressaoQt.h"
 #include "platform/security/Certificate.h"
@@ -107,14 +108,7 @@ protected:
     // What xmlsec1 says of the first signature of a file (the manifest's); 0 when it verifies.
     int verificaComXmlsec(const QString &arquivo, QString &saida)
     {
-        const QString ac = testsupport::TestCertificateAuthority::instance().writeCaPem(pasta.path());
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(u"xmlsec1"_s, {u"--verify"_s, u"--id-attr:Id"_s, u"infMDFe"_s, u"--trusted-pem"_s, ac, arquivo});
-        if (!p.waitForFinished(-1))
-            return -1;
-        saida = QString::fromUtf8(p.readAll());
-        return p.exitCode();
+        return manifestos::verificaArquivoComXmlsec(arquivo, pasta.path(), saida);
     }
 };
 

@@ -3,6 +3,7 @@
 // copies deeply and frees every level it holds; the model checks nothing.
 #pragma once
 
+#include "documents/dfe/ElementosLidos.h"
 #include "documents/dfe/Signature.h"
 #include "documents/dfe/Tipos.h"
 #include "documents/mdfe/model/ConversaoMDFe.h"
@@ -12,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 namespace mdfe {
@@ -26,6 +28,8 @@ using TColecaoMDFe = docfiscal::TListaNFe<T>;
 struct TinfMDFe {
     QString Id; // "MDFe" + the access key, set by the writer
     double versao = 0;
+    // A manifest read wrote Id before versao: written back in that order.
+    bool IdAntesDaVersao = false;
 };
 
 struct TinfMunCarregaCollectionItem {
@@ -417,6 +421,11 @@ public:
     TprodPred prodPred;
     TProcMDFe procMDFe; // an empty nProt: no authorisation protocol
     dfe::TSignature signature;
+    // A manifest read from outside: the elements it had, and the UTC offset each of its zoned
+    // date-times carried, by tag ("dhEmi" -> "-02:00"). Both empty for a manifest built here; a
+    // manifest read is written back with what it had and lacked, and its own offsets.
+    dfe::TElementosLidos ElementosLidos;
+    QHash<QString, QString> FusosLidos;
 };
 
 } // namespace mdfe

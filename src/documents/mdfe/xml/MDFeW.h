@@ -33,6 +33,13 @@ public:
     bool GerarXml();
 
 private:
+    // A manifest read from outside, written back as it was read: its key, its values, the
+    // elements it had and lacked, its offsets. Drawn codes, computed keys and normalised names are
+    // for manifests built here.
+    bool lido() const { return !MDFe.ElementosLidos.Vazio(); }
+    // Whether the optional group `tag` goes out under the open groups: for a manifest read, when
+    // it had it; for one built here, when `proprio` (the writer's own rule) holds.
+    bool opcional(const QString &tag, bool proprio) const { return lido() ? Gerador.Presente(tag) : proprio; }
     bool v3() const { return VersaoDF == ve300; }
     double versaoLayout() const { return v3() ? 3 : 1; }
     void alertaInvalido(const QString &id, const QString &tag, const QString &descricao = {});
@@ -45,6 +52,10 @@ private:
 
     // Frame and general groups.
     void gerarChave();
+    void conferirChaveLida();
+    // The text of a date-time of layout 3.00: with the offset the manifest read carried there, else
+    // the state's.
+    QString dataHoraComFuso(const QString &tag, const QDateTime &valor) const;
     void gerarIde();
     void gerarEmit();
     void gerarLacres();

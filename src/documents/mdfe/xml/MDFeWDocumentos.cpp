@@ -42,22 +42,25 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         alertaInvalido(u"#045"_s, u"cMunDescarga"_s, u"Código IBGE do município"_s);
     Gerador.wCampo(tcStr, u"#046"_s, u"xMunDescarga"_s, 2, 60, 1, mun.xMunDescarga, u"Nome do município"_s);
     const bool transportadora = MDFe.Ide.tpEmit == teTransportadora;
-    if (transportadora) {
+    // A manifest read lists what it listed, whatever its issuer type.
+    if (lido() || transportadora) {
         for (const auto *cte : itens(mun.infCTe)) {
             Gerador.wGrupo(u"infCTe"_s, u"#048"_s);
             gerarChave(u"#049"_s, u"chCTe"_s, cte->chCTe, u"Chave de acesso do CT-e referenciado"_s);
             Gerador.wCampo(tcStr, u"#050"_s, u"SegCodBarra"_s, 36, 36, 0, cte->SegCodBarra, u"Segundo código de barras"_s);
             gerarCarga(cte->indReentrega, cte->infUnidTransp, cte->peri, u"#89"_s);
-            if (v3() && MDFe.Ide.modal == moAereo &&
-                (!cte->infEntregaParcial.qtdTotal.isZero() || !cte->infEntregaParcial.qtdParcial.isZero())) {
+            if (v3() && opcional(u"infEntregaParcial"_s, MDFe.Ide.modal == moAereo &&
+                                                            (!cte->infEntregaParcial.qtdTotal.isZero() ||
+                                                             !cte->infEntregaParcial.qtdParcial.isZero()))) {
                 Gerador.wGrupo(u"infEntregaParcial"_s, u"#96"_s);
                 Gerador.wCampo(tcDe4, u"#97"_s, u"qtdTotal"_s, 1, 15, 1, cte->infEntregaParcial.qtdTotal, u"Quantidade Total"_s);
                 Gerador.wCampo(tcDe4, u"#98"_s, u"qtdParcial"_s, 1, 15, 1, cte->infEntregaParcial.qtdParcial,
                                u"Quantidade Parcial"_s);
                 Gerador.wGrupo(u"/infEntregaParcial"_s);
             }
-            if (v3() && cte->indPrestacaoParcial == tieSim)
-                Gerador.wCampo(tcStr, u"#99"_s, u"indPrestacaoParcial"_s, 1, 1, 1, u"1"_s);
+            if (v3() && (lido() || cte->indPrestacaoParcial == tieSim))
+                Gerador.wCampo(tcStr, u"#99"_s, u"indPrestacaoParcial"_s, 1, 1, 1,
+                               cte->indPrestacaoParcial == tieSim ? u"1"_s : u"0"_s);
             if (v3())
                 for (const auto *nfe : itens(cte->infNFePrestParcial)) {
                     Gerador.wGrupo(u"infNFePrestParcial"_s, u"#100"_s);
@@ -76,7 +79,8 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
             Gerador.wGrupo(u"/infCT"_s);
         }
         alertaOcorrencias(u"#051"_s, u"infCT"_s, mun.infCT.Count(), 10000);
-    } else {
+    }
+    if (lido() || !transportadora) {
         for (const auto *nfe : itens(mun.infNFe)) {
             Gerador.wGrupo(u"infNFe"_s, u"#057"_s);
             gerarChave(u"#058"_s, u"chNFe"_s, nfe->chNFe, u"Chave de acesso das NF-e referenciadas"_s);
@@ -97,11 +101,11 @@ void TMDFeW::gerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         alertaOcorrencias(u"#060"_s, u"infNF"_s, mun.infNF.Count(), 10000);
     }
     // Documents the issuer type does not list would otherwise vanish without a word.
-    if (transportadora && (mun.infNFe.Count() > 0 || mun.infNF.Count() > 0))
+    if (!lido() && transportadora && (mun.infNFe.Count() > 0 || mun.infNF.Count() > 0))
         Gerador.wAlerta(u"#057"_s, mun.infNFe.Count() > 0 ? u"infNFe"_s : u"infNF"_s, u"Tipo do Emitente"_s, kOutroTipo);
-    if (!transportadora && (mun.infCTe.Count() > 0 || mun.infCT.Count() > 0))
+    if (!lido() && !transportadora && (mun.infCTe.Count() > 0 || mun.infCT.Count() > 0))
         Gerador.wAlerta(u"#048"_s, mun.infCTe.Count() > 0 ? u"infCTe"_s : u"infCT"_s, u"Tipo do Emitente"_s, kOutroTipo);
-    if (MDFe.Ide.modal == moAquaviario) {
+    if (lido() || MDFe.Ide.modal == moAquaviario) {
         for (const auto *m : itens(mun.infMDFeTransp)) {
             Gerador.wGrupo(u"infMDFeTransp"_s, u"#057"_s);
             gerarChave(u"#058"_s, u"chMDFe"_s, m->chMDFe, u"Chave de acesso do MDF-e transportado"_s);
@@ -168,11 +172,12 @@ void TMDFeW::gerarSeg()
         Gerador.wGrupo(u"seg"_s, u"#118"_s);
         Gerador.wGrupo(u"infResp"_s, u"#119"_s);
         Gerador.wCampo(tcStr, u"#120"_s, u"respSeg"_s, 1, 1, 1, RspSegMDFeToStr(seg->respSeg), u"Responsável pelo Seguro"_s);
-        if (seg->respSeg == rsTomadorServico)
+        if (lido() || seg->respSeg == rsTomadorServico)
             Gerador.wCampoCNPJCPF(u"#121"_s, u"#122"_s, seg->CNPJCPF, false);
         Gerador.wGrupo(u"/infResp"_s);
         const TTpEmitenteMDFe tipo = MDFe.Ide.tpEmit;
-        if (tipo == teTransportadora || tipo == teTranspCTeGlobalizado || (!seg->xSeg.isEmpty() && !seg->CNPJ.isEmpty())) {
+        if (opcional(u"infSeg"_s, tipo == teTransportadora || tipo == teTranspCTeGlobalizado ||
+                                      (!seg->xSeg.isEmpty() && !seg->CNPJ.isEmpty()))) {
             Gerador.wGrupo(u"infSeg"_s, u"#123"_s);
             Gerador.wCampo(tcStr, u"#124"_s, u"xSeg"_s, 1, 30, 1, seg->xSeg, u"Nome da Seguradora"_s);
             Gerador.wCampoCNPJ(u"#125"_s, seg->CNPJ, 1058, true);
@@ -190,7 +195,7 @@ void TMDFeW::gerarSeg()
 void TMDFeW::gerarProdPred()
 {
     const TprodPred &p = MDFe.prodPred;
-    if (p.xProd.isEmpty())
+    if (!opcional(u"prodPred"_s, !p.xProd.isEmpty()))
         return;
     Gerador.wGrupo(u"prodPred"_s, u"#"_s);
     Gerador.wCampo(tcStr, u"#"_s, u"tpCarga"_s, 2, 2, 1, CargaToStr(p.tpCarga), u"Tipo de Carga"_s);
@@ -198,7 +203,7 @@ void TMDFeW::gerarProdPred()
     Gerador.wCampo(tcStr, u"#"_s, u"cEAN"_s, 0, 14, 0, p.cEAN, u"Código de Barra do Item"_s);
     Gerador.wCampo(tcStr, u"#"_s, u"NCM"_s, 2, 8, 0, p.NCM, u"Código NCM"_s);
     const auto informado = [](const TinfLocal &l) { return l.CEP > 0 || l.latitude != 0 || l.longitude != 0; };
-    if (informado(p.infLocalCarrega) || informado(p.infLocalDescarrega)) {
+    if (opcional(u"infLotacao"_s, informado(p.infLocalCarrega) || informado(p.infLocalDescarrega))) {
         Gerador.wGrupo(u"infLotacao"_s, u"#"_s);
         gerarLocal(u"infLocalCarrega"_s, p.infLocalCarrega);
         gerarLocal(u"infLocalDescarrega"_s, p.infLocalDescarrega);
@@ -209,6 +214,17 @@ void TMDFeW::gerarProdPred()
 
 void TMDFeW::gerarLocal(const QString &tag, const TinfLocal &local)
 {
+    // A place read is written as it was, with what it held.
+    if (lido()) {
+        if (!Gerador.Presente(tag))
+            return;
+        Gerador.wGrupo(tag, u"#"_s);
+        Gerador.wCampo(tcInt, u"#"_s, u"CEP"_s, 8, 8, 1, local.CEP, u"CEP"_s);
+        Gerador.wCampo(tcDe6, u"#"_s, u"latitude"_s, 1, 10, 1, local.latitude, u"Latitude"_s);
+        Gerador.wCampo(tcDe6, u"#"_s, u"longitude"_s, 1, 11, 1, local.longitude, u"Longitude"_s);
+        Gerador.wGrupo(u'/' + tag);
+        return;
+    }
     // A place with neither CEP nor coordinates is an empty group that the layout refuses.
     if (local.CEP <= 0 && local.latitude == 0 && local.longitude == 0) {
         Gerador.wAlerta(u"#"_s, tag, u"Local de carregamento ou descarregamento"_s,

@@ -29,8 +29,9 @@ void TMDFeW::gerarRodo()
     Gerador.wGrupo(u"rodo"_s, u"#01"_s);
     if (v3()) {
         const TinfANTT &antt = rodo.infANTT;
-        if (!antt.RNTRC.isEmpty() || antt.infCIOT.Count() > 0 || antt.valePed.disp.Count() > 0 ||
-            antt.infContratante.Count() > 0 || antt.infPag.Count() > 0)
+        if (opcional(u"infANTT"_s, !antt.RNTRC.isEmpty() || antt.infCIOT.Count() > 0 ||
+                                       antt.valePed.disp.Count() > 0 || antt.infContratante.Count() > 0 ||
+                                       antt.infPag.Count() > 0))
             gerarInfANTT();
     } else {
         Gerador.wCampo(tcStr, u"#02"_s, u"RNTRC"_s, 8, 8, 0, SomenteNumeros(rodo.RNTRC),
@@ -40,7 +41,7 @@ void TMDFeW::gerarRodo()
     }
     gerarVeicTracao();
     gerarVeicReboque();
-    if (!v3())
+    if (!v3() && opcional(u"valePed"_s, rodo.valePed.disp.Count() > 0))
         gerarValePed(rodo.valePed);
     Gerador.wCampo(tcStr, u"#45"_s, u"codAgPorto"_s, 1, 16, 0, rodo.codAgPorto, u"Código de Agendamento no Porto"_s);
     if (v3()) {
@@ -68,7 +69,7 @@ void TMDFeW::gerarInfANTT()
         Gerador.wGrupo(u"/infCIOT"_s);
     }
     alertaOcorrencias(u"#04"_s, u"infCIOT"_s, antt.infCIOT.Count(), 990);
-    if (antt.valePed.disp.Count() > 0)
+    if (opcional(u"valePed"_s, antt.valePed.disp.Count() > 0))
         gerarValePed(antt.valePed);
     for (const auto *c : itens(antt.infContratante)) {
         Gerador.wGrupo(u"infContratante"_s, u"#15"_s);
@@ -77,7 +78,8 @@ void TMDFeW::gerarInfANTT()
             Gerador.wCampo(tcStr, u"#"_s, u"idEstrangeiro"_s, 2, 20, 0, c->idEstrangeiro, u"***"_s);
         else
             Gerador.wCampoCNPJCPF(u"#16"_s, u"#17"_s, c->CNPJCPF);
-        if (!c->infContrato.NroContrato.isEmpty() && !c->infContrato.vContratoGlobal.isZero()) {
+        if (opcional(u"infContrato"_s,
+                     !c->infContrato.NroContrato.isEmpty() && !c->infContrato.vContratoGlobal.isZero())) {
             Gerador.wGrupo(u"infContrato"_s, u"#22"_s);
             Gerador.wCampo(tcStr, u"#23"_s, u"NroContrato"_s, 1, 20, 1, c->infContrato.NroContrato,
                            u"Numero do Contrato do Transportador"_s);
@@ -96,8 +98,6 @@ void TMDFeW::gerarInfANTT()
 
 void TMDFeW::gerarValePed(const TvalePed &valePed)
 {
-    if (valePed.disp.Count() == 0)
-        return;
     Gerador.wGrupo(u"valePed"_s, u"#11"_s);
     for (const auto *d : itens(valePed.disp)) {
         Gerador.wGrupo(u"disp"_s, u"#24"_s);
@@ -143,8 +143,8 @@ void TMDFeW::gerarInfPag(const TinfPagCollectionItem &pag)
     Gerador.wCampo(tcStr, u"#"_s, u"indAltoDesemp"_s, 1, 1, 0, IndAltoDesempToStr(pag.indAltoDesemp));
     Gerador.wCampo(tcStr, u"#"_s, u"indPag"_s, 1, 1, 1, IndPagToStr(pag.indPag), u"Indicador da forma de pagamento"_s);
     Gerador.wCampo(tcDe2, u"#"_s, u"vAdiant"_s, 1, 15, 0, pag.vAdiant, u"Valor do Adiantamento"_s);
-    if (pag.indAntecipaAdiant == tiSim)
-        Gerador.wCampo(tcStr, u"#"_s, u"indAntecipaAdiant"_s, 1, 1, 1, u"1"_s);
+    if (lido() || pag.indAntecipaAdiant == tiSim)
+        Gerador.wCampo(tcStr, u"#"_s, u"indAntecipaAdiant"_s, 1, 1, 1, IndicadorToStr(pag.indAntecipaAdiant));
     if (pag.indPag == ipPrazo) {
         for (const auto *prazo : itens(pag.infPrazo)) {
             Gerador.wGrupo(u"infPrazo"_s, u"#"_s);
@@ -158,6 +158,10 @@ void TMDFeW::gerarInfPag(const TinfPagCollectionItem &pag)
     Gerador.wCampo(tcStr, u"#"_s, u"tpAntecip"_s, 1, 1, 0, TpAntecipToStr(pag.tpAntecip),
                    u"Tipo de Permissão de Antecipação das parcelas"_s);
     const TinfBanc &banco = pag.infBanc;
+    if (!opcional(u"infBanc"_s, true)) {
+        Gerador.wGrupo(u"/infPag"_s);
+        return;
+    }
     Gerador.wGrupo(u"infBanc"_s, u"#"_s);
     if (!banco.PIX.isEmpty())
         Gerador.wCampo(tcStr, u"#"_s, u"PIX"_s, 2, 60, 1, banco.PIX, u"Chave PIX"_s);
@@ -175,6 +179,8 @@ void TMDFeW::gerarInfPag(const TinfPagCollectionItem &pag)
 void TMDFeW::gerarVeicTracao()
 {
     const TveicTracao &v = MDFe.rodo.veicTracao;
+    if (!opcional(u"veicTracao"_s, true))
+        return;
     Gerador.wGrupo(u"veicTracao"_s, u"#04"_s);
     wCampos(Gerador, CamposVeicTracao(), v, versaoLayout());
     gerarProp(v.prop, false);
@@ -210,7 +216,7 @@ void TMDFeW::gerarVeicReboque()
 
 void TMDFeW::gerarProp(const Tprop &prop, bool reboque)
 {
-    if (prop.CNPJCPF.isEmpty() && prop.RNTRC.isEmpty() && prop.xNome.isEmpty())
+    if (!opcional(u"prop"_s, !prop.CNPJCPF.isEmpty() || !prop.RNTRC.isEmpty() || !prop.xNome.isEmpty()))
         return;
     // The trailer's owner has the traction vehicle's IDs moved by twenty.
     const auto id = [reboque](int n) { return u'#' + QString::number(reboque ? n + 20 : n); };
