@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace fiscal {
@@ -47,14 +48,19 @@ bool modeloPeloNome(const QString &nome, devices::SatModelo &modelo)
     return false;
 }
 
-// The data version as a decimal number. The terminal screen stores it with a point and older
-// rows may hold a comma: both read as the same number, so a stored "0.08" never turns into the
-// default; empty or not a number gives 0.09.
+// The data version as a decimal number, read the same under any locale: a point or a comma is
+// the decimal separator. Empty gives 0.09; any other text is refused naming the column, so a
+// mistyped version never silently becomes the default.
 double versaoDadosEnt(const QString &texto)
 {
-    bool ok = false;
-    const double valor = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
-    return ok && valor > 0 ? valor : 0.09;
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.09;
+    static const QRegularExpression numero(QStringLiteral("^\\d+([.,]\\d+)?$"));
+    if (!numero.match(t).hasMatch())
+        throw base::Error(QStringLiteral("Versão do layout do CF-e inválida em VENDAS_PARAMETROS.CFE_VERSAO: \"%1\". "
+                                         "Informe um número como 0.08.").arg(t));
+    return QString(t).replace(u',', u'.').toDouble();
 }
 
 QString texto(db::Connection &conexao, const QString &sql, int chave, const char *coluna)
@@ -110,6 +116,8 @@ void TDMSat::ConfiguraSAT()
     parametros.open();
     if (parametros.isEmpty())
         throw base::Error(QStringLiteral("Módulo DF-e ainda não foi configurado, impossível continuar!"));
+    // Refused before anything changes: the driver keeps its earlier settings.
+    const double versao = versaoDadosEnt(campo(parametros, "CFE_VERSAO").asString());
     posicionaTerminal(m_dados);
     db::Query &terminal = m_dados.qryTerminal;
 
@@ -136,11 +144,12 @@ void TDMSat::ConfiguraSAT()
     c.emit_indRatISSQN = devices::SatIndRatISSQN::irSim;
     c.PaginaDeCodigo = 0;
     c.EhUTF8 = false;
-    c.infCFe_versaoDadosEnt = versaoDadosEnt(campo(parametros, "CFE_VERSAO").asString());
+    c.infCFe_versaoDadosEnt = versao;
     c.ide_tpAmb = campo(parametros, "AMBIENTE").asInteger() != 0 ? devices::SatAmbiente::taHomologacao
                                                                   : devices::SatAmbiente::taProducao;
-    // The SAT development kit's identities, for its emulator.
-    if (campo(parametros, "TIPO_APLICATIVO").asString() == QLatin1String("S")
+    // The SAT development kit's identities, for its emulator: only in homologation, so that a
+    // production device never issues receipts under the kit's CNPJ.
+    if (c.ide_tpAmb == devices::SatAmbiente::taHomologacao && campo(parametros, "TIPO_APLICATIVO").asString() == QLatin1String("S")
         && campo(terminal, "MODELO_SAT_DLL").asString().startsWith(u'S')) {
         c.ide_CNPJ = c.emit_CNPJ = QStringLiteral("11111111111111");
         c.emit_IE = QStringLiteral("111111111111");

@@ -75,14 +75,28 @@ TEST_F(DMSat, ConfiguraSAT_TakesTheDriverAndSaleDataFromTheDatabase)
     EXPECT_EQ(c.PaginaDeCodigo, 0);
 }
 
-TEST_F(DMSat, DataVersion_EitherSeparatorReadsTheStoredNumber)
+TEST_F(DMSat, DataVersion_EitherSeparatorReadsTheStoredNumber_OtherTextIsRefused)
 {
-    const std::pair<const char *, double> casos[] = {{"0.08", 0.08}, {"0,07", 0.07}, {"", 0.09}, {"versão", 0.09}};
+    const std::pair<const char *, double> casos[] = {{"0.08", 0.08}, {"0,08", 0.08}, {"0,07", 0.07}, {"", 0.09}, {" 0.07 ", 0.07}};
     for (const auto &[texto, versao] : casos) {
         SCOPED_TRACE(texto);
         parametros(QStringLiteral("CFE_VERSAO = '%1'").arg(QString::fromUtf8(texto)));
         sat->ConfiguraSAT();
         EXPECT_DOUBLE_EQ(sat->DAZuSAT1.Config.infCFe_versaoDadosEnt, versao);
+    }
+    // A version that is no number never becomes the default silently: the column is named, and
+    // the driver keeps the version it had.
+    for (const char *texto : {"abc", "versão", "0.0.8", "0,08a"}) {
+        SCOPED_TRACE(texto);
+        parametros(QStringLiteral("CFE_VERSAO = '%1'").arg(QString::fromUtf8(texto)));
+        try {
+            sat->ConfiguraSAT();
+            ADD_FAILURE() << "sem exceção";
+        } catch (const base::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("CFE_VERSAO"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(texto))) << e.message().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(sat->DAZuSAT1.Config.infCFe_versaoDadosEnt, 0.07);
     }
 }
 
@@ -111,16 +125,18 @@ TEST_F(DMSat, RegimeAndSdkIdentities_FollowTheCompanyAndTheEmulatorSwitch)
         const char *emulador;
         devices::SatRegTrib regime;
         bool identidadesDoKit;
+        int ambiente = 1;
     };
     const Caso casos[] = {
         {"Simples excesso, emulador", 2, "S", "S", devices::SatRegTrib::RTSimplesNacional, true},
+        {"emulador em produção: a empresa", 2, "S", "S", devices::SatRegTrib::RTSimplesNacional, false, 0},
         {"normal, emulador minúsculo", 3, "S", "s", devices::SatRegTrib::RTRegimeNormal, false},
         {"MEI mantém o regime anterior, MF-e", 4, "M", "S", devices::SatRegTrib::RTRegimeNormal, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         executa(QStringLiteral("update EMPRESA set CRT = :C where CODIGO = 1"), {{"C", c.crt}});
-        parametros(QStringLiteral("TIPO_APLICATIVO = '%1'").arg(QLatin1String(c.aplicativo)));
+        parametros(QStringLiteral("TIPO_APLICATIVO = '%1', AMBIENTE = %2").arg(QLatin1String(c.aplicativo)).arg(c.ambiente));
         terminal(QStringLiteral("MODELO_SAT_DLL = '%1'").arg(QLatin1String(c.emulador)));
         sat->ConfiguraSAT();
         const devices::SatConfig &cfg = sat->DAZuSAT1.Config;
