@@ -45,7 +45,7 @@ const QString kCoresGrade = u"QTableView { background-color: #E7ECF1; alternate-
 // The list's fields in the order of the logic's column indexes.
 const QStringList kCampos{u"SERIE"_s, u"SAT_NUMERO_CFE"_s, u"DATA_EMISSAO"_s, u"CHAVE"_s, u"PROTOCOLO"_s,
                           u"CPF_NOTA"_s, u"CAIXA"_s,       u"LOGIN"_s,        u"VENDEDOR"_s, u"TOTAL"_s};
-// Per cent of the screen's width.
+// Per cent of the screen's width, on the window's width of 1200.
 const int kLarguras[] = {4, 7, 6, 21, 9, 9, 9, 9, 9, 8};
 
 } // namespace
@@ -76,7 +76,7 @@ SatForm::SatForm(core::TDados &dados, fiscal::TDMSat &sat, QWidget *parent)
     linha->addWidget(dtFinal);
     linha->addWidget(btnFiltrar);
     linha->addSpacing(16);
-    linha->addWidget(new QLabel(u"F9 | Localizar "_s, filtros));
+    lblLocalizar->setText(u"F9 | Localizar "_s);
     linha->addWidget(lblLocalizar);
     linha->addWidget(edtLocalizar, 1);
 
@@ -307,7 +307,8 @@ void SatForm::abreExportacao()
         return;
     cbEmailContador->clear();
     cbEmailContador->addItems(m_logica->EmailsContadores());
-    cbEmailContador->setCurrentText(f->EmailContador);
+    if (!f->EmailContador.isEmpty())
+        cbEmailContador->setCurrentText(f->EmailContador);
     edtArquivo->setText(f->Arquivo);
     edtCaminhoRelatorio->setText(f->CaminhoRelatorio);
     lstArquivos->clear();
