@@ -178,10 +178,7 @@ void TfrmSat::EnviarEmail(const FechamentoMes &f)
     Progresso = 1;
     abreTerminal();
     // The company's mail settings as they are now, not as an earlier set-up read them.
-    db::Query &parametros = m_dados.qryConfig;
-    parametros.close();
-    parametros.paramByName(u"ID"_s).setAsInteger(m_dados.idEmpresa);
-    parametros.open();
+    m_sat.AbreParametros();
     core::TEmail::GetEmail(m_dados);
     core::TEmail::Aplica(Mail.settings());
     net::MailMessage m;

@@ -10,6 +10,7 @@
 #include "platform/base/Paths.h"
 #include "platform/security/SecretStore.h"
 #include "support/PseudoTerminal.h"
+#include "support/SimuladorIntegrador.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -204,6 +205,104 @@ TEST_F(DMSat, Credentials_StoredPlainOrProtected_GivenInTheSystemCodePage)
     sat->ConfiguraSAT();
     EXPECT_EQ(sat->DAZuSAT1GetsignAC(), QByteArray("ASSINATURA A\xC7\xC3O"));
     EXPECT_EQ(sat->DAZuSAT1.OnGetcodigoDeAtivacao(), QByteArray("12345678"));
+}
+
+// --- MF-e integrator payment messages ---
+
+class DMSatPagamentos : public DMSat {
+protected:
+    void SetUp() override
+    {
+        DMSat::SetUp();
+        integrador = std::make_unique<testsupport::SimuladorIntegrador>(sat->DAZuIntegrador1);
+    }
+    std::unique_ptr<testsupport::SimuladorIntegrador> integrador;
+};
+
+TEST_F(DMSatPagamentos, EnviarPagamentoPOS_OneRequestWithANewRequestKey)
+{
+    const QString r1 = sat->EnviarPagamentoPOS(QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"), QStringLiteral("7"),
+                                               QStringLiteral("POS-9"), QStringLiteral("11222333000181"),
+                                               base::Currency::fromString(QStringLiteral("42.30")),
+                                               base::Currency::fromString(QStringLiteral("42.30")), QStringLiteral("3"));
+    EXPECT_TRUE(r1.contains(QStringLiteral("<IDPagamento>123456</IDPagamento>")));
+    sat->EnviarPagamentoPOS(QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"), QStringLiteral("7"), QStringLiteral("POS-9"),
+                            QStringLiteral("11222333000181"), {}, base::Currency::fromString(QStringLiteral("1")), QStringLiteral("3"));
+    ASSERT_EQ(integrador->pedidos.size(), 2);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.componente, QStringLiteral("VFP-e"));
+    EXPECT_EQ(p.metodo, QStringLiteral("EnviarPagamento"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("Estabelecimento")), QStringLiteral("7"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("SerialPos")), QStringLiteral("POS-9"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ValorTotalVenda")), QStringLiteral("42.30"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("CodigoMoeda")), QStringLiteral("BRL"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("OrigemPagamento")), QStringLiteral("Caixa 3"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ChaveRequisicao")).size(), 36);
+    EXPECT_NE(p.parametros.value(QStringLiteral("ChaveRequisicao")), integrador->pedidos[1].parametros.value(QStringLiteral("ChaveRequisicao")));
+}
+
+TEST_F(DMSatPagamentos, AnErrorAnswerRaisesItsText)
+{
+    integrador->responde = [](const testsupport::SimuladorIntegrador::Pedido &) {
+        return testsupport::SimuladorIntegrador::erro(QStringLiteral("Chave de acesso do validador inválida"));
+    };
+    try {
+        sat->EnviarPagamentoPOS(QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("S"), QStringLiteral("11222333000181"), {},
+                                {}, QStringLiteral("1"));
+        ADD_FAILURE() << "sem exceção";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Chave de acesso do validador inválida"));
+    }
+}
+
+TEST_F(DMSatPagamentos, EnviarPagamentoTEF_EachTefPaymentWithTheCompanysValidatorKey)
+{
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, CODIGOAUTORIZACAO, BIN, "
+                           "DONOCARTAO, DATAEXPIRACAO, REDE, PARCELAS, CODIGOPAGAMENTO, VALORPAGAMENTO, ID_FILA, TIPO_TEF, "
+                           "ULTIMOSQUATRODIGITOS) values (1, 50, 1, 'C', 30, 'S', 'A1B2', '123456', 'JOAO', '12/29', 'CIELO', 2, "
+                           "'PG1', 30, 77, 'CREDITO', '0123')"));
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF) values (2, 50, 1, 'D', 12, 'N')"));
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, ID_FILA) "
+                           "values (3, 50, 1, 'E', 10, 'S', 78)"));
+    sat->EnviarPagamentoTEF(50);
+    ASSERT_EQ(integrador->pedidos.size(), 2);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.metodo, QStringLiteral("EnviarStatusPagamento"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("SGR-SAT SISTEMA DE GESTAO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("CodigoAutorizacao")), QStringLiteral("A1B2"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("InstituicaoFinanceira")), QStringLiteral("CIELO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("UltimosQuatroDigitos")), QStringLiteral("0123"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("idFila")), QStringLiteral("77"));
+    EXPECT_EQ(integrador->pedidos[1].parametros.value(QStringLiteral("idFila")), QStringLiteral("78"));
+}
+
+TEST_F(DMSatPagamentos, EnviaPagamentoTeste_NoKeyBuiltIn_TheSerialAskedAndTheAnswerShown)
+{
+    dialogos->expect(testsupport::ScriptedDialogs::Kind::Input, QStringLiteral("POS123"), QStringLiteral("Informe o Serial do POS"));
+    dialogos->expectInformation(QStringLiteral("<IDPagamento>123456</IDPagamento>"));
+    sat->EnviaPagamentoTeste(QStringLiteral("11222333000181"), base::Currency::fromString(QStringLiteral("10")),
+                             base::Currency::fromString(QStringLiteral("10")));
+    ASSERT_EQ(integrador->pedidos.size(), 1);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("SGR-SAT SISTEMA DE GESTAO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("Estabelecimento")), QStringLiteral("1"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("SerialPos")), QStringLiteral("POS123"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("OrigemPagamento")), QStringLiteral("Mesa 1234"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ChaveRequisicao")).size(), 36);
+}
+
+TEST_F(DMSatPagamentos, AnMfeDriverSendsThroughItsOwnIntegrator)
+{
+    terminal(QStringLiteral("TIPO_SAT_DLL = 'mfe_Integrador_XML'"));
+    sat->ConfiguraSAT();
+    sat->DAZuSAT1.ConfigIntegrador.pastaInput = base::pathJoin(base::programFolder(), QStringLiteral("mfe"), QStringLiteral("in"));
+    sat->DAZuSAT1.ConfigIntegrador.pastaOutput = base::pathJoin(base::programFolder(), QStringLiteral("mfe"), QStringLiteral("out"));
+    testsupport::SimuladorIntegrador doDriver(sat->DAZuSAT1.ConfigIntegrador);
+    sat->EnviarPagamentoPOS(QStringLiteral("K"), QStringLiteral("1"), QStringLiteral("S"), QStringLiteral("11222333000181"), {}, {},
+                            QStringLiteral("1"));
+    EXPECT_EQ(doDriver.pedidos.size(), 1);
+    EXPECT_EQ(integrador->pedidos.size(), 0);
 }
 
 TEST(DMSatErroMFe, TheFirstValorOfAnErrorAnswer_OtherAnswersUnchanged)
