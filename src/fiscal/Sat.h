@@ -84,8 +84,16 @@ public:
     // "Enviar E-mail": the zip and "Lista SAT.pdf" to the accountant.
     void EnviarEmail(const FechamentoMes &f) override;
     QStringList EmailsContadores();
-    // The company folder "CFe/Remessa/<cnpj>" under the program folder.
+    // The company folder "CFe/Remessa/<cnpj>" under the program folder, and its month folder of
+    // the period's start (yyyymm).
     QString PastaEmpresa();
+    QString PastaMes();
+    // The steps of "Gerar": the XML files of the period's transmitted and cancelled receipts in
+    // the month folder; "Lista SAT.pdf" in the report folder; the month's zip of the folder's
+    // "*.*xml" files beside it.
+    void ExportaXmls();
+    void ExportaRelatorioPDF(const FechamentoMes &f);
+    void Compacta();
     // Called after each receipt exported and each step of the mail: the window repaints.
     std::function<void()> Progride;
     QString StatusEmail;
@@ -111,6 +119,8 @@ private:
     void abreTerminal();
     QString empresa(const char *coluna);
     // The report's datasets over the period's "T" and "C" receipts; false when there are none.
+    // The company (E) and the period (I, F) into the query's parameters.
+    void periodo(db::Query &q);
     struct RelatorioSat;
     bool preparaRelatorio(RelatorioSat &r);
     // Writes one receipt's stored XML files into `pasta`: its CF-e as CHAVE + ".xml" and, for a

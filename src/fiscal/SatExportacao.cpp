@@ -22,6 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace fiscal {
 
@@ -41,7 +46,30 @@ const QString kExportacao =
     "when 'O' then 'OFF Line' else '' end as VIRTUAL_SITUACAO from NFCE_MASTER where SITUACAO in ('T', 'C') "
     "and DATA_EMISSAO >= :I and DATA_EMISSAO <= :F and FKEMPRESA = :E order by SITUACAO, NUMERO"_s;
 
+// The file whole under its name, or none: written beside it and renamed over it. Not flushed to
+// disk one by one: the database keeps the documents, and a crash costs only a new "Gerar",
+// where waiting on the disk for each of a month's thousands of files would cost every month.
+void gravaExportado(const QString &arquivo, const QByteArray &bytes)
+{
+    QTemporaryFile temporario(arquivo + u".XXXXXX.tmp"_s);
+    if (!temporario.open() || temporario.write(bytes) != bytes.size() || !temporario.flush())
+        throw base::Error(u"Não foi possível gravar o arquivo %1: %2"_s.arg(arquivo, temporario.errorString()));
+    // Readable as any file the program writes, not only by its owner (a temporary file's default).
+    temporario.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    temporario.close();
+    if (std::rename(QFile::encodeName(temporario.fileName()).constData(), QFile::encodeName(arquivo).constData()) != 0)
+        throw base::Error(u"Não foi possível gravar o arquivo %1: %2"_s.arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
+    temporario.setAutoRemove(false);
+}
+
 } // namespace
+
+void TfrmSat::periodo(db::Query &q)
+{
+    q.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
+    q.paramByName(u"I"_s).setAsDate(DataInicial);
+    q.paramByName(u"F"_s).setAsDate(DataFinal);
+}
 
 struct TfrmSat::RelatorioSat {
     explicit RelatorioSat(core::TDados &dados) : receitas(dados.Conexao), empresa(dados.Conexao) {}
@@ -52,9 +80,7 @@ struct TfrmSat::RelatorioSat {
 bool TfrmSat::preparaRelatorio(RelatorioSat &r)
 {
     r.receitas.setSql(kExportacao);
-    r.receitas.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
-    r.receitas.paramByName(u"I"_s).setAsDate(DataInicial);
-    r.receitas.paramByName(u"F"_s).setAsDate(DataFinal);
+    periodo(r.receitas);
     r.receitas.open();
     r.empresa.setSql(u"select * from EMPRESA where CODIGO = :E"_s);
     r.empresa.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
@@ -95,7 +121,7 @@ QString TfrmSat::PastaEmpresa()
 std::optional<TfrmSat::FechamentoMes> TfrmSat::FechaMes()
 {
     m_sat.ConfiguraSAT();
-    const QString pastaMes = base::pathJoin(PastaEmpresa(), anoMes(DataInicial));
+    const QString pastaMes = PastaMes();
     QDir().mkpath(pastaMes);
     if (!qrySat.active() || qrySat.isEmpty())
         return std::nullopt;
@@ -103,7 +129,7 @@ std::optional<TfrmSat::FechamentoMes> TfrmSat::FechaMes()
     f.EmailContador = empresa("EMAIL_CONTADOR");
     // The very name "Gerar" writes: on a file system that tells cases apart ".ZIP" would be
     // another file, and the mail would find none.
-    f.Arquivo = base::pathJoin(PastaEmpresa(), anoMes(DataInicial) + u".zip"_s);
+    f.Arquivo = pastaMes + u".zip"_s;
     f.CaminhoRelatorio = pastaMes + u"/"_s;
     return f;
 }
@@ -115,14 +141,14 @@ void TfrmSat::exportaXml(db::Query &q, const QString &pasta)
         throw base::Error(u"ERRO XML não encontrado NFCe."_s + campo(q, "NUMERO").asString());
     // The stored text's own UTF-8 bytes, whole or not at all: the device's signature verifies
     // only over those.
-    base::writeFileAtomically(base::pathJoin(pasta, campo(q, "CHAVE").asString().trimmed() + u".xml"_s), xml.toUtf8());
+    gravaExportado(base::pathJoin(pasta, campo(q, "CHAVE").asString().trimmed() + u".xml"_s), xml.toUtf8());
     const QString cancelamento = campo(q, "XML_CANCELAMENTO").asString();
     if (campo(q, "SITUACAO").asString().trimmed() != SituacaoNFCe::Cancelado || cancelamento.trimmed().isEmpty())
         return;
     // The cancellation is a CF-e of its own, under its own name: the sale's stays beside it.
     docfiscal::TCFeCanc &canc = m_sat.CFeSAT.CFeCanc;
     canc.SetXMLString(cancelamento.toUtf8());
-    base::writeFileAtomically(base::pathJoin(pasta, docfiscal::TCFeCancW(canc).ObterNomeArquivo()), cancelamento.toUtf8());
+    gravaExportado(base::pathJoin(pasta, docfiscal::TCFeCancW(canc).ObterNomeArquivo()), cancelamento.toUtf8());
 }
 
 void TfrmSat::Gerar(const FechamentoMes &f)
@@ -134,35 +160,56 @@ void TfrmSat::Gerar(const FechamentoMes &f)
     db::Query pendentes(m_dados.Conexao);
     pendentes.setSql(u"select count(*) from NFCE_MASTER where FKEMPRESA = :E and DATA_EMISSAO >= :I and DATA_EMISSAO <= :F "
                      "and SITUACAO in ('G', 'O')"_s);
-    pendentes.paramByName(u"E"_s).setAsInteger(m_dados.idEmpresa);
-    pendentes.paramByName(u"I"_s).setAsDate(DataInicial);
-    pendentes.paramByName(u"F"_s).setAsDate(DataFinal);
+    periodo(pendentes);
     pendentes.open();
     if (pendentes.field(0).asInteger() > 0) {
         ui::dialogs().warning(u"Existem SATs não enviados!\r\nNão é Possivel Continuar!"_s);
         return;
     }
-    const QString pastaMes = base::pathJoin(PastaEmpresa(), anoMes(DataInicial));
+    ExportaXmls();
+    ExportaRelatorioPDF(f);
+    Compacta();
+    ui::dialogs().information(u"Compactação concluída!"_s);
+}
+
+QString TfrmSat::PastaMes()
+{
+    return base::pathJoin(PastaEmpresa(), anoMes(DataInicial));
+}
+
+void TfrmSat::ExportaXmls()
+{
+    const QString pastaMes = PastaMes();
     QDir().mkpath(pastaMes);
-    RelatorioSat r(m_dados);
-    const bool comReceitas = preparaRelatorio(r);
-    db::Query &q = r.receitas;
-    ProgressoMaximo = comReceitas ? q.recordCount() : 0;
-    Progresso = comReceitas ? 1 : 0;
-    for (q.first(); comReceitas && !q.eof(); q.next()) {
+    db::Query q(m_dados.Conexao);
+    q.setSql(kExportacao);
+    periodo(q);
+    q.open();
+    ProgressoMaximo = q.recordCount();
+    Progresso = ProgressoMaximo > 0 ? 1 : 0;
+    for (q.first(); !q.eof(); q.next()) {
         exportaXml(q, pastaMes);
         ++Progresso;
         if (Progride)
             Progride();
     }
+}
+
+void TfrmSat::ExportaRelatorioPDF(const FechamentoMes &f)
+{
+    RelatorioSat r(m_dados);
+    preparaRelatorio(r);
     QDir().mkpath(f.CaminhoRelatorio);
     r.engine.exportPdf(QDir(f.CaminhoRelatorio).filePath(u"Lista SAT.pdf"_s));
+}
+
+void TfrmSat::Compacta()
+{
     QStringList arquivos;
-    for (const QFileInfo &i : QDir(pastaMes).entryInfoList({u"*.*xml"_s}, QDir::Files, QDir::Name))
+    for (const QFileInfo &i : QDir(PastaMes()).entryInfoList({u"*.*xml"_s}, QDir::Files, QDir::Name))
         arquivos << i.absoluteFilePath();
     Arquivos = arquivos;
-    base::writeZip(base::pathJoin(PastaEmpresa(), anoMes(DataInicial) + u".zip"_s), arquivos);
-    ui::dialogs().information(u"Compactação concluída!"_s);
+    base::writeZip(PastaMes() + u".zip"_s, arquivos);
 }
 
 void TfrmSat::EnviarEmail(const FechamentoMes &f)
