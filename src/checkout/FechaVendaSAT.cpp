@@ -9,7 +9,6 @@
 #include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
-#include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "fiscal/DMSat.h"
 #include "fiscal/PagamentosCFe.h"
@@ -17,12 +16,10 @@
 #include "fiscal/Situacao.h"
 
 #include "platform/base/Error.h"
-#include "platform/base/Text.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/fiscalutil/Documento.h"
-#include "platform/fiscalutil/Gtin.h"
 #include "platform/db/UnitOfWork.h"
 
 using namespace dfe;
