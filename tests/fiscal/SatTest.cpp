@@ -520,6 +520,25 @@ TEST_F(SatExportacao, ZipHoldsSaleAndCancellationByteForByteAndTheMailCarriesIt)
     EXPECT_TRUE(texto.contains(u"CANCELADO"_s)) << texto.toStdString();
 }
 
+TEST_F(SatExportacao, CancelledWithoutItsCancellationXml_TheSaleAloneUnderItsKey)
+{
+    const int r = reciboPago(2201, {{1, u"1"_s, u"10.00"_s}}, {{u"D"_s, u"10.00"_s}});
+    transmite(r);
+    executa(u"update NFCE_MASTER set SITUACAO = 'C', XML_CANCELAMENTO = null where CODIGO = :C"_s, {{u"C"_s, r}});
+    satTela->Aba = 3;
+    satTela->localiza();
+    const std::optional<fiscal::ListaDocumentos::FechamentoMes> f = satTela->FechaMes();
+    ASSERT_TRUE(f.has_value());
+    dialogos->expectInformation(u"Compactação concluída!"_s);
+    satTela->Gerar(*f);
+    EXPECT_EQ(satTela->Arquivos.size(), 1);
+    ASSERT_FALSE(satTela->Arquivos.isEmpty());
+    EXPECT_TRUE(satTela->Arquivos[0].endsWith(coluna(u"NFCE_MASTER"_s, u"CHAVE"_s, r) + u".xml"_s));
+    QFile arquivo(satTela->Arquivos[0]);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(), coluna(u"NFCE_MASTER"_s, u"XML"_s, r).toUtf8());
+}
+
 TEST_F(SatExportacao, ReceiptWithoutXml_StopsBeforeTheReportAndTheZip)
 {
     const int r = reciboPago(2101, {{1, u"1"_s, u"10.00"_s}}, {{u"D"_s, u"10.00"_s}});
