@@ -3,6 +3,7 @@
 #include "fiscal/DMSat.h"
 
 #include "fiscal/CamposTerminal.h"
+#include "fiscal/DAZuIntegrador.h"
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
@@ -11,12 +12,15 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 #include "platform/base/Paths.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/devices/PosDialect.h"
 #include "platform/fiscalutil/Documento.h"
 #include "platform/security/SecretStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
 #include <QXmlStreamReader>
 
 namespace fiscal {
@@ -47,14 +51,19 @@ bool modeloPeloNome(const QString &nome, devices::SatModelo &modelo)
     return false;
 }
 
-// The data version as a decimal number. The terminal screen stores it with a point and older
-// rows may hold a comma: both read as the same number, so a stored "0.08" never turns into the
-// default; empty or not a number gives 0.09.
+// The data version as a decimal number, read the same under any locale: a point or a comma is
+// the decimal separator. Empty gives 0.09; any other text is refused naming the column, so a
+// mistyped version never silently becomes the default.
 double versaoDadosEnt(const QString &texto)
 {
-    bool ok = false;
-    const double valor = QString(texto.trimmed()).replace(u',', u'.').toDouble(&ok);
-    return ok && valor > 0 ? valor : 0.09;
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0.09;
+    static const QRegularExpression numero(QStringLiteral("^\\d+([.,]\\d+)?$"));
+    if (!numero.match(t).hasMatch())
+        throw base::Error(QStringLiteral("Versão do layout do CF-e inválida em VENDAS_PARAMETROS.CFE_VERSAO: \"%1\". "
+                                         "Informe um número como 0.08.").arg(t));
+    return QString(t).replace(u',', u'.').toDouble();
 }
 
 QString texto(db::Connection &conexao, const QString &sql, int chave, const char *coluna)
@@ -82,8 +91,7 @@ TDMSat::TDMSat(core::TDados &dados) : m_dados(dados)
     DAZuSATExtratoFortes1.MargemInferior = 4;
     DAZuSATExtratoFortes1.MargemSuperior = DAZuSATExtratoFortes1.MargemEsquerda = DAZuSATExtratoFortes1.MargemDireita = 2;
     // The MF-e integrator's exchange folders, beside the program.
-    DAZuSAT1.ConfigIntegrador.pastaInput = base::pathJoin(base::programFolder(), QStringLiteral("Integrador"), QStringLiteral("Input"));
-    DAZuSAT1.ConfigIntegrador.pastaOutput = base::pathJoin(base::programFolder(), QStringLiteral("Integrador"), QStringLiteral("Output"));
+    DAZuSAT1.ConfigIntegrador = DAZuIntegrador1 = ConfigIntegradorPadrao();
 }
 
 QString TDMSat::PastaCFe()
@@ -100,16 +108,24 @@ QString TDMSat::PastaLog()
     return pasta;
 }
 
-void TDMSat::ConfiguraSAT()
+void TDMSat::AbreParametros()
 {
-    ArqLogImpressora = base::pathJoin(PastaLog(), QStringLiteral("POSPRINTER_") + base::Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".TXT"));
-
     db::Query &parametros = m_dados.qryConfig;
     parametros.close();
     parametros.paramByName(QStringLiteral("ID")).setAsInteger(m_dados.idEmpresa);
     parametros.open();
+}
+
+void TDMSat::ConfiguraSAT()
+{
+    ArqLogImpressora = base::pathJoin(PastaLog(), QStringLiteral("POSPRINTER_") + base::Clock::today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".TXT"));
+
+    AbreParametros();
+    db::Query &parametros = m_dados.qryConfig;
     if (parametros.isEmpty())
         throw base::Error(QStringLiteral("Módulo DF-e ainda não foi configurado, impossível continuar!"));
+    // Refused before anything changes: the driver keeps its earlier settings.
+    const double versao = versaoDadosEnt(campo(parametros, "CFE_VERSAO").asString());
     posicionaTerminal(m_dados);
     db::Query &terminal = m_dados.qryTerminal;
 
@@ -136,11 +152,12 @@ void TDMSat::ConfiguraSAT()
     c.emit_indRatISSQN = devices::SatIndRatISSQN::irSim;
     c.PaginaDeCodigo = 0;
     c.EhUTF8 = false;
-    c.infCFe_versaoDadosEnt = versaoDadosEnt(campo(parametros, "CFE_VERSAO").asString());
+    c.infCFe_versaoDadosEnt = versao;
     c.ide_tpAmb = campo(parametros, "AMBIENTE").asInteger() != 0 ? devices::SatAmbiente::taHomologacao
                                                                   : devices::SatAmbiente::taProducao;
-    // The SAT development kit's identities, for its emulator.
-    if (campo(parametros, "TIPO_APLICATIVO").asString() == QLatin1String("S")
+    // The SAT development kit's identities, for its emulator: only in homologation, so that a
+    // production device never issues receipts under the kit's CNPJ.
+    if (c.ide_tpAmb == devices::SatAmbiente::taHomologacao && campo(parametros, "TIPO_APLICATIVO").asString() == QLatin1String("S")
         && campo(terminal, "MODELO_SAT_DLL").asString().startsWith(u'S')) {
         c.ide_CNPJ = c.emit_CNPJ = QStringLiteral("11111111111111");
         c.emit_IE = QStringLiteral("111111111111");
@@ -228,6 +245,98 @@ QString TDMSat::GetErroMFe(const QString &AXML)
             return xml.readElementText(QXmlStreamReader::IncludeChildElements);
     }
     return {};
+}
+
+QString TDMSat::enviaAoIntegrador(int identificador, const QString &metodo, const QByteArray &xml)
+{
+    const devices::IntegradorConfig &config =
+        DAZuSAT1.Modelo == devices::SatModelo::mfe_Integrador_XML ? DAZuSAT1.ConfigIntegrador : DAZuIntegrador1;
+    const QString resposta = QString::fromUtf8(devices::Integrador(config).enviarXml(QString::number(identificador), metodo, xml));
+    if (resposta.contains(QLatin1String("Erro")))
+        throw base::Error(GetErroMFe(resposta));
+    return resposta;
+}
+
+QString TDMSat::enviaPagamento(const docfiscal::TEnviarPagamento &pedido)
+{
+    docfiscal::TEnviarPagamentoW escritor(pedido);
+    escritor.GerarXml();
+    return enviaAoIntegrador(pedido.Identificador, QStringLiteral("EnviarPagamento"), escritor.Gerador.ArquivoFormatoXML.toUtf8());
+}
+
+namespace {
+
+docfiscal::TEnviarPagamento pedidoDePagamento(const QString &chave, const QString &estabelecimento, const QString &serial,
+                                              const QString &cnpj, const base::Currency &icms, const base::Currency &total,
+                                              const QString &origem)
+{
+    docfiscal::TEnviarPagamento p;
+    p.Identificador = base::Clock::randomInt(100000, 999999);
+    p.ChaveAcessoValidador = chave;
+    // A request key of its own for every request: the validator tells requests apart by it.
+    p.ChaveRequisicao = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    p.Estabelecimento = estabelecimento;
+    p.SerialPOS = serial;
+    p.CNPJ = cnpj;
+    p.IcmsBase = icms.toDouble();
+    p.ValorTotalVenda = total.toDouble();
+    p.HabilitarMultiplosPagamentos = true;
+    p.HabilitarControleAntiFraude = false;
+    p.CodigoMoeda = QStringLiteral("BRL");
+    p.EmitirCupomNFCE = false;
+    p.OrigemPagamento = origem;
+    return p;
+}
+
+} // namespace
+
+QString TDMSat::EnviarPagamentoPOS(const QString &aChaveAcessoValidador, const QString &aEstabelecimento, const QString &aSerialPOS,
+                                   const QString &aCNPJ, const base::Currency &aTotalIcms, const base::Currency &aTotalVenda,
+                                   const QString &aOrigem)
+{
+    return enviaPagamento(pedidoDePagamento(aChaveAcessoValidador, aEstabelecimento, aSerialPOS, aCNPJ, aTotalIcms, aTotalVenda,
+                                            QStringLiteral("Caixa ") + aOrigem));
+}
+
+void TDMSat::EnviarPagamentoTEF(int aVenda)
+{
+    AbreParametros();
+    const QString chave = QString::fromLatin1(parametro("CODIGO_VINCULACAO"));
+    db::Query q(m_dados.Conexao);
+    q.setSql(QStringLiteral("SELECT * FROM VENDAS_FPG WHERE FEZ_TEF='S' AND VENDAS_MASTER=:VD ORDER BY CODIGO"));
+    q.paramByName(QStringLiteral("VD")).setAsInteger(aVenda);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        docfiscal::TStatusPagamento s;
+        s.Identificador = base::Clock::randomInt(100000, 999999);
+        s.ChaveAcessoValidador = chave;
+        s.CodigoAutorizacao = campo(q, "CODIGOAUTORIZACAO").asString().trimmed();
+        s.Bin = campo(q, "BIN").asString().trimmed();
+        s.DonoCartao = campo(q, "DONOCARTAO").asString().trimmed();
+        s.DataExpiracao = campo(q, "DATAEXPIRACAO").asString().trimmed();
+        s.InstituicaoFinanceira = campo(q, "REDE").asString().trimmed();
+        s.Parcelas = int(campo(q, "PARCELAS").asInteger());
+        s.CodigoPagamento = campo(q, "CODIGOPAGAMENTO").asString().trimmed();
+        s.ValorPagamento = campo(q, "VALORPAGAMENTO").asCurrency().toDouble();
+        s.IDFila = int(campo(q, "ID_FILA").asInteger());
+        s.Tipo = campo(q, "TIPO_TEF").asString().trimmed();
+        s.UltimosQuatroDigitos = campo(q, "ULTIMOSQUATRODIGITOS").asString().trimmed();
+        docfiscal::TStatusPagamentoW escritor(s);
+        escritor.GerarXml();
+        enviaAoIntegrador(s.Identificador, QStringLiteral("EnviarStatusPagamento"), escritor.Gerador.ArquivoFormatoXML.toUtf8());
+    }
+}
+
+QString TDMSat::EnviaPagamentoTeste(const QString &aEmitente, const base::Currency &aICMSBase, const base::Currency &aTotalVenda)
+{
+    AbreParametros();
+    // No key is built into the program: the company's validator key, as the TEF status uses it.
+    const QString chave = QString::fromLatin1(parametro("CODIGO_VINCULACAO"));
+    const QString serial = ui::dialogs().inputBox(QStringLiteral("SerialPOS"), QStringLiteral("Informe o Serial do POS"), QString());
+    const QString resposta =
+        enviaPagamento(pedidoDePagamento(chave, QStringLiteral("1"), serial, aEmitente, aICMSBase, aTotalVenda, QStringLiteral("Mesa 1234")));
+    ui::dialogs().information(resposta);
+    return resposta;
 }
 
 void TDMSat::InicializaCFe()

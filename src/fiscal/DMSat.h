@@ -4,6 +4,8 @@
 #pragma once
 
 #include "documents/model/CFeSat.h"
+#include "documents/model/VFPe.h"
+#include "platform/base/Currency.h"
 #include "documents/print/DAZuSATExtrato.h"
 #include "platform/devices/PosPrinter.h"
 #include "platform/devices/Sat.h"
@@ -26,6 +28,8 @@ public:
     // The extract part of the set-up: the ESC/POS extract on the receipt printer (activated), or,
     // for printer kind "1", the drawn extract on the printer the terminal's PORTA names.
     void ConfiguraImpressoraSAT();
+    // The data core's parameters query reopened on the current company's row, as it is now.
+    void AbreParametros();
     // The error text of an MF-e integrator answer: the first Valor element's text when the answer
     // holds both "Erro" and "Valor", else the answer unchanged.
     static QString GetErroMFe(const QString &AXML);
@@ -45,6 +49,24 @@ public:
     // The extract of the CF-e the model holds, on the printer the set-up chose.
     void ImprimirExtrato();
 
+    // MF-e integrator payment messages (the validator of card payments). Each goes through the
+    // driver's integrator when the driver's model is "mfe_Integrador_XML", through DAZuIntegrador1
+    // otherwise; an error answer raises its GetErroMFe text.
+    // A payment request: a new request key, multiple payments allowed, no anti-fraud control,
+    // currency "BRL", no NFC-e, origin "Caixa " + aOrigem. The answer XML.
+    QString EnviarPagamentoPOS(const QString &aChaveAcessoValidador, const QString &aEstabelecimento, const QString &aSerialPOS,
+                               const QString &aCNPJ, const base::Currency &aTotalIcms, const base::Currency &aTotalVenda,
+                               const QString &aOrigem);
+    // The status of each payment of sale `aVenda` made through TEF, with the company's validator
+    // key (VENDAS_PARAMETROS.CODIGO_VINCULACAO).
+    void EnviarPagamentoTEF(int aVenda);
+    // A test request with the validator key of EnviarPagamentoTEF and a new request key, for
+    // establishment "1", the POS serial asked of the user, origin "Mesa 1234"; the answer XML is
+    // shown. Nothing stops without a serial: an empty one is sent and the integrator answers.
+    QString EnviaPagamentoTeste(const QString &aEmitente, const base::Currency &aICMSBase, const base::Currency &aTotalVenda);
+    // The module's own integrator: the exchange folders beside the program.
+    devices::IntegradorConfig DAZuIntegrador1;
+
     devices::Sat DAZuSAT1;
     // The CF-e documents the driver exchanges (the sale's model and its issued CF-e).
     docfiscal::CFeSat CFeSAT{DAZuSAT1};
@@ -58,6 +80,8 @@ public:
 
 private:
     QByteArray parametro(const char *coluna);
+    QString enviaPagamento(const docfiscal::TEnviarPagamento &pedido);
+    QString enviaAoIntegrador(int identificador, const QString &metodo, const QByteArray &xml);
 
     core::TDados &m_dados;
 };

@@ -2,6 +2,8 @@
 // status window's texts.
 #include "fiscal/DmNFe.h"
 
+#include "fiscal/CamposTerminal.h"
+
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "platform/base/Error.h"
@@ -124,6 +126,12 @@ void TdmNFe::ConfiguraNFe(const QString &Tipo, int empresa)
     configuraCertificado();
     configuraWebServices();
     configuraArquivos(Tipo);
+    // A terminal whose SAT settings name the MF-e integrator sends its NFC-e through that
+    // integrator (the component itself sends the NF-e over HTTP); any other goes over HTTP.
+    DAZuNFe.Integrador = nullptr;
+    db::Query &terminal = fiscal::posicionaTerminal(m_dados);
+    if (Tipo == u"NFCe"_s && !terminal.isEmpty() && campo(terminal, "TIPO_SAT_DLL").asString().trimmed() == u"mfe_Integrador_XML"_s)
+        DAZuNFe.Integrador = &DAZuIntegrador1;
 }
 
 void TdmNFe::configuraCertificado()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/nfe/DAZuNFe.h"
+#include "fiscal/DAZuIntegrador.h"
 #include "documents/print/DANFeComponenteNFe.h"
 #include "documents/print/DAZuNFeDANFCeFortes.h"
 #include "documents/print/DAZuNFeDANFeESCPOS.h"
@@ -117,6 +118,8 @@ public:
     net::Mail Mail;
     dfe::TDAZuMail DAZuMail1;
     nfe::TDAZuNFe DAZuNFe;
+    // The MF-e fiscal integrator, linked to DAZuNFe for the NFC-e of an MF-e terminal.
+    TDAZuIntegrador DAZuIntegrador1;
 
     docprint::TDAZuNFeDANFeRL DAZuNFeDANFeRL1;
     docprint::TDAZuNFeDANFCeFortesA4 DAZuNFeDANFCeFortesA41;

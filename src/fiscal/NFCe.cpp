@@ -2,6 +2,7 @@
 #include "fiscal/NFCe.h"
 
 #include "fiscal/DmNFe.h"
+#include "fiscal/ItensRecibo.h"
 #include "fiscal/Situacao.h"
 
 #include "core/CamposDataset.h"
@@ -132,26 +133,12 @@ void TfrmNFCe::localiza(quint64 pedido)
 
 void TfrmNFCe::AbreItens()
 {
-    qryItens.close();
-    qryItens.setSql(u"select d.*, p.DESCRICAO from NFCE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO "
-                    "where d.FKVENDA = :COD order by d.ITEM"_s);
-    qryItens.paramByName(u"COD"_s).setAsInteger(CodigoAtual());
-    qryItens.open();
+    AbreItensRecibo(qryItens, CodigoAtual());
 }
 
 void TfrmNFCe::EditaProdutoDoItem()
 {
-    if (!qryItens.active() || qryItens.isEmpty())
-        return;
-    if (!m_dados.vLiberaProduto) {
-        ui::dialogs().warning(u"Usuário não tem permissão para alterar os dados cadastrais do produto!"_s);
-        return;
-    }
-    const int item = int(campo(qryItens, "ITEM").asInteger());
-    if (AbreCadastroProduto)
-        AbreCadastroProduto(int(campo(qryItens, "ID_PRODUTO").asInteger()));
-    AbreItens();
-    qryItens.locate(u"ITEM"_s, item);
+    fiscal::EditaProdutoDoItem(m_dados, qryItens, CodigoAtual(), AbreCadastroProduto);
 }
 
 void TfrmNFCe::abreEmpresa()

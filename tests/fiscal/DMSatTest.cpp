@@ -10,6 +10,7 @@
 #include "platform/base/Paths.h"
 #include "platform/security/SecretStore.h"
 #include "support/PseudoTerminal.h"
+#include "support/SimuladorIntegrador.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,14 +76,28 @@ TEST_F(DMSat, ConfiguraSAT_TakesTheDriverAndSaleDataFromTheDatabase)
     EXPECT_EQ(c.PaginaDeCodigo, 0);
 }
 
-TEST_F(DMSat, DataVersion_EitherSeparatorReadsTheStoredNumber)
+TEST_F(DMSat, DataVersion_EitherSeparatorReadsTheStoredNumber_OtherTextIsRefused)
 {
-    const std::pair<const char *, double> casos[] = {{"0.08", 0.08}, {"0,07", 0.07}, {"", 0.09}, {"versão", 0.09}};
+    const std::pair<const char *, double> casos[] = {{"0.08", 0.08}, {"0,08", 0.08}, {"0,07", 0.07}, {"", 0.09}, {" 0.07 ", 0.07}};
     for (const auto &[texto, versao] : casos) {
         SCOPED_TRACE(texto);
         parametros(QStringLiteral("CFE_VERSAO = '%1'").arg(QString::fromUtf8(texto)));
         sat->ConfiguraSAT();
         EXPECT_DOUBLE_EQ(sat->DAZuSAT1.Config.infCFe_versaoDadosEnt, versao);
+    }
+    // A version that is no number never becomes the default silently: the column is named, and
+    // the driver keeps the version it had.
+    for (const char *texto : {"abc", "versão", "0.0.8", "0,08a"}) {
+        SCOPED_TRACE(texto);
+        parametros(QStringLiteral("CFE_VERSAO = '%1'").arg(QString::fromUtf8(texto)));
+        try {
+            sat->ConfiguraSAT();
+            ADD_FAILURE() << "sem exceção";
+        } catch (const base::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("CFE_VERSAO"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(texto))) << e.message().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(sat->DAZuSAT1.Config.infCFe_versaoDadosEnt, 0.07);
     }
 }
 
@@ -111,16 +126,18 @@ TEST_F(DMSat, RegimeAndSdkIdentities_FollowTheCompanyAndTheEmulatorSwitch)
         const char *emulador;
         devices::SatRegTrib regime;
         bool identidadesDoKit;
+        int ambiente = 1;
     };
     const Caso casos[] = {
         {"Simples excesso, emulador", 2, "S", "S", devices::SatRegTrib::RTSimplesNacional, true},
+        {"emulador em produção: a empresa", 2, "S", "S", devices::SatRegTrib::RTSimplesNacional, false, 0},
         {"normal, emulador minúsculo", 3, "S", "s", devices::SatRegTrib::RTRegimeNormal, false},
         {"MEI mantém o regime anterior, MF-e", 4, "M", "S", devices::SatRegTrib::RTRegimeNormal, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         executa(QStringLiteral("update EMPRESA set CRT = :C where CODIGO = 1"), {{"C", c.crt}});
-        parametros(QStringLiteral("TIPO_APLICATIVO = '%1'").arg(QLatin1String(c.aplicativo)));
+        parametros(QStringLiteral("TIPO_APLICATIVO = '%1', AMBIENTE = %2").arg(QLatin1String(c.aplicativo)).arg(c.ambiente));
         terminal(QStringLiteral("MODELO_SAT_DLL = '%1'").arg(QLatin1String(c.emulador)));
         sat->ConfiguraSAT();
         const devices::SatConfig &cfg = sat->DAZuSAT1.Config;
@@ -188,6 +205,104 @@ TEST_F(DMSat, Credentials_StoredPlainOrProtected_GivenInTheSystemCodePage)
     sat->ConfiguraSAT();
     EXPECT_EQ(sat->DAZuSAT1GetsignAC(), QByteArray("ASSINATURA A\xC7\xC3O"));
     EXPECT_EQ(sat->DAZuSAT1.OnGetcodigoDeAtivacao(), QByteArray("12345678"));
+}
+
+// --- MF-e integrator payment messages ---
+
+class DMSatPagamentos : public DMSat {
+protected:
+    void SetUp() override
+    {
+        DMSat::SetUp();
+        integrador = std::make_unique<testsupport::SimuladorIntegrador>(sat->DAZuIntegrador1);
+    }
+    std::unique_ptr<testsupport::SimuladorIntegrador> integrador;
+};
+
+TEST_F(DMSatPagamentos, EnviarPagamentoPOS_OneRequestWithANewRequestKey)
+{
+    const QString r1 = sat->EnviarPagamentoPOS(QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"), QStringLiteral("7"),
+                                               QStringLiteral("POS-9"), QStringLiteral("11222333000181"),
+                                               base::Currency::fromString(QStringLiteral("42.30")),
+                                               base::Currency::fromString(QStringLiteral("42.30")), QStringLiteral("3"));
+    EXPECT_TRUE(r1.contains(QStringLiteral("<IDPagamento>123456</IDPagamento>")));
+    sat->EnviarPagamentoPOS(QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"), QStringLiteral("7"), QStringLiteral("POS-9"),
+                            QStringLiteral("11222333000181"), {}, base::Currency::fromString(QStringLiteral("1")), QStringLiteral("3"));
+    ASSERT_EQ(integrador->pedidos.size(), 2);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.componente, QStringLiteral("VFP-e"));
+    EXPECT_EQ(p.metodo, QStringLiteral("EnviarPagamento"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("25CFE38D-3B92-46C0-91CA-CFF751A82D3D"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("Estabelecimento")), QStringLiteral("7"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("SerialPos")), QStringLiteral("POS-9"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ValorTotalVenda")), QStringLiteral("42.30"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("CodigoMoeda")), QStringLiteral("BRL"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("OrigemPagamento")), QStringLiteral("Caixa 3"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ChaveRequisicao")).size(), 36);
+    EXPECT_NE(p.parametros.value(QStringLiteral("ChaveRequisicao")), integrador->pedidos[1].parametros.value(QStringLiteral("ChaveRequisicao")));
+}
+
+TEST_F(DMSatPagamentos, AnErrorAnswerRaisesItsText)
+{
+    integrador->responde = [](const testsupport::SimuladorIntegrador::Pedido &) {
+        return testsupport::SimuladorIntegrador::erro(QStringLiteral("Chave de acesso do validador inválida"));
+    };
+    try {
+        sat->EnviarPagamentoPOS(QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("S"), QStringLiteral("11222333000181"), {},
+                                {}, QStringLiteral("1"));
+        ADD_FAILURE() << "sem exceção";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Chave de acesso do validador inválida"));
+    }
+}
+
+TEST_F(DMSatPagamentos, EnviarPagamentoTEF_EachTefPaymentWithTheCompanysValidatorKey)
+{
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, CODIGOAUTORIZACAO, BIN, "
+                           "DONOCARTAO, DATAEXPIRACAO, REDE, PARCELAS, CODIGOPAGAMENTO, VALORPAGAMENTO, ID_FILA, TIPO_TEF, "
+                           "ULTIMOSQUATRODIGITOS) values (1, 50, 1, 'C', 30, 'S', 'A1B2', '123456', 'JOAO', '12/29', 'CIELO', 2, "
+                           "'PG1', 30, 77, 'CREDITO', '0123')"));
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF) values (2, 50, 1, 'D', 12, 'N')"));
+    executa(QStringLiteral("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, TIPO, VALOR, FEZ_TEF, ID_FILA) "
+                           "values (3, 50, 1, 'E', 10, 'S', 78)"));
+    sat->EnviarPagamentoTEF(50);
+    ASSERT_EQ(integrador->pedidos.size(), 2);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.metodo, QStringLiteral("EnviarStatusPagamento"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("SGR-SAT SISTEMA DE GESTAO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("CodigoAutorizacao")), QStringLiteral("A1B2"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("InstituicaoFinanceira")), QStringLiteral("CIELO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("UltimosQuatroDigitos")), QStringLiteral("0123"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("idFila")), QStringLiteral("77"));
+    EXPECT_EQ(integrador->pedidos[1].parametros.value(QStringLiteral("idFila")), QStringLiteral("78"));
+}
+
+TEST_F(DMSatPagamentos, EnviaPagamentoTeste_NoKeyBuiltIn_TheSerialAskedAndTheAnswerShown)
+{
+    dialogos->expect(testsupport::ScriptedDialogs::Kind::Input, QStringLiteral("POS123"), QStringLiteral("Informe o Serial do POS"));
+    dialogos->expectInformation(QStringLiteral("<IDPagamento>123456</IDPagamento>"));
+    sat->EnviaPagamentoTeste(QStringLiteral("11222333000181"), base::Currency::fromString(QStringLiteral("10")),
+                             base::Currency::fromString(QStringLiteral("10")));
+    ASSERT_EQ(integrador->pedidos.size(), 1);
+    const testsupport::SimuladorIntegrador::Pedido &p = integrador->pedidos[0];
+    EXPECT_EQ(p.parametros.value(QStringLiteral("chaveAcessoValidador")), QStringLiteral("SGR-SAT SISTEMA DE GESTAO"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("Estabelecimento")), QStringLiteral("1"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("SerialPos")), QStringLiteral("POS123"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("OrigemPagamento")), QStringLiteral("Mesa 1234"));
+    EXPECT_EQ(p.parametros.value(QStringLiteral("ChaveRequisicao")).size(), 36);
+}
+
+TEST_F(DMSatPagamentos, AnMfeDriverSendsThroughItsOwnIntegrator)
+{
+    terminal(QStringLiteral("TIPO_SAT_DLL = 'mfe_Integrador_XML'"));
+    sat->ConfiguraSAT();
+    sat->DAZuSAT1.ConfigIntegrador.pastaInput = base::pathJoin(base::programFolder(), QStringLiteral("mfe"), QStringLiteral("in"));
+    sat->DAZuSAT1.ConfigIntegrador.pastaOutput = base::pathJoin(base::programFolder(), QStringLiteral("mfe"), QStringLiteral("out"));
+    testsupport::SimuladorIntegrador doDriver(sat->DAZuSAT1.ConfigIntegrador);
+    sat->EnviarPagamentoPOS(QStringLiteral("K"), QStringLiteral("1"), QStringLiteral("S"), QStringLiteral("11222333000181"), {}, {},
+                            QStringLiteral("1"));
+    EXPECT_EQ(doDriver.pedidos.size(), 1);
+    EXPECT_EQ(integrador->pedidos.size(), 0);
 }
 
 TEST(DMSatErroMFe, TheFirstValorOfAnErrorAnswer_OtherAnswersUnchanged)

@@ -3,6 +3,7 @@
 // the voiding page; SAT companies do not get it under that entry.
 #include "NFCeFixture.h"
 
+#include "fiscal/DMSat.h"
 #include "fiscal/ui/NFCeForm.h"
 
 #include "platform/ui/Edits.h"
@@ -252,7 +253,17 @@ TEST_F(NFCeJanela, SemDireitoDeEditarNaoMostraAsAcoes)
 TEST_F(NFCeJanela, EmpresaDeSatNaoAbreANFCe)
 {
     parametros(u"TIPO_APLICATIVO = 'S'"_s);
+    // The SAT company gets the SAT screen under the same entry.
+    fiscal::TDMSat satDaEmpresa(*dados);
+    fiscal::DMSat = &satDaEmpresa;
     EXPECT_EQ(abre(), nullptr);
+    QWidget *telaSat = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == u"frmSat"_s)
+            telaSat = w;
+    EXPECT_NE(telaSat, nullptr);
+    delete telaSat;
+    fiscal::DMSat = nullptr;
 }
 
 } // namespace

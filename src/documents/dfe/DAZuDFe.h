@@ -47,6 +47,8 @@ struct TDAZuMail {
     bool SomenteTexto = false;
 };
 
+class IntegradorDFe;
+
 class TDAZuDFe {
 public:
     using TDAZuGravarLog = std::function<void(const QString &ALogLine, bool &Tratado)>;
@@ -68,6 +70,8 @@ public:
     TDFeSSL &SSL() { return m_ssl; }
 
     TDAZuMail *MAIL = nullptr;
+    // The linked fiscal integrator (MF-e), or none: the services send through it when linked.
+    IntegradorDFe *Integrador = nullptr;
     TDAZuGravarLog OnGerarLog;
     TDAZuDFeOnTransmit OnTransmit;
     TDAZuDFeOnTransmitError OnTransmitError;

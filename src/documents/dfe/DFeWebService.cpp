@@ -1,6 +1,8 @@
 // The template of a web-service call and its envelope, traffic files and transmission loop.
 #include "documents/dfe/DFeWebService.h"
 
+#include "documents/dfe/IntegradorDFe.h"
+
 #include "documents/dfe/TrechosXml.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Espera.h"
@@ -230,6 +232,16 @@ void TDFeWebService::GuardarResposta()
     gravarTrafego(FPArqResp, FPRetWS, FPRetornoWS, true);
 }
 
+void TDFeWebService::DefinirParamsIntegrador()
+{
+    IntegradorDFe *integrador = FPDFeOwner.Integrador;
+    if (!integrador)
+        return;
+    integrador->Clear();
+    integrador->SetParametro(u"versaoDados"_s, FPVersaoServico);
+    integrador->SetParametro(u"cUF"_s, QString::number(FPConfiguracoes.WebServices().UFCodigo()));
+}
+
 void TDFeWebService::TransmitirEnvelope()
 {
     FPRetWS.clear();
@@ -255,6 +267,9 @@ void TDFeWebService::TransmitirEnvelope()
                                       internalErrorCode);
                 if (internalErrorCode != 0)
                     throw EDAZuDFeException(u"Erro ao Transmitir"_s);
+            } else if (IntegradorDFe *integrador = FPDFeOwner.Integrador) {
+                integrador->SetParametro(u"dados"_s, QString::fromLatin1(FPEnvelopeSoap.toUtf8().toBase64()));
+                FPRetornoWS = RespostaDoIntegrador(integrador->Enviar(FPServico.section(u'/', -1)));
             } else {
                 TDFeSSL &ssl = FPDFeOwner.SSL();
                 try {

@@ -66,7 +66,9 @@ protected:
     virtual void DefinirServicoEAction();
     virtual void DefinirURL();
     virtual void DefinirDadosMsg();
-    virtual void DefinirParamsIntegrador() {}
+    // With a linked integrator: cleared, then "versaoDados" the service's version and "cUF" the
+    // state's IBGE code.
+    virtual void DefinirParamsIntegrador();
     virtual void MontarEnvelope();
     virtual void GuardarEnvio();
     virtual void TransmitirEnvelope();

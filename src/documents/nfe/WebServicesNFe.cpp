@@ -1,6 +1,8 @@
 // The NF-e family of web services: status, batch authorisation, receipt polling and query.
 #include "documents/nfe/WebServicesNFe.h"
 
+#include "documents/dfe/IntegradorDFe.h"
+
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/model/ProcNFe.h"
@@ -160,6 +162,30 @@ QString TNFeWebService::GerarVersaoDadosSoap()
     if (FPVersaoServico.isEmpty())
         FPVersaoServico = FPDAZuNFe.LerVersaoDeParams(FPLayout);
     return u"<versaoDados>"_s + FPVersaoServico + u"</versaoDados>"_s;
+}
+
+void TNFeWebService::DefinirParamsIntegrador()
+{
+    TDFeWebService::DefinirParamsIntegrador();
+    if (dfe::IntegradorDFe *integrador = FPDFeOwner.Integrador)
+        integrador->NomeComponente = docfiscal::ModeloDFToPrefixo(FPConfiguracoesNFe.Geral().ModeloDF()).toUpper();
+}
+
+void TNFeWebService::TransmitirEnvelope()
+{
+    dfe::IntegradorDFe *integrador = FPDFeOwner.Integrador;
+    if (!integrador || FPConfiguracoesNFe.Geral().ModeloDF() != docfiscal::moNFe) {
+        TDFeWebService::TransmitirEnvelope();
+        return;
+    }
+    // Unlinked for this call only, and linked again whatever the call does.
+    struct Religa {
+        dfe::TDAZuDFe &dono;
+        dfe::IntegradorDFe *integrador;
+        ~Religa() { dono.Integrador = integrador; }
+    } religa{FPDFeOwner, integrador};
+    FPDFeOwner.Integrador = nullptr;
+    TDFeWebService::TransmitirEnvelope();
 }
 
 void TNFeWebService::EncerrarServico()

@@ -42,6 +42,10 @@ protected:
     void DefinirURL() override;
     QString GerarVersaoDadosSoap() override;
     void EncerrarServico() override;
+    // The base's parameters, and the integrator's component named after the model ("NFE", "NFCE").
+    void DefinirParamsIntegrador() override;
+    // Only the NFC-e goes through a linked integrator: the NF-e always goes over HTTP.
+    void TransmitirEnvelope() override;
     // The model of the access key (positions 21-22), the configured one when it has none.
     docfiscal::TpcnModeloDF ModeloDFDaChave(const QString &chave) const;
     // The first of the answer elements whose text is not empty becomes the answer text; none

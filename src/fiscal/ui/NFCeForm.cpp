@@ -1,5 +1,6 @@
 // The NFC-e screen's window.
 #include "fiscal/ui/NFCeForm.h"
+#include "fiscal/ui/SatForm.h"
 
 #include "fiscal/DmNFe.h"
 #include "fiscal/DMSat.h"
@@ -397,14 +398,15 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
         return fiscal::DMSat->DAZuSAT1;
     };
     tabela.registra(u"MnNFCe"_s, ui::Abertura::Embutida, u"MnNFCe"_s, [&dados](ui::Telas &t) {
-        // Companies issuing SAT receipts (TIPO_APLICATIVO 'S') have the SAT screen under this
-        // entry, which its own registration brings.
+        // Companies issuing SAT receipts (TIPO_APLICATIVO 'S') have the SAT screen under this entry.
         db::Query q(dados.Conexao);
         q.setSql(u"select TIPO_APLICATIVO from VENDAS_PARAMETROS where EMPRESA = :E"_s);
         q.paramByName(u"E"_s).setAsInteger(dados.idEmpresa);
         q.open();
-        if (!q.isEmpty() && q.fieldByName(u"TIPO_APLICATIVO"_s).asString().trimmed() == u"S"_s)
+        if (!q.isEmpty() && q.fieldByName(u"TIPO_APLICATIVO"_s).asString().trimmed() == u"S"_s) {
+            SatForm::executa(dados, t);
             return;
+        }
         NFCeForm::executa(dados, t);
     });
 }

@@ -80,8 +80,8 @@ private:
     ui::DatasetModel *m_modelo = nullptr, *m_modeloItens = nullptr;
 };
 
-// The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded, for companies that do
-// not issue SAT receipts.
+// The screen's command: "MnNFCe" (menu and the "NFCe" button) embedded: this screen for companies
+// that do not issue SAT receipts, the SAT screen for those that do.
 void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados);
 
 } // namespace fiscalui

@@ -76,12 +76,16 @@ QByteArray Integrador::chamar(const SatChamada &chamada)
 QByteArray Integrador::enviar(const QString &componente, const SatChamada &chamada)
 {
     const QString identificador = QString::number(base::Clock::randomInt(100000, 999999));
+    return enviarXml(identificador, chamada.metodo, requisicao(identificador, componente, chamada));
+}
+
+QByteArray Integrador::enviarXml(const QString &identificador, const QString &metodo, const QByteArray &xml)
+{
     QDir().mkpath(m_config.pastaInput);
-    const QString arquivo = base::pathJoin(m_config.pastaInput,
-                                           QStringLiteral("%1-%2.xml").arg(chamada.metodo, identificador));
+    const QString arquivo = base::pathJoin(m_config.pastaInput, QStringLiteral("%1-%2.xml").arg(metodo, identificador));
     // Written whole under another name first: the integrator must never read half a request.
-    base::writeFileAtomically(arquivo, requisicao(identificador, componente, chamada));
-    return aguardaResposta(identificador, chamada.metodo);
+    base::writeFileAtomically(arquivo, xml);
+    return aguardaResposta(identificador, metodo);
 }
 
 QByteArray Integrador::aguardaResposta(const QString &identificador, const QString &metodo)

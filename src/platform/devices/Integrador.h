@@ -27,6 +27,9 @@ public:
     // Sends one message of component `componente` (a payment message, for instance) and
     // answers the whole answer XML.
     QByteArray enviar(const QString &componente, const SatChamada &chamada);
+    // Sends a request already written in the integrator's envelope (a payment message of the
+    // document layer) whose Identificador is `identificador`; answers the whole answer XML.
+    QByteArray enviarXml(const QString &identificador, const QString &metodo, const QByteArray &xml);
 
 private:
     QByteArray aguardaResposta(const QString &identificador, const QString &metodo);
