@@ -143,6 +143,19 @@ void TfrmRecibo::Visualizar()
     if (codigoAtual() <= 0)
         return;
     const Desabilitado enquanto(btnImprimirHabilitado);
+    // The report prints the receipt the list stands on: the list shows only it meanwhile.
+    const int codigo = codigoAtual();
+    qryRecibo.setFilter([codigo](db::Dataset &d) { return d.fieldByName(QStringLiteral("CODIGO")).asInteger() == codigo; });
+    struct Volta {
+        db::Query &q;
+        int codigo;
+        ~Volta()
+        {
+            q.clearFilter();
+            q.locate(QStringLiteral("CODIGO"), codigo);
+        }
+    } volta{qryRecibo, codigo};
+    qryRecibo.first();
     std::unique_ptr<report::Report> relatorio = report::createReport();
     preparaRelatorio(*relatorio);
     relatorio->showPreview();

@@ -1,19 +1,26 @@
 // Receipts: the editor's required fields and the stored row, the list with EXTENSO and its
 // search, a closed receipt's change approved by a supervisor, and the thermal receipt of number
-// 7 titled "0007" as it reached the captured printer and Recibo.txt.
+// 7 titled "0007" as it reached the captured printer and Recibo.txt, and the receipt and return
+// templates rendered to PDF.
+#include "OrdensFixture.h"
 #include "VendasFixture.h"
 
+#include "orders/CadDevolucao.h"
 #include "orders/CadRecibo.h"
+#include "orders/Devolucao.h"
 #include "orders/Recibo.h"
 
 #include "core/CamposDataset.h"
 #include "core/DMImpressao.h"
 #include "support/Artifacts.h"
 #include "support/DeviceSimulators.h"
+#include "support/PreviewInterceptado.h"
 #include "support/RecordingReport.h"
+#include "support/TempDir.h"
 
 #include "platform/base/Paths.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -163,6 +170,68 @@ TEST_F(Recibo, Bobina_Receipt7Titled0007_OnThePrinterAndInReciboTxt)
     ASSERT_NE(recibos, nullptr);
     EXPECT_EQ(recibos->value(0, QStringLiteral("EXTENSO")).toString(),
               QStringLiteral("UM MIL, DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS"));
+}
+
+} // namespace
+
+namespace {
+
+// The receipt and the return templates rendered by the report engine to PDF and read back.
+TEST_F(Recibo, RelReciboRelDevolucaoAndRelDevolucao80mm_RenderToPdf)
+{
+    testsupport::TempDir pasta;
+    QDir().mkpath(pasta.path() + QStringLiteral("/Relatorio"));
+    for (const char *t : {"RelRecibo.fr3", "RelDevolucao.fr3", "RelDevolucao80mm.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RIDA_RELATORIO_DIR "/") + QLatin1String(t), pasta.path() + QStringLiteral("/Relatorio/") + QLatin1String(t)));
+    base::ProgramFolderOverride programa(pasta.path());
+    QString pdf;
+    const auto renderiza = [&](const std::function<void()> &imprime, const QString &nome) {
+        pdf = pasta.path() + u'/' + nome + QStringLiteral(".pdf");
+        report::ReportFactory anterior = report::setReportFactory([&] {
+            return std::make_unique<testsupport::PreviewInterceptado>([&](report::Engine &r) {
+                EXPECT_TRUE(r.templateFound());
+                EXPECT_TRUE(r.notice().isEmpty()) << r.notice().toStdString();
+                r.exportPdf(pdf);
+            });
+        });
+        imprime();
+        report::setReportFactory(anterior);
+        testsupport::guardaArquivoArtefato(QStringLiteral("orders/") + nome + QStringLiteral(".pdf"), pdf);
+        return textoDoPdf(pdf);
+    };
+    for (int i : {7, 8})
+        executa(QStringLiteral("insert into RECIBO (CODIGO, FKEMPRESA, DATA_EMISSAO, NOMINAL, REFERENTE1, VALOR, SITUACAO) values "
+                               "(:C, 1, :D, :N, 'CONSERTO', :V, 'A')"),
+                {{"C", i}, {"D", kDia}, {"N", QStringLiteral("CLIENTE %1").arg(i)}, {"V", i == 7 ? 3 : 1000000}});
+    auto l = lista();
+    ASSERT_TRUE(l->qryRecibo.locate(QStringLiteral("CODIGO"), 8));
+    const QString recibo = renderiza([&] { l->Visualizar(); }, QStringLiteral("RelRecibo"));
+    EXPECT_TRUE(recibo.contains(QStringLiteral("RECIBO Nº 8"))) << recibo.toStdString();
+    EXPECT_TRUE(recibo.contains(QStringLiteral("UM MILHÃO DE REAIS")));
+    EXPECT_FALSE(recibo.contains(QStringLiteral("CLIENTE 7")));
+    EXPECT_EQ(l->codigoAtual(), 8);
+    EXPECT_EQ(l->qryRecibo.recordCount(), 2) << "the list shows every receipt again";
+
+    const int venda = vendaFinalizada({{11, "2"}}, {{Dinheiro, "20"}});
+    orders::TfrmCadDevolucao d(*dados, *estoque);
+    d.novo();
+    d.ImportarVenda(venda);
+    d.qryItens.first();
+    ASSERT_TRUE(d.gravaLinha(int(core::campo(d.qryItens, "CODIGO").asInteger()), Currency(1), Currency(10)));
+    d.tipo = orders::kTrocaMercadoria;
+    dialogos->expectQuestion(true, QStringLiteral("FINALIZAR"));
+    d.Finalizar();
+    orders::TfrmDevolucao devolucoes(*dados, *estoque);
+    devolucoes.FormShow();
+    ASSERT_EQ(devolucoes.codigoAtual(), d.codigo);
+    for (bool bobina : {false, true}) {
+        SCOPED_TRACE(bobina);
+        const QString texto = renderiza([&] { devolucoes.Imprime(bobina); }, bobina ? QStringLiteral("RelDevolucao80mm") : QStringLiteral("RelDevolucao"));
+        EXPECT_TRUE(texto.contains(QStringLiteral("DEVOLUÇÃO DE VENDA Nº %1").arg(d.codigo))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CAMISETA")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("MARIA DA SILVA")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("10,00")));
+    }
 }
 
 } // namespace
