@@ -138,7 +138,11 @@ CadDevolucaoForm::CadDevolucaoForm(TfrmCadDevolucao &logica, QWidget *parent)
     applyState();
 }
 
-CadDevolucaoForm::~CadDevolucaoForm() = default;
+CadDevolucaoForm::~CadDevolucaoForm()
+{
+    // The grid's last row change must not reach controls already gone.
+    grdItens->selectionModel()->disconnect(this);
+}
 
 void CadDevolucaoForm::mostra(TfrmCadDevolucao &logica, QWidget *parent)
 {

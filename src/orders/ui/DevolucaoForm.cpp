@@ -58,7 +58,10 @@ DevolucaoForm::DevolucaoForm(std::unique_ptr<TfrmDevolucao> logica, QWidget *par
     });
 }
 
-DevolucaoForm::~DevolucaoForm() = default;
+DevolucaoForm::~DevolucaoForm()
+{
+    delete DBGrid1; // it shows the logic's list: it goes before the logic does
+}
 
 DevolucaoForm *DevolucaoForm::executa(core::TDados &dados, core::TDMEstoque &estoque, ui::Telas &telas)
 {

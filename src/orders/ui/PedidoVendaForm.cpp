@@ -114,7 +114,13 @@ PedidoVendaForm::PedidoVendaForm(std::unique_ptr<TfrmPedidoVenda> logica, core::
     m_raiz->addLayout(m_barra);
 }
 
-PedidoVendaForm::~PedidoVendaForm() = default;
+PedidoVendaForm::~PedidoVendaForm()
+{
+    // The grids show the logic's datasets: they go before the logic does.
+    DBGrid1->selectionModel()->disconnect(this);
+    delete DBGridItens;
+    delete DBGrid1;
+}
 
 PedidoVendaForm *PedidoVendaForm::executa(core::TDados &dados, core::TDMEstoque &estoque, ui::Telas &telas)
 {

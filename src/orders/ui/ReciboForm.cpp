@@ -55,7 +55,10 @@ ReciboForm::ReciboForm(std::unique_ptr<TfrmRecibo> logica, core::TDados &dados, 
     });
 }
 
-ReciboForm::~ReciboForm() = default;
+ReciboForm::~ReciboForm()
+{
+    delete DBGrid1; // it shows the logic's list: it goes before the logic does
+}
 
 ReciboForm *ReciboForm::executa(core::TDados &dados, ui::Telas &telas)
 {

@@ -81,7 +81,11 @@ TrocaPDVForm::TrocaPDVForm(orders::TfrmTrocaPDV &logica, QWidget *parent)
     applyState();
 }
 
-TrocaPDVForm::~TrocaPDVForm() = default;
+TrocaPDVForm::~TrocaPDVForm()
+{
+    // The product grid's last row change must not read the sales again.
+    grdProdutos->selectionModel()->disconnect(this);
+}
 
 void TrocaPDVForm::mostra(orders::TfrmTrocaPDV &logica, QWidget *parent)
 {
