@@ -15,7 +15,8 @@
 
 namespace ordersui {
 
-ListaPeriodoForm::ListaPeriodoForm(orders::TBuscaLista &busca, db::Dataset &lista, std::function<void()> filtra, QWidget *parent)
+ListaPeriodoForm::ListaPeriodoForm(orders::TBuscaLista &busca, db::Dataset &lista, std::function<void()> filtra, QWidget *parent,
+                                   std::function<bool(QChar)> aceita)
     : ui::ListaForm(parent), m_buscaLista(busca)
 {
     setEnterAsTab(true);
@@ -47,7 +48,7 @@ ListaPeriodoForm::ListaPeriodoForm(orders::TBuscaLista &busca, db::Dataset &list
             m_buscaLista.edtLoc = t;
             filtra();
         });
-    }, &lista);
+    }, &lista, std::move(aceita));
     m_busca->setMaxLength(35);
     m_busca->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
     hf->addWidget(m_busca, 1);

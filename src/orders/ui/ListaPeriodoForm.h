@@ -28,8 +28,10 @@ public:
     QGroupBox *pnlImpressao = nullptr;
 
 protected:
-    // `filtra` reads the list again (the logic's own filter).
-    ListaPeriodoForm(orders::TBuscaLista &busca, db::Dataset &lista, std::function<void()> filtra, QWidget *parent);
+    // `filtra` reads the list again (the logic's own filter); `aceita` (when given) refuses the
+    // printable keys the search column does not take.
+    ListaPeriodoForm(orders::TBuscaLista &busca, db::Dataset &lista, std::function<void()> filtra, QWidget *parent,
+                     std::function<bool(QChar)> aceita = {});
 
     // The grid on the list's columns, the title click choosing the search column.
     void criaGrade(db::Dataset &lista, const QString &nome, std::function<void(int)> aoClicar);

@@ -17,6 +17,7 @@
 #include "platform/ui/Telas.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,13 +33,37 @@ namespace ordersui {
 
 using orders::TfrmPedidoVenda;
 
+namespace {
+
+// The sales: the text colour follows the state on every row.
+class VendasModel : public ui::DatasetModel {
+public:
+    using ui::DatasetModel::DatasetModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::ForegroundRole && index.isValid()) {
+            const int coluna = columnOf(QStringLiteral("SITUACAO"));
+            const QString s = coluna < 0 ? QString() : ui::DatasetModel::data(this->index(index.row(), coluna), Qt::DisplayRole).toString();
+            return QColor(s == QLatin1String("C") ? Qt::red : s == QLatin1String("G") ? Qt::blue : s == QLatin1String("F") ? Qt::darkGreen : Qt::black);
+        }
+        return ui::DatasetModel::data(index, role);
+    }
+};
+
+} // namespace
+
 PedidoVendaForm::PedidoVendaForm(core::TDados &dados, core::TDMEstoque &estoque, QWidget *parent)
     : PedidoVendaForm(std::make_unique<TfrmPedidoVenda>(dados, estoque), dados, parent)
 {
 }
 
 PedidoVendaForm::PedidoVendaForm(std::unique_ptr<TfrmPedidoVenda> logica, core::TDados &dados, QWidget *parent)
-    : ListaPeriodoForm(logica->busca, logica->qryVendas, [l = logica.get()] { l->Filtrar(); }, parent), m_logica(std::move(logica))
+    : ListaPeriodoForm(logica->busca, logica->qryVendas, [l = logica.get()] { l->Filtrar(); }, parent,
+                       // The number column takes digits only, the total column the comma too.
+                       [l = logica.get()](QChar c) {
+                           return (l->busca.coluna != 0 && l->busca.coluna != 4) || c.isDigit() || (l->busca.coluna == 4 && c == u',');
+                       }),
+      m_logica(std::move(logica))
 {
     TfrmPedidoVenda &l = *m_logica;
     setObjectName(QStringLiteral("frmPedidoVenda"));
@@ -65,6 +90,8 @@ PedidoVendaForm::PedidoVendaForm(std::unique_ptr<TfrmPedidoVenda> logica, core::
     m_raiz = vv;
     criaGrade(l.qryVendas, QStringLiteral("DBGrid1"), [this](int c) { m_logica->TitleClick(c); });
     m_raiz = raizAntes;
+    m_fonteVendas = std::make_unique<ui::DataSource>(l.qryVendas);
+    DBGrid1->setDatasetModel(new VendasModel(*m_fonteVendas, DBGrid1));
     DBGrid1->setColumns({ui::GridColumn(QStringLiteral("CODIGO"), QStringLiteral("Número"), 90),
                          ui::GridColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Data"), 90),
                          ui::GridColumn(QStringLiteral("RAZAO"), QStringLiteral("Cliente"), 330),
@@ -87,7 +114,8 @@ PedidoVendaForm::PedidoVendaForm(std::unique_ptr<TfrmPedidoVenda> logica, core::
                                             ui::GridColumn(QStringLiteral("VALOR_ITEM"), QStringLiteral("Valor Item"), 90, false, true, QStringLiteral(",0.00")),
                                             ui::GridColumn(QStringLiteral("VDESCONTO"), QStringLiteral("Desconto"), 90, false, true, QStringLiteral(",0.00")),
                                             ui::GridColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, false, true, QStringLiteral(",0.00"))},
-                                           [](int, const QString &) {});
+                                           // A title click on the lines selects the sales column at that position.
+                                           [this](int c, const QString &) { executaHandler([this, c] { m_logica->TitleClick(c); }); });
     paginas->addTab(DBGridItens, QStringLiteral("Itens"));
     m_raiz->addWidget(paginas, 1);
     abasTipo = criaAbas(TfrmPedidoVenda::abasTipo(), QStringLiteral("tabTipo"), [this](int i) {

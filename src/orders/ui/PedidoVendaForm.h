@@ -19,8 +19,9 @@ namespace orders {
 class TfrmPedidoVenda;
 }
 namespace ui {
+class DataSource;
 class Telas;
-}
+} // namespace ui
 
 namespace ordersui {
 
@@ -48,6 +49,7 @@ protected:
 private:
     PedidoVendaForm(std::unique_ptr<orders::TfrmPedidoVenda> logica, core::TDados &dados, QWidget *parent);
     std::unique_ptr<orders::TfrmPedidoVenda> m_logica;
+    std::unique_ptr<ui::DataSource> m_fonteVendas;
 };
 
 } // namespace ordersui

@@ -250,6 +250,7 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_FALSE(f.acao("MnBoleto")->isEnabled());
     EXPECT_TRUE(f.botao("Sair")->isEnabled());
     EXPECT_TRUE(f.botao("Produtos")->isEnabled()) << "the product list, as its menu item";
+    EXPECT_TRUE(f.botao("Vendas")->isEnabled()) << "the sales list, as its menu item";
     for (const char *item : {"MnCFOP", "MnIBPT"})
         EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
     for (const char *item : {"MnListaSPCCCF", "MnEstoqueNegativo", "MnEstoqueMinimo", "MnListaConfEstoque", "MnRelatoriodeEstoqueGrade",
@@ -337,6 +338,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},
+        {"MnListadeVendas", ui::Abertura::Embutida, "MnListadeVendas"},
+        {"MnDevolucaodeVenda", ui::Abertura::Embutida, "MnDevolucaodeVenda"},
+        {"MnRecibo", ui::Abertura::Embutida, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
