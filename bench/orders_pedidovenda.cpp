@@ -10,6 +10,8 @@
 #include "core/Dados.h"
 #include "orders/PedidoVenda.h"
 #include "platform/base/Currency.h"
+#include "support/Cadastros.h"
+#include "support/Produto.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -34,11 +36,14 @@ std::unique_ptr<Ambiente> g_ambiente;
 
 void insereVendas(db::Connection &c)
 {
+    c.execSQL(QStringLiteral("delete from PESSOA")); // the seed's default customer
+    c.execSQL(QStringLiteral("delete from VENDEDORES"));
     for (int i = 1; i <= 50; ++i)
-        c.execSQL(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, FANTASIA, EMPRESA, CLI) values (:C, :R, :R, 1, 'S')"),
-                  {{"C", i}, {"R", QStringLiteral("CLIENTE %1").arg(i)}});
-    c.execSQL(QStringLiteral("insert into VENDEDORES (CODIGO, NOME) values (1, 'VENDEDOR')"));
-    c.execSQL(QStringLiteral("insert into PRODUTO (CODIGO, DESCRICAO, UNIDADE) values (1, 'PRODUTO', 'UN')"));
+        testsupport::makePessoa(c, {.codigo = i, .razao = QStringLiteral("CLIENTE %1").arg(i), .fantasia = QStringLiteral("CLIENTE %1").arg(i)});
+    testsupport::makeVendedor(c, {.codigo = 1, .nome = QStringLiteral("VENDEDOR")});
+    testsupport::Produto p;
+    p.codigo = 1;
+    testsupport::makeProduto(c, p);
     c.commit();
     db::Query v(c), d(c);
     v.setSql(QStringLiteral("insert into VENDAS_MASTER (CODIGO, DATA_EMISSAO, HORA, ID_CLIENTE, FK_VENDEDOR, SUBTOTAL, DESCONTO, TOTAL, "
