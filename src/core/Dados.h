@@ -200,9 +200,9 @@ public:
     int InsereLinhaCaixa(const QVariantMap &valores);
     // The writes below join the caller's unit of work and never commit: its owner does.
     void LimpaCaixa(int Codigo);
-    // Removes what a sale posted to the money tables and cancels the remittance of each of its
-    // receivables, inside the caller's unit of work, which commits it; returns the remittance
-    // files to remove (ApagaArquivosRemessa) once it is committed.
+    // Removes what a sale posted to the money tables inside the caller's unit of work, which
+    // commits it. Its receivables leave their remittances; a remittance keeps its file and its
+    // other titles, so the list of files to remove once committed (ApagaArquivosRemessa) is empty.
     QStringList EstornaFinanceiro(int Codigo);
     static void ApagaArquivosRemessa(const QStringList &arquivos);
     void estornaserial(int idSerial);

@@ -77,27 +77,13 @@ void TDados::LimpaCaixa(int Codigo)
 
 QStringList TDados::EstornaFinanceiro(int Codigo)
 {
-    // Every remittance any receivable of the sale went into is cancelled, and the sale's money
-    // rows go. The remittance files are only named here: they may go once this is committed.
-    QStringList arquivos;
-    QStringList ids;
-    consulta(Conexao,
-             QStringLiteral("SELECT DISTINCT REMESSA_ARQUIVO, ID_CBR_REMESSA_UUID FROM CRECEBER WHERE FK_VENDA=:VD "
-                            "AND (COALESCE(REMESSA_ARQUIVO, '') <> '' OR COALESCE(ID_CBR_REMESSA_UUID, '') <> '')"),
-             {{"VD", Codigo}}, [&](db::Query &q) {
-                 for (q.first(); !q.eof(); q.next()) {
-                     const QString arquivo = q.fieldByName(QStringLiteral("REMESSA_ARQUIVO")).asString();
-                     if (!arquivo.isEmpty())
-                         arquivos << arquivo;
-                     ids << q.fieldByName(QStringLiteral("ID_CBR_REMESSA_UUID")).asString();
-                 }
-             });
-    for (const QString &id : ids)
-        cancelaRemessa(id);
+    // The sale's money rows go. Its receivables leave the remittances they were sent in by their
+    // own removal: a remittance carries other customers' titles too, so it stays active and its
+    // file stays where the bank's return will be matched against it.
     for (const char *sql : {"DELETE FROM CAIXA WHERE FKVENDA=:VD", "DELETE FROM CRECEBER WHERE FK_VENDA=:VD",
                             "DELETE FROM PESSOA_CONTA WHERE FKVENDA=:VD", "DELETE FROM CONTAS_MOVIMENTO WHERE FKVENDA=:VD"})
         Conexao.execSQL(QString::fromLatin1(sql), {{"VD", Codigo}});
-    return arquivos;
+    return {};
 }
 
 void TDados::ApagaArquivosRemessa(const QStringList &arquivos)

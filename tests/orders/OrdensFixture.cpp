@@ -88,6 +88,11 @@ int OrdensTest::contaOS(const QString &where)
 
 QString OrdensTest::textoPdf(const QString &pdf)
 {
+    return textoDoPdf(pdf);
+}
+
+QString textoDoPdf(const QString &pdf)
+{
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!p.waitForFinished(60000))

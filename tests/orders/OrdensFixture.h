@@ -16,6 +16,9 @@ using Kind = testsupport::ScriptedDialogs::Kind;
 
 inline const QDate kHoje(2026, 12, 18);
 
+// The text of a PDF as pdftotext lays it out; empty when it could not be read.
+QString textoDoPdf(const QString &pdf);
+
 // Products: 1 "FILTRO DE OLEO" 10 in stock at 100,00 (barcode 7891000000011); 2 "CORREIA" 5 at
 // 50,00; 3 "MAO DE OBRA" a service at 80,00; 4 "PNEU" 0 in stock at 30,00; 7 "CAMISA" with
 // variants (71 "P AZUL" 10 at 12,00, 72 "M AZUL" 4 at 15,00), 20 in stock; 8 "CAMISA TIME" a

@@ -3,6 +3,9 @@
 
 #include "orders/ui/ConsOSForm.h"
 #include "orders/ui/ConsOSRoupaForm.h"
+#include "orders/ui/DevolucaoForm.h"
+#include "orders/ui/PedidoVendaForm.h"
+#include "orders/ui/ReciboForm.h"
 
 #include "core/CamposDataset.h"
 #include "core/DMEstoque.h"
@@ -13,15 +16,30 @@
 
 namespace ordersui {
 
+namespace {
+
+core::TDMEstoque &estoque()
+{
+    if (!core::DMEstoque)
+        throw base::Error(QStringLiteral("O serviço de estoque não foi iniciado."));
+    return *core::DMEstoque;
+}
+
+} // namespace
+
 void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
 {
+    tabela.registra(QStringLiteral("MnListadeVendas"), ui::Abertura::Embutida, QStringLiteral("MnListadeVendas"),
+                    [&dados](ui::Telas &t) { PedidoVendaForm::executa(dados, estoque(), t); });
+    tabela.registra(QStringLiteral("MnDevolucaodeVenda"), ui::Abertura::Embutida, QStringLiteral("MnDevolucaodeVenda"),
+                    [&dados](ui::Telas &t) { DevolucaoForm::executa(dados, estoque(), t); });
+    // The receipt list records its own key when it is created.
+    tabela.registra(QStringLiteral("MnRecibo"), ui::Abertura::Embutida, QString(), [&dados](ui::Telas &t) { ReciboForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnServicos"), ui::Abertura::Embutida, QStringLiteral("MnServicos"), [&dados](ui::Telas &t) {
-        if (!core::DMEstoque)
-            throw base::Error(QStringLiteral("O serviço de estoque não foi iniciado."));
         if (core::campo(dados.qryEmpresa, "LOJA_ROUPA").asString() == QLatin1String("S"))
-            ConsOSRoupaForm::executa(dados, *core::DMEstoque, t);
+            ConsOSRoupaForm::executa(dados, estoque(), t);
         else
-            ConsOSForm::executa(dados, *core::DMEstoque, t);
+            ConsOSForm::executa(dados, estoque(), t);
     });
 }
 

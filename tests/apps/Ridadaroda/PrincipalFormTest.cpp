@@ -250,6 +250,7 @@ TEST_F(Janela, AfterSignIn_MenusButtonsTitleAndStatusFollowTheLogic)
     EXPECT_TRUE(f.acao("MnBoleto")->isEnabled()) << "a sub-menu with the slip settings";
     EXPECT_TRUE(f.botao("Sair")->isEnabled());
     EXPECT_TRUE(f.botao("Produtos")->isEnabled()) << "the product list, as its menu item";
+    EXPECT_TRUE(f.botao("Vendas")->isEnabled()) << "the sales list, as its menu item";
     for (const char *item : {"MnCFOP", "MnIBPT"})
         EXPECT_TRUE(f.acao(item)->isEnabled()) << item;
     for (const char *item : {"MnListaSPCCCF", "MnEstoqueNegativo", "MnEstoqueMinimo", "MnListaConfEstoque", "MnRelatoriodeEstoqueGrade",
@@ -374,6 +375,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnDiariodeCaixa", ui::Abertura::Modal, "MnDiariodeCaixa"},
         {"MnFluxodeCaixa", ui::Abertura::Modal, "MnFluxodeCaixa"},
         {"MnInventarioporCSOSN", ui::Abertura::Modal, "MnInventarioporCSOSN"},
+        {"MnListadeVendas", ui::Abertura::Embutida, "MnListadeVendas"},
+        {"MnDevolucaodeVenda", ui::Abertura::Embutida, "MnDevolucaodeVenda"},
+        {"MnRecibo", ui::Abertura::Embutida, ""},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

@@ -1,5 +1,5 @@
 // The cash book: a transfer and its mirror row stored together, the reversal of a sale in one
-// unit with every remittance of its receivables cancelled, and the uncommitted cash row.
+// unit that keeps the remittances of its receivables, and the uncommitted cash row.
 #include "ServicosFixture.h"
 
 #include "core/CamposDataset.h"
@@ -112,7 +112,9 @@ TEST_F(CaixaTest, EstornaFinanceiro_SaleWithoutMoneyRows_ChangesNothing)
     EXPECT_EQ(le(QStringLiteral("select cancelada from cbr_remessa")).toString(), QStringLiteral("N"));
 }
 
-TEST_F(CaixaTest, EstornaFinanceiro_RemovesTheSaleAndCancelsEveryRemittance)
+// A remittance carries several customers' titles: cancelling one sale takes only its own
+// receivables out; the remittance stays active, its file stays and the other titles stay tied.
+TEST_F(CaixaTest, EstornaFinanceiro_RemovesTheSale_KeepsItsRemittancesTheirFilesAndOtherTitles)
 {
     testsupport::TempDir remessas;
     const QString arq1 = remessas.path() + QStringLiteral("/CB0101.REM"), arq2 = remessas.path() + QStringLiteral("/CB0102.REM");
@@ -120,35 +122,33 @@ TEST_F(CaixaTest, EstornaFinanceiro_RemovesTheSaleAndCancelsEveryRemittance)
         QFile f(a);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= 2; ++i)
         executa(QStringLiteral("insert into cbr_remessa (id_empresa, id_cbr_remessa, id_cbr_remessa_uuid, cancelada) values (1, :i, :u, 'N')"),
                 {{"i", i}, {"u", QStringLiteral("R%1").arg(i)}});
     const QString cr = QStringLiteral("insert into creceber (codigo, fk_venda, valor, remessa_arquivo, id_cbr_remessa_uuid) values (:c, :v, 10, :a, :u)");
     executa(cr, {{"c", 1}, {"v", 7}, {"a", arq1}, {"u", "R1"}});
     executa(cr, {{"c", 2}, {"v", 7}, {"a", arq2}, {"u", "R2"}});
-    executa(cr, {{"c", 3}, {"v", 8}, {"a", QString()}, {"u", "R3"}}); // another sale
+    executa(cr, {{"c", 3}, {"v", 8}, {"a", arq1}, {"u", "R1"}}); // another sale's title in the same remittance
     executa(QStringLiteral("insert into caixa (codigo, empresa, fkvenda) values (1, 1, 7)"));
     executa(QStringLiteral("insert into pessoa_conta (codigo, fkvenda) values (1, 7)"));
     executa(QStringLiteral("insert into contas_movimento (codigo, fkvenda) values (1, 7)"));
 
-    // As a screen runs it: one unit, then the files of the cancelled remittances go.
     QStringList arquivos;
     db::unitOfWork(dados->Conexao, [&] { arquivos = dados->EstornaFinanceiro(7); });
-    arquivos.sort();
-    EXPECT_EQ(arquivos, (QStringList{arq1, arq2}));
+    EXPECT_TRUE(arquivos.isEmpty());
     TDados::ApagaArquivosRemessa(arquivos);
 
     auto outro = outroTerminal();
     const auto conta = [&](const char *sql) { return testsupport::escalar(outro->Conexao, QString::fromLatin1(sql)).toInt(); };
     EXPECT_EQ(conta("select count(*) from creceber where fk_venda = 7"), 0);
-    EXPECT_EQ(conta("select count(*) from creceber"), 1);
+    EXPECT_EQ(conta("select count(*) from creceber where codigo = 3 and id_cbr_remessa_uuid = 'R1'"), 1);
     EXPECT_EQ(conta("select count(*) from caixa"), 0);
     EXPECT_EQ(conta("select count(*) from pessoa_conta"), 0);
     EXPECT_EQ(conta("select count(*) from contas_movimento"), 0);
     EXPECT_EQ(testsupport::linhas(outro->Conexao, QStringLiteral("select id_cbr_remessa_uuid, cancelada from cbr_remessa order by 1")),
-              (QList<QVariantList>{{"R1", "S"}, {"R2", "S"}, {"R3", "N"}}));
-    EXPECT_FALSE(QFile::exists(arq1));
-    EXPECT_FALSE(QFile::exists(arq2));
+              (QList<QVariantList>{{"R1", "N"}, {"R2", "N"}}));
+    EXPECT_TRUE(QFile::exists(arq1));
+    EXPECT_TRUE(QFile::exists(arq2));
 }
 
 TEST_F(CaixaTest, EstornaFinanceiro_FailingStep_LeavesTheSaleWhole)
