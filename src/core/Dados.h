@@ -205,7 +205,9 @@ public:
     void estornaserial(int idSerial);
     void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);
     void limpaFlagCR(int Codigo);
-    void limpaFlagCP(int Codigo);
+    // The supplier's batch selection cleared (FLAG 'N', FK_USUARIO empty); with Empresa, only
+    // that company's instalments.
+    void limpaFlagCP(int Codigo, int Empresa = 0);
     // The next slip number; two terminals never get the same one.
     int RetornoNumeroBoleto();
     void UpdateTipoBoleto(int Codigo);
