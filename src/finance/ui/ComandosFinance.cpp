@@ -1,6 +1,7 @@
 // Which screen each money-register menu item opens: modally, each under its item's own key.
 #include "finance/ui/ComandosFinance.h"
 
+#include "finance/ui/ConsPagarForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
 
 namespace financeui {
@@ -12,6 +13,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<ContasForm>(tabela, dados, "MnContas");
     registraModal<PlanoForm>(tabela, dados, "MnPlanoContas");
     registraModal<FPGForm>(tabela, dados, "MnFormadePagamento");
+    ConsPagarForm::registraComandos(tabela, dados);
 }
 
 } // namespace financeui
