@@ -90,7 +90,7 @@ TEST_F(JanelasPagar, MenuEmbedsTheListWhoseF7SettlesTheCurrentInstalment)
     EXPECT_EQ(f.cbFornecedor->itemText(0), "<todas os fornecedores>");
     EXPECT_EQ(f.lblLocalizar->text(), "Localizar <<Número>>");
     EXPECT_EQ(f.lblTotalPagar->text(), "150,00");
-    EXPECT_TRUE(f.DBGrid1->isColumnHidden(0)) << "no selection on Todos";
+    EXPECT_EQ(f.DBGrid1->proxy()->columns().first().field, "CODIGO") << "no selection on Todos";
     testsupport::screenshot(&f, QStringLiteral("finance-conspagar-lista"));
     ASSERT_TRUE(f.logica().qryCP.locate("CODIGO", 80));
     testsupport::quandoModal<financeui::BaixaPagarForm>([&](financeui::BaixaPagarForm *b) {
@@ -144,7 +144,7 @@ TEST_F(JanelasPagar, SelectionThenF8OpensTheBatch)
     financeui::ConsPagarForm &f = abreLista();
     f.abas->setCurrentIndex(1);
     QApplication::processEvents();
-    EXPECT_FALSE(f.DBGrid1->isColumnHidden(0));
+    EXPECT_EQ(f.DBGrid1->proxy()->columns().first().field, "FLAG");
     EXPECT_TRUE(f.btnLote->isVisible());
     f.cbFornecedor->setCurrentIndex(f.cbFornecedor->findData(20));
     emit f.cbFornecedor->activated(f.cbFornecedor->currentIndex());

@@ -73,7 +73,7 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
     auto *hf = new QHBoxLayout(filtro);
     cbFornecedor = new QComboBox(filtro);
     cbFornecedor->setObjectName(QStringLiteral("cbFornecedor"));
-    cbFornecedor->setMinimumWidth(260);
+    cbFornecedor->setMinimumWidth(200);
     connect(cbFornecedor, &QComboBox::activated, this, [this](int i) {
         const int codigo = cbFornecedor->itemData(i).toInt();
         executaHandler([this, codigo] { m_logica->EscolheFornecedor(codigo); });
@@ -82,7 +82,8 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
         auto *e = new QLineEdit(filtro);
         e->setObjectName(QString::fromLatin1(nome));
         e->setInputMask(QStringLiteral("99/99/9999;_"));
-        e->setMaximumWidth(100);
+        e->setMinimumWidth(92);
+        e->setMaximumWidth(110);
         return e;
     };
     maskInicio = data("maskInicio");
@@ -104,6 +105,7 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
         },
         &l.qryCP, [this](QChar c) { return m_logica->aceitaNaBusca(c); });
     m_busca->setMaxLength(35);
+    m_busca->setMinimumWidth(140);
     m_busca->setPlaceholderText(QStringLiteral("Digite aqui sua pesquisa"));
     hf->addWidget(new QLabel(QStringLiteral("Selecione Fornecedor:"), filtro));
     hf->addWidget(cbFornecedor);
@@ -151,7 +153,13 @@ QWidget *ConsPagarForm::montaTitulos()
     }
     DBGrid1 = criaGrade(
         m_logica->qryCP, QStringLiteral("DBGrid1"), cols,
-        [this](int coluna, const QString &) { executaHandler([this, coluna] { m_logica->TitleClick(coluna); }); },
+        [this](int, const QString &campo) {
+            // By the field: the selection column is left out on the tabs without selection.
+            const auto &cols = finance::TfrmConsPagar::colunas();
+            for (size_t i = 0; i < cols.size(); ++i)
+                if (cols[i].campo == campo)
+                    executaHandler([this, i] { m_logica->TitleClick(int(i)); });
+        },
         [this] {
             // Not while sorted by the selection column: there a click selects.
             if (m_logica->coluna != 0)
@@ -346,19 +354,20 @@ void ConsPagarForm::mostraEstado()
     btnLote->setVisible(selecao && l.btnLoteVisivel);
     chkTodos->setVisible(selecao);
     chkTodos->setChecked(l.selecionaTodos);
-    DBGrid1->setColumnHidden(0, !selecao);
     QStringList titulos = l.titulos;
     QVector<ui::GridColumn> cols;
     int c = 0;
     for (const auto &col : finance::TfrmConsPagar::colunas()) {
         const bool dinheiro = col.busca == finance::TfrmConsPagar::Busca::Valor;
+        const bool marca = col.campo == QLatin1String("FLAG");
         QString titulo = titulos.value(c++);
+        if (marca && !selecao)
+            continue;
         cols.append(ui::GridColumn(col.campo, titulo.remove(QStringLiteral(">>")),
-                                   col.campo == QLatin1String("FLAG") ? 30 : (col.campo == QLatin1String("RAZAO") ? 220 : 90),
-                                   col.campo == QLatin1String("FLAG"), true, dinheiro ? QStringLiteral(",0.00") : QString()));
+                                   marca ? 30 : (col.campo == QLatin1String("RAZAO") ? 220 : 90), marca, true,
+                                   dinheiro ? QStringLiteral(",0.00") : QString()));
     }
     DBGrid1->setColumns(cols);
-    DBGrid1->setColumnHidden(0, !selecao);
     if (l.coluna >= 0)
         marcaColunaDeBusca(DBGrid1, finance::TfrmConsPagar::colunas()[size_t(l.coluna)].campo);
     if (l.codigoAtual() > 0) {
