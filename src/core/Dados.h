@@ -205,9 +205,7 @@ public:
     void estornaserial(int idSerial);
     void EstornaEstoque(int Codigo, const base::Currency &QtdAtual, const base::Currency &QtdFiscal, quint16 op);
     void limpaFlagCR(int Codigo);
-    // The supplier's batch selection cleared (FLAG 'N', FK_USUARIO empty); with Empresa, only
-    // that company's instalments.
-    void limpaFlagCP(int Codigo, int Empresa = 0);
+    void limpaFlagCP(int Codigo);
     // The next slip number; two terminals never get the same one.
     int RetornoNumeroBoleto();
     void UpdateTipoBoleto(int Codigo);

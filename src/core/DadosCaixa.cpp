@@ -121,11 +121,9 @@ void TDados::limpaFlagCR(int Codigo)
     Conexao.execSQL(QStringLiteral("update creceber set flag='N' where fkcliente=:id"), {{"id", Codigo}});
 }
 
-void TDados::limpaFlagCP(int Codigo, int Empresa)
+void TDados::limpaFlagCP(int Codigo)
 {
-    // With a company, only its rows: another company's selection of the same supplier stays.
-    Conexao.execSQL(QStringLiteral("update cpagar set flag='N', FK_USUARIO=null where FKFORNECE=:id and (:emp = 0 or FKEMPRESA=:emp)"),
-                    {{"id", Codigo}, {"emp", Empresa}});
+    Conexao.execSQL(QStringLiteral("update cpagar set flag='N' where FKFORNECE=:id"), {{"id", Codigo}});
 }
 
 void TDados::ligaCaixa()

@@ -51,6 +51,12 @@ void RecalculaPagar(core::TDados &dados, int parcela, const QDate &data)
                            {"C", parcela}});
 }
 
+void LimpaSelecaoPagar(core::TDados &dados, int fornecedor, int empresa)
+{
+    dados.Conexao.execSQL(QStringLiteral("update CPAGAR set FLAG = 'N', FK_USUARIO = null where FKFORNECE = :F and FKEMPRESA = :E"),
+                          {{"F", fornecedor}, {"E", empresa}});
+}
+
 void LimpaCaixaPagamento(core::TDados &dados, int pagamento)
 {
     dados.Conexao.execSQL(QStringLiteral("delete from CAIXA where FKPAGAR = :P"), {{"P", pagamento}});

@@ -33,6 +33,10 @@ struct CaixaPagamento {
 // The payment's one cash row ("PAG.<instalment>/<payment>", "PA", the amount out), replacing any
 // row an earlier payment of the same code left. Joins the caller's unit of work.
 void GravaCaixaPagamento(core::TDados &dados, const CaixaPagamento &c);
+// The batch selection of supplier `fornecedor` cleared (FLAG 'N', FK_USUARIO empty) on company
+// `empresa`'s instalments only: another company's selection of the same supplier stays. Joins the
+// caller's unit of work.
+void LimpaSelecaoPagar(core::TDados &dados, int fornecedor, int empresa);
 // The cash rows of payment `pagamento` removed, in the caller's unit of work (a reversal).
 void LimpaCaixaPagamento(core::TDados &dados, int pagamento);
 

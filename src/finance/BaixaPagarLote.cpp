@@ -300,7 +300,7 @@ void TfrmBaixaPagarLote::grava(QVariantMap h)
             GravaCaixaPagamento(m_dados, c);
         }
     }
-    m_dados.limpaFlagCP(idfornecedor, m_dados.idEmpresa);
+    LimpaSelecaoPagar(m_dados, idfornecedor, m_dados.idEmpresa);
 }
 
 void TfrmBaixaPagarLote::btnSairClick()

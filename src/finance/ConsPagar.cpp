@@ -220,7 +220,7 @@ void TfrmConsPagar::EscolheFornecedor(int codigo)
 {
     fornecedor = qMax(0, codigo);
     if (fornecedor > 0)
-        db::unitOfWork(m_dados.Conexao, [&] { m_dados.limpaFlagCP(fornecedor, m_dados.idEmpresa); });
+        db::unitOfWork(m_dados.Conexao, [&] { LimpaSelecaoPagar(m_dados, fornecedor, m_dados.idEmpresa); });
     AtualizaLista();
 }
 
