@@ -333,18 +333,23 @@ void TfrmConsPagar::Excluir()
     AtualizaLista();
 }
 
-void TfrmConsPagar::Baixar()
+bool TfrmConsPagar::podeBaixar()
 {
-    if (!btnBaixarVisivel)
-        return;
     if (codigoAtual() <= 0) {
         ui::dialogs().information(QStringLiteral("Não existem contas a serem baixadas"));
-        return;
+        return false;
     }
     if (situacaoAtual() == QLatin1String("T")) {
         ui::dialogs().information(QStringLiteral("Conta já baixada!"));
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmConsPagar::Baixar()
+{
+    if (!btnBaixarVisivel || !podeBaixar())
+        return;
     if (abreBaixa)
         abreBaixa(codigoAtual());
     Atualizar();
@@ -359,14 +364,8 @@ void TfrmConsPagar::BaixarLote()
         foco = QStringLiteral("cbFornecedor");
         return;
     }
-    if (codigoAtual() <= 0) {
-        ui::dialogs().information(QStringLiteral("Não existem contas a serem baixadas"));
+    if (!podeBaixar())
         return;
-    }
-    if (situacaoAtual() == QLatin1String("T")) {
-        ui::dialogs().information(QStringLiteral("Conta já baixada!"));
-        return;
-    }
     if (abreLote)
         abreLote(fornecedor);
     AtualizaLista();

@@ -104,6 +104,8 @@ public:
 private:
     QDate data(const QString &texto) const;
     bool aprovado();
+    // A current instalment not yet paid, else the refusal said.
+    bool podeBaixar();
     void marca(const QString &where, const QVariantMap &params, bool sim);
     core::TDados &m_dados;
 };

@@ -6,6 +6,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
+#include "core/ui/SupervisorForm.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
@@ -67,6 +68,7 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
     l.abreCadastro = [this, t](int codigo) { return CadPagarForm::executa(m_dados, codigo, *t); };
     l.abreBaixa = [this, t](int codigo) { return BaixaPagarForm::executa(m_dados, codigo, *t); };
     l.abreLote = [this, t](int fornecedor) { return BaixaPagarLoteForm::executa(m_dados, fornecedor, *t); };
+    l.aprovaSupervisor = [this] { coreui::SupervisorForm::pedeSupervisor(m_dados, finance::TfrmConsPagar::caption(), false, this); };
     l.FormCreate();
 
     auto *filtro = new QGroupBox(QStringLiteral("F12 | Filtro"), this);

@@ -334,6 +334,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnLivroCaixa", ui::Abertura::Embutida, "MnLivroCaixa"},
         {"MnContas", ui::Abertura::Modal, "MnContas"},         {"MnPlanoContas", ui::Abertura::Modal, "MnPlanoContas"},
         {"MnFormadePagamento", ui::Abertura::Modal, "MnFormadePagamento"},
+        {"MnContasPagar", ui::Abertura::Embutida, "MnContasPagar"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
         {"MnServicos", ui::Abertura::Embutida, "MnServicos"},
