@@ -72,7 +72,12 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
     l.FormCreate();
 
     auto *filtro = new QGroupBox(QStringLiteral("F12 | Filtro"), this);
-    auto *hf = new QHBoxLayout(filtro);
+    // Two rows, so that the list fits a 1024-pixel screen.
+    auto *vf = new QVBoxLayout(filtro);
+    auto *hf = new QHBoxLayout;
+    auto *hb = new QHBoxLayout;
+    vf->addLayout(hf);
+    vf->addLayout(hb);
     cbFornecedor = new QComboBox(filtro);
     cbFornecedor->setObjectName(QStringLiteral("cbFornecedor"));
     cbFornecedor->setMinimumWidth(200);
@@ -115,8 +120,9 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
     hf->addWidget(maskFim);
     hf->addWidget(chkPeriodo);
     hf->addWidget(btnFiltrar);
-    hf->addWidget(lblLocalizar);
-    hf->addWidget(m_busca, 1);
+    hf->addStretch();
+    hb->addWidget(lblLocalizar);
+    hb->addWidget(m_busca, 1);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -137,7 +143,7 @@ ConsPagarForm::ConsPagarForm(core::TDados &dados, ui::Telas &telas, QWidget *par
     raiz->addWidget(filtro);
     raiz->addWidget(PageControl1, 1);
     raiz->addLayout(barra);
-    resize(1180, 660);
+    resize(1000, 640);
 }
 
 ConsPagarForm::~ConsPagarForm() = default;
