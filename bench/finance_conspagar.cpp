@@ -9,6 +9,7 @@
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
 #include "platform/base/Currency.h"
+#include "support/Cadastros.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -32,8 +33,8 @@ std::unique_ptr<Ambiente> g_ambiente;
 void insereLinhas(db::Connection &c)
 {
     for (int f = 1; f <= 50; ++f)
-        c.execSQL(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, FORN, CLI, EMPRESA) values (:C, :R, 'S', 'N', 1)"),
-                  {{"C", f}, {"R", QStringLiteral("FORNECEDOR %1").arg(f)}});
+        testsupport::makePessoa(c, {.codigo = 100 + f, .razao = QStringLiteral("FORNECEDOR %1").arg(f), .cli = QStringLiteral("N"),
+                                    .forn = QStringLiteral("S")});
     c.commit();
     db::Query q(c);
     q.setSql(QStringLiteral("insert into CPAGAR (CODIGO, DATA, FKFORNECE, DOC, DTVENCIMENTO, HISTORICO, SITUACAO, FKEMPRESA, VALOR, "
@@ -45,7 +46,7 @@ void insereLinhas(db::Connection &c)
         const bool paga = i % 4 == 0;
         const QVariant valor = QVariant::fromValue(base::Currency(100 + i % 900));
         const QVariant zero = QVariant::fromValue(base::Currency());
-        linhas.push_back({i + 1, vencimento.addDays(-30), 1 + i % 50, QStringLiteral("NF-%1").arg(i), vencimento,
+        linhas.push_back({i + 1, vencimento.addDays(-30), 101 + i % 50, QStringLiteral("NF-%1").arg(i), vencimento,
                           QStringLiteral("PARCELA %1").arg(i), paga ? QStringLiteral("T") : QStringLiteral("A"), valor,
                           paga ? valor : zero, paga ? zero : valor});
         if (linhas.size() == size_t(kPorMes)) {
