@@ -118,7 +118,8 @@ bool Consultas::BuscaPlanoConta(int Codigo)
 
 int Consultas::buscafpg(const QString &tipo)
 {
-    return inteiro(QStringLiteral(" select codigo from FORMA_PAGAMENTO where tipo=:TP"), {{"TP", tipo}});
+    // The lowest-coded method of the type: the same one every time.
+    return inteiro(QStringLiteral(" select codigo from FORMA_PAGAMENTO where tipo=:TP order by codigo"), {{"TP", tipo}});
 }
 
 int Consultas::BuscaIntervalo(const QString &tipo)

@@ -3,6 +3,7 @@
 
 #include "finance/ui/CBRconfigForm.h"
 #include "finance/ui/ConsReceberForm.h"
+#include "finance/ui/ConsPagarForm.h"
 #include "finance/ui/FichaClienteForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
 #include "finance/ui/RemessaForm.h"
@@ -26,6 +27,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     ConsReceberForm::instala(); // the sale screen's Ctrl+R and the list closed before the sale opens
     tabela.registra(QStringLiteral("MnBoletoRemessa"), ui::Abertura::Embutida, QStringLiteral("MnBoletoRemessa"),
                     [&dados](ui::Telas &t) { RemessaForm::executa(dados, t); });
+    ConsPagarForm::registraComandos(tabela, dados);
 }
 
 } // namespace financeui
