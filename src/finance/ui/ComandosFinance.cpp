@@ -2,8 +2,8 @@
 #include "finance/ui/ComandosFinance.h"
 
 #include "finance/ui/CBRconfigForm.h"
-#include "finance/ui/ConsReceberForm.h"
 #include "finance/ui/ConsPagarForm.h"
+#include "finance/ui/ConsReceberForm.h"
 #include "finance/ui/FichaClienteForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
 #include "finance/ui/RemessaForm.h"
