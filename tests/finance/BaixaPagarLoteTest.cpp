@@ -18,7 +18,7 @@ using finance::TfrmBaixaPagarLote;
 namespace financetest {
 namespace {
 
-class Lote : public PagarTest {
+class LotePagar : public PagarTest {
 protected:
     void SetUp() override
     {
@@ -100,7 +100,7 @@ TEST_P(Casos, TheAmountSpreadsOverTheSelection)
 INSTANTIATE_TEST_SUITE_P(Tabela, Casos, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
 
-TEST_F(Lote, InterestSharedByTheBalancePaid)
+TEST_F(LotePagar, InterestSharedByTheBalancePaid)
 {
     executa(QStringLiteral("update CPAGAR set VALOR = 100, VL_RESTANTE = 100 where CODIGO = 61"));
     TfrmBaixaPagarLote &f = abre();
@@ -116,7 +116,7 @@ TEST_F(Lote, InterestSharedByTheBalancePaid)
     EXPECT_EQ(contaLinhas("select 1 from CPPAGAMENTO where PERC_JUROS = 5"), 2);
 }
 
-TEST_F(Lote, TheDiscountKeepsTheHalfTypedLast)
+TEST_F(LotePagar, TheDiscountKeepsTheHalfTypedLast)
 {
     TfrmBaixaPagarLote &f = abre();
     set("DESCONTO_VALOR", "7.77");
@@ -138,7 +138,7 @@ TEST_F(Lote, TheDiscountKeepsTheHalfTypedLast)
     EXPECT_EQ(cabecalho("TOTAL_FINAL"), dinheiro("138.00"));
 }
 
-TEST_F(Lote, OnlyThisCompanysUnpaidSelectedInstalments)
+TEST_F(LotePagar, OnlyThisCompanysUnpaidSelectedInstalments)
 {
     aPagar(62, kHoje, QStringLiteral("70.00"), 2);
     aPagar(63, kHoje, QStringLiteral("30.00"));
@@ -154,7 +154,7 @@ TEST_F(Lote, OnlyThisCompanysUnpaidSelectedInstalments)
     EXPECT_EQ(textoDe("select FLAG from CPAGAR where CODIGO = 62"), "S");
 }
 
-TEST_F(Lote, CashRowsCarryTheBatchDateAndMethod)
+TEST_F(LotePagar, CashRowsCarryTheBatchDateAndMethod)
 {
     TfrmBaixaPagarLote &f = abre();
     campo(f.qryLote, "DATA").setAsDate(kHoje.addDays(-2));
@@ -168,7 +168,7 @@ TEST_F(Lote, CashRowsCarryTheBatchDateAndMethod)
     EXPECT_EQ(valor("select DATA_PAGAMENTO from CPAGAR where CODIGO = 61").toDate(), kHoje.addDays(-2));
 }
 
-TEST_F(Lote, RefusalsAtOpeningAndSaving)
+TEST_F(LotePagar, RefusalsAtOpeningAndSaving)
 {
     executa(QStringLiteral("update CPAGAR set FLAG = 'N' where CODIGO = 61"));
     TfrmBaixaPagarLote um(*dados);
@@ -202,7 +202,7 @@ TEST_F(Lote, RefusalsAtOpeningAndSaving)
     EXPECT_EQ(contaLinhas("select 1 from CPPAGAMENTO_LOTE"), 0);
 }
 
-TEST_F(Lote, ARefusedCashRowHalfWayLeavesNothing)
+TEST_F(LotePagar, ARefusedCashRowHalfWayLeavesNothing)
 {
     TfrmBaixaPagarLote &f = abre();
     recusaInsercao(QStringLiteral("CAIXA"), QStringLiteral("new.SAIDA = 50"));
