@@ -72,7 +72,7 @@ const Caso kCasos[] = {
      "60:T/0.00 61:P/40.00"},
 };
 
-class Casos : public Lote, public ::testing::WithParamInterface<Caso> {};
+class Casos : public LotePagar, public ::testing::WithParamInterface<Caso> {};
 
 TEST_P(Casos, TheAmountSpreadsOverTheSelection)
 {
