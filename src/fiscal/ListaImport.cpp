@@ -14,6 +14,11 @@ TfrmListaImport::TfrmListaImport(core::TDados &dados, TfrmImportarNFe &importar,
     : tipo(t), qryLista(dados.Conexao), m_dados(dados), m_importar(importar)
 {
     qryLista.setReadOnly(true);
+    // The tick column: 'S' for a ticked row.
+    qryLista.addCalculatedField(QStringLiteral("MARCA"), db::FieldType::String, 1);
+    qryLista.onCalcFields = [this](db::Dataset &d) {
+        d.fieldByName(QStringLiteral("MARCA")).setValue(marcados.count(d.fieldByName(QStringLiteral("CODIGO")).asInteger()) ? "S" : "N");
+    };
     const QDate hoje = base::Clock::today();
     dtInicio = QDate(hoje.year(), hoje.month(), 1);
     dtFim = hoje;

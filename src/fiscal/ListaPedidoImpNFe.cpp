@@ -22,6 +22,11 @@ TfrmListaPedidoImpNFe::TfrmListaPedidoImpNFe(core::TDados &dados)
 {
     for (db::Query *q : {&qryVendas, &qryItens, &qryPagamentos})
         q->setReadOnly(true);
+    // The tick column: 'S' for a ticked row.
+    qryVendas.addCalculatedField(QStringLiteral("MARCA"), db::FieldType::String, 1);
+    qryVendas.onCalcFields = [this](db::Dataset &d) {
+        d.fieldByName(QStringLiteral("MARCA")).setValue(marcados.count(d.fieldByName(QStringLiteral("CODIGO")).asInteger()) ? "S" : "N");
+    };
     const QDate hoje = base::Clock::today();
     dtInicio = QDate(hoje.year(), hoje.month(), 1);
     dtFim = hoje;
