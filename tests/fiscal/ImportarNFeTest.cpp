@@ -7,9 +7,20 @@
 #include "fiscal/ListaImport.h"
 #include "fiscal/ListaPedidoImpNFe.h"
 
+#include "fiscal/ui/CadNFeForm.h"
+#include "fiscal/ui/ImportarNFeForm.h"
+
 #include "support/Cadastros.h"
+#include "support/Modal.h"
+#include "support/Screenshot.h"
 
 #include "platform/base/Clock.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace cadnfetest {
 namespace {
@@ -255,6 +266,57 @@ TEST_F(ImportarNFe, AnImportThatFailsHalfWayLeavesTheNoteAsItWas)
     EXPECT_EQ(itens(), antes);
     EXPECT_EQ(coluna(u"ID_CLIENTE"_s), u"7"_s);
     EXPECT_EQ(valor(u"select SITUACAO from ORCAMENTO where CODIGO = 9"_s).toString(), u"F"_s);
+}
+
+TEST_F(ImportarNFe, Window_F6OpensTheImportOnTheOpenNoteAndTheNoteShowsWhatItBrought)
+{
+    executa(u"insert into ORCAMENTO (CODIGO, DATA, FKVENDEDOR, FK_CLIENTE, SITUACAO) values (9, '2026-12-11', 3, 8, 'F')"_s);
+    executa(u"insert into ORCAMENTO_ITEM (CODIGO, FK_ORCAMENTO, ITEM, FK_PRODUTO, QTD, PRECO) values (1, 9, 1, 30, 2, 19.9)"_s);
+    fiscalui::CadNFeForm f(*dados, *nota);
+    f.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.btnImportar->isEnabled()) << "an open note offers the import";
+    bool visto = false;
+    testsupport::quandoModal<fiscalui::ImportarNFeForm>([&](fiscalui::ImportarNFeForm *w) {
+        EXPECT_EQ(w->windowTitle(), u"Importar"_s);
+        EXPECT_EQ(w->botoes[0]->text(), u" F2 | Orçamento  "_s);
+        testsupport::screenshot(w, u"fiscal-importar-nfe"_s);
+        w->edtNumero->setText(u"9"_s);
+        dialogos->expectInformation(u"Importação realizada com sucesso!"_s);
+        QTest::keyClick(w->edtNumero, Qt::Key_F2);
+        visto = true;
+    });
+    f.btnImportar->click();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(itens(), QStringList({u"1:30:2:19.9"_s}));
+    EXPECT_EQ(f.lblTotal->text(), u"Total da Nota: 39,80"_s);
+}
+
+TEST_F(ImportarNFe, Window_TheListsAsAUserSeesThem)
+{
+    venda(20, 3, 8, u"1.00"_s, {{30, QString()}, {31, u"C"_s}});
+    fiscal::TfrmListaPedidoImpNFe p(*dados);
+    fiscalui::ListaPedidoImpNFeForm janela(p);
+    janela.executaHandler([&] { p.TitleClick(0); });
+    janela.show();
+    ASSERT_EQ(p.qryVendas.recordCount(), 1);
+    p.Marca(20);
+    p.qryVendas.refresh();
+    EXPECT_EQ(p.qryVendas.fieldByName(u"MARCA"_s).asString(), u"S"_s) << "the tick shows";
+    EXPECT_EQ(p.qryItens.recordCount(), 1) << "the cancelled item is not shown";
+    testsupport::screenshot(&janela, u"fiscal-lista-pedidos-importacao"_s);
+    janela.activateWindow();
+    janela.edtLoc->setFocus();
+    QTest::keyClick(janela.edtLoc, Qt::Key_F3);
+    EXPECT_TRUE(p.bImporta);
+
+    executa(u"insert into ORCAMENTO (CODIGO, DATA, FKVENDEDOR, FK_CLIENTE, CLIENTE, SITUACAO, TOTAL) values (9, '2026-12-11', 3, 8, 'CLIENTE DOIS', 'F', 39.8)"_s);
+    fiscal::TfrmListaImport l(*dados, *tela, 2);
+    fiscalui::ListaImportForm lista(l);
+    lista.executaHandler([&] { l.Carrega(); });
+    lista.show();
+    EXPECT_EQ(l.qryLista.recordCount(), 1);
+    testsupport::screenshot(&lista, u"fiscal-lista-importacao"_s);
 }
 
 } // namespace
