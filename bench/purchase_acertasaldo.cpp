@@ -109,8 +109,10 @@ Ambiente &ambiente()
     return *g_ambiente;
 }
 
-// The same balances in one script: the rule's grouped queries merged by product, and one update
-// per good, in one transaction.
+// The same balances in one script: every good set to 0, then the rule's grouped queries merged by
+// product, each product with documents written once, in one transaction. (The engine of this
+// version joins a grouped table to the products row by row, so the script writes the zeros first
+// instead: up to twice the recomputation's 20,000 updates, never fewer.)
 QString script()
 {
     QStringList partes;
@@ -118,11 +120,13 @@ QString script()
         partes << QStringLiteral("select %1 PRODUTO, sum(%2) - sum(%3) SALDO %4 where %5 and %1 is not null group by %1")
                       .arg(QLatin1String(m.produto), QString::fromUtf8(m.entrada), QString::fromUtf8(m.saida), QString::fromUtf8(m.origem),
                            QString::fromUtf8(m.condicao));
-    return QStringLiteral("set term ^ ;\nexecute block as declare p integer; declare q numeric(18,4); begin "
-                          "for select P.CODIGO, coalesce(S.SALDO, 0) from PRODUTO P left join (select PRODUTO, sum(SALDO) SALDO from (") +
+    const QString mercadoria = purchase::condicaoMercadoria(QStringLiteral("PRODUTO"));
+    return QStringLiteral("update PRODUTO set QTD_ATUAL = 0 where ") + mercadoria +
+           QStringLiteral(";\nset term ^ ;\nexecute block as declare p integer; declare q numeric(18,4); begin "
+                          "for select PRODUTO, sum(SALDO) from (") +
            partes.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") group by PRODUTO) S on S.PRODUTO = P.CODIGO where ") + purchase::condicaoMercadoria(QStringLiteral("P")) +
-           QStringLiteral(" into :p, :q do update PRODUTO set QTD_ATUAL = :q where CODIGO = :p; end^\nset term ; ^\ncommit");
+           QStringLiteral(") group by PRODUTO into :p, :q do update PRODUTO set QTD_ATUAL = :q where CODIGO = :p and ") + mercadoria +
+           QStringLiteral("; end^\nset term ; ^\ncommit");
 }
 
 void BM_AcertaSaldo_VinteMilProdutosUmMilhaoDeLinhas(benchmark::State &state)
