@@ -407,6 +407,8 @@ ItemNFe TfrmCadNFe::NovoItem(int idProduto, const Currency &qtd) const
 
 bool TfrmCadNFe::geraEstoque(const ItemNFe &item) const
 {
+    if (importando)
+        return false;
     const QString &gera = flags().GERA_FI_ES;
     const QString evenda = item.CODIGO == 0 ? QString()
                                             : valor(m_dados.Conexao, u"select EVENDA from NFE_DETALHE where CODIGO = :c"_s,

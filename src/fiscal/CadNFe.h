@@ -44,6 +44,9 @@ public:
     // The current reference row (NFE_REFERENCIA): its key once saved and the referenced key.
     int codigoReferencia = 0;
     QString referencia;
+    // While the item import writes its rows: they come from a document that moved its stock
+    // already (EVENDA 'S'), so saving them moves none.
+    bool importando = false;
 
     // A new header for the current company: the highest number of its series plus one, or the
     // company's first number when it has none; a random CNF; status "1".

@@ -4,6 +4,8 @@
 // origin, returns, unknown codes) hold.
 #include "NFeFiscalFixture.h"
 
+#include "fiscal/CadNFe.h"
+#include "fiscal/ImportarNFe.h"
 #include "fiscal/PreencheNFe.h"
 #include "documents/nfe/NotasFiscais.h"
 #include "support/Artifacts.h"
@@ -129,6 +131,36 @@ TEST_F(PreencheNFeTest, AReturnCarriesNoPaymentAndNoApproximateTaxTotal)
     EXPECT_EQ(n.NFe().Total.ICMSTot.vTotTrib, Currency(0));
     ASSERT_EQ(n.NFe().Ide.NFref.Count(), 1);
     EXPECT_TRUE(n.XML().contains(u"<tPag>90</tPag>"_s));
+}
+
+TEST_F(PreencheNFeTest, APurchaseReturnImportedIntoTheNoteValidatesAgainstTheSchema)
+{
+    gravaNota();
+    executa(u"update PRODUTO set CSTICMS = '000', ALIQ_ICM = 18, CSTS = '07', CSTE = '07', CSTIPI = '99' where CODIGO = 30"_s);
+    executa(u"update PESSOA set FORN = 'S' where CODIGO = 7"_s);
+    executa(u"insert into COMPRA (ID, EMPRESA, DTENTRADA, DTEMISSAO, FORNECEDOR, STATUS, CHAVE) values (70, 1, '2026-03-01', '2026-03-01', 7, "
+            "'F', '35260334128745000152550010000000011000000015')"_s);
+    executa(u"insert into COMPRA_ITENS (ID, FK_COMPRA, EMPRESA, ITEM, FK_PRODUTO, QTD, CFOP, BASE_ICMS, ALIQ_ICMS, VL_ICMS, FK_PRODUTO_FORN) "
+            "values (1, 70, 1, 1, 30, 10, '1102', 4, 18, 0.72, 'F-30')"_s);
+    executa(u"insert into DEVOLUCA_COMPRA_M (CODIGO, DATA, FK_FORNECEDOR, NUMERO_COMPRA, FK_EMPRESA, SITUACAO) values (5, '2026-03-03', 7, 70, 1, 'F')"_s);
+    executa(u"insert into DEVOLUCAO_COMPRA_D (CODIGO, FK_DEVOLUCAO_COMPRA_M, ID_PRODUTO, QTD_COMPRADA, QTD_DEVOLVIDA, PRECO, TOTAL, FK_COMPRA_ITEM) "
+            "values (1, 5, 30, 10, 2, 2, 4, 1)"_s);
+    dados->idEmpresa = 1;
+    fiscal::TfrmCadNFe editor(*dados);
+    editor.Abre(1);
+    fiscal::TfrmImportarNFe importar(*dados, editor);
+    importar.edtNumero = u"5"_s;
+    dialogos->expectInformation(u"Importação realizada com sucesso!"_s);
+    importar.DevCompra();
+    nfe::NotaFiscal &n = preenche();
+    n.Assinar();
+    EXPECT_NO_THROW(n.Validar()) << n.ErroValidacaoCompleto().toStdString();
+    const QString xml = n.XML();
+    testsupport::guardaArtefato(u"nfe/devolucao-compra-importada.xml"_s, xml.toUtf8());
+    EXPECT_EQ(erroDeSchema(gravaTemporario(u"devolucao-compra.xml"_s, xml), u"nfe-pl010/nfe_v4.00.xsd"_s).toStdString(), std::string());
+    EXPECT_TRUE(xml.contains(u"<refNFe>35260334128745000152550010000000011000000015</refNFe>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<CFOP>5202</CFOP>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<finNFe>4</finNFe>"_s) || xml.contains(u"<finNFe>3</finNFe>"_s)) << xml.toStdString();
 }
 
 TEST_F(PreencheNFeTest, AnUnknownTaxCodeRefusesTheNoteNamingItemAndCode)

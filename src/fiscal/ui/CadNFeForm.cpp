@@ -1,6 +1,7 @@
 // The NF-e editor's window: each control writes its header column into the logic, each button
 // calls one logic method and the grids are reopened from the database afterwards.
 #include "fiscal/ui/CadNFeForm.h"
+#include "fiscal/ui/ImportarNFeForm.h"
 
 #include "fiscal/CadNFe.h"
 #include "fiscal/CadNFeTransmissao.h"
@@ -419,10 +420,10 @@ QWidget *CadNFeForm::montaBotoes()
     btnPessoas = new QPushButton(u"F9 | Pessoas"_s, barra);
     btnTransp = new QPushButton(u"F10 | Transp."_s, barra);
     btnSair = new QPushButton(u"ESC | Sair"_s, barra);
-    // The item import comes with the screen that drives it.
     btnTransmitir->setEnabled(false);
     btnImprimir->setEnabled(false);
     btnImportar->setEnabled(false);
+    connect(btnImportar, &QPushButton::clicked, this, [this] { importar(); });
     connect(btnTransmitir, &QPushButton::clicked, this, [this] { transmitir(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     btnProdutos->setVisible(m_dados.vLiberaProduto);
@@ -661,7 +662,7 @@ void CadNFeForm::aplicaEstado()
     btnGravar->setEnabled(e.gravar);
     btnTransmitir->setEnabled(e.transmitir);
     btnImprimir->setEnabled(e.imprimir);
-    // F6 stays off until the item import is built.
+    btnImportar->setEnabled(e.editavel);
     pnlCabecalho->setEnabled(e.editavel);
     gridItens->setReadOnly(!e.editavel);
     gridImpostos->setReadOnly(!e.editavel);
@@ -887,6 +888,19 @@ void CadNFeForm::gravar()
     atualiza();
 }
 
+// "F6 | Importar": the note as typed, then the import dialog over it; the note is shown again as
+// the import left it.
+void CadNFeForm::importar()
+{
+    try {
+        leCabecalho();
+        ImportarNFeForm::executa(m_dados, m_logica, this);
+    } catch (const std::exception &e) {
+        ui::dialogs().error(QString::fromUtf8(e.what()));
+    }
+    atualiza();
+}
+
 void CadNFeForm::transmitir()
 {
     pgCentro->setCurrentIndex(0);
@@ -1040,6 +1054,10 @@ bool CadNFeForm::formKeyDown(QKeyEvent *event)
     case Qt::Key_F4:
         if (btnImprimir->isEnabled())
             imprimir();
+        return true;
+    case Qt::Key_F6:
+        if (btnImportar->isEnabled())
+            importar();
         return true;
     case Qt::Key_F8:
         if (btnProdutos->isVisible() && btnProdutos->isEnabled())

@@ -123,6 +123,7 @@ private:
     void gravar();
     void gerar();
     void buscaCliente();
+    void importar();
     void transmitir();
     void imprimir();
     QWidget *montaCabecalho();

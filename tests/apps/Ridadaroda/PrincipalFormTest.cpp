@@ -379,6 +379,11 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnListadeVendas", ui::Abertura::Embutida, "MnListadeVendas"},
         {"MnDevolucaodeVenda", ui::Abertura::Embutida, "MnDevolucaodeVenda"},
         {"MnRecibo", ui::Abertura::Embutida, ""},
+        {"MnAcerta", ui::Abertura::Modal, "MnAcerta"},         {"MnAjustaEstoqueFiscal", ui::Abertura::Modal, "MnAjustaEstoqueFiscal"},
+        {"MnAjustaEstGrupo", ui::Abertura::Modal, "MnAjustaEstGrupo"}, {"MnSaldo", ui::Abertura::Modal, ""},
+        {"MnAjustaSaldodeEstoqueFiscal", ui::Abertura::Modal, "MnAjustaSaldodeEstoqueFiscal"},
+        {"MnZeraEstoqueNegativo", ui::Abertura::Modal, ""},    {"MnHistoricoProdutos", ui::Abertura::Modal, ""},
+        {"MnDevolucaodeCompra", ui::Abertura::Embutida, "MnDevolucaodeCompra"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

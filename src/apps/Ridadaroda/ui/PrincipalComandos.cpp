@@ -17,6 +17,7 @@
 #include "fiscal/ui/ConsNFeForm.h"
 #include "fiscal/ui/NFCeForm.h"
 #include "orders/ui/ComandosOrders.h"
+#include "purchase/ui/ComandosPurchase.h"
 #include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EmpresaForm.h"
 #include "sale/ui/ComandosSale.h"
@@ -59,6 +60,7 @@ void PrincipalForm::registraComandos()
     financeui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::registraComandos(m_comandos, m_logica.dados());
     ordersui::registraComandos(m_comandos, m_logica.dados());
+    purchaseui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
