@@ -267,7 +267,7 @@ TEST_F(Lote, CardFeeRowAndCashRegisterSession)
     parcelaDe(302, 1, kHoje, QStringLiteral("50.00"), true);
     dados->vLancamentoCaixa = true;
     dados->vidLote = 77;
-    TfrmBaixaReceberLote &f = abre(2); // card, 3 % fee
+    abre(2); // card, 3 % fee
     paga("150.00");
     ASSERT_TRUE(salva());
     dados->vLancamentoCaixa = false;

@@ -110,8 +110,9 @@ TEST_P(ContasCasos, ReceivablesClausesBoundValuesAndRows)
         EXPECT_TRUE(sql.contains(t, Qt::CaseInsensitive)) << t.toStdString() << "\n" << sql.toStdString();
     for (const QString &t : c.ausentes)
         EXPECT_FALSE(sql.contains(t, Qt::CaseInsensitive)) << t.toStdString() << "\n" << sql.toStdString();
-    if (c.empresa)
+    if (c.empresa) {
         EXPECT_EQ(f.qryRelatorio.paramByName(QStringLiteral("EMPRESA")).value().toInt(), c.empresa);
+    }
     EXPECT_EQ(f.qryRelatorio.paramByName(QStringLiteral("doc")).value().toString(), QStringLiteral("%"));
     EXPECT_EQ(codigos(f.qryRelatorio), c.linhas);
     const auto &preparo = relatorios->last().last();
