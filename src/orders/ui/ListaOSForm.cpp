@@ -90,7 +90,10 @@ ListaOSForm::ListaOSForm(std::unique_ptr<orders::TListaOS> logica, const QVector
     resize(1100, 640);
 }
 
-ListaOSForm::~ListaOSForm() = default;
+ListaOSForm::~ListaOSForm()
+{
+    delete DBGrid1; // it shows the logic's list: it goes before the logic does
+}
 
 void ListaOSForm::colunas()
 {
