@@ -64,13 +64,7 @@ void TfrmCadCaixa::FormActivate(void *form)
 
 QString TfrmCadCaixa::nomeEmpresa()
 {
-    QString nome;
-    core::consulta(m_dados.Conexao, QStringLiteral("select FANTASIA from EMPRESA where CODIGO = :E"),
-                   {{"E", campo(qryCaixa(), "EMPRESA").value()}}, [&](db::Query &q) {
-                       if (!q.isEmpty())
-                           nome = q.field(0).asString();
-                   });
-    return nome;
+    return core::fantasiaEmpresa(m_dados.Conexao, campo(qryCaixa(), "EMPRESA").value());
 }
 
 QString TfrmCadCaixa::TipoDoPlano()

@@ -48,6 +48,17 @@ int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantM
     return valor;
 }
 
+QString fantasiaEmpresa(db::Connection &conexao, const QVariant &empresa)
+{
+    QString nome;
+    consulta(conexao, QStringLiteral("select FANTASIA from EMPRESA where CODIGO = :E"), {{QStringLiteral("E"), empresa}},
+             [&](db::Query &q) {
+                 if (!q.isEmpty())
+                     nome = q.field(0).asString();
+             });
+    return nome;
+}
+
 QString Consultas::texto(const QString &sql, const QVariantMap &parametros)
 {
     QString valor;

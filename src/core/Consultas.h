@@ -26,6 +26,8 @@ bool existe(db::Connection &conexao, const QString &sql, const QVariantMap &para
 QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 // The first column of the first row as an integer; 0 when no row comes back.
 int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
+// FANTASIA of company `empresa` (a code or a null value); empty when there is no such company.
+QString fantasiaEmpresa(db::Connection &conexao, const QVariant &empresa);
 
 class Consultas {
 public:

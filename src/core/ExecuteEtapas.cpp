@@ -8,6 +8,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/ScriptRunner.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QRegularExpression>
 
@@ -421,10 +422,10 @@ void TfrmExecute::Etapa3MudancasUnicas()
         const TipoColuna t = m_esquema.tipo(tabela, coluna);
         if (!t.existe || !t.ehTexto() || m_esquema.colunaExiste(tabela, coluna + QStringLiteral("_TMP")))
             m_esquema.trocaTipo(tabela, coluna, QStringLiteral("VARCHAR(10)"));
-        db::Transaction tr(m_dados.Conexao);
-        m_dados.Conexao.execSQL(QStringLiteral("update CBR_CONFIG set AGENCIA = lpad(trim(AGENCIA), 4, '0') "
-                                               "where AGENCIA is not null and char_length(trim(AGENCIA)) < 4"));
-        tr.commit();
+        db::unitOfWork(m_dados.Conexao, [&] {
+            m_dados.Conexao.execSQL(QStringLiteral("update CBR_CONFIG set AGENCIA = lpad(trim(AGENCIA), 4, '0') "
+                                                   "where AGENCIA is not null and char_length(trim(AGENCIA)) < 4"));
+        });
     });
     umaVez(CodigosRemessaCobranca, QStringLiteral("CBR_REMESSA: MODALIDADE, CONVENIO e CODIGO_CEDENTE do tamanho da configuração"), [&] {
         // A remittance copies these codes from the settings, which hold more: a wallet variation

@@ -73,13 +73,7 @@ void TfrmCadPagar::FormShow()
 
 QString TfrmCadPagar::nomeEmpresa()
 {
-    QString nome;
-    core::consulta(m_dados.Conexao, QStringLiteral("select FANTASIA from EMPRESA where CODIGO = :E"), {{"E", m_dados.idEmpresa}},
-                   [&](db::Query &q) {
-                       if (!q.isEmpty())
-                           nome = q.field(0).asString();
-                   });
-    return nome;
+    return core::fantasiaEmpresa(m_dados.Conexao, m_dados.idEmpresa);
 }
 
 bool TfrmCadPagar::confere()

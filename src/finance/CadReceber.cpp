@@ -102,13 +102,7 @@ void TfrmCadReceber::FormShow()
 
 QString TfrmCadReceber::nomeEmpresa()
 {
-    QString nome;
-    core::consulta(m_dados.Conexao, QStringLiteral("select FANTASIA from EMPRESA where CODIGO = :E"),
-                   {{"E", m_dados.idEmpresa}}, [&](db::Query &q) {
-                       if (!q.isEmpty())
-                           nome = q.field(0).asString();
-                   });
-    return nome;
+    return core::fantasiaEmpresa(m_dados.Conexao, m_dados.idEmpresa);
 }
 
 bool TfrmCadReceber::confere()

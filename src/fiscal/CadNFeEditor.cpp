@@ -2,6 +2,7 @@
 // the names beside the header's codes, read for the window by the editor's logic.
 #include "fiscal/CadNFe.h"
 
+#include "core/Consultas.h"
 #include "core/Dados.h"
 #include "platform/db/Connection.h"
 
@@ -99,7 +100,7 @@ QString TfrmCadNFe::NomeTransportador() const
 
 QString TfrmCadNFe::FantasiaEmpresa() const
 {
-    return primeiraLinha(m_dados.Conexao, u"select FANTASIA from EMPRESA where CODIGO = :e"_s, empresa()).value(0);
+    return core::fantasiaEmpresa(m_dados.Conexao, empresa());
 }
 
 std::pair<QString, QString> TfrmCadNFe::UfCnpjDestinatario() const

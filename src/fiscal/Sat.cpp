@@ -126,11 +126,10 @@ void TfrmSat::localiza(quint64 pedido)
     const QString texto = Pesquisa.trimmed();
     if (!texto.isEmpty() && idx >= 0 && idx < int(std::size(kColunas))) {
         if (idx == 9) {
-            bool ok = false;
-            const double total = QString(texto).replace(u',', u'.').toDouble(&ok);
-            if (ok) {
+            base::Currency total;
+            if (base::Currency::tryParse(texto, total)) {
                 filtro += u" and vm.TOTAL >= :TOTAL"_s;
-                p.insert(u"TOTAL"_s, QVariant::fromValue(base::Currency::fromDouble(total)));
+                p.insert(u"TOTAL"_s, QVariant::fromValue(total));
             }
         } else if (const char *coluna = kColunas[idx]) {
             filtro += u" and cast(%1 as varchar(60)) like :TEXTO"_s.arg(QLatin1String(coluna));

@@ -186,7 +186,7 @@ TEST_F(JanelasPagar, PurchaseDialogThroughTheEditorsCall)
         testsupport::screenshot(c, QStringLiteral("finance-cpparcela"));
         testsupport::tecla(*c, Qt::Key_F5);
     });
-    financeui::CPParcelaForm::executa(*dados, 1234, 300.0);
+    financeui::CPParcelaForm::executa(*dados, 1234, base::Currency(300));
     EXPECT_TRUE(dados->vPodeFecharCompra);
     EXPECT_TRUE(dados->vChamaImpressao);
     EXPECT_EQ(contaLinhas("select 1 from CPAGAR where FK_COMPRA = 1234 and VALOR = 80"), 3);
@@ -203,7 +203,7 @@ TEST_F(JanelasPagar, PurchaseDialogCancelledLeavesNothing)
         testsupport::tecla(*c, Qt::Key_F4);
     });
     dados->vPodeFecharCompra = true;
-    financeui::CPParcelaForm::executa(*dados, 1234, 300.0);
+    financeui::CPParcelaForm::executa(*dados, 1234, base::Currency(300));
     EXPECT_FALSE(dados->vPodeFecharCompra);
     EXPECT_FALSE(dados->vChamaImpressao);
     EXPECT_EQ(contaLinhas("select 1 from CPAGAR where FK_COMPRA = 1234"), 0);

@@ -108,13 +108,13 @@ CPParcelaForm::CPParcelaForm(finance::TfrmCPParcela &logica, QWidget *parent) : 
 
 CPParcelaForm::~CPParcelaForm() = default;
 
-void CPParcelaForm::executa(core::TDados &dados, int idCompra, double vValor, ui::Telas &telas)
+void CPParcelaForm::executa(core::TDados &dados, int idCompra, const base::Currency &vValor, ui::Telas &telas)
 {
     dados.vPodeFecharCompra = false;
     dados.vChamaImpressao = false;
     finance::TfrmCPParcela logica(dados);
     logica.idCompra = idCompra;
-    logica.vValor = base::Currency::fromDouble(vValor).round(2);
+    logica.vValor = vValor.round(2);
     CPParcelaForm form(logica, telas.dono());
     // Closing the window otherwise than by its buttons is a cancel.
     if (telas.modal(form) != QDialog::Accepted && dados.vPodeFecharCompra == false)

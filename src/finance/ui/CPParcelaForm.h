@@ -2,6 +2,8 @@
 // the editable grid of instalments with their sum, and F2 to F5.
 #pragma once
 
+#include "platform/base/Currency.h"
+
 #include "platform/ui/Form.h"
 #include "platform/ui/Telas.h"
 
@@ -31,7 +33,7 @@ public:
 
     // The purchase editor's call on closing purchase `idCompra` of total `vValor`: both session
     // flags cleared, the dialog shown modally; the flags then say whether the purchase may close.
-    static void executa(core::TDados &dados, int idCompra, double vValor, ui::Telas &telas = ui::telas());
+    static void executa(core::TDados &dados, int idCompra, const base::Currency &vValor, ui::Telas &telas = ui::telas());
 
     QLineEdit *edtSubTotal, *edtParcela, *edtIntervalo, *edtEntrada, *edtTotal;
     ui::Grid *grdParcelas;
