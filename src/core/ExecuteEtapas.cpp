@@ -71,6 +71,7 @@ enum VersaoEsquema {
     CodigoFornecedorXml = 25,
     AgenciaCobrancaTexto = 65,
     CodigosRemessaCobranca = 66,
+    TituloRetornoCobranca = 81,
 };
 
 struct IndiceNovo {
@@ -437,6 +438,12 @@ void TfrmExecute::Etapa3MudancasUnicas()
             if (t.existe && t.ehTexto() && (t.tamanho < tamanho || t.tipo == 14))
                 m_esquema.executa(QStringLiteral("ALTER TABLE CBR_REMESSA ALTER %1 TYPE VARCHAR(%2)").arg(QLatin1String(coluna)).arg(tamanho));
         }
+    });
+    umaVez(TituloRetornoCobranca, QStringLiteral("CBR_RETORNO_TITULOS: ID_CBR_TITULOS, a conta a receber do título"), [&] {
+        // Processing and the report find the receivable a title was matched to by its code, never
+        // again by a number that slips and codes share.
+        if (!m_esquema.colunaExiste(QStringLiteral("CBR_RETORNO_TITULOS"), QStringLiteral("ID_CBR_TITULOS")))
+            m_esquema.executa(QStringLiteral("ALTER TABLE CBR_RETORNO_TITULOS ADD ID_CBR_TITULOS BIGINT"));
     });
     umaVez(PastaSchemasNFe, QStringLiteral("VENDAS_PARAMETROS: PATHSCHEMAS e PATHSCHEMAS_NFE na pasta de schemas instalada"), [&] {
         // Every company's settings that name the folder that never shipped get the installed one;

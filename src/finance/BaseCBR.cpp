@@ -1,7 +1,9 @@
 // The bank-slip module's framework: selection conditions, log and numbering.
 #include "finance/BaseCBR.h"
 
+#include "core/CamposDataset.h"
 #include "core/Consultas.h"
+#include "core/Dados.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -15,6 +17,21 @@
 #include <QRegularExpression>
 
 namespace finance {
+
+bool DireitoCBR(core::TDados &dados, const QString &tela, const char *flag)
+{
+    dados.Habilitacoes(dados.aMenu, tela);
+    db::Query &r = dados.qryPermissoesBotao;
+    if (!r.active() || r.isEmpty())
+        return false;
+    r.first();
+    return core::campo(r, flag).asString() == QLatin1String("S");
+}
+
+QString MensagemErro(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 qsizetype TParametrosSelecao::Add(const QString &S)
 {

@@ -12,7 +12,17 @@
 #include <QVariant>
 #include <QVariantMap>
 
+namespace core {
+class TDados;
+}
+
 namespace finance {
+
+// The signed-in user's right `flag` ("INCLUIR", "EDITAR", "EXCLUIR") on the menu item being
+// opened, read under the window's name `tela`.
+bool DireitoCBR(core::TDados &dados, const QString &tela, const char *flag);
+// An exception's message as the user reads it.
+QString MensagemErro(const std::exception &e);
 
 // The conditions a list adds to its SQL, one per entry.
 class TParametrosSelecao : public QStringList {

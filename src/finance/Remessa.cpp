@@ -39,31 +39,14 @@ QString codigoInstrucao(const QString &texto)
     return texto.trimmed().left(2).leftJustified(2, u'0');
 }
 
-QString erroDe(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-// The signed-in user's right `flag` on the menu item being opened (MnBoletoRemessa), read under
-// the window's name.
-bool direito(core::TDados &dados, const QString &tela, const char *flag)
-{
-    dados.Habilitacoes(dados.aMenu, tela);
-    db::Query &r = dados.qryPermissoesBotao;
-    if (!r.active() || r.isEmpty())
-        return false;
-    r.first();
-    return campo(r, flag).asString() == QLatin1String("S");
-}
-
 } // namespace
 
 TfrmREMESSAcadastro::TfrmREMESSAcadastro(core::TDados &dados, TdtmCBR &dtm)
     : TfrmDefaultCadastro(dados.Conexao, &dtm.tabCBR_REMESSA), m_dados(dados), m_dtm(dtm)
 {
     FCampoChave = QStringLiteral("ID_CBR_REMESSA");
-    podeExcluir = direito(dados, QStringLiteral("frmREMESSAcadastro"), "EXCLUIR");
-    podeIncluir = direito(dados, QStringLiteral("frmREMESSAcadastro"), "INCLUIR");
+    podeExcluir = DireitoCBR(dados, QStringLiteral("frmREMESSAcadastro"), "EXCLUIR");
+    podeIncluir = DireitoCBR(dados, QStringLiteral("frmREMESSAcadastro"), "INCLUIR");
 }
 
 void TfrmREMESSAcadastro::Novo()
@@ -154,7 +137,7 @@ void TfrmREMESSAcadastro::Confirmar()
         db::unitOfWork(m_dados.Conexao, [&] { m_dtm.PostaRemessa(); });
     } catch (const std::exception &e) {
         FGravouRemessa = false;
-        throw base::Error(QStringLiteral("Ocorreu o erro abaixo no processo, favor contactar suporte!\r\n\r\n") + erroDe(e));
+        throw base::Error(QStringLiteral("Ocorreu o erro abaixo no processo, favor contactar suporte!\r\n\r\n") + MensagemErro(e));
     }
     FRetornoCadastro.Identificador = m_dtm.tabCBR_REMESSA.fieldByName(QStringLiteral("ID_CBR_REMESSA")).value();
     FRetornoCadastro.Alterado = true;
@@ -184,8 +167,8 @@ TfrmREMESSAmanutencao::TfrmREMESSAmanutencao(core::TDados &dados, TdtmCBR &dtm)
 
 void TfrmREMESSAmanutencao::FormShow()
 {
-    podeIncluir = direito(m_dados, QStringLiteral("frmREMESSAmanutencao"), "INCLUIR");
-    podeEditar = direito(m_dados, QStringLiteral("frmREMESSAmanutencao"), "EDITAR");
+    podeIncluir = DireitoCBR(m_dados, QStringLiteral("frmREMESSAmanutencao"), "INCLUIR");
+    podeEditar = DireitoCBR(m_dados, QStringLiteral("frmREMESSAmanutencao"), "EDITAR");
     Abre();
 }
 
@@ -332,13 +315,13 @@ QString TfrmREMESSAmanutencao::GerarRemessa()
                                                "REMESSA_ARQUIVO = :A where ID_CBR_REMESSA_UUID = :U"),
                                 {{QStringLiteral("D"), agora.date()}, {QStringLiteral("A"), arquivo}, {QStringLiteral("U"), uuid}});
             } catch (const std::exception &e) {
-                throw base::Error(QStringLiteral("Ocorreu erro ao gerar a Remessa!\r\n") + erroDe(e));
+                throw base::Error(QStringLiteral("Ocorreu erro ao gerar a Remessa!\r\n") + MensagemErro(e));
             }
         });
     } catch (const std::exception &e) {
         if (!arquivo.isEmpty())
             QFile::remove(arquivo);
-        throw base::Error(QStringLiteral("Ocorreu erro na geraçao do arquivo da remessa:\r\n\r\n") + erroDe(e));
+        throw base::Error(QStringLiteral("Ocorreu erro na geraçao do arquivo da remessa:\r\n\r\n") + MensagemErro(e));
     }
     Reabre(QStringLiteral("ID_CBR_REMESSA"), id);
     ui::dialogs().warning(QStringLiteral("Arquivo de Remessa Gerado com Sucesso!\r\n") + arquivo +
@@ -383,7 +366,7 @@ void TfrmREMESSAmanutencao::CancelarRemessa()
                                     {{QStringLiteral("E"), m_dados.idEmpresa}, {QStringLiteral("R"), id}});
         });
     } catch (const std::exception &e) {
-        throw base::Error(QStringLiteral("Ocorreu erro ao tentar cancelar a Remessa.\r\n\r\n") + erroDe(e));
+        throw base::Error(QStringLiteral("Ocorreu erro ao tentar cancelar a Remessa.\r\n\r\n") + MensagemErro(e));
     }
     Atualizar();
 }

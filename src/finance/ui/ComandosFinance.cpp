@@ -7,6 +7,7 @@
 #include "finance/ui/FichaClienteForm.h"
 #include "finance/ui/RegistrosFinanceirosForm.h"
 #include "finance/ui/RemessaForm.h"
+#include "finance/ui/RetornoForm.h"
 #include "finance/ui/TransferenciaForm.h"
 
 namespace financeui {
@@ -27,6 +28,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     ConsReceberForm::instala(); // the sale screen's Ctrl+R and the list closed before the sale opens
     tabela.registra(QStringLiteral("MnBoletoRemessa"), ui::Abertura::Embutida, QStringLiteral("MnBoletoRemessa"),
                     [&dados](ui::Telas &t) { RemessaForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnBoletoRetorno"), ui::Abertura::Embutida, QStringLiteral("MnBoletoRetorno"),
+                    [&dados](ui::Telas &t) { RetornoForm::executa(dados, t); });
     ConsPagarForm::registraComandos(tabela, dados);
 }
 

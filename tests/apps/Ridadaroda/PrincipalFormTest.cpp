@@ -340,6 +340,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnFichadeCliente", ui::Abertura::Embutida, "MnFichadeCliente"},
         {"MnTransfConta", ui::Abertura::Modal, ""},
         {"MnBoletoRemessa", ui::Abertura::Embutida, "MnBoletoRemessa"},
+        {"MnBoletoRetorno", ui::Abertura::Embutida, "MnBoletoRetorno"},
         {"MnContasPagar", ui::Abertura::Embutida, "MnContasPagar"},
         {"MnNFCe", ui::Abertura::Embutida, "MnNFCe"},
         {"MnNFe", ui::Abertura::Embutida, "MnNFe"},
