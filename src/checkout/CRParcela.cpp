@@ -6,6 +6,7 @@
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "core/Insercao.h"
+#include "finance/BoletoParcelas.h"
 #include "finance/DtmCBR.h"
 
 #include "platform/base/Clock.h"
@@ -256,40 +257,9 @@ finance::TdtmCBR &TfrmCRParcela::modulo()
 
 void TfrmCRParcela::preencheTitulos(finance::TdtmCBR &m)
 {
-    const auto cfg = [&](const char *nome) { return campo(m.qryCBR_CONFIG, nome).asString().trimmed(); };
-    const bool bancoDoBrasil = m.DAZuBoleto1.numeroBanco() == 1;
-    core::consulta(m_dados.Conexao,
-                   QStringLiteral("select R.*, P.RAZAO, P.CNPJ, P.ENDERECO, P.NUMERO, P.BAIRRO, P.UF, P.MUNICIPIO, P.CEP, "
-                                  "P.COMPLEMENTO, P.EMAIL1 from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE") +
-                       kFiltro + kOrdem,
-                   {{"VENDA", idVenda}, {"FORMA", idForma}, {"CARTAO", eOpcao}}, [&](db::Query &q) {
-                       for (q.first(); !q.eof(); q.next()) {
-                           boleto::Titulo &t = m.DAZuBoleto1.CriarTituloNaLista();
-                           const QString numero = campo(q, "NBOLETO").asString();
-                           t.NumeroDocumento = numero;
-                           t.DataProcessamento = base::Clock::today();
-                           t.DataDocumento = campo(q, "DATA").asDate();
-                           t.Vencimento = campo(q, "DTVENCIMENTO").asDate();
-                           t.ValorDocumento = campo(q, "VALOR").asCurrency();
-                           t.EspecieDoc = cfg("ESPECIEDOC");
-                           t.EspecieMod = cfg("COBMOEDA");
-                           t.Carteira = cfg("CARTEIRA");
-                           t.NossoNumero = bancoDoBrasil ? t.Carteira + numero : numero;
-                           boleto::Pagador &p = t.Sacado;
-                           p.NomeSacado = campo(q, "RAZAO").asString();
-                           p.CNPJCPF = campo(q, "CNPJ").asString();
-                           p.Logradouro = campo(q, "ENDERECO").asString();
-                           p.Numero = campo(q, "NUMERO").asString();
-                           p.Bairro = campo(q, "BAIRRO").asString();
-                           p.Cidade = campo(q, "MUNICIPIO").asString();
-                           p.UF = campo(q, "UF").asString();
-                           p.CEP = campo(q, "CEP").asString();
-                           p.Complemento = campo(q, "COMPLEMENTO").asString();
-                           t.DataProtesto = QDate();
-                           t.LocalPagamento = cfg("LOCALPAGTO");
-                           t.Mensagem = QStringList{cfg("INSTRUCAO1")};
-                       }
-                   });
+    core::consulta(m_dados.Conexao, finance::SelectParcelasComPagador() + kFiltro + kOrdem,
+                   {{"VENDA", idVenda}, {"FORMA", idForma}, {"CARTAO", eOpcao}},
+                   [&](db::Query &q) { finance::AdicionaBoletos(m, q); });
 }
 
 void TfrmCRParcela::btnBoletoClick()
@@ -341,19 +311,12 @@ bool TfrmCRParcela::btnCarneClick()
 void TfrmCRParcela::carne(const QString &modelo)
 {
     db::Query parcelas(m_dados.Conexao);
-    parcelas.setSql(QStringLiteral("select R.*, P.RAZAO, V.NOME as VENDEDOR from CRECEBER R "
-                                   "left join PESSOA P on P.CODIGO = R.FKCLIENTE "
-                                   "left join VENDEDORES V on V.CODIGO = R.ID_VENDEDOR") +
-                    kFiltro + kOrdem);
+    parcelas.setSql(finance::SelectParcelasComPagador() + kFiltro + kOrdem);
     parcelas.paramByName(QStringLiteral("VENDA")).setAsInteger(idVenda);
     parcelas.paramByName(QStringLiteral("FORMA")).setAsInteger(idForma);
     parcelas.paramByName(QStringLiteral("CARTAO")).setAsString(eOpcao);
     parcelas.open();
-    std::unique_ptr<report::Report> relatorio = report::createReport();
-    relatorio->loadFromFile(modelo);
-    relatorio->setDataset(QStringLiteral("frxDBCarne"), report::fromDataset(parcelas));
-    relatorio->setDataset(QStringLiteral("frxDBEmpresa"), report::fromDataset(m_dados.qryEmpresa));
-    relatorio->showPreview();
+    finance::MostraCarne(m_dados, parcelas, modelo);
 }
 
 void TfrmCRParcela::btnVisualizarClick()

@@ -113,8 +113,8 @@ void TfrmConsReceber::FormShow()
 void TfrmConsReceber::ajustaBotoes()
 {
     flagVisivel = abaSituacao == AReceber || abaSituacao == Atrasadas;
-    cobrancaVisivel = false;
-    carneVisivel = false;
+    cobrancaVisivel = abaSituacao == Atrasadas;
+    carneVisivel = abaSituacao == AReceber;
     novoVisivel = alterarVisivel = imprimirVisivel = !m_caixa;
     btnBaixarHabilitado = !temParcela() || campo(qryCR, "SITUACAO").asString() != QLatin1String("T");
 }

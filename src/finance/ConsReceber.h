@@ -26,6 +26,8 @@ class Report;
 
 namespace finance {
 
+class TdtmCBR;
+
 class TfrmConsReceber {
 public:
     explicit TfrmConsReceber(core::TDados &dados);
@@ -67,7 +69,7 @@ public:
     QString lblLocalizar, lblTotalReceber, lblTotalRecebido;
     base::Currency totalReceber, totalRecebido;
     bool flagVisivel = true;                       // flag column, select-all box and F9
-    bool cobrancaVisivel = false, carneVisivel = false; // F10; F6 and F7 (bank slips: not yet)
+    bool cobrancaVisivel = false, carneVisivel = false; // F10 ("Atrasadas"); F6 and F7 ("À Receber")
     bool novoVisivel = true, alterarVisivel = true, imprimirVisivel = true;
     bool btnBaixarHabilitado = true;
     bool selecionaTodos = false;
@@ -111,6 +113,19 @@ public:
     void BaixaLote();                // F9
     void Estornar();                 // F11
     void Imprimir();                 // F4
+    // F6: true when the panel "Impressão | Carnê" opens (the current instalment open and the
+    // list, filtered again, not empty); its "Visualizar" and "Bobina" print the list's flagged
+    // instalments in Carne.fr3 and CarneBobina.fr3.
+    bool Carne();
+    void CarneImprime(bool bobina);
+    // F7: the chosen customer's flagged instalments as bank slips, numbered where they have no
+    // number, printed and, when the user wants, mailed.
+    void Boleto();
+    // F10: one WhatsApp message per customer (the chosen one, or all) with its overdue flagged
+    // instalments, all queued in one unit.
+    void Cobranca();
+    // The bank-slip module F7 prints through; the program's when null.
+    TdtmCBR *cbr = nullptr;
     void preparaRelatorio(report::Report &relatorio);
 
     int codigoAtual() const;

@@ -95,7 +95,8 @@ TEST_F(Lista, OverdueLeavesOutWhatFallsDueTodayAndTheTotalsFollowTheList)
     l.AbaSituacaoChange(TfrmConsReceber::Atrasadas);
     EXPECT_EQ(codigos(), QList<int>{402});
     EXPECT_TRUE(l.flagVisivel);
-    EXPECT_FALSE(l.cobrancaVisivel) << "bank-slip commands stay hidden";
+    EXPECT_TRUE(l.cobrancaVisivel) << "the collection goes with the overdue tab";
+    EXPECT_FALSE(l.carneVisivel);
     l.AbaSituacaoChange(TfrmConsReceber::Recebidas);
     EXPECT_EQ(codigos(), QList<int>{403});
     EXPECT_EQ(l.lblTotalRecebido, "TOTAL RECEBIDO | 30,00");

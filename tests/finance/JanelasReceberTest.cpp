@@ -72,8 +72,8 @@ TEST_F(JanelasReceber, ListShowsTheInstalmentsWithTotalsAndOpensTheBatchFromF9)
     mostra(f);
     EXPECT_EQ(f.windowTitle(), "Contas à Receber");
     EXPECT_EQ(f.lblTotalReceber->text(), "TOTAL À RECEBER | 150,00");
-    EXPECT_FALSE(f.btnCarne->isVisible());
-    EXPECT_FALSE(f.btnBoleto->isVisible());
+    EXPECT_TRUE(f.btnCarne->isVisible()) << "the booklet and the slips go with the tab \"À Receber\"";
+    EXPECT_TRUE(f.btnBoleto->isVisible());
     EXPECT_FALSE(f.btnCobranca->isVisible());
     EXPECT_TRUE(f.btnLote->isVisible());
     EXPECT_TRUE(f.btnNovo->isVisible());

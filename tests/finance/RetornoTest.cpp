@@ -8,6 +8,7 @@
 #include "finance/ui/RetornoForm.h"
 
 #include "support/Artifacts.h"
+#include "support/LeituraPdf.h"
 #include "support/Modal.h"
 #include "support/RecordingReport.h"
 #include "support/Screenshot.h"
@@ -327,15 +328,6 @@ TEST_F(RetornoCobranca, UpgradeAddsTheMatchedReceivableToAnOlderDatabase)
     EXPECT_EQ(valor(QStringLiteral("select ID_CBR_TITULOS from CBR_RETORNO_TITULOS")).toInt(), 42);
 }
 
-// pdftotext's reading of a PDF.
-QString textoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(RetornoCobranca, TheReportShowsTheReturnAndItsTitles)
 {
     const QByteArray remessa = remessaDeDois();
@@ -346,7 +338,7 @@ TEST_F(RetornoCobranca, TheReportShowsTheReturnAndItsTitles)
     const QString pdf = pastas.file(QStringLiteral("r.pdf"));
     lista.relatorio(lista.idAtual())->exportPdf(pdf);
     testsupport::guardaArquivoArtefato(QStringLiteral("boleto/retorno-relatorio.pdf"), pdf);
-    const QString texto = textoPdf(pdf);
+    const QString texto = testsupport::textoPdf(pdf);
     for (const QString &linha : {QStringLiteral("Retorno Número.....: %1").arg(lista.idAtual()), QStringLiteral("Data Cadastro......: 10/03/2026"),
                                  QStringLiteral("Data Arquivamento..: Arquivo ainda não processado."), QStringLiteral("Arquivo............: "),
                                  QStringLiteral("I.RET"), QStringLiteral("Noss.Num."), QStringLiteral("ANA PAGADORA DA SILVA"),

@@ -208,21 +208,46 @@ ConsReceberForm::ConsReceberForm(core::TDados &dados, QWidget *parent)
     btnAlterar = botao(QStringLiteral("F3 | Alterar"), "btnAlterar", &TfrmConsReceber::Alterar);
     btnImprimir = botao(QStringLiteral("F4 | Imprimir"), "btnImprimir", &TfrmConsReceber::Imprimir);
     btnAtualizar = botao(QStringLiteral("F5 | Atualizar"), "btnAtualizar", &TfrmConsReceber::Atualizar);
-    // The bank-slip commands come with the bank slips.
-    btnCarne = criaBotao(barra, QStringLiteral("F6 | Carnê"), QStringLiteral("btnCarne"), [] {});
-    btnBoleto = criaBotao(barra, QStringLiteral("F7 | Boleto"), QStringLiteral("btnBoleto"), [] {});
+    btnCarne = criaBotao(barra, QStringLiteral("F6 | Carnê"), QStringLiteral("btnCarne"), [this] {
+        // Disabled while it runs, so that a second key press does not start it again.
+        btnCarne->setEnabled(false);
+        executaHandler([this] { pnlCarne->setVisible(m_logica->Carne()); });
+        btnCarne->setEnabled(true);
+    });
+    btnBoleto = botao(QStringLiteral("F7 | Boleto"), "btnBoleto", &TfrmConsReceber::Boleto);
     btnBaixar = botao(QStringLiteral("F8\r\nBaixar"), "btnBaixar", &TfrmConsReceber::Baixar);
     btnLote = botao(QStringLiteral(" F9 Baixa\r\nLote"), "btnLote", &TfrmConsReceber::BaixaLote);
-    btnCobranca = criaBotao(barra, QStringLiteral("F10\r\nCobrança"), QStringLiteral("btnCobranca"), [] {});
+    btnCobranca = criaBotao(barra, QStringLiteral("F10\r\nCobrança"), QStringLiteral("btnCobranca"), [this] {
+        btnCobranca->setEnabled(false);
+        executaHandler([this] { m_logica->Cobranca(); });
+        btnCobranca->setEnabled(true);
+    });
     btnEstornar = botao(QStringLiteral("F11\r\nEstornar"), "btnEstornar", &TfrmConsReceber::Estornar);
     barra->addStretch();
     btnFechar = criaBotao(barra, QStringLiteral("Fechar"), QStringLiteral("btnFechar"), [this] { close(); });
+
+    // "Impressão | Carnê": the booklet of the flagged instalments, on A4 or on the receipt printer.
+    pnlCarne = new QGroupBox(QStringLiteral("Impressão | Carnê"), this);
+    pnlCarne->setObjectName(QStringLiteral("pnlCarne"));
+    auto *hc = new QHBoxLayout(pnlCarne);
+    const auto botaoCarne = [&](const QString &texto, const char *nome, std::function<void()> acao) {
+        auto *b = new QPushButton(texto, pnlCarne);
+        b->setObjectName(QString::fromLatin1(nome));
+        connect(b, &QPushButton::clicked, this, [this, acao] { executaHandler(acao); });
+        hc->addWidget(b);
+        return b;
+    };
+    btnVisualizarCarne = botaoCarne(QStringLiteral("Visualizar"), "btnVisualizarCarne", [this] { m_logica->CarneImprime(false); });
+    btnBobinaCarne = botaoCarne(QStringLiteral("Bobina"), "btnBobinaCarne", [this] { m_logica->CarneImprime(true); });
+    btnSairCarne = botaoCarne(QStringLiteral("Sair"), "btnSairCarne", [this] { pnlCarne->hide(); });
+    pnlCarne->hide();
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(topo);
     raiz->addWidget(filtro);
     raiz->addWidget(DBGrid1, 1);
     raiz->addWidget(detalhe);
+    raiz->addWidget(pnlCarne);
     raiz->addLayout(rodape);
     raiz->addWidget(abasTipo);
     raiz->addLayout(barra);

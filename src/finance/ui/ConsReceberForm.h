@@ -22,6 +22,7 @@ class DataSource;
 class LookupCombo;
 } // namespace ui
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QThread;
@@ -57,6 +58,9 @@ public:
     QLabel *lblLocalizar, *lblTotalReceber, *lblTotalRecebido, *lblExcluir;
     QPushButton *btnNovo, *btnAlterar, *btnImprimir, *btnAtualizar, *btnCarne, *btnBoleto, *btnBaixar, *btnLote, *btnCobranca,
         *btnEstornar, *btnFechar, *btnFiltrar;
+    // The booklet panel F6 opens.
+    QGroupBox *pnlCarne;
+    QPushButton *btnVisualizarCarne, *btnBobinaCarne, *btnSairCarne;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,7 @@
 
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
+#include "support/LeituraPdf.h"
 #include "support/RecordingReport.h"
 #include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
@@ -19,31 +20,11 @@ using boleto::TipoCobranca;
 
 namespace {
 
-QString executa(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << programa.toStdString() << " did not finish";
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The page rendered at 300 dpi and its barcodes, as zbarimg reads them (type:data lines).
-QStringList codigosDaPagina(const QString &pdf, int pagina, const QString &pasta)
-{
-    const QString prefixo = QDir(pasta).filePath(QStringLiteral("pagina"));
-    executa(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(pagina),
-                                         QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
-                                         QStringLiteral("-png"), pdf, prefixo});
-    return executa(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefixo + QStringLiteral(".png")})
-        .split(u'\n', Qt::SkipEmptyParts);
-}
+using testsupport::codigosDaPagina;
 
 QStringList paginasTexto(const QString &pdf)
 {
-    QStringList paginas = executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(u'\f');
+    QStringList paginas = testsupport::textoPdf(pdf).split(u'\f');
     if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
         paginas.removeLast();
     return paginas;
@@ -123,7 +104,7 @@ TEST(BoletoPdf, LogoFileOfTheBankIsUsedWhenPresent)
     boleto::Cobranca c = cobrancaComTitulos(TipoCobranca::cobBradesco, "09", 1);
     c.DirLogo = dir.path();
     const QString pdf = c.GerarPDF(dir.file(QStringLiteral("com-logo.pdf")));
-    const QString imagens = executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    const QString imagens = testsupport::saidaDoPrograma(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     EXPECT_EQ(imagens.split(u'\n', Qt::SkipEmptyParts).size() - 2, 2) << "the logo in the receipt and in the slip";
     EXPECT_FALSE(paginasTexto(pdf).value(0).contains(QStringLiteral("BRADESCO"))) << "the logo stands for the name";
     c.DirLogo = dir.file(QStringLiteral("sem-logos"));
@@ -164,7 +145,7 @@ TEST(BoletoPdf, DetailLinesCompanyLogoAndBackPageArePrinted)
         EXPECT_EQ(codigosDaPagina(pdf, 2 * i + 1, dir.path()),
                   QStringList{QStringLiteral("I2/5:") + c.MontarCodigoBarras(c.ListadeBoletos()[size_t(i)])});
     }
-    const QString imagens = executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    const QString imagens = testsupport::saidaDoPrograma(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     EXPECT_EQ(imagens.split(u'\n', Qt::SkipEmptyParts).size() - 2, 2) << "the company's logo on each slip";
 
     // The carnê: the detail lines under the instructions and the logo beside them, three to a page.
@@ -174,7 +155,7 @@ TEST(BoletoPdf, DetailLinesCompanyLogoAndBackPageArePrinted)
     const QStringList folhas = paginasTexto(carne);
     ASSERT_EQ(folhas.size(), 1);
     EXPECT_EQ(folhas[0].count(QStringLiteral("Parcela 2 ........ Valor: R$ 25,00")), 2);
-    EXPECT_EQ(executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), carne}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 2);
+    EXPECT_EQ(testsupport::saidaDoPrograma(QStringLiteral("pdfimages"), {QStringLiteral("-list"), carne}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 2);
 
     // Nothing asked: no detail box, no back page, no image.
     boleto::Cobranca simples = cobrancaComTitulos(TipoCobranca::cobItau, "110", 1);
@@ -182,7 +163,7 @@ TEST(BoletoPdf, DetailLinesCompanyLogoAndBackPageArePrinted)
     const QString so = simples.GerarPDF(dir.file(QStringLiteral("simples.pdf")));
     ASSERT_EQ(paginasTexto(so).size(), 1);
     EXPECT_FALSE(paginasTexto(so)[0].contains(QStringLiteral("Detalhamento")));
-    EXPECT_EQ(executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), so}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 0);
+    EXPECT_EQ(testsupport::saidaDoPrograma(QStringLiteral("pdfimages"), {QStringLiteral("-list"), so}).split(u'\n', Qt::SkipEmptyParts).size() - 2, 0);
 }
 
 TEST(BoletoPdf, MailCarriesThePdf)
