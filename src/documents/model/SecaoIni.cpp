@@ -87,7 +87,9 @@ base::IniFile AbrirTextoIni(const QString &texto, bool escapes)
 {
     if (!ehTextoIni(texto))
         throw base::Error(u"String INI informada não é válida."_s);
-    return base::IniFile::fromText(escapes ? decodificarEscapes(texto) : texto);
+    // A text read from a file by the caller may keep the file's byte-order mark before "[".
+    const QString semMarca = texto.startsWith(QChar(0xFEFF)) ? texto.mid(1) : texto;
+    return base::IniFile::fromText(escapes ? decodificarEscapes(semMarca) : semMarca);
 }
 
 base::IniFile AbrirArquivoIni(const QString &argumento, bool escapes)

@@ -60,14 +60,6 @@ QString xmlDe(const TMDFe &m)
     return w.Gerador.ArquivoFormatoXML;
 }
 
-QString diferenca(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    return u"\n1º: ..."_s + a.mid(qMax<qsizetype>(0, i - 80), 160) + u"\n2º: ..."_s + b.mid(qMax<qsizetype>(0, i - 80), 160);
-}
-
 QString esquema(const QString &nome)
 {
     return esquemas::pastaEsquemas() + u"/mdfe/schemas/v3_0/"_s + nome;

@@ -132,6 +132,19 @@ TEST_P(MDFeIni, VehicleWithoutPlate_WritesNoTractionSectionButItsDrivers)
     EXPECT_TRUE(texto.contains(u"[moto002]"_s));
 }
 
+TEST_P(MDFeIni, ContractWithoutValue_IsLeftOut_InstalmentsOfAPaymentAtOnceAreWritten)
+{
+    TMDFe m;
+    road(m);
+    m.rodo.infANTT.infContratante[0].infContrato.vContratoGlobal = {};
+    m.rodo.infANTT.infPag[0].indPag = ipVista;
+    gerarChave(m);
+    const QString texto = GerarMDFeIni(m);
+    EXPECT_FALSE(texto.contains(u"NroContrato="_s));
+    EXPECT_FALSE(texto.contains(u"vContratoGlobal="_s));
+    EXPECT_TRUE(texto.contains(u"[infPrazo001001]\r\nnParcela=1\r\n"_s));
+}
+
 TEST_P(MDFeIni, AirManifestWithRoadData_WritesOnlyTheAirSection)
 {
     TMDFe m;
