@@ -125,6 +125,9 @@ QString EscaparValorIni(const QString &valor)
 
 QString EscaparValorIniInteiro(const QString &valor)
 {
+    // "FIM" as it stands is the end marker of the readers' lists.
+    if (valor == u"FIM"_s)
+        return u"\\x46IM"_s;
     const QString barras = EscaparValorIni(valor);
     const auto escape = [](QChar c) { return u"\\x"_s + u"%1"_s.arg(int(c.unicode()), 2, 16, QChar(u'0')).toUpper(); };
     // Blanks at the ends would be trimmed when read, and a pair of matching quotes taken off.

@@ -32,6 +32,11 @@ public:
 
     // The default as it is given: only what the text holds is decoded.
     QString texto(const QString &chave, const QString &padrao = {}) const;
+    // The value as the text holds it, its escapes not decoded (for a list's end marker).
+    QString textoBruto(const QString &chave, const QString &padrao = {}) const
+    {
+        return m_ini->readString(m_nome, chave, padrao);
+    }
     QString texto(const QString &chave, const QString &alternativa, const QString &padrao) const
     {
         return tem(chave) ? texto(chave) : texto(alternativa, padrao);
@@ -85,7 +90,8 @@ base::IniFile AbrirArquivoIni(const QString &caminho, bool escapes = false);
 QString EscaparValorIni(const QString &valor);
 // The same, and the value kept one whole line: line breaks and other control characters, blanks at
 // its ends and a quote that would pair with its last character are written as "\x" escapes, so
-// that SecaoIni with `escapes` gives the value back as it was.
+// that SecaoIni with `escapes` gives the value back as it was; so is the text "FIM", which as it
+// stands ends a list.
 QString EscaparValorIniInteiro(const QString &valor);
 
 // `nome` followed by `n` zero-padded to `largura` digits ("Produto001").

@@ -183,10 +183,14 @@ TEST_P(MDFeIni, AValueWithLineBreaksAndBlanks_StaysOneLineAndComesBack)
     m.infAdic.infCpl = u"linha 1\r\nlinha 2\nC:\\x41 "_s;
     m.infAdic.infAdFisco = u"\"entre aspas\""_s;
     m.Emit.xNome = u"AÇÚCAR & CIA – ☃"_s;
+    // A driver whose name is the lists' end marker does not end the list.
+    m.rodo.veicTracao.condutor[0].xNome = u"FIM"_s;
     gerarChave(m);
     const QString texto = GerarMDFeIni(m);
     EXPECT_TRUE(texto.contains(u"\r\ninfCpl=linha 1\\x0D\\x0Alinha 2\\x0AC:\\x5Cx41\\x20\r\n"_s));
     const TMDFe lido = lerTexto(texto);
+    ASSERT_EQ(lido.rodo.veicTracao.condutor.Count(), 2);
+    EXPECT_EQ(lido.rodo.veicTracao.condutor[0].xNome, u"FIM"_s);
     EXPECT_EQ(lido.infAdic.infCpl, m.infAdic.infCpl);
     EXPECT_EQ(lido.infAdic.infAdFisco, m.infAdic.infAdFisco);
     EXPECT_EQ(lido.Emit.xNome, m.Emit.xNome);

@@ -36,6 +36,8 @@ TEST(SecaoIni, AnEscapedValue_ComesBackWholeFromItsLine)
         EXPECT_EQ(SecaoIni(ini, u"s"_s, true).texto(u"k"_s), valor);
     }
     EXPECT_EQ(EscaparValorIniInteiro(u"a\nb "_s), u"a\\x0Ab\\x20"_s);
+    // As it stands "FIM" ends the readers' lists; escaped, it is a value.
+    EXPECT_EQ(EscaparValorIniInteiro(u"FIM"_s), u"\\x46IM"_s);
 }
 
 TEST(SecaoIni, WithEscapes_TheDefaultAndTheAlternativeAreDecodedOnce)

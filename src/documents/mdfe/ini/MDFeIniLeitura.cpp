@@ -23,8 +23,9 @@ namespace {
 
 const QString kFim = u"FIM"_s;
 
-// The end key of a list's item: absent (read as the marker) or the marker itself ends the list;
-// for the lists that say so an empty value ends it too.
+// The end key of a list's item, as the text holds it: absent (read as the marker) or the marker
+// itself ends the list; for the lists that say so an empty value ends it too. The export writes a
+// value that is the marker's text escaped, which does not end its list.
 bool temItem(const QString &valor, bool vazioTermina = false)
 {
     return valor != kFim && !(vazioTermina && valor.isEmpty());
@@ -81,7 +82,7 @@ private:
     {
         percorrer(
             prefixo, largura, [&](int n) { return nomeItem(prefixo, posicoes, n, largura); },
-            [&](const SecaoIni &s, int) { return temItem(s.texto(chave, kFim), vazioTermina); }, ler);
+            [&](const SecaoIni &s, int) { return temItem(s.textoBruto(chave, kFim), vazioTermina); }, ler);
     }
     static QString nomeItem(const QString &prefixo, const QList<int> &posicoes, int n, int largura = kLargura)
     {
@@ -203,7 +204,7 @@ void LeitorMDFeIni::lerInfANTT()
         return existe(disp) ? disp : SecaoNumerada(u"valePed"_s, n);
     };
     percorrer(
-        u"disp"_s, kLargura, voucher, [](const SecaoIni &s, int) { return temItem(s.texto(u"CNPJForn"_s, kFim)); },
+        u"disp"_s, kLargura, voucher, [](const SecaoIni &s, int) { return temItem(s.textoBruto(u"CNPJForn"_s, kFim)); },
         [&](const SecaoIni &s, int) {
             auto *d = antt.valePed.disp.New();
             d->CNPJForn = s.texto(u"CNPJForn"_s);
@@ -213,7 +214,7 @@ void LeitorMDFeIni::lerInfANTT()
             d->tpValePed = s.codigo(StrToTpValePed, u"tpValePed"_s, QString());
         });
     const auto pessoa = [](const SecaoIni &s, int) {
-        return temItem(s.texto(u"CNPJCPF"_s, u"idEstrangeiro"_s, kFim));
+        return temItem(s.tem(u"CNPJCPF"_s) ? s.textoBruto(u"CNPJCPF"_s, kFim) : s.textoBruto(u"idEstrangeiro"_s, kFim));
     };
     percorrer(
         u"infContratante"_s, kLargura, [](int n) { return SecaoNumerada(u"infContratante"_s, n); }, pessoa,
