@@ -366,6 +366,12 @@ TEST_P(MDFeIni, AFailedImport_LeavesTheManifestAsItWas)
     EXPECT_EQ(m.Ide.infMunCarrega.Count(), municipios + 1);
     EXPECT_TRUE(xml.contains(u"<xMunCarrega>B</xMunCarrega>"_s));
     EXPECT_TRUE(xml.contains(u"Id=\""_s + m.infMDFe.Id + u'"'));
+    // A model code that makes no key stops the regeneration with the suite's own error, the
+    // manifest read whole.
+    TMDFe outro;
+    const QString semModelo = u"[ide]\nmod=5A\n[emit]\nCNPJ=11222333000181\nUF=SP\n"_s;
+    EXPECT_EQ(lerErro([&] { LerArqIni(semModelo, outro, {}); }), u"'5A' não é um número inteiro válido"_s);
+    EXPECT_EQ(outro.Ide.modelo, u"5A"_s);
 }
 
 TEST_P(MDFeIni, AListLongerThanItsNumbering_IsRefusedOnImport)

@@ -11,6 +11,8 @@
 #include "documents/model/SecaoIni.h"
 #include "platform/base/Error.h"
 
+#include <stdexcept>
+
 using namespace dfe;
 using namespace docfiscal;
 
@@ -619,7 +621,13 @@ void LeitorMDFeIni::lerProcMDFe()
 QString gerarXmlPeloEscritor(TMDFe &mdfe)
 {
     TMDFeW w(mdfe);
-    w.GerarXml();
+    // A model code that is no number (the text's "mod") cannot make a key: the writer says so with
+    // a standard exception, which the callers of the suite, catching its own, would not show.
+    try {
+        w.GerarXml();
+    } catch (const std::invalid_argument &e) {
+        throw base::Error(QString::fromStdString(e.what()));
+    }
     return w.Gerador.ArquivoFormatoXML;
 }
 
