@@ -1,5 +1,6 @@
-// Reading the INI exchange texts of the fiscal documents (CF-e, NF-e): one section's keys as the
-// models' types, numbered section names, and the date forms such texts hold.
+// Reading and writing the INI exchange texts of the fiscal documents (CF-e, NF-e, MDF-e): one
+// section's keys as the models' types, numbered section names, the date forms such texts hold, and
+// the text itself in one form on every machine.
 #pragma once
 
 #include "platform/base/Currency.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace docfiscal {
@@ -16,19 +18,28 @@ namespace docfiscal {
 // as the default of the first, so the first wins whenever present, even empty.
 class SecaoIni {
 public:
-    SecaoIni(const base::IniFile &ini, QString nome) : m_ini(&ini), m_nome(std::move(nome)) {}
+    // With `escapes`, every text read has its "\x" and two hexadecimal digits replaced by that
+    // Windows-1252 character: decoded after the lines were split, an escaped line break stays inside
+    // its value (AbrirIni with `escapes` decodes before, where it would split the line).
+    SecaoIni(const base::IniFile &ini, QString nome, bool escapes = false)
+        : m_ini(&ini), m_nome(std::move(nome)), m_escapes(escapes)
+    {
+    }
 
     const QString &nome() const { return m_nome; }
     bool existe() const { return m_ini->sectionExists(m_nome); }
     bool tem(const QString &chave) const { return m_ini->valueExists(m_nome, chave); }
 
-    QString texto(const QString &chave, const QString &padrao = {}) const
+    // The default as it is given: only what the text holds is decoded.
+    QString texto(const QString &chave, const QString &padrao = {}) const;
+    // The value as the text holds it, its escapes not decoded (for a list's end marker).
+    QString textoBruto(const QString &chave, const QString &padrao = {}) const
     {
         return m_ini->readString(m_nome, chave, padrao);
     }
     QString texto(const QString &chave, const QString &alternativa, const QString &padrao) const
     {
-        return texto(chave, texto(alternativa, padrao));
+        return tem(chave) ? texto(chave) : texto(alternativa, padrao);
     }
     int inteiro(const QString &chave, int padrao) const { return m_ini->readInteger(m_nome, chave, padrao); }
     int inteiro(const QString &chave, const QString &alternativa, int padrao) const
@@ -47,6 +58,9 @@ public:
         bool ok = false;
         return conversor(ok, texto(chave, padrao));
     }
+    // A date, or a date and time: "0", empty or absent text and the zero day (30/12/1899) are no
+    // date (an invalid QDateTime); a text that is no date throws base::Error naming the key.
+    QDateTime dataHora(const QString &chave) const;
 
 private:
     QString bruto(const QString &chave, const QString &alternativa) const
@@ -56,6 +70,7 @@ private:
 
     const base::IniFile *m_ini;
     QString m_nome;
+    bool m_escapes = false;
 };
 
 // The INI text itself when it holds "[", "]" and "=", else the file it names (UTF-8, or
@@ -63,14 +78,51 @@ private:
 // that Windows-1252 character, in the text or the file. Throws
 // base::Error with "String INI informada não é válida." or "Arquivo: <name> não encontrado.".
 base::IniFile AbrirIni(const QString &argumento, bool escapes = false);
+// Only INI text (with "[", "]" and "="): anything else, a file name included, is refused with
+// "String INI informada não é válida.". For texts from outside, which must never name a file.
+base::IniFile AbrirTextoIni(const QString &texto, bool escapes = false);
+// Only a file: the name's checks and messages of AbrirIni.
+base::IniFile AbrirArquivoIni(const QString &caminho, bool escapes = false);
 
 // A value whose backslash would read as an escape ("\x41"), with that backslash escaped itself
 // (AbrirIni with `escapes` gives the text back). Line breaks are the caller's: escaped, they would
 // split the line when read.
 QString EscaparValorIni(const QString &valor);
+// The same, and the value kept one whole line: line breaks and other control characters, blanks at
+// its ends and a quote that would pair with its last character are written as "\x" escapes, so
+// that SecaoIni with `escapes` gives the value back as it was; so is the text "FIM", which as it
+// stands ends a list.
+QString EscaparValorIniInteiro(const QString &valor);
 
 // `nome` followed by `n` zero-padded to `largura` digits ("Produto001").
 QString SecaoNumerada(const QString &nome, int n, int largura = 3);
+// Nested lists: `nome` followed by each position, outermost first, each zero-padded to 3 digits.
+QString SecaoNumerada(const QString &nome, std::initializer_list<int> posicoes);
+// How many items a list numbered with `largura` digits can name (9, 99, 999).
+int MaximoItensIni(int largura);
+// A list of `itens` that its `largura` digits cannot number is refused (base::Error), never cut.
+void ConferirItensIni(const QString &lista, qsizetype itens, int largura);
+
+// The text of an INI exchange file, built section by section: every line ends with CR LF, no empty
+// line, and numbers and dates in one form whatever the machine's language (decimal comma, no
+// thousands separator, "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"). Values are kept one line.
+class EscritaIni {
+public:
+    void secao(const QString &nome) { m_texto += u'[' + nome + QStringLiteral("]\r\n"); }
+    void texto(const QString &chave, const QString &valor);
+    void inteiro(const QString &chave, int valor) { texto(chave, QString::number(valor)); }
+    // No trailing zeros, no decimal part for a whole number.
+    void decimal(const QString &chave, const base::Currency &valor);
+    // At most 15 significant digits, never an exponent.
+    void real(const QString &chave, double valor);
+    // No date is the zero day, 30/12/1899, which reads back as no date.
+    void data(const QString &chave, const QDate &valor);
+    void dataHora(const QString &chave, const QDateTime &valor);
+    const QString &resultado() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
 
 // A date, or a date with its time, in the forms INI files hold: "dd/mm/yyyy" (also with "-" or "."
 // between the parts), "yyyy-mm-dd", each optionally followed (after a blank or "T") by "hh:mm" or

@@ -72,15 +72,6 @@ QString comoConstruido(const TMDFe &m)
     return w.Gerador.ArquivoFormatoXML;
 }
 
-// Where two texts first differ, with a little of what surrounds it.
-QString diferenca(const QString &a, const QString &b)
-{
-    qsizetype i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
-        ++i;
-    return u"\n1º: ..."_s + a.mid(qMax<qsizetype>(0, i - 80), 160) + u"\n2º: ..."_s + b.mid(qMax<qsizetype>(0, i - 80), 160);
-}
-
 QString mensagemDe(const QString &xml)
 {
     try {

@@ -189,6 +189,14 @@ void rail(TMDFe &m)
     vag->TU = base::Currency::fromString(u"30"_s);
 }
 
+QString diferenca(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return u"\n1º: ..."_s + a.mid(qMax<qsizetype>(0, i - 80), 160) + u"\n2º: ..."_s + b.mid(qMax<qsizetype>(0, i - 80), 160);
+}
+
 const int kIdCSRT = 1;
 const QString kCSRT = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_s;
 

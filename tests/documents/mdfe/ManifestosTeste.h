@@ -26,6 +26,9 @@ void air(mdfe::TMDFe &m);
 void waterway(mdfe::TMDFe &m);
 void rail(mdfe::TMDFe &m);
 
+// Where two texts first differ, with a little of what surrounds it, for a failure message.
+QString diferenca(const QString &a, const QString &b);
+
 // The technical responsible's security code the tests write with.
 extern const int kIdCSRT;
 extern const QString kCSRT;
