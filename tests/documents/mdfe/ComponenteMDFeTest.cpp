@@ -129,10 +129,13 @@ TEST_F(ComponenteMDFe, SchemaKindsOfDocumentsModalsAndEvents)
         {evento(u"999999"_s), schErro},
         {u"<outro/>"_s, schMDFe},
     };
-    for (const Caso &k : documentos) {
-        SCOPED_TRACE(k.xml.toStdString());
-        EXPECT_EQ(TDAZuMDFe::IdentificaSchema(k.xml), k.esperado);
-    }
+    const auto confere = [](const auto &casos, TSchemaMDFe (*identifica)(const QString &)) {
+        for (const Caso &k : casos) {
+            SCOPED_TRACE(k.xml.toStdString());
+            EXPECT_EQ(identifica(k.xml), k.esperado);
+        }
+    };
+    confere(documentos, &TDAZuMDFe::IdentificaSchema);
     EXPECT_EQ(TDAZuMDFe::IdentificaSchemaEvento(evento(u"110114"_s)), schevIncCondutorMDFe);
 
     const auto modal = [](const QString &grupo) {
@@ -146,10 +149,7 @@ TEST_F(ComponenteMDFe, SchemaKindsOfDocumentsModalsAndEvents)
         {modal(u"<outro/>"_s), schErro},
         {u"<MDFe><infMDFe><rodo/></infMDFe></MDFe>"_s, schErro},
     };
-    for (const Caso &k : modais) {
-        SCOPED_TRACE(k.xml.toStdString());
-        EXPECT_EQ(TDAZuMDFe::IdentificaSchemaModal(k.xml), k.esperado);
-    }
+    confere(modais, &TDAZuMDFe::IdentificaSchemaModal);
 }
 
 TEST_F(ComponenteMDFe, SchemaFilesOfServicesModalsAndEvents)

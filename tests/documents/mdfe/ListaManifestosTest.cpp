@@ -180,6 +180,19 @@ TEST_F(ListaManifestos, TheCertificateMustBeTheIssuers)
     EXPECT_TRUE(chamado);
     EXPECT_TRUE(dfe::XMLContemAssinatura(m.XMLOriginal()));
     c.OnAntesDeAssinar() = nullptr;
+    c.VerificarCNPJCertificado = true;
+
+    // An issuer CNPJ that is no CNPJ is refused; an issuer identified by a CPF is not compared.
+    usaCertificado();
+    m.MDFe().Emit.CNPJCPF = u"11222333000100"_s;
+    try {
+        m.Assinar();
+        FAIL() << "signed for an invalid CNPJ";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Erro CNPJ Documento: "_s)) << e.message().toStdString();
+    }
+    m.MDFe().Emit.CNPJCPF = u"12345678909"_s;
+    EXPECT_NO_THROW(m.Assinar());
 }
 
 TEST_F(ListaManifestos, ValidationAgainstThePublishedSchemas)

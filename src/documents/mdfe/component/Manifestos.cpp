@@ -37,6 +37,18 @@ QString nomeDoModal(TSchemaMDFe schema)
     }
 }
 
+// The stream emptied and at its start, open for writing.
+void esvaziar(QIODevice &fluxo)
+{
+    if (!fluxo.isOpen())
+        fluxo.open(QIODevice::ReadWrite);
+    fluxo.seek(0);
+    if (auto *arquivo = qobject_cast<QFileDevice *>(&fluxo))
+        arquivo->resize(0);
+    else if (auto *memoria = qobject_cast<QBuffer *>(&fluxo))
+        memoria->buffer().clear();
+}
+
 } // namespace
 
 TManifesto::TManifesto(TManifestos &Collection2)
@@ -259,13 +271,7 @@ bool TManifesto::GravarStream(QIODevice &AStream)
 {
     if (m_xmlOriginal.isEmpty())
         GerarXML();
-    if (!AStream.isOpen())
-        AStream.open(QIODevice::ReadWrite);
-    AStream.seek(0);
-    if (auto *arquivo = qobject_cast<QFileDevice *>(&AStream))
-        arquivo->resize(0);
-    else if (auto *memoria = qobject_cast<QBuffer *>(&AStream))
-        memoria->buffer().clear();
+    esvaziar(AStream);
     AStream.write(m_xmlOriginal.toUtf8());
     return true;
 }
@@ -290,13 +296,7 @@ void TManifesto::ImprimirPDF()
 bool TManifesto::ImprimirPDF(QIODevice &AStream)
 {
     TDAZuMDFeDAMDFeClass &d = damdfe();
-    if (!AStream.isOpen())
-        AStream.open(QIODevice::ReadWrite);
-    AStream.seek(0);
-    if (auto *arquivo = qobject_cast<QFileDevice *>(&AStream))
-        arquivo->resize(0);
-    else if (auto *memoria = qobject_cast<QBuffer *>(&AStream))
-        memoria->buffer().clear();
+    esvaziar(AStream);
     d.ImprimirDAMDFePDF(AStream, m_mdfe.get());
     return true;
 }
