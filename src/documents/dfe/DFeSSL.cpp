@@ -37,6 +37,11 @@ QString TDFeSSL::Assinar(const QString &ConteudoXML, const QString &docElement, 
     return QString::fromUtf8(security::signXml(xml.toUtf8(), infElement, Certificado()).xml);
 }
 
+QString TDFeSSL::CalcHash(const QString &Texto)
+{
+    return QString::fromLatin1(Certificado().signSha1(Texto.toUtf8()).toBase64());
+}
+
 bool TDFeSSL::Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro) const
 {
     MsgErro = security::schemaErrors(ConteudoXML.toUtf8(), ArqSchema).join(u'\n');

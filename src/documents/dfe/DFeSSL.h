@@ -55,6 +55,9 @@ public:
     QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
                     const QString &SignatureNode = {}, const QString &SelectionNamespaces = {},
                     const QString &IdSignature = {});
+    // The text (its UTF-8 bytes) signed RSA-SHA1 with the certificate's key, in Base64; the
+    // certificate is loaded first when it is not yet.
+    QString CalcHash(const QString &Texto);
     // True when the document is valid against the schema file; the validator's errors otherwise.
     bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro) const;
     // Posts the SOAP envelope with the certificate and the proxy and time-out of the settings.

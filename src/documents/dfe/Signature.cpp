@@ -1,6 +1,8 @@
 // The enveloped XML-signature block (canonical XML 1.0, RSA-SHA1, SHA-1) of the fiscal documents.
 #include "documents/dfe/Signature.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace dfe {
@@ -13,6 +15,18 @@ const QString kDSig = u"http://www.w3.org/2000/09/xmldsig#"_s;
 const QString kC14N = u"http://www.w3.org/TR/2001/REC-xml-c14n-20010315"_s;
 
 } // namespace
+
+void TSignature::LerDoXML(const QString &xmlAssinado)
+{
+    static const QRegularExpression uri(u"<Reference[^>]*\\sURI=\"([^\"]*)\""_s);
+    static const QRegularExpression digest(u"<DigestValue>([^<]*)</DigestValue>"_s);
+    static const QRegularExpression valor(u"<SignatureValue>([^<]*)</SignatureValue>"_s);
+    static const QRegularExpression certificado(u"<X509Certificate>([^<]*)</X509Certificate>"_s);
+    URI = uri.match(xmlAssinado).captured(1);
+    DigestValue = digest.match(xmlAssinado).captured(1);
+    SignatureValue = valor.match(xmlAssinado).captured(1);
+    X509Certificate = certificado.match(xmlAssinado).captured(1);
+}
 
 void TSignature::Clear()
 {

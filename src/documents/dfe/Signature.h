@@ -18,6 +18,8 @@ public:
     void Clear();
     // Copies the four values, not the field writer.
     void Assign(const TSignature &Source);
+    // The reference and the three values read back from a signed text (empty when absent).
+    void LerDoXML(const QString &xmlAssinado);
     // Lays out the Signature element in Gerador.ArquivoFormatoXML; true when it raised no alert.
     // It computes nothing: the signing layer fills the values.
     bool GerarXML();

@@ -3,6 +3,7 @@
 #include "documents/dfe/FuncoesFiscais.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace dfe {
 
@@ -45,6 +46,48 @@ QString ElementoTextoXML(const QString &tag, const QString &valor)
 bool XMLContemAssinatura(const QString &xml)
 {
     return xml.contains(u"<signature"_s, Qt::CaseInsensitive);
+}
+
+bool DeclaraUTF8(const QString &xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const qsizetype encoding = inicio.indexOf(u"encoding"_s);
+    return encoding >= 0 && inicio.indexOf(u"utf-8"_s, encoding) > 0;
+}
+
+QString SemDeclaracaoXML(QString xml)
+{
+    static const QRegularExpression declaracao(u"^\\s*<\\?xml[^>]*\\?>\\s*"_s);
+    return xml.remove(declaracao);
+}
+
+QString ComDeclaracaoUTF8(const QString &xml)
+{
+    return DeclaraUTF8(xml) ? xml : u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + SemDeclaracaoXML(xml);
+}
+
+QStringList SepararDocumentos(QString texto, const QString &documento, const QStringList &envoltorios,
+                              const QString &protocolo)
+{
+    const QString fecha = u"</"_s + documento + u'>';
+    const QString nomes = envoltorios.join(u'|');
+    const QRegularExpression abreEnvoltorio(u"^(<\\?xml[^>]*\\?>\\s*)?<("_s + nomes + u")[\\s>]"_s);
+    const QRegularExpression fechaEnvoltorio(u"^(\\s*<"_s + protocolo + u"\\b.*?</"_s + protocolo + u">)?\\s*</("_s +
+                                                 nomes + u")>"_s,
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QStringList pecas;
+    texto = texto.trimmed();
+    for (qsizetype fim = texto.indexOf(fecha); fim >= 0; fim = texto.indexOf(fecha)) {
+        qsizetype corte = fim + fecha.size();
+        if (abreEnvoltorio.match(texto).hasMatch()) {
+            const QRegularExpressionMatch m = fechaEnvoltorio.match(QStringView(texto).mid(corte));
+            if (m.hasMatch())
+                corte += m.capturedEnd();
+        }
+        pecas << texto.left(corte);
+        texto = texto.mid(corte).trimmed();
+    }
+    return pecas;
 }
 
 } // namespace dfe

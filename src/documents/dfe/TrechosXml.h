@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace dfe {
 
@@ -20,5 +21,19 @@ QString EscaparAtributoXML(const QString &valor);
 QString ElementoTextoXML(const QString &tag, const QString &valor);
 // Whether the text holds a signature element, in any letter case.
 bool XMLContemAssinatura(const QString &xml);
+// Whether the text's first 50 characters declare the UTF-8 encoding (any letter case).
+bool DeclaraUTF8(const QString &xml);
+// The text without its XML declaration and the blanks after it.
+QString SemDeclaracaoXML(QString xml);
+// The texts are Unicode here: "converting to UTF-8" is giving the text the UTF-8 declaration in
+// place of any other; a text that declares UTF-8 is kept as it is.
+QString ComDeclaracaoUTF8(const QString &xml);
+// The documents `documento` of a text, one piece each, in order. A piece ends with the
+// document's closing tag, or, when it opened inside one of the `envoltorios`, with that
+// wrapper's closing tag (after the `protocolo` element, when present): so a bare document
+// followed by a wrapped one is two pieces and not one holding both. Whatever follows the last
+// closing tag of a document is no piece.
+QStringList SepararDocumentos(QString texto, const QString &documento, const QStringList &envoltorios,
+                              const QString &protocolo);
 
 } // namespace dfe

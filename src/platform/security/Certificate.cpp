@@ -11,6 +11,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
@@ -276,6 +277,22 @@ QByteArray Certificate::toPkcs12(const QString &password) const
 }
 
 X509 *Certificate::x509() const { return m_data->cert; }
+
+QByteArray Certificate::signSha1(const QByteArray &data) const
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> contexto(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    size_t tamanho = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (!contexto || EVP_DigestSignInit(contexto.get(), nullptr, EVP_sha1(), nullptr, m_data->key) != 1 ||
+        EVP_DigestSign(contexto.get(), nullptr, &tamanho, bytes, size_t(data.size())) != 1)
+        throw base::Error(QStringLiteral("Não foi possível assinar com a chave do certificado."));
+    QByteArray assinatura(qsizetype(tamanho), Qt::Uninitialized);
+    if (EVP_DigestSign(contexto.get(), reinterpret_cast<unsigned char *>(assinatura.data()), &tamanho, bytes,
+                       size_t(data.size())) != 1)
+        throw base::Error(QStringLiteral("Não foi possível assinar com a chave do certificado."));
+    assinatura.resize(qsizetype(tamanho));
+    return assinatura;
+}
 
 EVP_PKEY *Certificate::privateKey() const { return m_data->key; }
 

@@ -42,6 +42,9 @@ public:
     QByteArray certificatePem() const;
     QByteArray privateKeyPem() const;
     QByteArray chainPem() const;
+    // `data` signed with the private key, RSA over SHA-1 (PKCS#1 v1.5), raw bytes: what the
+    // contingency QR codes of the transport documents carry. Throws base::Error when it fails.
+    QByteArray signSha1(const QByteArray &data) const;
     // The certificate DER in Base64 on one line, as X509Certificate of a signature carries it.
     QByteArray certificateBase64() const;
     // The key pair sealed again as PKCS#12 under `password` (for clients that take a P12 blob).

@@ -42,6 +42,16 @@ RIDA_REPASSA(libcrypto, BIO *, BIO_new_mem_buf, nullptr, (const void *buffer, in
 RIDA_REPASSA(libcrypto, long, BIO_ctrl, 0, (BIO * bio, int command, long number, void *pointer), (bio, command, number, pointer))
 
 RIDA_REPASSA(libcrypto, const EVP_MD *, EVP_sha256, nullptr, (void), ())
+RIDA_REPASSA(libcrypto, const EVP_MD *, EVP_sha1, nullptr, (void), ())
+RIDA_REPASSA(libcrypto, EVP_MD_CTX *, EVP_MD_CTX_new, nullptr, (void), ())
+RIDA_REPASSA(libcrypto, void, EVP_MD_CTX_free, void(), (EVP_MD_CTX * context), (context))
+RIDA_REPASSA(libcrypto, int, EVP_DigestSignInit, kFalha,
+             (EVP_MD_CTX * context, EVP_PKEY_CTX **keyContext, const EVP_MD *type, ENGINE *engine, EVP_PKEY *key),
+             (context, keyContext, type, engine, key))
+RIDA_REPASSA(libcrypto, int, EVP_DigestSign, kFalha,
+             (EVP_MD_CTX * context, unsigned char *signature, size_t *signatureSize, const unsigned char *data,
+              size_t dataSize),
+             (context, signature, signatureSize, data, dataSize))
 RIDA_REPASSA(libcrypto, const EVP_CIPHER *, EVP_aes_256_gcm, nullptr, (void), ())
 RIDA_REPASSA(libcrypto, EVP_CIPHER_CTX *, EVP_CIPHER_CTX_new, nullptr, (void), ())
 RIDA_REPASSA(libcrypto, void, EVP_CIPHER_CTX_free, void(), (EVP_CIPHER_CTX * context), (context))

@@ -12,6 +12,7 @@
 
 #include <QFile>
 
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
@@ -155,6 +156,32 @@ TEST(Certificate, AnotherCompanysCertificateIsRefusedBeforeSigning)
     EXPECT_NO_THROW(empresa.ensureHolder(QStringLiteral("123.456.789-09")));      // a person: not checked
     EXPECT_FALSE(empresa.isExpired());
     EXPECT_NO_THROW(empresa.ensureNotExpired());
+}
+
+// The key's RSA-SHA1 signature of a text (the contingency QR codes carry it) is checked with the
+// certificate's public key by OpenSSL itself: it holds for that text and for no other.
+TEST(Certificate, SignsWithItsKeyOverSha1)
+{
+    const Certificate c = fixtures::a1Padrao();
+    const QByteArray texto = "35240311222333000181580010000000421202420259";
+    const QByteArray assinatura = c.signSha1(texto);
+    EXPECT_EQ(assinatura.size(), EVP_PKEY_get_size(c.privateKey()));
+    EXPECT_EQ(c.signSha1(texto), assinatura); // PKCS#1 v1.5: the same every time
+    const auto confere = [&](const QByteArray &dados) {
+        EVP_MD_CTX *contexto = EVP_MD_CTX_new();
+        EVP_PKEY *publica = X509_get_pubkey(c.x509());
+        const int r = EVP_DigestVerifyInit(contexto, nullptr, EVP_sha1(), nullptr, publica) == 1
+                          ? EVP_DigestVerify(contexto, reinterpret_cast<const unsigned char *>(assinatura.constData()),
+                                             size_t(assinatura.size()),
+                                             reinterpret_cast<const unsigned char *>(dados.constData()),
+                                             size_t(dados.size()))
+                          : -1;
+        EVP_PKEY_free(publica);
+        EVP_MD_CTX_free(contexto);
+        return r;
+    };
+    EXPECT_EQ(confere(texto), 1);
+    EXPECT_EQ(confere(texto.left(43) + "8"), 0);
 }
 
 // A company whose CNPJ has letters: its documents and its branches' are its own, another root is
