@@ -72,6 +72,7 @@ enum VersaoEsquema {
     AgenciaCobrancaTexto = 65,
     CodigosRemessaCobranca = 66,
     TituloRetornoCobranca = 81,
+    IndicesTitulosRemessa = 82,
 };
 
 struct IndiceNovo {
@@ -81,7 +82,8 @@ struct IndiceNovo {
 };
 
 // The period filters of the month's files and of the fiscal lists: without them each month read
-// the company's whole history of notes and purchases.
+// the company's whole history of notes and purchases. Also the look-ups of the bank's return:
+// without them every title of a return read every title ever sent.
 struct IndicesDeData {
     VersaoEsquema versao;
     const char *descricao;
@@ -96,6 +98,9 @@ const IndicesDeData kIndicesDeData[] = {
      {{"IDX_NFCE_MASTER_EMPRESA_DATA", "NFCE_MASTER", "FKEMPRESA, DATA_EMISSAO"},
       {"IDX_NFCE_MASTER_DATA", "NFCE_MASTER", "DATA_EMISSAO"}}},
     {IndicesDataCompra, "COMPRA: IDX_COMPRA_EMPRESA_ENTRADA", {{"IDX_COMPRA_EMPRESA_ENTRADA", "COMPRA", "EMPRESA, DTENTRADA"}}},
+    {IndicesTitulosRemessa, "CBR_REMESSA_TITULOS: IDX_CBR_REMESSA_TITULOS_BOLETO e IDX_CBR_REMESSA_TITULOS_RECEBER",
+     {{"IDX_CBR_REMESSA_TITULOS_BOLETO", "CBR_REMESSA_TITULOS", "ID_EMPRESA, NBOLETO"},
+      {"IDX_CBR_REMESSA_TITULOS_RECEBER", "CBR_REMESSA_TITULOS", "ID_EMPRESA, ID_CBR_TITULOS"}}},
 };
 
 // A schemas folder that a release seeded and never shipped ("…/Schemas/NFe"), and that holds no

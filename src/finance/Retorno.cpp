@@ -96,11 +96,12 @@ int TRetornoLeitura::Ler()
 
     QString pasta;
     bool temConfiguracao = false;
-    conexao.forEachRow(QStringLiteral("select DIRRECEBE, CNAB, CODBANCO from CBR_CONFIG where ID_EMPRESA = :E"),
+    conexao.forEachRow(QStringLiteral("select DIRRECEBE, CNAB, CARTEIRA from CBR_CONFIG where ID_EMPRESA = :E"),
                        {{QStringLiteral("E"), m_dados.idEmpresa}}, [&](const db::RowReader &l) {
                            temConfiguracao = true;
                            pasta = l.asString(0).trimmed();
                            m_cnab400 = l.asString(1) == QLatin1String("CNAB 400");
+                           m_carteira = l.asString(2).trimmed();
                        });
     if (!temConfiguracao)
         throw base::Error(QStringLiteral("Configuração da cobrança não foi efetuada, favor corrigir."));
@@ -231,13 +232,23 @@ TRetornoLeitura::Encontrado TRetornoLeitura::localiza(const QString &numero)
 {
     // Only the company's own titles of remittances still active, of the configured bank. The
     // bank-1 CNAB 240 number is the wallet followed by the slip number, as the remittance wrote
-    // it; the other layouts carry the slip number alone. A title sent without a slip number
-    // goes by its receivable's code, looked for only when no slip carries the number.
-    const QString porBoleto = m_banco == 1 && !m_cnab400 ? QStringLiteral("T.NBOLETO is not null and trim(R.CARTEIRA) || T.NBOLETO = :N")
-                                                         : QStringLiteral("T.NBOLETO = :N");
+    // it: the wallet is taken off here, so that the slip number is looked up on its index. A
+    // title sent without a slip number goes by its receivable's code, looked for only when no
+    // slip carries the number.
+    const QString n = QString::number(numero.toLongLong());
+    QString boleto = n;
+    QString porBoleto = QStringLiteral("T.NBOLETO = :N");
+    if (m_banco == 1 && !m_cnab400) {
+        if (m_carteira.isEmpty() || !n.startsWith(m_carteira) || n.size() == m_carteira.size())
+            return {};
+        boleto = n.mid(m_carteira.size());
+        porBoleto += QStringLiteral(" and trim(R.CARTEIRA) = :CARTEIRA");
+    }
     const QString porCodigo = QStringLiteral("T.NBOLETO is null and T.ID_CBR_TITULOS = :N");
     Encontrado e;
-    for (const QString &condicao : {porBoleto, porCodigo}) {
+    for (int passo = 0; passo < 2; ++passo) {
+        const bool peloBoleto = passo == 0;
+        const QString &condicao = peloBoleto ? porBoleto : porCodigo;
         db::Query q(m_dados.Conexao);
         q.setSql(QStringLiteral("select first 1 T.ID_CBR_TITULOS, T.NBOLETO, T.CLI_RAZAOSOCIAL, C.SITUACAO, "
                                 "C.VALOR - (coalesce(C.VRECEBIDO, 0) - coalesce(C.JUROS, 0) + coalesce(C.DESCONTO, 0)) as SALDO "
@@ -247,7 +258,9 @@ TRetornoLeitura::Encontrado TRetornoLeitura::localiza(const QString &numero)
                  condicao + QStringLiteral(" order by T.ID_CBR_REMESSA desc"));
         q.paramByName(QStringLiteral("E")).setAsInteger(m_dados.idEmpresa);
         q.paramByName(QStringLiteral("B")).setAsInteger(m_banco);
-        q.paramByName(QStringLiteral("N")).setAsString(QString::number(numero.toLongLong()));
+        q.paramByName(QStringLiteral("N")).setAsString(peloBoleto ? boleto : n);
+        if (db::Param *c = q.findParam(QStringLiteral("CARTEIRA")))
+            c->setValue(m_carteira);
         q.open();
         if (q.isEmpty())
             continue;

@@ -48,6 +48,7 @@ private:
     core::TDados &m_dados;
     TdtmCBR &m_dtm;
     bool m_cnab400 = false;
+    QString m_carteira;
     int m_banco = 0;
     int m_caixaGeral = 0;
     int m_planoBoleto = 0;
