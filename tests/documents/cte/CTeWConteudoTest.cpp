@@ -367,6 +367,22 @@ TEST_F(CTeWConteudo, ListLimits_AllWritten_OneAlertWithTheLimitText)
              }
          },
          u"veic"_s, 5, u"ID:#21/veic(Veiculos) - Número de ocorrências maior que o máximo permitido - Máximo 4"_s},
+        {"balsa",
+         [](TCTe &c) {
+             modal(c, Modal::Aquav);
+             for (int i = 0; i < 3; ++i)
+                 c.infCTeNorm.aquav.balsa.New()->xBalsa = u"BALSA"_s;
+         },
+         u"balsa"_s, 4,
+         u"ID:#07/balsa(Identificador da Balsa) - Número de ocorrências maior que o máximo permitido - Máximo 3"_s},
+        {"infCTeMultimodal",
+         [](TCTe &c) {
+             for (int i = 0; i < 1000; ++i)
+                 c.infCTeNorm.infServVinc.infCTeMultimodal.New()->chCTeMultimodal = chave(57, 600 + i);
+         },
+         u"infCTeMultimodal"_s, 1000,
+         u"ID:#389/infCTeMultimodal(Informações do CT-e Multimodal) - Número de ocorrências maior que o máximo "
+         u"permitido - Máximo 999"_s},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -491,6 +507,58 @@ TEST_F(CTeWConteudo, InvalidKeys_RaiseInvalidContentWithTheirDescription)
         << m_alertas.toStdString();
     EXPECT_TRUE(m_alertas.contains(u"ID:#359/chCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido"_s))
         << m_alertas.toStdString();
+}
+
+// Each bad value adds its own alert to those the document already had under the same option.
+TEST_F(CTeWConteudo, RegistrationsStatesAndMunicipalities_Checked)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(TCTe &)> preparar;
+        std::function<void(TCTe &)> estragar;
+        QString alerta;
+    };
+    const auto anterior = [](TCTe &c) {
+        auto *emi = c.infCTeNorm.docAnt.emiDocAnt.New();
+        emi->CNPJCPF = kCNPJRecebedor;
+        emi->IE = u"ISENTO"_s;
+        emi->UF = u"RJ"_s;
+        emi->xNome = u"TRANSPORTADORA ANTERIOR"_s;
+        emi->idDocAnt.New()->idDocAntEle.New()->chCTe = chave(57, 700, kCNPJRecebedor);
+    };
+    const auto nada = [](TCTe &) {};
+    const Caso casos[] = {
+        {"IE do emissor anterior", anterior, [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].IE = u"123"_s; },
+         u"ID:#348/IE(Inscrição Estadual) - Conteúdo inválido"_s},
+        {"UF do emissor anterior", anterior, [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].UF = u"XX"_s; },
+         u"ID:#349/UF(Sigla da UF) - Conteúdo inválido"_s},
+        {"SUFRAMA da NF-e", nada, [](TCTe &c) { c.infCTeNorm.infDoc.infNFe[0].PIN = u"12345"_s; },
+         u"ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido"_s},
+        {"UF da ordem de coleta", nada, [](TCTe &c) { c.infCTeNorm.rodo.occ[0].emiOcc.UF = u"ZZ"_s; },
+         u"ID:#14/UF(Sigla da UF) - Conteúdo inválido"_s},
+        {"município da ferrovia", [](TCTe &c) { modal(c, Modal::Ferrov); },
+         [](TCTe &c) { c.infCTeNorm.ferrov.ferroEnv[0].enderFerro.cMun = 3304558; },
+         u"ID:#19/cMun(Código do município) - Conteúdo inválido"_s},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto alertasDe = [&](bool estragado) {
+            TCTe c;
+            normal(c);
+            caso.preparar(c);
+            if (estragado)
+                caso.estragar(c);
+            TCTeW w(c);
+            w.Opcoes.ValidarInscricoes = true;
+            w.GerarXml();
+            return w.Gerador.ListaDeAlertas;
+        };
+        const QStringList antes = alertasDe(false);
+        QStringList novos = alertasDe(true);
+        novos.removeIf([&](const QString &a) { return antes.contains(a); });
+        ASSERT_EQ(novos.size(), 1) << novos.join(u'\n').toStdString();
+        EXPECT_TRUE(novos[0].contains(caso.alerta)) << novos[0].toStdString();
+    }
 }
 
 // --- modal groups ---
@@ -813,6 +881,56 @@ TEST_F(CTeWConteudo, OlderLayouts_GoldenTexts)
          },
          u"infCTeNorm"_s,
          {}},
+        {"2.00 full-load road",
+         [](TCTe &c) {
+             normal(c, 2);
+             TRodo &r = c.infCTeNorm.rodo;
+             r.occ.Clear();
+             r.dPrev = QDateTime(QDate(2026, 12, 4), QTime());
+             r.lota = ltSim;
+             r.CIOT = u"123456789012"_s;
+             auto *v = r.veic.New();
+             v->RENAVAM = u"123456789"_s;
+             v->placa = u"ABC1234"_s;
+             v->tara = 8000;
+             v->capKG = 20000;
+             v->capM3 = 90;
+             v->tpProp = tpTerceiro;
+             v->tpRod = dfe::trTruck;
+             v->tpCar = dfe::tcFechada;
+             v->UF = u"SP"_s;
+             v->Prop.CNPJCPF = kCPFExpedidor;
+             v->Prop.RNTRC = u"ISENTO"_s;
+             v->Prop.xNome = u"DONO DO CAMINHAO"_s;
+             v->Prop.UF = u"SP"_s;
+             auto *m = r.moto.New();
+             m->xNome = u"MOTORISTA"_s;
+             m->CPF = kCPFExpedidor;
+         },
+         u"rodo"_s,
+         u"<rodo><RNTRC>12345678</RNTRC><dPrev>2026-12-04</dPrev><lota>1</lota><CIOT>123456789012</CIOT><veic>"
+         u"<RENAVAM>123456789</RENAVAM><placa>ABC1234</placa><tara>8000</tara><capKG>20000</capKG><capM3>90</capM3>"
+         u"<tpProp>T</tpProp><tpVeic>0</tpVeic><tpRod>01</tpRod><tpCar>02</tpCar><UF>SP</UF><prop>"
+         u"<CPF>12345678909</CPF><RNTRC>ISENTO</RNTRC><xNome>DONO DO CAMINHAO</xNome><UF>SP</UF><tpProp>0</tpProp>"
+         u"</prop></veic><moto><xNome>MOTORISTA</xNome><CPF>12345678909</CPF></moto></rodo>"_s},
+        {"2.00 rail with wagons",
+         [](TCTe &c) {
+             normal(c, 2);
+             modal(c, Modal::Ferrov);
+             c.infCTeNorm.ferrov.ferroEnv.Clear();
+             c.infCTeNorm.ferrov.idTrem = u"TR1"_s;
+             c.infCTeNorm.ferrov.vFrete = moeda("900.00");
+             auto *vagao = c.infCTeNorm.ferrov.detVag.New();
+             vagao->nVag = 12345678;
+             vagao->cap = moeda("60");
+             vagao->tpVag = u"GDT"_s;
+             vagao->pesoR = moeda("55.5");
+             vagao->pesoBC = moeda("56");
+         },
+         u"ferrov"_s,
+         u"<ferrov><tpTraf>1</tpTraf><trafMut><respFat>1</respFat><ferrEmi>2</ferrEmi></trafMut><fluxo>FLX123</fluxo>"
+         u"<idTrem>TR1</idTrem><vFrete>900.00</vFrete><detVag><nVag>12345678</nVag><cap>60.00</cap><tpVag>GDT</tpVag>"
+         u"<pesoR>55.50</pesoR><pesoBC>56.00</pesoBC></detVag></ferrov>"_s},
         {"3.00 multimodal insurance",
          [](TCTe &c) {
              normal(c, 3);
