@@ -295,6 +295,64 @@ void simplificado(TCTe &c, dfe::TpcteModal m = dfe::mdRodoviario)
     c.total.vTRec = moeda("150.00");
 }
 
+// A substitute CT-e carrying paper invoices in a transport unit, after earlier paper and electronic
+// documents, with new vehicles and billing.
+void substitutoCompleto(TCTe &c)
+{
+    normal(c);
+    c.ide.tpCTe = tcSubstituto;
+    TInfCTeNorm &n = c.infCTeNorm;
+    n.infDoc.infNFe.Clear();
+    auto *nf = n.infDoc.infNF.New();
+    nf->nRoma = u"R1"_s;
+    nf->modelo = moNF011AAvulsa;
+    nf->serie = u"1"_s;
+    nf->nDoc = u"4.711"_s;
+    nf->dEmi = QDateTime(QDate(2026, 11, 29), QTime());
+    nf->vBC = moeda("100.00");
+    nf->vICMS = moeda("18.00");
+    nf->vProd = moeda("100.00");
+    nf->vNF = moeda("100.00");
+    nf->nCFOP = 5102;
+    nf->nPeso = moeda("12.5");
+    auto *transporte = nf->infUnidTransp.New();
+    transporte->tpUnidTransp = dfe::utRodoTracao;
+    transporte->idUnidTransp = u"ABC1D23"_s;
+    transporte->lacUnidTransp.New()->nLacre = u"T-1"_s;
+    auto *carga = transporte->infUnidCarga.New();
+    carga->tpUnidCarga = dfe::ucContainer;
+    carga->idUnidCarga = u"CONT1"_s;
+    carga->qtdRat = 2;
+    transporte->qtdRat = 1;
+    auto *emi = n.docAnt.emiDocAnt.New();
+    emi->CNPJCPF = kCNPJRecebedor;
+    emi->IE = u"81.281.620"_s;
+    emi->UF = u"RJ"_s;
+    emi->xNome = u"TRANSPORTADORA ANTERIOR"_s;
+    auto *papel = emi->idDocAnt.New()->idDocAntPap.New();
+    papel->tpDoc = daATRE;
+    papel->serie = u"1"_s;
+    papel->nDoc = u"321"_s;
+    papel->dEmi = QDateTime(QDate(2026, 11, 25), QTime());
+    emi->idDocAnt.New()->idDocAntEle.New()->chCTe = chave(57, 800, kCNPJRecebedor);
+    auto *veiculo = n.veicNovos.New();
+    veiculo->chassi = u"9BWZZZ377VT004251"_s;
+    veiculo->cCor = u"01"_s;
+    veiculo->xCor = u"BRANCO"_s;
+    veiculo->cMod = u"123456"_s;
+    veiculo->vUnit = moeda("50000.00");
+    veiculo->vFrete = moeda("150.00");
+    n.cobr.fat.nFat = u"F-1"_s;
+    n.cobr.fat.vOrig = moeda("150.00");
+    n.cobr.fat.vLiq = moeda("150.00");
+    auto *dup = n.cobr.dup.New();
+    dup->nDup = u"001"_s;
+    dup->dVenc = QDateTime(QDate(2027, 1, 10), QTime());
+    dup->vDup = moeda("150.00");
+    n.infCteSub.chCte = chave(57, 950, kCNPJEmitente);
+    n.infCteSub.indAlteraToma = dfe::tiSim;
+}
+
 class CTeWConteudo : public FusoDosEstados {
 protected:
     QString gerar(TCTe &c)
@@ -516,29 +574,54 @@ TEST_F(CTeWConteudo, RegistrationsStatesAndMunicipalities_Checked)
         const char *nome;
         std::function<void(TCTe &)> preparar;
         std::function<void(TCTe &)> estragar;
-        QString alerta;
+        QStringList alertas;
     };
     const auto anterior = [](TCTe &c) {
         auto *emi = c.infCTeNorm.docAnt.emiDocAnt.New();
         emi->CNPJCPF = kCNPJRecebedor;
-        emi->IE = u"ISENTO"_s;
+        emi->IE = u"81.281.629"_s; // a valid one of RJ
         emi->UF = u"RJ"_s;
         emi->xNome = u"TRANSPORTADORA ANTERIOR"_s;
         emi->idDocAnt.New()->idDocAntEle.New()->chCTe = chave(57, 700, kCNPJRecebedor);
     };
     const auto nada = [](TCTe &) {};
     const Caso casos[] = {
-        {"IE do emissor anterior", anterior, [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].IE = u"123"_s; },
-         u"ID:#348/IE(Inscrição Estadual) - Conteúdo inválido"_s},
-        {"UF do emissor anterior", anterior, [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].UF = u"XX"_s; },
-         u"ID:#349/UF(Sigla da UF) - Conteúdo inválido"_s},
-        {"SUFRAMA da NF-e", nada, [](TCTe &c) { c.infCTeNorm.infDoc.infNFe[0].PIN = u"12345"_s; },
-         u"ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido"_s},
-        {"UF da ordem de coleta", nada, [](TCTe &c) { c.infCTeNorm.rodo.occ[0].emiOcc.UF = u"ZZ"_s; },
-         u"ID:#14/UF(Sigla da UF) - Conteúdo inválido"_s},
-        {"município da ferrovia", [](TCTe &c) { modal(c, Modal::Ferrov); },
+        {"IE do emissor anterior",
+         anterior,
+         [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].IE = u"123"_s; },
+         {u"ID:#348/IE(Inscrição Estadual) - Conteúdo inválido"_s}},
+        // The IE is checked against that UF too.
+        {"UF do emissor anterior",
+         anterior,
+         [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].UF = u"XX"_s; },
+         {u"ID:#348/IE(Inscrição Estadual) - Conteúdo inválido"_s, u"ID:#349/UF(Sigla da UF) - Conteúdo inválido"_s}},
+        {"tipo anterior fora do 4.00",
+         [&](TCTe &c) {
+             anterior(c);
+             auto *papel = c.infCTeNorm.docAnt.emiDocAnt[0].idDocAnt[0].idDocAntPap.New();
+             papel->tpDoc = daATRE;
+             papel->serie = u"1"_s;
+             papel->nDoc = u"1"_s;
+             papel->dEmi = QDateTime(QDate(2026, 11, 1), QTime());
+         },
+         [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].idDocAnt[0].idDocAntPap[0].tpDoc = daCTRC; },
+         {u"ID:#353/tpDoc(Tipo do Documento Fiscal) - Conteúdo inválido"_s}},
+        {"emissor anterior isento no 4.00",
+         anterior,
+         [](TCTe &c) { c.infCTeNorm.docAnt.emiDocAnt[0].IE = u"ISENTO"_s; },
+         {u"ID:#348/IE(Inscrição Estadual) - Conteúdo inválido"_s}},
+        {"SUFRAMA da NF-e",
+         nada,
+         [](TCTe &c) { c.infCTeNorm.infDoc.infNFe[0].PIN = u"12345"_s; },
+         {u"ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido"_s}},
+        {"UF da ordem de coleta",
+         nada,
+         [](TCTe &c) { c.infCTeNorm.rodo.occ[0].emiOcc.UF = u"ZZ"_s; },
+         {u"ID:#14/UF(Sigla da UF) - Conteúdo inválido"_s}},
+        {"município da ferrovia",
+         [](TCTe &c) { modal(c, Modal::Ferrov); },
          [](TCTe &c) { c.infCTeNorm.ferrov.ferroEnv[0].enderFerro.cMun = 3304558; },
-         u"ID:#19/cMun(Código do município) - Conteúdo inválido"_s},
+         {u"ID:#19/cMun(Código do município) - Conteúdo inválido"_s}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -556,8 +639,9 @@ TEST_F(CTeWConteudo, RegistrationsStatesAndMunicipalities_Checked)
         const QStringList antes = alertasDe(false);
         QStringList novos = alertasDe(true);
         novos.removeIf([&](const QString &a) { return antes.contains(a); });
-        ASSERT_EQ(novos.size(), 1) << novos.join(u'\n').toStdString();
-        EXPECT_TRUE(novos[0].contains(caso.alerta)) << novos[0].toStdString();
+        ASSERT_EQ(novos.size(), caso.alertas.size()) << novos.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < novos.size(); ++i)
+            EXPECT_TRUE(novos[i].contains(caso.alertas[i])) << novos[i].toStdString();
     }
 }
 
@@ -822,6 +906,17 @@ TEST_F(CTeWConteudoAssinado, EachKind_ValidAgainstItsSchema)
          u"cteModalAereo_v4.00.xsd", u"aereo"},
         {"CTeSimp-aquav", [](TCTe &c) { simplificado(c, dfe::mdAquaviario); }, u"cteSimp_v4.00.xsd",
          u"cteModalAquaviario_v4.00.xsd", u"aquav"},
+        {"CTe-substituto", substitutoCompleto, u"cte_v4.00.xsd", u"cteModalRodoviario_v4.00.xsd", u"rodo"},
+        {"CTeSimp-substituto",
+         [](TCTe &c) {
+             simplificado(c, dfe::mdAquaviario);
+             c.ide.tpCTe = tcSubstCTeSimpl;
+             c.cobr.fat.nFat = u"F-2"_s;
+             c.cobr.dup.New()->vDup = moeda("150.00");
+             c.infCteSub.chCte = chave(57, 951, kCNPJEmitente);
+             c.infCteSub.indAlteraToma = dfe::tiSim;
+         },
+         u"cteSimp_v4.00.xsd", u"cteModalAquaviario_v4.00.xsd", u"aquav"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);

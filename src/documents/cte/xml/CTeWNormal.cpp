@@ -236,6 +236,9 @@ void TCTeW::gerarDocAnt()
         Gerador.wGrupo(u"emiDocAnt"_s, u"#345"_s);
         Gerador.wCampoCNPJCPF(u"#346"_s, u"#347"_s, emissor->CNPJCPF);
         gerarIEExigida(u"#348"_s, emissor->IE, emissor->UF);
+        // From 4.00 the earlier issuer's IE is digits only: "ISENTO" there is refused by the authority.
+        if (v4() && TrimFiscal(emissor->IE) == u"ISENTO")
+            alertaInvalido(u"#348"_s, u"IE"_s, u"Inscrição Estadual"_s);
         campos(CamposEmiDocAnt(), *emissor);
         if (!UFValida(emissor->UF))
             alertaInvalido(u"#349"_s, u"UF"_s, u"Sigla da UF"_s);
