@@ -153,12 +153,21 @@ void modal(TCTe &c, Modal m)
         n.ferrov.ferroEnv.New(); // an empty row: left out
         break;
     }
-    case Modal::Duto:
+    case Modal::Duto: {
         c.ide.modal = dfe::mdDutoviario;
+        // A pipeline carries under documents of its own kind.
+        n.infDoc.infNFe.Clear();
+        auto *outro = n.infDoc.infOutros.New();
+        outro->tpDoc = tdDutoviario;
+        outro->nDoc = u"D-77"_s;
+        outro->dEmi = QDateTime(QDate(2026, 11, 30), QTime());
+        outro->vDocFisc = moeda("1000.00");
+        outro->infUnidCarga.New()->idUnidCarga = u"TANQUE1"_s;
         n.duto.vTar = moeda("1.234567");
         n.duto.dIni = QDateTime(QDate(2026, 12, 1), QTime());
         n.duto.dFim = QDateTime(QDate(2026, 12, 3), QTime());
         break;
+    }
     case Modal::Multimodal:
         c.ide.modal = dfe::mdMultimodal;
         n.multimodal.COTM = u"COTM-12345"_s;
@@ -205,6 +214,12 @@ void cteOS(TCTe &c, bool valores)
     n.rodoOS.veic.placa = u"ABC1D23"_s;
     n.rodoOS.veic.RENAVAM = u"123456789"_s;
     n.rodoOS.veic.UF = u"SP"_s;
+    n.rodoOS.veic.prop.CNPJCPF = kCNPJRecebedor;
+    n.rodoOS.veic.prop.NroRegEstadual = u"1234567890123456789012345"_s;
+    n.rodoOS.veic.prop.xNome = u"LOCADORA DE ONIBUS LTDA"_s;
+    n.rodoOS.veic.prop.IE = u"ISENTO"_s;
+    n.rodoOS.veic.prop.UF = u"RJ"_s;
+    n.rodoOS.veic.prop.tpProp = dfe::tpOutros;
     n.rodoOS.infFretamento.tpFretamento = tfEventual;
     n.rodoOS.infFretamento.dhViagem = QDateTime(QDate(2026, 12, 2), QTime(8, 0));
     if (valores) {
@@ -351,6 +366,9 @@ void substitutoCompleto(TCTe &c)
     dup->vDup = moeda("150.00");
     n.infCteSub.chCte = chave(57, 950, kCNPJEmitente);
     n.infCteSub.indAlteraToma = dfe::tiSim;
+    n.infCarga.xOutCat = u"FRAGIL"_s;
+    n.infCarga.vCargaAverb = moeda("900.00");
+    n.infServVinc.infCTeMultimodal.New()->chCTeMultimodal = chave(57, 960, kCNPJRecebedor);
 }
 
 class CTeWConteudo : public FusoDosEstados {
