@@ -946,6 +946,46 @@ TEST_F(CTeWConteudoAssinado, EachKind_ValidAgainstItsSchema)
     }
 }
 
+// A document read is written back as it was: every new group follows what the text had, and
+// groups it lacked stay out even when the model has them.
+TEST_F(CTeWConteudo, DocumentRead_WrittenBackAsItWas)
+{
+    const struct {
+        const char *nome;
+        std::function<void(TCTe &)> preparar;
+        QString retirado;
+    } casos[] = {
+        {"CTe-substituto", substitutoCompleto, u"veicNovos"_s},
+        {"CTe-aereo",
+         [](TCTe &c) {
+             normal(c);
+             modal(c, Modal::Aereo);
+         },
+         u"natCarga"_s},
+        {"CTe-ferrov",
+         [](TCTe &c) {
+             normal(c);
+             modal(c, Modal::Ferrov);
+         },
+         u"ferroEnv"_s},
+        {"CTeOS", [](TCTe &c) { cteOS(c, true); }, u"infQ"_s},
+        {"GTVe", gtve, u"origem"_s},
+        {"CTeSimp", [](TCTe &c) { simplificado(c, dfe::mdAquaviario); }, u"detCont"_s},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe c;
+        caso.preparar(c);
+        c.ide.tpAmb = dfe::taProducao; // the parties' names are what was read
+        QString texto = gerar(c);
+        ASSERT_FALSE(elemento(texto, caso.retirado).isEmpty());
+        texto.remove(elemento(texto, caso.retirado));
+        TCTe lido = c;
+        lido.ElementosLidos = dfe::TElementosLidos::DoTexto(texto);
+        EXPECT_EQ(gerar(lido).toStdString(), texto.toStdString());
+    }
+}
+
 // --- the 2.00 and 3.00 forms, which have no published schema here ---
 
 TEST_F(CTeWConteudo, OlderLayouts_GoldenTexts)
