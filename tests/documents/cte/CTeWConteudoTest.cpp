@@ -30,6 +30,20 @@ TEST_F(CTeWConteudo, ServiceKinds_WithoutDocuments_WriteNoInfDoc)
     }
 }
 
+TEST_F(CTeWConteudo, ServiceWithDocuments_NoneGiven_EmptyGroupWithAnAlert)
+{
+    TCTe c;
+    normal(c);
+    c.infCTeNorm.infDoc.infNFe.Clear();
+    TCTeW w(c);
+    EXPECT_FALSE(w.GerarXml());
+    EXPECT_TRUE(escrito(w).contains(u"</infCarga><infDoc></infDoc><infModal"_s));
+    EXPECT_EQ(w.Gerador.ListaDeAlertas.size(), 1);
+    EXPECT_TRUE(alertas(w).contains(
+        u"ID:#261/infDoc(Informações dos documentos transportados) - Nenhum valor informado"_s))
+        << alertas(w).toStdString();
+}
+
 TEST_F(CTeWConteudo, ListLimits_AllWritten_OneAlertWithTheLimitText)
 {
     struct Caso {

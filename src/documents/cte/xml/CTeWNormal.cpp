@@ -94,10 +94,15 @@ void TCTeW::gerarInfCarga(const TInfCarga &carga)
 
 void TCTeW::gerarInfDoc()
 {
+    const TInfDoc &documentos = CTe.infCTeNorm.infDoc;
     Gerador.wGrupo(u"infDoc"_s, u"#261"_s);
     gerarInfNF();
-    gerarInfNFe(CTe.infCTeNorm.infDoc.infNFe, u"chave"_s);
+    gerarInfNFe(documentos.infNFe, u"chave"_s);
     gerarInfOutros();
+    // A service that carries documents names at least one: an empty group is refused.
+    if (!lido() && documentos.infNF.Count() + documentos.infNFe.Count() + documentos.infOutros.Count() == 0)
+        Gerador.wAlerta(u"#261"_s, u"infDoc"_s, u"Informações dos documentos transportados"_s,
+                        u"Nenhum valor informado"_s);
     Gerador.wGrupo(u"/infDoc"_s);
 }
 
