@@ -148,11 +148,16 @@ bool TPainelProdutoNFe::BuscaProdutoCodigo(const QString &S, const QString &T)
 
 void TPainelProdutoNFe::PesquisaDescricao(const QString &S)
 {
-    const bool porParte = campoEmpresa("PESQUISA_POR_PARTE") == QLatin1String("S");
-    const QString d = (porParte ? QStringLiteral("%") : QString()) + literal(S) + QStringLiteral("%");
-    m_condicao = db::Clause(QStringLiteral(" and (PRO.DESCRICAO like :D escape :ESC or PRO.REFERENCIA like :R escape :ESC)"),
-                            {{QStringLiteral("D"), d}, {QStringLiteral("R"), literal(S.left(19)) + QStringLiteral("%")},
-                             {QStringLiteral("ESC"), QStringLiteral("\\")}});
+    const QString r = S.left(19);
+    if (campoEmpresa("PESQUISA_POR_PARTE") == QLatin1String("S"))
+        m_condicao = db::Clause(QStringLiteral(" and (PRO.DESCRICAO like :D escape :ESC or PRO.REFERENCIA starting with :R)"),
+                                {{QStringLiteral("D"), QStringLiteral("%") + literal(S) + QStringLiteral("%")},
+                                 {QStringLiteral("R"), r}, {QStringLiteral("ESC"), QStringLiteral("\\")}});
+    else
+        // A prefix, as LIKE "S%" reads it with the typed text taken literally; the engine walks the
+        // description's index for it, which a LIKE over a parameter does not.
+        m_condicao = db::Clause(QStringLiteral(" and (PRO.DESCRICAO starting with :D or PRO.REFERENCIA starting with :R)"),
+                                {{QStringLiteral("D"), S}, {QStringLiteral("R"), r}});
     m_ordem = QStringLiteral("PRO.DESCRICAO");
     m_linhas = kLinhasBusca;
     abreBusca(m_condicao, m_ordem, m_linhas);

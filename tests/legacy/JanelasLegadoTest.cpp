@@ -9,7 +9,9 @@
 
 #include "core/Dados.h"
 #include "fiscal/CadNFe.h"
+#include "fiscal/DmNFe.h"
 #include "fiscal/ui/CadNFeForm.h"
+#include "fiscal/ui/ConsNFeForm.h"
 #include "registry/Empresa.h"
 #include "registry/ui/EmpresaForm.h"
 
@@ -108,6 +110,47 @@ TEST_F(JanelasLegado, NFeScreen_ProductPanelSearchesAndAddsTheItem)
     f.pgCentro->setCurrentIndex(1);
     painel->EdtProdutoP->setText(u"PAR"_s);
     EXPECT_FALSE(painel->DBGridBuscaP->isVisible());
+}
+
+TEST_F(JanelasLegado, NFeList_DuplicarOpensTheCopyInTheNFeScreen)
+{
+    dados->nometerminal = core::TDados::Getcomputer();
+    dados->CriaTerminal();
+    fiscal::TdmNFe nfe(*dados);
+    fiscalui::ConsNFeForm lista(*dados, nfe);
+    mostra(lista);
+    auto *duplicar = lista.findChild<QPushButton *>(u"cxDuplicar"_s);
+    ASSERT_NE(duplicar, nullptr) << "the NF-e list has the button of the earlier build";
+    EXPECT_EQ(duplicar->text(), u"Duplicar"_s);
+    dialogos->expectInformation(u"Nenhuma nota fiscal selecionada para duplicar."_s);
+    duplicar->click();
+    EXPECT_EQ(dialogos->pending(), 0);
+
+    fiscal::TfrmCadNFe t = novaNota();
+    ASSERT_TRUE(t.GravaCabecalho());
+    fiscal::ItemNFe item = t.NovoItem(30, base::Currency::fromUnits(2));
+    t.GravaItem(item);
+    executa(u"update NFE_MASTER set SITUACAO = '2' where CODIGO = :c"_s, {{u"c"_s, t.codigoNota}});
+    lista.logica().Aba = 1;
+    lista.logica().localiza();
+    ASSERT_TRUE(lista.logica().qryNFe.locate(u"CODIGO"_s, t.codigoNota));
+    bool aberta = false;
+    testsupport::quandoModal<fiscalui::CadNFeForm>([&](fiscalui::CadNFeForm *editor) {
+        aberta = true;
+        EXPECT_EQ(editor->edtNumero->text(), u"101"_s);
+        EXPECT_TRUE(editor->btnGravar->isEnabled());
+        EXPECT_TRUE(editor->btnTransmitir->isEnabled());
+        EXPECT_TRUE(editor->btnSair->isEnabled());
+        EXPECT_TRUE(editor->pnlCabecalho->isEnabled());
+        EXPECT_EQ(editor->gridItens->model()->rowCount(), 1);
+        EXPECT_FALSE(duplicar->isEnabled()) << "off while the copy is open";
+        editor->done(0);
+    });
+    duplicar->click();
+    EXPECT_TRUE(aberta);
+    EXPECT_TRUE(duplicar->isEnabled());
+    EXPECT_EQ(testsupport::isql(database().path(), u"select count(*) from NFE_MASTER where NUMERO = 101 and SITUACAO = '1';"_s).value(0),
+              u"1"_s);
 }
 
 TEST_F(JanelasLegado, CompanyForm_TheCancelBlockCheckBoxShowsAndStoresTheSwitch)

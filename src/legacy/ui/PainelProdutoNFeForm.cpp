@@ -19,11 +19,14 @@
 #include "platform/ui/Visual.h"
 
 #include <QHBoxLayout>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace legacyui {
@@ -84,7 +87,12 @@ PainelProdutoNFeForm::PainelProdutoNFeForm(fiscalui::CadNFeForm &tela, QVBoxLayo
     // Enter is the panel's own: it confirms the product, the quantity and the price.
     ui::Form::setEnterAsTab(this, false);
     legacy::TPainelProdutoNFe &l = *m_logica;
-    l.produtoNaoEncontrado = [](const QString &texto) { ui::TFormMensagem::MostrarMensagem(texto); };
+    // The data core's notice, then the typed text selected for the next try.
+    l.produtoNaoEncontrado = [this](const QString &) {
+        ui::TFormMensagem::MostrarMensagem(QStringLiteral("PRODUTO NÃO ENCONTRADO"));
+        EdtProdutoP->setFocus();
+        EdtProdutoP->selectAll();
+    };
     l.leCabecalho = [this] { m_tela.leCabecalho(); };
     l.itemIncluido = [this](int) { m_tela.atualiza(); };
 
@@ -136,6 +144,8 @@ PainelProdutoNFeForm::PainelProdutoNFeForm(fiscalui::CadNFeForm &tela, QVBoxLayo
     });
     connect(edtQtdP, &QLineEdit::textEdited, this, [this](const QString &t) { m_logica->campos.qtd = t; });
     connect(DBGridBuscaP, &QAbstractItemView::doubleClicked, this, [this] { executa([this] { m_logica->DBGridBuscaPDblClick(); }); });
+    // Leaving the payment means of the note goes on to the product text.
+    tela.cbTpPag->installEventFilter(this);
     connect(tela.pgCentro, &QTabWidget::currentChanged, this, [this](int i) { m_logica->abaItens = i == 0; });
     for (QWidget *w : {static_cast<QWidget *>(EdtProdutoP), static_cast<QWidget *>(edtQtdP), static_cast<QWidget *>(edtPrecoP),
                        static_cast<QWidget *>(DBGridBuscaP)})
@@ -195,6 +205,13 @@ bool PainelProdutoNFeForm::teclaProduto(int tecla)
 
 bool PainelProdutoNFeForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tela.cbTpPag && event->type() == QEvent::FocusOut) {
+        // Once the focus has left for where the keyboard sent it (Tab or Enter as Tab).
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
+        if (motivo == Qt::TabFocusReason || motivo == Qt::OtherFocusReason)
+            QTimer::singleShot(0, EdtProdutoP, [this] { EdtProdutoP->setFocus(); });
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
