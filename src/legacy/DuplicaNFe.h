@@ -20,7 +20,7 @@ public:
     int cxDuplicarClick(int selecionada);
     // The copy of the note `origem` for the current company, as one unit of work: the header
     // under a new key, status '1', today's dates, the next number of the source's series and its
-    // numeric code, without key, protocol, XML or the other per-issue columns; then the items.
+    // numeric code, without key, protocol, XML or the other columns of one sending; then the items.
     // Returns the new key; a failure stores nothing and reaches the caller.
     int Duplica(int origem);
     // The items of `origem`, in key order, as new items of `nova` under new keys, without
