@@ -177,6 +177,22 @@ TEST_F(Painel, EnterOnADescription_TakesTheFirstMatchAndQuantityOne_TheListRowKe
     EXPECT_FALSE(painel->campos.buscaVisivel);
 }
 
+TEST_F(Painel, TheListFetchesTwentyRowsAtATime)
+{
+    for (int i = 0; i < 25; ++i)
+        produto(100 + i, u"BROCA %1MM"_s.arg(i, 2, 10, QLatin1Char('0')), u"4"_s, 10);
+    painel->EdtProdutoPChange(u"BROCA"_s);
+    ASSERT_EQ(painel->qryPesqProd().recordCount(), 20);
+    painel->MoveBusca(19);
+    EXPECT_EQ(painel->qryPesqProd().fieldByName(u"CODIGO"_s).asInteger(), 119);
+    painel->MoveBusca(1);
+    EXPECT_EQ(painel->qryPesqProd().recordCount(), 25) << "the next rows of the same search";
+    EXPECT_EQ(painel->qryPesqProd().fieldByName(u"CODIGO"_s).asInteger(), 120);
+    EXPECT_EQ(painel->campos.preco, u"4,00"_s);
+    painel->MoveBusca(10);
+    EXPECT_EQ(painel->qryPesqProd().fieldByName(u"CODIGO"_s).asInteger(), 124) << "stops at the last row";
+}
+
 TEST_F(Painel, CodesAreComparedWhole)
 {
     produto(123456, u"CHAVE DE FENDA"_s, u"15"_s, 10);
