@@ -118,6 +118,24 @@ void TfrmPedidoVenda::Filtrar()
     AbreItens();
 }
 
+std::function<bool(core::TDados &, int)> &TfrmPedidoVenda::verificaCancelamento()
+{
+    static std::function<bool(core::TDados &, int)> verifica;
+    return verifica;
+}
+
+void TfrmPedidoVenda::AbreVenda(int venda)
+{
+    db::applyTemplate(qryVendas, kLista,
+                      {{QStringLiteral("where"), db::Clause(QStringLiteral(" and VM.CODIGO = :CODIGO"), {{"CODIGO", venda}})},
+                       {QStringLiteral("ordem"), db::Clause()}});
+    qryVendas.paramByName(QStringLiteral("EMPRESA")).setAsInteger(m_dados.idEmpresa);
+    qryVendas.paramByName(QStringLiteral("DATA1")).setAsDate(QDate(1900, 1, 1));
+    qryVendas.paramByName(QStringLiteral("DATA2")).setAsDate(QDate(9999, 12, 31));
+    qryVendas.open();
+    AbreItens();
+}
+
 void TfrmPedidoVenda::AbreItens()
 {
     qryItens.close();
@@ -215,6 +233,8 @@ void TfrmPedidoVenda::Cancelar()
         ui::dialogs().information(QStringLiteral("Pedido de Venda já está CANCELADO!"));
         return;
     }
+    if (verificaCancelamento() && !verificaCancelamento()(m_dados, venda))
+        return;
     if (VendaTemRecebimento(venda)) {
         ui::dialogs().information(recusa + QStringLiteral("Existem parcelas recebidas desta venda!"));
         return;

@@ -54,6 +54,13 @@ public:
     std::function<void(core::TFrmEmail &)> mostraEmail;       // the mail form, modally
     core::TDMImpressao *impressao = nullptr;                  // the receipt printer (DMImpressao when null)
 
+    // A check another library runs before the cancel's own checks, on a sale not yet cancelled:
+    // false stops the cancel (the check told the user why).
+    static std::function<bool(core::TDados &, int venda)> &verificaCancelamento();
+    // Opens the list on the one sale `venda`, whatever its date and status (the other screens
+    // that print a sale's order through this list's prints).
+    void AbreVenda(int venda);
+
     static QString situacaoTexto(const QString &situacao);
     static QString tipoTexto(const QString &tipo);
 

@@ -255,6 +255,13 @@ ConsReceberForm::ConsReceberForm(core::TDados &dados, QWidget *parent)
     bindKey(Qt::Key_Delete, Qt::ControlModifier, [] {});
     colunas();
     applyState();
+    extensoes().aplica(*this, *vd);
+}
+
+ui::Extensoes<ConsReceberForm &, QVBoxLayout &> &ConsReceberForm::extensoes()
+{
+    static ui::Extensoes<ConsReceberForm &, QVBoxLayout &> e;
+    return e;
 }
 
 ConsReceberForm::~ConsReceberForm()

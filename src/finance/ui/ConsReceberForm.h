@@ -4,6 +4,7 @@
 // own; only the latest filtering reaches the list.
 #pragma once
 
+#include "platform/ui/Extensoes.h"
 #include "platform/ui/ListaForm.h"
 #include "platform/ui/Telas.h"
 
@@ -26,6 +27,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QThread;
+class QVBoxLayout;
 
 namespace financeui {
 
@@ -46,6 +48,10 @@ public:
     static void fechaAberta();
     // Installs the sale screen's hooks: Ctrl+R opens the list, opening the sale closes it.
     static void instala();
+
+    // What other libraries add to the window: each gets the window and the box under the list.
+    static ui::Extensoes<ConsReceberForm &, QVBoxLayout &> &extensoes();
+    core::TDados &dados() { return m_dados; }
 
     // Waits for a filtering running on its thread and lets its result reach the list.
     void aguardaFiltragem();

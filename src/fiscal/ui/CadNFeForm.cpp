@@ -196,6 +196,13 @@ CadNFeForm::CadNFeForm(core::TDados &dados, fiscal::TfrmCadNFe &logica, QWidget 
     edtCfop->setVisible(m_logica.contexto().PUXA_CFOP_PRODUTO != u"S");
     carregaListas();
     atualiza();
+    extensoes().aplica(*this, *corpo);
+}
+
+ui::Extensoes<CadNFeForm &, QVBoxLayout &> &CadNFeForm::extensoes()
+{
+    static ui::Extensoes<CadNFeForm &, QVBoxLayout &> e;
+    return e;
 }
 
 // Hidden while the grids' sources still live: hiding later, in the dialog's own destructor, makes

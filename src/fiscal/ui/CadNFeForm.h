@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/Query.h"
+#include "platform/ui/Extensoes.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -29,6 +30,7 @@ class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace fiscalui {
 
@@ -82,6 +84,14 @@ public:
 
     // Shows the logic's header and reopens the grids.
     void atualiza();
+    // What other libraries add to the window: each gets the window and the note's column under
+    // its header (the header first, the item tabs second).
+    static ui::Extensoes<CadNFeForm &, QVBoxLayout &> &extensoes();
+    core::TDados &dados() { return m_dados; }
+    fiscal::TfrmCadNFe &logica() { return m_logica; }
+    // The typed header into the logic, as saving reads it.
+    void leCabecalho();
+
     // F3 and F4 through the window's own NF-e component.
     fiscal::TransmissaoNFe &Transmissao() { return *m_transmissao; }
 
@@ -92,7 +102,6 @@ protected:
     bool formKeyDown(QKeyEvent *event) override;
 
 private:
-    void leCabecalho();
     void aplicaEstado();
     void saiTransportador();
     void gravaReferencia();

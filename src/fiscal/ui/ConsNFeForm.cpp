@@ -255,6 +255,7 @@ void ConsNFeForm::montaBotoes(QHBoxLayout *barra)
         edtLocalizar->setFocus();
     });
     btnFecharMes = botao(u"F12"_s, u"Fechar Mês"_s, "btnFecharMes", [this] { abreFechamento(); });
+    extensoes().aplica(*this, *barra);
     barra->addStretch();
     btnFechar = new QPushButton(u"Fechar"_s, this);
     btnFechar->setObjectName(u"btnFechar"_s);
@@ -404,6 +405,12 @@ void ConsNFeForm::abreEditor(bool novo)
         editor.showModal();
     });
     executaHandler([this] { m_logica->localiza(); });
+}
+
+ui::Extensoes<ConsNFeForm &, QHBoxLayout &> &ConsNFeForm::extensoes()
+{
+    static ui::Extensoes<ConsNFeForm &, QHBoxLayout &> e;
+    return e;
 }
 
 void ConsNFeForm::aplicaEstadoEdicao(CadNFeForm &editor, const TfrmConsNFe::EstadoEdicao &estado)

@@ -6,6 +6,7 @@
 
 #include "fiscal/ConsNFe.h"
 #include "fiscal/ui/ListaDocumentosForm.h"
+#include "platform/ui/Extensoes.h"
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,11 @@ public:
     // The screen's command: "MnNFe" (menu and the "NFe" button) embedded.
     static void registraComando(ui::TabelaComandos &tabela, core::TDados &dados);
     fiscal::TfrmConsNFe &logica() { return *m_logica; }
+
+    // What other libraries add to the window: each gets the window and its command bar (added
+    // after the other command buttons).
+    static ui::Extensoes<ConsNFeForm &, QHBoxLayout &> &extensoes();
+    core::TDados &dados() { return m_dados; }
 
     // The editor's controls as the list's status table sets them when it opens a note.
     static void aplicaEstadoEdicao(CadNFeForm &editor, const fiscal::TfrmConsNFe::EstadoEdicao &estado);

@@ -91,6 +91,7 @@ const Campo kPermissoes[] = {
     {"USA_WHATS", "Usar WhatsApp"},
     {"NT_COMPRA_IMP_CUSTO", "Calcula Impostos no preço de Custo ao importar XML de Compra."},
     {"TRANSMITIR_CARTAO_AUTO", "Transmitir Cartão Auto"},
+    {"MULTI_IDIOMA", "Bloquear Cancelamento \nVenda com Documento Fiscal Emitido"},
     {"USA_PDV", "Usar PDV no Ridadaroda"},
     {"INFORMAR_GTIN", "Informar GTIN"},
     {"OCULTAR_SALDO_ANTERIOR", "Ocultar Saldo Anterior no Livro Caixa"},

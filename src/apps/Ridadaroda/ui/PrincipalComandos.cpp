@@ -16,6 +16,7 @@
 #include "finance/ui/ComandosFinance.h"
 #include "fiscal/ui/ConsNFeForm.h"
 #include "fiscal/ui/NFCeForm.h"
+#include "legacy/ui/Legado.h"
 #include "orders/ui/ComandosOrders.h"
 #include "purchase/ui/ComandosPurchase.h"
 #include "registry/ui/ComandosRegistry.h"
@@ -64,6 +65,8 @@ void PrincipalForm::registraComandos()
     fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());
+    // The earlier build's features join the windows they extend.
+    legacyui::instalaLegado();
     registraComandosShell();
 }
 
