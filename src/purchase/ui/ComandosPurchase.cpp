@@ -7,6 +7,7 @@
 #include "purchase/ui/CompraForm.h"
 #include "purchase/ui/DevolucaoCompraForm.h"
 #include "purchase/ui/HistoricoProdutoForm.h"
+#include "purchase/ui/ManifestoForm.h"
 
 #include "core/DMEstoque.h"
 
@@ -46,6 +47,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
                     [&dados](ui::Telas &t) { DevolucaoCompraForm::executa(dados, estoque(), t); });
     tabela.registra(QStringLiteral("MnCompra"), Abertura::Embutida, QStringLiteral("MnCompra"),
                     [&dados](ui::Telas &t) { CompraForm::executa(dados, estoque(), t); });
+    tabela.registra(QStringLiteral("MnNotasFornecedorLerXML"), Abertura::Embutida, QStringLiteral("MnNotasFornecedorLerXML"),
+                    [&dados](ui::Telas &t) { ManifestoForm::executa(dados, t); });
 }
 
 } // namespace purchaseui
