@@ -13,6 +13,8 @@
 #include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
 
+#include <QSet>
+
 namespace purchase {
 
 using core::campo;
@@ -46,6 +48,20 @@ const std::pair<const char *, const char *> kItem[] = {
     {"VL_PIS", "VL_PIS"},             {"BASE_COF", "BASE_COFINS"},          {"ALIQ_COF", "ALIQ_COFINS"},
     {"VL_COF", "VL_COFINS"},          {"FRETE1", "FRETE"},                  {"DESPESA", "DESPESAS"},
     {"SEGURO", "SEGURO"},             {"DESCONTO", "DESCONTO"},             {"PR_VENDA", "PR_VENDA"}};
+
+// A staged value as the purchase column takes it: an empty amount is 0 (the purchase's amounts
+// are never null), an empty text or date stays empty.
+QVariant valorOuZero(db::Field &f, const char *coluna)
+{
+    static const QSet<QString> textos{QStringLiteral("DTEMISSAO"), QStringLiteral("FORNECEDOR"), QStringLiteral("MODELO"), QStringLiteral("SERIE"),
+                                      QStringLiteral("CHAVE"), QStringLiteral("NR_NOTA"), QStringLiteral("XML"), QStringLiteral("FK_PRODUTO"),
+                                      QStringLiteral("FK_PRODUTO_FORN"), QStringLiteral("FK_GRADE_PRODUTO"), QStringLiteral("CST_ICM"),
+                                      QStringLiteral("CST_IPI"), QStringLiteral("CST_PIS"), QStringLiteral("CST_COF"), QStringLiteral("E_MEDIO"),
+                                      QStringLiteral("ALIQ_ST"), QStringLiteral("PR_VENDA")};
+    if (!f.isNull())
+        return f.value();
+    return textos.contains(QString::fromLatin1(coluna)) ? QVariant() : QVariant(0);
+}
 
 } // namespace
 
@@ -126,7 +142,7 @@ int TFrmXml::GravaCompra()
     db::Query &m = m_dados.qryXmlMaster;
     QVariantMap valores;
     for (const auto &[coluna, staged] : kCabecalho)
-        valores.insert(QString::fromLatin1(coluna), campo(m, staged).value());
+        valores.insert(QString::fromLatin1(coluna), valorOuZero(campo(m, staged), coluna));
     valores.insert(QStringLiteral("EMPRESA"), m_dados.idEmpresa);
     valores.insert(QStringLiteral("LEUXML"), QStringLiteral("S"));
     valores.insert(QStringLiteral("AJUSTA_PC"), QStringLiteral("N"));
@@ -134,6 +150,9 @@ int TFrmXml::GravaCompra()
     // Only an open purchase of the same note is finalised again; a cancelled one stays as it is.
     const QVariant aberta = valorUnico(m_dados.Conexao, QStringLiteral("select id from compra where nr_nota = :nota and fornecedor = :forn and status = 'A'"),
                                        {{"nota", campo(m, "NOTA_FISCAL").asString()}, {"forn", campo(m, "ID_FORNECEDOR").asInteger()}});
+    // A note without its issue date keeps the purchase's (today for a new one).
+    if (valores.value(QStringLiteral("DTEMISSAO")).isNull())
+        valores.remove(QStringLiteral("DTEMISSAO"));
     if (!aberta.isNull()) {
         valores.insert(QStringLiteral("ID"), aberta.toInt());
         m_dados.Conexao.execSQL(instrucaoUpdate(QStringLiteral("COMPRA"), valores, QStringLiteral("ID")), valores);
@@ -142,15 +161,11 @@ int TFrmXml::GravaCompra()
     const QDate hoje = base::Clock::today();
     valores.insert(QStringLiteral("STATUS"), QStringLiteral("A"));
     valores.insert(QStringLiteral("DTENTRADA"), hoje);
-    if (valores.value(QStringLiteral("DTEMISSAO")).isNull())
+    if (!valores.contains(QStringLiteral("DTEMISSAO")))
         valores.insert(QStringLiteral("DTEMISSAO"), hoje);
     valores.insert(QStringLiteral("GERA_CP"), QStringLiteral("S"));
     valores.insert(QStringLiteral("GERA_ES"), QStringLiteral("S"));
     valores.insert(QStringLiteral("EHFISCAL"), QStringLiteral("N"));
-    for (auto it = valores.begin(); it != valores.end(); ++it)
-        if (it.value().isNull() && it.key() != QLatin1String("MODELO") && it.key() != QLatin1String("SERIE") && it.key() != QLatin1String("CHAVE") &&
-            it.key() != QLatin1String("NR_NOTA") && it.key() != QLatin1String("XML"))
-            it.value() = 0; // the money columns of a new purchase start at 0
     return m_dados.InsereNumerado(QStringLiteral("COMPRA"), QStringLiteral("ID"), [&](int chave) {
         QVariantMap r = valores;
         r.insert(QStringLiteral("ID"), chave);
@@ -172,12 +187,7 @@ void TFrmXml::GravaItensCompra(core::TDMEstoque &estoque, int idCompra)
                        for (i.first(); !i.eof(); i.next()) {
                            QVariantMap l;
                            for (const auto &[coluna, staged] : kItem)
-                               l.insert(QString::fromLatin1(coluna), campo(i, staged).value());
-                           for (const char *c : {"QTD", "VL_UNITARIO", "BASE_ICMS", "ALIQ_ICMS", "VL_ICMS", "BASE_ST", "VL_ST", "BASE_IPI", "ALIQ_IPI",
-                                                 "VL_IPI", "BASE_PIS", "ALIQ_PIS", "VL_PIS", "BASE_COF", "ALIQ_COF", "VL_COF", "FRETE1", "DESPESA",
-                                                 "SEGURO", "DESCONTO"})
-                               if (l.value(QString::fromLatin1(c)).isNull())
-                                   l.insert(QString::fromLatin1(c), 0);
+                               l.insert(QString::fromLatin1(coluna), valorOuZero(campo(i, staged), coluna));
                            const base::Currency qtd = campo(i, "QTD_TOTAL").isNull() ? base::Currency() : campo(i, "QTD_TOTAL").asCurrency();
                            const base::Currency preco = campo(i, "PRECO_S").isNull() ? base::Currency() : campo(i, "PRECO_S").asCurrency();
                            l.insert(QStringLiteral("VL_ITEM"), QVariant::fromValue(qtd * preco));

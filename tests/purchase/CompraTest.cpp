@@ -39,6 +39,22 @@ TEST_F(Compras, FiltersAreBoundAndTheTabsChooseTheStatus)
     }
 }
 
+TEST_F(Compras, LerXmlOpensTheImportThenDropsTheStagedNote)
+{
+    NotaFornecedor n;
+    n.numero = 9001;
+    bool aberto = false;
+    lista->abreXml = [&] {
+        importa(arquivo(n, QStringLiteral("nota.xml")));
+        aberto = true;
+    };
+    lista->FormShow();
+    lista->cxLerXMLClick();
+    EXPECT_TRUE(aberto);
+    EXPECT_EQ(umValor(QStringLiteral("select count(*) from XML_MASTER;")), QStringLiteral("0"));
+    EXPECT_EQ(umValor(QStringLiteral("select count(*) from XML_DETAIL;")), QStringLiteral("0"));
+}
+
 TEST_F(Compras, APaidInstalmentBlocksChangeAndCancel)
 {
     const int id = compraDigitada({{2, QStringLiteral("2"), QStringLiteral("10")}});

@@ -45,6 +45,24 @@ TEST_F(FinalizaXml, WritesPurchaseItemsLinksAndStockThenOpensTheEditor)
     EXPECT_FALSE(editor->cabecalhoEditavel());
 }
 
+// A staging written by another program may leave amounts empty: the purchase takes them as 0.
+TEST_F(FinalizaXml, EmptyStagedAmountsBecomeZero)
+{
+    importa(arquivo(nota(1), QStringLiteral("nota.xml")));
+    vinculaTodos(1);
+    executa(QStringLiteral("update XML_MASTER set FRETE = null, SEGURO = null, DESCONTO = null, DATA_EMISSAO_NF = null"));
+    executa(QStringLiteral("update XML_DETAIL set DESCONTO = null, FRETE = null, VL_IPI = null, CST_ICMS = null"));
+    tela->FormShow();
+    const int id = tela->cxFinalizarClick(*estoque);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(umValor(QStringLiteral("select FRETE || ' ' || SEGURO || ' ' || DESCONTO || ' ' || DTEMISSAO from COMPRA;")),
+              QStringLiteral("0.000000 0.000000 0.000000 2026-09-15"));
+    EXPECT_EQ(umValor(QStringLiteral("select DESCONTO || ' ' || FRETE1 || ' ' || VL_IPI || ' ' || CST_ICM from COMPRA_ITENS;")),
+              QStringLiteral("0.000000 0.000000 0.000000 ..."));
+    // Again over the open purchase: the update takes the same zeros.
+    EXPECT_EQ(tela->cxFinalizarClick(*estoque), id);
+}
+
 TEST_F(FinalizaXml, TheChecksComeFirst)
 {
     importa(arquivo(nota(1), QStringLiteral("nota.xml")));
