@@ -11,6 +11,7 @@
 #include "core/Insercao.h"
 
 #include "documents/dfe/FuncoesFiscais.h"
+#include "registry/CadProduto.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -501,6 +502,32 @@ void TfrmCadCompra::AplicarMargem(int aplicar, int id, const QString &margem)
         AtualizaTotais();
     });
     abreItens();
+}
+
+void TfrmCadCompra::DBGridEh1DblClick(int id)
+{
+    if (!m_dados.vLiberaProduto) {
+        ui::dialogs().warning(QStringLiteral("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+        return;
+    }
+    const Item item = LeItem(id);
+    if (item.ID <= 0)
+        return;
+    registry::TFrmCadProduto editor(m_dados);
+    editor.abre(item.FK_PRODUTO);
+    if (mostraCadastro)
+        mostraCadastro(editor);
+    abreItens();
+}
+
+void TfrmCadCompra::btnProdutosClick()
+{
+    if (!m_dados.vLiberaProduto)
+        return;
+    registry::TFrmCadProduto editor(m_dados);
+    editor.novo();
+    if (mostraCadastro)
+        mostraCadastro(editor);
 }
 
 bool TfrmCadCompra::quantidadesValidas()

@@ -16,6 +16,9 @@ namespace core {
 class TDados;
 class TDMEstoque;
 } // namespace core
+namespace registry {
+class TFrmCadProduto;
+}
 
 namespace purchase {
 
@@ -61,6 +64,13 @@ public:
     // The payables dialog on closing: purchase, total; true when it was concluded. The window
     // installs TfrmCPParcela's dialog; tests drive that dialog's logic.
     std::function<bool(int idCompra, const base::Currency &total)> mostraParcelas;
+
+    // The product registration, modally; the window installs it.
+    std::function<void(registry::TFrmCadProduto &)> mostraCadastro;
+    // A double-click on item `id`: its product in the registration, for a user who may change products.
+    void DBGridEh1DblClick(int id);
+    // "F4 | Produtos" (shown for a user who may change products): the registration on a new product.
+    void btnProdutosClick();
 
     // A new purchase: nothing stored until its first item.
     void Novo();

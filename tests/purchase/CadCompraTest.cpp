@@ -3,6 +3,7 @@
 #include "CompraFixture.h"
 
 #include "finance/CPParcela.h"
+#include "registry/CadProduto.h"
 
 #include "core/Dados.h"
 #include "platform/base/Error.h"
@@ -233,6 +234,21 @@ TEST_F(CadCompra, MarginSetsTheSalePriceWithoutMovingStock)
               QStringList({QStringLiteral("12.50"), QStringLiteral("5.00")}));
     EXPECT_EQ(qtdAtual(2), Currency(3));
     EXPECT_EQ(qtdAtual(3), Currency(1));
+}
+
+TEST_F(CadCompra, TheProductRegistrationNeedsTheRight)
+{
+    compraDigitada({{2, QStringLiteral("1"), QStringLiteral("10")}});
+    const int item = editor->qryItens.field(0).asInteger();
+    int aberto = -1;
+    editor->mostraCadastro = [&](registry::TFrmCadProduto &e) { aberto = e.qryProdutos.fieldByName(QStringLiteral("CODIGO")).asInteger(); };
+    dados->vLiberaProduto = false;
+    dialogos->expectWarning(QStringLiteral("Usuário não tem permissão para alterar os dados cadastrais do produto!"));
+    editor->DBGridEh1DblClick(item);
+    EXPECT_EQ(aberto, -1);
+    dados->vLiberaProduto = true;
+    editor->DBGridEh1DblClick(item);
+    EXPECT_EQ(aberto, 2);
 }
 
 TEST_F(CadCompra, TheViewChangesNothing)

@@ -5,6 +5,7 @@
 #include "purchase/ui/GradeLeitura.h"
 
 #include "finance/ui/CPParcelaForm.h"
+#include "registry/ui/CadProdutoForm.h"
 
 #include "core/Dados.h"
 
@@ -236,6 +237,19 @@ CadCompraForm::CadCompraForm(purchase::TfrmCadCompra &logica, core::TDados &dado
     });
 
     auto *barra = new QHBoxLayout;
+    btnProdutos = new QPushButton(QStringLiteral("F4 | Produtos"), this);
+    btnProdutos->setVisible(dados.vLiberaProduto);
+    barra->addWidget(btnProdutos);
+    connect(btnProdutos, &QPushButton::clicked, this, [this, &dados] {
+        executaHandler([this] { m_logica.btnProdutosClick(); });
+        preenche(cbProduto, purchase::listaComZero(dados.Conexao, QStringLiteral("select CODIGO, CODIGO || ' - ' || DESCRICAO from PRODUTO order by DESCRICAO"),
+                                                   QString()));
+    });
+    connect(grdItens, &QAbstractItemView::doubleClicked, this, [this] {
+        const int item = itemAtual();
+        executaHandler([this, item] { m_logica.DBGridEh1DblClick(item); });
+    });
+    m_logica.mostraCadastro = [](registry::TFrmCadProduto &e) { registryui::CadProdutoForm::mostra(e); };
     btnFinalizar = new QPushButton(QStringLiteral("F3 | Finalizar"), this);
     btnFinalizar->setObjectName(QStringLiteral("cxFinalizar"));
     btnSair = new QPushButton(QStringLiteral("ESC | Sair"), this);
@@ -253,6 +267,10 @@ CadCompraForm::CadCompraForm(purchase::TfrmCadCompra &logica, core::TDados &dado
     bindKey(Qt::Key_F3, [this] {
         if (btnFinalizar->isEnabled())
             btnFinalizar->click();
+    });
+    bindKey(Qt::Key_F4, [this] {
+        if (btnProdutos->isVisible() && btnProdutos->isEnabled())
+            btnProdutos->click();
     });
     bindKey(Qt::Key_Escape, [this] {
         if (!grdItens->hasFocus())

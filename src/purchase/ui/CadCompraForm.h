@@ -49,7 +49,7 @@ public:
     QRadioButton *rbItem, *rbTodos;
     QWidget *pnlCabecalho, *pnlTotais, *pnlItem;
     ui::Grid *grdItens;
-    QPushButton *btnGravarItem, *btnAplicarMargem, *btnFinalizar, *btnSair;
+    QPushButton *btnGravarItem, *btnAplicarMargem, *btnProdutos, *btnFinalizar, *btnSair;
 
 protected:
     void readState() override;
