@@ -145,6 +145,20 @@ QString TfrmCadCompra::NomeFornecedor() const
     return valorUnico(m_dados.Conexao, QStringLiteral("select RAZAO from PESSOA where CODIGO = :C"), {{"C", compra.FORNECEDOR}}).toString();
 }
 
+QString TfrmCadCompra::UfCnpjFornecedor() const
+{
+    QString r;
+    primeiraLinha(m_dados.Conexao, QStringLiteral("select UF, CNPJ from PESSOA where CODIGO = :C"), {{"C", compra.FORNECEDOR}}, [&](db::Query &q) {
+        r = QStringLiteral("UF: %1   CNPJ: %2").arg(campo(q, "UF").asString(), campo(q, "CNPJ").asString());
+    });
+    return r;
+}
+
+QString TfrmCadCompra::NomeEmpresa() const
+{
+    return valorUnico(m_dados.Conexao, QStringLiteral("select FANTASIA from EMPRESA where CODIGO = :E"), {{"E", compra.EMPRESA}}).toString();
+}
+
 void TfrmCadCompra::ValidaChave(const QString &chave)
 {
     const QString k = chave.trimmed();

@@ -81,6 +81,9 @@ public:
     bool cabecalhoEditavel() const { return editavel() && !compra.LEUXML; }
     QString TextoStatus() const;
     QString NomeFornecedor() const;
+    // The supplier's "UF" and "CNPJ" as the header shows them, and the company's trade name.
+    QString UfCnpjFornecedor() const;
+    QString NomeEmpresa() const;
 
     // "Chave" validated: a valid key fills MODELO, SERIE and NR_NOTA; an invalid one raises
     // "Chave da NFe é Inválida". A blank key, or a purchase read from a note, changes nothing.

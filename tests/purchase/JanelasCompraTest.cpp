@@ -128,6 +128,8 @@ TEST_F(JanelasCompra, FinalizarOfTheImportOpensTheEditorThenCloses)
         EXPECT_FALSE(e->pnlTotais->isEnabled());
         EXPECT_TRUE(e->btnFinalizar->isEnabled());
         EXPECT_EQ(e->lblTotal->text(), QStringLiteral("39,00"));
+        EXPECT_EQ(e->lblEmpresa->text(), QStringLiteral("MERCADINHO BOA VISTA"));
+        EXPECT_TRUE(e->lblUfCnpj->text().contains(QStringLiteral("34.128.745/0001-52"))) << e->lblUfCnpj->text().toStdString();
         testsupport::screenshot(e, QStringLiteral("purchase-compra-editor-xml"));
         visto = true;
         e->reject();

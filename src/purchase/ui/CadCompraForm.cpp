@@ -127,8 +127,8 @@ CadCompraForm::CadCompraForm(purchase::TfrmCadCompra &logica, core::TDados &dado
     auto *t = new QGridLayout(pnlTotais);
     int n = 0;
     const auto total = [&](const char *texto, QWidget *w) {
-        t->addWidget(new QLabel(QString::fromUtf8(texto), pnlTotais), n / 4, (n % 4) * 2);
-        t->addWidget(w, n / 4, (n % 4) * 2 + 1);
+        t->addWidget(new QLabel(QString::fromUtf8(texto), pnlTotais), n / 3, (n % 3) * 2);
+        t->addWidget(w, n / 3, (n % 3) * 2 + 1);
         ++n;
     };
     const auto leitura = [this] { return new QLabel(pnlTotais); };
@@ -365,6 +365,8 @@ void CadCompraForm::applyState()
     edtSerie->setText(c.SERIE);
     dtEmissao->setDate(c.DTEMISSAO);
     dtEntrada->setDate(c.DTENTRADA);
+    lblUfCnpj->setText(m_logica.UfCnpjFornecedor());
+    lblEmpresa->setText(m_logica.NomeEmpresa());
     chkAjustaPV->setChecked(c.AJUSTA_PV);
     chkGeraES->setChecked(c.GERA_ES);
     chkGeraCP->setChecked(c.GERA_CP);
