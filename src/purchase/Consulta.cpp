@@ -1,9 +1,11 @@
-// One value read from the database.
+// One value read from the database, and the update statement of one row.
 #include "purchase/Consulta.h"
 
 #include "core/Consultas.h"
 
 #include "platform/db/Query.h"
+
+#include <QStringList>
 
 namespace purchase {
 
@@ -25,6 +27,15 @@ base::Currency quantidadeUnica(db::Connection &conexao, const QString &sql, cons
             v = q.field(0).asCurrency();
     });
     return v;
+}
+
+QString instrucaoUpdate(const QString &tabela, const QVariantMap &valores, const QString &chave)
+{
+    QStringList sets;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        if (it.key() != chave)
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+    return QStringLiteral("update %1 set %2 where %3 = :%3").arg(tabela, sets.join(u','), chave);
 }
 
 std::vector<std::pair<int, QString>> listaComZero(db::Connection &conexao, const QString &sql, const QString &primeiro)

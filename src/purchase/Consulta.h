@@ -22,6 +22,9 @@ QVariant valorUnico(db::Connection &conexao, const QString &sql, const QVariantM
 // no row comes back.
 base::Currency quantidadeUnica(db::Connection &conexao, const QString &sql, const QVariantMap &params);
 
+// "update <tabela> set C = :C, ... where <chave> = :<chave>" for every column of `valores` but the key.
+QString instrucaoUpdate(const QString &tabela, const QVariantMap &valores, const QString &chave);
+
 // A picker's entries: (code, text) of `sql`'s first two columns after a first entry of code 0,
 // rows of code 0 or below left out.
 std::vector<std::pair<int, QString>> listaComZero(db::Connection &conexao, const QString &sql, const QString &primeiro);

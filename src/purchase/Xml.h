@@ -16,6 +16,7 @@
 
 namespace core {
 class TDados;
+class TDMEstoque;
 }
 namespace nfe {
 class TDAZuNFe;
@@ -92,6 +93,13 @@ public:
     // change products.
     void FormDblClick();
 
+    // "Finalizar": after its checks, the links, the purchase and its items with their stock
+    // moves as one unit of work, then the purchase editor (mostraEditor) on the purchase. The
+    // purchase written; 0 when a check refused.
+    int cxFinalizarClick(core::TDMEstoque &estoque);
+    std::function<void(int idCompra)> mostraEditor;
+    bool btnFinalizarHabilitado = true;
+
     // The tax codes of the company, the fallback of products made from items.
     CodigosEmpresa codigosEmpresa() const;
 
@@ -112,6 +120,9 @@ private:
     void vincula(int produto, int grade);
     void preencheProduto(registry::TFrmCadProduto &editor, const CodigosProduto &codigos);
     void desvincula(int produto);
+    void GravaVinculos();
+    int GravaCompra();
+    void GravaItensCompra(core::TDMEstoque &estoque, int idCompra);
 
     core::TDados &m_dados;
     std::unique_ptr<nfe::TDAZuNFe> m_nfe;

@@ -15,6 +15,8 @@
 #include "purchase/ui/DevolucaoCompraForm.h"
 #include "purchase/ui/HistoricoProdutoForm.h"
 
+#include "TelasGravadas.h"
+
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 
@@ -31,22 +33,6 @@
 
 namespace estoquetest {
 namespace {
-
-// The shell's screen host stood in for: the embedded screen is kept, shown as a window.
-class TelasGravadas : public ui::Telas {
-public:
-    ui::Form *embute(const QString &classe, const std::function<ui::Form *(QWidget *)> &cria) override
-    {
-        classes << classe;
-        if (!telas.contains(classe))
-            telas[classe] = cria(nullptr);
-        telas[classe]->show();
-        return telas[classe];
-    }
-    ~TelasGravadas() override { qDeleteAll(telas); }
-    QStringList classes;
-    QMap<QString, ui::Form *> telas;
-};
 
 class JanelasEstoque : public EstoqueTest {
 protected:
@@ -95,7 +81,7 @@ TEST_F(JanelasEstoque, Acerta_F5SavesTheEntryAndTheListShowsIt)
 
 TEST_F(JanelasEstoque, Menu_OpensEachScreenInItsMode)
 {
-    TelasGravadas telas;
+    purchasetest::TelasGravadas telas;
     ui::TabelaComandos tabela;
     purchaseui::registraComandos(tabela, *dados);
     QStringList titulos;
@@ -187,7 +173,7 @@ TEST_F(JanelasEstoque, Screens_AsAUserSeesThem)
     EXPECT_EQ(qtdAtual(10), Currency(1));
     EXPECT_EQ(e.result(), QDialog::Accepted);
 
-    TelasGravadas telas;
+    purchasetest::TelasGravadas telas;
     auto *lista = purchaseui::DevolucaoCompraForm::executa(*dados, *estoque, telas);
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->logica().qryLista.recordCount(), 1);

@@ -1,11 +1,13 @@
-// The stock and purchase-return commands.
+// The stock, purchase and purchase-return commands.
 #include "purchase/ui/ComandosPurchase.h"
 
 #include "purchase/ui/AcertaForm.h"
 #include "purchase/ui/AcertaGrupoForm.h"
 #include "purchase/ui/AcertaSaldoForm.h"
+#include "purchase/ui/CompraForm.h"
 #include "purchase/ui/DevolucaoCompraForm.h"
 #include "purchase/ui/HistoricoProdutoForm.h"
+#include "purchase/ui/ManifestoForm.h"
 
 #include "core/DMEstoque.h"
 
@@ -43,6 +45,10 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     tabela.registra(QStringLiteral("MnHistoricoProdutos"), Abertura::Modal, {}, [&dados](ui::Telas &t) { HistoricoProdutoForm::executa(dados, t.dono()); });
     tabela.registra(QStringLiteral("MnDevolucaodeCompra"), Abertura::Embutida, QStringLiteral("MnDevolucaodeCompra"),
                     [&dados](ui::Telas &t) { DevolucaoCompraForm::executa(dados, estoque(), t); });
+    tabela.registra(QStringLiteral("MnCompra"), Abertura::Embutida, QStringLiteral("MnCompra"),
+                    [&dados](ui::Telas &t) { CompraForm::executa(dados, estoque(), t); });
+    tabela.registra(QStringLiteral("MnNotasFornecedorLerXML"), Abertura::Embutida, QStringLiteral("MnNotasFornecedorLerXML"),
+                    [&dados](ui::Telas &t) { ManifestoForm::executa(dados, t); });
 }
 
 } // namespace purchaseui

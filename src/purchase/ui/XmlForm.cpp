@@ -4,8 +4,11 @@
 
 #include "purchase/PesquisaProduto.h"
 #include "purchase/Xml.h"
+#include "purchase/ui/CadCompraForm.h"
 
+#include "core/DMEstoque.h"
 #include "core/Dados.h"
+#include "platform/base/Error.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Grid.h"
@@ -100,6 +103,22 @@ XmlForm::XmlForm(purchase::TFrmXml &logica, QWidget *parent) : ui::Form(parent),
     for (QPushButton *b : {cxImportar, btnMais, btnLoc, btnCadastrar, btnCadastrarTodos, btnDesvincular, btnDesvincularTodos, btnGrupo})
         botoes->addWidget(b);
     botoes->addStretch(1);
+    // "Finalizar": the purchase written, its editor shown, then this screen closes.
+    cxFinalizar = new QPushButton(QStringLiteral("Finalizar"), this);
+    cxFinalizar->setObjectName(QStringLiteral("cxFinalizar"));
+    connect(cxFinalizar, &QPushButton::clicked, this, [this] {
+        grdItens->setUpdatesEnabled(false);
+        int compra = 0;
+        executaHandler([this, &compra] {
+            if (!core::DMEstoque)
+                throw base::Error(QStringLiteral("O serviço de estoque não foi iniciado."));
+            compra = m_logica.cxFinalizarClick(*core::DMEstoque);
+        });
+        grdItens->setUpdatesEnabled(true);
+        if (compra > 0)
+            accept();
+    });
+    botoes->addWidget(cxFinalizar);
     lblAguarde = new QLabel(QStringLiteral("Aguarde..."), this);
     lblAguarde->setVisible(false);
     botoes->addWidget(lblAguarde);
@@ -117,6 +136,9 @@ XmlForm::XmlForm(purchase::TFrmXml &logica, QWidget *parent) : ui::Form(parent),
     };
     logica.mostraCadastro = [](registry::TFrmCadProduto &e) { registryui::CadProdutoForm::mostra(e); };
     logica.mostraGrupos = [&dados] { registryui::GrupoForm::executa(dados); };
+    logica.mostraEditor = [&dados](int compra) {
+        CadCompraForm::executa(dados, *core::DMEstoque, purchase::TfrmCadCompra::Modo::Alterar, compra, ui::telas());
+    };
     resize(1000, 600);
 }
 
@@ -165,6 +187,7 @@ void XmlForm::applyState()
     cbCfop->setCurrentIndex(cfop.isEmpty() ? -1 : cbCfop->findData(cfop));
     lblAguarde->setVisible(m_logica.aguarde);
     cxImportar->setEnabled(!m_logica.aguarde);
+    cxFinalizar->setEnabled(m_logica.btnFinalizarHabilitado);
 }
 
 bool XmlForm::formKeyDown(QKeyEvent *event)

@@ -43,7 +43,7 @@ public:
     // The header's entry CFOP, one of the active entry CFOPs (its code as the item's data).
     QComboBox *cbCfop;
     QPushButton *cxImportar, *btnMais, *btnLoc, *btnCadastrar, *btnCadastrarTodos, *btnDesvincular, *btnDesvincularTodos,
-        *btnGrupo;
+        *btnGrupo, *cxFinalizar;
 
 protected:
     void readState() override;

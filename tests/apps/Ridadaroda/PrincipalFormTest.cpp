@@ -12,6 +12,9 @@
 #include "core/ui/UsuariosForm.h"
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/ConsNFeForm.h"
+#include "core/DMEstoque.h"
+#include "purchase/ui/CompraForm.h"
+#include "purchase/ui/ManifestoForm.h"
 #include "registry/ui/EmpresaForm.h"
 
 #include "platform/ui/Edits.h"
@@ -385,6 +388,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnAjustaSaldodeEstoqueFiscal", ui::Abertura::Modal, "MnAjustaSaldodeEstoqueFiscal"},
         {"MnZeraEstoqueNegativo", ui::Abertura::Modal, ""},    {"MnHistoricoProdutos", ui::Abertura::Modal, ""},
         {"MnDevolucaodeCompra", ui::Abertura::Embutida, "MnDevolucaodeCompra"},
+        {"MnCompra", ui::Abertura::Embutida, "MnCompra"},      {"MnNotasFornecedorLerXML", ui::Abertura::Embutida, "MnNotasFornecedorLerXML"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
@@ -559,6 +563,42 @@ TEST_F(Janela, NFeEntryAndButtonEmbedOneNFeList)
     testsupport::screenshot(&f, "principal_nfe");
     form.reset();
     fiscal::dmNFe = nullptr;
+}
+
+// Compras › "Lista Compras" and the "Compras" button embed one purchases list; "Notas de
+// Fornecedores" embeds the manifestation screen.
+TEST_F(Janela, PurchaseEntriesAndButtonEmbedTheirScreens)
+{
+    core::TDMEstoque estoque(*dados);
+    core::DMEstoque = &estoque;
+    fiscal::TdmNFe nfe(*dados);
+    fiscal::dmNFe = &nfe;
+    PrincipalForm &f = abre();
+    QAction *item = f.acao("MnCompra");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    const QList<purchaseui::CompraForm *> abertas =
+        f.pnl_formularios->findChildren<purchaseui::CompraForm *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(abertas.size(), 1);
+    EXPECT_TRUE(abertas.first()->isEmbedded());
+    QToolButton *botao = f.botao("Compras");
+    ASSERT_NE(botao, nullptr);
+    botao->click();
+    EXPECT_EQ(f.pnl_formularios->findChildren<purchaseui::CompraForm *>(QString(), Qt::FindDirectChildrenOnly), abertas) << "the same list";
+    EXPECT_TRUE(abertas.first()->isVisible());
+    testsupport::screenshot(&f, "principal_compras");
+    QAction *notas = f.acao("MnNotasFornecedorLerXML");
+    ASSERT_NE(notas, nullptr);
+    ASSERT_TRUE(notas->isEnabled());
+    notas->trigger();
+    const QList<purchaseui::ManifestoForm *> manifesto =
+        f.pnl_formularios->findChildren<purchaseui::ManifestoForm *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(manifesto.size(), 1);
+    EXPECT_TRUE(manifesto.first()->isVisible());
+    form.reset();
+    fiscal::dmNFe = nullptr;
+    core::DMEstoque = nullptr;
 }
 
 // Shops run 1024 and 1280 pixel screens: the window fits them, every status panel shows its whole
