@@ -69,6 +69,8 @@ CREATE TABLE CAIXA (
 );
 CREATE INDEX IDX_CAIXA_EMISSAO ON CAIXA (EMPRESA, EMISSAO);
 CREATE INDEX IDX_CAIXA_VENDA ON CAIXA (FKVENDA);
+-- The next key is the largest plus one: the engine reads the largest from a descending index only.
+CREATE DESCENDING INDEX IDX_CAIXA_CODIGO_DESC ON CAIXA (CODIGO);
 
 -- Movements of a cash-register batch (opening float, supplies, withdrawals, one row per sale).
 -- FKVENDA 0 marks a movement that is not a sale.

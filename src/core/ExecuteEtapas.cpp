@@ -73,12 +73,16 @@ enum VersaoEsquema {
     CodigosRemessaCobranca = 66,
     TituloRetornoCobranca = 81,
     IndicesTitulosRemessa = 82,
+    IndicesChaveCaixa = 83,
 };
 
 struct IndiceNovo {
     const char *nome;
     const char *tabela;
     const char *colunas;
+    // A key numbered as the largest plus one: the engine reads the largest from a descending
+    // index only, and without one every insert read the whole table.
+    bool descendente = false;
 };
 
 // The period filters of the month's files and of the fiscal lists: without them each month read
@@ -101,6 +105,8 @@ const IndicesDeData kIndicesDeData[] = {
     {IndicesTitulosRemessa, "CBR_REMESSA_TITULOS: IDX_CBR_REMESSA_TITULOS_BOLETO e IDX_CBR_REMESSA_TITULOS_RECEBER",
      {{"IDX_CBR_REMESSA_TITULOS_BOLETO", "CBR_REMESSA_TITULOS", "ID_EMPRESA, NBOLETO"},
       {"IDX_CBR_REMESSA_TITULOS_RECEBER", "CBR_REMESSA_TITULOS", "ID_EMPRESA, ID_CBR_TITULOS"}}},
+    {IndicesChaveCaixa, "CAIXA e CRRECEBIMENTO: IDX_CAIXA_CODIGO_DESC e IDX_CRRECEBIMENTO_CODIGO_DESC",
+     {{"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true}, {"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true}}},
 };
 
 // A schemas folder that a release seeded and never shipped ("…/Schemas/NFe"), and that holds no
@@ -520,9 +526,9 @@ void TfrmExecute::Etapa3MudancasUnicas()
             for (const IndiceNovo &i : grupo.indices) {
                 if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
                     continue;
-                m_esquema.executa(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                      .arg(QString::fromLatin1(i.nome), QString::fromLatin1(i.tabela),
-                                           QString::fromLatin1(i.colunas)));
+                m_esquema.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                      .arg(i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
+                                           QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
             }
         });
     }
