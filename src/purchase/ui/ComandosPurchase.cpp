@@ -6,6 +6,7 @@
 #include "purchase/ui/AcertaSaldoForm.h"
 #include "purchase/ui/DevolucaoCompraForm.h"
 #include "purchase/ui/HistoricoProdutoForm.h"
+#include "purchase/ui/ImportaLoteForm.h"
 
 #include "core/DMEstoque.h"
 
@@ -43,6 +44,12 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     tabela.registra(QStringLiteral("MnHistoricoProdutos"), Abertura::Modal, {}, [&dados](ui::Telas &t) { HistoricoProdutoForm::executa(dados, t.dono()); });
     tabela.registra(QStringLiteral("MnDevolucaodeCompra"), Abertura::Embutida, QStringLiteral("MnDevolucaodeCompra"),
                     [&dados](ui::Telas &t) { DevolucaoCompraForm::executa(dados, estoque(), t); });
+    tabela.registra(QStringLiteral("MnImportarNFCe"), Abertura::Modal, QStringLiteral("MnImportarNFCe"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaNFCe(dados, t.dono()); });
+    tabela.registra(QStringLiteral("MnImportaXMLCo"), Abertura::Modal, QStringLiteral("MnImportaXMLCo"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaCompra(dados, t.dono()); });
+    tabela.registra(QStringLiteral("MnImportarNFeVenda"), Abertura::Modal, QStringLiteral("MnImportarNFeVenda"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaNFe(dados, t.dono()); });
 }
 
 } // namespace purchaseui

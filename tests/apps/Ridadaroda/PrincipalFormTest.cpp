@@ -384,6 +384,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnAjustaSaldodeEstoqueFiscal", ui::Abertura::Modal, "MnAjustaSaldodeEstoqueFiscal"},
         {"MnZeraEstoqueNegativo", ui::Abertura::Modal, ""},    {"MnHistoricoProdutos", ui::Abertura::Modal, ""},
         {"MnDevolucaodeCompra", ui::Abertura::Embutida, "MnDevolucaodeCompra"},
+        {"MnImportarNFCe", ui::Abertura::Modal, "MnImportarNFCe"},
+        {"MnImportaXMLCo", ui::Abertura::Modal, "MnImportaXMLCo"},
+        {"MnImportarNFeVenda", ui::Abertura::Modal, "MnImportarNFeVenda"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
