@@ -78,20 +78,16 @@ void ImportaLoteForm::readState() { m_logica.Selecionado = memLista->currentRow(
 void ImportaLoteForm::applyState()
 {
     edtNumero->setText(m_logica.Caminho);
-    if (memLista->count() != m_logica.Arquivos.size() || QStringList([&] {
-            QStringList l;
-            for (int i = 0; i < memLista->count(); ++i)
-                l << memLista->item(i)->text();
-            return l;
-        }()) != m_logica.Arquivos) {
+    QStringList mostrados;
+    for (int i = 0; i < memLista->count(); ++i)
+        mostrados << memLista->item(i)->text();
+    if (mostrados != m_logica.Arquivos) {
         memLista->clear();
         memLista->addItems(m_logica.Arquivos);
     }
     memLista->setCurrentRow(m_logica.Selecionado);
-    if (ListBoxErro->count() != m_logica.Erros.size()) {
-        ListBoxErro->clear();
-        ListBoxErro->addItems(m_logica.Erros);
-    }
+    ListBoxErro->clear();
+    ListBoxErro->addItems(m_logica.Erros);
     btnProcessar->setEnabled(!m_logica.processando);
 }
 
