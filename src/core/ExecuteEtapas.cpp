@@ -71,6 +71,7 @@ enum VersaoEsquema {
     CodigoFornecedorXml = 25,
     AgenciaCobrancaTexto = 65,
     CodigosRemessaCobranca = 66,
+    DescricaoProdutoSemAcento = 75,
 };
 
 struct IndiceNovo {
@@ -514,6 +515,13 @@ void TfrmExecute::Etapa3MudancasUnicas()
             }
         });
     }
+    umaVez(DescricaoProdutoSemAcento, QStringLiteral("PRODUTO: IDX_PRODUTO_DESC_SEM_ACENTO"), [&] {
+        // The batch imports find a note's product by its description without accents on both
+        // sides: without this index each item read the whole product table.
+        if (!m_esquema.indiceExiste(QStringLiteral("IDX_PRODUTO_DESC_SEM_ACENTO")))
+            m_esquema.executa(QStringLiteral("CREATE INDEX IDX_PRODUTO_DESC_SEM_ACENTO ON PRODUTO COMPUTED BY "
+                                             "(UPPER(REMOVE_ACENTOS(DESCRICAO)))"));
+    });
 }
 
 } // namespace core

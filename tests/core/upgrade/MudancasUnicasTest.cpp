@@ -330,6 +330,20 @@ TEST_F(MudancasUnicasTest, PeriodIndexes_BuiltOnAnOlderDatabase)
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (10, 11, 12)")), 3);
 }
 
+// An older database gets the index the batch imports find products by (the description without
+// accents, upper case), once.
+TEST_F(MudancasUnicasTest, ProductDescriptionWithoutAccents_IndexedOnAnOlderDatabase)
+{
+    executa(QStringLiteral("DROP INDEX IDX_PRODUTO_DESC_SEM_ACENTO"));
+    esqueceVersao(75);
+    conecta();
+
+    atualiza();
+    EXPECT_EQ(texto(QStringLiteral("select trim(RDB$EXPRESSION_SOURCE) from RDB$INDICES where RDB$INDEX_NAME = 'IDX_PRODUTO_DESC_SEM_ACENTO'")),
+              QStringLiteral("(UPPER(REMOVE_ACENTOS(DESCRICAO)))"));
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 75")), 1);
+}
+
 // Settings naming the schemas folder that was seeded and never shipped get the installed one; a
 // folder of the shop's own, or one of that name that holds schemas, stays.
 TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
