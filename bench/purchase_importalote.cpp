@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kArquivos = 2000;
+const int kArquivos = qEnvironmentVariableIntValue("RIDA_BENCH_ARQUIVOS") > 0 ? qEnvironmentVariableIntValue("RIDA_BENCH_ARQUIVOS") : 2000; // fewer for a quick look
 constexpr int kItens = 30;
 constexpr int kProdutosDistintos = 6000; // items repeat across notes, as a supplier's range does
 
@@ -91,9 +91,10 @@ QString scriptIsql()
             if (!criados.contains(p)) {
                 criados.insert(p);
                 s += QStringLiteral("insert into PRODUTO (CODIGO, EMPRESA, TIPO, DESCRICAO, CODBARRA, UNIDADE, NCM, PR_VENDA, PR_CUSTO, "
-                                    "GRUPO, QTD_MIN, QTD_ATUAL, ATIVO, EFISCAL, DT_CADASTRO) values (%1, 1, '00-MERCADORIA PARA "
-                                    "REVENDA', 'PRODUTO DO FORNECEDOR %1', 'SEM GTIN', 'UN', '19041000', 1.5, 1.5, 1, 1, 0, 'S', 'S', "
-                                    "'2025-12-10');\n")
+                                    "GRUPO, QTD_MIN, QTD_ATUAL, ATIVO, EFISCAL, DT_CADASTRO, ULT_COMPRA, ULT_COMPRA_ANTERIOR, MARGEM, "
+                                    "PR_CUSTO_ANTERIOR, PR_VENDA_ANTERIOR, ALIQ_ICM, ALIQ_PIS, ALIQ_COF) values (%1, 1, '00-MERCADORIA "
+                                    "PARA REVENDA', 'PRODUTO DO FORNECEDOR %1', 'SEM GTIN', 'UN', '19041000', 1.5, 1.5, 1, 1, 0, 'S', "
+                                    "'S', '2025-12-10', 0, 0, 0, 0, 0, 0, 0, 0);\n")
                          .arg(p);
             }
             s += QStringLiteral("insert into COMPRA_ITENS (ID, FK_COMPRA, EMPRESA, ITEM, FK_PRODUTO, QTD, VL_UNITARIO, VL_ITEM, "
@@ -113,14 +114,23 @@ double segundos(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9;
 bool roda(const QString &programa, const QStringList &argumentos, const QString &entrada = {})
 {
     QProcess p;
+    // The output goes to a file, so that a failure can be read and a long run never fills a pipe.
+    QTemporaryDir saida;
+    const QString log = saida.filePath(QStringLiteral("saida.txt"));
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(log);
     p.start(programa, argumentos);
     if (!entrada.isEmpty()) {
         p.write(entrada.toUtf8());
         p.closeWriteChannel();
     }
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok) {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        std::printf("%s falhou: %s\n", qPrintable(programa), f.readAll().right(600).constData());
+    }
+    return ok;
 }
 
 void BM_ImportaLote2000Notas30Itens(benchmark::State &state)
@@ -170,6 +180,8 @@ void BM_ImportaLote2000Notas30Itens(benchmark::State &state)
     compras.setSql(QStringLiteral("select count(*) from COMPRA"));
     compras.open();
     if (!tela.Erros.isEmpty() || compras.field(0).asInteger() != kArquivos) {
+        std::printf("%lld compras; %s\n", static_cast<long long>(compras.field(0).asInteger()),
+                    tela.Erros.value(0).toUtf8().constData());
         state.SkipWithError("the run did not store every note");
         return;
     }

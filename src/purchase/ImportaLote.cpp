@@ -214,8 +214,9 @@ int TImportaLote::insereProduto(const docfiscal::TDetCollectionItem &item, const
                 "LOCALIZACAO, DT_CADASTRO) "
                 "select :COD, '00-MERCADORIA PARA REVENDA', :DESC, :BARRA, :UN, :NCM, :CEST, :PRECO, :PRECO, 1, 1, "
                 "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, E.CODIGO, E.CFOP, E.CSOSN, E.CST_ICMS, "
-                "E.ALIQ_ICMS, E.CST_ENTRADA, E.CST_SAIDA, E.ALIQ_PIS, E.ALIQ_COF, E.CST_IPI, E.ALIQ_IPI, E.CFOP_EXTERNO, "
-                "E.CSOSN_EXTERNO, E.CST_EXTERNO, E.ALIQ_ICMS_EXTERNO, 'S', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', "
+                "coalesce(E.ALIQ_ICMS, 0), E.CST_ENTRADA, E.CST_SAIDA, coalesce(E.ALIQ_PIS, 0), coalesce(E.ALIQ_COF, 0), "
+                "E.CST_IPI, coalesce(E.ALIQ_IPI, 0), E.CFOP_EXTERNO, E.CSOSN_EXTERNO, E.CST_EXTERNO, "
+                "coalesce(E.ALIQ_ICMS_EXTERNO, 0), 'S', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N', "
                 "'', '', :HOJE from EMPRESA E where E.CODIGO = :EMP"),
             {{QStringLiteral("COD"), chave},
              {QStringLiteral("DESC"), descricao},
@@ -226,7 +227,8 @@ int TImportaLote::insereProduto(const docfiscal::TDetCollectionItem &item, const
              {QStringLiteral("PRECO"), QVariant::fromValue(preco)},
              {QStringLiteral("HOJE"), base::Clock::today()},
              {QStringLiteral("EMP"), m_dados.idEmpresa}});
-        // The company's tax codes are the new product's: without its row nothing was inserted.
+        // The company's tax codes are the new product's (a rate it never set is 0, as the product's
+        // columns require one): without its row nothing was inserted.
         if (linhas != 1)
             throw base::Error(QStringLiteral("Empresa %1 não cadastrada.").arg(m_dados.idEmpresa));
     });

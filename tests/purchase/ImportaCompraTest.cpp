@@ -183,6 +183,17 @@ TEST_F(ImportaCompra, SimplesSupplier_ItemsTakeNoCredit)
     EXPECT_EQ(isql(QStringLiteral("select CST_ICM, CSOSN from COMPRA_ITENS;")), QStringList({"041 102"}));
 }
 
+TEST_F(ImportaCompra, CompanyWithoutRates_NewProductsTakeZero)
+{
+    executa(QStringLiteral("update EMPRESA set ALIQ_ICMS = null, ALIQ_PIS = null, ALIQ_COF = null, ALIQ_IPI = null where CODIGO = 1"));
+    NotaFornecedor n;
+    n.itens = {itemLote(QStringLiteral("A"), QStringLiteral("ITEM SEM ALIQUOTA"))};
+    escolheUm(*tela, lote(QStringLiteral("nota.xml"), n));
+    processa(*tela);
+    ASSERT_TRUE(tela->Erros.isEmpty()) << tela->Erros.join(u'\n').toStdString();
+    EXPECT_EQ(isql(QStringLiteral("select ALIQ_ICM, ALIQ_PIS, ALIQ_COF from PRODUTO;")), QStringList({"0.00 0.00 0.00"}));
+}
+
 TEST_F(ImportaCompra, ChoosingFiles_NoAnswerOrNoFileChangesNothing_DeleteRemovesTheSelectedName)
 {
     lote(QStringLiteral("a.xml"), NotaFornecedor{});
