@@ -3,6 +3,7 @@
 // (xmllint --noout --schema over the files, and one isql-fb script with the same look-ups and
 // inserts, one commit per file). Goal: within 3x. The signature checks are timed apart.
 #include "EsquemaBench.h"
+#include "DialogosBench.h"
 #include "MainBench.h"
 
 #include "core/Dados.h"
@@ -29,22 +30,6 @@ namespace {
 const int kArquivos = qEnvironmentVariableIntValue("RIDA_BENCH_ARQUIVOS") > 0 ? qEnvironmentVariableIntValue("RIDA_BENCH_ARQUIVOS") : 2000; // fewer for a quick look
 constexpr int kItens = 30;
 constexpr int kProdutosDistintos = 6000; // items repeat across notes, as a supplier's range does
-
-class Responde : public ui::Dialogs {
-public:
-    void information(const QString &, const QString &) override {}
-    void warning(const QString &, const QString &) override {}
-    void error(const QString &, const QString &) override {}
-    bool question(const QString &, const QString &) override { return true; }
-    bool confirmaSimNao(const QString &, const QString &) override { return true; }
-    bool confirmacao(const QString &, const QString &) override { return true; }
-    QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
-    QString openFile(const QString &, const QString &, const QString &) override { return arquivo; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString choosePrinter(const QString &) override { return {}; }
-    QString arquivo;
-};
 
 int produtoDoItem(int nota, int item) { return (nota * 7 + item * 13) % kProdutosDistintos + 1; }
 
@@ -163,7 +148,7 @@ void BM_ImportaLote2000Notas30Itens(benchmark::State &state)
     dados.Conecta(banco.params());
     dados.idEmpresa = 1;
     dados.idUsuario = 1;
-    Responde dialogos;
+    benchsupport::RespondeSim dialogos;
     dialogos.arquivo = arquivos.first();
     ui::setDialogs(&dialogos);
     purchase::TfrmImportaCompra tela(dados);

@@ -144,6 +144,8 @@ CREATE INDEX IDX_PRODUTO_REFERENCIA ON PRODUTO (REFERENCIA);
 CREATE INDEX IDX_PRODUTO_DESCRICAO ON PRODUTO (DESCRICAO);
 -- The batch imports look a product up by its description without accents, upper case.
 CREATE INDEX IDX_PRODUTO_DESC_SEM_ACENTO ON PRODUTO COMPUTED BY (UPPER(REMOVE_ACENTOS(DESCRICAO)));
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_PRODUTO_CODIGO_DESC ON PRODUTO (CODIGO);
 
 -- Size/colour variants, the key runs over the whole table.
 CREATE TABLE PRODUTO_GRADE (
@@ -416,6 +418,8 @@ CREATE TABLE PESSOA (
   NUM_USU SMALLINT,
   CONSTRAINT PK_PESSOA PRIMARY KEY (CODIGO)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_PESSOA_CODIGO_DESC ON PESSOA (CODIGO);
 CREATE INDEX IDX_PESSOA_RAZAO ON PESSOA (RAZAO);
 CREATE INDEX IDX_PESSOA_CNPJ ON PESSOA (CNPJ);
 

@@ -72,6 +72,7 @@ enum VersaoEsquema {
     AgenciaCobrancaTexto = 65,
     CodigosRemessaCobranca = 66,
     DescricaoProdutoSemAcento = 75,
+    ChavesDescendentes = 76,
 };
 
 struct IndiceNovo {
@@ -521,6 +522,21 @@ void TfrmExecute::Etapa3MudancasUnicas()
         if (!m_esquema.indiceExiste(QStringLiteral("IDX_PRODUTO_DESC_SEM_ACENTO")))
             m_esquema.executa(QStringLiteral("CREATE INDEX IDX_PRODUTO_DESC_SEM_ACENTO ON PRODUTO COMPUTED BY "
                                              "(UPPER(REMOVE_ACENTOS(DESCRICAO)))"));
+    });
+    umaVez(ChavesDescendentes, QStringLiteral("Índices descendentes das chaves de cadastros, compras e notas"), [&] {
+        // A key taken as MAX + 1 read the whole table without them: a batch import of thousands
+        // of notes slowed down with every row it wrote.
+        const IndiceNovo indices[] = {{"IDX_PRODUTO_CODIGO_DESC", "PRODUTO", "CODIGO"},
+                                      {"IDX_PESSOA_CODIGO_DESC", "PESSOA", "CODIGO"},
+                                      {"IDX_COMPRA_ID_DESC", "COMPRA", "ID"},
+                                      {"IDX_COMPRA_ITENS_ID_DESC", "COMPRA_ITENS", "ID"},
+                                      {"IDX_NFE_MASTER_CODIGO_DESC", "NFE_MASTER", "CODIGO"},
+                                      {"IDX_NFCE_MASTER_CODIGO_DESC", "NFCE_MASTER", "CODIGO"},
+                                      {"IDX_NFCE_DETALHE_CODIGO_DESC", "NFCE_DETALHE", "CODIGO"}};
+        for (const IndiceNovo &i : indices)
+            if (!m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
+                m_esquema.executa(QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
+                                      .arg(QString::fromLatin1(i.nome), QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/ui/Grid.h"
+#include "support/Artifacts.h"
 #include "support/Screenshot.h"
 #include "support/TestDatabase.h"
 
@@ -110,6 +111,7 @@ TEST_F(NFCeAgrupar, QuoteAndOrder_OneSavedReceiptOfFiveItems_PaidInCash_MadeOnce
 
     autoriza(recibo);
     const QString xml = coluna(u"NFCE_MASTER"_s, u"XML"_s, recibo);
+    testsupport::guardaArtefato(u"fiscal/NFCeAgrupar-autorizada.xml"_s, xml.toUtf8());
     EXPECT_EQ(xml.count(u"<detPag>"_s), 1) << xml.toStdString();
     EXPECT_TRUE(xml.contains(u"<tPag>01</tPag><vPag>114.40</vPag>"_s)) << xml.toStdString();
 }

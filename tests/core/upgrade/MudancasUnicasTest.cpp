@@ -344,6 +344,29 @@ TEST_F(MudancasUnicasTest, ProductDescriptionWithoutAccents_IndexedOnAnOlderData
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 75")), 1);
 }
 
+// The keys taken as MAX + 1 get descending indexes on an older database, so that the largest key
+// is read from the index.
+TEST_F(MudancasUnicasTest, KeysTakenAsMaxPlusOne_GetDescendingIndexes)
+{
+    const char *indices[] = {"IDX_PRODUTO_CODIGO_DESC",    "IDX_PESSOA_CODIGO_DESC",      "IDX_COMPRA_ID_DESC",
+                             "IDX_COMPRA_ITENS_ID_DESC",   "IDX_NFE_MASTER_CODIGO_DESC", "IDX_NFCE_MASTER_CODIGO_DESC",
+                             "IDX_NFCE_DETALHE_CODIGO_DESC"};
+    for (const char *nome : indices)
+        executa(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(nome)));
+    esqueceVersao(76);
+    conecta();
+
+    atualiza();
+    for (const char *nome : indices) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(valor(QStringLiteral("select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = :I"),
+                        {{QStringLiteral("I"), QString::fromLatin1(nome)}})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 76")), 1);
+}
+
 // Settings naming the schemas folder that was seeded and never shipped get the installed one; a
 // folder of the shop's own, or one of that name that holds schemas, stays.
 TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)
