@@ -12,6 +12,7 @@
 #include "platform/base/Text.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/security/XmlParse.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,10 @@ QString TImportaLote::carrega(const QString &nome, const QByteArray &bytes)
     const std::optional<QString> texto = base::fromUnicode(bytes);
     if (!texto)
         throw base::Error(QStringLiteral("Arquivo %1 recusado: o texto não está em UTF-8.").arg(nome));
+    // The parser's own words for a broken file, before the reader, which only says it read nothing.
+    QString erro;
+    if (!security::parseXml(texto->toUtf8(), &erro))
+        throw base::Error(QStringLiteral("Arquivo %1 recusado: não é um XML válido (%2).").arg(nome, erro));
     m_nfe->NotasFiscais().Clear();
     if (!m_nfe->NotasFiscais().LoadFromString(*texto) || m_nfe->NotasFiscais().Count() == 0)
         throw base::Error(QStringLiteral("Arquivo %1 recusado: nenhuma NF-e foi lida.").arg(nome));

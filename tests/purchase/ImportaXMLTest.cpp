@@ -86,9 +86,12 @@ TEST_F(ImportaEmitidos, NFCe_UnidentifiedConsumerIsTheDefaultCustomer_FileWithou
     lote(QStringLiteral("b-sem-protocolo.xml"), semProtocolo);
     lote(QStringLiteral("c-denegado.xml"), denegado);
     lote(QStringLiteral("d-nfe.xml"), NotaFornecedor{});
+    lote(QStringLiteral("e-quebrado.xml"), "<nfeProc><NFe>", true);
     escolheTodos(tela, primeiro);
     processa(tela);
-    EXPECT_EQ(tela.Erros.size(), 2) << tela.Erros.join(u'\n').toStdString();
+    EXPECT_EQ(tela.Erros.size(), 3) << tela.Erros.join(u'\n').toStdString();
+    EXPECT_TRUE(tela.Erros.value(2).startsWith(QStringLiteral("e-quebrado.xml|Arquivo e-quebrado.xml recusado: não é um XML válido")))
+        << tela.Erros.value(2).toStdString();
     EXPECT_TRUE(tela.Erros.value(0).startsWith(QStringLiteral("b-sem-protocolo.xml|")));
     EXPECT_TRUE(tela.Erros.value(1).startsWith(QStringLiteral("c-denegado.xml|")));
     EXPECT_EQ(isql(QStringLiteral("select NUMERO, ID_CLIENTE, SITUACAO from NFCE_MASTER;")), QStringList({"601 1 T"}));
