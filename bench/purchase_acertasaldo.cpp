@@ -1,6 +1,7 @@
 // The real-stock recomputation over 20,000 products and 1,000,000 document lines, held against
 // one isql-fb script that computes the same balances with grouped queries and writes the same
 // 20,000 updates, in the same run. The goal: within three times the script.
+#include "DialogosBench.h"
 #include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
@@ -23,25 +24,10 @@ namespace {
 
 constexpr int kProdutos = 20000;
 
-class Mudos : public ui::Dialogs {
-public:
-    void information(const QString &, const QString &) override {}
-    void warning(const QString &, const QString &) override {}
-    void error(const QString &, const QString &) override {}
-    bool question(const QString &, const QString &) override { return true; }
-    bool confirmaSimNao(const QString &, const QString &) override { return true; }
-    bool confirmacao(const QString &, const QString &) override { return true; }
-    QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString choosePrinter(const QString &) override { return {}; }
-};
-
 struct Ambiente {
     std::unique_ptr<testsupport::TestDatabase> banco;
     std::unique_ptr<core::TDados> dados;
-    Mudos dialogos;
+    benchsupport::RespondeSim dialogos;
 };
 std::unique_ptr<Ambiente> g_ambiente;
 

@@ -3,6 +3,7 @@
 // and writes (xmlsec1 --verify, xmllint --schema, and an isql-fb script reading the same links and
 // products and inserting the same staged rows). Goal: within 3x.
 #include "IsqlBench.h"
+#include "DialogosBench.h"
 #include "MainBench.h"
 #include "EsquemaBench.h"
 
@@ -26,30 +27,13 @@ namespace {
 
 constexpr int kItens = 990;
 
-// "Deseja Importar Novo XML?" answered Yes, the note's file chosen.
-class Escolhe : public ui::Dialogs {
-public:
-    void information(const QString &, const QString &) override {}
-    void warning(const QString &t, const QString &) override { erro = t; }
-    void error(const QString &t, const QString &) override { erro = t; }
-    bool question(const QString &, const QString &) override { return true; }
-    bool confirmaSimNao(const QString &, const QString &) override { return true; }
-    bool confirmacao(const QString &, const QString &) override { return true; }
-    QString inputBox(const QString &, const QString &, const QString &d) override { return d; }
-    QString openFile(const QString &, const QString &, const QString &) override { return arquivo; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString choosePrinter(const QString &) override { return {}; }
-    QString arquivo, erro;
-};
-
 struct Ambiente {
     std::unique_ptr<testsupport::TestDatabase> banco;
     QTemporaryDir pasta;
     std::unique_ptr<base::ProgramFolderOverride> programa;
     std::unique_ptr<core::TDados> dados;
     std::unique_ptr<purchase::TFrmXml> tela;
-    Escolhe dialogos;
+    benchsupport::RespondeSim dialogos;
     QString arquivo, ca, script;
 };
 std::unique_ptr<Ambiente> g_ambiente;

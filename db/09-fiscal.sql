@@ -100,6 +100,8 @@ CREATE TABLE NFE_MASTER (
   PATH_XML_WHATS VARCHAR(500),
   CONSTRAINT PK_NFE_MASTER PRIMARY KEY (CODIGO)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_NFE_MASTER_CODIGO_DESC ON NFE_MASTER (CODIGO);
 CREATE INDEX IDX_NFE_MASTER_NUMERO ON NFE_MASTER (FKEMPRESA, SERIE, NUMERO);
 -- The month's files and the note list read a period of the company's notes: these read only the
 -- period's rows, however long the history (the second for statements that filter by issuer).
@@ -281,6 +283,8 @@ CREATE TABLE NFCE_MASTER (
   SAT_NUMERO_SERIE VARCHAR(10),
   CONSTRAINT PK_NFCE_MASTER PRIMARY KEY (CODIGO)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_NFCE_MASTER_CODIGO_DESC ON NFCE_MASTER (CODIGO);
 CREATE INDEX IDX_NFCE_MASTER_VENDA ON NFCE_MASTER (FK_VENDA);
 CREATE INDEX IDX_NFCE_MASTER_NUMERO ON NFCE_MASTER (FKEMPRESA, SERIE, NUMERO);
 -- A period of the company's receipts (the month's files, the receipt lists), as for the NF-e.
@@ -350,6 +354,8 @@ CREATE TABLE NFCE_DETALHE (
   REDUCAO_BASE NUMERIC(18,2),
   CONSTRAINT PK_NFCE_DETALHE PRIMARY KEY (CODIGO)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_NFCE_DETALHE_CODIGO_DESC ON NFCE_DETALHE (CODIGO);
 CREATE INDEX IDX_NFCE_DETALHE_NFCE ON NFCE_DETALHE (FKVENDA);
 
 -- The net total of an item is never written by the programs: it is the gross value less the discount

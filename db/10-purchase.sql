@@ -150,6 +150,8 @@ CREATE TABLE COMPRA (
   TOTAL NUMERIC(18,6) DEFAULT 0 NOT NULL,
   CONSTRAINT PK_COMPRA PRIMARY KEY (ID)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_COMPRA_ID_DESC ON COMPRA (ID);
 -- The month's files read the purchases the company received in a period.
 CREATE INDEX IDX_COMPRA_EMPRESA_ENTRADA ON COMPRA (EMPRESA, DTENTRADA);
 
@@ -200,6 +202,8 @@ CREATE TABLE COMPRA_ITENS (
   QTD_DEVOLVIDA NUMERIC(18,3),
   CONSTRAINT PK_COMPRA_ITENS PRIMARY KEY (ID)
 );
+-- MAX + 1 keys read the largest key from a descending index instead of the whole table.
+CREATE DESCENDING INDEX IDX_COMPRA_ITENS_ID_DESC ON COMPRA_ITENS (ID);
 CREATE INDEX IDX_COMPRA_ITENS_COMPRA ON COMPRA_ITENS (FK_COMPRA);
 
 -- Variants bought (present in the shipped database, no operation writes it).

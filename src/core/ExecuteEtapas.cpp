@@ -74,6 +74,8 @@ enum VersaoEsquema {
     TituloRetornoCobranca = 81,
     IndicesTitulosRemessa = 82,
     IndicesChaveCaixa = 83,
+    DescricaoProdutoSemAcento = 75,
+    ChavesDescendentes = 76,
 };
 
 struct IndiceNovo {
@@ -105,8 +107,6 @@ const IndicesDeData kIndicesDeData[] = {
     {IndicesTitulosRemessa, "CBR_REMESSA_TITULOS: IDX_CBR_REMESSA_TITULOS_BOLETO e IDX_CBR_REMESSA_TITULOS_RECEBER",
      {{"IDX_CBR_REMESSA_TITULOS_BOLETO", "CBR_REMESSA_TITULOS", "ID_EMPRESA, NBOLETO"},
       {"IDX_CBR_REMESSA_TITULOS_RECEBER", "CBR_REMESSA_TITULOS", "ID_EMPRESA, ID_CBR_TITULOS"}}},
-    {IndicesChaveCaixa, "CAIXA e CRRECEBIMENTO: IDX_CAIXA_CODIGO_DESC e IDX_CRRECEBIMENTO_CODIGO_DESC",
-     {{"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true}, {"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true}}},
 };
 
 // A schemas folder that a release seeded and never shipped ("…/Schemas/NFe"), and that holds no
@@ -519,19 +519,47 @@ void TfrmExecute::Etapa3MudancasUnicas()
             "UPDATE NFCE_DETALHE SET VALOR_ITEM = VALOR_ITEM WHERE TOTAL IS DISTINCT FROM "
             "COALESCE(VALOR_ITEM, 0) - COALESCE(VDESCONTO, 0) + COALESCE(OUTROS, 0)"));
     });
+    // Each index is built in its own statement and committed, so an interrupted run keeps the ones
+    // done; an index of that name already there (a new database) is kept.
+    const auto criaIndice = [&](const IndiceNovo &i) {
+        if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
+            return;
+        m_esquema.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                              .arg(i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
+                                   QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
+    };
     for (const IndicesDeData &grupo : kIndicesDeData) {
         umaVez(grupo.versao, QString::fromLatin1(grupo.descricao), [&] {
-            // Each index is built in its own statement and committed, so an interrupted run keeps
-            // the ones done; an index of that name already there (a new database) is kept.
-            for (const IndiceNovo &i : grupo.indices) {
-                if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
-                    continue;
-                m_esquema.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                      .arg(i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
-                                           QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
-            }
+            for (const IndiceNovo &i : grupo.indices)
+                criaIndice(i);
         });
     }
+    umaVez(DescricaoProdutoSemAcento, QStringLiteral("PRODUTO: IDX_PRODUTO_DESC_SEM_ACENTO"), [&] {
+        // The batch imports find a note's product by its description without accents on both
+        // sides: without this index each item read the whole product table.
+        if (!m_esquema.indiceExiste(QStringLiteral("IDX_PRODUTO_DESC_SEM_ACENTO")))
+            m_esquema.executa(QStringLiteral("CREATE INDEX IDX_PRODUTO_DESC_SEM_ACENTO ON PRODUTO COMPUTED BY "
+                                             "(UPPER(REMOVE_ACENTOS(DESCRICAO)))"));
+    });
+    umaVez(ChavesDescendentes, QStringLiteral("Índices descendentes das chaves de cadastros, compras e notas"), [&] {
+        // A key taken as MAX + 1 read the whole table without them: a batch import of thousands
+        // of notes slowed down with every row it wrote.
+        const IndiceNovo indices[] = {{"IDX_PRODUTO_CODIGO_DESC", "PRODUTO", "CODIGO", true},
+                                      {"IDX_PESSOA_CODIGO_DESC", "PESSOA", "CODIGO", true},
+                                      {"IDX_COMPRA_ID_DESC", "COMPRA", "ID", true},
+                                      {"IDX_COMPRA_ITENS_ID_DESC", "COMPRA_ITENS", "ID", true},
+                                      {"IDX_NFE_MASTER_CODIGO_DESC", "NFE_MASTER", "CODIGO", true},
+                                      {"IDX_NFCE_MASTER_CODIGO_DESC", "NFCE_MASTER", "CODIGO", true},
+                                      {"IDX_NFCE_DETALHE_CODIGO_DESC", "NFCE_DETALHE", "CODIGO", true}};
+        for (const IndiceNovo &i : indices)
+            criaIndice(i);
+    });
+    umaVez(IndicesChaveCaixa, QStringLiteral("CAIXA e CRRECEBIMENTO: IDX_CAIXA_CODIGO_DESC e IDX_CRRECEBIMENTO_CODIGO_DESC"), [&] {
+        // Every settlement and cash row takes its key as MAX + 1: a bank return of thousands of
+        // titles read both tables whole for each row it wrote.
+        criaIndice({"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true});
+        criaIndice({"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true});
+    });
 }
 
 } // namespace core

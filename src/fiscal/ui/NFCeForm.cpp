@@ -1,5 +1,6 @@
 // The NFC-e screen's window.
 #include "fiscal/ui/NFCeForm.h"
+#include "fiscal/ui/NFCeAgruparPagina.h"
 #include "fiscal/ui/SatForm.h"
 
 #include "fiscal/DmNFe.h"
@@ -48,7 +49,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Pagina { Lista, Itens, Inutilizar, Fechamento };
+enum Pagina { Lista, Itens, Inutilizar, Fechamento, Agrupar };
 
 // The list paints its rows in two shades of the screen's own colours and the selected row black
 // on silver.
@@ -105,6 +106,10 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     paginas->addWidget(itens);
     paginas->addWidget(inutilizar);
     paginas->addWidget(mes);
+    pgAgrupar = new NFCeAgruparPagina(dados, nfe, *m_logica, [this](const std::function<void()> &h) { executaHandler(h); }, paginas);
+    pgAgrupar->aoSair = [this] { paginas->setCurrentIndex(Lista); };
+    pgAgrupar->aoGravar = [this] { m_logica->localiza(); };
+    paginas->addWidget(pgAgrupar);
 
     auto *botoes = new QHBoxLayout;
     const auto botao = [&](const QString &texto, const char *nome, std::function<void()> acao) {
@@ -142,6 +147,10 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     btnEmail = botao(u"F8 | Email"_s, "btnEmail", [this] { enviaEmail(); });
     btnWhatsApp = botao(u"Ctrl+E Enviar"_s, "btnWhatsApp", [this] { m_logica->EnviaWhatsApp(); });
     btnFecharMes = botao(u"F11\nFechar Mês"_s, "btnFecharMes", [this] { abreFechamento(); });
+    btnAgrupar = botao(u"F9\nImportar Lote"_s, "btnAgrupar", [this] {
+        paginas->setCurrentIndex(Agrupar);
+        pgAgrupar->abrir();
+    });
     botoes->addStretch();
     btnFechar = new QPushButton(u"Fechar"_s, this);
     btnFechar->setObjectName(u"btnFechar"_s);
@@ -170,6 +179,7 @@ NFCeForm::NFCeForm(core::TDados &dados, fiscal::TdmNFe &nfe, core::TDMEstoque &e
     tecla(Qt::Key_F7, btnRelatorio);
     tecla(Qt::Key_F8, btnEmail);
     tecla(Qt::Key_F11, btnFecharMes);
+    tecla(Qt::Key_F9, btnAgrupar);
     bindKey(Qt::Key_E, Qt::ControlModifier, [this] { btnWhatsApp->click(); });
     bindKey(Qt::Key_F10, [this] { edtLocalizar->setFocus(); });
     bindKey(Qt::Key_F12, [this] { dtInicial->setFocus(); });
@@ -374,7 +384,7 @@ void NFCeForm::aplica()
     lblTotal->setText(textoDoTotal(u"NFC-E"_s));
     const base::Currency itens = m_logica->qryItens.active() ? m_logica->qryItens.sum(u"TOTAL"_s) : base::Currency();
     lblTotalItens->setText(u"TOTAL  |  "_s + base::formatFloat(u",0.00"_s, itens));
-    for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnTransmitir, btnRecuperarItens})
+    for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnTransmitir, btnRecuperarItens, btnAgrupar})
         b->setVisible(m_logica->podeEditar);
     btnTransmitir->setEnabled(true);
 }

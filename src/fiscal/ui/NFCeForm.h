@@ -35,6 +35,8 @@ class Telas;
 
 namespace fiscalui {
 
+class NFCeAgruparPagina;
+
 class NFCeForm : public ListaDocumentosForm {
     Q_OBJECT
 public:
@@ -52,6 +54,9 @@ public:
     QLabel *lblChave, *lblTotal, *lblTotalItens;
     QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnTransmitir, *btnRecuperarItens, *btnFechar;
     QPushButton *btnImprimir, *btnRelatorio, *btnEmail, *btnWhatsApp, *btnFecharMes;
+    // F9: the page that groups quotes and orders into one receipt.
+    QPushButton *btnAgrupar;
+    NFCeAgruparPagina *pgAgrupar;
     // The month export page "Gerar PDF / XML".
     QComboBox *cbEmailContador;
     QLineEdit *edtArquivo, *edtCaminhoRelatorio;

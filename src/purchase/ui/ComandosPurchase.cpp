@@ -8,6 +8,7 @@
 #include "purchase/ui/DevolucaoCompraForm.h"
 #include "purchase/ui/HistoricoProdutoForm.h"
 #include "purchase/ui/ManifestoForm.h"
+#include "purchase/ui/ImportaLoteForm.h"
 
 #include "core/DMEstoque.h"
 
@@ -49,6 +50,12 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
                     [&dados](ui::Telas &t) { CompraForm::executa(dados, estoque(), t); });
     tabela.registra(QStringLiteral("MnNotasFornecedorLerXML"), Abertura::Embutida, QStringLiteral("MnNotasFornecedorLerXML"),
                     [&dados](ui::Telas &t) { ManifestoForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnImportarNFCe"), Abertura::Modal, QStringLiteral("MnImportarNFCe"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaNFCe(dados, t.dono()); });
+    tabela.registra(QStringLiteral("MnImportaXMLCo"), Abertura::Modal, QStringLiteral("MnImportaXMLCo"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaCompra(dados, t.dono()); });
+    tabela.registra(QStringLiteral("MnImportarNFeVenda"), Abertura::Modal, QStringLiteral("MnImportarNFeVenda"),
+                    [&dados](ui::Telas &t) { ImportaLoteForm::executaNFe(dados, t.dono()); });
 }
 
 } // namespace purchaseui

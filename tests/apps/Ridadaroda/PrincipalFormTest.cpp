@@ -389,6 +389,9 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnZeraEstoqueNegativo", ui::Abertura::Modal, ""},    {"MnHistoricoProdutos", ui::Abertura::Modal, ""},
         {"MnDevolucaodeCompra", ui::Abertura::Embutida, "MnDevolucaodeCompra"},
         {"MnCompra", ui::Abertura::Embutida, "MnCompra"},      {"MnNotasFornecedorLerXML", ui::Abertura::Embutida, "MnNotasFornecedorLerXML"},
+        {"MnImportarNFCe", ui::Abertura::Modal, "MnImportarNFCe"},
+        {"MnImportaXMLCo", ui::Abertura::Modal, "MnImportaXMLCo"},
+        {"MnImportarNFeVenda", ui::Abertura::Modal, "MnImportarNFeVenda"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

@@ -330,6 +330,43 @@ TEST_F(MudancasUnicasTest, PeriodIndexes_BuiltOnAnOlderDatabase)
     EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO in (10, 11, 12)")), 3);
 }
 
+// An older database gets the index the batch imports find products by (the description without
+// accents, upper case), once.
+TEST_F(MudancasUnicasTest, ProductDescriptionWithoutAccents_IndexedOnAnOlderDatabase)
+{
+    executa(QStringLiteral("DROP INDEX IDX_PRODUTO_DESC_SEM_ACENTO"));
+    esqueceVersao(75);
+    conecta();
+
+    atualiza();
+    EXPECT_EQ(texto(QStringLiteral("select trim(RDB$EXPRESSION_SOURCE) from RDB$INDICES where RDB$INDEX_NAME = 'IDX_PRODUTO_DESC_SEM_ACENTO'")),
+              QStringLiteral("(UPPER(REMOVE_ACENTOS(DESCRICAO)))"));
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 75")), 1);
+}
+
+// The keys taken as MAX + 1 get descending indexes on an older database, so that the largest key
+// is read from the index.
+TEST_F(MudancasUnicasTest, KeysTakenAsMaxPlusOne_GetDescendingIndexes)
+{
+    const char *indices[] = {"IDX_PRODUTO_CODIGO_DESC",    "IDX_PESSOA_CODIGO_DESC",      "IDX_COMPRA_ID_DESC",
+                             "IDX_COMPRA_ITENS_ID_DESC",   "IDX_NFE_MASTER_CODIGO_DESC", "IDX_NFCE_MASTER_CODIGO_DESC",
+                             "IDX_NFCE_DETALHE_CODIGO_DESC"};
+    for (const char *nome : indices)
+        executa(QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(nome)));
+    esqueceVersao(76);
+    conecta();
+
+    atualiza();
+    for (const char *nome : indices) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(valor(QStringLiteral("select RDB$INDEX_TYPE from RDB$INDICES where RDB$INDEX_NAME = :I"),
+                        {{QStringLiteral("I"), QString::fromLatin1(nome)}})
+                      .toInt(),
+                  1);
+    }
+    EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 76")), 1);
+}
+
 // Settings naming the schemas folder that was seeded and never shipped get the installed one; a
 // folder of the shop's own, or one of that name that holds schemas, stays.
 TEST_F(MudancasUnicasTest, SchemasFolderThatNeverShipped_GetsTheInstalledOne)

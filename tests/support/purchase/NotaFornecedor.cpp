@@ -56,9 +56,12 @@ QString det(const ItemNota &i, int n, bool ibscbs)
     prod += QStringLiteral("<CFOP>%1</CFOP><uCom>%2</uCom><qCom>%3</qCom><vUnCom>%4</vUnCom><vProd>%5</vProd>"
                            "<cEANTrib>%6</cEANTrib><uTrib>%2</uTrib><qTrib>%3</qTrib><vUnTrib>%4</vUnTrib><indTot>1</indTot></prod>")
                 .arg(i.CFOP, i.uCom, i.qCom, i.vUnCom, i.vProd, i.cEAN);
-    QString imposto = QStringLiteral("<imposto><ICMS>%1</ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS>"
+    const QString pis = i.pisBase.isEmpty()
+        ? QStringLiteral("<PISNT><CST>07</CST></PISNT>")
+        : QStringLiteral("<PISAliq><CST>01</CST><vBC>%1</vBC><pPIS>1.6500</pPIS><vPIS>%2</vPIS></PISAliq>").arg(i.pisBase, i.vPIS);
+    QString imposto = QStringLiteral("<imposto><ICMS>%1</ICMS><PIS>%2</PIS>"
                                      "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>")
-                          .arg(icms(i));
+                          .arg(icms(i), pis);
     if (ibscbs)
         imposto += QStringLiteral("<IBSCBS><CST>000</CST><cClassTrib>000001</cClassTrib></IBSCBS>");
     imposto += QStringLiteral("</imposto>");
@@ -90,7 +93,7 @@ const security::Certificate &certificado()
 
 QString chave(const NotaFornecedor &n)
 {
-    const QString base = codigoUF(n.uf) + QStringLiteral("2512") + n.cnpj + QStringLiteral("55") +
+    const QString base = codigoUF(n.uf) + QStringLiteral("2512") + n.cnpj + QString::number(n.modelo) +
                          QStringLiteral("%1").arg(n.serie, 3, 10, QLatin1Char('0')) +
                          QStringLiteral("%1").arg(n.numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") + QStringLiteral("12345678");
     return base + QString::number(digito(base));
@@ -100,7 +103,7 @@ QByteArray xmlNota(const NotaFornecedor &n, bool assinar)
 {
     const QString k = chave(n);
     const bool v4 = n.versao == QLatin1String("4.00");
-    QString ide = QStringLiteral("<ide><cUF>%1</cUF><cNF>12345678</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>55</mod>"
+    QString ide = QStringLiteral("<ide><cUF>%1</cUF><cNF>12345678</cNF><natOp>VENDA DE MERCADORIA</natOp><mod>%6</mod>"
                                  "<serie>%2</serie><nNF>%3</nNF><dhEmi>2025-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
                                  "<idDest>1</idDest><cMunFG>%4</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>%5</cDV>"
                                  "<tpAmb>2</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal><indPres>9</indPres>"
@@ -108,17 +111,22 @@ QByteArray xmlNota(const NotaFornecedor &n, bool assinar)
                       .arg(codigoUF(n.uf))
                       .arg(n.serie)
                       .arg(n.numero)
-                      .arg(cMun(n.uf), k.right(1));
+                      .arg(cMun(n.uf), k.right(1))
+                      .arg(n.modelo);
     const QString emitente = QStringLiteral("<emit><CNPJ>%1</CNPJ><xNome>%2</xNome><xFant>FORNECEDOR</xFant><enderEmit>"
                                         "<xLgr>RUA DAS FLORES</xLgr><nro>100</nro><xBairro>CENTRO</xBairro><cMun>%3</cMun>"
                                         "<xMun>CIDADE</xMun><UF>%4</UF><CEP>01310100</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
                                         "<fone>1133334444</fone></enderEmit><IE>%5</IE><CRT>%6</CRT></emit>")
                              .arg(n.cnpj, n.nome, cMun(n.uf), n.uf, n.ie)
                              .arg(n.crt);
-    const QString dest = QStringLiteral("<dest><CNPJ>53232886000165</CNPJ><xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"
-                                        "<enderDest><xLgr>RUA EMA</xLgr><nro>7</nro><xBairro>JARDIM</xBairro><cMun>3550308</cMun>"
-                                        "<xMun>SAO PAULO</xMun><UF>SP</UF><CEP>18208123</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
-                                        "</enderDest><indIEDest>9</indIEDest></dest>");
+    const QString tipoDest = n.destDoc.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    const QString dest = n.destDoc.isEmpty()
+        ? QString()
+        : QStringLiteral("<dest><%1>%2</%1><xNome>%3</xNome>"
+                         "<enderDest><xLgr>RUA EMA</xLgr><nro>7</nro><xBairro>JARDIM</xBairro><cMun>3550308</cMun>"
+                         "<xMun>SAO PAULO</xMun><UF>SP</UF><CEP>04208123</CEP><cPais>1058</cPais><xPais>BRASIL</xPais>"
+                         "</enderDest><indIEDest>9</indIEDest></dest>")
+              .arg(tipoDest, n.destDoc, n.destNome);
     QString dets;
     for (int i = 0; i < n.itens.size(); ++i)
         dets += det(n.itens.at(i), i + 1, n.ibscbs && v4);
@@ -150,8 +158,9 @@ QByteArray xmlNota(const NotaFornecedor &n, bool assinar)
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinada;
     const QString prot = QStringLiteral("<protNFe versao=\"%1\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
                                         "<chNFe>%2</chNFe><dhRecbto>2025-12-10T10:05:00-03:00</dhRecbto><nProt>135250000000001</nProt>"
-                                        "<digVal>%3</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
-                             .arg(n.versao, k, digest);
+                                        "<digVal>%3</digVal><cStat>%4</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
+                             .arg(n.versao, k, digest)
+                             .arg(n.cStat);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"" +
            n.versao.toUtf8() + "\">" + assinada + prot.toUtf8() + "</nfeProc>";
 }

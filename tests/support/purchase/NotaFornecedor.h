@@ -22,6 +22,9 @@ struct ItemNota {
     // "00" taxed (with vICMS), "60" charged before by substitution, "SN102" a Simples supplier's.
     QString icms = QStringLiteral("00");
     QString vICMS = QStringLiteral("0.00");
+    // A PIS base (with its value) taxes the item at 1.65%; none leaves it untaxed (CST 07).
+    QString pisBase = {};
+    QString vPIS = QStringLiteral("0.00");
 };
 
 struct NotaFornecedor {
@@ -38,6 +41,14 @@ struct NotaFornecedor {
     bool ibscbs = false;
     // The authority's protocol (nfeProc); without it the bare signed NFe.
     bool protocolo = true;
+    // 55 an NF-e, 65 an NFC-e (the same groups; the tests' importers read both).
+    int modelo = 55;
+    // The recipient: 14 characters a CNPJ, 11 a CPF, empty no recipient group (an unidentified
+    // consumer).
+    QString destDoc = QStringLiteral("53232886000165");
+    QString destNome = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+    // The answer code of the protocol.
+    int cStat = 100;
 };
 
 // The 44-character access key of the note (check digit by the modulus-11 rule of the layout,
