@@ -69,9 +69,10 @@ TEST_F(CTeW, RootsVersionsAndBodyByModel)
          {u"ide"_s, u"compl"_s, u"emit"_s, u"toma"_s, u"vPrest"_s, u"imp"_s, u"infCteComp"_s, u"autXML"_s,
           u"infRespTec"_s}},
         {"GTVe", 64, tcGTVe, "<GTVe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infCte versao=\"4.00\"",
-         {u"ide"_s, u"compl"_s, u"emit"_s, u"rem"_s, u"dest"_s, u"autXML"_s, u"infRespTec"_s}},
+         {u"ide"_s, u"compl"_s, u"emit"_s, u"rem"_s, u"dest"_s, u"detGTV"_s, u"autXML"_s, u"infRespTec"_s}},
         {"CTeSimp", 57, tcCTeSimp, "<CTeSimp xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\"",
-         {u"ide"_s, u"compl"_s, u"emit"_s, u"toma"_s, u"imp"_s, u"autXML"_s, u"infRespTec"_s}},
+         {u"ide"_s, u"compl"_s, u"emit"_s, u"toma"_s, u"infCarga"_s, u"infModal"_s, u"imp"_s, u"total"_s,
+          u"autXML"_s, u"infRespTec"_s}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);

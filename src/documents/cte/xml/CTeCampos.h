@@ -96,6 +96,61 @@ const dfe::TCamposXML<TICMSSN> &CamposICMSSN();
 const dfe::TCamposXML<TICMSUFFim> &CamposICMSUFFim();
 const dfe::TCamposXML<TinfTribFed> &CamposInfTribFed();
 
+// --- normal content ---
+
+// vCarga, proPred, xOutCat and vCargaAverb; the quantities are the code's.
+const dfe::TCamposXML<TInfCarga> &CamposInfCarga();
+const dfe::TCamposXML<TInfQCollectionItem> &CamposInfQ();
+// The paper invoice's fields before its units.
+const dfe::TCamposXML<TInfNFCollectionItem> &CamposInfNF();
+// PIN and dPrev; the key is the code's.
+const dfe::TCamposXML<TInfNFeCollectionItem> &CamposInfNFe();
+const dfe::TCamposXML<TInfOutrosCollectionItem> &CamposInfOutros();
+// The earlier issuer's UF and xNome; its number and IE are the code's.
+const dfe::TCamposXML<TEmiDocAntCollectionItem> &CamposEmiDocAnt();
+const dfe::TCamposXML<TIdDocAntPapCollectionItem> &CamposIdDocAntPap();
+// respSeg, xSeg, nApol, and the CT-e's nAver and vCarga.
+const dfe::TCamposXML<TSegCollectionItem> &CamposSeg();
+// The 2.00 form; the 3.00 form's nONU and qTotEmb, and its infTotAP pair.
+const dfe::TCamposXML<TPeriCollectionItem> &CamposPeri2();
+const dfe::TCamposXML<TPeriCollectionItem> &CamposPeri3();
+const dfe::TCamposXML<TPeriCollectionItem> &CamposInfTotAP();
+const dfe::TCamposXML<TVeicNovosCollectionItem> &CamposVeicNovos();
+const dfe::TCamposXML<TFat> &CamposFat();
+const dfe::TCamposXML<TDupCollectionItem> &CamposDup();
+// The paper document's fields after its CNPJ/CPF.
+const dfe::TCamposXML<TRefNF> &CamposRefNF();
+
+// --- modal groups ---
+
+// The 2.00 road fields after RNTRC: dPrev, lota and CIOT.
+const dfe::TCamposXML<TRodo> &CamposRodo2();
+const dfe::TCamposXML<TOccCollectionItem> &CamposOcc();
+const dfe::TCamposXML<TValePedCollectionItem> &CamposValePed();
+// The vehicle's fields before its UF and owner.
+const dfe::TCamposXML<TVeicCollectionItem> &CamposVeic();
+const dfe::TCamposXML<TMotoCollectionItem> &CamposMoto();
+// nMinu, nOCA and dPrevAereo, then the 2.00 xLAgEmi and IdT.
+const dfe::TCamposXML<TAereo> &CamposAereo();
+const dfe::TCamposXML<TTarifa> &CamposTarifa();
+// The waterway group's fields by version; balsa and detCont are the code's, between them.
+const dfe::TCamposXML<TAquav> &CamposAquav();
+const dfe::TCamposXML<TInfNFAquavCollectionItem> &CamposInfNFAquav();
+const dfe::TCamposXML<TDetVagCollectionItem> &CamposDetVag();
+const dfe::TCamposXML<TDuto> &CamposDuto();
+// COTM and indNegociavel; the insurance group is the code's.
+const dfe::TCamposXML<TMultimodal> &CamposMultimodal();
+
+// --- CT-e OS, GTV-e and simplified CT-e ---
+
+// nDoc, serie, subserie, dEmi and vDoc (the BP-e key is the code's).
+const dfe::TCamposXML<TinfDocRefCollectionItem> &CamposInfDocRef();
+const dfe::TCamposXML<TinfGTVeCompCollectionItem> &CamposGTVeComp();
+const dfe::TCamposXML<TinfEspecieCollectionItem> &CamposInfEspecie();
+const dfe::TCamposXML<TinfVeiculoCollectionItem> &CamposInfVeiculo();
+const dfe::TCamposXML<TdetCollectionItem> &CamposDet();
+const dfe::TCamposXML<Ttotal> &CamposTotal();
+
 // --- closing groups ---
 
 // xContato, email and fone; the CNPJ and the security code's pair are the code's.

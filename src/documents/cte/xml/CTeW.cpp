@@ -179,6 +179,8 @@ void TCTeW::gerarCorpo()
         }
         gerarVPrest();
         gerarImp();
+        if (tipo == tcNormal || tipo == tcSubstituto)
+            gerarInfCTeNorm();
         if (tipo == tcComplemento)
             gerarInfCteComp();
         if (tipo == tcAnulacao && !v4())
@@ -187,10 +189,19 @@ void TCTeW::gerarCorpo()
     case moGTVe:
         gerarRem();
         gerarDest();
+        gerarOrigemDestino(CTe.origem, u"origem"_s, 118);
+        gerarOrigemDestino(CTe.destino, u"destino"_s, 128);
+        gerarDetGTV();
         break;
     case moCTeSimp:
         gerarToma();
+        gerarInfCarga(CTe.infCarga);
+        gerarDet();
+        gerarInfModalSimplificado();
+        gerarCobr(CTe.cobr);
+        gerarInfCteSub(CTe.infCteSub);
         gerarImp();
+        gerarTotal();
         break;
     }
     gerarAutXML();

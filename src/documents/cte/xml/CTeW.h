@@ -32,6 +32,18 @@ struct TLeiauteParte {
     int primeiroIdEndereco;
 };
 
+// The IDs of one parent's cargo units: group, type, identification, seal group, seal, share.
+struct TIdsUnidCarga {
+    const char16_t *grupo, *tp, *id, *selo, *nLacre, *qtdRat;
+};
+// The IDs of one parent's load and transport units (the transport unit's own cargo units apart).
+struct TIdsUnidades {
+    TIdsUnidCarga carga;
+    const char16_t *grupo, *tp, *id, *selo, *nLacre;
+    TIdsUnidCarga cargaTransp;
+    const char16_t *qtdRat;
+};
+
 class TCTeW {
 public:
     explicit TCTeW(TCTe &cte);
@@ -106,7 +118,66 @@ private:
     void gerarInfRespTec();
     void gerarInfCTeSupl();
     void gerarSignature();
-    void gerarChaveReferenciada(const QString &id, const QString &tag, const QString &chave);
+    void gerarChaveReferenciada(const QString &id, const QString &tag, const QString &chave,
+                                const QString &descricao = QStringLiteral("Chave do DFe"),
+                                const QString &descricaoInvalido = {});
+
+    // Normal content: cargo, documents, earlier documents, insurance, dangerous goods, new
+    // vehicles, billing, substitution and the multimodal binding.
+    void gerarInfCTeNorm();
+    void gerarInfCarga(const TInfCarga &carga);
+    void gerarInfDoc();
+    void gerarInfNF();
+    void gerarInfNFe(const TInfNFeCollection &lista, const QString &tagChave);
+    void gerarInfOutros();
+    void gerarUnidades(const TinfUnidCargaCollection &cargas, const TinfUnidTranspCollection &transportes,
+                       const TIdsUnidades &ids);
+    void gerarUnidCarga(const TinfUnidCargaCollection &cargas, const TIdsUnidCarga &ids);
+    void gerarQtdRat(const QString &id, double qtdRat);
+    void gerarSuframa(const QString &id, const QString &PIN);
+    void gerarDocAnt();
+    void gerarSeg();
+    void gerarPeri(const TPeriCollection &lista);
+    void gerarVeicNovos();
+    void gerarCobr(const TCobr &cobr);
+    void gerarInfCteSub(const TInfCteSub &sub);
+    void gerarTomaICMS(const TTomaICMS &toma);
+    void gerarInfGlobalizado();
+    void gerarInfServVinc();
+
+    // Modal groups.
+    void gerarInfModal();
+    QString aberturaInfModal() const;
+    void gerarRodo(const TRodo &rodo);
+    void gerarRNTRC(const QString &id, const QString &RNTRC);
+    void gerarOcc(const TOccCollection &lista);
+    void gerarVeic(const TVeicCollection &lista);
+    // A required IE: its digits, or "ISENTO" as stored; checked against UF when asked to.
+    void gerarIEExigida(const QString &id, const QString &IE, const QString &UF);
+    void gerarUF(const QString &id, const QString &UF, int ocorrencias = 1);
+    void gerarDadosProprietario(int primeiroId, const QString &xNome, const QString &IE, const QString &UF,
+                                dfe::TpcteProp tpProp);
+    void gerarRodoOS();
+    void gerarAereo(const TAereo &aereo);
+    void gerarNatCarga(const TNatCarga &natCarga);
+    void gerarAquav(const TAquav &aquav);
+    void gerarDetCont(const TdetContCollection &lista);
+    void gerarFerrov();
+    void gerarFerroEnv(const TFerroEnvCollection &lista);
+    void gerarDuto();
+    void gerarMultimodal();
+
+    // CT-e OS, GTV-e and simplified CT-e.
+    void gerarInfServico();
+    void gerarInfDocRef();
+    void gerarRefCTeCanc();
+    void gerarInfGTVe();
+    void gerarOrigemDestino(const TEnderEmit &endereco, const QString &grupo, int primeiroId);
+    void gerarDetGTV();
+    void gerarDet();
+    void gerarInfDocAnt(const TinfDocAntCollection &lista);
+    void gerarInfModalSimplificado();
+    void gerarTotal();
 
     // Shared steps.
     bool lido() const { return !CTe.ElementosLidos.Vazio(); }
@@ -121,6 +192,25 @@ private:
     {
         dfe::wCampos(Gerador, tabela, grupo, versaoLayout());
     }
+    // One group `tag` per item of the list, its fields from the table; more than `maximo` items
+    // (0: no limit) raise the list-limit alert under `idLimite` (the group's ID when empty).
+    template <class T>
+    void gerarGrupos(const TListaCTe<T> &lista, const QString &tag, const QString &id, const dfe::TCamposXML<T> &tabela,
+                     int maximo = 0, const QString &descricao = {}, const QString &idLimite = {})
+    {
+        for (const auto *item : itens(lista)) {
+            if (!opcional(tag, true))
+                continue;
+            Gerador.wGrupo(tag, id);
+            campos(tabela, *item);
+            Gerador.wGrupo(u'/' + tag);
+        }
+        if (maximo > 0)
+            alertaOcorrencias(idLimite.isEmpty() ? id : idLimite, tag, lista.Count(), maximo, descricao);
+    }
+    // One seal group `tag` per item, each holding its nLacre.
+    void gerarLacres(const TLacreCollection &lista, const QString &tag, const QString &id, const QString &idLacre,
+                     int maximo = 0, const QString &descricao = {});
     // dh+offset: the moment with the offset of the issuing state; empty for no date.
     QString dataHoraUF(const QDateTime &dataHora) const;
     void alertaInvalido(const QString &id, const QString &tag, const QString &descricao);

@@ -12,14 +12,14 @@ namespace cte {
 
 using namespace Qt::StringLiterals;
 
-void TCTeW::gerarChaveReferenciada(const QString &id, const QString &tag, const QString &chave)
+void TCTeW::gerarChaveReferenciada(const QString &id, const QString &tag, const QString &chave,
+                                   const QString &descricao, const QString &descricaoInvalido)
 {
     // The key's own characters: digits, and the letters an alphanumeric CNPJ brings into it.
     const QString valor = CaracteresDaChave(chave);
-    Gerador.wCampo(ValidarNumeros(valor) || valor.isEmpty() ? tcEsp : tcStr, id, tag, 44, 44, 1, valor,
-                   u"Chave do DFe"_s);
+    Gerador.wCampo(ValidarNumeros(valor) || valor.isEmpty() ? tcEsp : tcStr, id, tag, 44, 44, 1, valor, descricao);
     if (!valor.isEmpty() && !ChaveAcessoValida(valor))
-        alertaInvalido(id, tag, u"Chave do DFe"_s);
+        alertaInvalido(id, tag, descricaoInvalido.isEmpty() ? descricao : descricaoInvalido);
 }
 
 void TCTeW::gerarInfCteComp()
