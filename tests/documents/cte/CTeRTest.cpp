@@ -1,0 +1,472 @@
+// The CT-e reader: the frame's checks (Id, version, the layout by version, the wrapper), the
+// groups whose reading has rules of its own (ICMS by CST, the transport unit's share, the QR code,
+// the complemented keys, the takers, the lists that are infCTeNorm's own), and the round trips:
+// a 4.00 document of the writer read and written back byte for byte, still valid and signed; the
+// published samples (CTE_SAMPLES_DIR names another folder) written back with their elements.
+#include "CTeWTestes.h"
+
+#include "documents/cte/xml/CTeR.h"
+#include "platform/base/Error.h"
+#include "support/Artifacts.h"
+#include "support/SimuladorSefazXml.h"
+#include "support/TestCertificateAuthority.h"
+#include "support/VerificacaoXmlsec.h"
+#include "support/esquemas/EsquemasFiscais.h"
+#include "support/esquemas/IdaEVolta.h"
+
+#include <iostream>
+
+using namespace cte;
+using namespace ctetestes;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNamespace = u"http://www.portalfiscal.inf.br/cte"_s;
+const QString kChave = u"35261211222333000181570010000010011123456780"_s;
+
+const idavolta::Amostras &amostras()
+{
+    static const idavolta::Amostras cte{
+        "CTE_SAMPLES_DIR", u"cte"_s,
+        {u"CTe"_s, u"cteProc"_s, u"CTeOS"_s, u"cteOSProc"_s, u"GTVe"_s, u"GTVeProc"_s, u"CTeSimp"_s, u"cteSimpProc"_s}};
+    return cte;
+}
+
+// A CT-e of model 57 around `corpo` (what follows ide inside infCte).
+QString documento(const QString &corpo, const QString &versao = u"4.00"_s, const QString &ide = {})
+{
+    const QString identificacao =
+        ide.isEmpty() ? u"<ide><cUF>35</cUF><cCT>12345678</cCT><CFOP>6353</CFOP><mod>57</mod><serie>1</serie>"
+                        "<nCT>1001</nCT><tpAmb>2</tpAmb><tpCTe>0</tpCTe></ide>"_s
+                      : ide;
+    return u"<CTe xmlns=\""_s + kNamespace + u"\"><infCte versao=\""_s + versao + u"\" Id=\"CTe"_s + kChave +
+           u"\">"_s + identificacao + corpo + u"</infCte></CTe>"_s;
+}
+
+void ler(const QString &xml, TCTe &c, TVersaoCTe *versao = nullptr)
+{
+    TCTeR r(c);
+    r.Leitor.Arquivo = xml;
+    EXPECT_TRUE(r.LerXml());
+    if (versao)
+        *versao = r.VersaoDF;
+}
+
+QString erroAoLer(const QString &xml, TCTe &c)
+{
+    TCTeR r(c);
+    r.Leitor.Arquivo = xml;
+    try {
+        r.LerXml();
+    } catch (const base::Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QString escrever(TCTe &c, QStringList *alertasEscritor = nullptr)
+{
+    TCTeW w(c);
+    w.Gerador.Opcoes.RetirarAcentos = false;
+    w.Gerador.Opcoes.RetirarEspacos = false;
+    w.GerarXml();
+    if (alertasEscritor)
+        *alertasEscritor = w.Gerador.ListaDeAlertas;
+    return w.Gerador.ArquivoFormatoXML;
+}
+
+class CTeR : public FusoDosEstados {};
+
+// --- the frame -------------------------------------------------------------------------------------
+
+TEST_F(CTeR, IdAndVersion_CheckedInThisOrder)
+{
+    const struct {
+        const char *nome;
+        QString xml;
+        QString erro;
+    } casos[] = {
+        {"Id sem dígitos", u"<CTe><infCte versao=\"4.00\" Id=\"CTe\"><ide/></infCte></CTe>"_s,
+         u"Não encontrei o atributo: Id"_s},
+        {"sem Id", u"<CTe><infCte versao=\"4.00\"><ide/></infCte></CTe>"_s, u"Não encontrei o atributo: Id"_s},
+        {"versao x", u"<CTe><infCte versao=\"x\" Id=\"CTe1\"><ide/></infCte></CTe>"_s,
+         u"Não encontrei o atributo: versao"_s},
+        {"sem versao", u"<CTe><infCte Id=\"CTe1\"><ide/></infCte></CTe>"_s, u"Não encontrei o atributo: versao"_s},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe c;
+        EXPECT_EQ(erroAoLer(caso.xml, c), caso.erro);
+    }
+    // A failed version leaves the Id as found and the version as unknown.
+    TCTe c;
+    erroAoLer(u"<CTe><infCte versao=\"x\" Id=\"CTe123\"/></CTe>"_s, c);
+    EXPECT_EQ(c.infCTe.Id, u"CTe123"_s);
+    EXPECT_EQ(c.infCTe.versao, -1);
+}
+
+TEST_F(CTeR, LayoutByVersion_OtherNumbersReadAs200)
+{
+    const struct {
+        QString versao;
+        TVersaoCTe esperada;
+    } casos[] = {{u"2.00"_s, ve200}, {u"3.00"_s, ve300}, {u"4.00"_s, ve400}, {u"3.10"_s, ve200}, {u"5.00"_s, ve200}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.versao.toStdString());
+        TCTe c;
+        c.ide.forPag = fpOutros;
+        TVersaoCTe v = ve400;
+        ler(documento({}, caso.versao,
+                      u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod><forPag>1</forPag>"
+                      "<indGlobalizado>1</indGlobalizado></ide>"_s),
+            c, &v);
+        EXPECT_EQ(v, caso.esperada);
+        // forPag only in the 2.00 layout, indGlobalizado only from 3.00.
+        EXPECT_EQ(c.ide.forPag, caso.esperada == ve200 ? fpAPagar : fpOutros);
+        EXPECT_EQ(c.ide.indGlobalizado, caso.esperada == ve200 ? dfe::tiNao : dfe::tiSim);
+    }
+}
+
+TEST_F(CTeR, WrapperAroundAnOlderDocument_ReadsByInfCteAndFillsTheProtocol)
+{
+    const QString xml = u"<cteProc versao=\"4.00\" xmlns=\""_s + kNamespace +
+                        u"\"><CTe><infCte versao=\"3.00\" Id=\"CTe"_s + kChave +
+                        u"\"><ide><cCT>12345678</cCT><CFOP>6353</CFOP><mod>57</mod></ide></infCte></CTe>"
+                        "<protCTe versao=\"4.00\"><infProt Id=\"CTe135260000000001\"><tpAmb>2</tpAmb>"
+                        "<verAplic>SP-CTe</verAplic><chCTe>"_s +
+                        kChave +
+                        u"</chCTe><dhRecbto>2026-12-01T10:25:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+                        "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
+                        "</protCTe></cteProc>"_s;
+    TCTe c;
+    TVersaoCTe v = ve400;
+    ler(xml, c, &v);
+    EXPECT_EQ(v, ve300);
+    EXPECT_EQ(c.infCTe.versao, 3);
+    EXPECT_EQ(c.infCTe.Id, u"CTe"_s + kChave);
+    EXPECT_EQ(c.procCTe.nProt, u"135260000000001"_s);
+    EXPECT_EQ(c.procCTe.chCTe, kChave);
+    EXPECT_EQ(c.procCTe.cStat, 100);
+    EXPECT_EQ(c.procCTe.Id, u"CTe135260000000001"_s);
+    EXPECT_EQ(c.procCTe.dhRecbto, QDateTime(QDate(2026, 12, 1), QTime(10, 25)));
+    EXPECT_EQ(c.procCTe.tpAmb, dfe::taHomologacao);
+}
+
+TEST_F(CTeR, ConversionErrors_CodeCfopUnitAndTime)
+{
+    const struct {
+        const char *nome;
+        QString ide;
+        QString corpo;
+    } casos[] = {
+        {"sem cCT", u"<ide><CFOP>5353</CFOP><mod>57</mod></ide>"_s, {}},
+        {"cCT vazio", u"<ide><cCT></cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s, {}},
+        {"CFOP texto", u"<ide><cCT>1</cCT><CFOP>X</CFOP><mod>57</mod></ide>"_s, {}},
+        {"cUnid texto", u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s,
+         u"<infCTeNorm><infCarga><infQ><cUnid>KG</cUnid></infQ></infCarga></infCTeNorm>"_s},
+        {"cUnid fora", u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s,
+         u"<infCTeNorm><infCarga><infQ><cUnid>07</cUnid></infQ></infCarga></infCTeNorm>"_s},
+        {"hProg", u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s,
+         u"<compl><Entrega><comHora><tpHor>2</tpHor><hProg>25:61</hProg></comHora></Entrega></compl>"_s},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe c;
+        EXPECT_FALSE(erroAoLer(documento(caso.corpo, u"4.00"_s, caso.ide), c).isEmpty());
+    }
+    TCTe c;
+    ler(documento(u"<infCTeNorm><infCarga><infQ><cUnid>01</cUnid><tpMed>PESO</tpMed><qCarga>10.5</qCarga></infQ>"
+                  "</infCarga></infCTeNorm>"_s),
+        c);
+    ASSERT_EQ(c.infCTeNorm.infCarga.infQ.Count(), 1);
+    EXPECT_EQ(c.infCTeNorm.infCarga.infQ[0].cUnid, dfe::uKG);
+}
+
+TEST_F(CTeR, AbsentCodesAndGroups)
+{
+    TCTe c;
+    c.ide.tpAmb = dfe::taHomologacao;
+    c.ide.forPag = fpOutros;
+    c.ide.retira = rtNao;
+    c.exped.xNome = u"EXPEDIDOR ANTERIOR"_s;
+    c.Compl.Entrega.TipoData = tdNoPeriodo;
+    ler(documento({}, u"2.00"_s, u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s), c);
+    EXPECT_EQ(c.ide.tpAmb, dfe::taProducao);
+    EXPECT_EQ(c.ide.tpCTe, tcNormal);
+    EXPECT_EQ(c.ide.forPag, fpOutros);
+    EXPECT_EQ(c.ide.retira, rtNao);
+    EXPECT_EQ(c.exped.xNome, u"EXPEDIDOR ANTERIOR"_s);
+    EXPECT_EQ(c.Compl.Entrega.TipoData, tdNoPeriodo);
+
+    // With compl, the delivery kinds start from "not informed".
+    ler(documento(u"<compl><xObs>X</xObs></compl>"_s), c);
+    EXPECT_EQ(c.Compl.Entrega.TipoData, tdNaoInformado);
+    EXPECT_EQ(c.Compl.Entrega.TipoHora, thNaoInformado);
+}
+
+// --- groups with rules of their own ---------------------------------------------------------------
+
+TEST_F(CTeR, ICMSGroupChosenByItsCST)
+{
+    const struct {
+        const char *nome;
+        QString icms;
+        dfe::TpcnCSTIcms esperado;
+    } casos[] = {
+        {"00", u"<ICMS00><CST>00</CST><vBC>100.00</vBC><pICMS>12.00</pICMS><vICMS>12.00</vICMS></ICMS00>"_s,
+         dfe::cst00},
+        {"00 com CST 20", u"<ICMS00><CST>20</CST><vBC>100.00</vBC></ICMS00>"_s, dfe::cstVazio},
+        {"41", u"<ICMS45><CST>41</CST></ICMS45>"_s, dfe::cst41},
+        {"45 com CST 60", u"<ICMS45><CST>60</CST></ICMS45>"_s, dfe::cstVazio},
+        {"90 e OutraUF", u"<ICMS90><CST>90</CST></ICMS90><ICMSOutraUF><CST>90</CST><vBCOutraUF>5</vBCOutraUF>"
+                         "</ICMSOutraUF>"_s,
+         dfe::cstICMSOutraUF},
+        {"SN", u"<ICMSSN><CST>90</CST><indSN>1</indSN></ICMSSN>"_s, dfe::cstICMSSN},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe c;
+        c.imp.ICMS.SituTrib = dfe::cstVazio;
+        ler(documento(u"<imp><ICMS>"_s + caso.icms + u"</ICMS></imp>"_s), c);
+        EXPECT_EQ(c.imp.ICMS.SituTrib, caso.esperado);
+    }
+    TCTe c;
+    ler(documento(u"<imp><ICMS><ICMSOutraUF><CST>90</CST><vBCOutraUF>5.50</vBCOutraUF></ICMSOutraUF></ICMS>"
+                  "<ICMSUFFim><pICMSInter>12.00</pICMSInter><pICMSInterPart>80.00</pICMSInterPart></ICMSUFFim></imp>"_s),
+        c);
+    EXPECT_EQ(c.imp.ICMS.ICMSOutraUF.vBCOutraUF, base::Currency::fromString(u"5.5"_s));
+    EXPECT_EQ(c.imp.ICMSUFFim.pICMSInterPart, base::Currency(80));
+}
+
+TEST_F(CTeR, TransportUnitShare_OnlyItsOwnAfterTheCargoUnits)
+{
+    const QString carga = u"<infUnidCarga><tpUnidCarga>1</tpUnidCarga><idUnidCarga>C1</idUnidCarga>"
+                          "<qtdRat>1.5</qtdRat></infUnidCarga><infUnidCarga><tpUnidCarga>1</tpUnidCarga>"
+                          "<idUnidCarga>C2</idUnidCarga><qtdRat>2.5</qtdRat></infUnidCarga>"_s;
+    const struct {
+        const char *nome;
+        QString unidade;
+        double esperado;
+    } casos[] = {
+        {"só as cargas", carga, 0},
+        {"a sua depois", carga + u"<qtdRat>3.25</qtdRat>"_s, 3.25},
+        {"sem cargas", u"<qtdRat>4.000</qtdRat>"_s, 4},
+        {"nada", {}, 0},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe c;
+        ler(documento(u"<infCTeNorm><infDoc><infNFe><chave>"_s + kChave +
+                      u"</chave><infUnidTransp><tpUnidTransp>1</tpUnidTransp><idUnidTransp>ABC1234</idUnidTransp>"_s +
+                      caso.unidade + u"</infUnidTransp></infNFe></infDoc></infCTeNorm>"_s),
+            c);
+        ASSERT_EQ(c.infCTeNorm.infDoc.infNFe.Count(), 1);
+        const TInfNFeCollectionItem &nfe = c.infCTeNorm.infDoc.infNFe[0];
+        EXPECT_EQ(nfe.chave, kChave);
+        ASSERT_EQ(nfe.infUnidTransp.Count(), 1);
+        EXPECT_DOUBLE_EQ(nfe.infUnidTransp[0].qtdRat, caso.esperado);
+        EXPECT_TRUE(nfe.infUnidCarga.Count() == 0);
+    }
+    // Without transport units, the cargo units are the document's own.
+    TCTe c;
+    ler(documento(u"<infCTeNorm><infDoc><infNFe><chave>"_s + kChave + u"</chave>"_s + carga +
+                  u"</infNFe></infDoc></infCTeNorm>"_s),
+        c);
+    ASSERT_EQ(c.infCTeNorm.infDoc.infNFe[0].infUnidCarga.Count(), 2);
+    EXPECT_DOUBLE_EQ(c.infCTeNorm.infDoc.infNFe[0].infUnidCarga[1].qtdRat, 2.5);
+}
+
+TEST_F(CTeR, QrCodeWithoutCdata_ComplementedKeysAListOnlyIn400)
+{
+    const QString corpo = u"<infCteComp><chCTe>1</chCTe></infCteComp><infCteComp><chCTe>2</chCTe></infCteComp>"
+                          "<infCteComp><chCTe>3</chCTe></infCteComp>"_s;
+    const QString supl =
+        u"<infCTeSupl><qrCodCTe><![CDATA[https://nfe.fazenda.sp.gov.br/CTeConsulta/qrCode?chCTe=1&tpAmb=2]]>"
+        "</qrCodCTe></infCTeSupl>"_s;
+    TCTe quatro;
+    ler(u"<CTe xmlns=\""_s + kNamespace + u"\"><infCte versao=\"4.00\" Id=\"CTe"_s + kChave +
+            u"\"><ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod></ide>"_s + corpo + u"</infCte>"_s + supl +
+            u"</CTe>"_s,
+        quatro);
+    ASSERT_EQ(quatro.infCteComp10.Count(), 3);
+    EXPECT_EQ(quatro.infCteComp10[2].chCTe, u"3"_s);
+    EXPECT_TRUE(quatro.infCteComp.chave.isEmpty());
+    EXPECT_EQ(quatro.infCTeSupl.qrCodCTe, u"https://nfe.fazenda.sp.gov.br/CTeConsulta/qrCode?chCTe=1&tpAmb=2"_s);
+
+    TCTe tres;
+    ler(documento(corpo, u"3.00"_s), tres);
+    EXPECT_EQ(tres.infCteComp10.Count(), 0);
+    EXPECT_EQ(tres.infCteComp.chave, u"1"_s);
+    TCTe dois;
+    ler(documento(u"<infCteComp><chave>9</chave></infCteComp>"_s, u"2.00"_s), dois);
+    EXPECT_EQ(dois.infCteComp.chave, u"9"_s);
+}
+
+TEST_F(CTeR, Takers_InnerTomaElementGivesTheCode)
+{
+    {
+        // A GTV-e: a toma group holding a toma element, no other taker.
+        TCTe c;
+        ler(documento(u"<emit><CNPJ>11222333000181</CNPJ></emit>"_s, u"4.00"_s,
+                      u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>64</mod><tpCTe>4</tpCTe><toma><toma>3</toma></toma>"
+                      "</ide>"_s),
+            c);
+        EXPECT_EQ(c.ide.toma03.Toma, tmDestinatario);
+    }
+    {
+        // A simplified CT-e: its taker group begins with its own toma element.
+        TCTe c;
+        ler(documento(u"<toma><toma>2</toma><indIEToma>1</indIEToma><CNPJ>22333444000181</CNPJ><IE>123</IE>"
+                      "<xNome>TOMADOR</xNome><enderToma><xLgr>RUA</xLgr><cMun>3550308</cMun><UF>SP</UF>"
+                      "</enderToma></toma><infCarga><vCarga>10.00</vCarga></infCarga>"_s,
+                      u"4.00"_s, u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod><tpCTe>5</tpCTe></ide>"_s),
+            c);
+        EXPECT_EQ(c.toma.Toma, tmRecebedor);
+        EXPECT_EQ(c.toma.CNPJCPF, u"22333444000181"_s);
+        EXPECT_EQ(c.toma.xNome, u"TOMADOR"_s);
+        EXPECT_EQ(c.toma.enderToma.cMun, 3550308);
+        EXPECT_EQ(c.infCarga.vCarga, base::Currency(10));
+    }
+    {
+        // Another taker: its code and its data.
+        TCTe c;
+        ler(documento({}, u"4.00"_s,
+                      u"<ide><cCT>1</cCT><CFOP>5353</CFOP><mod>57</mod><toma4><toma>4</toma><CPF>12345678909</CPF>"
+                      "<xNome>OUTRO</xNome><enderToma><xMun>SAO PAULO</xMun></enderToma></toma4></ide>"_s),
+            c);
+        EXPECT_EQ(c.ide.toma03.Toma, tmOutros);
+        EXPECT_EQ(c.ide.toma4.toma, tmOutros);
+        EXPECT_EQ(c.ide.toma4.CNPJCPF, u"12345678909"_s);
+        EXPECT_EQ(c.ide.toma4.enderToma.xMun, u"SAO PAULO"_s);
+    }
+}
+
+// The air modal's dangerous goods and the multimodal insurance are their groups' own, not
+// infCTeNorm's: read once, they are written back once.
+TEST_F(CTeR, NormalContentListsTakeOnlyTheirDirectChildren)
+{
+    const QString peri = u"<peri><nONU>1203</nONU><qTotEmb>2</qTotEmb><infTotAP><qTotProd>10</qTotProd>"
+                         "<uniAP>1</uniAP></infTotAP></peri>"_s;
+    TCTe c;
+    ler(documento(u"<infCTeNorm><infCarga><vCarga>1.00</vCarga></infCarga><infModal versaoModal=\"4.00\"><aereo>"
+                  "<nMinu>1</nMinu><dPrevAereo>2026-12-02</dPrevAereo>"_s +
+                  peri + peri +
+                  u"</aereo><multimodal><COTM>1</COTM><indNegociavel>1</indNegociavel><seg><infSeg><xSeg>SEG"
+                  "</xSeg></infSeg><nApol>9</nApol></seg></multimodal></infModal><seg><respSeg>4</respSeg>"
+                  "<xSeg>PROPRIA</xSeg></seg></infCTeNorm>"_s),
+        c);
+    EXPECT_EQ(c.infCTeNorm.aereo.peri.Count(), 2);
+    EXPECT_EQ(c.infCTeNorm.aereo.peri[0].nONU, u"1203"_s);
+    EXPECT_EQ(c.infCTeNorm.aereo.peri[0].qTotProd, u"10"_s);
+    EXPECT_EQ(c.infCTeNorm.peri.Count(), 0);
+    ASSERT_EQ(c.infCTeNorm.seg.Count(), 1);
+    EXPECT_EQ(c.infCTeNorm.seg[0].xSeg, u"PROPRIA"_s);
+    EXPECT_EQ(c.infCTeNorm.multimodal.xSeg, u"SEG"_s);
+    EXPECT_EQ(c.infCTeNorm.multimodal.nApol, u"9"_s);
+}
+
+// --- round trips ---------------------------------------------------------------------------------
+
+class CTeRIdaEVolta : public CTeR {
+protected:
+    const QString senha = u"senha-do-emitente"_s;
+    const QByteArray pfx = testsupport::TestCertificateAuthority::instance().issueA1({}, senha);
+
+    static QString esquema(const QString &nome)
+    {
+        return esquemas::pastaEsquemas() + u"/cte/schemas/v4_0/"_s + nome;
+    }
+    // Written, signed, and written again with the signature's values, as an issued document is.
+    QString assinado(TCTe &c)
+    {
+        const QByteArray xml = testsupport::sefaz::assinaDocumento(escrever(c).toUtf8(), pfx, senha);
+        c.signature.URI = u'#' + c.infCTe.Id;
+        c.signature.DigestValue = testsupport::sefaz::valor(xml, u"DigestValue"_s);
+        c.signature.SignatureValue = testsupport::sefaz::valor(xml, u"SignatureValue"_s);
+        c.signature.X509Certificate = testsupport::sefaz::valor(xml, u"X509Certificate"_s);
+        return escrever(c);
+    }
+};
+
+TEST_F(CTeRIdaEVolta, WriterDocuments_ReadAndWrittenBackByteForByte_ValidAndVerified)
+{
+    const struct {
+        const char *nome;
+        std::function<void(TCTe &)> preparar;
+        const char16_t *esquema;
+    } casos[] = {
+        {"complemento", [](TCTe &c) { complemento(c); }, u"cte_v4.00.xsd"},
+        {"complemento-icms20",
+         [](TCTe &c) {
+             complemento(c);
+             icms(c, dfe::cst20);
+         },
+         u"cte_v4.00.xsd"},
+        {"complemento-outra-uf",
+         [](TCTe &c) {
+             complemento(c);
+             icms(c, dfe::cstICMSOutraUF);
+         },
+         u"cte_v4.00.xsd"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCTe original;
+        caso.preparar(original);
+        const QString fonte = assinado(original);
+        TCTe lido;
+        ler(fonte, lido);
+        QStringList alertasVolta;
+        const QString volta = escrever(lido, &alertasVolta);
+        EXPECT_EQ(volta, fonte);
+        testsupport::guardaArtefato(u"cte/leitura/"_s + QString::fromLatin1(caso.nome) + u".xml"_s, volta.toUtf8());
+        EXPECT_EQ(esquemas::validar(volta.toUtf8(), esquema(QString::fromUtf16(caso.esquema))).join(u'\n').toStdString(),
+                  "");
+        QString saida;
+        EXPECT_EQ(testsupport::verificaComXmlsec(volta.toUtf8(), u"infCte"_s, saida), 0) << saida.toStdString();
+        // Read once more: the same text again.
+        TCTe denovo;
+        ler(volta, denovo);
+        EXPECT_EQ(escrever(denovo), fonte);
+    }
+}
+
+// What a published document may hold that cannot come back as it was: an empty code reads as its
+// table's first code (the reader never refuses a code) and is written as that code.
+QStringList semAssimetrias(QStringList origem, const QStringList &escrito)
+{
+    static const QStringList codigosVazios{u"ide/tpServ{}="_s, u"ide/tpImp{}="_s, u"ide/procEmi{}="_s};
+    for (qsizetype i = 0; i < origem.size() && i < escrito.size(); ++i)
+        for (const QString &vazio : codigosVazios)
+            if (origem[i].endsWith(vazio) && escrito[i].startsWith(origem[i]))
+                origem[i] = escrito[i];
+    return origem;
+}
+
+TEST_F(CTeRIdaEVolta, PublishedSamples_WrittenBackWithTheirElements)
+{
+    const QStringList nomes = amostras().lista();
+    ASSERT_FALSE(nomes.isEmpty()) << amostras().pasta().toStdString();
+    for (const QString &nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        const QString fonte = amostras().ler(nome);
+        TCTe lido;
+        ler(fonte, lido);
+        QStringList alertasVolta;
+        const QString volta = escrever(lido, &alertasVolta);
+        const QStringList depois = idavolta::elementos(volta, kNamespace);
+        const QStringList antes = semAssimetrias(idavolta::elementos(fonte, kNamespace), depois);
+        EXPECT_TRUE(depois == antes) << idavolta::diferencas(antes, depois).toStdString();
+        EXPECT_TRUE(volta.contains(u"Id=\""_s + lido.infCTe.Id + u'"'));
+        // Read back, the written text gives the same model: written again, the same text.
+        TCTe denovo;
+        ler(volta, denovo);
+        EXPECT_EQ(escrever(denovo), volta);
+        testsupport::guardaArtefato(u"cte/leitura/amostras/"_s + nome, volta.toUtf8());
+        std::cout << nome.toStdString() << ": " << (antes == depois ? "igual" : "diferente") << ", "
+                  << antes.size() << " elementos, " << alertasVolta.size() << " alertas do escritor" << std::endl;
+    }
+}
+
+} // namespace
