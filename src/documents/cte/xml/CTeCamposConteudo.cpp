@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kV3 = 3;
+constexpr double kV4 = 4;
 constexpr char16_t kDataEmissao[] = u"Data de emissão";
 constexpr char16_t kDataPrevista[] = u"Data prevista de entrega";
 constexpr char16_t kSerie[] = u"Série do Documento Fiscal";
@@ -22,6 +23,19 @@ constexpr char16_t kSerie[] = u"Série do Documento Fiscal";
 QString somenteDigitos(const QString &texto)
 {
     return SomenteNumeros(texto);
+}
+
+// Layout 4.00 dropped the paper documents 00 to 06 and "other" (99) from the earlier documents.
+bool tipoAnteriorDe400(const QString &codigo)
+{
+    return codigo >= u"07" && codigo <= u"13";
+}
+
+TCampoXML<TIdDocAntPapCollectionItem> tipoAnterior(TOpcoesCampo<TIdDocAntPapCollectionItem> opcoes)
+{
+    using G = TIdDocAntPapCollectionItem;
+    return {tcStr, u"#353", u"tpDoc", 2, 2, 1, &G::tpDoc, TipoDocumentoAnteriorToStr, StrToTipoDocumentoAnterior,
+            u"Tipo do Documento Fiscal", opcoes};
 }
 
 } // namespace
@@ -115,8 +129,8 @@ const TCamposXML<TIdDocAntPapCollectionItem> &CamposIdDocAntPap()
 {
     using G = TIdDocAntPapCollectionItem;
     static const TCamposXML<G> c = {
-        {tcStr, u"#353", u"tpDoc", 2, 2, 1, &G::tpDoc, TipoDocumentoAnteriorToStr, StrToTipoDocumentoAnterior,
-         u"Tipo do Documento Fiscal"},
+        tipoAnterior({.ate = kV4}),
+        tipoAnterior({.desde = kV4, .valido = tipoAnteriorDe400}),
         {tcStr, u"#354", u"serie", 1, 3, 1, &G::serie, kSerie},
         {tcStr, u"#355", u"subser", 1, 2, 0, &G::subser, kSerie},
         {tcStr, u"#356", u"nDoc", 1, 30, 1, &G::nDoc, u"Numero do Documento Fiscal"},

@@ -94,10 +94,15 @@ void TCTeW::gerarInfCarga(const TInfCarga &carga)
 
 void TCTeW::gerarInfDoc()
 {
+    const TInfDoc &documentos = CTe.infCTeNorm.infDoc;
     Gerador.wGrupo(u"infDoc"_s, u"#261"_s);
     gerarInfNF();
-    gerarInfNFe(CTe.infCTeNorm.infDoc.infNFe, u"chave"_s);
+    gerarInfNFe(documentos.infNFe, u"chave"_s);
     gerarInfOutros();
+    // A service that carries documents names at least one: an empty group is refused.
+    if (!lido() && documentos.infNF.Count() + documentos.infNFe.Count() + documentos.infOutros.Count() == 0)
+        Gerador.wAlerta(u"#261"_s, u"infDoc"_s, u"Informações dos documentos transportados"_s,
+                        u"Nenhum valor informado"_s);
     Gerador.wGrupo(u"/infDoc"_s);
 }
 
@@ -236,6 +241,9 @@ void TCTeW::gerarDocAnt()
         Gerador.wGrupo(u"emiDocAnt"_s, u"#345"_s);
         Gerador.wCampoCNPJCPF(u"#346"_s, u"#347"_s, emissor->CNPJCPF);
         gerarIEExigida(u"#348"_s, emissor->IE, emissor->UF);
+        // From 4.00 the earlier issuer's IE is digits only: "ISENTO" there is refused by the authority.
+        if (v4() && TrimFiscal(emissor->IE) == u"ISENTO")
+            alertaInvalido(u"#348"_s, u"IE"_s, u"Inscrição Estadual"_s);
         campos(CamposEmiDocAnt(), *emissor);
         if (!UFValida(emissor->UF))
             alertaInvalido(u"#349"_s, u"UF"_s, u"Sigla da UF"_s);
