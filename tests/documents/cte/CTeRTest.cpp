@@ -3,7 +3,7 @@
 // the complemented keys, the takers, the lists that are infCTeNorm's own), and the round trips:
 // a 4.00 document of the writer read and written back byte for byte, still valid and signed; the
 // published samples (CTE_SAMPLES_DIR names another folder) written back with their elements.
-#include "CTeWTestes.h"
+#include "CTeWConteudoTestes.h"
 
 #include "documents/cte/xml/CTeR.h"
 #include "platform/base/Error.h"
@@ -373,10 +373,6 @@ protected:
     const QString senha = u"senha-do-emitente"_s;
     const QByteArray pfx = testsupport::TestCertificateAuthority::instance().issueA1({}, senha);
 
-    static QString esquema(const QString &nome)
-    {
-        return esquemas::pastaEsquemas() + u"/cte/schemas/v4_0/"_s + nome;
-    }
     // Written, signed, and written again with the signature's values, as an issued document is.
     QString assinado(TCTe &c)
     {
@@ -409,6 +405,40 @@ TEST_F(CTeRIdaEVolta, WriterDocuments_ReadAndWrittenBackByteForByte_ValidAndVeri
              icms(c, dfe::cstICMSOutraUF);
          },
          u"cte_v4.00.xsd"},
+        {"rodo", [](TCTe &c) { normal(c); modal(c, Modal::Rodo); }, u"cte_v4.00.xsd"},
+        {"aereo", [](TCTe &c) { normal(c); modal(c, Modal::Aereo); }, u"cte_v4.00.xsd"},
+        {"aquav", [](TCTe &c) { normal(c); modal(c, Modal::Aquav); }, u"cte_v4.00.xsd"},
+        {"ferrov", [](TCTe &c) { normal(c); modal(c, Modal::Ferrov); }, u"cte_v4.00.xsd"},
+        {"duto", [](TCTe &c) { normal(c); modal(c, Modal::Duto); }, u"cte_v4.00.xsd"},
+        {"multimodal",
+         [](TCTe &c) {
+             normal(c);
+             modal(c, Modal::Multimodal);
+             c.ide.tpServ = tsMultimodal;
+         },
+         u"cte_v4.00.xsd"},
+        {"CTeOS-rodoOS", [](TCTe &c) { cteOS(c, false); }, u"cteOS_v4.00.xsd"},
+        {"CTeOS-valores",
+         [](TCTe &c) {
+             cteOS(c, true);
+             c.infCTeNorm.refCTeCanc = chave(67, 55, kCNPJEmitente);
+         },
+         u"cteOS_v4.00.xsd"},
+        {"GTVe", gtve, u"GTVe_v4.00.xsd"},
+        {"CTeSimp-rodo", [](TCTe &c) { simplificado(c); }, u"cteSimp_v4.00.xsd"},
+        {"CTeSimp-aereo", [](TCTe &c) { simplificado(c, dfe::mdAereo); }, u"cteSimp_v4.00.xsd"},
+        {"CTeSimp-aquav", [](TCTe &c) { simplificado(c, dfe::mdAquaviario); }, u"cteSimp_v4.00.xsd"},
+        {"CTe-substituto", substitutoCompleto, u"cte_v4.00.xsd"},
+        {"CTeSimp-substituto",
+         [](TCTe &c) {
+             simplificado(c, dfe::mdAquaviario);
+             c.ide.tpCTe = tcSubstCTeSimpl;
+             c.cobr.fat.nFat = u"F-2"_s;
+             c.cobr.dup.New()->vDup = moeda("150.00");
+             c.infCteSub.chCte = chave(57, 951, kCNPJEmitente);
+             c.infCteSub.indAlteraToma = dfe::tiSim;
+         },
+         u"cteSimp_v4.00.xsd"},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -419,7 +449,7 @@ TEST_F(CTeRIdaEVolta, WriterDocuments_ReadAndWrittenBackByteForByte_ValidAndVeri
         ler(fonte, lido);
         QStringList alertasVolta;
         const QString volta = escrever(lido, &alertasVolta);
-        EXPECT_EQ(volta, fonte);
+        EXPECT_EQ(volta.toStdString(), fonte.toStdString());
         testsupport::guardaArtefato(u"cte/leitura/"_s + QString::fromLatin1(caso.nome) + u".xml"_s, volta.toUtf8());
         EXPECT_EQ(esquemas::validar(volta.toUtf8(), esquema(QString::fromUtf16(caso.esquema))).join(u'\n').toStdString(),
                   "");
@@ -428,7 +458,7 @@ TEST_F(CTeRIdaEVolta, WriterDocuments_ReadAndWrittenBackByteForByte_ValidAndVeri
         // Read once more: the same text again.
         TCTe denovo;
         ler(volta, denovo);
-        EXPECT_EQ(escrever(denovo), fonte);
+        EXPECT_EQ(escrever(denovo).toStdString(), fonte.toStdString());
     }
 }
 
@@ -462,7 +492,7 @@ TEST_F(CTeRIdaEVolta, PublishedSamples_WrittenBackWithTheirElements)
         // Read back, the written text gives the same model: written again, the same text.
         TCTe denovo;
         ler(volta, denovo);
-        EXPECT_EQ(escrever(denovo), volta);
+        EXPECT_EQ(escrever(denovo).toStdString(), volta.toStdString());
         testsupport::guardaArtefato(u"cte/leitura/amostras/"_s + nome, volta.toUtf8());
         std::cout << nome.toStdString() << ": " << (antes == depois ? "igual" : "diferente") << ", "
                   << antes.size() << " elementos, " << alertasVolta.size() << " alertas do escritor" << std::endl;
