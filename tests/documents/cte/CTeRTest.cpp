@@ -366,6 +366,36 @@ TEST_F(CTeR, NormalContentListsTakeOnlyTheirDirectChildren)
     EXPECT_EQ(c.infCTeNorm.multimodal.nApol, u"9"_s);
 }
 
+// What the reader takes that the writer builds for no document of its own (the delivery place,
+// the interstate partition's rate) comes back when the document had it, in its place.
+TEST_F(CTeR, DeliveryPlaceAndPartitionRate_WrittenBackWhenRead)
+{
+    TCTe c;
+    complemento(c);
+    c.infCTe.versao = 3;
+    c.imp.ICMSUFFim.vBCUFFim = base::Currency(100);
+    c.imp.ICMSUFFim.pICMSInter = base::Currency(12);
+    QString texto = escrever(c);
+    const QString locEnt = u"<locEnt><CNPJ>44555666000262</CNPJ><xNome>DEPOSITO</xNome><xLgr>RUA B</xLgr>"
+                           "<nro>10</nro><xBairro>CENTRO</xBairro><cMun>3304557</cMun><xMun>RIO DE JANEIRO</xMun>"
+                           "<UF>RJ</UF></locEnt>"_s;
+    ASSERT_TRUE(texto.contains(u"</dest>"_s));
+    ASSERT_TRUE(texto.contains(u"</pICMSInter>"_s));
+    texto.replace(u"</dest>"_s, locEnt + u"</dest>"_s);
+    texto.replace(u"</pICMSInter>"_s, u"</pICMSInter><pICMSInterPart>80.00</pICMSInterPart>"_s);
+    TCTe lido;
+    ler(texto, lido);
+    EXPECT_EQ(lido.dest.locEnt.xNome, u"DEPOSITO"_s);
+    EXPECT_EQ(lido.dest.locEnt.cMun, 3304557);
+    EXPECT_EQ(lido.imp.ICMSUFFim.pICMSInterPart, base::Currency(80));
+    EXPECT_EQ(escrever(lido).toStdString(), texto.toStdString());
+    // Built here, neither goes out, whatever the model holds.
+    lido.ElementosLidos.Limpar();
+    const QString proprio = escrever(lido);
+    EXPECT_FALSE(proprio.contains(u"locEnt"_s));
+    EXPECT_FALSE(proprio.contains(u"pICMSInterPart"_s));
+}
+
 // --- round trips ---------------------------------------------------------------------------------
 
 class CTeRIdaEVolta : public CTeR {

@@ -377,8 +377,6 @@ void TCTeR::lerImp()
         lerICMS();
     if (grupo(2, u"ICMSUFFim"_s)) {
         campos(CamposICMSUFFim(), imp.ICMSUFFim);
-        // Not in the writer's table: written back only when the document had it.
-        imp.ICMSUFFim.pICMSInterPart = moeda(u"pICMSInterPart"_s);
     }
     if (grupo(2, u"infTribFed"_s))
         campos(CamposInfTribFed(), imp.infTribFed);

@@ -92,6 +92,7 @@ private:
     void gerarExped();
     void gerarReceb();
     void gerarDest();
+    void gerarLocEnt();
     template <class G>
     void gerarGrupoParte(G &parte, TEndereco &endereco, const TLeiauteParte &leiaute);
     template <class G>
