@@ -72,6 +72,18 @@ void TCTeR::lerListasDiretas()
     // These lists are infCTeNorm's own children: the air modal's dangerous goods and the
     // multimodal insurance lie inside infModal and stay out of them.
     TInfCTeNorm &norm = CTe.infCTeNorm;
+    // None of them anywhere inside: the lists are empty, and the group's text need not be made.
+    bool algum = false;
+    for (const QString &tag : {u"infDocRef"_s, u"seg"_s, u"peri"_s, u"veicNovos"_s, u"infGTVe"_s})
+        algum = algum || grupo(2, tag);
+    if (!algum) {
+        norm.infDocRef.Clear();
+        norm.seg.Clear();
+        norm.peri.Clear();
+        norm.veicNovos.Clear();
+        norm.infGTVe.Clear();
+        return;
+    }
     TLeitor proprio;
     proprio.Arquivo = semElemento(Leitor.rExtrai(1, u"infCTeNorm"_s), u"infModal"_s);
     proprio.Grupo = proprio.Arquivo;
