@@ -396,6 +396,27 @@ TEST_F(CTeR, DeliveryPlaceAndPartitionRate_WrittenBackWhenRead)
     EXPECT_FALSE(proprio.contains(u"pICMSInterPart"_s));
 }
 
+// A text that is not well-formed is searched as text: the groups and fields come out the same.
+TEST_F(CTeR, TextNotWellFormed_ReadAsText)
+{
+    TCTe c;
+    complemento(c);
+    c.infCTe.versao = 4;
+    const QString texto = escrever(c).replace(u"pedagio"_s, u"pedagio & cia"_s);
+    ASSERT_TRUE(dfe::TElementosLidos::DoTexto(texto).Vazio());
+    TCTe lido;
+    ler(texto, lido);
+    EXPECT_EQ(lido.infCTe.Id, c.infCTe.Id);
+    EXPECT_EQ(lido.ide.cCT, 12345678);
+    EXPECT_EQ(lido.ide.toma03.Toma, c.ide.toma03.Toma);
+    EXPECT_EQ(lido.rem.CNPJCPF, kCNPJRemetente);
+    EXPECT_EQ(lido.dest.enderDest.UF, c.dest.enderDest.UF);
+    EXPECT_EQ(lido.imp.ICMS.SituTrib, c.imp.ICMS.SituTrib);
+    EXPECT_EQ(lido.infCteComp10.Count(), c.infCteComp10.Count());
+    EXPECT_EQ(lido.autXML.Count(), c.autXML.Count());
+    EXPECT_EQ(lido.infRespTec.CNPJ, kCNPJRespTec);
+}
+
 // --- round trips ---------------------------------------------------------------------------------
 
 class CTeRIdaEVolta : public CTeR {
