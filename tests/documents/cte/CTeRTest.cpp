@@ -366,9 +366,9 @@ TEST_F(CTeR, NormalContentListsTakeOnlyTheirDirectChildren)
     EXPECT_EQ(c.infCTeNorm.multimodal.nApol, u"9"_s);
 }
 
-// What the reader takes that the writer builds for no document of its own (the delivery place,
-// the interstate partition's rate) comes back when the document had it, in its place.
-TEST_F(CTeR, DeliveryPlaceAndPartitionRate_WrittenBackWhenRead)
+// What the reader takes that the writer builds for no document of its own (the pick-up and
+// delivery places, the interstate partition's rate) comes back when the document had it, in its place.
+TEST_F(CTeR, PlacesAndPartitionRate_WrittenBackWhenRead)
 {
     TCTe c;
     complemento(c);
@@ -379,6 +379,11 @@ TEST_F(CTeR, DeliveryPlaceAndPartitionRate_WrittenBackWhenRead)
     const QString locEnt = u"<locEnt><CNPJ>44555666000262</CNPJ><xNome>DEPOSITO</xNome><xLgr>RUA B</xLgr>"
                            "<nro>10</nro><xBairro>CENTRO</xBairro><cMun>3304557</cMun><xMun>RIO DE JANEIRO</xMun>"
                            "<UF>RJ</UF></locEnt>"_s;
+    const QString locColeta = u"<locColeta><CPF>12345678909</CPF><xNome>COLETA</xNome><xLgr>RUA C</xLgr>"
+                              "<nro>5</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun>"
+                              "<UF>SP</UF></locColeta>"_s;
+    ASSERT_TRUE(texto.contains(u"</rem>"_s));
+    texto.replace(u"</rem>"_s, locColeta + u"</rem>"_s);
     ASSERT_TRUE(texto.contains(u"</dest>"_s));
     ASSERT_TRUE(texto.contains(u"</pICMSInter>"_s));
     texto.replace(u"</dest>"_s, locEnt + u"</dest>"_s);
@@ -387,12 +392,19 @@ TEST_F(CTeR, DeliveryPlaceAndPartitionRate_WrittenBackWhenRead)
     ler(texto, lido);
     EXPECT_EQ(lido.dest.locEnt.xNome, u"DEPOSITO"_s);
     EXPECT_EQ(lido.dest.locEnt.cMun, 3304557);
+    EXPECT_EQ(lido.rem.locColeta.CNPJCPF, u"12345678909"_s);
+    // The places' names are not the parties' own.
+    EXPECT_FALSE(lido.rem.xNome.isEmpty());
+    EXPECT_NE(lido.rem.xNome, u"COLETA"_s);
+    EXPECT_FALSE(lido.dest.xNome.isEmpty());
+    EXPECT_NE(lido.dest.xNome, u"DEPOSITO"_s);
     EXPECT_EQ(lido.imp.ICMSUFFim.pICMSInterPart, base::Currency(80));
     EXPECT_EQ(escrever(lido).toStdString(), texto.toStdString());
     // Built here, neither goes out, whatever the model holds.
     lido.ElementosLidos.Limpar();
     const QString proprio = escrever(lido);
     EXPECT_FALSE(proprio.contains(u"locEnt"_s));
+    EXPECT_FALSE(proprio.contains(u"locColeta"_s));
     EXPECT_FALSE(proprio.contains(u"pICMSInterPart"_s));
 }
 

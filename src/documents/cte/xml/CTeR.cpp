@@ -163,6 +163,7 @@ void TCTeR::lerIde()
     ide.dhSaidaOrig = dataHora(u"dhSaidaOrig"_s);
     ide.dhChegadaDest = dataHora(u"dhChegadaDest"_s);
     campos(CamposIdeContingencia(), ide);
+    ide.dhCont = dataHora(u"dhCont"_s);
 
     ide.infPercurso.Clear();
     for (int i = 1; grupo(2, u"infPercurso"_s, i); ++i)
@@ -301,6 +302,8 @@ void TCTeR::lerRem()
     campos(CamposRem(), r);
     r.xNome = m_leitor->rCampo(tcStr, u"xNome"_s, u"locColeta"_s).toString();
     lerEndereco(2, u"enderReme"_s, r.enderReme);
+    // Read, unlike the layout's own reading, so that a document read keeps its pick-up place.
+    lerLocal(u"locColeta"_s, r.locColeta);
 }
 
 void TCTeR::lerExped()
@@ -330,18 +333,22 @@ void TCTeR::lerDest()
     campos(CamposDest(), d);
     d.xNome = m_leitor->rCampo(tcStr, u"xNome"_s, u"locEnt"_s).toString();
     lerEndereco(2, u"enderDest"_s, d.enderDest);
-    if (grupo(2, u"locEnt"_s)) {
-        TLocEnt &l = d.locEnt;
-        l.CNPJCPF = CNPJCPF();
-        l.xNome = texto(u"xNome"_s);
-        l.xLgr = texto(u"xLgr"_s);
-        l.nro = texto(u"nro"_s);
-        l.xCpl = texto(u"xCpl"_s);
-        l.xBairro = texto(u"xBairro"_s);
-        l.cMun = inteiro(u"cMun"_s);
-        l.xMun = texto(u"xMun"_s);
-        l.UF = texto(u"UF"_s);
-    }
+    lerLocal(u"locEnt"_s, d.locEnt);
+}
+
+void TCTeR::lerLocal(const QString &tag, TLocColeta &l)
+{
+    if (!grupo(2, tag))
+        return;
+    l.CNPJCPF = CNPJCPF();
+    l.xNome = texto(u"xNome"_s);
+    l.xLgr = texto(u"xLgr"_s);
+    l.nro = texto(u"nro"_s);
+    l.xCpl = texto(u"xCpl"_s);
+    l.xBairro = texto(u"xBairro"_s);
+    l.cMun = inteiro(u"cMun"_s);
+    l.xMun = texto(u"xMun"_s);
+    l.UF = texto(u"UF"_s);
 }
 
 void TCTeR::lerOrigemDestino(const QString &tag, TEnderEmit &endereco)

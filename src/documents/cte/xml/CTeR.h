@@ -45,6 +45,8 @@ private:
     void lerReceb();
     void lerDest();
     void lerEndereco(int nivel, const QString &tag, TEndereco &endereco);
+    // The pick-up (rem) or delivery (dest) place, at level 2.
+    void lerLocal(const QString &tag, TLocColeta &local);
     void lerOrigemDestino(const QString &tag, TEnderEmit &endereco);
 
     // Service value, taxes and the closing groups.

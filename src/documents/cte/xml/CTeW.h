@@ -92,7 +92,7 @@ private:
     void gerarExped();
     void gerarReceb();
     void gerarDest();
-    void gerarLocEnt();
+    void gerarLocal(const QString &tag, const TLocColeta &local);
     template <class G>
     void gerarGrupoParte(G &parte, TEndereco &endereco, const TLeiauteParte &leiaute);
     template <class G>
