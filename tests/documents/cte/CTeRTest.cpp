@@ -525,6 +525,42 @@ TEST_F(CTeRIdaEVolta, WriterDocuments_ReadAndWrittenBackByteForByte_ValidAndVeri
     }
 }
 
+// The 2.00 and 3.00 forms of every modal (no schema of theirs here): read and written back byte
+// for byte, and read again into what writes the same text.
+TEST_F(CTeR, OlderLayouts_EveryModalReadAndWrittenBackByteForByte)
+{
+    const struct {
+        const char *nome;
+        Modal modal;
+    } modais[] = {{"rodo", Modal::Rodo},   {"aereo", Modal::Aereo}, {"aquav", Modal::Aquav},
+                  {"ferrov", Modal::Ferrov}, {"duto", Modal::Duto}, {"multimodal", Modal::Multimodal}};
+    for (const double versao : {2.0, 3.0}) {
+        for (const auto &m : modais) {
+            SCOPED_TRACE(std::string(m.nome) + " " + std::to_string(versao));
+            TCTe c;
+            normal(c, versao);
+            modal(c, m.modal);
+            if (m.modal == Modal::Multimodal)
+                c.ide.tpServ = tsMultimodal;
+            const QString fonte = escrever(c);
+            TCTe lido;
+            ler(fonte, lido);
+            const QString volta = escrever(lido);
+            EXPECT_EQ(volta.toStdString(), fonte.toStdString());
+            TCTe denovo;
+            ler(volta, denovo);
+            EXPECT_EQ(escrever(denovo).toStdString(), fonte.toStdString());
+        }
+    }
+    TCTe os;
+    cteOS(os, false);
+    os.infCTe.versao = 3;
+    const QString fonte = escrever(os);
+    TCTe lido;
+    ler(fonte, lido);
+    EXPECT_EQ(escrever(lido).toStdString(), fonte.toStdString());
+}
+
 // What a published document may hold that cannot come back as it was: an empty code reads as its
 // table's first code (the reader never refuses a code) and is written as that code.
 QStringList semAssimetrias(QStringList origem, const QStringList &escrito)
