@@ -68,7 +68,8 @@ QString TArquivosConf::PastaSchemasInstalada(const QString &modeloDFe)
 {
     // The schema set of each kind's current layout, as the build installs the repository's schemas/.
     static const QHash<QString, QString> conjuntos{{u"NFe"_s, u"nfe-pl010"_s},
-                                                   {u"MDFe"_s, u"mdfe/schemas/v3_0"_s}};
+                                                   {u"MDFe"_s, u"mdfe/schemas/v3_0"_s},
+                                                   {u"CTe"_s, u"cte/schemas/v4_0"_s}};
     const QString conjunto = conjuntos.value(modeloDFe);
     return conjunto.isEmpty() ? base::schemasFolder() : base::pathJoin(base::schemasFolder(), conjunto);
 }

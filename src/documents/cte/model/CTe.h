@@ -8,6 +8,8 @@
 #include "documents/dfe/ElementosLidos.h"
 #include "documents/dfe/Signature.h"
 
+#include <QHash>
+
 namespace cte {
 
 // Copying one copies everything it holds: the lists copy their items.
@@ -46,6 +48,8 @@ public:
     // What a document read from outside had: empty for one built here. The writer writes a read
     // document back with its own key and elements.
     dfe::TElementosLidos ElementosLidos;
+    // The offsets the date-times of a document read carried, by tag: written back as read.
+    QHash<QString, QString> FusosLidos;
 };
 
 } // namespace cte

@@ -193,6 +193,8 @@ const TCamposXML<TICMSUFFim> &CamposICMSUFFim()
         {tcDe2, u"#", u"pFCPUFFim", 1, 5, 1, &G::pFCPUFFim, kAliquota},
         {tcDe2, u"#", u"pICMSUFFim", 1, 5, 1, &G::pICMSUFFim, kAliquota},
         {tcDe2, u"#", u"pICMSInter", 1, 5, 1, &G::pICMSInter, kAliquota},
+        // Of the older layouts: written back when a document read had it, never for one built here.
+        {tcDe2, u"#", u"pICMSInterPart", 1, 5, 0, &G::pICMSInterPart, kAliquota, {.se = [](const G &) { return false; }}},
         {tcDe2, u"#", u"vFCPUFFim", 1, 15, 1, &G::vFCPUFFim, u"Valor do ICMS relativo ao Fundo de Combate à Pobreza"},
         {tcDe2, u"#", u"vICMSUFFim", 1, 15, 1, &G::vICMSUFFim, kValor},
         {tcDe2, u"#", u"vICMSUFIni", 1, 15, 1, &G::vICMSUFIni, kValor},

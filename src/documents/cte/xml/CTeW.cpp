@@ -58,10 +58,13 @@ QString TCTeW::versaoAtributo() const
     return u"versao=\""_s + QString::number(CTe.infCTe.versao, 'f', 2) + u'"';
 }
 
-QString TCTeW::dataHoraUF(const QDateTime &dataHora) const
+QString TCTeW::dataHoraUF(const QDateTime &dataHora, const QString &tag) const
 {
     if (!dataHora.isValid() || EhDataNula(dataHora.date()))
         return QString();
+    const QString lido = tag.isEmpty() ? QString() : CTe.FusosLidos.value(tag);
+    if (!lido.isEmpty())
+        return dataHora.toString(u"yyyy-MM-ddThh:mm:ss"_s) + lido;
     return DataHoraComFuso(dataHora, CodigoUFToUF(CTe.ide.cUF));
 }
 
@@ -255,7 +258,7 @@ void TCTeW::gerarIde()
 // From 3.00 on a date-time of ide carries the issuing state's offset: 25 characters of text.
 void TCTeW::gerarDataHora(const TCampoXML<TIde> &campo)
 {
-    Gerador.wCampo(tcStr, campo.ID, campo.TAG, 25, 25, campo.ocorrencias, dataHoraUF(campo.valor(CTe.ide).dataHora()),
+    Gerador.wCampo(tcStr, campo.ID, campo.TAG, 25, 25, campo.ocorrencias, dataHoraUF(campo.valor(CTe.ide).dataHora(), campo.TAG),
                    campo.Descricao);
 }
 
@@ -404,7 +407,7 @@ QString TCTeW::protocolo() const
     const QString id = p.Id.isEmpty() ? QString() : u" Id=\""_s + EscaparAtributoXML(p.Id) + u'"';
     QString xml = u"<protCTe "_s + versaoAtributo() + u"><infProt"_s + id + u'>' +
                   elemento(u"tpAmb"_s, TipoAmbienteToStr(p.tpAmb)) + elemento(u"verAplic"_s, p.verAplic) +
-                  elemento(u"chCTe"_s, p.chCTe) + elemento(u"dhRecbto"_s, dataHoraUF(p.dhRecbto)) +
+                  elemento(u"chCTe"_s, p.chCTe) + elemento(u"dhRecbto"_s, dataHoraUF(p.dhRecbto, u"dhRecbto"_s)) +
                   elemento(u"nProt"_s, p.nProt) + elemento(u"digVal"_s, p.digVal) +
                   elemento(u"cStat"_s, QString::number(p.cStat)) + elemento(u"xMotivo"_s, p.xMotivo) +
                   u"</infProt>"_s;

@@ -92,6 +92,7 @@ private:
     void gerarExped();
     void gerarReceb();
     void gerarDest();
+    void gerarLocal(const QString &tag, const TLocColeta &local);
     template <class G>
     void gerarGrupoParte(G &parte, TEndereco &endereco, const TLeiauteParte &leiaute);
     template <class G>
@@ -211,8 +212,9 @@ private:
     // One seal group `tag` per item, each holding its nLacre.
     void gerarLacres(const TLacreCollection &lista, const QString &tag, const QString &id, const QString &idLacre,
                      int maximo = 0, const QString &descricao = {});
-    // dh+offset: the moment with the offset of the issuing state; empty for no date.
-    QString dataHoraUF(const QDateTime &dataHora) const;
+    // dh+offset: the moment with the offset of the issuing state, or the one read with `tag`;
+    // empty for no date.
+    QString dataHoraUF(const QDateTime &dataHora, const QString &tag = {}) const;
     void alertaInvalido(const QString &id, const QString &tag, const QString &descricao);
     void alertaOcorrencias(const QString &id, const QString &tag, qsizetype quantidade, int maximo,
                            const QString &descricao = {}, const QString &limite = {});

@@ -182,7 +182,7 @@ void TCTeW::gerarRodoOS()
         Gerador.wCampo(tcStr, u"#18"_s, u"tpFretamento"_s, 1, 1, 1, TpFretamentoToStr(fretamento.tpFretamento),
                        u"Tipo de Fretamento"_s);
         if (opcional(u"dhViagem"_s, fretamento.tpFretamento == tfEventual))
-            Gerador.wCampo(tcStr, u"#19"_s, u"dhViagem"_s, 25, 25, 1, dataHoraUF(fretamento.dhViagem),
+            Gerador.wCampo(tcStr, u"#19"_s, u"dhViagem"_s, 25, 25, 1, dataHoraUF(fretamento.dhViagem, u"dhViagem"_s),
                            u"Data / Hora da Viagem"_s);
         Gerador.wGrupo(u"/infFretamento"_s);
     }

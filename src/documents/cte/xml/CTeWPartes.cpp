@@ -148,7 +148,29 @@ void TCTeW::gerarGrupoParte(G &parte, TEndereco &endereco, const TLeiauteParte &
         return;
     Gerador.wGrupo(grupo, texto(leiaute.idGrupo));
     gerarParte(parte, endereco, leiaute, true);
+    if constexpr (std::is_same_v<G, TRem>)
+        gerarLocal(u"locColeta"_s, CTe.rem.locColeta);
+    if constexpr (std::is_same_v<G, TDest>)
+        gerarLocal(u"locEnt"_s, CTe.dest.locEnt);
     Gerador.wGrupo(u'/' + grupo);
+}
+
+// The pick-up or delivery place of a document read that had one; the writer builds none of its own.
+void TCTeW::gerarLocal(const QString &tag, const TLocColeta &l)
+{
+    if (!lido() || !Gerador.Presente(tag))
+        return;
+    Gerador.wGrupo(tag, u"#"_s);
+    Gerador.wCampoCNPJCPF(u"#"_s, u"#"_s, l.CNPJCPF);
+    Gerador.wCampo(tcStr, u"#"_s, u"xNome"_s, 2, 60, 1, l.xNome, u"Razão social ou Nome"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"xLgr"_s, 2, 255, 1, l.xLgr, u"Logradouro"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"nro"_s, 1, 60, 1, l.nro, u"Número"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"xCpl"_s, 1, 60, 0, l.xCpl, u"Complemento"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"xBairro"_s, 2, 60, 1, l.xBairro, u"Bairro"_s);
+    Gerador.wCampo(tcInt, u"#"_s, u"cMun"_s, 7, 7, 1, l.cMun, u"Código do município"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"xMun"_s, 2, 60, 1, l.xMun, u"Nome do município"_s);
+    Gerador.wCampo(tcStr, u"#"_s, u"UF"_s, 2, 2, 1, l.UF, u"Sigla da UF"_s);
+    Gerador.wGrupo(u'/' + tag);
 }
 
 // The body of a party group from its CNPJ/CPF on; the caller opened the group and wrote what
