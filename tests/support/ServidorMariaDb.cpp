@@ -84,7 +84,9 @@ ServidorMariaDb::ServidorMariaDb() : m_pasta(QDir::tempPath() + QStringLiteral("
     instalacao.setProcessChannelMode(QProcess::MergedChannels);
     instalacao.start(programa("mariadb-install-db"),
                      QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_pasta.filePath(QStringLiteral("dados")),
-                                 QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")}
+                                 QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+                                 // temporary tables of its own: installs running side by side share no /tmp names
+                                 QStringLiteral("--tmpdir=") + m_pasta.path()}
                          + comoUsuario() + kInnoDbPequeno);
     if (!instalacao.waitForFinished(kEsperaMs) || instalacao.exitCode() != 0)
         throw std::runtime_error("mariadb-install-db falhou: " + instalacao.readAll().toStdString());
@@ -112,7 +114,8 @@ void ServidorMariaDb::inicia()
                                  QStringLiteral("--port=%1").arg(m_porta), QStringLiteral("--bind-address=127.0.0.1"),
                                  QStringLiteral("--socket=") + m_pasta.filePath(QStringLiteral("mysqld.sock")),
                                  QStringLiteral("--pid-file=") + m_pasta.filePath(QStringLiteral("mysqld.pid")),
-                                 QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin")}
+                                 QStringLiteral("--skip-name-resolve"), QStringLiteral("--skip-log-bin"),
+                                 QStringLiteral("--tmpdir=") + m_pasta.path()}
                          + comoUsuario() + kInnoDbPequeno);
     // The server says when it accepts connections; its output is read as it comes, bounded.
     QByteArray saida;
