@@ -41,8 +41,10 @@ QStringList TfrmCadOrcamento::colunasCabecalho()
 }
 
 TfrmCadOrcamento::TfrmCadOrcamento(core::TDados &dados)
-    : qryItens(dados.Conexao), qryClientes(dados.Conexao), qryProdutos(dados.Conexao), m_dados(dados)
+    : qryItens(dados.Conexao), qryClientes(dados.Conexao), qryProdutos(dados.Conexao), qryVendedores(dados.Conexao), m_dados(dados)
 {
+    qryVendedores.setSql(QStringLiteral("select CODIGO, NOME from VENDEDORES where ATIVO = 'S' order by NOME"));
+    qryVendedores.setReadOnly(true);
     qryItens.setSql(QStringLiteral("select I.*, P.UNIDADE VIRTUAL_UNIDADE, P.QTD_ATUAL VIRTUAL_ESTOQUE, P.REFERENCIA VIRTUAL_REFERENCIA, "
                                    "P.LOCALIZACAO VIRTUAL_LOCAL, G.DESCRICAO GRADE from ORCAMENTO_ITEM I left join PRODUTO P on "
                                    "P.CODIGO = I.FK_PRODUTO left join PRODUTO_GRADE G on G.CODIGO = I.FK_GRADE where I.FK_ORCAMENTO = :O "
@@ -106,6 +108,7 @@ void TfrmCadOrcamento::FormShow()
 {
     // Quotes the web pull wrote carry no names yet: the customer's and the products' are filled in.
     m_dados.AjustaCamposNovos(QStringLiteral("orcamento"));
+    core::reabre(qryVendedores);
     qryProdutos.close();
     qryProdutos.paramByName(QStringLiteral("D")).setValue(QStringLiteral("%"));
     qryProdutos.open();

@@ -54,6 +54,7 @@ public:
     // The lines (ORCAMENTO_ITEM of the quote with the product's unit, stock, reference and
     // location and the variant's description, by ITEM), the customer search and the product list.
     db::Query qryItens, qryClientes, qryProdutos;
+    db::Query qryVendedores; // CODIGO, NOME of the active sellers
 
     // Opening (the list): a new quote numbered `codigo` with the list's defaults, or the stored one.
     void novo(int codigo);

@@ -1,7 +1,6 @@
 // The quote list's commands.
 #include "orders/Orcamento.h"
 
-#include "orders/BuscaLista.h"
 #include "orders/CadOrcamento.h"
 #include "orders/OrcamentoRegras.h"
 #include "orders/OrdemServico.h"
@@ -45,7 +44,15 @@ QString direita(const QString &t, int n) { return t.rightJustified(n, u' ', fals
 
 } // namespace
 
-TfrmOrcamento::TfrmOrcamento(core::TDados &dados) : qryOrcamento(dados.Conexao), qryItensO(dados.Conexao), m_dados(dados)
+TfrmOrcamento::TfrmOrcamento(core::TDados &dados)
+    : busca({{"Número", "CODIGO", "ORC.CODIGO", TBuscaLista::Filtro::Comeca},
+             {"Data", "DATA", "ORC.DATA", TBuscaLista::Filtro::Periodo},
+             {"Cliente", "CLIENTE", "ORC.CLIENTE", TBuscaLista::Filtro::ComecaOuParte},
+             {"Vendedor", "VENDEDOR", "VE.NOME", TBuscaLista::Filtro::ComecaOuParte},
+             {"Cidade", "CIDADE", "ORC.CIDADE", TBuscaLista::Filtro::ComecaOuParte},
+             {"UF", "UF", "ORC.UF", TBuscaLista::Filtro::Comeca},
+             {"Total", "TOTAL", "ORC.TOTAL", TBuscaLista::Filtro::MaiorIgual}}),
+      qryOrcamento(dados.Conexao), qryItensO(dados.Conexao), m_dados(dados)
 {
     qryOrcamento.setReadOnly(true);
     qryOrcamento.addCalculatedField(QStringLiteral("VIRTUAL_SITUACAO"), db::FieldType::String, 10);
@@ -57,7 +64,6 @@ TfrmOrcamento::TfrmOrcamento(core::TDados &dados) : qryOrcamento(dados.Conexao),
                                     "left join PRODUTO P on P.CODIGO = I.FK_PRODUTO left join PRODUTO_GRADE G on G.CODIGO = I.FK_GRADE "
                                     "where I.FK_ORCAMENTO = :CODIGO order by I.ITEM"));
     qryItensO.setReadOnly(true);
-    titulos = titulosColunas();
 }
 
 TfrmOrcamento::~TfrmOrcamento() = default;
@@ -71,9 +77,7 @@ QString TfrmOrcamento::pastaTemp()
 
 void TfrmOrcamento::FormCreate()
 {
-    const QDate hoje = base::Clock::today();
-    maskInicio = base::formatDateTime(QStringLiteral("dd/mm/yyyy"), QDate(hoje.year(), hoje.month(), 1));
-    maskFim = base::formatDateTime(QStringLiteral("dd/mm/yyyy"), hoje);
+    busca.periodoDoMes();
     const Direitos d = direitosDaTela(m_dados, telaDireitos());
     btnNovoVisivel = d.incluir;
     btnAlterarVisivel = btnCancelarVisivel = d.editar;
@@ -86,35 +90,29 @@ void TfrmOrcamento::FormShow()
 
 void TfrmOrcamento::TitleClick(int n)
 {
-    if (n < 0 || n >= int(titulosColunas().size()))
-        return;
-    edtLoc.clear();
-    idx = n;
-    titulos = titulosColunas();
-    lblLocalizar = QStringLiteral("Localizar <<") + titulos[n] + QStringLiteral(">>");
-    titulos[n] = QStringLiteral(">>") + titulos[n];
-    Filtrar();
+    // Always ascending: a second click on the same title changes nothing but the search text.
+    if (busca.clica(n))
+        Filtrar();
 }
 
 bool TfrmOrcamento::teclaAceita(QChar c) const
 {
-    if (idx != 0 && idx != 1 && idx != 6)
+    const int i = idx();
+    if (i != 0 && i != 1 && i != 6)
         return true;
-    return c.isDigit() || c == u'\b' || c == u'\t' || c == u'\r' || c == QChar(27) || (idx == 6 && c == u',');
+    return c.isDigit() || c == u'\b' || c == u'\t' || c == u'\r' || c == QChar(27) || (i == 6 && c == u',');
 }
 
 void TfrmOrcamento::Filtrar()
 {
-    const QDate inicio = base::strToDateDef(maskInicio, QDate());
-    const QDate fim = base::strToDateDef(maskFim, QDate());
-    if (!inicio.isValid() || !fim.isValid())
-        throw base::Error(QStringLiteral("'") + (inicio.isValid() ? maskFim : maskInicio) + QStringLiteral("' não é uma data válida"));
+    const QDate inicio = busca.inicio();
+    const QDate fim = busca.fim();
     const bool porParte = campo(m_dados.qryEmpresa, "PESQUISA_POR_PARTE").asString() == QLatin1String("S");
     const QString p = porParte ? QStringLiteral("%") : QString();
-    const QString t = edtLoc.trimmed();
+    const QString t = busca.edtLoc.trimmed();
     db::Clause where;
     if (!t.isEmpty()) {
-        switch (idx) {
+        switch (idx()) {
         case 0: // the number as text begins with the digits typed: "12" finds 12, 120..129, 1200...
             where += db::Clause(QStringLiteral(" and cast(ORC.CODIGO as varchar(12)) like :LOC"), {{"LOC", t + QStringLiteral("%")}});
             break;
@@ -143,7 +141,7 @@ void TfrmOrcamento::Filtrar()
     static const char *const situacoes[] = {"", "A", "F", "C", "I"};
     if (aba > 0 && aba < 5)
         where += db::Clause(QStringLiteral(" and ORC.SITUACAO = :SITUACAO"), {{"SITUACAO", QString::fromLatin1(situacoes[aba])}});
-    const QString ordem = QStringLiteral(" order by ") + QString::fromLatin1(kOrdem[idx]) + QStringLiteral(" asc");
+    const QString ordem = QStringLiteral(" order by ") + QString::fromLatin1(kOrdem[idx()]) + QStringLiteral(" asc");
     db::applyTemplate(qryOrcamento,
                       QStringLiteral("select ORC.*, VE.NOME VENDEDOR, TRA.NOME TRANSPORTADOR, sum(ORC.TOTAL) over () TTOTAL from ORCAMENTO ORC "
                                      "left join VENDEDORES VE on VE.CODIGO = ORC.FKVENDEDOR left join TRANSPORTADORA TRA on TRA.CODIGO = "
@@ -347,9 +345,7 @@ QStringList TfrmOrcamento::linhasBobina()
     const auto m = [this](const char *c) { return campo(qryOrcamento, c).asCurrency(); };
     const QDateTime agora = base::Clock::now();
     QStringList l;
-    l << QStringLiteral("<N>") + em("FANTASIA").left(44) + QStringLiteral("</n>") << em("ENDERECO") + u',' + em("NUMERO")
-      << em("BAIRRO").trimmed() + QStringLiteral(" - ") + em("CIDADE").trimmed() + u'-' + em("UF").trimmed()
-      << QStringLiteral("Fone: ") + em("FONE").trimmed() << QStringLiteral("</linha_simples>")
+    l << QStringLiteral("<N>") + em("FANTASIA").left(44) + QStringLiteral("</n>") << enderecoBobina(e) << QStringLiteral("</linha_simples>")
       << QStringLiteral("<N><ce>*** ORÇAMENTO No. ") + base::formatFloat(QStringLiteral("0000"), double(codigoAtual())) +
              QStringLiteral(" ***</CE></n>")
       << QStringLiteral("</linha_simples>") << QStringLiteral("Cliente...: ") + o("CLIENTE").left(33)

@@ -4,6 +4,8 @@
 // receipt-printer print saved as orcamento.txt, the PDF by mail and the PDF queued for WhatsApp.
 #pragma once
 
+#include "orders/BuscaLista.h"
+
 #include "platform/base/Currency.h"
 #include "platform/db/Query.h"
 
@@ -33,16 +35,13 @@ public:
 
     static QString caption() { return QStringLiteral("Orçamentos"); }
     static QString telaDireitos() { return QStringLiteral("frmOrcamento"); }
-    static QStringList titulosColunas() { return {"Número", "Data", "Cliente", "Vendedor", "Cidade", "UF", "Total"}; }
     static QStringList abasSituacao() { return {"Todos", "Aberto", "Fechado", "Cancelado", "Importado"}; }
 
-    // --- Screen state. ---
-    int idx = 0;
-    QString maskInicio, maskFim; // "dd/mm/yyyy"
-    QString edtLoc;
+    // --- Screen state: the period, the search text and the selected column (`idx`). ---
+    TBuscaLista busca;
+    int idx() const { return busca.coluna; }
     int aba = 0;
-    QStringList titulos;
-    QString lblLocalizar, lblTotal;
+    QString lblTotal;
     bool btnNovoVisivel = false, btnAlterarVisivel = false, btnCancelarVisivel = false;
     bool btnAlterarHabilitado = true, btnCancelarHabilitado = true, btnAtualizarHabilitado = true, btnImprimirHabilitado = true,
          btnEmailHabilitado = true, btnFiltrarHabilitado = true;

@@ -9,10 +9,12 @@
 #include "orders/DadosWeb.h"
 #include "orders/PedidoWeb.h"
 #include "orders/Sincronizar.h"
+#include "orders/ui/PedidoWebForm.h"
 
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "support/Cadastros.h"
+#include "support/Screenshot.h"
 #include "support/ServidorMariaDb.h"
 #include "support/TempDir.h"
 
@@ -20,6 +22,13 @@
 #include "platform/base/Paths.h"
 #include "platform/db/Value.h"
 #include "platform/security/SecretStore.h"
+
+#include "platform/ui/Grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +324,37 @@ TEST_F(Web, StoppedServer_TheConnectionErrorWithTheClientsText)
         }
     }
     EXPECT_TRUE(tela.btnAtualizarHabilitado && tela.btnBaixarHabilitado && sincronizar.btnExecutarHabilitado);
+}
+
+TEST_F(Web, Windows_TheOpenWebQuotesAndThePush)
+{
+    webCliente(3, QStringLiteral("11.222.333/0001-81"), QStringLiteral("EMPRESA CNPJ LTDA"));
+    webOrcamento(11, 3);
+    webOrcamento(12, 3, QStringLiteral("2026-12-18"));
+    TFrmPedidoWeb pedidos(*dados, *web);
+    ordersui::PedidoWebForm janela(pedidos);
+    janela.show();
+    QApplication::processEvents();
+    EXPECT_EQ(janela.windowTitle(), QStringLiteral("Pedidos Web"));
+    EXPECT_EQ(janela.grdPedidos->model()->rowCount(), 0) << "empty until Atualizar";
+    janela.btnAtualizar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(janela.grdPedidos->model()->rowCount(), 2);
+    EXPECT_TRUE(janela.btnAtualizar->isEnabled());
+    testsupport::screenshot(&janela, QStringLiteral("orders-PedidoWeb"));
+
+    TFrmSincronizar sincronizar(*dados, *web);
+    ordersui::SincronizarForm tela(sincronizar);
+    tela.pausaMs = 0;
+    tela.show();
+    tela.chkVendedores->setChecked(true);
+    dialogos->expectInformation(QStringLiteral("Sincronização Conluida!"));
+    tela.btnExecutar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.progresso->value(), 100);
+    EXPECT_TRUE(tela.btnExecutar->isEnabled());
+    EXPECT_FALSE(tela.chkVendedores->font().bold()) << "every caption back to normal weight";
+    testsupport::screenshot(&tela, QStringLiteral("orders-Sincronizar"));
 }
 
 } // namespace
