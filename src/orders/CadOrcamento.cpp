@@ -117,7 +117,8 @@ void TfrmCadOrcamento::FormShow()
     qryClientes.paramByName(QStringLiteral("P1")).setValue(QStringLiteral("%"));
     qryClientes.paramByName(QStringLiteral("P2")).setValue(QStringLiteral("%"));
     qryClientes.open();
-    if (gravado && !modificado) {
+    // The back-fill may just have named the customer of a pulled quote.
+    if (gravado && orc.value(QStringLiteral("CLIENTE")).toString().isEmpty()) {
         const QString cliente = core::linha(m_dados.Conexao, QStringLiteral("select CLIENTE from ORCAMENTO where CODIGO = :C"),
                                             {{"C", codigo()}})
                                     .value(QStringLiteral("CLIENTE"))

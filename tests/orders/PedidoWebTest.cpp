@@ -6,6 +6,7 @@
 // text of a stopped server.
 #include "OrdensFixture.h"
 
+#include "orders/CadOrcamento.h"
 #include "orders/DadosWeb.h"
 #include "orders/PedidoWeb.h"
 #include "orders/Sincronizar.h"
@@ -194,6 +195,13 @@ TEST_F(Web, Pull_CustomersAndQuotes)
     const QStringList estado = webRows(QStringLiteral("select situacao, codigolocal from orcamento order by codigo"));
     const QStringList locais = localRows(QStringLiteral("select CODIGO from ORCAMENTO order by CODIGO_WEB"));
     EXPECT_EQ(estado, (QStringList{"B|" + locais[0], "B|" + locais[1]}));
+
+    // The pull leaves the line names to the editor, which fills them from the products on opening.
+    orders::TfrmCadOrcamento editor(*dados);
+    ASSERT_TRUE(editor.abre(locais[0].toInt()));
+    editor.FormShow();
+    EXPECT_EQ(localRows(QStringLiteral("select DESCRICAO from ORCAMENTO_ITEM where FK_ORCAMENTO = %1 order by ITEM").arg(locais[0])),
+              (QStringList{"FILTRO DE OLEO", "CORREIA"}));
 }
 
 TEST_F(Web, Repull_ReplacesTheLinesKeepsTheNumberAndDuplicatesNothing)

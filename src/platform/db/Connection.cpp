@@ -381,11 +381,6 @@ QString Connection::oneRowClause() const
     return m_session->oneRowClause();
 }
 
-bool Connection::updateReturns() const
-{
-    return m_session->updateReturns();
-}
-
 QString Connection::quoteIdentifier(const QString &name) const
 {
     return m_session->quoteIdentifier(name);

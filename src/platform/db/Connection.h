@@ -85,7 +85,6 @@ public:
     const TableInfo &tableInfo(const QString &table);
     QString quoteIdentifier(const QString &name) const;
     QString oneRowClause() const;
-    bool updateReturns() const;
 
     // Creates a new database file (page size, UTF8 default character set) and leaves it closed.
     // Without forced writes a bulk load runs many times faster; turn them on when it is done.

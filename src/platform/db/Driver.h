@@ -92,8 +92,6 @@ public:
     // Appended to an UPDATE or DELETE on a table without a key, so that of identical rows only
     // the one edited changes; empty where the dialect has no such clause.
     virtual QString oneRowClause() const = 0;
-    // Whether an UPDATE takes a RETURNING clause (MariaDB takes one on INSERT and DELETE only).
-    virtual bool updateReturns() const { return true; }
 };
 
 // The Firebird driver (object API of the Firebird 3 client library).

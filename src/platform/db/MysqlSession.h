@@ -34,7 +34,6 @@ public:
     TableInfo describeTable(const QString &table) override;
     QString quoteIdentifier(const QString &name) const override;
     QString oneRowClause() const override { return QStringLiteral(" limit 1"); }
-    bool updateReturns() const override { return false; }
 
     st_mysql *handle() const;
 

@@ -328,7 +328,16 @@ std::unique_ptr<driver::Statement> Session::prepare(const QString &sql)
     MYSQL_STMT *stmt = mysql_stmt_init(handle());
     if (!stmt)
         throw error(handle());
-    const QByteArray text = sql.toUtf8();
+    // MariaDB takes RETURNING on INSERT and DELETE, not on UPDATE: the dataset's write-back asks
+    // for one only to read values the table filled in, so the update runs without it and the row
+    // stays as the dataset holds it. The clause is the last part of the text the layer builds.
+    QString comando = sql;
+    if (comando.trimmed().startsWith(QLatin1String("UPDATE "), Qt::CaseInsensitive)) {
+        const qsizetype r = comando.lastIndexOf(QLatin1String(" RETURNING "), -1, Qt::CaseInsensitive);
+        if (r > 0)
+            comando.truncate(r);
+    }
+    const QByteArray text = comando.toUtf8();
     if (mysql_stmt_prepare(stmt, text.constData(), text.size())) {
         const DatabaseError e = error(stmt);
         mysql_stmt_close(stmt);

@@ -112,7 +112,7 @@ void Query::doPost(bool inserting, const Row *old, Row &row)
             sql += m_connection.oneRowClause();
     }
     // The row as stored: triggers and defaults may have filled in values.
-    const bool readBack = !returning.isEmpty() && (inserting || (t.uniqueKey && m_connection.updateReturns()));
+    const bool readBack = !returning.isEmpty() && (inserting || t.uniqueKey);
     if (readBack)
         sql += QLatin1String(" RETURNING ") + returning.join(QLatin1String(", "));
     std::vector<Row> stored;
