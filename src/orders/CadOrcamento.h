@@ -65,6 +65,7 @@ public:
     void altera(const QString &coluna, const QVariant &v);
     void FormShow();
 
+    core::TDados &dados() { return m_dados; }
     bool btnProdutosVisivel() const;
     bool btnPessoasVisivel() const;
 

@@ -3,6 +3,7 @@
 
 #include "orders/CadOrcamento.h"
 #include "orders/OrdemServico.h"
+#include "orders/ui/CadastrosOS.h"
 
 #include "core/CamposDataset.h"
 
@@ -221,8 +222,14 @@ CadOrcamentoForm::CadOrcamentoForm(TfrmCadOrcamento &logica, QWidget *parent)
     };
     btnGravar = botao(QStringLiteral("F2 | Gravar"), QStringLiteral("btnGravar"), [this] { m_logica.Gravar(); });
     btnFinalizar = botao(QStringLiteral("F3 | Finalizar"), QStringLiteral("btnFinalizar"), [this] { m_logica.Finalizar(); });
-    btnProdutos = botao(QStringLiteral("F8 | Produtos"), QStringLiteral("btnProdutos"), [] {});
-    btnPessoas = botao(QStringLiteral("F9 | Pessoas"), QStringLiteral("btnPessoas"), [] {});
+    btnProdutos = botao(QStringLiteral("F8 | Produtos"), QStringLiteral("btnProdutos"), [this] {
+        novoProduto(m_logica.dados());
+        core::reabre(m_logica.qryProdutos);
+    });
+    btnPessoas = botao(QStringLiteral("F9 | Pessoas"), QStringLiteral("btnPessoas"), [this] {
+        novaPessoa(m_logica.dados(), this);
+        m_logica.PesquisaCliente(edtCliente->text().toUpper());
+    });
     barra->addStretch();
     btnSair = botao(QStringLiteral("ESC | Sair"), QStringLiteral("btnSair"), [this] { m_logica.Sair(); });
     raiz->addLayout(barra);
