@@ -172,6 +172,29 @@ TEST_F(Orcamentos, ScanField_QuantityBarcodeAndUnknownProduct)
     EXPECT_EQ(isqlValor(QStringLiteral("select cast(SUBTOTAL as numeric(18,2)) from ORCAMENTO")), QStringLiteral("370.00"));
 }
 
+TEST_F(Orcamentos, IncrementalSearch_MatchesInCodeAndPricesTheLine)
+{
+    auto e = editorNovo();
+    e->novaLinha();
+    for (QChar c : QStringLiteral("cor"))
+        e->teclaPesquisa(c);
+    EXPECT_EQ(e->vletras, QStringLiteral("COR"));
+    EXPECT_EQ(e->linha.produto, 2) << "CORREIA";
+    EXPECT_EQ(e->linha.preco, c("50"));
+    EXPECT_EQ(e->teclaPesquisa(u'\''), 0) << "a quote is not a key the search takes";
+    EXPECT_EQ(e->vletras, QStringLiteral("COR"));
+    e->teclaPesquisa(u'\b');
+    e->teclaPesquisa(u'\b');
+    e->teclaPesquisa(u'\b');
+    EXPECT_TRUE(e->vletras.isEmpty());
+    EXPECT_EQ(e->teclaPesquisa(u'4'), 4) << "all digits: the product with that code";
+    EXPECT_EQ(e->filtraProdutos(QStringLiteral("X' OR '1'='1")), 0) << "any text is only looked for";
+    EXPECT_EQ(e->linha.produto, 4);
+    e->GravaLinha();
+    EXPECT_TRUE(e->vletras.isEmpty()) << "storing a line empties the search";
+    EXPECT_EQ(isqlValor(QStringLiteral("select DESCRICAO from ORCAMENTO_ITEM")), QStringLiteral("PNEU"));
+}
+
 TEST_F(Orcamentos, LineChecks_RefuseAndLeaveNothing)
 {
     auto e = editorNovo();

@@ -158,6 +158,11 @@ TEST_F(Web, Settings_ProtectedOrScrambledAndHostPort)
     TDadosWeb outro(*dados);
     EXPECT_EQ(isqlValor(QStringLiteral("select SERVIDOR_APP from CONFIG")), QStringLiteral("servidor:porta"));
     EXPECT_FALSE(isqlValor(QStringLiteral("select SENHA_APP from CONFIG")).trimmed().isEmpty());
+
+    // Only LimpaDados empties them, as one unit of work.
+    outro.LimpaDados();
+    EXPECT_EQ(isqlValor(QStringLiteral("select coalesce(SERVIDOR_APP, '-') || coalesce(SENHA_APP, '-') from CONFIG")), QStringLiteral("--"));
+    EXPECT_TRUE(outro.ConexaoAPP.params().password.isEmpty());
 }
 
 TEST_F(Web, Pull_CustomersAndQuotes)
