@@ -13,6 +13,7 @@
 #include "fiscal/DMSat.h"
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
+#include "orders/DadosWeb.h"
 #include "sale/PDV.h"
 #include "sale/ui/PDVForm.h"
 #include "terminal/TEF.h"
@@ -39,6 +40,7 @@ const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 // kept for the whole run. Those whose subsystems have not landed yet keep their place as comments.
 struct ModulosDoTerminal {
     std::unique_ptr<TDados> dados;
+    std::unique_ptr<orders::TDadosWeb> web;
     std::unique_ptr<finance::TdtmCBR> cbr;
     std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<fiscal::TdmNFe> nfe;
@@ -53,6 +55,7 @@ struct ModulosDoTerminal {
         fiscal::dmNFe = nullptr;
         DMImpressao = nullptr;
         finance::dtmCBR = nullptr;
+        orders::DadosWeb = nullptr;
         Dados = nullptr;
     }
 };
@@ -63,7 +66,8 @@ void criaModulos(ModulosDoTerminal &m)
     Dados = m.dados.get();
     m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
     m.dados->vRidadaroda = false; // the sale screen signs the operator in itself
-    // TDadosWeb     (web-app database of quotes and orders)
+    m.web = std::make_unique<orders::TDadosWeb>(*m.dados);
+    orders::DadosWeb = m.web.get();
     // TDMRotinas    (CNPJ lookup of the registrations)
     m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
     finance::dtmCBR = m.cbr.get();

@@ -4,6 +4,8 @@
 #include "orders/ui/ConsOSForm.h"
 #include "orders/ui/ConsOSRoupaForm.h"
 #include "orders/ui/DevolucaoForm.h"
+#include "orders/ui/OrcamentoForm.h"
+#include "orders/ui/PedidoWebForm.h"
 #include "orders/ui/PedidoVendaForm.h"
 #include "orders/ui/ReciboForm.h"
 
@@ -35,6 +37,12 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
                     [&dados](ui::Telas &t) { DevolucaoForm::executa(dados, estoque(), t); });
     // The receipt list records its own key when it is created.
     tabela.registra(QStringLiteral("MnRecibo"), ui::Abertura::Embutida, QString(), [&dados](ui::Telas &t) { ReciboForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnOrcamento"), ui::Abertura::Embutida, QStringLiteral("MnOrcamento"),
+                    [&dados](ui::Telas &t) { OrcamentoForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnPedidosWeb"), ui::Abertura::Modal, QStringLiteral("MnPedidosWeb"),
+                    [&dados](ui::Telas &t) { PedidoWebForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnSincronizar"), ui::Abertura::Modal, QStringLiteral("MnSincronizar"),
+                    [&dados](ui::Telas &t) { SincronizarForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnServicos"), ui::Abertura::Embutida, QStringLiteral("MnServicos"), [&dados](ui::Telas &t) {
         if (core::campo(dados.qryEmpresa, "LOJA_ROUPA").asString() == QLatin1String("S"))
             ConsOSRoupaForm::executa(dados, estoque(), t);

@@ -18,6 +18,8 @@ constexpr qint64 kLostCodes[] = {
     335544856, // isc_att_shutdown
     335544528, // isc_shutdown
     335544648, // isc_conn_lost
+    2006,      // MySQL client: server has gone away
+    2013,      // MySQL client: lost connection during query
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "apps/Ridadaroda/Principal.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/DadosSped.h"
+#include "orders/DadosWeb.h"
 #include "core/DMEstoque.h"
 #include "core/DMImpressao.h"
 #include "core/Dados.h"
@@ -47,6 +48,7 @@ struct ModulosDeDados {
     std::unique_ptr<TDados> dados;
     std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<bookkeeping::TDadosSped> sped;
+    std::unique_ptr<orders::TDadosWeb> web;
     std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<TDMEstoque> estoque;
@@ -67,6 +69,8 @@ struct ModulosDeDados {
         nfe.reset();
         DMImpressao = nullptr;
         impressao.reset();
+        orders::DadosWeb = nullptr;
+        web.reset();
         bookkeeping::DadosSped = nullptr;
         sped.reset();
         Dados = nullptr;
@@ -80,7 +84,8 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     login.recebeEntrada();
     m.sped = std::make_unique<bookkeeping::TDadosSped>(m.dados->Conexao, m.dados->sessao());
     bookkeeping::DadosSped = m.sped.get();
-    // TDadosWeb     (web-app database of quotes and orders)
+    m.web = std::make_unique<orders::TDadosWeb>(*m.dados);
+    orders::DadosWeb = m.web.get();
     // TDMRotinas    (CNPJ lookup of the registrations)
     m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
     finance::dtmCBR = m.cbr.get();
