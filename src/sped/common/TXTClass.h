@@ -232,10 +232,27 @@ bool copiaBytes(const T &, char *&)
 {
     return false;
 }
+// Inlined whole into Add: a call per part would cost more than the copy of a short field.
 template <typename A, typename B>
-bool copiaBytes(const QStringBuilder<A, B> &juncao, char *&fim)
+Q_ALWAYS_INLINE bool copiaBytes(const QStringBuilder<A, B> &juncao, char *&fim)
 {
     return copiaBytes(juncao.a, fim) && copiaBytes(juncao.b, fim);
+}
+
+// The characters of a line joined with %, summed inline as copiaBytes copies them.
+inline qsizetype tamanhoJuncao(const TCampo &c)
+{
+    return c.tamanho();
+}
+template <typename T>
+Q_ALWAYS_INLINE qsizetype tamanhoJuncao(const T &parte)
+{
+    return QConcatenable<T>::size(parte);
+}
+template <typename A, typename B>
+Q_ALWAYS_INLINE qsizetype tamanhoJuncao(const QStringBuilder<A, B> &juncao)
+{
+    return tamanhoJuncao(juncao.a) + tamanhoJuncao(juncao.b);
 }
 
 // The parts of a line joined with % copied as text one after another to `fim`: the line that is
@@ -308,7 +325,7 @@ public:
     int Add(const QStringBuilder<A, B> &ALinha, bool AddDelimiter = true)
     {
         const qsizetype antes = m_pendentes.size();
-        const qsizetype tamanho = QConcatenable<QStringBuilder<A, B>>::size(ALinha);
+        const qsizetype tamanho = tamanhoJuncao(ALinha);
         // Room for a whole block past the end: a field held in place goes in one block move.
         m_pendentes.resize(antes + tamanho + TCampo::kBloco + m_delimitadorLatin1.size() + 2);
         char *inicio = m_pendentes.data() + antes;
