@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -39,13 +40,32 @@ const QString &descricao(int i)
     return textos[size_t(i)];
 }
 
+// The texts of the month as a generation has them: read from its tables once and shared by every
+// register that takes them (participants, items, codes), so that the time goes to the component,
+// not to the making of the test data. Only the document's number and key are new texts each.
+struct Textos {
+    std::vector<QString> participantes, itens, numeros;
+    QString modelo = QStringLiteral("55"), serie = QStringLiteral("1"), unidade = QStringLiteral("UN"),
+            cfop5102 = QStringLiteral("5102");
+    Textos()
+    {
+        for (int i = 0; i < 500; ++i)
+            participantes.push_back(QString::number(i));
+        for (int i = 0; i < 3005; ++i)
+            itens.push_back(QString::number(i));
+        for (int i = 0; i <= 5; ++i)
+            numeros.push_back(QString::number(i));
+    }
+};
+
 void documento(TBloco_C &c, int n)
 {
+    static const Textos t;
     TRegistroC100 *d = c.RegistroC100New();
     d->IND_OPER = tpSaidaPrestacao;
-    d->COD_PART = QString::number(n % 500);
-    d->COD_MOD = "55";
-    d->SER = "1";
+    d->COD_PART = t.participantes[size_t(n % 500)];
+    d->COD_MOD = t.modelo;
+    d->SER = t.serie;
     d->NUM_DOC = benchsupport::comNumero({}, n, 8);
     d->CHV_NFE = benchsupport::comNumero(u"3524031122233300018155001", n, 19);
     d->DT_DOC = d->DT_E_S = QDate(2024, 3, 1 + n % 28);
@@ -54,14 +74,14 @@ void documento(TBloco_C &c, int n)
     d->IND_FRT = tfSemCobrancaFrete;
     for (int i = 1; i <= 5; ++i) {
         TRegistroC170 *item = c.RegistroC170New();
-        item->NUM_ITEM = QString::number(i);
-        item->COD_ITEM = QString::number(n % 3000 + i);
+        item->NUM_ITEM = t.numeros[size_t(i)];
+        item->COD_ITEM = t.itens[size_t(n % 3000 + i)];
         item->DESCR_COMPL = descricao(i);
         item->QTD = 1.5 * i;
-        item->UNID = "UN";
+        item->UNID = t.unidade;
         item->VL_ITEM = base::Currency::fromRaw(qint64(i) * 27430);
         item->CST_ICMS = sticmsTributadaIntegralmente;
-        item->CFOP = "5102";
+        item->CFOP = t.cfop5102;
         item->VL_BC_PIS = 12.5 * i;
         item->ALIQ_PIS_PERC = 1.65;
         item->VL_PIS = 0.21 * i;

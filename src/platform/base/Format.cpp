@@ -295,35 +295,52 @@ QString formatDecimal(const QString &mask, Decimal value, const FormatSettings &
 
 // `value` rounded half away from zero to `decimals` decimals, with at least one integer digit,
 // written at `out` (room for kPlainNumberMax characters); the number of characters written.
-qsizetype plainCurrency(char *out, const Currency &value, int decimals, char separator)
+// With `Kept` decimals of the value's own: every divisor a constant, so no division instruction.
+template <int Kept>
+qsizetype plainCurrencyKept(char *out, const Currency &value, int decimals, char separator)
 {
-    static constexpr uint64_t pow10[] = {1, 10, 100, 1000, 10000};
+    constexpr uint64_t pow10[] = {1, 10, 100, 1000, 10000};
+    constexpr uint64_t scale = pow10[Currency::kDecimals - Kept];
     const bool negative = value.raw() < 0;
     // Unsigned, so that the most negative value has an absolute value too.
     const uint64_t abs = negative ? uint64_t(0) - uint64_t(value.raw()) : uint64_t(value.raw());
-    const int kept = std::min(decimals, Currency::kDecimals);
-    const uint64_t scale = pow10[Currency::kDecimals - kept];
     uint64_t units = abs / scale;
     if ((abs % scale) * 2 >= scale)
         ++units;
-    const uint64_t whole = units / pow10[kept];
-    const uint64_t fraction = units % pow10[kept];
+    const uint64_t whole = units / pow10[Kept];
+    uint64_t fraction = units % pow10[Kept];
     char *p = out;
     if (negative && units != 0)
         *p++ = '-';
     p = std::to_chars(p, p + 24, whole).ptr;
     if (decimals > 0) {
         *p++ = separator;
-        char digits[8];
-        const char *end = std::to_chars(digits, digits + sizeof digits, fraction).ptr;
-        for (qsizetype pad = kept - (end - digits); pad > 0; --pad)
-            *p++ = '0';
-        for (const char *d = digits; d < end; ++d)
-            *p++ = *d;
-        for (int extra = decimals - kept; extra > 0; --extra)
+        for (int i = Kept - 1; i >= 0; --i) {
+            p[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += Kept;
+        for (int extra = decimals - Kept; extra > 0; --extra)
             *p++ = '0';
     }
     return p - out;
+}
+
+qsizetype plainCurrency(char *out, const Currency &value, int decimals, char separator)
+{
+    static_assert(Currency::kDecimals == 4);
+    switch (std::min(decimals, Currency::kDecimals)) {
+    case 4:
+        return plainCurrencyKept<4>(out, value, decimals, separator);
+    case 3:
+        return plainCurrencyKept<3>(out, value, decimals, separator);
+    case 2:
+        return plainCurrencyKept<2>(out, value, decimals, separator);
+    case 1:
+        return plainCurrencyKept<1>(out, value, decimals, separator);
+    default:
+        return plainCurrencyKept<0>(out, value, decimals, separator);
+    }
 }
 
 // "-"? whole "," decimals from the run [kept, end) whose first `wholeDigits` are the whole part.

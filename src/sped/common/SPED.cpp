@@ -2,6 +2,7 @@
 #include "sped/common/SPED.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace sped {
@@ -25,27 +26,42 @@ void TDAZuSPED::ZeraContagem()
 
 namespace {
 
-// The register code: the text between the first two delimiters of a line.
-QStringView codigoDaLinha(QStringView linha, const QString &d)
+// The register code: the text between the first two delimiters of a line (its bytes or its text).
+template <typename Vista>
+Vista codigoDaLinha(Vista linha, const QString &d)
 {
     // The usual one-character delimiter at the start: the code runs to the next one.
-    if (d.size() == 1 && !linha.isEmpty() && linha.front() == d.front()) {
-        const QChar *inicio = linha.data() + 1;
-        const QChar *fim = std::find(inicio, linha.data() + linha.size(), d.front());
-        return QStringView(inicio, fim - inicio);
+    if (d.size() == 1 && !linha.isEmpty() && QChar(linha.front()) == d.front()) {
+        qsizetype fim = 1;
+        while (fim < linha.size() && QChar(linha[fim]) != d.front())
+            ++fim;
+        return linha.sliced(1, fim - 1);
     }
     const qsizetype inicio = (!d.isEmpty() && linha.startsWith(d)) ? d.size() : 0;
     const qsizetype fim = d.isEmpty() ? -1 : linha.indexOf(d, inicio);
     return linha.mid(inicio, fim < 0 ? -1 : fim - inicio);
 }
 
+// The line as the hooks see it: bytes of file text or text (never UTF-8 here, taken as text).
+template <typename Funcao>
+void comVista(QAnyStringView linha, Funcao &&funcao)
+{
+    linha.visit([&](auto vista) {
+        if constexpr (std::is_same_v<decltype(vista), QUtf8StringView>)
+            funcao(QStringView(vista.toString()));
+        else
+            funcao(vista);
+    });
+}
+
 } // namespace
 
-void TDAZuSPED::LinhaMontada(QStringView linha)
+void TDAZuSPED::LinhaMontada(QAnyStringView linha)
 {
     if (m_avisos.isEmpty())
         return;
-    const QString codigo = codigoDaLinha(linha.trimmed(), Delimitador()).toString();
+    QString codigo;
+    comVista(linha, [&](auto vista) { codigo = codigoDaLinha(vista.trimmed(), Delimitador()).toString(); });
     const QStringList avisos = std::exchange(m_avisos, {});
     for (const QString &aviso : avisos)
         NotificaErro(QStringLiteral("(%1) %2").arg(codigo, aviso));
@@ -59,22 +75,34 @@ int TDAZuSPED::Contagem(const QString &registro) const
     return 0;
 }
 
-void TDAZuSPED::LinhaAdicionada(QStringView linha)
+void TDAZuSPED::LinhaAdicionada(QAnyStringView linha)
 {
     ++m_linhas;
-    const QStringView codigo = codigoDaLinha(linha, Delimitador());
+    comVista(linha, [&](auto vista) { conta(codigoDaLinha(vista, Delimitador())); });
+}
+
+template <typename Vista>
+void TDAZuSPED::conta(Vista codigo)
+{
     const size_t total = m_porRegistro.size();
     for (size_t i = 0; i < total; ++i) {
         const size_t j = (m_ultimo + i) % total;
-        if (m_porRegistro[j].codigo == codigo) {
+        if (m_porRegistro[j].mesmo(codigo)) {
             ++m_porRegistro[j].linhas;
             m_ultimo = j;
             return;
         }
     }
     m_ultimo = total;
-    m_porRegistro.push_back({codigo.toString(), 1});
+    m_porRegistro.push_back(Contador(codigo.toString()));
     m_ordem.append(m_porRegistro.back().codigo);
+}
+
+TDAZuSPED::Contador::Contador(QString c) : codigo(std::move(c))
+{
+    latin1 = std::all_of(codigo.cbegin(), codigo.cend(), [](QChar ch) { return ch.unicode() <= 0xFF; });
+    if (latin1)
+        bytes = codigo.toLatin1();
 }
 
 void TDAZuSPED::EscreveEvento(const TWriteRegistroEvent &evento)

@@ -39,10 +39,10 @@ public:
     void ZeraContagem();
 
 protected:
-    void LinhaAdicionada(QStringView linha) override;
+    void LinhaAdicionada(QAnyStringView linha) override;
     // Field messages wait for their line, so that they can name its register.
     void AvisoCampo(const QString &msg) override { m_avisos << msg; }
-    void LinhaMontada(QStringView linha) override;
+    void LinhaMontada(QAnyStringView linha) override;
     // Runs a Before or After callback with an empty text and adds what it returns, if anything.
     void EscreveEvento(const TWriteRegistroEvent &evento);
     // Lets the On callback replace the line, then adds it (an emptied line is dropped).
@@ -66,13 +66,24 @@ private:
     // The few register codes of a block, searched from the last one counted: lines of one code
     // come in runs, so the search seldom goes further.
     struct Contador {
+        explicit Contador(QString c);
         QString codigo;
-        int linhas;
+        int linhas = 1;
+        // The code as the bytes of a line of file text, when it can be one.
+        bool latin1 = false;
+        QByteArray bytes;
+        bool mesmo(QStringView c) const { return codigo == c; }
+        bool mesmo(QLatin1StringView c) const
+        {
+            return latin1 && bytes.size() == c.size() && std::memcmp(bytes.constData(), c.data(), size_t(c.size())) == 0;
+        }
     };
     std::vector<Contador> m_porRegistro;
     size_t m_ultimo = 0;
     QStringList m_ordem;
     QStringList m_avisos;
+    template <typename Vista>
+    void conta(Vista codigo);
 };
 
 } // namespace sped

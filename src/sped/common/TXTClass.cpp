@@ -58,7 +58,115 @@ bool acrescentaLatin1(QByteArray &bytes, QStringView linha)
     return false;
 }
 
+// Writes `n` characters of `origem` at `destino` as their ISO-8859-1 bytes; false, with nothing
+// written, when one is outside it.
+bool copiaLatin1(char *destino, const char16_t *origem, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (origem[i] > 0xFF)
+            return false;
+    std::copy(origem, origem + n, destino);
+    return true;
+}
+
+// The line's blanks as QStringView::trimmed takes them, among the bytes of file text.
+bool ehBranco(char c)
+{
+    return c == ' ' || static_cast<unsigned char>(c) == 0xA0;
+}
+
 } // namespace
+
+QString TCampo::toString() const
+{
+    const QLatin1StringView bytes(dados(), m_n);
+    return m_fora && !m_fora->prefixo.isNull() ? m_fora->prefixo + bytes : QString(bytes);
+}
+
+void TCampo::copiaTexto(QChar *&saida) const
+{
+    if (m_fora && !m_fora->prefixo.isNull())
+        QConcatenable<QString>::appendTo(m_fora->prefixo, saida);
+    QConcatenable<QLatin1StringView>::appendTo(QLatin1StringView(dados(), m_n), saida);
+}
+
+void TCampo::defineTexto(QString prefixo)
+{
+    if (!m_fora)
+        m_fora = std::make_unique<Fora>();
+    m_fora->prefixo = std::move(prefixo);
+    m_texto = true;
+}
+
+char *TCampo::reservaLonga(qsizetype n)
+{
+    if (!m_fora)
+        m_fora = std::make_unique<Fora>();
+    if (n <= kEmLinha && m_fora->longa.isNull())
+        return m_curto;
+    m_fora->longa.resize(n);
+    return m_fora->longa.data();
+}
+
+void TLinha::acrescenta(QStringView s)
+{
+    if (s.isEmpty())
+        return; // a null text has no data to copy from, not even nothing
+    if (!m_texto.isNull()) {
+        m_texto += s;
+        return;
+    }
+    if (m_n + s.size() > m_capacidade)
+        cresce(s.size());
+    if (!copiaTextoValido(m_dados + m_n, s.utf16(), s.size()))
+        passaATexto(s);
+    else
+        m_n += s.size();
+}
+
+void TLinha::acrescenta(const TLinha &outra)
+{
+    if (const char *b = outra.bytes())
+        acrescentaBytes(b, outra.tamanho());
+    else
+        acrescenta(QStringView(outra.m_texto));
+}
+
+void TLinha::acrescentaLongo(const TCampo &c)
+{
+    if (const char *b = c.bytes())
+        acrescentaBytes(b, c.tamanho());
+    else
+        acrescenta(QStringView(c.toString()));
+}
+
+void TLinha::acrescentaBytes(const char *origem, qsizetype n)
+{
+    if (!m_texto.isNull()) {
+        m_texto += QLatin1StringView(origem, n);
+        return;
+    }
+    // A block's room past the end, so that the next short field is one block move.
+    if (m_n + n + TCampo::kBloco > m_capacidade)
+        cresce(n + TCampo::kBloco);
+    std::memcpy(m_dados + m_n, origem, size_t(n));
+    m_n += n;
+}
+
+void TLinha::passaATexto(QStringView s)
+{
+    m_texto = QString::fromLatin1(m_dados, m_n);
+    m_texto += s;
+}
+
+void TLinha::cresce(qsizetype mais)
+{
+    m_capacidade = std::max(m_capacidade * 2, m_n + mais);
+    auto maior = std::make_unique<char[]>(size_t(m_capacidade));
+    std::memcpy(maior.get(), m_dados, size_t(m_n));
+    m_fora = std::move(maior);
+    m_dados = m_fora.get();
+}
 
 TDAZuTXTClass::TDAZuTXTClass() : m_arquivo(std::make_shared<TXTArquivo>(QString())) {}
 
@@ -85,10 +193,57 @@ void TDAZuTXTClass::CompartilhaArquivo(const TDAZuTXTClass &outro)
     m_arquivo = outro.m_arquivo;
 }
 
+void TDAZuTXTClass::SetDelimitador(const QString &value)
+{
+    m_delimitador = value;
+    // Kept as the file's bytes: every field starts with it.
+    const QStringView texto(value);
+    m_delimitadorLatin1 = QByteArray(texto.size(), Qt::Uninitialized);
+    m_delimitadorTexto = copiaTextoValido(m_delimitadorLatin1.data(), texto.utf16(), texto.size());
+    if (!m_delimitadorTexto && !copiaLatin1(m_delimitadorLatin1.data(), texto.utf16(), texto.size()))
+        m_delimitadorLatin1.clear();
+    m_delimitadorUnico = m_delimitadorTexto && value.size() == 1;
+    ajustaMoeda();
+}
+
+void TDAZuTXTClass::SetDecimalSeparator(QChar value)
+{
+    m_format.decimalSeparator = value;
+    ajustaMoeda();
+}
+
+void TDAZuTXTClass::ajustaMoeda()
+{
+    const char16_t separador = m_format.decimalSeparator.unicode();
+    m_separadorAscii = separador < 0x80;
+    m_moedaDecimais = m_separadorAscii ? m_curMascaraDecimais : -1;
+    m_zeroPronto = m_delimitadorUnico && ehTextoLatin1(separador);
+    if (m_zeroPronto) {
+        std::memset(m_campoZero, '0', sizeof m_campoZero);
+        m_campoZero[0] = m_delimitadorLatin1.front();
+        m_campoZero[2] = char(separador);
+    }
+}
+
+char *TDAZuTXTClass::abreCampoGeral(TCampo &campo, qsizetype resto) const
+{
+    if (m_delimitadorLatin1.size() != m_delimitador.size()) {
+        // Characters outside ISO-8859-1: the field starts with them as text.
+        campo.defineTexto(m_delimitador);
+        return campo.reserva(resto);
+    }
+    char *p = campo.reserva(m_delimitadorLatin1.size() + resto);
+    std::memcpy(p, m_delimitadorLatin1.constData(), size_t(m_delimitadorLatin1.size()));
+    if (!m_delimitadorTexto)
+        campo.naoTexto();
+    return p + m_delimitadorLatin1.size();
+}
+
 void TDAZuTXTClass::SetCurMascara(const QString &value)
 {
     m_curMascara = value;
     m_curMascaraDecimais = decimaisMascara(value);
+    ajustaMoeda();
 }
 
 void TDAZuTXTClass::acrescentaPendente(QStringView linha)
@@ -110,7 +265,14 @@ int TDAZuTXTClass::Add(const QString &AString, bool AddDelimiter)
 
 int TDAZuTXTClass::Add(const TLinha &ALinha, bool AddDelimiter)
 {
-    return adiciona(ALinha.texto(), AddDelimiter);
+    const char *bytes = ALinha.bytes();
+    if (!bytes || (AddDelimiter && !m_delimitadorTexto))
+        return adiciona(ALinha.toString(), AddDelimiter);
+    const qsizetype antes = m_pendentes.size();
+    const qsizetype n = ALinha.tamanho();
+    m_pendentes.resize(antes + n + m_delimitadorLatin1.size() + 2);
+    std::memcpy(m_pendentes.data() + antes, bytes, size_t(n));
+    return adicionaBytes(antes, n, AddDelimiter);
 }
 
 // The line is encoded once, straight into the pending bytes.
@@ -138,6 +300,39 @@ int TDAZuTXTClass::adiciona(QStringView linhaDada, bool AddDelimiter)
         acrescentaPendente(linha);
     }
     LinhaAdicionada(texto);
+    if (m_linhasBuffer > 0 && m_qtdPendentes >= m_linhasBuffer)
+        WriteBuffer();
+    return index;
+}
+
+int TDAZuTXTClass::adicionaBytes(qsizetype antes, qsizetype n, bool AddDelimiter)
+{
+    LinhaMontada(QLatin1StringView(m_pendentes.constData() + antes, n));
+    char *inicio = m_pendentes.data() + antes;
+    qsizetype primeiro = 0, fim = n;
+    if (m_trimString) {
+        while (primeiro < fim && ehBranco(inicio[primeiro]))
+            ++primeiro;
+        while (fim > primeiro && ehBranco(inicio[fim - 1]))
+            --fim;
+        if (primeiro == fim) {
+            m_pendentes.resize(antes);
+            return -1;
+        }
+        if (primeiro > 0)
+            std::memmove(inicio, inicio + primeiro, size_t(fim - primeiro));
+    }
+    const qsizetype tamanho = fim - primeiro;
+    char *p = inicio + tamanho;
+    if (AddDelimiter) {
+        std::memcpy(p, m_delimitadorLatin1.constData(), size_t(m_delimitadorLatin1.size()));
+        p += m_delimitadorLatin1.size();
+    }
+    p[0] = '\r';
+    p[1] = '\n';
+    m_pendentes.resize(p + 2 - m_pendentes.constData());
+    const int index = m_qtdPendentes++;
+    LinhaAdicionada(QLatin1StringView(m_pendentes.constData() + antes, tamanho));
     if (m_linhasBuffer > 0 && m_qtdPendentes >= m_linhasBuffer)
         WriteBuffer();
     return index;

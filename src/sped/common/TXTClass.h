@@ -4,6 +4,7 @@
 #include "platform/base/Currency.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "sped/common/TextoValido.h"
 #include "sped/common/ValorOpcional.h"
 
 #include <QDate>
@@ -30,138 +31,138 @@ using TErrorEvent = std::function<void(const QString &MsnError)>;
 
 class TXTArquivo;
 
-// One field as a fill writes it: the delimiter, the padding and the value. A field of the usual
-// size is held in place, so that a line of forty fields costs no string per field; a longer one
-// keeps a string of its own. Fields joined with + make a line (TLinha) that Add takes as it is.
+// True for a byte the validator reads as ISO-8859-1 text (no control code).
+constexpr bool ehTextoLatin1(unsigned c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+}
+
+// One field as a fill writes it: the delimiter, the padding and the value, as the bytes of the
+// file (ISO-8859-1). A field of the usual size is held in place, so that a line of forty fields
+// costs no allocation; a longer one keeps a byte array of its own. A field with a character the
+// file cannot take as it is (outside ISO-8859-1, or a control code) is kept apart as "not file
+// text": the line it goes into is then put together as text and written as such lines are.
 class TCampo {
 public:
     TCampo() = default;
-    explicit TCampo(QStringView texto) { std::copy(texto.utf16(), texto.utf16() + texto.size(), reserva(texto.size())); }
     TCampo(const TCampo &outro) { *this = outro; }
+    TCampo(TCampo &&) noexcept = default;
+    TCampo &operator=(TCampo &&) noexcept = default;
     TCampo &operator=(const TCampo &outro)
     {
         if (this != &outro) {
-            const QStringView t = outro.texto();
-            m_longo = outro.m_longo;
+            std::memcpy(m_curto, outro.m_curto, sizeof m_curto);
             m_n = outro.m_n;
-            if (m_n >= 0)
-                std::copy(t.utf16(), t.utf16() + t.size(), m_curto);
+            m_texto = outro.m_texto;
+            m_fora.reset(outro.m_fora ? new Fora(*outro.m_fora) : nullptr);
         }
         return *this;
     }
 
-    QStringView texto() const { return m_n >= 0 ? QStringView(m_curto, m_n) : QStringView(m_longo); }
-    // The field held in place, or null when it keeps a string of its own; the place can be read
-    // in whole blocks of kBloco characters up to the field's end.
-    const char16_t *emLinha() const { return m_n >= 0 ? m_curto : nullptr; }
-    qsizetype tamanho() const { return m_n >= 0 ? m_n : m_longo.size(); }
+    // The field's bytes when they are file text, or null; in place ones can be read in whole
+    // blocks of kBloco bytes up to the field's end.
+    const char *bytes() const { return m_texto ? nullptr : dados(); }
+    const char *bytesEmLinha() const { return (m_texto || m_fora) ? nullptr : m_curto; }
+    // The field's size in characters.
+    qsizetype tamanho() const { return m_fora ? m_fora->prefixo.size() + m_n : m_n; }
+    QString toString() const;
+    operator QString() const { return toString(); }
+    // Appends the field as text at `saida`.
+    void copiaTexto(QChar *&saida) const;
     static constexpr qsizetype kBloco = 16;
-    operator QString() const { return m_n >= 0 ? texto().toString() : m_longo; }
-    QString toString() const { return *this; }
-    // Room for exactly `n` characters, in place when they fit: the fill writes the field there.
-    char16_t *reserva(qsizetype n)
+    // Room for exactly `n` bytes, in place when they fit: the fill writes the field there.
+    char *reserva(qsizetype n)
     {
-        if (Q_LIKELY(n <= kEmLinha)) {
-            m_n = n;
-            if (Q_UNLIKELY(!m_longo.isNull()))
-                m_longo.clear();
+        m_n = n;
+        if (Q_LIKELY(n <= kEmLinha && !m_fora))
             return m_curto;
-        }
         return reservaLonga(n);
     }
+    // The last `sobra` bytes reserved were not written.
+    void devolve(qsizetype sobra) { m_n -= qint32(sobra); }
+    // The bytes written hold a character the file does not take as it is.
+    void naoTexto() { m_texto = true; }
+    // Text that comes before the bytes and is not ISO-8859-1 (a delimiter of other characters,
+    // or the whole field): the field is not file text.
+    void defineTexto(QString prefixo);
 
-    // The characters a field holds in place (emLinha), written or not.
+    // The bytes a field holds in place, written or not.
     static constexpr qsizetype kEmLinha = 4 * kBloco;
 
-    friend bool operator==(const TCampo &a, QStringView b) { return a.texto() == b; }
-    friend bool operator==(const TCampo &a, const QString &b) { return a.texto() == QStringView(b); }
-    friend bool operator==(const TCampo &a, const char *b) { return a.texto() == QString::fromUtf8(b); }
+    friend bool operator==(const TCampo &a, QStringView b) { return a.toString() == b; }
+    friend bool operator==(const TCampo &a, const QString &b) { return a.toString() == b; }
+    friend bool operator==(const TCampo &a, const char *b) { return a.toString() == QString::fromUtf8(b); }
 
 private:
-    // A field longer than its place: a string of its own, made out of the fills' usual path.
-    Q_NEVER_INLINE char16_t *reservaLonga(qsizetype n)
-    {
-        m_n = -1;
-        m_longo = QString(n, Qt::Uninitialized);
-        return reinterpret_cast<char16_t *>(m_longo.data());
-    }
+    // What a field of the usual size never has: bytes beyond its place, a text before its bytes.
+    struct Fora {
+        QByteArray longa;
+        QString prefixo;
+    };
+    const char *dados() const { return m_fora && !m_fora->longa.isNull() ? m_fora->longa.constData() : m_curto; }
+    // A field longer than its place (or with a text before it): made out of the fills' usual path.
+    Q_NEVER_INLINE char *reservaLonga(qsizetype n);
 
-    qsizetype m_n = 0;
-    char16_t m_curto[kEmLinha];
-    QString m_longo;
+    char m_curto[kEmLinha];
+    qint32 m_n = 0;
+    bool m_texto = false;
+    std::unique_ptr<Fora> m_fora;
 };
 
-// A line being built from its fields, in one buffer of its own that holds a usual line in place.
+// A line being built from its fields, in one buffer of its own that holds a usual line in place:
+// the file's bytes while every part is file text, the line as text from the first part that is
+// not.
 class TLinha {
 public:
     explicit TLinha(QStringView inicio) { acrescenta(inicio); }
-    TLinha(const TLinha &outra) { acrescenta(outra.texto()); }
+    explicit TLinha(const TCampo &inicio) { acrescenta(inicio); }
+    TLinha(const TLinha &outra) { acrescenta(outra); }
     TLinha &operator=(const TLinha &) = delete;
-    void acrescenta(QStringView s)
-    {
-        if (s.isEmpty())
-            return; // a null text has no data to copy from, not even nothing
-        if (m_n + s.size() > m_capacidade)
-            cresce(s.size());
-        std::memcpy(m_dados + m_n, s.utf16(), size_t(s.size()) * sizeof(char16_t));
-        m_n += s.size();
-    }
-    // A short field held in place goes in one block move, without a call; the rest in whole
-    // blocks or as text.
+    void acrescenta(QStringView s);
+    // A short field held in place goes in one block move, without a call; the rest through
+    // acrescentaLongo.
     void acrescenta(const TCampo &c)
     {
-        const char16_t *origem = c.emLinha();
+        const char *origem = c.bytesEmLinha();
         if (Q_LIKELY(origem && c.tamanho() <= TCampo::kBloco && m_n + TCampo::kBloco <= m_capacidade)) {
-            std::memcpy(m_dados + m_n, origem, TCampo::kBloco * sizeof(char16_t));
+            std::memcpy(m_dados + m_n, origem, TCampo::kBloco);
             m_n += c.tamanho();
             return;
         }
         acrescentaLongo(c);
     }
-    QStringView texto() const { return QStringView(m_dados, m_n); }
-    operator QString() const { return texto().toString(); }
-    QString toString() const { return *this; }
+    void acrescenta(const TLinha &outra);
+    // The line's bytes when every part was file text, or null.
+    const char *bytes() const { return m_texto.isNull() ? m_dados : nullptr; }
+    qsizetype tamanho() const { return m_texto.isNull() ? m_n : m_texto.size(); }
+    QString toString() const { return m_texto.isNull() ? QString::fromLatin1(m_dados, m_n) : m_texto; }
+    operator QString() const { return toString(); }
 
 private:
-    Q_NEVER_INLINE void acrescentaLongo(const TCampo &c)
-    {
-        const char16_t *origem = c.emLinha();
-        const qsizetype n = c.tamanho();
-        if (!origem || m_n + n + TCampo::kBloco > m_capacidade) {
-            acrescenta(c.texto());
-            return;
-        }
-        char16_t *destino = m_dados + m_n;
-        for (qsizetype i = 0; i < n; i += TCampo::kBloco)
-            std::memcpy(destino + i, origem + i, TCampo::kBloco * sizeof(char16_t));
-        m_n += n;
-    }
-    void cresce(qsizetype mais)
-    {
-        m_capacidade = std::max(m_capacidade * 2, m_n + mais);
-        auto maior = std::make_unique<char16_t[]>(size_t(m_capacidade));
-        std::memcpy(maior.get(), m_dados, size_t(m_n) * sizeof(char16_t));
-        m_fora = std::move(maior);
-        m_dados = m_fora.get();
-    }
+    Q_NEVER_INLINE void acrescentaLongo(const TCampo &c);
+    void acrescentaBytes(const char *origem, qsizetype n);
+    // From here on the line is text: what it holds so far, then `s`.
+    void passaATexto(QStringView s);
+    void cresce(qsizetype mais);
 
-    static constexpr qsizetype kEmLinha = 480;
-    char16_t m_emLinha[kEmLinha];
-    char16_t *m_dados = m_emLinha;
+    static constexpr qsizetype kEmLinha = 512;
+    char m_emLinha[kEmLinha];
+    char *m_dados = m_emLinha;
     qsizetype m_n = 0;
     qsizetype m_capacidade = kEmLinha;
-    std::unique_ptr<char16_t[]> m_fora;
+    std::unique_ptr<char[]> m_fora;
+    QString m_texto;
 };
 
 inline TLinha operator+(const TCampo &a, const TCampo &b)
 {
-    TLinha l(a.texto());
+    TLinha l(a);
     l.acrescenta(b);
     return l;
 }
 inline TLinha operator+(const TCampo &a, const QString &b)
 {
-    TLinha l(a.texto());
+    TLinha l(a);
     l.acrescenta(b);
     return l;
 }
@@ -183,24 +184,84 @@ inline TLinha &&operator+(TLinha &&l, const QString &s)
 }
 inline TLinha &&operator+(TLinha &&l, const TLinha &outra)
 {
-    l.acrescenta(outra.texto());
+    l.acrescenta(outra);
     return std::move(l);
 }
 
-// The parts of a line joined with % copied one after another to `fim`, which has room for a block
-// of TCampo::kBloco characters past the line's end: a field held in place goes in one block move,
-// without a call; anything else as QStringBuilder copies it.
-inline void copiaJuncao(const TCampo &c, char16_t *&fim)
+// The parts of a line joined with % copied as the file's bytes one after another to `fim`, which
+// has room for a block of TCampo::kBloco bytes past the line's end: a field held in place goes in
+// one block move, without a call. False, with part of the line copied, as soon as a part is not
+// file text (or of a kind not taken here): the line is then put together as text.
+Q_ALWAYS_INLINE bool copiaBytes(const TCampo &c, char *&fim)
 {
-    const char16_t *origem = c.emLinha();
+    const char *origem = c.bytesEmLinha();
     const qsizetype n = c.tamanho();
     if (Q_LIKELY(origem && n <= TCampo::kBloco)) {
-        std::memcpy(fim, origem, TCampo::kBloco * sizeof(char16_t));
+        std::memcpy(fim, origem, TCampo::kBloco);
     } else {
-        const QStringView t = c.texto();
-        std::memcpy(fim, t.utf16(), size_t(n) * sizeof(char16_t));
+        origem = c.bytes();
+        if (!origem)
+            return false;
+        std::memcpy(fim, origem, size_t(n));
     }
     fim += n;
+    return true;
+}
+inline bool copiaBytes(const TLinha &l, char *&fim)
+{
+    const char *origem = l.bytes();
+    if (!origem)
+        return false;
+    std::memcpy(fim, origem, size_t(l.tamanho()));
+    fim += l.tamanho();
+    return true;
+}
+inline bool copiaBytes(QStringView s, char *&fim)
+{
+    if (!copiaTextoValido(fim, s.utf16(), s.size()))
+        return false;
+    fim += s.size();
+    return true;
+}
+inline bool copiaBytes(const QString &s, char *&fim)
+{
+    return copiaBytes(QStringView(s), fim);
+}
+template <typename T>
+bool copiaBytes(const T &, char *&)
+{
+    return false;
+}
+// Inlined whole into Add: a call per part would cost more than the copy of a short field.
+template <typename A, typename B>
+Q_ALWAYS_INLINE bool copiaBytes(const QStringBuilder<A, B> &juncao, char *&fim)
+{
+    return copiaBytes(juncao.a, fim) && copiaBytes(juncao.b, fim);
+}
+
+// The characters of a line joined with %, summed inline as copiaBytes copies them.
+inline qsizetype tamanhoJuncao(const TCampo &c)
+{
+    return c.tamanho();
+}
+template <typename T>
+Q_ALWAYS_INLINE qsizetype tamanhoJuncao(const T &parte)
+{
+    return QConcatenable<T>::size(parte);
+}
+template <typename A, typename B>
+Q_ALWAYS_INLINE qsizetype tamanhoJuncao(const QStringBuilder<A, B> &juncao)
+{
+    return tamanhoJuncao(juncao.a) + tamanhoJuncao(juncao.b);
+}
+
+// The parts of a line joined with % copied as text one after another to `fim`: the line that is
+// not all file text.
+inline void copiaJuncao(const TCampo &c, char16_t *&fim)
+{
+    QChar *saida = reinterpret_cast<QChar *>(fim);
+    c.copiaTexto(saida);
+    fim = reinterpret_cast<char16_t *>(saida);
 }
 template <typename T>
 void copiaJuncao(const T &parte, char16_t *&fim)
@@ -218,6 +279,9 @@ void copiaJuncao(const QStringBuilder<A, B> &juncao, char16_t *&fim)
 
 class TDAZuTXTClass {
 public:
+    // The most decimals a plain number takes in the fills' own buffer; more go through formatFloat.
+    static constexpr int kDecimaisDiretos = 18;
+
     TDAZuTXTClass();
     virtual ~TDAZuTXTClass();
     TDAZuTXTClass(const TDAZuTXTClass &) = delete;
@@ -234,7 +298,7 @@ public:
     const TErrorEvent &OnError() const { return m_onError; }
     void SetOnError(TErrorEvent value) { m_onError = std::move(value); }
     const QString &Delimitador() const { return m_delimitador; }
-    void SetDelimitador(const QString &value) { m_delimitador = value; }
+    void SetDelimitador(const QString &value);
     bool TrimString() const { return m_trimString; }
     void SetTrimString(bool value) { m_trimString = value; }
     const QString &CurMascara() const { return m_curMascara; }
@@ -243,7 +307,7 @@ public:
     void SetReplaceDelimitador(bool value) { m_replaceDelimitador = value; }
     // Separators of masked numbers: set on the writer, never taken from process-wide state.
     QChar DecimalSeparator() const { return m_format.decimalSeparator; }
-    void SetDecimalSeparator(QChar value) { m_format.decimalSeparator = value; }
+    void SetDecimalSeparator(QChar value);
     QChar ThousandSeparator() const { return m_format.thousandSeparator; }
     void SetThousandSeparator(QChar value) { m_format.thousandSeparator = value; }
     // The lines not yet written, as they will be written.
@@ -254,11 +318,21 @@ public:
     // string per line.
     int Add(const QString &AString, bool AddDelimiter = true);
     int Add(const TLinha &ALinha, bool AddDelimiter = true);
-    // A line joined with %: put together in the writer's own line buffer, which keeps its room
-    // from line to line, so that a line costs no string of its own.
+    // A line joined with %: its parts copied straight into the pending bytes when they are all
+    // file text, so that a line costs no string and no second copy; otherwise put together as
+    // text in the writer's own line buffer and written as such lines are.
     template <typename A, typename B>
     int Add(const QStringBuilder<A, B> &ALinha, bool AddDelimiter = true)
     {
+        const qsizetype antes = m_pendentes.size();
+        const qsizetype tamanho = tamanhoJuncao(ALinha);
+        // Room for a whole block past the end: a field held in place goes in one block move.
+        m_pendentes.resize(antes + tamanho + TCampo::kBloco + m_delimitadorLatin1.size() + 2);
+        char *inicio = m_pendentes.data() + antes;
+        char *fim = inicio;
+        if ((!AddDelimiter || m_delimitadorTexto) && copiaBytes(ALinha, fim))
+            return adicionaBytes(antes, fim - inicio, AddDelimiter);
+        m_pendentes.resize(antes);
         return adiciona(MontaLinha(ALinha), AddDelimiter);
     }
     // Writes the pending lines in ISO-8859-1 (so never a byte 0x80-0x9F) with CR LF and empties
@@ -299,13 +373,25 @@ public:
     // formatted by it straight from its exact value; otherwise Decimal implied decimals.
     TCampo LFill(double Value, int Size, int Decimal = 2, bool Nulo = false, QChar Caracter = u'0',
                   const QString &Mascara = {});
+    // Money: the usual field (no mask of its own, the plain mask in force, an ASCII separator)
+    // is formatted here, the rest by the general path.
     TCampo LFill(const base::Currency &Value, int Size, int Decimal = 2, bool Nulo = false,
-                  QChar Caracter = u'0', const QString &Mascara = {});
+                 QChar Caracter = u'0', const QString &Mascara = {})
+    {
+        if (Q_LIKELY(Mascara.isEmpty() && m_moedaDecimais >= 0))
+            return Value.isZero() ? (Nulo ? Vazio() : zeroComDecimais(m_moedaDecimais)) : moeda(Value, m_moedaDecimais);
+        return numeroMoeda(Value, Size, Decimal, Nulo, Caracter, Mascara);
+    }
     // Date fill; a null date always gives the bare delimiter.
     TCampo LFill(const QDate &Value, const QString &Mask = QStringLiteral("ddmmyyyy"), bool Nulo = false);
     // Money or a real with exactly `Decimais` decimals and the writer's separator, whatever the mask
     // in force: the same field as the numeric fill with the mask of those decimals, without a mask.
-    TCampo LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo = false);
+    TCampo LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo = false)
+    {
+        if (Q_LIKELY(m_separadorAscii && Decimais >= 0 && Decimais <= kDecimaisDiretos))
+            return Value.isZero() ? (Nulo ? Vazio() : zeroComDecimais(Decimais)) : moeda(Value, Decimais);
+        return decimaisMoeda(Value, Decimais, Nulo);
+    }
     TCampo LFillDecimais(double Value, int Decimais, bool Nulo = false);
     // Exactly Decimal decimals, decimal comma, no grouping, half away from zero.
     TCampo DFill(double Value, int Decimal = 2, bool Nulo = false);
@@ -315,10 +401,11 @@ public:
                    const QString &Mascara = {});
 
 protected:
-    // Called for every line that Add puts in the buffer (the line without its closing delimiter).
-    virtual void LinhaAdicionada(QStringView) {}
+    // Called for every line that Add puts in the buffer (the line without its closing delimiter):
+    // its bytes when it was all file text, else its text.
+    virtual void LinhaAdicionada(QAnyStringView) {}
     // Called by Add with the line as given, before anything else, even when it is dropped.
-    virtual void LinhaMontada(QStringView) {}
+    virtual void LinhaMontada(QAnyStringView) {}
     // A fill's message about its value; reported at once here, subclasses may hold it until
     // they know the line it belongs to.
     virtual void AvisoCampo(const QString &msg) { NotificaErro(msg); }
@@ -348,6 +435,9 @@ protected:
 
 private:
     int adiciona(QStringView linhaDada, bool AddDelimiter);
+    // The line of `n` bytes of file text at `antes` in the pending bytes, with room after it for
+    // the delimiter and the line end: trimmed, ended and counted as adiciona does.
+    int adicionaBytes(qsizetype antes, qsizetype n, bool AddDelimiter);
     // The text fill of a value the direct path does not take (blanks, delimiters, other characters).
     TCampo textoGeral(const QString &Value, int Size, bool Nulo, QChar Caracter);
     bool campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const;
@@ -364,21 +454,44 @@ private:
                   const QString &Mascara);
     // Room in `campo` for the delimiter and `resto` characters: the delimiter written, the place
     // after it returned. The usual one-character delimiter costs no copy call.
-    Q_ALWAYS_INLINE char16_t *abreCampo(TCampo &campo, qsizetype resto) const
+    Q_ALWAYS_INLINE char *abreCampo(TCampo &campo, qsizetype resto) const
     {
-        char16_t *p = campo.reserva(m_delimitador.size() + resto);
-        const auto *d = reinterpret_cast<const char16_t *>(m_delimitador.constData());
-        if (m_delimitador.size() == 1)
-            *p++ = d[0];
-        else
-            p = std::copy(d, d + m_delimitador.size(), p);
-        return p;
+        if (Q_LIKELY(m_delimitadorUnico)) {
+            char *p = campo.reserva(1 + resto);
+            *p = m_delimitadorLatin1.front();
+            return p + 1;
+        }
+        return abreCampoGeral(campo, resto);
     }
+    char *abreCampoGeral(TCampo &campo, qsizetype resto) const;
     // The delimiter followed by `n` characters of `valor`.
-    TCampo comDelimitador(const char *valor, qsizetype n) const;
+    // `texto` tells whether those characters are file text (digits, signs and the separator).
+    TCampo comDelimitador(const char *valor, qsizetype n, bool texto = true) const;
     TCampo comDelimitador(const QString &valor) const;
+    // Money with 0 to 18 decimals and the writer's separator (plain ASCII), formatted in place.
+    TCampo moeda(const base::Currency &Value, int decimais) const;
+    // Whether the writer's decimal separator is file text.
+    bool separadorTexto() const { return ehTextoLatin1(m_format.decimalSeparator.unicode()); }
     // Zero with `decimais` decimals and the writer's separator (plain ASCII).
-    TCampo zeroComDecimais(int decimais) const;
+    TCampo zeroComDecimais(int decimais) const
+    {
+        // The usual delimiter and separator: the field copied whole from the one kept made.
+        if (Q_LIKELY(m_zeroPronto && decimais <= kDecimaisDiretos)) {
+            TCampo campo;
+            std::memcpy(campo.reserva(decimais > 0 ? decimais + 3 : 2), m_campoZero, sizeof m_campoZero);
+            return campo;
+        }
+        return zeroGeral(decimais);
+    }
+    TCampo zeroGeral(int decimais) const;
+    // The general paths of the money fills.
+    TCampo numeroMoeda(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
+                       const QString &Mascara);
+    TCampo decimaisMoeda(const base::Currency &Value, int Decimais, bool Nulo);
+    // What the fast money paths hang on, set again when the delimiter, the separator or the mask
+    // in force changes.
+    void ajustaMoeda();
+
     // The decimals of the mask in force for a numeric fill: -1 for no mask or "#" (implied
     // decimals), -2 for a mask that is not plain (the general formatter).
     int decimaisMascara(const QString &Mascara) const;
@@ -390,9 +503,20 @@ private:
     std::shared_ptr<TXTArquivo> m_arquivo;
     TErrorEvent m_onError;
     QString m_delimitador;
+    // The delimiter as the file's bytes (when ISO-8859-1), whether it is file text, and whether it
+    // is the usual one character of file text.
+    QByteArray m_delimitadorLatin1;
+    bool m_delimitadorTexto = true;
+    bool m_delimitadorUnico = false;
     bool m_trimString = false;
     QString m_curMascara;
     int m_curMascaraDecimais = -1;
+    // The decimals of the mask in force when money takes the fast path (-1 otherwise); whether the
+    // separator is ASCII; the zero field with every decimal ("|0,000..."), when it can be copied.
+    int m_moedaDecimais = -1;
+    bool m_separadorAscii = true;
+    bool m_zeroPronto = false;
+    char m_campoZero[3 + kDecimaisDiretos] = {};
     mutable QString m_ultimaMascara;
     // The last date written ("ddmmyyyy"): the documents of a month come in runs of one day.
     qint64 m_ultimaData = std::numeric_limits<qint64>::min();
@@ -419,12 +543,18 @@ private:
 template <>
 struct QConcatenable<sped::TCampo> : QConcatenable<QStringView> {
     typedef sped::TCampo type;
-    static qsizetype size(const sped::TCampo &c) { return c.texto().size(); }
-    static void appendTo(const sped::TCampo &c, QChar *&out) { QConcatenable<QStringView>::appendTo(c.texto(), out); }
+    static qsizetype size(const sped::TCampo &c) { return c.tamanho(); }
+    static void appendTo(const sped::TCampo &c, QChar *&out) { c.copiaTexto(out); }
 };
 template <>
 struct QConcatenable<sped::TLinha> : QConcatenable<QStringView> {
     typedef sped::TLinha type;
-    static qsizetype size(const sped::TLinha &l) { return l.texto().size(); }
-    static void appendTo(const sped::TLinha &l, QChar *&out) { QConcatenable<QStringView>::appendTo(l.texto(), out); }
+    static qsizetype size(const sped::TLinha &l) { return l.tamanho(); }
+    static void appendTo(const sped::TLinha &l, QChar *&out)
+    {
+        if (const char *b = l.bytes())
+            QConcatenable<QLatin1StringView>::appendTo(QLatin1StringView(b, l.tamanho()), out);
+        else
+            QConcatenable<QString>::appendTo(l.toString(), out);
+    }
 };

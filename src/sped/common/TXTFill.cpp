@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 #include <QMutex>
 
@@ -41,10 +42,22 @@ bool ehNumero(const QVariant &v)
     }
 }
 
-// The most decimals a plain number takes in the fills' own buffer; more go through formatFloat.
-constexpr int kDecimaisDiretos = 18;
+constexpr int kDecimaisDiretos = TDAZuTXTClass::kDecimaisDiretos;
 
 const QString kNaoNumerico = QStringLiteral("Parâmetro \"Value\" não possui um valor numérico.");
+
+// `n` copies of `c` at `p`: usually none (a call to memset would cost more than the few of a
+// padded code).
+inline char *preenche(char *p, qsizetype n, char c)
+{
+    for (; n > 0; --n)
+        *p++ = c;
+    return p;
+}
+
+// The most characters of money with up to kDecimaisDiretos decimals: sign, 20 digits, separator.
+constexpr qsizetype kMoedaMax = 1 + 20 + 1 + kDecimaisDiretos;
+static_assert(kMoedaMax + 4 <= TCampo::kEmLinha);
 
 } // namespace
 
@@ -78,9 +91,23 @@ QString TDAZuTXTClass::textoLatin1(const QString &value)
 TCampo TDAZuTXTClass::monta(QStringView valor, qsizetype pad, QChar caracter) const
 {
     TCampo campo;
-    char16_t *p = abreCampo(campo, pad + valor.size());
-    p = std::fill_n(p, pad, caracter.unicode());
-    std::copy(valor.data(), valor.data() + valor.size(), reinterpret_cast<QChar *>(p));
+    const char16_t c = caracter.unicode();
+    const bool latin1 = (pad == 0 || c <= 0xFF)
+        && std::all_of(valor.utf16(), valor.utf16() + valor.size(), [](char16_t v) { return v <= 0xFF; });
+    if (Q_UNLIKELY(!latin1)) {
+        // Not bytes of the file: the field as text, its line written as such lines are.
+        campo.defineTexto(m_delimitador + QString(pad, caracter) + valor);
+        return campo;
+    }
+    char *p = abreCampo(campo, pad + valor.size());
+    std::memset(p, int(c), size_t(pad));
+    p += pad;
+    if (!copiaTextoValido(p, valor.utf16(), valor.size())) {
+        std::copy(valor.utf16(), valor.utf16() + valor.size(), p);
+        campo.naoTexto();
+    } else if (pad > 0 && !ehTextoLatin1(c)) {
+        campo.naoTexto();
+    }
     return campo;
 }
 
@@ -103,7 +130,7 @@ TCampo TDAZuTXTClass::textoSimples(QStringView value, int size, QChar caracter)
 // The usual value (no blank at its ends, fitting its field, no delimiter to remove) is written in
 // one pass that also checks it is ISO-8859-1 text; false when it is not, the general path then
 // taking it.
-bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const
+Q_ALWAYS_INLINE bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype n, int size, QChar caracter) const
 {
     if (n == 0 || m_replaceDelimitador || (size > 0 && n > size))
         return false;
@@ -111,9 +138,10 @@ bool TDAZuTXTClass::campoDireto(TCampo &campo, const char16_t *valor, qsizetype 
     if (!semBranco(valor[0]) || !semBranco(valor[n - 1]))
         return false;
     const qsizetype pad = size > n ? size - n : 0;
-    char16_t *p = abreCampo(campo, pad + n);
-    p = std::fill_n(p, pad, caracter.unicode());
-    return copiaTextoValido(p, valor, n);
+    if (pad > 0 && !ehTextoLatin1(caracter.unicode()))
+        return false; // the general path writes such padding
+    char *p = abreCampo(campo, pad + n);
+    return copiaTextoValido(preenche(p, pad, char(caracter.unicode())), valor, n);
 }
 
 // Every fill returns its one named field, so that the usual value is written straight into the
@@ -147,18 +175,28 @@ TCampo TDAZuTXTClass::textoGeral(const QString &Value, int Size, bool Nulo, QCha
 TCampo TDAZuTXTClass::LFill(const char *Value, int Size, bool Nulo, QChar Caracter)
 {
     // Register codes and fixed codes: plain ASCII, written without a string of their own.
-    char16_t texto[64];
+    constexpr qsizetype kMaximo = 64;
     qsizetype n = 0;
     bool ascii = true;
-    for (; Value[n] != 0 && n < qsizetype(std::size(texto)); ++n) {
+    for (; Value[n] != 0 && n < kMaximo; ++n) {
         const char c = Value[n];
         ascii = ascii && c >= 0x20 && c < 0x7F;
-        texto[n] = char16_t(static_cast<unsigned char>(c));
     }
     TCampo campo;
     if (ascii && Value[n] == 0) {
-        if (campoDireto(campo, texto, n, Size, Caracter))
+        // Plain ASCII without blanks at its ends, fitting its field: the bytes as they are.
+        const qsizetype pad = Size > n ? Size - n : 0;
+        if (n > 0 && !m_replaceDelimitador && (Size <= 0 || n <= Size) && Value[0] != ' ' && Value[n - 1] != ' '
+            && (pad == 0 || ehTextoLatin1(Caracter.unicode()))) {
+            char *p = preenche(abreCampo(campo, pad + n), pad, char(Caracter.unicode()));
+            if (n == 4) // a register's code: one move
+                std::memcpy(p, Value, 4);
+            else
+                std::memcpy(p, Value, size_t(n));
             return campo;
+        }
+        char16_t texto[kMaximo];
+        std::copy(Value, Value + n, texto);
         const QStringView view(texto, n);
         if (Nulo && view.isEmpty())
             campo = Vazio();
@@ -205,13 +243,16 @@ TCampo TDAZuTXTClass::LFill(qint64 Value, int Size, bool Nulo, QChar Caracter)
         campo = Vazio();
         return campo;
     }
-    char digitos[24];
-    const qsizetype n = std::to_chars(digitos, digitos + sizeof digitos, Value).ptr - digitos;
-    if (Size <= 0 || n <= Size) {
-        const qsizetype pad = Size > n ? Size - n : 0;
-        char16_t *p = abreCampo(campo, pad + n);
-        p = std::fill_n(p, pad, Caracter.unicode());
-        std::copy(digitos, digitos + n, p);
+    char digitos[32];
+    const qsizetype n = std::to_chars(digitos, digitos + 24, Value).ptr - digitos;
+    const qsizetype pad = Size > n ? Size - n : 0;
+    if ((Size <= 0 || n <= Size) && (pad == 0 || ehTextoLatin1(Caracter.unicode()))) {
+        char *p = preenche(abreCampo(campo, pad + n), pad, char(Caracter.unicode()));
+        // In place, the digits go in one block move.
+        if (campo.bytesEmLinha() && p + sizeof digitos <= campo.bytesEmLinha() + TCampo::kEmLinha)
+            std::memcpy(p, digitos, sizeof digitos);
+        else
+            std::memcpy(p, digitos, size_t(n));
         return campo;
     }
     char16_t texto[24];
@@ -257,28 +298,43 @@ int TDAZuTXTClass::decimaisMascara(const QString &Mascara) const
     return m_ultimaMascaraDecimais;
 }
 
-TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n) const
+TCampo TDAZuTXTClass::comDelimitador(const char *valor, qsizetype n, bool texto) const
 {
     TCampo campo;
-    char16_t *p = abreCampo(campo, n);
-    std::copy(valor, valor + n, p);
+    char *p = abreCampo(campo, n);
+    std::memcpy(p, valor, size_t(n));
+    if (!texto)
+        campo.naoTexto();
     return campo;
 }
 
-TCampo TDAZuTXTClass::zeroComDecimais(int decimais) const
+TCampo TDAZuTXTClass::zeroGeral(int decimais) const
 {
     TCampo campo;
-    char16_t *p = abreCampo(campo, decimais > 0 ? decimais + 2 : 1);
+    const qsizetype n = decimais > 0 ? decimais + 2 : 1;
+    char *p = abreCampo(campo, n);
     // "0", the separator and up to 18 zeros, written as one block when the field is in place.
-    static constexpr char16_t kZeros[kDecimaisDiretos + 2] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0',
-                                                              u'0', u'0', u'0', u'0', u'0', u'0', u'0',
-                                                              u'0', u'0', u'0', u'0', u'0', u'0'};
-    if (campo.emLinha() && p + std::size(kZeros) <= campo.emLinha() + TCampo::kEmLinha)
+    static constexpr char kZeros[kDecimaisDiretos + 2] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                          '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    if (campo.bytesEmLinha() && p + sizeof kZeros <= campo.bytesEmLinha() + TCampo::kEmLinha)
         std::memcpy(p, kZeros, sizeof kZeros);
     else
-        std::fill_n(p, decimais > 0 ? decimais + 2 : 1, u'0');
-    if (decimais > 0)
-        p[1] = m_format.decimalSeparator.unicode();
+        preenche(p, n, '0');
+    if (decimais > 0) {
+        p[1] = char(m_format.decimalSeparator.unicode());
+        if (!separadorTexto())
+            campo.naoTexto();
+    }
+    return campo;
+}
+
+TCampo TDAZuTXTClass::moeda(const base::Currency &Value, int decimais) const
+{
+    TCampo campo;
+    char *p = abreCampo(campo, kMoedaMax);
+    campo.devolve(kMoedaMax - base::formatPlain(p, Value, decimais, char(m_format.decimalSeparator.unicode())));
+    if (decimais > 0 && !separadorTexto())
+        campo.naoTexto();
     return campo;
 }
 
@@ -303,9 +359,13 @@ TCampo TDAZuTXTClass::numero(const Valor &Value, bool zero, int Size, int Decima
         // Most amount fields of a file are zero: written without formatting anything.
         if (zero && decimais <= kDecimaisDiretos)
             return zeroComDecimais(decimais);
+        if constexpr (std::is_same_v<Valor, base::Currency>) {
+            if (decimais <= kDecimaisDiretos)
+                return moeda(Value, decimais);
+        }
         const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
         if (n >= 0)
-            return comDelimitador(texto, n);
+            return comDelimitador(texto, n, decimais == 0 || separadorTexto());
     }
     if (decimais != -1)
         return comDelimitador(base::formatFloat(Mascara.isEmpty() ? m_curMascara : Mascara, Value, m_format));
@@ -337,15 +397,19 @@ TCampo TDAZuTXTClass::numeroDecimais(const Valor &Value, bool zero, int decimais
     if (m_format.decimalSeparator.unicode() < 0x80) {
         if (zero && decimais <= kDecimaisDiretos)
             return zeroComDecimais(decimais);
+        if constexpr (std::is_same_v<Valor, base::Currency>) {
+            if (decimais <= kDecimaisDiretos)
+                return moeda(Value, decimais);
+        }
         char texto[base::kPlainNumberMax];
         const qsizetype n = base::formatPlain(texto, Value, decimais, char(m_format.decimalSeparator.unicode()));
         if (n >= 0)
-            return comDelimitador(texto, n);
+            return comDelimitador(texto, n, decimais == 0 || separadorTexto());
     }
     return comDelimitador(base::formatFloat(mascaraDecimais(decimais), Value, m_format));
 }
 
-TCampo TDAZuTXTClass::LFillDecimais(const base::Currency &Value, int Decimais, bool Nulo)
+TCampo TDAZuTXTClass::decimaisMoeda(const base::Currency &Value, int Decimais, bool Nulo)
 {
     return numeroDecimais(Value, Value.isZero(), Decimais, Nulo);
 }
@@ -360,8 +424,8 @@ TCampo TDAZuTXTClass::LFill(double Value, int Size, int Decimal, bool Nulo, QCha
     return numero(Value, Value == 0, Size, Decimal, Nulo, Caracter, Mascara);
 }
 
-TCampo TDAZuTXTClass::LFill(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
-                             const QString &Mascara)
+TCampo TDAZuTXTClass::numeroMoeda(const base::Currency &Value, int Size, int Decimal, bool Nulo, QChar Caracter,
+                                   const QString &Mascara)
 {
     return numero(Value, Value.isZero(), Size, Decimal, Nulo, Caracter, Mascara);
 }

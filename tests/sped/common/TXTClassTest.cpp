@@ -182,6 +182,66 @@ TEST(SpedTxt, LineJoinedInTheBufferIsTheLineJoinedWithPlus)
     EXPECT_EQ(juncao.Conteudo().at(1), "|X100|CAMPO DE VINTE CHARS|007|CAMPO DE VINTE CHARS|CAMPO DE VINTE CHARS|12,35|");
 }
 
+// A line's bytes do not depend on how it was put together: joined with %, joined with + or added
+// whole as text, the same file and the same messages, also where the line cannot go out as it is
+// (a control code or a character outside the code page in a part, a delimiter or a decimal
+// separator of such characters), where its end is a blank of the code page, and where a field is
+// longer than its place.
+TEST(SpedTxt, LineGivesTheSameBytesHoweverItIsJoined)
+{
+    struct Caso {
+        const char *nome;
+        QString delimitador;
+        QChar separador;
+        QString texto, parte;
+    } casos[] = {
+        {"plain", "|", u',', "ABC", "|fim"},
+        {"accents", "|", u',', QString::fromUtf8("ação"), QString::fromUtf8("|São")},
+        {"long field", "|", u',', QString(90, u'x') + QString::fromUtf8("é"), "|fim"},
+        {"tab in a part", "|", u',', "ABC", "|A\tB"},
+        {"outside the code page in a part", "|", u',', "ABC", QStringLiteral("|A\u2192B")},
+        {"C1 code in a part", "|", u',', "ABC", QStringLiteral("|A\u0093B")},
+        {"blanks of the code page at the end", "|", u',', "ABC", QStringLiteral("|fim \u00A0 ")},
+        {"delimiter outside the code page", QStringLiteral("\u2192"), u',', "ABC", "|fim"},
+        {"delimiter of two characters", "||", u',', "ABC", "|fim"},
+        {"control code as delimiter", "\t", u',', "ABC", "|fim"},
+        {"control code as separator", "|", QChar(0x01), "ABC", "|fim"},
+        {"separator outside ASCII", "|", QChar(0xB7), "ABC", "|fim"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        // The file and the messages of one way of joining the line.
+        const auto escreve = [&](int forma, QStringList &erros) {
+            Escritor w;
+            w.SetDelimitador(c.delimitador);
+            w.SetDecimalSeparator(c.separador);
+            const QString arquivo = dir.file(QStringLiteral("forma%1.txt").arg(forma));
+            w.SetNomeArquivo(arquivo);
+            const base::Currency valor = base::Currency::fromRaw(12345678);
+            if (forma == 0)
+                w.Add(w.LFill("X100") % w.LFill(c.texto) % w.LFill(valor, 0) % w.LFill(base::Currency(), 0) % c.parte);
+            else if (forma == 1)
+                w.Add(w.LFill("X100") + w.LFill(c.texto) + w.LFill(valor, 0) + w.LFill(base::Currency(), 0) + c.parte);
+            else
+                w.Add(QString(w.LFill("X100") % w.LFill(c.texto) % w.LFill(valor, 0) % w.LFill(base::Currency(), 0)
+                              % c.parte));
+            w.Add(w.LFill("X990") % w.LFill(qint64(2)));
+            w.WriteBuffer();
+            erros = w.erros;
+            QFile f(arquivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QStringList errosTexto, errosJuncao, errosMais;
+        const QByteArray texto = escreve(2, errosTexto);
+        ASSERT_FALSE(texto.isEmpty());
+        EXPECT_EQ(escreve(0, errosJuncao), texto);
+        EXPECT_EQ(escreve(1, errosMais), texto);
+        EXPECT_EQ(errosJuncao, errosTexto);
+        EXPECT_EQ(errosMais, errosTexto);
+    }
+}
+
 // A field of fixed decimals is the numeric field with the mask of those decimals, whatever the mask
 // in force: zero, negative, rounded, empty when asked and zero, and more decimals than the masks
 // made beforehand (two such in one line).
