@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -104,6 +105,21 @@ Ambiente &ambiente()
     return a;
 }
 
+// isql-fb's run of `sql` on the bench's database; its own error text in the benchmark's error.
+bool isql(benchmark::State &state, const QString &sql)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                        g_ambiente->banco->path()});
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    const bool ok = p.waitForFinished(-1) && p.exitCode() == 0;
+    if (!ok)
+        state.SkipWithError(("isql-fb: " + QString::fromUtf8(p.readAll()).right(400)).toStdString().c_str());
+    return ok;
+}
+
 void semRemessa(db::Connection &c)
 {
     c.execSQL(QStringLiteral("delete from CBR_REMESSA_TITULOS"));
@@ -170,12 +186,10 @@ void BM_Remessa_IsqlMesmosComandos(benchmark::State &state)
     sql += QStringLiteral("update CBR_REMESSA set DATA_GERACAO = current_timestamp, LOCAL_ARQUIVO = 'x.rem' where ID_CBR_REMESSA = 99;\n"
                           "update CRECEBER set REMESSA = 'S', REMESSA_REENVIAR = 'N', REMESSA_DATA = current_date "
                           "where ID_CBR_REMESSA_UUID = '{X}';\nrollback;\n");
-    QTemporaryFile saida;
-    saida.open();
     const QString arquivo = a.pasta.filePath(QStringLiteral("simples.rem"));
     for (auto _ : state) {
-        if (!benchsupport::isqlParaArquivo(a.banco->path(), sql, saida.fileName()))
-            state.SkipWithError("isql-fb failed");
+        if (!isql(state, sql))
+            break;
         escreve(arquivo, a.remessa);
     }
 }
@@ -261,12 +275,10 @@ void BM_Retorno_IsqlMesmosComandos(benchmark::State &state)
                    .arg(i);
     }
     sql += QStringLiteral("rollback;\n");
-    QTemporaryFile saida;
-    saida.open();
     const QString arquivo = a.pasta.filePath(QStringLiteral("simples.ret"));
     for (auto _ : state) {
-        if (!benchsupport::isqlParaArquivo(a.banco->path(), sql, saida.fileName()))
-            state.SkipWithError("isql-fb failed");
+        if (!isql(state, sql))
+            break;
         escreve(arquivo, a.retorno);
     }
 }
