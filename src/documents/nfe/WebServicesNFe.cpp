@@ -179,20 +179,6 @@ docfiscal::TpcnModeloDF TNFeWebService::ModeloDFDaChave(const QString &chave) co
     return FPConfiguracoesNFe.Geral().ModeloDF();
 }
 
-void TNFeWebService::ExtrairResposta(const QList<QByteArray> &elementos)
-{
-    FPRetWS.clear();
-    const QByteArray resposta = FPRetornoWS.toUtf8();
-    for (const QByteArray &nome : elementos) {
-        const QString texto = QString::fromUtf8(net::extractSoapResult(resposta, {nome})).trimmed();
-        if (!texto.isEmpty()) {
-            FPRetWS = texto;
-            break;
-        }
-    }
-    ExigirResposta();
-}
-
 void TNFeWebService::PrepararLote(TNotasFiscais &notas, docfiscal::TpcnVersaoDF &versaoDF)
 {
     const docfiscal::TpcnVersaoDF configurada = FPConfiguracoesNFe.Geral().VersaoDF;

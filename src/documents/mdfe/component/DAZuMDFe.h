@@ -10,6 +10,8 @@
 
 namespace mdfe {
 
+class TWebServices;
+
 class EDAZuMDFeException : public dfe::EDAZuDFeException {
 public:
     using dfe::EDAZuDFeException::EDAZuDFeException;
@@ -83,6 +85,22 @@ public:
                      const QString &NomeArq = {}, const QStringList &sReplyTo = {},
                      const QStringList &sBCC = {}) override;
 
+    // The services, made with the component and reused for every call.
+    TWebServices &WebServices() { return *m_webServices; }
+
+    // Signs and validates the one loaded manifest and sends it; true when it was authorised
+    // (protocol 100 or 150), raising with the authority's message otherwise (a denial among
+    // them: its protocol is kept on the manifest but it is never reported as issued). With
+    // Imprimir and a linked DAMDFE, the authorised manifests are printed.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool ASincrono = true);
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool ASincrono = true)
+    {
+        return Enviar(QString::number(ALote), Imprimir, ASincrono);
+    }
+    // The protocol query of the key, or of each loaded manifest without one (the list is
+    // emptied when a key is given); true only when every query found the manifest.
+    bool Consultar(const QString &AChave = {}, bool AExtrairEventos = false);
+
     // Whether signing checks that the certificate is the issuer's. Only this option skips the
     // check; a handler that changes the document before signing does not.
     bool VerificarCNPJCertificado = true;
@@ -94,6 +112,7 @@ private:
     TDAZuMDFeDAMDFeClass *m_damdfe = nullptr;
     TManifestos m_manifestos{*this};
     TStatusDAZuMDFe m_status = stMDFeIdle;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace mdfe
