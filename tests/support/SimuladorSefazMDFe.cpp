@@ -31,6 +31,8 @@ SimuladorMDFe::SimuladorMDFe(SimuladorSefaz &sefaz) : m_sefaz(sefaz)
         {"MDFeRecepcaoSinc", "mdfeRecepcao", "mdfeRecepcaoResult", "mdfe", &SimuladorMDFe::recepcao, true},
         {"MDFeRetRecepcao", "mdfeRetRecepcao", "mdfeRetRecepcaoResult", "consReciMDFe", &SimuladorMDFe::recibo, false},
         {"MDFeConsulta", "mdfeConsultaMDF", "mdfeConsultaMDFResult", "consSitMDFe", &SimuladorMDFe::consulta, false},
+        {"MDFeRecepcaoEvento", "mdfeRecepcaoEvento", "mdfeRecepcaoEventoResult", "eventoMDFe",
+         &SimuladorMDFe::evento, false},
         {"MDFeConsNaoEnc", "mdfeConsNaoEnc", "mdfeConsNaoEncResult", "consMDFeNaoEnc", &SimuladorMDFe::naoEncerrados,
          false},
     };
@@ -166,6 +168,61 @@ QByteArray SimuladorMDFe::naoEncerrados(const QByteArray &mensagem)
     const QByteArray cab = lista.isEmpty() ? cabecalho(u"112"_s, u"Rejeição: Não existe MDF-e não encerrado para o emitente"_s)
                                            : cabecalho(u"111"_s, u"Consulta MDF-e não encerrados localizou MDF-e nessa situação"_s);
     return raiz("retConsMDFeNaoEnc", kVersao, cab + lista, kNamespaceMDFe);
+}
+
+QByteArray SimuladorMDFe::evento(const QByteArray &mensagem)
+{
+    const QString chave = valor(mensagem, u"chMDFe"_s);
+    const QString tipo = valor(mensagem, u"tpEvento"_s);
+    const QString seq = valor(mensagem, u"nSeqEvento"_s);
+    // The detail element of each type and its schema.
+    static const QMap<QString, std::pair<QByteArray, const char *>> detalhes = {
+        {u"110111"_s, {"evCancMDFe", "evCancMDFe"}},
+        {u"110112"_s, {"evEncMDFe", "evEncMDFe"}},
+        {u"110114"_s, {"evIncCondutorMDFe", "evIncCondutorMDFe"}},
+        {u"110115"_s, {"evIncDFeMDFe", "evInclusaoDFeMDFe"}},
+        {u"110116"_s, {"evPagtoOperMDFe", "evPagtoOperMDFe"}},
+    };
+    QString cStat = u"135"_s, motivo = u"Evento registrado e vinculado a MDF-e"_s, nProt;
+    const auto det = detalhes.constFind(tipo);
+    QString erroDetalhe;
+    if (det != detalhes.cend()) {
+        // The detail inherits the MDF-e namespace from the request: it is declared for it alone.
+        const QByteArray abre = "<" + det->first + '>', fecha = "</" + det->first + '>';
+        const qsizetype inicio = mensagem.indexOf(abre), fim = mensagem.indexOf(fecha);
+        const QByteArray elemento = inicio < 0 || fim < 0 ? QByteArray()
+                                    : "<" + det->first + " xmlns=\"" + kNamespaceMDFe + "\">" +
+                                          mensagem.mid(inicio + abre.size(), fim - inicio - abre.size()) + fecha;
+        erroDetalhe = erroDeSchema(elemento, esquema(det->second));
+    }
+    const auto it = m_manifestos.find(chave);
+    if (const QString erro = erroDeAssinatura(mensagem); !erro.isEmpty()) {
+        cStat = u"297"_s, motivo = u"Rejeição: Assinatura difere do calculado"_s;
+    } else if (det == detalhes.cend() || !erroDetalhe.isEmpty()) {
+        cStat = u"215"_s, motivo = u"Rejeição: Falha no schema XML do evento"_s;
+    } else if (it == m_manifestos.end() || it->nProt.isEmpty()) {
+        cStat = u"217"_s, motivo = u"Rejeição: MDF-e não consta na base de dados da SEFAZ"_s;
+    } else if (it->encerrado || it->cancelado) {
+        cStat = u"609"_s, motivo = u"Rejeição: MDF-e já encerrado ou cancelado"_s;
+    } else if ((tipo == u"110111"_s || tipo == u"110112"_s) && valor(mensagem, u"nProt"_s) != it->nProt) {
+        cStat = u"222"_s, motivo = u"Rejeição: Protocolo de Autorização de Uso difere do cadastrado"_s;
+    } else {
+        nProt = m_sefaz.novoProtocolo();
+        if (tipo == u"110111"_s)
+            it->cancelado = true;
+        else if (tipo == u"110112"_s)
+            it->encerrado = true;
+    }
+    const QByteArray id = nProt.isEmpty() ? QByteArray() : " Id=\"ID" + nProt.toLatin1() + '"';
+    QByteArray inf = campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", u"SVRS_MDFE_3.00"_s) +
+                     campo("cOrgao", chave.left(2)) + campo("cStat", cStat) + campo("xMotivo", motivo);
+    if (!nProt.isEmpty())
+        inf += campo("chMDFe", chave) + campo("tpEvento", tipo) + campo("xEvento", motivo) +
+               campo("nSeqEvento", seq) + campo("dhRegEvento", m_sefaz.dataHora()) + campo("nProt", nProt);
+    QByteArray ret = raiz("retEventoMDFe", kVersao, "<infEvento" + id + '>' + inf + "</infEvento>", kNamespaceMDFe);
+    if (!nProt.isEmpty())
+        ret = m_sefaz.assina(ret);
+    return ret.mid(ret.startsWith("<?xml") ? ret.indexOf("?>") + 2 : 0);
 }
 
 } // namespace testsupport

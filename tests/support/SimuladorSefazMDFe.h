@@ -1,6 +1,7 @@
 // The MDF-e web services of the local tax authority, registered on the one HTTPS simulator:
 // status, synchronous reception (the manifest zipped, its schema and signature checked, the
-// protocol signed), receipt query, protocol query (100, 101, 132) and the open-manifest query,
+// protocol signed), receipt query, protocol query (100, 101, 132), the events (request and detail
+// schemas, signature; a closing or cancellation recorded) and the open-manifest query,
 // answered from what it authorised and nobody closed or cancelled.
 #pragma once
 
@@ -42,6 +43,7 @@ private:
     QByteArray recibo(const QByteArray &mensagem);
     QByteArray consulta(const QByteArray &mensagem);
     QByteArray naoEncerrados(const QByteArray &mensagem);
+    QByteArray evento(const QByteArray &mensagem);
     QByteArray cabecalho(const QString &cStat, const QString &xMotivo) const;
 
     SimuladorSefaz &m_sefaz;

@@ -5,6 +5,7 @@
 // after closing and cancelling.
 #include "ComponenteMDFeTeste.h"
 
+#include "documents/dfe/FuncoesFiscais.h"
 #include "documents/mdfe/services/WebServicesMDFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
@@ -147,8 +148,9 @@ TEST_F(ServicosMDFe, DenialAndRejectionAreNeverReportedAsIssued)
         EXPECT_TRUE(c.WebServices().Enviar.Protocolo.isEmpty());
         EXPECT_EQ(c.WebServices().Enviar.Denegado, caso.comProtocolo);
         EXPECT_EQ(!m.MDFe().procMDFe.nProt.isEmpty(), caso.comProtocolo);
-        if (caso.comProtocolo)
+        if (caso.comProtocolo) {
             EXPECT_EQ(m.MDFe().procMDFe.cStat, caso.cStat);
+        }
     }
 }
 
@@ -253,6 +255,164 @@ TEST_F(ServicosMDFe, ProtocolQueryAfterClosingAndCancellingKeepsTheAuthorisation
     EXPECT_THROW(q.SetMDFeChave(u"123"_s), EDAZuMDFeException);
     EXPECT_TRUE(c.Consultar(chave));
     EXPECT_EQ(c.Manifestos().Count(), 0);
+}
+
+} // namespace
+} // namespace manifestos
+
+namespace manifestos {
+namespace {
+
+// The open-manifest query lists what the authority authorised for the issuer and nobody closed.
+TEST_F(ServicosMDFe, OpenManifestQueryLeavesOutTheClosedOnes)
+{
+    TManifesto &m = rodoviario();
+    ASSERT_TRUE(c.Enviar(0, false));
+    const QString chave = m.NumID();
+    TMDFeConsultaMDFeNaoEnc &q = c.WebServices().ConsMDFeNaoEnc;
+    ASSERT_TRUE(c.ConsultarMDFeNaoEnc(kCNPJEmitente));
+    EXPECT_EQ(q.cStat, 111);
+    ASSERT_EQ(q.InfMDFe.Count(), 1);
+    EXPECT_EQ(q.InfMDFe[0].chMDFe, chave);
+    EXPECT_EQ(q.InfMDFe[0].nProt, autoridade.protocolo(chave));
+    EXPECT_EQ(xml::erroDeSchema(q.RetWS().toUtf8(), u"mdfe/schemas/v3_0/retConsMDFeNaoEnc_v3.00.xsd"_s).toStdString(), "");
+    guardaTrafego(u"nao-encerrados"_s, q);
+
+    autoridade.encerra(chave);
+    ASSERT_TRUE(c.ConsultarMDFeNaoEnc(kCNPJEmitente));
+    EXPECT_EQ(q.cStat, 112);
+    EXPECT_EQ(q.InfMDFe.Count(), 0) << "every query starts from an empty list";
+}
+
+} // namespace
+} // namespace manifestos
+
+namespace manifestos {
+namespace {
+
+class EventosMDFe : public ServicosMDFe {
+protected:
+    void SetUp() override
+    {
+        ServicosMDFe::SetUp();
+        // The events in their own folder, one more per type.
+        c.Configuracoes().Arquivos().PathEvento = pasta.file(u"eventos"_s);
+        c.Configuracoes().Arquivos().AdicionarLiteral = true;
+    }
+
+    // A new event of the type for the loaded manifest, the rest filled by EnviarEvento.
+    TInfEvento &novoEvento(dfe::TpcnTpEvento tipo)
+    {
+        c.EventoMDFe().Evento.Clear();
+        TInfEvento &ev = c.EventoMDFe().Evento.New()->InfEvento;
+        ev.tpEvento = tipo;
+        ev.dhEvento = base::Clock::now();
+        return ev;
+    }
+
+    // The processed event saved for the event: its file name and folder, schema and signatures.
+    void confereProcessado(const QString &pastaTipo)
+    {
+        const TInfEventoCollectionItem &item = c.EventoMDFe().Evento[0];
+        EXPECT_EQ(item.RetInfEvento.cStat, 135);
+        const QString arquivo = item.RetInfEvento.NomeArquivo;
+        ASSERT_FALSE(arquivo.isEmpty());
+        EXPECT_EQ(QFileInfo(arquivo).fileName(), dfe::SomenteNumeros(item.InfEvento.Id) + u"-procEventoMDFe.xml"_s);
+        EXPECT_EQ(dfe::SomenteNumeros(item.InfEvento.Id).size(), 52);
+        EXPECT_TRUE(arquivo.startsWith(pasta.file(u"eventos"_s) + u"/Evento/"_s + pastaTipo + u'/'))
+            << arquivo.toStdString();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray proc = f.readAll();
+        EXPECT_EQ(xml::erroDeSchema(proc, u"mdfe/schemas/v3_0/procEventoMDFe_v3.00.xsd"_s).toStdString(), "");
+        EXPECT_EQ(xml::erroDeAssinatura(xml::elementos(proc, "eventoMDFe").value(0)).toStdString(), "");
+        EXPECT_EQ(xml::erroDeAssinatura(xml::elementos(proc, "retEventoMDFe").value(0)).toStdString(), "");
+        testsupport::guardaArtefato(u"mdfe/eventos/"_s + QFileInfo(arquivo).fileName(), proc);
+    }
+};
+
+TEST_F(EventosMDFe, DriverPaymentAndClosingAreRegisteredAndTheClosedManifestLeavesTheOpenList)
+{
+    TManifesto &m = rodoviario();
+    ASSERT_TRUE(c.Enviar(0, false));
+    const QString chave = m.NumID();
+    const QString autorizacao = m.MDFe().procMDFe.nProt;
+
+    TInfEvento &condutor = novoEvento(dfe::teInclusaoCondutor);
+    condutor.detEvento.xNome = u"JOAO DA SILVA"_s;
+    condutor.detEvento.CPF = u"52998224725"_s;
+    ASSERT_TRUE(c.EnviarEvento(1)) << c.WebServices().EnvEvento.Msg().toStdString();
+    confereProcessado(u"InclusaoCondutor"_s);
+    EXPECT_EQ(c.EventoMDFe().Evento[0].InfEvento.CNPJCPF, kCNPJEmitente) << "the author is the manifest's issuer";
+    guardaTrafego(u"evento-condutor"_s, c.WebServices().EnvEvento);
+
+    TInfEvento &enc = novoEvento(dfe::teEncerramento);
+    enc.detEvento.nProt = autorizacao;
+    enc.detEvento.dtEnc = base::Clock::today();
+    enc.detEvento.cUF = 35;
+    enc.detEvento.cMun = 3550308;
+    ASSERT_TRUE(c.EnviarEvento(2)) << c.WebServices().EnvEvento.Msg().toStdString();
+    confereProcessado(u"Encerramento"_s);
+
+    ASSERT_TRUE(c.ConsultarMDFeNaoEnc(kCNPJEmitente));
+    EXPECT_EQ(c.WebServices().ConsMDFeNaoEnc.InfMDFe.Count(), 0);
+    TMDFeConsulta &q = c.WebServices().Consulta;
+    q.SetMDFeChave(chave);
+    ASSERT_TRUE(q.Executar());
+    EXPECT_EQ(q.cStat, 132);
+    EXPECT_EQ(q.Protocolo, autorizacao) << "the authorisation's number, not the closing's";
+}
+
+TEST_F(EventosMDFe, CancellationTakesTheManifestsProtocolAndKeepsTheCauseOfAFailure)
+{
+    TManifesto &m = rodoviario();
+    ASSERT_TRUE(c.Enviar(0, false));
+    const QString autorizacao = m.MDFe().procMDFe.nProt;
+
+    // Without nProt the event takes the manifest's own protocol.
+    TInfEvento &canc = novoEvento(dfe::teCancelamento);
+    canc.detEvento.xJust = u"Manifesto emitido com erro de digitacao"_s;
+    ASSERT_TRUE(c.EnviarEvento(1)) << c.WebServices().EnvEvento.Msg().toStdString();
+    EXPECT_EQ(c.EventoMDFe().Evento[0].InfEvento.detEvento.nProt, autorizacao);
+    confereProcessado(u"Cancelamento"_s);
+
+    // Once more: the authority refuses (already cancelled) and the refusal's reason is the cause.
+    try {
+        c.Cancelamento(u"Manifesto emitido com erro de digitacao"_s);
+        FAIL() << "cancelled twice";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"Rejeição: MDF-e já encerrado ou cancelado"_s)) << e.message().toStdString();
+    }
+    // A justification too short fails the schema before anything is sent, and says so.
+    const int antes = pedidos();
+    const QString chave = m.NumID();
+    c.Manifestos().Clear();
+    TInfEvento &curta = novoEvento(dfe::teCancelamento);
+    curta.chMDFe = chave;
+    curta.CNPJCPF = kCNPJEmitente;
+    curta.detEvento.nProt = autorizacao;
+    curta.detEvento.xJust = u"curta"_s;
+    try {
+        c.EnviarEvento(3);
+        FAIL() << "sent";
+    } catch (const base::Error &e) {
+        EXPECT_TRUE(e.message().contains(u"Falha na validação dos dados do Evento"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(pedidos(), antes);
+}
+
+TEST_F(EventosMDFe, OneEventPerSendAndTheKeyMustBeLoaded)
+{
+    rodoviario();
+    novoEvento(dfe::teInclusaoCondutor);
+    c.EventoMDFe().Evento.New()->InfEvento.tpEvento = dfe::teInclusaoCondutor;
+    EXPECT_THROW(c.EnviarEvento(1), dfe::EDAZuDFeException);
+    TInfEvento &ev = novoEvento(dfe::teInclusaoCondutor);
+    ev.chMDFe = u"35260312345678000195580010000000011000000010"_s;
+    // A log handler that takes every error does not let the event go on without its manifest.
+    c.OnGerarLog = [](const QString &, bool &tratado) { tratado = true; };
+    EXPECT_THROW(c.EnviarEvento(1), EDAZuMDFeException);
+    EXPECT_EQ(pedidos(), 0);
 }
 
 } // namespace

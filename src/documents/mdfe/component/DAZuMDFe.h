@@ -6,6 +6,7 @@
 #include "documents/dfe/DAZuDFe.h"
 #include "documents/mdfe/component/DAMDFeMDFe.h"
 #include "documents/mdfe/component/Manifestos.h"
+#include "documents/mdfe/events/EventoMDFe.h"
 #include "documents/mdfe/model/ConfiguracoesMDFe.h"
 
 namespace mdfe {
@@ -85,6 +86,8 @@ public:
                      const QString &NomeArq = {}, const QStringList &sReplyTo = {},
                      const QStringList &sBCC = {}) override;
 
+    // The event request the event operations send, one event at a time.
+    TEventoMDFe &EventoMDFe() { return m_eventoMDFe; }
     // The services, made with the component and reused for every call.
     TWebServices &WebServices() { return *m_webServices; }
 
@@ -100,6 +103,14 @@ public:
     // The protocol query of the key, or of each loaded manifest without one (the list is
     // emptied when a key is given); true only when every query found the manifest.
     bool Consultar(const QString &AChave = {}, bool AExtrairEventos = false);
+    // Sends the one event of EventoMDFe, filled from the loaded manifest of its key (author,
+    // key, and for a cancellation the authorisation's protocol, queried when the manifest has
+    // none); a key that matches no loaded manifest stops the operation.
+    bool EnviarEvento(qint64 idLote);
+    // Cancels each loaded manifest with the justification; the failure keeps its own cause.
+    bool Cancelamento(const QString &AJustificativa, int ALote = 0);
+    // The issuer's manifests not yet closed, into the holder's ConsMDFeNaoEnc.InfMDFe.
+    bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
 
     // Whether signing checks that the certificate is the issuer's. Only this option skips the
     // check; a handler that changes the document before signing does not.
@@ -111,6 +122,7 @@ protected:
 private:
     TDAZuMDFeDAMDFeClass *m_damdfe = nullptr;
     TManifestos m_manifestos{*this};
+    TEventoMDFe m_eventoMDFe;
     TStatusDAZuMDFe m_status = stMDFeIdle;
     std::unique_ptr<TWebServices> m_webServices;
 };

@@ -8,10 +8,12 @@
 #include "documents/dfe/TrechosXml.h"
 #include "documents/mdfe/events/EventoMDFe.h"
 #include "documents/model/MensagensStatus.h"
+#include "documents/model/UtilNFe.h"
 #include "documents/mdfe/model/ConversaoMDFe.h"
 #include "platform/base/Error.h"
 #include "platform/net/SoapClient.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace dfe;
@@ -676,12 +678,239 @@ QString TMDFeConsulta::PrefixoArquivo()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Open manifests
+
+TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TDAZuMDFe &AOwner)
+    : TMDFeWebService(AOwner, stMDFeConsulta, LayMDFeConsNaoEnc, u"ped-cons"_s, u"cons"_s)
+{
+    TMDFeConsultaMDFeNaoEnc::Clear();
+}
+
+void TMDFeConsultaMDFeNaoEnc::Clear()
+{
+    TMDFeWebService::Clear();
+    tpAmb = FPConfiguracoesMDFe.WebServices().Ambiente;
+    cUF = FPConfiguracoesMDFe.WebServices().UFCodigo();
+    InfMDFe.Clear();
+    FRetorno = std::make_unique<TRetConsMDFeNaoEnc>();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction()
+{
+    DefinirServico(u"MDFeConsNaoEnc"_s, u"mdfeConsNaoEnc"_s);
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg()
+{
+    TConsMDFeNaoEnc pedido;
+    pedido.tpAmb = FPConfiguracoesMDFe.WebServices().Ambiente;
+    pedido.CNPJCPF = SomenteNumeros(CNPJCPF);
+    pedido.Versao = FPVersaoServico;
+    FPDadosMsg = pedido.GerarXML();
+}
+
+bool TMDFeConsultaMDFeNaoEnc::TratarResposta()
+{
+    ExtrairResposta({"mdfeConsNaoEncResult"});
+    FRetorno = std::make_unique<TRetConsMDFeNaoEnc>();
+    FRetorno->XmlRetorno = FPRetWS;
+    FRetorno->LerXml();
+    versao = FRetorno->versao;
+    tpAmb = FRetorno->tpAmb;
+    verAplic = FRetorno->verAplic;
+    cStat = FRetorno->cStat;
+    xMotivo = FRetorno->xMotivo;
+    cUF = FRetorno->cUF;
+    FPMsg = xMotivo;
+    if (FRetorno->InfMDFe)
+        for (int i = 0; i < FRetorno->InfMDFe->Count(); ++i) {
+            TRetInfMDFeCollectionItem *item = InfMDFe.New();
+            *item = (*FRetorno->InfMDFe)[i];
+        }
+    return cStat == 111 || cStat == 112;
+}
+
+QString TMDFeConsultaMDFeNaoEnc::MensagemDoLog()
+{
+    const TRetConsMDFeNaoEnc &r = *FRetorno;
+    return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+           "Status Descrição: %5 \r\nUF: %6 \r\n"_s
+        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo, CodigoUFToUF(r.cUF));
+}
+
+QString TMDFeConsultaMDFeNaoEnc::MensagemDoErro(const std::exception &)
+{
+    return u"WebService Consulta MDF-e nao Encerradas:\r\n- Inativo ou Inoperante tente novamente."_s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+namespace {
+
+// The detail element each event type writes inside detEvento; empty for a type with none.
+QString elementoDetalhe(TpcnTpEvento tipo)
+{
+    switch (tipo) {
+    case teCancelamento: return u"evCancMDFe"_s;
+    case teEncerramento: return u"evEncMDFe"_s;
+    case teInclusaoCondutor: return u"evIncCondutorMDFe"_s;
+    case teInclusaoDFe: return u"evIncDFeMDFe"_s;
+    case tePagamentoOperacao: return u"evPagtoOperMDFe"_s;
+    case teConfirmaServMDFe: return u"evConfirmaServMDFe"_s;
+    case teAlteracaoPagtoServMDFe: return u"evAlteracaoPagtoServMDFe"_s;
+    default: return {};
+    }
+}
+
+} // namespace
+
+TMDFeEnvEvento::TMDFeEnvEvento(TDAZuMDFe &AOwner, TEventoMDFe &AEvento)
+    : TMDFeWebService(AOwner, stMDFeEvento, LayMDFeEvento, u"ped-eve"_s, u"eve"_s), FEvento(AEvento)
+{
+    TMDFeEnvEvento::Clear();
+}
+
+void TMDFeEnvEvento::Clear()
+{
+    TMDFeWebService::Clear();
+    TpAmb = FPConfiguracoesMDFe.WebServices().Ambiente;
+    FRetorno = std::make_unique<TRetEventoMDFe>();
+    FProcEvento.clear();
+}
+
+void TMDFeEnvEvento::DefinirURL()
+{
+    FPLayout = LayMDFeEvento;
+    int uf = FPConfiguracoesMDFe.WebServices().UFCodigo();
+    if (FEvento.Evento.Count() > 0) {
+        const TInfEvento &ev = FEvento.Evento[0].InfEvento;
+        TpAmb = ev.tpAmb;
+        uf = SomenteNumeros(ev.chMDFe).left(2).toInt();
+    }
+    LerEndpoint(uf, VersaoMDFeToDbl(FPConfiguracoesMDFe.Geral().VersaoDF()), TpAmb);
+}
+
+void TMDFeEnvEvento::DefinirServicoEAction()
+{
+    DefinirServico(u"MDFeRecepcaoEvento"_s, u"mdfeRecepcaoEvento"_s);
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg()
+{
+    // Only the first event would be written and signed: several are refused rather than lost.
+    if (FEvento.Evento.Count() != 1)
+        LevantarErro(u"ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: "_s +
+                     QString::number(FEvento.Evento.Count()));
+    FEvento.idLote = idLote;
+    FEvento.Versao = FPVersaoServico;
+    if (!FEvento.GerarXml())
+        LevantarErro(u"Falha na validação dos dados do Evento: "_s + FEvento.ListaDeAlertas.join(u"\r\n"_s));
+    AssinarMensagem(FEvento.XmlEnvio, u"eventoMDFe"_s, u"infEvento"_s, u"Falha ao assinar o Envio de Evento "_s);
+    const TpcnTpEvento tipo = FEvento.Evento[0].InfEvento.tpEvento;
+    const QString nome = elementoDetalhe(tipo);
+    QString detalhe = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+    if (!nome.isEmpty()) {
+        const QString det = TextoEntre(FPDadosMsg, u"<detEvento"_s, u"</detEvento>"_s);
+        detalhe += u"<"_s + nome + u" xmlns=\""_s + NamespaceMDFe() + u"\">"_s +
+                   TextoEntre(det, u"<"_s + nome + u'>', u"</"_s + nome + u'>').trimmed() + u"</"_s + nome + u'>';
+    }
+    QString erro;
+    bool ok = false;
+    const double versao = FPVersaoServico.toDouble(&ok);
+    const bool valido =
+        FPDAZuMDFe.SSL().Validar(FPDadosMsg, FPDAZuMDFe.GerarNomeArqSchema(LayMDFeEvento, ok ? versao : 0), erro) &&
+        FPDAZuMDFe.SSL().Validar(detalhe,
+                                 FPDAZuMDFe.GerarNomeArqSchemaEvento(TDAZuMDFe::IdentificaSchemaEvento(FPDadosMsg),
+                                                                     ok ? versao : 0),
+                                 erro);
+    if (!valido) {
+        FPMsg = erro;
+        throw EDAZuMDFeException(u"Falha na validação dos dados do Evento: "_s + erro);
+    }
+}
+
+bool TMDFeEnvEvento::TratarResposta()
+{
+    ExtrairResposta({"mdfeRecepcaoEventoResult"});
+    FRetorno = std::make_unique<TRetEventoMDFe>();
+    FRetorno->XmlRetorno = FPRetWS;
+    FRetorno->LerXml();
+    cStat = FRetorno->cStat;
+    xMotivo = FRetorno->xMotivo;
+    TpAmb = FRetorno->tpAmb;
+    versao = FRetorno->versao;
+    verAplic = FRetorno->verAplic;
+    FPMsg = xMotivo;
+    if (cStat != 135 && cStat != 136)
+        return false;
+    TInfEventoCollectionItem &item = FEvento.Evento[0];
+    for (int i = 0; i < FRetorno->retEvento.Count(); ++i) {
+        const TRetInfEvento &r = FRetorno->retEvento[i].RetInfEvento;
+        if (r.chMDFe != item.InfEvento.chMDFe)
+            continue;
+        item.RetInfEvento.tpAmb = r.tpAmb;
+        item.RetInfEvento.nProt = r.nProt;
+        item.RetInfEvento.dhRegEvento = r.dhRegEvento;
+        item.RetInfEvento.cStat = r.cStat;
+        item.RetInfEvento.xMotivo = r.xMotivo;
+        break;
+    }
+    // The signed request and the authority's answer, each as it came, under the processed form.
+    const QString ns = NamespaceMDFe();
+    const QString evento = docfiscal::ExtrairElementoComNamespace(FPDadosMsg, u"eventoMDFe"_s, ns);
+    const QString retorno = docfiscal::ExtrairElementoComNamespace(FPRetWS, u"retEventoMDFe"_s, ns);
+    FProcEvento = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoMDFe versao=\""_s + FPVersaoServico +
+                  u"\" xmlns=\""_s + ns + u"\">"_s + SemDeclaracaoXML(evento) + SemDeclaracaoXML(retorno) +
+                  u"</procEventoMDFe>"_s;
+    item.RetInfEvento.XML = FProcEvento;
+    if (FPConfiguracoesMDFe.Arquivos().Salvar) {
+        // The file is named by the Id's digits only: nothing the authority sent names a path.
+        const QString nome = SomenteNumeros(item.InfEvento.Id) + u"-procEventoMDFe.xml"_s;
+        const QString pasta =
+            FPConfiguracoesMDFe.Arquivos().GetPathEvento(item.InfEvento.tpEvento, SomenteNumeros(item.InfEvento.CNPJCPF));
+        if (FPDAZuMDFe.Gravar(nome, FProcEvento, pasta, true))
+            item.RetInfEvento.NomeArquivo = QDir(pasta).filePath(nome);
+    }
+    return true;
+}
+
+QString TMDFeEnvEvento::MensagemDoLog()
+{
+    const TRetEventoMDFe &r = *FRetorno;
+    QString texto = u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                    "Status Descrição: %5 \r\n"_s
+                        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo);
+    if (r.retEvento.Count() > 0)
+        texto += u"Recebimento: %1 \r\n"_s.arg(dataHoraLog(r.retEvento[0].RetInfEvento.dhRegEvento));
+    return texto;
+}
+
+QString TMDFeEnvEvento::PrefixoArquivo()
+{
+    // By the event's Id digits, so that the saved traffic of two events never collides.
+    const QString id = FEvento.Evento.Count() > 0 ? SomenteNumeros(FEvento.Evento[0].InfEvento.Id) : QString();
+    return id.isEmpty() ? QString::number(idLote) : id;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The holder
 
 TWebServices::TWebServices(TDAZuMDFe &AOwner)
     : StatusServico(AOwner), Enviar(AOwner, AOwner.Manifestos()), Retorno(AOwner, AOwner.Manifestos()),
-      Recibo(AOwner, AOwner.Manifestos()), Consulta(AOwner, AOwner.Manifestos()), m_owner(AOwner)
+      Recibo(AOwner, AOwner.Manifestos()), Consulta(AOwner, AOwner.Manifestos()), ConsMDFeNaoEnc(AOwner),
+      EnvEvento(AOwner, AOwner.EventoMDFe()), m_owner(AOwner)
 {
+}
+
+bool TWebServices::ConsultaMDFeNaoEnc(const QString &ACNPJCPF)
+{
+    ConsMDFeNaoEnc.CNPJCPF = ACNPJCPF;
+    if (!ConsMDFeNaoEnc.Executar()) {
+        m_owner.GerarException(ConsMDFeNaoEnc.Msg());
+        return false;
+    }
+    return true;
 }
 
 void TWebServices::copiarEnvioParaRetorno()

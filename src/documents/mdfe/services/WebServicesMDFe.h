@@ -6,6 +6,8 @@
 
 #include "documents/dfe/DFeWebService.h"
 #include "documents/mdfe/component/DAZuMDFe.h"
+#include "documents/mdfe/events/EventoMDFe.h"
+#include "documents/mdfe/events/RetEventoMDFe.h"
 #include "documents/mdfe/services/ConsultasMDFe.h"
 #include "documents/model/RetConsReciDFe.h"
 
@@ -225,6 +227,58 @@ private:
     std::unique_ptr<TRetConsSitMDFe> FRetorno;
 };
 
+// The issuer's manifests authorised and not yet closed nor cancelled.
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
+public:
+    explicit TMDFeConsultaMDFeNaoEnc(TDAZuMDFe &AOwner);
+    void Clear() override;
+
+    QString CNPJCPF;
+    dfe::TpcnTipoAmbiente tpAmb = dfe::taHomologacao;
+    int cUF = 0;
+    TRetInfMDFeCollection InfMDFe;
+    const TRetConsMDFeNaoEnc &RetConsMDFeNaoEnc() const { return *FRetorno; }
+
+protected:
+    QString NomeDaClasse() const override { return QStringLiteral("TMDFeConsultaMDFeNaoEnc"); }
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString MensagemDoLog() override;
+    QString MensagemDoErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetConsMDFeNaoEnc> FRetorno;
+};
+
+// The send of one event of the component's request: signed, checked against the event schema
+// and its type's detail schema, and on 135 or 136 saved as its processed form.
+class TMDFeEnvEvento : public TMDFeWebService {
+public:
+    TMDFeEnvEvento(TDAZuMDFe &AOwner, TEventoMDFe &AEvento);
+    void Clear() override;
+
+    qint64 idLote = 0;
+    dfe::TpcnTipoAmbiente TpAmb = dfe::taHomologacao;
+    const TRetEventoMDFe &EventoRetorno() const { return *FRetorno; }
+    // The processed event (procEventoMDFe) of the last registered event; empty otherwise.
+    const QString &ProcEvento() const { return FProcEvento; }
+
+protected:
+    QString NomeDaClasse() const override { return QStringLiteral("TMDFeEnvEvento"); }
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString MensagemDoLog() override;
+    QString PrefixoArquivo() override;
+
+private:
+    TEventoMDFe &FEvento;
+    std::unique_ptr<TRetEventoMDFe> FRetorno;
+    QString FProcEvento;
+};
+
 // The services of the component, made once and reused for every call.
 class TWebServices {
 public:
@@ -235,11 +289,15 @@ public:
     TMDFeRetRecepcao Retorno;
     TMDFeRecibo Recibo;
     TMDFeConsulta Consulta;
+    TMDFeConsultaMDFeNaoEnc ConsMDFeNaoEnc;
+    TMDFeEnvEvento EnvEvento;
 
     // The send (always synchronous); raises with the send's Msg when it fails, after its results
     // were copied into Retorno. An empty receipt is never polled.
     bool Envia(const QString &ALote, bool ASincrono = true);
     bool Envia(qint64 ALote, bool ASincrono = true) { return Envia(QString::number(ALote), ASincrono); }
+    // Raises with the query's Msg when it fails.
+    bool ConsultaMDFeNaoEnc(const QString &ACNPJCPF);
 
 private:
     void copiarEnvioParaRetorno();
