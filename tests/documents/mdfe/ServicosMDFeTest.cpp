@@ -54,10 +54,11 @@ protected:
     QByteArray ultimoPedido() { return sefaz.servidor().requests().last().body; }
     QByteArray ultimaAcao() { return sefaz.servidor().requests().last().header("Content-Type"); }
 
-    // What the service sent and received, under the test's name.
-    void guardaTrafego(const QString &nome, const dfe::TDFeWebService &s)
+    // What the service sent (the message, or the manifest before it was zipped) and received.
+    void guardaTrafego(const QString &nome, const dfe::TDFeWebService &s, const QString &pedido = {})
     {
-        testsupport::guardaArtefato(u"mdfe/servicos/"_s + nome + u"-pedido.xml"_s, s.EnvelopeSoap().toUtf8());
+        testsupport::guardaArtefato(u"mdfe/servicos/"_s + nome + u"-pedido.xml"_s,
+                                    (pedido.isEmpty() ? s.DadosMsg() : pedido).toUtf8());
         testsupport::guardaArtefato(u"mdfe/servicos/"_s + nome + u"-resposta.xml"_s, s.RetWS().toUtf8());
     }
 };
@@ -124,7 +125,7 @@ TEST_F(ServicosMDFe, SendZipsTheSignedManifestAndSavesItsAuthorisedFormUnderItsK
     EXPECT_TRUE(QFileInfo::exists(pastaSalvar + u'/' + chave + u"-env-lot.xml"_s));
     EXPECT_TRUE(QFileInfo::exists(pastaSalvar + u'/' + chave + u"-pro-lot.xml"_s));
     EXPECT_EQ(xml::erroDeSchema(envio.RetWS().toUtf8(), u"mdfe/schemas/v3_0/retMDFe_v3.00.xsd"_s), QString());
-    guardaTrafego(u"recepcao"_s, envio);
+    guardaTrafego(u"recepcao"_s, envio, envio.MsgUnZip);
 }
 
 // A denial carries a protocol that the manifest keeps, but it is never reported as issued; a
