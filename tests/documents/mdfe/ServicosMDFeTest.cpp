@@ -14,6 +14,7 @@
 #include "support/SimuladorSefazMDFe.h"
 #include "support/SimuladorSefazXml.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -400,6 +401,25 @@ TEST_F(EventosMDFe, CancellationTakesTheManifestsProtocolAndKeepsTheCauseOfAFail
         EXPECT_TRUE(e.message().contains(u"Falha na validação dos dados do Evento"_s)) << e.message().toStdString();
     }
     EXPECT_EQ(pedidos(), antes);
+}
+
+// The e-mailed event XML keeps its accented text: UTF-8 bytes over whatever the stream held.
+TEST_F(EventosMDFe, TheEventStreamIsUtf8AndReplacesWhatItHeld)
+{
+    TInfEvento &ev = novoEvento(dfe::teCancelamento);
+    ev.chMDFe = u"35240311222333000181580010000000421202420256"_s;
+    ev.CNPJCPF = kCNPJEmitente;
+    ev.nSeqEvento = 1;
+    ev.tpAmb = dfe::taHomologacao;
+    ev.detEvento.nProt = u"135240000000001"_s;
+    ev.detEvento.xJust = u"Emissão com informação errada de município"_s;
+    c.EventoMDFe().Opcoes().RetirarAcentos = false; // the text as typed
+    QBuffer fluxo;
+    fluxo.setData(QByteArray(5000, 'x'));
+    ASSERT_TRUE(c.GravarStream(fluxo));
+    const QByteArray bytes = fluxo.data();
+    EXPECT_FALSE(bytes.contains('x' + QByteArray(10, 'x')));
+    EXPECT_TRUE(bytes.contains(u"Emissão com informação errada de município"_s.toUtf8())) << bytes.constData();
 }
 
 TEST_F(EventosMDFe, OneEventPerSendAndTheKeyMustBeLoaded)

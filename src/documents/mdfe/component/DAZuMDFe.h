@@ -109,6 +109,9 @@ public:
     bool EnviarEvento(qint64 idLote);
     // Cancels each loaded manifest with the justification; the failure keeps its own cause.
     bool Cancelamento(const QString &AJustificativa, int ALote = 0);
+    // The event of EventoMDFe (written first when it has no text yet) into the emptied stream,
+    // as UTF-8 so that an accented justification reaches the e-mail as written.
+    bool GravarStream(QIODevice &AStream);
     // The issuer's manifests not yet closed, into the holder's ConsMDFeNaoEnc.InfMDFe.
     bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
 

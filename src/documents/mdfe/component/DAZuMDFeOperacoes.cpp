@@ -131,6 +131,15 @@ bool TDAZuMDFe::Cancelamento(const QString &AJustificativa, int ALote)
     return true;
 }
 
+bool TDAZuMDFe::GravarStream(QIODevice &AStream)
+{
+    if (EventoMDFe().XmlEnvio.isEmpty())
+        EventoMDFe().GerarXml();
+    EsvaziarFluxo(AStream);
+    AStream.write(EventoMDFe().XmlEnvio.toUtf8());
+    return true;
+}
+
 bool TDAZuMDFe::ConsultarMDFeNaoEnc(const QString &ACNPJCPF)
 {
     return WebServices().ConsultaMDFeNaoEnc(ACNPJCPF);
