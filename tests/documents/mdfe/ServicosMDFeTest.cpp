@@ -156,6 +156,25 @@ TEST_F(ServicosMDFe, DenialAndRejectionAreNeverReportedAsIssued)
     }
 }
 
+// With a printer linked, Enviar prints the authorised manifest; a denied one is not printed.
+TEST_F(ServicosMDFe, SendPrintsOnlyWhatWasAuthorised)
+{
+    ImpressoraGravadora impressora;
+    c.SetDAMDFE(&impressora);
+    rodoviario();
+    ASSERT_TRUE(c.Enviar(0, true));
+    EXPECT_EQ(impressora.Chamadas.size(), 1);
+
+    c.Manifestos().Clear();
+    TManifesto &negado = rodoviario();
+    negado.MDFe().Ide.nMDF += 1;
+    negado.GerarXML();
+    autoridade.setProximoCStat(110);
+    EXPECT_THROW(c.Enviar(0, true), dfe::EDAZuDFeException);
+    EXPECT_EQ(impressora.Chamadas.size(), 1);
+    c.SetDAMDFE(nullptr);
+}
+
 TEST_F(ServicosMDFe, EnvironmentAndSizeStopBeforeAnyRequest)
 {
     TManifesto &m = rodoviario();
