@@ -153,6 +153,20 @@ void TDFeWebService::ExigirResposta()
     throw EDAZuDFeException(texto);
 }
 
+void TDFeWebService::ExtrairResposta(const QList<QByteArray> &elementos)
+{
+    FPRetWS.clear();
+    const QByteArray resposta = FPRetornoWS.toUtf8();
+    for (const QByteArray &nome : elementos) {
+        const QString texto = QString::fromUtf8(net::extractSoapResult(resposta, {nome})).trimmed();
+        if (!texto.isEmpty()) {
+            FPRetWS = texto;
+            break;
+        }
+    }
+    ExigirResposta();
+}
+
 void TDFeWebService::AssinarMensagem(const QString &ConteudoXML, const QString &docElement,
                                      const QString &infElement, const QString &MsgErro,
                                      const QString &SignatureNode, const QString &SelectionNamespaces,

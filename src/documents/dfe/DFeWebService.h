@@ -76,6 +76,9 @@ protected:
     virtual void GuardarResposta();
     virtual void EncerrarServico() {}
     virtual void ExigirResposta();
+    // The first of the answer elements whose text is not empty becomes the answer text; none
+    // raises "Erro ao obter resposta do webservice.".
+    void ExtrairResposta(const QList<QByteArray> &elementos);
     virtual QString EnderecoWsdl() const;
     virtual void AssinarMensagem(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
                                  const QString &MsgErro, const QString &SignatureNode = {},

@@ -3,14 +3,13 @@
 
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/DAZuXmlWriter.h"
+#include "documents/dfe/Gzip.h"
 #include "documents/model/RegistroEventos.h"
 #include "documents/model/RetEnvDFe.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/Error.h"
 
 #include <QFile>
-
-#include <zlib.h>
 
 using namespace dfe;
 
@@ -21,31 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDeclaracao = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
-
-// The gzip member unpacked; throws base::Error when the bytes are no complete gzip data.
-QByteArray descompactarGzip(const QByteArray &dados)
-{
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        throw base::Error(u"Falha ao iniciar a descompactação do docZip."_s);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    QByteArray saida;
-    char bloco[16384];
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(bloco);
-        z.avail_out = sizeof bloco;
-        r = inflate(&z, Z_NO_FLUSH);
-        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-        if (r == Z_BUF_ERROR && z.avail_in == 0)
-            break; // the data ended before the gzip member did
-    }
-    inflateEnd(&z);
-    if (r != Z_STREAM_END)
-        throw base::Error(u"Conteúdo do docZip não é um arquivo gzip válido."_s);
-    return saida;
-}
 
 // The first element of this name below `no` (itself included).
 const TDAZuXmlNode *achar(const TDAZuXmlNode *no, const QString &nome)

@@ -5,6 +5,7 @@
 
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
+#include "documents/dfe/Gzip.h"
 #include "documents/model/ProcNFe.h"
 #include "documents/nfe/NFeConsulta.h"
 #include "documents/nfe/DAZuNFe.h"
@@ -22,8 +23,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <zlib.h>
-
 using namespace dfe;
 
 namespace nfe {
@@ -32,35 +31,6 @@ using namespace Qt::StringLiterals;
 using namespace servicos;
 
 namespace {
-
-// gzip as RFC 1952 with modification time 0 and operating system 255 (unknown), as the
-// authorities expect of a zipped batch.
-QByteArray comprimirGzip(const QByteArray &dados)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw EDAZuNFeException(u"Falha ao compactar o lote."_s);
-    QByteArray saida("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\xff", 10);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    char bloco[16384];
-    int r = Z_OK;
-    do {
-        z.next_out = reinterpret_cast<Bytef *>(bloco);
-        z.avail_out = sizeof bloco;
-        r = deflate(&z, Z_FINISH);
-        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-    } while (r == Z_OK);
-    deflateEnd(&z);
-    if (r != Z_STREAM_END)
-        throw EDAZuNFeException(u"Falha ao compactar o lote."_s);
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(dados.constData()), uInt(dados.size()));
-    const quint32 tamanho = quint32(dados.size());
-    for (quint32 v : {quint32(crc), tamanho})
-        for (int i = 0; i < 4; ++i)
-            saida.append(char((v >> (8 * i)) & 0xff));
-    return saida;
-}
 
 docfiscal::TProtDFeCollectionItem protocoloDe(const TRetConsSitNFe &ret)
 {
@@ -207,20 +177,6 @@ docfiscal::TpcnModeloDF TNFeWebService::ModeloDFDaChave(const QString &chave) co
             return docfiscal::moNFCe;
     }
     return FPConfiguracoesNFe.Geral().ModeloDF();
-}
-
-void TNFeWebService::ExtrairResposta(const QList<QByteArray> &elementos)
-{
-    FPRetWS.clear();
-    const QByteArray resposta = FPRetornoWS.toUtf8();
-    for (const QByteArray &nome : elementos) {
-        const QString texto = QString::fromUtf8(net::extractSoapResult(resposta, {nome})).trimmed();
-        if (!texto.isEmpty()) {
-            FPRetWS = texto;
-            break;
-        }
-    }
-    ExigirResposta();
 }
 
 void TNFeWebService::PrepararLote(TNotasFiscais &notas, docfiscal::TpcnVersaoDF &versaoDF)

@@ -48,9 +48,6 @@ protected:
     void TransmitirEnvelope() override;
     // The model of the access key (positions 21-22), the configured one when it has none.
     docfiscal::TpcnModeloDF ModeloDFDaChave(const QString &chave) const;
-    // The first of the answer elements whose text is not empty becomes the answer text; none
-    // raises "Erro ao obter resposta do webservice.".
-    void ExtrairResposta(const QList<QByteArray> &elementos);
     // The endpoint of the layout for the model, state part and version given.
     void LerEndpoint(docfiscal::TpcnModeloDF modelo, const QString &uf, double versao);
     // Whether EncerrarServico puts the component back to idle (the polling does that itself).

@@ -5,6 +5,7 @@
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/TrechosXml.h"
+#include "documents/mdfe/services/WebServicesMDFe.h"
 
 namespace mdfe {
 
@@ -27,7 +28,7 @@ void TDAZuMDFeDAMDFeClass::SetDAZuMDFe(TDAZuMDFe *Value)
         Value->SetDAMDFE(this);
 }
 
-TDAZuMDFe::TDAZuMDFe() = default;
+TDAZuMDFe::TDAZuMDFe() : m_webServices(std::make_unique<TWebServices>(*this)) {}
 
 TDAZuMDFe::~TDAZuMDFe()
 {

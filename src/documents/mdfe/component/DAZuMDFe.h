@@ -6,9 +6,12 @@
 #include "documents/dfe/DAZuDFe.h"
 #include "documents/mdfe/component/DAMDFeMDFe.h"
 #include "documents/mdfe/component/Manifestos.h"
+#include "documents/mdfe/events/EventoMDFe.h"
 #include "documents/mdfe/model/ConfiguracoesMDFe.h"
 
 namespace mdfe {
+
+class TWebServices;
 
 class EDAZuMDFeException : public dfe::EDAZuDFeException {
 public:
@@ -83,6 +86,35 @@ public:
                      const QString &NomeArq = {}, const QStringList &sReplyTo = {},
                      const QStringList &sBCC = {}) override;
 
+    // The event request the event operations send, one event at a time.
+    TEventoMDFe &EventoMDFe() { return m_eventoMDFe; }
+    // The services, made with the component and reused for every call.
+    TWebServices &WebServices() { return *m_webServices; }
+
+    // Signs and validates the one loaded manifest and sends it; true when it was authorised
+    // (protocol 100 or 150), raising with the authority's message otherwise (a denial among
+    // them: its protocol is kept on the manifest but it is never reported as issued). With
+    // Imprimir and a linked DAMDFE, the authorised manifests are printed.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool ASincrono = true);
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool ASincrono = true)
+    {
+        return Enviar(QString::number(ALote), Imprimir, ASincrono);
+    }
+    // The protocol query of the key, or of each loaded manifest without one (the list is
+    // emptied when a key is given); true only when every query found the manifest.
+    bool Consultar(const QString &AChave = {}, bool AExtrairEventos = false);
+    // Sends the one event of EventoMDFe, filled from the loaded manifest of its key (author,
+    // key, and for a cancellation the authorisation's protocol, queried when the manifest has
+    // none); a key that matches no loaded manifest stops the operation.
+    bool EnviarEvento(qint64 idLote);
+    // Cancels each loaded manifest with the justification; the failure keeps its own cause.
+    bool Cancelamento(const QString &AJustificativa, int ALote = 0);
+    // The event of EventoMDFe (written first when it has no text yet) into the emptied stream,
+    // as UTF-8 so that an accented justification reaches the e-mail as written.
+    bool GravarStream(QIODevice &AStream);
+    // The issuer's manifests not yet closed, into the holder's ConsMDFeNaoEnc.InfMDFe.
+    bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
+
     // Whether signing checks that the certificate is the issuer's. Only this option skips the
     // check; a handler that changes the document before signing does not.
     bool VerificarCNPJCertificado = true;
@@ -93,7 +125,9 @@ protected:
 private:
     TDAZuMDFeDAMDFeClass *m_damdfe = nullptr;
     TManifestos m_manifestos{*this};
+    TEventoMDFe m_eventoMDFe;
     TStatusDAZuMDFe m_status = stMDFeIdle;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace mdfe

@@ -38,8 +38,9 @@ QString nomeDoModal(TSchemaMDFe schema)
     }
 }
 
-// The stream emptied and at its start, open for writing.
-void esvaziar(QIODevice &fluxo)
+} // namespace
+
+void EsvaziarFluxo(QIODevice &fluxo)
 {
     if (!fluxo.isOpen())
         fluxo.open(QIODevice::ReadWrite);
@@ -49,8 +50,6 @@ void esvaziar(QIODevice &fluxo)
     else if (auto *memoria = qobject_cast<QBuffer *>(&fluxo))
         memoria->buffer().clear();
 }
-
-} // namespace
 
 TManifesto::TManifesto(TManifestos &Collection2)
     : m_lista(Collection2), m_mdfe(std::make_unique<TMDFe>()), m_mdfeW(std::make_unique<TMDFeW>(*m_mdfe)),
@@ -285,7 +284,7 @@ bool TManifesto::GravarStream(QIODevice &AStream)
 {
     if (m_xmlOriginal.isEmpty())
         GerarXML();
-    esvaziar(AStream);
+    EsvaziarFluxo(AStream);
     AStream.write(m_xmlOriginal.toUtf8());
     return true;
 }
@@ -310,7 +309,7 @@ void TManifesto::ImprimirPDF()
 bool TManifesto::ImprimirPDF(QIODevice &AStream)
 {
     TDAZuMDFeDAMDFeClass &d = damdfe();
-    esvaziar(AStream);
+    EsvaziarFluxo(AStream);
     d.ImprimirDAMDFePDF(AStream, m_mdfe.get());
     return true;
 }

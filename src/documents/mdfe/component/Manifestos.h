@@ -20,6 +20,9 @@ class TDAZuMDFe;
 class TDAZuMDFeDAMDFeClass;
 class TManifestos;
 
+// The stream emptied and at its start, open for writing.
+void EsvaziarFluxo(QIODevice &fluxo);
+
 class TManifesto {
 public:
     explicit TManifesto(TManifestos &Collection2);
