@@ -487,7 +487,11 @@ void TfrmRETORNOmanutencao::Processar()
     if (!naoEsperadas.isEmpty()) {
         const QString aviso = QStringLiteral("Tipo de ocorrência do título de retorno não esperada, favor chamar suporte!\r\n") +
                               naoEsperadas.join(QStringLiteral("\r\n"));
-        TLog::Logar(QStringLiteral("Retorno %1: ").arg(id) + naoEsperadas.join(QStringLiteral(", ")));
+        try {
+            TLog::Logar(QStringLiteral("Retorno %1: ").arg(id) + naoEsperadas.join(QStringLiteral(", ")));
+        } catch (const std::exception &) {
+            // The marks are committed: a log that cannot be written must not hide the warning.
+        }
         ui::dialogs().warning(aviso, QStringLiteral("Aviso!"));
     }
 }
