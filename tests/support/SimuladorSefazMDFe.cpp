@@ -85,7 +85,8 @@ QByteArray SimuladorMDFe::distribuicao(const QByteArray &mensagem)
                 campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", u"SVRS_MDFE_1.00"_s) +
                     campo("cStat", achou ? u"138"_s : u"137"_s) +
                     campo("xMotivo", achou ? u"Documento localizado"_s : u"Nenhum documento localizado"_s) +
-                    campo("dhResp", m_sefaz.dataHora()) +
+                    // This layout's answer time carries no offset.
+                    campo("dhResp", m_sefaz.dataHora().left(19)) +
                     campo("ultNSU", QString::number(ultimo).rightJustified(15, u'0')) +
                     campo("maxNSU", QString::number(std::max(maxNSU, ultimo)).rightJustified(15, u'0')) +
                     (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : QByteArray()),
