@@ -533,7 +533,9 @@ TEST_F(ServicosMDFe, FreeCallSendsTheMessageWithItsVersionAndFailsOnAFault)
     EXPECT_TRUE(livre.RetWS().contains(u"<cStat>107</cStat>"_s)) << livre.RetWS().toStdString();
     EXPECT_EQ(c.Status(), stMDFeIdle);
     testsupport::guardaArtefato(u"mdfe/servicos/livre-pedido.xml"_s, livre.XMLEnvio.toUtf8());
-    testsupport::guardaArtefato(u"mdfe/servicos/livre-resposta.xml"_s, livre.RetWS().toUtf8());
+    testsupport::guardaArtefato(
+        u"mdfe/servicos/livre-resposta.xml"_s,
+        xml::elementos(livre.RetWS().toUtf8(), "retConsStatServMDFe").value(0));
 
     // A message the schema refuses: the authority's fault stops the call with its reason.
     livre.XMLEnvio = u"<consStatServMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>9</tpAmb>"
