@@ -2,7 +2,8 @@
 // status, synchronous reception (the manifest zipped, its schema and signature checked, the
 // protocol signed), receipt query, protocol query (100, 101, 132), the events (request and detail
 // schemas, signature; a closing or cancellation recorded) and the open-manifest query,
-// answered from what it authorised and nobody closed or cancelled.
+// answered from what it authorised and nobody closed or cancelled, and the distribution
+// (distDFeInt of the MDF-e namespace, 1.00) of the documents given to it.
 #pragma once
 
 #include "support/SimuladorSefaz.h"
@@ -31,6 +32,9 @@ public:
     void encerra(const QString &chave) { m_manifestos[chave].encerrado = true; }
     void cancela(const QString &chave) { m_manifestos[chave].cancelado = true; }
     int consultasRecibo() const { return m_consultasRecibo; }
+    // A document the distribution hands to `interessado` (CNPJ or CPF digits) under the next NSU:
+    // `schema` as the docZip's ("procMDFe_v3.00.xsd"), `xml` zipped as it is.
+    void distribui(const QString &interessado, const QString &schema, const QByteArray &xml);
 
 private:
     struct Manifesto {
@@ -44,10 +48,16 @@ private:
     QByteArray consulta(const QByteArray &mensagem);
     QByteArray naoEncerrados(const QByteArray &mensagem);
     QByteArray evento(const QByteArray &mensagem);
+    QByteArray distribuicao(const QByteArray &mensagem);
     QByteArray cabecalho(const QString &cStat, const QString &xMotivo) const;
 
     SimuladorSefaz &m_sefaz;
     QMap<QString, Manifesto> m_manifestos;
+    struct Distribuido {
+        QString interessado, schema;
+        QByteArray xml;
+    };
+    QList<Distribuido> m_distribuidos;
     int m_proximoCStat = 0;
     int m_recibosEmProcessamento = 0;
     int m_consultasRecibo = 0;

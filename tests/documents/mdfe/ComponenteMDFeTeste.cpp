@@ -63,6 +63,26 @@ void ImpressoraGravadora::ImprimirDAMDFePDF(QIODevice &AStream, const TMDFe *MDF
     AStream.write(Pdf(chave(MDFe)));
 }
 
+QString ImpressoraGravadora::idEvento() const
+{
+    const mdfe::TEventoMDFe &e = DAZuMDFe()->EventoMDFe();
+    return e.Evento.Count() > 0 ? dfe::SomenteNumeros(e.Evento[0].InfEvento.Id) : u"nenhum"_s;
+}
+
+void ImpressoraGravadora::ImprimirEVENTO()
+{
+    Chamadas << u"ImprimirEVENTO "_s + idEvento();
+}
+
+void ImpressoraGravadora::ImprimirEVENTOPDF()
+{
+    Chamadas << u"ImprimirEVENTOPDF "_s + idEvento();
+    ArquivoPDF = PathPDF.trimmed() + u'/' + idEvento() + u"-procEventoMDFe.pdf"_s;
+    QFile f(ArquivoPDF);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(Pdf(idEvento()));
+}
+
 CorreioMDFe::CorreioMDFe(dfe::TDAZuDFe &c) : componente(c)
 {
     mail.settings().host = u"127.0.0.1"_s;

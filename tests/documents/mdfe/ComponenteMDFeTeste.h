@@ -22,11 +22,16 @@ public:
     void ImprimirDAMDFe(const mdfe::TMDFe *MDFe = nullptr) override;
     void ImprimirDAMDFePDF(const mdfe::TMDFe *MDFe = nullptr) override;
     void ImprimirDAMDFePDF(QIODevice &AStream, const mdfe::TMDFe *MDFe = nullptr) override;
+    // The events of the linked component, recorded by the first event's Id digits; the PDF is
+    // "<IdDigits>-procEventoMDFe.pdf" under PathPDF.
+    void ImprimirEVENTO() override;
+    void ImprimirEVENTOPDF() override;
     // The PDF of a manifest as the printer writes it.
     static QByteArray Pdf(const QString &chave);
 
 private:
     static QString chave(const mdfe::TMDFe *MDFe);
+    QString idEvento() const;
 };
 
 // The component's mail through the local SMTP server, for the life of this object.

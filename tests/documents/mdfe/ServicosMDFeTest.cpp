@@ -455,5 +455,143 @@ TEST_F(EventosMDFe, OneEventPerSendAndTheKeyMustBeLoaded)
     EXPECT_EQ(pedidos(), 0);
 }
 
+// The distribution hands back what the authority gives the interested party, after the last NSU
+// or by one NSU: the manifest saved as "<key>-mdfe.xml", its event as "<IdDigits>-procEventoMDFe.xml";
+// an NSU that is no number and a query by key never reach the authority.
+TEST_F(EventosMDFe, DistributionSavesTheManifestAndItsEventByTheirDigits)
+{
+    TManifesto &m = rodoviario();
+    ASSERT_TRUE(c.Enviar(0, false));
+    const QString chave = m.NumID();
+    TInfEvento &canc = novoEvento(dfe::teCancelamento);
+    canc.detEvento.xJust = u"Manifesto emitido com erro de digitacao"_s;
+    ASSERT_TRUE(c.EnviarEvento(1));
+    const QString idEvento = dfe::SomenteNumeros(c.EventoMDFe().Evento[0].InfEvento.Id);
+    const QString interessado = u"11222333000181"_s;
+    autoridade.distribui(interessado, u"procMDFe_v3.00.xsd"_s, m.XMLOriginal().toUtf8());
+    autoridade.distribui(interessado, u"procEventoMDFe_v3.00.xsd"_s, c.WebServices().EnvEvento.ProcEvento().toUtf8());
+    autoridade.distribui(u"11444777000161"_s, u"procMDFe_v3.00.xsd"_s, m.XMLOriginal().toUtf8());
+    c.Configuracoes().Arquivos().DownloadDFe.PathDownload = pasta.file(u"baixados"_s);
+
+    TDistribuicaoDFe &d = c.WebServices().DistribuicaoDFe;
+    ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(interessado, u"0"_s)) << d.Msg().toStdString();
+    EXPECT_TRUE(ultimaAcao().contains(
+        "action=\"http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeDistribuicaoDFe/mdfeDistDFeInteresse\""));
+    EXPECT_TRUE(d.EnvelopeSoap().contains(u"<versaoDados>1.00</versaoDados>"_s));
+    EXPECT_EQ(xml::erroDeSchema(d.DadosMsg().toUtf8(), u"mdfe_dist_dfe/schemas/v1_0/distDFeInt_v1.00.xsd"_s), QString());
+    EXPECT_EQ(xml::erroDeSchema(d.RetWS().toUtf8(), u"mdfe_dist_dfe/schemas/v1_0/retDistDFeInt_v1.00.xsd"_s).toStdString(), "");
+    guardaTrafego(u"distribuicao"_s, d);
+    EXPECT_EQ(d.cStat, 138);
+    EXPECT_EQ(d.retDistDFeInt().maxNSU, u"000000000000002"_s);
+    ASSERT_EQ(d.ListaArqs.size(), 2);
+    EXPECT_EQ(QFileInfo(d.ListaArqs[0]).fileName(), chave + u"-mdfe.xml"_s);
+    EXPECT_EQ(QFileInfo(d.ListaArqs[1]).fileName(), idEvento + u"-procEventoMDFe.xml"_s);
+    for (const QString &arquivo : d.ListaArqs) {
+        EXPECT_TRUE(arquivo.startsWith(pasta.file(u"baixados"_s))) << arquivo.toStdString();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        const QByteArray conteudo = f.readAll();
+        const bool evento = arquivo.endsWith(u"-procEventoMDFe.xml"_s);
+        EXPECT_EQ(xml::erroDeSchema(conteudo, evento ? u"mdfe/schemas/v3_0/procEventoMDFe_v3.00.xsd"_s
+                                                     : u"mdfe/schemas/v3_0/procMDFe_v3.00.xsd"_s),
+                  QString());
+        testsupport::guardaArtefato(u"mdfe/distribuicao/"_s + QFileInfo(arquivo).fileName(), conteudo);
+    }
+
+    // Nothing after the last NSU: 137, a success with nothing named.
+    ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(interessado, u"2"_s));
+    EXPECT_EQ(d.cStat, 137);
+    EXPECT_TRUE(d.ListaArqs.isEmpty());
+    ASSERT_TRUE(c.DistribuicaoDFePorNSU(interessado, u"2"_s));
+    ASSERT_EQ(d.ListaArqs.size(), 1);
+    EXPECT_EQ(QFileInfo(d.ListaArqs[0]).fileName(), idEvento + u"-procEventoMDFe.xml"_s);
+
+    const int antes = pedidos();
+    EXPECT_THROW(c.DistribuicaoDFePorUltNSU(interessado, u"12a"_s), dfe::EDAZuDFeException);
+    try {
+        c.DistribuicaoDFePorChaveMDFe(interessado, chave);
+        FAIL() << "no query by key";
+    } catch (const dfe::EDAZuDFeException &e) {
+        EXPECT_EQ(e.message(), u"Aguardando a SEFAZ implementar esse recurso já existente para a NF-e."_s);
+    }
+    EXPECT_EQ(pedidos(), antes);
+}
+
+// The free call sends the caller's message as it is, with the version it declares in the header;
+// a SOAP fault is a failure with the fault's reason, never an answer.
+TEST_F(ServicosMDFe, FreeCallSendsTheMessageWithItsVersionAndFailsOnAFault)
+{
+    TMDFeEnvioWebService &livre = c.WebServices().EnvioWebService;
+    livre.URLEnvio = sefaz.url(u"MDFeStatusServico"_s);
+    livre.SoapActionEnvio = u"http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF"_s;
+    livre.XMLEnvio = u"<consStatServMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>2</tpAmb>"
+                     "<xServ>STATUS</xServ></consStatServMDFe>"_s;
+    ASSERT_TRUE(livre.Executar()) << livre.Msg().toStdString();
+    EXPECT_EQ(livre.Versao(), u"3.00"_s);
+    EXPECT_TRUE(livre.EnvelopeSoap().contains(u"<versaoDados>3.00</versaoDados>"_s));
+    EXPECT_TRUE(QString::fromUtf8(ultimoPedido()).contains(livre.XMLEnvio));
+    EXPECT_TRUE(livre.RetWS().contains(u"<cStat>107</cStat>"_s)) << livre.RetWS().toStdString();
+    EXPECT_EQ(c.Status(), stMDFeIdle);
+    testsupport::guardaArtefato(u"mdfe/servicos/livre-pedido.xml"_s, livre.XMLEnvio.toUtf8());
+    testsupport::guardaArtefato(
+        u"mdfe/servicos/livre-resposta.xml"_s,
+        xml::elementos(livre.RetWS().toUtf8(), "retConsStatServMDFe").value(0));
+
+    // A message the schema refuses: the authority's fault stops the call with its reason.
+    livre.XMLEnvio = u"<consStatServMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>9</tpAmb>"
+                     "<xServ>STATUS</xServ></consStatServMDFe>"_s;
+    try {
+        livre.Executar();
+        FAIL() << "a fault reported as an answer";
+    } catch (const dfe::EDAZuDFeException &e) {
+        EXPECT_TRUE(e.message().startsWith(u"WebService: "_s + livre.SoapActionEnvio)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u"tpAmb"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(c.Status(), stMDFeIdle);
+    testsupport::guardaArtefato(u"invalid/mdfe/livre-pedido.xml"_s, livre.XMLEnvio.toUtf8());
+}
+
+// The event goes by mail with its XML (UTF-8) under "<IdDigits>-procEventoMDFe.xml", and with a
+// printer also its PDF; printing without a printer says so.
+TEST_F(EventosMDFe, EventMailCarriesItsXmlAndWithAPrinterItsPdf)
+{
+    rodoviario();
+    ASSERT_TRUE(c.Enviar(0, false));
+    TInfEvento &canc = novoEvento(dfe::teCancelamento);
+    canc.detEvento.xJust = u"Manifesto emitido com erro de digitacao"_s;
+    ASSERT_TRUE(c.EnviarEvento(1));
+    const QString id = dfe::SomenteNumeros(c.EventoMDFe().Evento[0].InfEvento.Id);
+    try {
+        c.ImprimirEvento();
+        FAIL() << "printed without a printer";
+    } catch (const EDAZuMDFeException &e) {
+        EXPECT_EQ(e.message(), u"Componente DAMDFE não associado."_s);
+    }
+    EXPECT_THROW(c.ImprimirEventoPDF(), EDAZuMDFeException);
+
+    CorreioMDFe correio(c);
+    ASSERT_TRUE(c.EnviarEmailEvento(u"cliente@teste.com.br"_s, u"Cancelamento"_s, {u"Segue o evento."_s}));
+    ASSERT_EQ(correio.servidor.messages().size(), 1);
+    const QByteArray sem = correio.servidor.messages().first().data;
+    EXPECT_EQ(CorreioMDFe::Anexos(sem), QStringList{id + u"-procEventoMDFe.xml"_s});
+    EXPECT_TRUE(QString::fromUtf8(sem).remove(u"\r\n"_s).contains(
+        QString::fromLatin1(c.EventoMDFe().XmlEnvio.toUtf8().left(300).toBase64())));
+    testsupport::guardaArtefato(u"mdfe/email-evento-sem-pdf.eml"_s, sem);
+
+    ImpressoraGravadora impressora;
+    impressora.PathPDF = pasta.path();
+    c.SetDAMDFE(&impressora);
+    c.ImprimirEvento();
+    ASSERT_TRUE(c.EnviarEmailEvento(u"cliente@teste.com.br"_s, u"Cancelamento"_s));
+    EXPECT_EQ(impressora.Chamadas, (QStringList{u"ImprimirEVENTO "_s + id, u"ImprimirEVENTOPDF "_s + id}));
+    ASSERT_EQ(correio.servidor.messages().size(), 2);
+    const QByteArray com = correio.servidor.messages().at(1).data;
+    EXPECT_EQ(CorreioMDFe::Anexos(com).join(u' ').toStdString(),
+              (QStringList{id + u"-procEventoMDFe.xml"_s, id + u"-procEventoMDFe.pdf"_s}).join(u' ').toStdString());
+    EXPECT_TRUE(com.contains("application/pdf"));
+    testsupport::guardaArtefato(u"mdfe/email-evento-com-pdf.eml"_s, com);
+    c.SetDAMDFE(nullptr);
+}
+
 } // namespace
 } // namespace manifestos

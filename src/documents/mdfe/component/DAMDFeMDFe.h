@@ -31,6 +31,12 @@ public:
     virtual void ImprimirDAMDFePDF(const TMDFe *MDFe = nullptr) = 0;
     // The PDF into the stream (not emptied here: the callers say when it is).
     virtual void ImprimirDAMDFePDF(QIODevice &AStream, const TMDFe *MDFe = nullptr) = 0;
+    // The events of the linked component's EventoMDFe; the PDF's full name goes to ArquivoPDF.
+    virtual void ImprimirEVENTO() = 0;
+    virtual void ImprimirEVENTOPDF() = 0;
+
+    // The full name of the last PDF written.
+    QString ArquivoPDF;
 
 private:
     friend class TDAZuMDFe;

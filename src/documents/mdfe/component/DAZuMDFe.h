@@ -114,6 +114,19 @@ public:
     bool GravarStream(QIODevice &AStream);
     // The issuer's manifests not yet closed, into the holder's ConsMDFeNaoEnc.InfMDFe.
     bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
+    // The distribution after the last NSU received, or of one NSU; raises with the service's
+    // message when it fails. The authority has no query by key: that one sends nothing.
+    bool DistribuicaoDFePorUltNSU(const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorNSU(const QString &ACNPJCPF, const QString &ANSU);
+    bool DistribuicaoDFePorChaveMDFe(const QString &ACNPJCPF, const QString &AchMDFe);
+    // Mails the event of EventoMDFe: its XML as "<IdDigits>-procEventoMDFe.xml" and, with a
+    // linked DAMDFE, its PDF.
+    bool EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                           const QStringList &sCC = {}, const QStringList &Anexos = {},
+                           const QStringList &sReplyTo = {});
+    // The events of EventoMDFe through the linked DAMDFE.
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
 
     // Whether signing checks that the certificate is the issuer's. Only this option skips the
     // check; a handler that changes the document before signing does not.

@@ -7,6 +7,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 
+#include <QBuffer>
+
 namespace mdfe {
 
 using namespace Qt::StringLiterals;
@@ -143,6 +145,73 @@ bool TDAZuMDFe::GravarStream(QIODevice &AStream)
 bool TDAZuMDFe::ConsultarMDFeNaoEnc(const QString &ACNPJCPF)
 {
     return WebServices().ConsultaMDFeNaoEnc(ACNPJCPF);
+}
+
+namespace {
+
+bool distribuir(TDAZuMDFe &c, const QString &cnpjCpf, const QString &ultNSU, const QString &nsu)
+{
+    TDistribuicaoDFe &d = c.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = cnpjCpf;
+    d.ultNSU = ultNSU;
+    d.NSU = nsu;
+    d.chMDFe.clear();
+    const bool resultado = d.Executar();
+    if (!resultado)
+        c.GerarException(d.Msg());
+    return resultado;
+}
+
+} // namespace
+
+bool TDAZuMDFe::DistribuicaoDFePorUltNSU(const QString &ACNPJCPF, const QString &AultNSU)
+{
+    return distribuir(*this, ACNPJCPF, AultNSU, QString());
+}
+
+bool TDAZuMDFe::DistribuicaoDFePorNSU(const QString &ACNPJCPF, const QString &ANSU)
+{
+    return distribuir(*this, ACNPJCPF, QString(), ANSU);
+}
+
+bool TDAZuMDFe::DistribuicaoDFePorChaveMDFe(const QString &, const QString &)
+{
+    GerarException(u"Aguardando a SEFAZ implementar esse recurso já existente para a NF-e."_s);
+    return false;
+}
+
+bool TDAZuMDFe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
+                                  const QStringList &sCC, const QStringList &Anexos, const QStringList &sReplyTo)
+{
+    QStringList anexos = Anexos;
+    QBuffer fluxo;
+    fluxo.open(QIODevice::ReadWrite);
+    GravarStream(fluxo);
+    fluxo.seek(0);
+    // The PDF only when a printer can make it: the XML alone is still worth sending.
+    if (DAMDFE()) {
+        ImprimirEventoPDF();
+        if (!DAMDFE()->ArquivoPDF.isEmpty())
+            anexos << DAMDFE()->ArquivoPDF;
+    }
+    const QString id = EventoMDFe().Evento.Count() > 0 ? dfe::SomenteNumeros(EventoMDFe().Evento[0].InfEvento.Id)
+                                                       : QString();
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &fluxo, id + u"-procEventoMDFe.xml"_s, sReplyTo);
+    return true;
+}
+
+void TDAZuMDFe::ImprimirEvento()
+{
+    if (!DAMDFE())
+        throw EDAZuMDFeException(u"Componente DAMDFE não associado."_s);
+    DAMDFE()->ImprimirEVENTO();
+}
+
+void TDAZuMDFe::ImprimirEventoPDF()
+{
+    if (!DAMDFE())
+        throw EDAZuMDFeException(u"Componente DAMDFE não associado."_s);
+    DAMDFE()->ImprimirEVENTOPDF();
 }
 
 } // namespace mdfe

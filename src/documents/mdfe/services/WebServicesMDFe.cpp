@@ -10,11 +10,14 @@
 #include "documents/model/MensagensStatus.h"
 #include "documents/model/UtilNFe.h"
 #include "documents/mdfe/model/ConversaoMDFe.h"
+#include "documents/model/DistDFeInt.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/net/SoapClient.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace dfe;
 
@@ -894,12 +897,194 @@ QString TMDFeEnvEvento::PrefixoArquivo()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Distribution
+
+namespace {
+
+// The layout of the distribution request in the MDF-e namespace: the only one published for it.
+constexpr double kVersaoDistribuicao = 1.00;
+
+} // namespace
+
+TDistribuicaoDFe::TDistribuicaoDFe(TDAZuMDFe &AOwner)
+    : TMDFeWebService(AOwner, stMDFeDistDFeInt, LayMDFeDistDFeInt, u"con-dist-dfe"_s, u"dist-dfe"_s)
+{
+    TDistribuicaoDFe::Clear();
+}
+
+void TDistribuicaoDFe::Clear()
+{
+    TMDFeWebService::Clear();
+    FretDistDFeInt = std::make_unique<docfiscal::TRetDistDFeInt>(u"MDFe"_s);
+    ListaArqs.clear();
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    // The configured state and environment; the layout is the distDFeInt one, whatever VersaoDF.
+    LerEndpoint(FPConfiguracoesMDFe.WebServices().UFCodigo(), kVersaoDistribuicao,
+                FPConfiguracoesMDFe.WebServices().Ambiente);
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    DefinirServico(u"MDFeDistribuicaoDFe"_s, u"mdfeDistDFeInteresse"_s);
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    docfiscal::TDistDFeInt dist(FPVersaoServico, atributoNamespace(), QString(), u"consChMDFe"_s, u"chMDFe"_s, false);
+    dist.tpAmb = FPConfiguracoesMDFe.WebServices().Ambiente;
+    dist.CNPJCPF = SomenteNumeros(CNPJCPF);
+    dist.ultNSU = ultNSU.trimmed();
+    dist.NSU = NSU.trimmed();
+    dist.Chave = chMDFe.trimmed();
+    dist.Gerador.Opcoes.RetirarAcentos = FPConfiguracoesMDFe.Geral().RetirarAcentos;
+    // An NSU that is no number would restart the distribution from the beginning: never sent.
+    if (!dist.GerarXML())
+        LevantarErro(dist.Gerador.ListaDeAlertas.join(u"\r\n"_s));
+    FPDadosMsg = dist.Gerador.ArquivoFormatoXML;
+}
+
+// Keys and ids are read as text from the answer: the names keep only their digits.
+QString TDistribuicaoDFe::NomeDoDocumento(const docfiscal::TdocZipCollectionItem &item) const
+{
+    switch (item.schema) {
+    case schprocMDFe: {
+        const QString chave = SomenteNumeros(item.resDFe.chDFe);
+        return chave.isEmpty() ? QString() : chave + u"-mdfe.xml"_s;
+    }
+    case schprocEventoMDFe: {
+        const QString id = SomenteNumeros(item.procEvento.Id);
+        return id.isEmpty() ? QString() : id + u"-procEventoMDFe.xml"_s;
+    }
+    default:
+        return {};
+    }
+}
+
+QString TDistribuicaoDFe::PastaDocZip(const docfiscal::TdocZipCollectionItem &item)
+{
+    QDateTime data;
+    if (FPConfiguracoesMDFe.Arquivos().EmissaoPathMDFe)
+        data = item.resDFe.dhEmi.isValid() ? item.resDFe.dhEmi : item.procEvento.dhEvento;
+    const QDate dia = data.isValid() ? data.date() : base::Clock::now().date();
+    TArquivosConfMDFe &arquivos = FPConfiguracoesMDFe.Arquivos();
+    if (item.schema == schprocEventoMDFe)
+        return arquivos.GetPathDownloadEvento(item.procEvento.tpEvento, item.resDFe.xNome, item.procEvento.CNPJ,
+                                              item.resDFe.IE, dia);
+    return arquivos.GetPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE, dia);
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    ExtrairResposta({"mdfeDistDFeInteresseResult"});
+    FretDistDFeInt->Leitor.Arquivo = FPRetWS;
+    FretDistDFeInt->LerXml();
+    ListaArqs.clear();
+    for (int i = 0; i < FretDistDFeInt->docZip.Count(); ++i) {
+        docfiscal::TdocZipCollectionItem &item = FretDistDFeInt->docZip[i];
+        item.NomeArq.clear();
+        if (item.XML.isEmpty())
+            continue;
+        const QString nome = NomeDoDocumento(item);
+        NomeArq = nome;
+        if (nome.isEmpty())
+            continue;
+        const QString pasta = PastaDocZip(item);
+        item.NomeArq = QDir(pasta).filePath(nome);
+        NomeArq = item.NomeArq;
+        ListaArqs.append(item.NomeArq);
+        if (FPConfiguracoesMDFe.Arquivos().Salvar)
+            FPDAZuMDFe.Gravar(nome, item.XML, pasta, true);
+    }
+    cStat = FretDistDFeInt->cStat;
+    xMotivo = FretDistDFeInt->xMotivo;
+    FPMsg = xMotivo;
+    return cStat == 137 || cStat == 138;
+}
+
+QString TDistribuicaoDFe::MensagemDoLog()
+{
+    const docfiscal::TRetDistDFeInt &r = *FretDistDFeInt;
+    return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+           "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n"_s
+        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+             dataHoraLog(r.dhResp), r.ultNSU, r.maxNSU);
+}
+
+QString TDistribuicaoDFe::MensagemDoErro(const std::exception &)
+{
+    return u"WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente."_s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The free call
+
+TMDFeEnvioWebService::TMDFeEnvioWebService(TDAZuMDFe &AOwner)
+    : TMDFeWebService(AOwner, stMDFeEnvioWebService, LayMDFeStatusServico, QString(), QString())
+{
+    TMDFeEnvioWebService::Clear();
+}
+
+void TMDFeEnvioWebService::Clear()
+{
+    TMDFeWebService::Clear();
+    FVersao.clear();
+}
+
+void TMDFeEnvioWebService::DefinirURL()
+{
+    FPURL = URLEnvio;
+}
+
+void TMDFeEnvioWebService::DefinirServicoEAction()
+{
+    FPSoapAction = SoapActionEnvio;
+    FPServico = SoapActionEnvio;
+}
+
+void TMDFeEnvioWebService::DefinirDadosMsg()
+{
+    // The header says the version the message itself declares: an empty one would be refused.
+    static const QRegularExpression versao(u"<[^?!][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"_s);
+    FVersao = versao.match(XMLEnvio).captured(1);
+    FPDadosMsg = XMLEnvio;
+}
+
+QString TMDFeEnvioWebService::GerarVersaoDadosSoap()
+{
+    return u"<versaoDados>"_s + FVersao + u"</versaoDados>"_s;
+}
+
+bool TMDFeEnvioWebService::TratarResposta()
+{
+    FPRetWS = QString::fromUtf8(net::extractSoapResult(FPRetornoWS.toUtf8(), {"Body"}));
+    ExigirResposta();
+    // A SOAP fault is the peer refusing the call, never its answer.
+    static const QRegularExpression falha(u"<(\\w+:)?Fault[\\s>]"_s);
+    if (falha.match(FPRetWS).hasMatch()) {
+        static const QRegularExpression motivo(u"<(?:\\w+:)?(?:Text|faultstring)[^>]*>([^<]*)<"_s);
+        FPMsg = motivo.match(FPRetWS).captured(1).trimmed();
+        if (FPMsg.isEmpty())
+            FPMsg = u"Falha SOAP"_s;
+        return false;
+    }
+    return true;
+}
+
+QString TMDFeEnvioWebService::MensagemDoErro(const std::exception &)
+{
+    return u"WebService: "_s + FPServico + u"\r\n- Inativo ou Inoperante tente novamente."_s;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The holder
 
 TWebServices::TWebServices(TDAZuMDFe &AOwner)
     : StatusServico(AOwner), Enviar(AOwner, AOwner.Manifestos()), Retorno(AOwner, AOwner.Manifestos()),
       Recibo(AOwner, AOwner.Manifestos()), Consulta(AOwner, AOwner.Manifestos()), ConsMDFeNaoEnc(AOwner),
-      EnvEvento(AOwner, AOwner.EventoMDFe()), m_owner(AOwner)
+      EnvEvento(AOwner, AOwner.EventoMDFe()), DistribuicaoDFe(AOwner), EnvioWebService(AOwner), m_owner(AOwner)
 {
 }
 

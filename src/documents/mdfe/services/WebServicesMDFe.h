@@ -10,6 +10,7 @@
 #include "documents/mdfe/events/RetEventoMDFe.h"
 #include "documents/mdfe/services/ConsultasMDFe.h"
 #include "documents/model/RetConsReciDFe.h"
+#include "documents/model/RetDistDFeInt.h"
 
 #include <QDateTime>
 #include <QString>
@@ -279,6 +280,66 @@ private:
     QString FProcEvento;
 };
 
+// The documents and events of interest to a CNPJ or CPF from the distribution service: after
+// the last NSU received or one NSU. The request is the distDFeInt of the MDF-e namespace at
+// layout 1.00 (the one the published distribution schema of that namespace validates); the
+// answer is the shared retDistDFeInt, its processed manifests and events saved when asked.
+class TDistribuicaoDFe : public TMDFeWebService {
+public:
+    explicit TDistribuicaoDFe(TDAZuMDFe &AOwner);
+    void Clear() override;
+
+    // Inputs, kept between calls.
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+    QString chMDFe;
+    // The full name of the last document handled, and of every one named.
+    QString NomeArq;
+    QStringList ListaArqs;
+    const docfiscal::TRetDistDFeInt &retDistDFeInt() const { return *FretDistDFeInt; }
+
+protected:
+    QString NomeDaClasse() const override { return QStringLiteral("TDistribuicaoDFe"); }
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString MensagemDoLog() override;
+    QString MensagemDoErro(const std::exception &) override;
+
+private:
+    QString NomeDoDocumento(const docfiscal::TdocZipCollectionItem &item) const;
+    QString PastaDocZip(const docfiscal::TdocZipCollectionItem &item);
+
+    std::unique_ptr<docfiscal::TRetDistDFeInt> FretDistDFeInt;
+};
+
+// A message the caller built, sent to the address and action the caller gives; nothing is saved.
+class TMDFeEnvioWebService : public TMDFeWebService {
+public:
+    explicit TMDFeEnvioWebService(TDAZuMDFe &AOwner);
+    void Clear() override;
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    QString SoapActionEnvio;
+    // The versao attribute of the message's root, sent as the header's versaoDados.
+    const QString &Versao() const { return FVersao; }
+
+protected:
+    QString NomeDaClasse() const override { return QStringLiteral("TMDFeEnvioWebService"); }
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    QString GerarVersaoDadosSoap() override;
+    bool TratarResposta() override;
+    QString MensagemDoErro(const std::exception &) override;
+
+private:
+    QString FVersao;
+};
+
 // The services of the component, made once and reused for every call.
 class TWebServices {
 public:
@@ -291,6 +352,8 @@ public:
     TMDFeConsulta Consulta;
     TMDFeConsultaMDFeNaoEnc ConsMDFeNaoEnc;
     TMDFeEnvEvento EnvEvento;
+    TDistribuicaoDFe DistribuicaoDFe;
+    TMDFeEnvioWebService EnvioWebService;
 
     // The send (always synchronous); raises with the send's Msg when it fails, after its results
     // were copied into Retorno. An empty receipt is never polled.
