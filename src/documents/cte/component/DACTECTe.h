@@ -25,8 +25,8 @@ public:
 
     // The folder the PDFs are written to; the PDF of a CT-e is "<key>-cte.pdf" there.
     QString PathPDF;
-    // The print layout the documents put in ide.tpImp (1 portrait, 2 landscape).
-    int TipoDACTE = 1;
+    // The print layout a new document takes as its ide.tpImp.
+    dfe::TpcnTipoImpressao TipoDACTE = dfe::tiRetrato;
 
     // The PDF file of a CT-e as the printer names it.
     QString ArquivoPDF(const TCTe &CTe) const;

@@ -4,6 +4,7 @@
 // addresses, and the contingency key printed on the DACTE.
 #pragma once
 
+#include "documents/cte/component/Conhecimentos.h"
 #include "documents/cte/component/DACTECTe.h"
 #include "documents/cte/model/CTe.h"
 #include "documents/cte/model/ConfiguracoesCTe.h"
@@ -31,6 +32,8 @@ public:
     // What the component is doing (stCTeIdle at rest); every change fires OnStatusChange.
     TStatusDAZuCTe Status() const { return m_status; }
     void SetStatus(TStatusDAZuCTe stNewStatus);
+    // The documents the component holds.
+    TConhecimentos &Conhecimentos() { return m_conhecimentos; }
 
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" for the settings' model.
     QString GetNomeModeloDFe() const override;
@@ -91,6 +94,7 @@ protected:
 private:
     TDAZuCTeDACTEClass *m_dacte = nullptr;
     TStatusDAZuCTe m_status = stCTeIdle;
+    TConhecimentos m_conhecimentos{*this};
 };
 
 } // namespace cte
