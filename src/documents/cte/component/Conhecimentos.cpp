@@ -3,6 +3,7 @@
 #include "documents/cte/component/Conhecimentos.h"
 
 #include "documents/cte/component/DAZuCTe.h"
+#include "documents/cte/component/RegrasNegocioCTe.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/FusoHorario.h"
 #include "documents/dfe/TrechosXml.h"
@@ -271,6 +272,16 @@ bool Conhecimento::VerificarAssinatura()
     return false;
 }
 
+bool Conhecimento::ValidarRegrasdeNegocios()
+{
+    TConfiguracoesCTe &conf = componente().Configuracoes();
+    ContextoRegrasCTe contexto;
+    contexto.Ambiente = conf.WebServices().Ambiente;
+    contexto.UFCodigo = conf.WebServices().UFCodigo();
+    m_erroRegrasdeNegocios = RegrasNegocioCTe(*m_cte, contexto);
+    return m_erroRegrasdeNegocios.isEmpty();
+}
+
 bool Conhecimento::LerXML(const QString &AXML)
 {
     SetXMLOriginal(AXML);
@@ -402,6 +413,19 @@ bool TConhecimentos::VerificarAssinatura(QString &Erros)
             ok = false;
             Erros += item->ErroValidacao() + kFimDeLinha;
         }
+    }
+    return ok;
+}
+
+bool TConhecimentos::ValidarRegrasdeNegocios(QString &Erros)
+{
+    Erros.clear();
+    bool ok = true;
+    for (auto &item : m_itens) {
+        if (item->ValidarRegrasdeNegocios())
+            continue;
+        ok = false;
+        Erros += item->ErroRegrasdeNegocios() + kFimDeLinha;
     }
     return ok;
 }

@@ -70,6 +70,9 @@ public:
     // False with ErroValidacao set when the signature over infCte does not hold or there is none;
     // never signs.
     bool VerificarAssinatura();
+    // The authority's rejection rules run on the model, before sending: false with
+    // ErroRegrasdeNegocios holding the heading and one line per rule that fired; never raises.
+    bool ValidarRegrasdeNegocios();
     // The reader's answer: false when it did not go through the whole text.
     bool LerXML(const QString &AXML);
     bool GravarXML(const QString &NomeArquivo = {}, const QString &PathArquivo = {});
@@ -119,6 +122,7 @@ public:
     // Stops at the first failure, which raises.
     void Validar();
     bool VerificarAssinatura(QString &Erros);
+    bool ValidarRegrasdeNegocios(QString &Erros);
     // Every document of the component through the linked DACTE; refused without one.
     void Imprimir();
     void ImprimirPDF();
