@@ -6,6 +6,7 @@
 
 #include "documents/cte/component/Conhecimentos.h"
 #include "documents/cte/component/DACTECTe.h"
+#include "documents/cte/component/MensagensCTe.h"
 #include "documents/cte/model/CTe.h"
 #include "documents/cte/model/ConfiguracoesCTe.h"
 #include "documents/dfe/DAZuDFe.h"
@@ -34,6 +35,8 @@ public:
     void SetStatus(TStatusDAZuCTe stNewStatus);
     // The documents the component holds.
     TConhecimentos &Conhecimentos() { return m_conhecimentos; }
+    // The last number-voiding request, kept for printing the voiding.
+    TinutCTe &InutCTe() { return m_inutCTe; }
 
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" for the settings' model.
     QString GetNomeModeloDFe() const override;
@@ -95,6 +98,7 @@ private:
     TDAZuCTeDACTEClass *m_dacte = nullptr;
     TStatusDAZuCTe m_status = stCTeIdle;
     TConhecimentos m_conhecimentos{*this};
+    TinutCTe m_inutCTe;
 };
 
 } // namespace cte
