@@ -96,7 +96,7 @@ struct Ambiente {
         TManifesto &m = c.Manifestos()[0];
         m.MDFe().Ide.nMDF = ++numero;
         m.MDFe().infMDFe.Id.clear();
-        m.MDFe().procMDFe = {};
+        m.MDFe().procMDFe = TProcMDFe();
         m.GerarXML();
         if (!c.Enviar(numero, false))
             throw std::runtime_error(("not authorised: " + c.WebServices().Enviar.Msg()).toStdString());
