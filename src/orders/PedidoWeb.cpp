@@ -19,7 +19,10 @@ using base::Currency;
 
 namespace {
 
-QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c); }
+QVariant dinheiro(const Currency &c)
+{
+    return QVariant::fromValue(c);
+}
 
 // Digits of a stored document, whatever punctuation it was stored with, as SQL on PESSOA.CNPJ.
 const QString kDigitosCnpj = QStringLiteral(
@@ -32,10 +35,12 @@ struct LinhaWeb {
 
 } // namespace
 
-TFrmPedidoWeb::TFrmPedidoWeb(core::TDados &dados, TDadosWeb &web) : qryOrcamentos(web.ConexaoAPP), m_dados(dados), m_web(web)
+TFrmPedidoWeb::TFrmPedidoWeb(core::TDados &dados, TDadosWeb &web)
+    : qryOrcamentos(web.ConexaoAPP), m_dados(dados), m_web(web)
 {
-    qryOrcamentos.setSql(QStringLiteral("select o.*, p.razao, p.cnpj, p.tipo from orcamento o left join pessoa p on p.codigo = o.fk_cliente "
-                                        "where o.situacao = 'A' order by o.data, o.codigo"));
+    qryOrcamentos.setSql(QStringLiteral(
+        "select o.*, p.razao, p.cnpj, p.tipo from orcamento o left join pessoa p on p.codigo = o.fk_cliente "
+        "where o.situacao = 'A' order by o.data, o.codigo"));
     qryOrcamentos.setReadOnly(true);
 }
 
@@ -103,10 +108,13 @@ int TFrmPedidoWeb::ImportaClientes()
     db::Connection &web = m_web.ConexaoAPP;
     std::vector<db::Row> clientes;
     std::vector<db::FieldDef> campos;
-    web.run(QStringLiteral("select codigo, tipo, cnpj, ie, razao, fantasia, endereco, municipio, bairro, uf, codmun, cep, celular1 "
-                           "from pessoa where coalesce(codigolocal, 0) = 0 order by razao"),
-            {}, &clientes, &campos);
-    web.commit();
+    db::unitOfWork(web, [&] {
+        clientes.clear();
+        web.run(QStringLiteral("select codigo, tipo, cnpj, ie, razao, fantasia, endereco, municipio, bairro, uf, "
+                               "codmun, cep, celular1 "
+                               "from pessoa where coalesce(codigolocal, 0) = 0 order by razao"),
+                {}, &clientes, &campos);
+    });
     const int empresa = m_dados.idEmpresa;
     int puxados = 0;
     for (const db::Row &r : clientes) {
@@ -116,24 +124,41 @@ int TFrmPedidoWeb::ImportaClientes()
         try {
             db::unitOfWork(m_dados.Conexao, [&] {
                 // Pulled before while the link back failed: the same person, never a second one.
-                local = core::primeiroInteiro(m_dados.Conexao,
-                                              QStringLiteral("select first 1 CODIGO from PESSOA where CODIGO_WEB = :W and EMPRESA = :E "
-                                                             "order by CODIGO"),
-                                              {{"W", codigoWeb}, {"E", empresa}});
+                local = core::primeiroInteiro(
+                    m_dados.Conexao,
+                    QStringLiteral("select first 1 CODIGO from PESSOA where CODIGO_WEB = :W and EMPRESA = :E "
+                                   "order by CODIGO"),
+                    {{"W", codigoWeb}, {"E", empresa}});
                 if (local > 0)
                     return;
                 local = m_dados.InsereNumerado(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), [&](int chave) {
-                    m_dados.Conexao.execSQL(
-                        QStringLiteral("insert into PESSOA (CODIGO, CODIGO_WEB, EMPRESA, TIPO, CNPJ, IE, RAZAO, FANTASIA, ENDERECO, "
-                                       "MUNICIPIO, BAIRRO, UF, CODMUN, CEP, CELULAR1, NUMERO, DT_CADASTRO, DIA_PGTO, LIMITE, SALARIO, "
-                                       "ISENTO, CLI, ATIVO, FATURA, CHEQUE, CCF, SPC, FORN, FUN, FAB, TRAN, ADM, ATENDENTE, TECNICO) "
-                                       "values (:C, :W, :E, :TIPO, :CNPJ, :IE, :RAZAO, :FANTASIA, :ENDERECO, :MUNICIPIO, :BAIRRO, :UF, "
-                                       ":CODMUN, :CEP, :CELULAR1, 'SN', :HOJE, 0, 0, 0, '2', 'S', 'S', 'N', 'N', 'N', 'N', 'N', 'N', "
-                                       "'N', 'N', 'N', 'N', 'N')"),
-                        {{"C", chave}, {"W", codigoWeb}, {"E", empresa}, {"TIPO", t(1)}, {"CNPJ", FormataDocumento(t(2))},
-                         {"IE", t(3)}, {"RAZAO", t(4)}, {"FANTASIA", t(5)}, {"ENDERECO", t(6)}, {"MUNICIPIO", t(7)},
-                         {"BAIRRO", t(8)}, {"UF", t(9)}, {"CODMUN", r[10]}, {"CEP", t(11)}, {"CELULAR1", t(12)},
-                         {"HOJE", base::Clock::today()}});
+                    m_dados.Conexao.execSQL(QStringLiteral("insert into PESSOA (CODIGO, CODIGO_WEB, EMPRESA, TIPO, "
+                                                           "CNPJ, IE, RAZAO, FANTASIA, ENDERECO, "
+                                                           "MUNICIPIO, BAIRRO, UF, CODMUN, CEP, CELULAR1, NUMERO, "
+                                                           "DT_CADASTRO, DIA_PGTO, LIMITE, SALARIO, "
+                                                           "ISENTO, CLI, ATIVO, FATURA, CHEQUE, CCF, SPC, FORN, FUN, "
+                                                           "FAB, TRAN, ADM, ATENDENTE, TECNICO) "
+                                                           "values (:C, :W, :E, :TIPO, :CNPJ, :IE, :RAZAO, :FANTASIA, "
+                                                           ":ENDERECO, :MUNICIPIO, :BAIRRO, :UF, "
+                                                           ":CODMUN, :CEP, :CELULAR1, 'SN', :HOJE, 0, 0, 0, '2', 'S', "
+                                                           "'S', 'N', 'N', 'N', 'N', 'N', 'N', "
+                                                           "'N', 'N', 'N', 'N', 'N')"),
+                                            {{"C", chave},
+                                             {"W", codigoWeb},
+                                             {"E", empresa},
+                                             {"TIPO", t(1)},
+                                             {"CNPJ", FormataDocumento(t(2))},
+                                             {"IE", t(3)},
+                                             {"RAZAO", t(4)},
+                                             {"FANTASIA", t(5)},
+                                             {"ENDERECO", t(6)},
+                                             {"MUNICIPIO", t(7)},
+                                             {"BAIRRO", t(8)},
+                                             {"UF", t(9)},
+                                             {"CODMUN", r[10]},
+                                             {"CEP", t(11)},
+                                             {"CELULAR1", t(12)},
+                                             {"HOJE", base::Clock::today()}});
                 });
             });
         } catch (const std::exception &) {
@@ -142,11 +167,11 @@ int TFrmPedidoWeb::ImportaClientes()
         ++puxados;
         // The link back; should it fail the person is found by its web code next time.
         try {
-            web.execSQL(QStringLiteral("update pessoa set codigolocal = :L where codigo = :W"), {{"L", local}, {"W", codigoWeb}});
-            web.commit();
+            db::unitOfWork(web, [&] {
+                web.execSQL(QStringLiteral("update pessoa set codigolocal = :L where codigo = :W"),
+                            {{"L", local}, {"W", codigoWeb}});
+            });
         } catch (const std::exception &) {
-            if (web.connected())
-                web.rollback();
         }
     }
     return puxados;
@@ -156,10 +181,11 @@ int TFrmPedidoWeb::clienteLocal(int codigoWeb, const QString &digitos)
 {
     const int empresa = m_dados.idEmpresa;
     if (codigoWeb > 0) {
-        const int c = core::primeiroInteiro(m_dados.Conexao,
-                                            QStringLiteral("select first 1 CODIGO from PESSOA where CODIGO_WEB = :W and EMPRESA = :E "
-                                                           "order by CODIGO"),
-                                            {{"W", codigoWeb}, {"E", empresa}});
+        const int c = core::primeiroInteiro(
+            m_dados.Conexao,
+            QStringLiteral("select first 1 CODIGO from PESSOA where CODIGO_WEB = :W and EMPRESA = :E "
+                           "order by CODIGO"),
+            {{"W", codigoWeb}, {"E", empresa}});
         if (c > 0)
             return c;
     }
@@ -174,33 +200,43 @@ int TFrmPedidoWeb::ImportaOrcamentos()
 {
     db::Connection &web = m_web.ConexaoAPP;
     std::vector<db::Row> orcamentos;
-    web.run(QStringLiteral("select o.codigo, o.codigolocal, o.fk_cliente, p.cnpj, o.fk_vendedor, o.forma_pagamento, o.data, o.subtotal, "
-                           "o.desconto, o.total from orcamento o left join pessoa p on p.codigo = o.fk_cliente where o.situacao = 'A' "
-                           "order by o.data, o.codigo"),
-            {}, &orcamentos);
-    web.commit();
+    db::unitOfWork(web, [&] {
+        orcamentos.clear();
+        web.run(QStringLiteral("select o.codigo, o.codigolocal, o.fk_cliente, p.cnpj, o.fk_vendedor, "
+                               "o.forma_pagamento, o.data, o.subtotal, "
+                               "o.desconto, o.total from orcamento o left join pessoa p on p.codigo = o.fk_cliente "
+                               "where o.situacao = 'A' "
+                               "order by o.data, o.codigo"),
+                {}, &orcamentos);
+    });
     int puxados = 0;
     for (const db::Row &o : orcamentos) {
         const int codigoWeb = int(o[0].toLongLong());
         std::vector<db::Row> itens;
         std::vector<db::FieldDef> campos;
-        web.run(QStringLiteral("select fk_produto, qtd, preco, total from orcamento_item where fk_orcamento = ? order by codigo"),
+        db::unitOfWork(web, [&] {
+            itens.clear();
+            web.run(
+                QStringLiteral(
+                    "select fk_produto, qtd, preco, total from orcamento_item where fk_orcamento = ? order by codigo"),
                 {db::ParamValue{db::FieldType::Integer, 0, codigoWeb}}, &itens, &campos);
-        web.commit();
+        });
         const QString documento = FormataDocumento(o[3].toString());
         int local = 0;
         db::unitOfWork(m_dados.Conexao, [&] {
             // The local copy: by the link the app kept, else by the web code a pull stored (the
             // link back may have failed after the local commit).
             local = o[1].isValid() && o[1].toLongLong() > 0
-                        ? core::primeiroInteiro(m_dados.Conexao, QStringLiteral("select CODIGO from ORCAMENTO where CODIGO = :C"),
+                        ? core::primeiroInteiro(m_dados.Conexao,
+                                                QStringLiteral("select CODIGO from ORCAMENTO where CODIGO = :C"),
                                                 {{"C", o[1].toLongLong()}})
                         : 0;
             if (local <= 0)
-                local = core::primeiroInteiro(m_dados.Conexao,
-                                              QStringLiteral("select first 1 CODIGO from ORCAMENTO where CODIGO_WEB = :W and "
-                                                             "FKEMPRESA = :E order by CODIGO"),
-                                              {{"W", codigoWeb}, {"E", m_dados.idEmpresa}});
+                local = core::primeiroInteiro(
+                    m_dados.Conexao,
+                    QStringLiteral("select first 1 CODIGO from ORCAMENTO where CODIGO_WEB = :W and "
+                                   "FKEMPRESA = :E order by CODIGO"),
+                    {{"W", codigoWeb}, {"E", m_dados.idEmpresa}});
             QVariantMap cab{{"CODIGO_WEB", codigoWeb},
                             {"FKEMPRESA", m_dados.idEmpresa},
                             {"CNPJ", documento},
@@ -221,14 +257,19 @@ int TFrmPedidoWeb::ImportaOrcamentos()
                             {"TOTAL", dinheiro(Currency::fromScaled(o[9].toLongLong(), -2))}};
             if (documento != QLatin1String("00000000000000") && documento != QLatin1String("00000000000")) {
                 const int pessoa = clienteLocal(int(o[2].toLongLong()), base::onlyDigits(documento));
-                const QVariantMap p = core::linha(m_dados.Conexao,
-                                                  QStringLiteral("select CODIGO, RAZAO, ENDERECO, NUMERO, MUNICIPIO, BAIRRO, UF, CEP from "
-                                                                 "PESSOA where CODIGO = :P"),
-                                                  {{"P", pessoa}});
+                const QVariantMap p = core::linha(
+                    m_dados.Conexao,
+                    QStringLiteral("select CODIGO, RAZAO, ENDERECO, NUMERO, MUNICIPIO, BAIRRO, UF, CEP from "
+                                   "PESSOA where CODIGO = :P"),
+                    {{"P", pessoa}});
                 cab[QStringLiteral("CLIENTE")] = p.value(QStringLiteral("RAZAO")).toString().left(50);
                 cab[QStringLiteral("FK_CLIENTE")] = p.isEmpty() ? QVariant() : p.value(QStringLiteral("CODIGO"));
-                for (const auto &[destino, origem] : {std::pair{"ENDERECO", "ENDERECO"}, {"NUMERO", "NUMERO"}, {"CIDADE", "MUNICIPIO"},
-                                                      {"BAIRRO", "BAIRRO"}, {"UF", "UF"}, {"CEP", "CEP"}})
+                for (const auto &[destino, origem] : {std::pair{"ENDERECO", "ENDERECO"},
+                                                      {"NUMERO", "NUMERO"},
+                                                      {"CIDADE", "MUNICIPIO"},
+                                                      {"BAIRRO", "BAIRRO"},
+                                                      {"UF", "UF"},
+                                                      {"CEP", "CEP"}})
                     cab[QString::fromLatin1(destino)] = p.value(QString::fromLatin1(origem));
             }
             QStringList nomes = cab.keys();
@@ -244,34 +285,39 @@ int TFrmPedidoWeb::ImportaOrcamentos()
                 local = m_dados.InsereNumerado(QStringLiteral("ORCAMENTO"), QStringLiteral("CODIGO"), [&](int chave) {
                     QVariantMap v = cab;
                     v[QStringLiteral("CODIGO")] = chave;
-                    m_dados.Conexao.execSQL(QStringLiteral("insert into ORCAMENTO (CODIGO, ") + nomes.join(QStringLiteral(", ")) +
-                                                QStringLiteral(") values (:CODIGO, :") + nomes.join(QStringLiteral(", :")) +
-                                                QStringLiteral(")"),
+                    m_dados.Conexao.execSQL(QStringLiteral("insert into ORCAMENTO (CODIGO, ") +
+                                                nomes.join(QStringLiteral(", ")) +
+                                                QStringLiteral(") values (:CODIGO, :") +
+                                                nomes.join(QStringLiteral(", :")) + QStringLiteral(")"),
                                             v);
                 });
             }
             // The web lines replace the local ones; names are filled when the editor opens.
-            m_dados.Conexao.execSQL(QStringLiteral("delete from ORCAMENTO_ITEM where FK_ORCAMENTO = :O"), {{"O", local}});
+            m_dados.Conexao.execSQL(QStringLiteral("delete from ORCAMENTO_ITEM where FK_ORCAMENTO = :O"),
+                                    {{"O", local}});
             int n = 0;
             for (const db::Row &i : itens) {
                 ++n;
                 m_dados.InsereNumerado(QStringLiteral("ORCAMENTO_ITEM"), QStringLiteral("CODIGO"), [&](int chave) {
-                    m_dados.Conexao.execSQL(QStringLiteral("insert into ORCAMENTO_ITEM (CODIGO, FK_PRODUTO, FK_ORCAMENTO, QTD, PRECO, TOTAL, "
-                                                           "ITEM) values (:C, :P, :O, :Q, :PR, :T, :N)"),
-                                            {{"C", chave},
-                                             {"P", i[0]},
-                                             {"O", local},
-                                             {"Q", dinheiro(Currency::fromScaled(i[1].toLongLong(), -3))},
-                                             {"PR", dinheiro(Currency::fromScaled(i[2].toLongLong(), -2))},
-                                             {"T", dinheiro(Currency::fromScaled(i[3].toLongLong(), -2))},
-                                             {"N", n}});
+                    m_dados.Conexao.execSQL(
+                        QStringLiteral(
+                            "insert into ORCAMENTO_ITEM (CODIGO, FK_PRODUTO, FK_ORCAMENTO, QTD, PRECO, TOTAL, "
+                            "ITEM) values (:C, :P, :O, :Q, :PR, :T, :N)"),
+                        {{"C", chave},
+                         {"P", i[0]},
+                         {"O", local},
+                         {"Q", dinheiro(Currency::fromScaled(i[1].toLongLong(), -3))},
+                         {"PR", dinheiro(Currency::fromScaled(i[2].toLongLong(), -2))},
+                         {"T", dinheiro(Currency::fromScaled(i[3].toLongLong(), -2))},
+                         {"N", n}});
                 });
             }
         });
         // Only now, with the local copy committed, is the web quote marked pulled.
-        web.execSQL(QStringLiteral("update orcamento set codigolocal = :L, situacao = 'B' where codigo = :W"),
-                    {{"L", local}, {"W", codigoWeb}});
-        web.commit();
+        db::unitOfWork(web, [&] {
+            web.execSQL(QStringLiteral("update orcamento set codigolocal = :L, situacao = 'B' where codigo = :W"),
+                        {{"L", local}, {"W", codigoWeb}});
+        });
         ++puxados;
     }
     return puxados;
