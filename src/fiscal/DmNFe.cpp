@@ -220,7 +220,11 @@ std::optional<QString> TdmNFe::TextoDoStatus(docfiscal::TStatusDAZuNFe status)
 
 void TdmNFe::DAZuNFeStatusChange()
 {
-    const std::optional<QString> texto = TextoDoStatus(DAZuNFe.Status());
+    MostrarStatus(TextoDoStatus(DAZuNFe.Status()));
+}
+
+void TdmNFe::MostrarStatus(const std::optional<QString> &texto)
+{
     if (texto && texto->isEmpty()) {
         if (m_janela)
             m_janela->Ocultar();

@@ -50,6 +50,9 @@ public:
     void ConfiguraNFe(const QString &Tipo, int empresa);
     // The component's status event: the window's text for the new status.
     void DAZuNFeStatusChange();
+    // The program's one status window, shared by the NF-e, CT-e and MDF-e modules: an empty text
+    // hides it, none leaves it as it is, any other text shows it (made on first use).
+    void MostrarStatus(const std::optional<QString> &texto);
 
     // The window text of a status: empty to hide the window, none to leave it as it is.
     static std::optional<QString> TextoDoStatus(docfiscal::TStatusDAZuNFe status);
