@@ -9,12 +9,13 @@ namespace sale {
 
 bool CaixaDoUsuario(core::TDados &dados)
 {
+    // Any open account of the user counts, whatever other users have open at the same time.
     db::Query q(dados.Conexao);
-    q.setSql(QStringLiteral("SELECT ID_USUARIO FROM CONTAS WHERE SITUACAO=:S"));
+    q.setSql(QStringLiteral("SELECT FIRST 1 ID_USUARIO FROM CONTAS WHERE SITUACAO=:S AND ID_USUARIO=:U"));
     q.paramByName(QStringLiteral("S")).setAsString(QStringLiteral("A"));
+    q.paramByName(QStringLiteral("U")).setAsInteger(dados.idUsuario);
     q.open();
-    const int dono = q.isEmpty() ? 0 : q.field(0).asInteger();
-    return dono == dados.idUsuario;
+    return !q.isEmpty();
 }
 
 QString avisoNFCeOffline(core::TDados &dados)

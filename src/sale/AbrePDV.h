@@ -10,8 +10,7 @@ class TDados;
 
 namespace sale {
 
-// True when the open cash register belongs to the signed-in user (no open register counts as
-// user 0).
+// True when the signed-in user has an open cash account.
 bool CaixaDoUsuario(core::TDados &dados);
 // The notice of offline NFC-e issued before today, for a cashier terminal; empty when there is
 // none to give. Reopens TDados::qryNFCe_OFF.

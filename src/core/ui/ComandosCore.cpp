@@ -42,7 +42,7 @@ void registraComandos(ui::TabelaComandos &tabela, TDados &dados)
                     [&dados](Telas &t) { ConfigForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnTerminais"), Abertura::Modal, QStringLiteral("MnTerminais"),
                     [&dados](Telas &t) { TerminaisForm::executa(dados, t); });
-    tabela.registra(QStringLiteral("MnSoftHouse"), Abertura::Modal, {}, [&dados](Telas &t) { RespTecnicoForm::executa(dados, t); });
+    tabela.registra(QStringLiteral("MnSoftHouse"), Abertura::Modal, QStringLiteral("MnSoftHouse"), [&dados](Telas &t) { RespTecnicoForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnListaCorrecoes"), Abertura::Modal, {}, [&dados](Telas &t) {
         // The terminal row records the company in use also when the notes could not be shown.
         try {

@@ -44,7 +44,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<EtiquetasForm>(tabela, dados, "MnImpressaoEtiquetas");
     registraModal<EtiquetasFastForm>(tabela, dados, "MnEtiquetaFast");
     registraModal<AjustaPrecoForm>(tabela, dados, "MnAjustaPreco");
-    registraModal<BalancaForm>(tabela, dados, "MnBalanca");
+    // The scale files' screen records no key of its own: the key of the screen before stays.
+    tabela.registra(QStringLiteral("MnBalanca"), ui::Abertura::Modal, {}, [&dados](ui::Telas &t) { BalancaForm::executa(dados, t); });
     registraModal<FabricarForm>(tabela, dados, "MnFabricarProduto");
     registraModal<BuscaTribNCMForm>(tabela, dados, "MnTribNCM");
     registraModal<CFOPForm>(tabela, dados, "MnCFOP");
