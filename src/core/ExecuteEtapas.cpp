@@ -568,8 +568,8 @@ void TfrmExecute::Etapa3MudancasUnicas()
         // that already holds such a pair keeps its issued numbers: its index is a plain one, and
         // the numbering's check still refuses new repeats.
         const bool repetidos = m_esquema.valor(QStringLiteral(
-            "select count(*) from (select 1 from MDFE_MASTER where NUMERO_MDFE is not null"
-            " group by FK_EMPRESA, SERIE, NUMERO_MDFE having count(*) > 1)")).toInt() > 0;
+            "select first 1 1 from MDFE_MASTER where NUMERO_MDFE is not null"
+            " group by FK_EMPRESA, SERIE, NUMERO_MDFE having count(*) > 1")).isValid();
         IndiceNovo indice{"IDX_MDFE_MASTER_NUMERO", "MDFE_MASTER", "FK_EMPRESA, SERIE, NUMERO_MDFE"};
         indice.unico = !repetidos;
         criaIndice(indice);
