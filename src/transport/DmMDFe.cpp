@@ -4,6 +4,7 @@
 
 #include "core/CamposDataset.h"
 #include "core/Dados.h"
+#include "documents/dfe/Conversao.h"
 #include "fiscal/DmNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -83,6 +84,8 @@ Leitura le(core::TDados &dados)
     // The save folder is taken as stored, as the other folders of the settings screen are not.
     l.pathSalvar = campo(p, "MDFE_PATH_SALVAR").asString();
     l.uf = campo(p, "UF").asString();
+    if (dfe::UFToCodigoUF(l.uf.trimmed().toUpper()) <= 0)
+        throw base::Error(u"UF inválida: \"%1\" (UF)."_s.arg(l.uf));
     l.homologacao = campo(p, "AMBIENTE").asInteger() == 1;
     l.visualizar = campo(p, "VISUALIZAR").asString() == u"S"_s;
 
@@ -102,7 +105,6 @@ Leitura le(core::TDados &dados)
 ImpressaoDAMDFe configuraComponenteMDFe(core::TDados &dados, mdfe::TDAZuMDFe &c, bool separarPorCNPJ)
 {
     const Leitura l = le(dados);
-    // A state that is no state is refused by the settings themselves: try it before anything changes.
     dfe::TWebServicesConf &ws = c.Configuracoes().WebServices();
     ws.SetUF(l.uf);
 

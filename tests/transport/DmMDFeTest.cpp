@@ -63,10 +63,11 @@ TEST_F(DmMDFe, ABadColumnStopsConfiguraMDFeBeforeAnySettingChanges)
         const char *coluna;
     };
     for (const Caso caso : {Caso{"MDFE_VERSAO = 2", "MDFE_VERSAO"}, Caso{"CRYPTLIB = 'x'", "CRYPTLIB"},
-                            Caso{"HTTPLIB = ''", "HTTPLIB"}, Caso{"XMLSIGN = '4a'", "XMLSIGN"}}) {
+                            Caso{"HTTPLIB = ''", "HTTPLIB"}, Caso{"XMLSIGN = '4a'", "XMLSIGN"},
+                            Caso{"UF = 'XX'", "(UF)"}}) {
         SCOPED_TRACE(caso.atribuicao);
         executa(u"update VENDAS_PARAMETROS set AMBIENTE = 0, VISUALIZAR = 'N', MDFE_VERSAO = 1, CRYPTLIB = '3',"
-                " HTTPLIB = '2', XMLSIGN = '4', MDFE_PATH_MDFE = '/outra' where EMPRESA = 1"_s);
+                " HTTPLIB = '2', XMLSIGN = '4', UF = 'SP', MDFE_PATH_MDFE = '/outra' where EMPRESA = 1"_s);
         parametros(QString::fromLatin1(caso.atribuicao));
         try {
             dm->ConfiguraMDFe();

@@ -6,6 +6,10 @@
 #include "platform/db/UnitOfWork.h"
 #include "transport/NumeracaoMDFe.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace transporttest {
@@ -68,6 +72,40 @@ TEST_F(NumeracaoMDFe, TheDatabaseRefusesANumberTwiceInOneSeries)
                            " ID_MUNICIPIO, QTD_CTE, VALOR_CARGA, UNIDADE_CARGA) values (998, 1, 1, 2, 1, 'RJ', '0', 1, 0, '1')"_s);
     outro->Conexao.commit();
     EXPECT_EQ(numero(manifesto()), 3);
+}
+
+// Sixteen terminals saving manifests of one series at once: no save lost, no number given twice,
+// the numbers one run from 1.
+TEST_F(NumeracaoMDFe, SixteenTerminalsSavingAtOnceShareNoNumberAndLoseNoManifest)
+{
+    constexpr int kTerminais = 16, kPorTerminal = 8;
+    std::vector<std::unique_ptr<core::TDados>> terminais;
+    for (int t = 0; t < kTerminais; ++t)
+        terminais.push_back(outroTerminal());
+    std::atomic<int> falhas{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kTerminais; ++t)
+        threads.emplace_back([&, t] {
+            transport::NumeracaoMDFe n(terminais[t]->Conexao);
+            for (int i = 0; i < kPorTerminal; ++i) {
+                try {
+                    db::unitOfWork(terminais[t]->Conexao, [&] {
+                        n.InsereMDFe({{u"FK_EMPRESA"_s, 1}, {u"SERIE"_s, 1}, {u"SITUACAO"_s, u"A"_s},
+                                      {u"FK_TRANSPORTADOR"_s, 1}, {u"UF_FIM"_s, u"RJ"_s}, {u"ID_MUNICIPIO"_s, u"0"_s},
+                                      {u"QTD_CTE"_s, 1}, {u"VALOR_CARGA"_s, 0}, {u"UNIDADE_CARGA"_s, u"1"_s}});
+                    });
+                } catch (const std::exception &) {
+                    ++falhas;
+                }
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(falhas.load(), 0);
+    constexpr int kTotal = kTerminais * kPorTerminal;
+    EXPECT_EQ(valor(u"select count(*) from MDFE_MASTER"_s).toInt(), kTotal);
+    EXPECT_EQ(valor(u"select count(distinct NUMERO_MDFE) from MDFE_MASTER"_s).toInt(), kTotal);
+    EXPECT_EQ(valor(u"select max(NUMERO_MDFE) from MDFE_MASTER"_s).toInt(), kTotal);
 }
 
 } // namespace

@@ -17,8 +17,30 @@ namespace {
 
 namespace xml = testsupport::sefaz;
 
+// The status window as the program's: what it was told, in order.
+class JanelaGravadora : public fiscal::JanelaStatus {
+public:
+    explicit JanelaGravadora(QStringList &textos) : m_textos(textos) {}
+    void Mostrar(const QString &texto) override { m_textos << texto; }
+    void Ocultar() override { m_textos << u"<oculta>"_s; }
+
+private:
+    QStringList &m_textos;
+};
+
 class TransmissaoMDFe : public MDFeTest {
 protected:
+    void SetUp() override
+    {
+        MDFeTest::SetUp();
+        nfe->CriarJanelaStatus = [this] {
+            ++janelas;
+            return std::make_unique<JanelaGravadora>(status);
+        };
+    }
+    QStringList status;
+    int janelas = 0;
+
     int recepcoes()
     {
         int n = 0;
@@ -67,6 +89,10 @@ TEST_F(TransmissaoMDFe, AnOpenManifestIsSentAndStoredAsTransmitted)
         confereAutorizado(m);
         EXPECT_EQ(coluna(m, u"DATA_EMISSAO"_s).toDate(), QDate(2026, 3, 4));
     }
+    // The send showed its step in the one status window, hidden again at the end.
+    EXPECT_EQ(janelas, 1);
+    EXPECT_TRUE(status.contains(u"Enviando dados do MDFe..."_s)) << status.join(u'|').toStdString();
+    EXPECT_EQ(status.value(status.size() - 1), u"<oculta>"_s);
 }
 
 TEST_F(TransmissaoMDFe, AKeyAuthorisedAfterALostAnswerIsStoredFromTheQueryNeverSentAgain)
@@ -82,8 +108,10 @@ TEST_F(TransmissaoMDFe, AKeyAuthorisedAfterALostAnswerIsStoredFromTheQueryNeverS
     // Two days later the user presses "Transmitir" again.
     relogio.set(QDateTime(QDate(2026, 3, 6), QTime(9, 0)));
     const int antes = recepcoes();
+    status.clear();
     EXPECT_EQ(transport::TransmiteMDFe(*dm, m), u"MDFe já transmitido!"_s);
     EXPECT_EQ(recepcoes(), antes);
+    EXPECT_EQ(status, (QStringList{u"Consultando MDFe..."_s, u"<oculta>"_s}));
     EXPECT_EQ(coluna(m, u"CHAVE"_s).toString(), chave);
     confereAutorizado(m);
     EXPECT_EQ(coluna(m, u"DATA_EMISSAO"_s).toDate(), QDate(2026, 3, 4)) << "the day of dhEmi, not of the query";
