@@ -129,6 +129,10 @@ Dados le(core::TDados &d, int codigo)
                       {{u"M"_s, r.mdfe.value(u"FK_MOTORISTA"_s)}, {u"T"_s, r.mdfe.value(u"FK_TRANSPORTADOR"_s)}});
     if (r.motorista.isEmpty())
         throw base::Error(u"Motorista não foi encontrado!"_s);
+    // Layout 3.00 carries the cargo in kilograms or tonnes only.
+    const QString unidade = texto(r.mdfe, "UNIDADE_CARGA").trimmed();
+    if (unidade != u"1"_s && unidade != u"2"_s)
+        throw base::Error(u"A Unidade de Carga do MDFe deve ser KG ou TON!"_s);
     if (r.cte && documentoSemPontuacao(texto(r.mdfe, "CNPJ_RESPONSAVEL")).isEmpty())
         throw base::Error(u"Informe o CNPJ/CPF do Responsável pela contratação do transporte!"_s);
 
@@ -299,10 +303,14 @@ void preencheTotais(const Dados &r, mdfe::TMDFe &m)
     m.prodPred.NCM = texto(h, "NCM");
     for (const QString &cnpj : r.autorizados)
         m.autXML.New()->CNPJCPF = cnpj;
+    // The count of documents is the count of keys sent, whatever the header's field still says.
+    int documentos = 0;
+    for (const Descarga &d : r.descargas)
+        documentos += int(d.chaves.size());
     if (r.cte)
-        m.tot.qCTe = inteiro(h, "QTD_CTE");
+        m.tot.qCTe = documentos;
     else
-        m.tot.qNFe = inteiro(h, "QTD_CTE");
+        m.tot.qNFe = documentos;
     m.tot.vCarga = moeda(h, "VALOR_CARGA");
     m.tot.qCarga = moeda(h, "QTD_CARGA");
     m.tot.cUnid = dfe::TUnidMed(texto(h, "UNIDADE_CARGA").trimmed().toInt());

@@ -150,7 +150,7 @@ TEST_F(PreencheMDFe, InsuranceAndContractingPartyBelongToATransportServiceOnly)
     ASSERT_EQ(g.rodo.infANTT.infContratante.Count(), 1);
     EXPECT_EQ(g.rodo.infANTT.infContratante[0].CNPJCPF, u"33000167000101"_s);
     ASSERT_EQ(g.infDoc.infMunDescarga[0].infCTe.Count(), 1);
-    EXPECT_EQ(g.tot.qCTe, 3);
+    EXPECT_EQ(g.tot.qCTe, 1) << "the keys sent, not the header's stale count of 3";
     const QString x = xml();
     EXPECT_TRUE(x.contains(u"<respSeg>2</respSeg>"_s)) << x.toStdString();
 }
@@ -169,6 +169,14 @@ TEST_F(PreencheMDFe, WhatWouldStopTheBuildIsRefusedBeforeIt)
     const int semDestinatario = manifesto();
     const QString outra = documento(semDestinatario, 99, 503);
     EXPECT_EQ(recusa(semDestinatario), u"O documento %1 não tem destinatário com município de descarga!"_s.arg(outra));
+    for (const char *unidade : {"0", "3", "5", ""}) {
+        const int m = manifesto({{u"UNIDADE_CARGA"_s, QLatin1String(unidade)}});
+        documento(m, 1, 600 + m);
+        EXPECT_EQ(recusa(m), u"A Unidade de Carga do MDFe deve ser KG ou TON!"_s) << unidade;
+    }
+    const int tonelada = manifesto({{u"UNIDADE_CARGA"_s, u"2"_s}});
+    documento(tonelada, 1, 599);
+    EXPECT_EQ(constroi(tonelada).tot.cUnid, dfe::uTON);
     const int semContratante = manifesto({{u"TIPO_MDFE"_s, u"CTE"_s}});
     documento(semContratante, 1, 504, u"57"_s);
     EXPECT_EQ(recusa(semContratante), u"Informe o CNPJ/CPF do Responsável pela contratação do transporte!"_s);
