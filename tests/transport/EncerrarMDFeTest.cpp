@@ -137,6 +137,9 @@ TEST_F(EncerrarMDFe, TheWindowListsQueriesAndClosesByItsKeys)
     EXPECT_TRUE(f.btnEncerrar->isEnabled());
     EXPECT_EQ(valor(u"select count(*) from MDFE_MASTER where SITUACAO = 'E'"_s).toInt(), 1);
     testsupport::screenshot(&f, u"transport-encerrar-mdfe-encerrado"_s);
+    tecla(f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), int(QDialog::Rejected));
 }
 
 } // namespace

@@ -39,7 +39,8 @@ TfrmEncerrar::TfrmEncerrar(core::TDados &dados, fiscal::TdmNFe &status, QWidget 
     grdMDFe->setStyleSheet(u"QTableView { background: #E7ECF1; alternate-background-color: #F5F8FA; }"
                            " QTableView::item:selected { background: silver; color: black; font-weight: bold; }"_s);
     grdMDFe->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdMDFe->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    grdMDFe->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    grdMDFe->setColumnWidth(1, 170);
     grdMDFe->verticalHeader()->hide();
     layout->addWidget(grdMDFe, 1);
 
