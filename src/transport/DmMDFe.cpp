@@ -6,7 +6,6 @@
 #include "core/Dados.h"
 #include "documents/dfe/Conversao.h"
 #include "fiscal/DmNFe.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/security/SecretStore.h"
 

@@ -4,7 +4,6 @@
 
 #include "core/Consultas.h"
 #include "core/Dados.h"
-#include "documents/dfe/Conversao.h"
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
