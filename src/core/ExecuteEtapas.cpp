@@ -76,6 +76,7 @@ enum VersaoEsquema {
     IndicesChaveCaixa = 83,
     DescricaoProdutoSemAcento = 75,
     ChavesDescendentes = 76,
+    NumeroMDFeUnico = 87,
 };
 
 struct IndiceNovo {
@@ -85,6 +86,7 @@ struct IndiceNovo {
     // A key numbered as the largest plus one: the engine reads the largest from a descending
     // index only, and without one every insert read the whole table.
     bool descendente = false;
+    bool unico = false;
 };
 
 // The period filters of the month's files and of the fiscal lists: without them each month read
@@ -524,8 +526,9 @@ void TfrmExecute::Etapa3MudancasUnicas()
     const auto criaIndice = [&](const IndiceNovo &i) {
         if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
             return;
-        m_esquema.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                              .arg(i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
+        m_esquema.executa(QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+                              .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(),
+                                   i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
                                    QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
     };
     for (const IndicesDeData &grupo : kIndicesDeData) {
@@ -559,6 +562,17 @@ void TfrmExecute::Etapa3MudancasUnicas()
         // titles read both tables whole for each row it wrote.
         criaIndice({"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true});
         criaIndice({"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true});
+    });
+    umaVez(NumeroMDFeUnico, QStringLiteral("MDFE_MASTER: IDX_MDFE_MASTER_NUMERO, número único por empresa e série"), [&] {
+        // Two terminals that read the same highest number gave two manifests one nMDF. A database
+        // that already holds such a pair keeps its issued numbers: its index is a plain one, and
+        // the numbering's check still refuses new repeats.
+        const bool repetidos = m_esquema.valor(QStringLiteral(
+            "select first 1 1 from MDFE_MASTER where NUMERO_MDFE is not null"
+            " group by FK_EMPRESA, SERIE, NUMERO_MDFE having count(*) > 1")).isValid();
+        IndiceNovo indice{"IDX_MDFE_MASTER_NUMERO", "MDFE_MASTER", "FK_EMPRESA, SERIE, NUMERO_MDFE"};
+        indice.unico = !repetidos;
+        criaIndice(indice);
     });
 }
 

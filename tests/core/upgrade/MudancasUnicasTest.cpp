@@ -458,5 +458,30 @@ TEST_F(MudancasUnicasTest, RecordedChange_IsNotMadeAgain)
     EXPECT_EQ(tipo(QStringLiteral("XML_DETAIL"), QStringLiteral("QUANT_E")), QStringLiteral("16(18,3|0) NULL"));
 }
 
+// A manifest number is unique per company and series once the older database is upgraded; one
+// that already holds a repeated number keeps its issued manifests and gets a plain index.
+TEST_F(MudancasUnicasTest, ManifestNumbers_BecomeUniquePerCompanyAndSeries)
+{
+    const auto unico = [this] {
+        return valor(QStringLiteral("select coalesce(RDB$UNIQUE_FLAG, 0) from RDB$INDICES where RDB$INDEX_NAME = 'IDX_MDFE_MASTER_NUMERO'"));
+    };
+    const QString insere = QStringLiteral("insert into MDFE_MASTER (CODIGO, FK_EMPRESA, SERIE, NUMERO_MDFE, FK_TRANSPORTADOR, UF_FIM,"
+                                          " ID_MUNICIPIO, QTD_CTE, VALOR_CARGA, UNIDADE_CARGA) values (:C, 1, 1, 7, 1, 'RJ', '0', 1, 0, '1')");
+    for (const bool repetido : {false, true}) {
+        SCOPED_TRACE(repetido);
+        executa(QStringLiteral("DROP INDEX IDX_MDFE_MASTER_NUMERO"));
+        executa(QStringLiteral("delete from MDFE_MASTER"));
+        executa(insere, {{QStringLiteral("C"), 1}});
+        if (repetido)
+            executa(insere, {{QStringLiteral("C"), 2}});
+        esqueceVersao(87);
+        conecta();
+        atualiza();
+        EXPECT_EQ(unico().toInt(), repetido ? 0 : 1);
+        EXPECT_EQ(contagem(QStringLiteral("MDFE_MASTER"), QStringLiteral("NUMERO_MDFE = 7")), repetido ? 2 : 1);
+        EXPECT_EQ(contagem(QStringLiteral("SCHEMA_VERSAO"), QStringLiteral("VERSAO = 87")), 1);
+    }
+}
+
 } // namespace
 } // namespace upgradetest

@@ -18,6 +18,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
+#include "transport/DmMDFe.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -51,6 +52,7 @@ struct ModulosDeDados {
     std::unique_ptr<orders::TDadosWeb> web;
     std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
+    std::unique_ptr<transport::TDmMDFe> mdfe;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     std::unique_ptr<finance::TdtmCBR> cbr;
@@ -62,6 +64,8 @@ struct ModulosDeDados {
         forte.reset();
         DMEstoque = nullptr;
         estoque.reset();
+        transport::DmMDFe = nullptr;
+        mdfe.reset();
         fiscal::DMSat = nullptr;
         sat.reset();
         registry::TDMRotinas::ConsultaIE = nullptr;
@@ -104,7 +108,10 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     login.recebeEntrada();
     m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
     fiscal::DMSat = m.sat.get();
-    // TDmMDFe       (MDF-e issuing)
+    // The MDF-e module shows its progress in the NF-e module's status window. No DAMDFE printer
+    // is linked to it yet: printing a manifest is refused until one is.
+    m.mdfe = std::make_unique<transport::TDmMDFe>(*m.dados, *m.nfe, nullptr);
+    transport::DmMDFe = m.mdfe.get();
     // TdmCTe        (CT-e issuing)
     // TdmPDV        (second set of sale queries)
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
