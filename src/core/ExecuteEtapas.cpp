@@ -4,6 +4,7 @@
 
 #include "core/Dados.h"
 #include "documents/dfe/Configuracoes.h"
+#include "platform/base/Error.h"
 #include "platform/db/Query.h"
 
 #include "platform/db/Query.h"
@@ -74,6 +75,8 @@ enum VersaoEsquema {
     TituloRetornoCobranca = 81,
     IndicesTitulosRemessa = 82,
     IndicesChaveCaixa = 83,
+    NumeroUnicoCTe = 84,
+    SemGatilhoVeiculos = 85,
     DescricaoProdutoSemAcento = 75,
     ChavesDescendentes = 76,
 };
@@ -85,6 +88,8 @@ struct IndiceNovo {
     // A key numbered as the largest plus one: the engine reads the largest from a descending
     // index only, and without one every insert read the whole table.
     bool descendente = false;
+    // A key the database must keep unique: two terminals never store the same one.
+    bool unico = false;
 };
 
 // The period filters of the month's files and of the fiscal lists: without them each month read
@@ -524,8 +529,9 @@ void TfrmExecute::Etapa3MudancasUnicas()
     const auto criaIndice = [&](const IndiceNovo &i) {
         if (i.nome == nullptr || m_esquema.indiceExiste(QString::fromLatin1(i.nome)))
             return;
-        m_esquema.executa(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                              .arg(i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
+        m_esquema.executa(QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
+                              .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(),
+                                   i.descendente ? QStringLiteral("DESCENDING ") : QString(), QString::fromLatin1(i.nome),
                                    QString::fromLatin1(i.tabela), QString::fromLatin1(i.colunas)));
     };
     for (const IndicesDeData &grupo : kIndicesDeData) {
@@ -559,6 +565,26 @@ void TfrmExecute::Etapa3MudancasUnicas()
         // titles read both tables whole for each row it wrote.
         criaIndice({"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true});
         criaIndice({"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true});
+    });
+    umaVez(NumeroUnicoCTe, QStringLiteral("CTE_MASTER: UNQ_CTE_MASTER_NUMERO (empresa, série e número)"), [&] {
+        // Road CT-e, CT-e OS and voiding placeholders of a company and series count in one
+        // sequence, taken as the largest plus one: the unique key is what makes a terminal that
+        // read the same largest number take the next one instead of issuing it twice. Numbers
+        // already repeated are said, and the step is tried again at the next start.
+        const int repetidos = m_esquema.valor(QStringLiteral(
+            "select count(*) from (select FKEMPRESA, SERIE, NUMERO from CTE_MASTER"
+            " group by FKEMPRESA, SERIE, NUMERO having count(*) > 1)")).toInt();
+        if (repetidos > 0)
+            throw base::Error(QStringLiteral("CTE_MASTER tem %1 número(s) de CTe repetido(s) na mesma empresa e série; "
+                                             "corrija-os para que a numeração fique única.").arg(repetidos));
+        criaIndice({"UNQ_CTE_MASTER_NUMERO", "CTE_MASTER", "FKEMPRESA, SERIE, NUMERO", false, true});
+    });
+    umaVez(SemGatilhoVeiculos, QStringLiteral("VEICULOS_CAVALO: sem o gatilho TRG_VEICULOS_CAVALO_CARGA"), [&] {
+        // The vehicle registry used to drop this trigger from the screen on every save, which
+        // needs rights over the schema; it goes once here, where the schema is changed.
+        if (m_esquema.valor(QStringLiteral("select count(*) from RDB$TRIGGERS"
+                                           " where RDB$TRIGGER_NAME = 'TRG_VEICULOS_CAVALO_CARGA'")).toInt() > 0)
+            m_esquema.executa(QStringLiteral("DROP TRIGGER TRG_VEICULOS_CAVALO_CARGA"));
     });
 }
 
