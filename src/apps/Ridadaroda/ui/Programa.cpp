@@ -18,6 +18,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
+#include "transport/DmCTe.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -51,6 +52,7 @@ struct ModulosDeDados {
     std::unique_ptr<orders::TDadosWeb> web;
     std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
+    std::unique_ptr<transport::TdmCTe> cte;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     std::unique_ptr<finance::TdtmCBR> cbr;
@@ -62,6 +64,8 @@ struct ModulosDeDados {
         forte.reset();
         DMEstoque = nullptr;
         estoque.reset();
+        transport::dmCTe = nullptr;
+        cte.reset();
         fiscal::DMSat = nullptr;
         sat.reset();
         registry::TDMRotinas::ConsultaIE = nullptr;
@@ -106,6 +110,8 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     fiscal::DMSat = m.sat.get();
     // TDmMDFe       (MDF-e issuing)
     // TdmCTe        (CT-e issuing)
+    m.cte = std::make_unique<transport::TdmCTe>(*m.dados, *m.nfe);
+    transport::dmCTe = m.cte.get();
     // TdmPDV        (second set of sale queries)
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
     DMEstoque = m.estoque.get();
