@@ -44,6 +44,15 @@ protected:
             v << d.value(i, d.fieldIndex(campo)).toString();
         return v;
     }
+    // A new vehicle on the record page with its plate and description typed.
+    static bool novoVeiculo(TfrmVeiculos &t, const QString &placa, const QString &descricao)
+    {
+        if (!t.novo())
+            return false;
+        t.lista().fieldByName(u"PLACA"_s).setAsString(placa);
+        t.lista().fieldByName(u"DESCRICAO"_s).setAsString(descricao);
+        return true;
+    }
     // What another terminal sees: only what was committed.
     int committed(const QString &sql)
     {
@@ -107,9 +116,7 @@ TEST_F(VeiculosTest, TrailersFollowTheCurrentVehicle_ANewOneHasNone)
 TEST_F(VeiculosTest, NewVehicleWithAMercosulTrailer_StoredInOneCommit)
 {
     auto &t = abre();
-    ASSERT_TRUE(t.novo());
-    t.lista().fieldByName(u"PLACA"_s).setAsString(u"BRA2E19"_s);
-    t.lista().fieldByName(u"DESCRICAO"_s).setAsString(u"VOLVO FH"_s);
+    ASSERT_TRUE(novoVeiculo(t, u"BRA2E19"_s, u"VOLVO FH"_s));
     t.novoReboque();
     EXPECT_EQ(t.qryVeiculos_Reboque().fieldByName(u"PLACA_CAVALO"_s).asString(), u"BRA2E19"_s);
     t.qryVeiculos_Reboque().fieldByName(u"PLACA"_s).setAsString(u"RIO4F56"_s);
@@ -127,9 +134,7 @@ TEST_F(VeiculosTest, PlatePatterns_OldAndMercosulTaken_OthersRefused)
     for (const char *placa : {"AB12345", "ABCD123", "ABC12E4", ""})
         EXPECT_FALSE(TfrmVeiculos::placaValida(QString::fromLatin1(placa))) << placa;
     auto &t = abre();
-    ASSERT_TRUE(t.novo());
-    t.lista().fieldByName(u"PLACA"_s).setAsString(u"ABC1234"_s);
-    t.lista().fieldByName(u"DESCRICAO"_s).setAsString(u"SCANIA"_s);
+    ASSERT_TRUE(novoVeiculo(t, u"ABC1234"_s, u"SCANIA"_s));
     t.novoReboque();
     t.qryVeiculos_Reboque().fieldByName(u"PLACA"_s).setAsString(u"XX12"_s);
     dialogos->expectInformation(u"Placa de reboque inválida: XX12"_s);
@@ -151,9 +156,7 @@ TEST_F(VeiculosTest, CancelledEdit_LeavesTheTrailersAsTheyWere)
     ASSERT_TRUE(t.cancelar());
     EXPECT_EQ(coluna(t.qryVeiculos_Reboque(), u"PLACA"_s), QStringList{u"REB1111"_s});
     // A later save of another vehicle does not carry the cancelled trailer along.
-    ASSERT_TRUE(t.novo());
-    t.lista().fieldByName(u"PLACA"_s).setAsString(u"BRA2E19"_s);
-    t.lista().fieldByName(u"DESCRICAO"_s).setAsString(u"VOLVO"_s);
+    ASSERT_TRUE(novoVeiculo(t, u"BRA2E19"_s, u"VOLVO"_s));
     ASSERT_TRUE(t.gravar());
     EXPECT_EQ(committed(u"select count(*) from VEICULOS_REBOQUE"_s), 1);
     EXPECT_EQ(valor(u"select DESCRICAO from VEICULOS_CAVALO where PLACA='ABC1234'"_s).toString(), u"SCANIA"_s);
@@ -192,9 +195,7 @@ TEST_F(VeiculosTest, SaveRunsNoSchemaChange)
         c.commit();
     }
     auto &t = abre();
-    ASSERT_TRUE(t.novo());
-    t.lista().fieldByName(u"PLACA"_s).setAsString(u"ABC1234"_s);
-    t.lista().fieldByName(u"DESCRICAO"_s).setAsString(u"SCANIA"_s);
+    ASSERT_TRUE(novoVeiculo(t, u"ABC1234"_s, u"SCANIA"_s));
     ASSERT_TRUE(t.gravar());
     EXPECT_EQ(valor(u"select count(*) from rdb$triggers where rdb$trigger_name='TRG_VEICULOS_CAVALO_CARGA'"_s).toInt(), 1);
 }
