@@ -30,13 +30,23 @@ QVector<CampoEditor> camposVeiculo(core::TDados &dados)
     tipo.lista = &dados.qryVeiculo_tipo;
     CampoEditor carroceria(u"CARROCERIA"_s, u"Carroceria"_s, T::Consulta);
     carroceria.lista = &dados.qryVeiculo_Carroceria;
+    // The city of licensing is stored by its name, chosen among the cities with their states.
+    CampoEditor cidade(u"MUNICIPIO"_s, u"Cidade"_s, T::Escolha);
+    db::Query &cidades = dados.qryCidade;
+    cidades.close();
+    cidades.open();
+    const int descricao = cidades.fieldIndex(u"DESCRICAO"_s), estado = cidades.fieldIndex(u"UF"_s);
+    for (int i = 0; i < cidades.recordCount(); ++i) {
+        const QString nome = cidades.value(i, descricao).toString();
+        cidade.opcoes.append({nome + u" - "_s + cidades.value(i, estado).toString(), nome});
+    }
     return {{u"DESCRICAO"_s, u"Descrição"_s, T::Texto, 30},
             {u"ATIVO"_s, u"Ativo"_s, T::Check},
             {u"PLACA"_s, u"Placa"_s, T::Texto, 8},
             {u"RENAVAM"_s, u"RENAVAM"_s, T::Texto, 20},
             {u"RNTC"_s, u"RNTC"_s, T::Texto, 8},
             {u"TARA"_s, u"Tara"_s, T::Numero},
-            {u"MUNICIPIO"_s, u"Cidade"_s, T::Texto, 40},
+            cidade,
             uf,
             {u"PESO"_s, u"Peso"_s, T::Numero},
             tipo,
