@@ -89,6 +89,11 @@ struct CasoDocumento {
     QString recusa; // part of the message; empty: saved
 };
 
+void PrintTo(const CasoDocumento &c, std::ostream *os)
+{
+    *os << c.tela << ' ' << c.pessoa.toStdString() << ' ' << c.documento.toStdString() << " IE " << c.ie.toStdString();
+}
+
 class DocumentosTest : public RemetenteTest, public ::testing::WithParamInterface<CasoDocumento> {};
 
 TEST_P(DocumentosTest, SaveChecksTheDocumentsWithTheValidatorsMessages)
@@ -126,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDocumento{"D", kJur, u"11.444.777/0001-62"_s, {}, u"CNPJ inválido"_s},
                       CasoDocumento{"T", kJur, u"11.444.777/0001-62"_s, {}, u"CNPJ inválido"_s},
                       CasoDocumento{"T", kFis, u"000.000.000-00"_s, {}, {}},
-                      CasoDocumento{"T", kJur, kCnpj, u"0"_s, {}}));
+                      CasoDocumento{"T", kJur, kCnpj, u"0"_s, {}}),
+    [](const ::testing::TestParamInfo<CasoDocumento> &i) {
+        const char *tela = *i.param.tela == 'R' ? "Remetente" : *i.param.tela == 'D' ? "Destinatario" : "Tomador";
+        return std::string(tela) + std::to_string(i.index) + (i.param.recusa.isEmpty() ? "_Gravado" : "_Recusado");
+    });
 
 TEST_F(RemetenteTest, MissingFields_SaidInTheOrderOfTheForm)
 {
