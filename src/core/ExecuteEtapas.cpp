@@ -4,6 +4,7 @@
 
 #include "core/Dados.h"
 #include "documents/dfe/Configuracoes.h"
+#include "platform/base/Error.h"
 #include "platform/db/Query.h"
 
 #include "platform/db/Query.h"
@@ -74,6 +75,8 @@ enum VersaoEsquema {
     TituloRetornoCobranca = 81,
     IndicesTitulosRemessa = 82,
     IndicesChaveCaixa = 83,
+    NumeroUnicoCTe = 84,
+    SemGatilhoVeiculos = 85,
     DescricaoProdutoSemAcento = 75,
     ChavesDescendentes = 76,
     NumeroMDFeUnico = 87,
@@ -86,6 +89,7 @@ struct IndiceNovo {
     // A key numbered as the largest plus one: the engine reads the largest from a descending
     // index only, and without one every insert read the whole table.
     bool descendente = false;
+    // A key the database must keep unique: two terminals never store the same one.
     bool unico = false;
 };
 
@@ -562,6 +566,24 @@ void TfrmExecute::Etapa3MudancasUnicas()
         // titles read both tables whole for each row it wrote.
         criaIndice({"IDX_CAIXA_CODIGO_DESC", "CAIXA", "CODIGO", true});
         criaIndice({"IDX_CRRECEBIMENTO_CODIGO_DESC", "CRRECEBIMENTO", "CODIGO", true});
+    });
+    umaVez(NumeroUnicoCTe, QStringLiteral("CTE_MASTER: UNQ_CTE_MASTER_NUMERO (empresa, série e número)"), [&] {
+        // Road CT-e, CT-e OS and voiding placeholders of a company and series count in one
+        // sequence, taken as the largest plus one: the unique key is what makes a terminal that
+        // read the same largest number take the next one instead of issuing it twice. A database
+        // that already holds a repeated number keeps its issued documents as they are, as the
+        // manifests' step does: its index is a plain one.
+        const bool repetidos = m_esquema.valor(QStringLiteral(
+            "select first 1 1 from CTE_MASTER where NUMERO is not null"
+            " group by FKEMPRESA, SERIE, NUMERO having count(*) > 1")).isValid();
+        criaIndice({"UNQ_CTE_MASTER_NUMERO", "CTE_MASTER", "FKEMPRESA, SERIE, NUMERO", false, !repetidos});
+    });
+    umaVez(SemGatilhoVeiculos, QStringLiteral("VEICULOS_CAVALO: sem o gatilho TRG_VEICULOS_CAVALO_CARGA"), [&] {
+        // The vehicle registry used to drop this trigger from the screen on every save, which
+        // needs rights over the schema; it goes once here, where the schema is changed.
+        if (m_esquema.valor(QStringLiteral("select count(*) from RDB$TRIGGERS"
+                                           " where RDB$TRIGGER_NAME = 'TRG_VEICULOS_CAVALO_CARGA'")).toInt() > 0)
+            m_esquema.executa(QStringLiteral("DROP TRIGGER TRG_VEICULOS_CAVALO_CARGA"));
     });
     umaVez(NumeroMDFeUnico, QStringLiteral("MDFE_MASTER: IDX_MDFE_MASTER_NUMERO, número único por empresa e série"), [&] {
         // Two terminals that read the same highest number gave two manifests one nMDF. A database

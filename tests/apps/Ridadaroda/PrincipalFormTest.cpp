@@ -395,6 +395,8 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnImportarNFCe", ui::Abertura::Modal, "MnImportarNFCe"},
         {"MnImportaXMLCo", ui::Abertura::Modal, "MnImportaXMLCo"},
         {"MnImportarNFeVenda", ui::Abertura::Modal, "MnImportarNFeVenda"},
+        {"MnVeiculos", ui::Abertura::Modal, "MnVeiculos"},     {"MnTomador", ui::Abertura::Modal, "MnTomador"},
+        {"MnDestinatario", ui::Abertura::Modal, "MnDestinatario"}, {"MnRemetente", ui::Abertura::Modal, "MnRemetente"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

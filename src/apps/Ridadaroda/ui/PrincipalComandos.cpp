@@ -22,6 +22,7 @@
 #include "registry/ui/ComandosRegistry.h"
 #include "registry/ui/EmpresaForm.h"
 #include "sale/ui/ComandosSale.h"
+#include "transport/ui/ComandosTransport.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/EsmaecerFundo.h"
@@ -62,6 +63,7 @@ void PrincipalForm::registraComandos()
     fiscalui::registraComandos(m_comandos, m_logica.dados());
     ordersui::registraComandos(m_comandos, m_logica.dados());
     purchaseui::registraComandos(m_comandos, m_logica.dados());
+    transportui::registraComandos(m_comandos, m_logica.dados());
     fiscalui::ConsNFeForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::SintegraForm::registraComando(m_comandos, m_logica.dados());
     bookkeepingui::InventarioForm::registraComando(m_comandos, m_logica.dados());

@@ -19,6 +19,7 @@
 #include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
 #include "transport/DmMDFe.h"
+#include "transport/DmCTe.h"
 
 #include "platform/dialogs/ConsoleDialogs.h"
 #include "platform/os/SinaisDeSaida.h"
@@ -53,6 +54,7 @@ struct ModulosDeDados {
     std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<transport::TDmMDFe> mdfe;
+    std::unique_ptr<transport::TdmCTe> cte;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     std::unique_ptr<finance::TdtmCBR> cbr;
@@ -64,6 +66,8 @@ struct ModulosDeDados {
         forte.reset();
         DMEstoque = nullptr;
         estoque.reset();
+        transport::dmCTe = nullptr;
+        cte.reset();
         transport::DmMDFe = nullptr;
         mdfe.reset();
         fiscal::DMSat = nullptr;
@@ -112,7 +116,8 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     // is linked to it yet: printing a manifest is refused until one is.
     m.mdfe = std::make_unique<transport::TDmMDFe>(*m.dados, *m.nfe, nullptr);
     transport::DmMDFe = m.mdfe.get();
-    // TdmCTe        (CT-e issuing)
+    m.cte = std::make_unique<transport::TdmCTe>(*m.dados, *m.nfe);
+    transport::dmCTe = m.cte.get();
     // TdmPDV        (second set of sale queries)
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
     DMEstoque = m.estoque.get();
