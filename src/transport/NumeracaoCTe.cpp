@@ -24,7 +24,7 @@ NumeroCTe NumeracaoCTe::Insere(int empresa, int serie, int primeiro, const std::
 {
     NumeroCTe n;
     db::retryOnKeyViolation(m_conexao, [&] {
-        n.codigo = db::nextKey(m_conexao, {.table = u"CTE_MASTER"_s, .column = u"CODIGO"_s});
+        n.codigo = db::nextKey(m_conexao, {u"CTE_MASTER"_s, u"CODIGO"_s, {}, {}, {}});
         n.numero = ProximoNumero(empresa, serie, primeiro);
         insere(n);
     });
