@@ -194,22 +194,7 @@ TEST_F(CTeIniIdaEVolta, AuthorisedDocumentWithEverythingTheFormatNumbers_ComesBa
 TEST_F(CTeIniIdaEVolta, UnitsOfDocumentsWithTheSameNumber_ComeBackWhole)
 {
     TCTe c;
-    substitutoCompleto(c);
-    TInfDoc &docs = c.infCTeNorm.infDoc;
-    auto *nfe = docs.infNFe.New();
-    nfe->chave = chave(55, 321);
-    auto *carga = nfe->infUnidCarga.New();
-    carga->idUnidCarga = u"NFE-CARGA"_s;
-    carga->lacUnidCarga.New()->nLacre = u"NFE-LACRE"_s;
-    auto *outro = docs.infOutros.New();
-    outro->tpDoc = tdOutros;
-    outro->descOutros = u"PEDIDO"_s;
-    outro->nDoc = u"P-1"_s;
-    outro->vDocFisc = moeda("10.00");
-    auto *transporte = outro->infUnidTransp.New();
-    transporte->idUnidTransp = u"OUTRO-VEIC"_s;
-    transporte->lacUnidTransp.New()->nLacre = u"OUTRO-LACRE"_s;
-    transporte->infUnidCarga.New()->idUnidCarga = u"OUTRO-CARGA"_s;
+    documentosDoMesmoNumero(c);
     idaEVolta(u"unidades-mesmo-numero"_s, c, false);
 }
 

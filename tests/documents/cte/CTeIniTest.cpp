@@ -8,9 +8,8 @@
 #include "documents/dfe/FuncoesFiscais.h"
 #include "platform/base/Error.h"
 #include "support/Localidade.h"
+#include "support/TempDir.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -188,19 +187,7 @@ TEST_F(CTeIni, EachTaxSituation_OnlyItsGroup_ReadBackTheSame)
 TEST_F(CTeIni, UnitsOfDocumentsWithTheSameNumber_EachKeepsItsOwn)
 {
     TCTe c;
-    substitutoCompleto(c);
-    TInfDoc &docs = c.infCTeNorm.infDoc;
-    auto *nfe = docs.infNFe.New();
-    nfe->chave = chave(55, 321);
-    auto *carga = nfe->infUnidCarga.New();
-    carga->idUnidCarga = u"NFE-CARGA"_s;
-    carga->lacUnidCarga.New()->nLacre = u"NFE-LACRE"_s;
-    auto *outro = docs.infOutros.New();
-    outro->tpDoc = tdOutros;
-    outro->descOutros = u"PEDIDO"_s;
-    auto *transporte = outro->infUnidTransp.New();
-    transporte->idUnidTransp = u"OUTRO-VEIC"_s;
-    transporte->infUnidCarga.New()->idUnidCarga = u"OUTRO-CARGA"_s;
+    documentosDoMesmoNumero(c);
     const QString texto = exportar(c, u"unidades-mesmo-numero"_s);
     for (const QString &nome : {u"infUnidTranspNF001001"_s, u"lacUnidTranspNF001001001"_s, u"infUnidCargaNF001001001"_s,
                                 u"infUnidCargaNFe001001"_s, u"lacUnidCargaNFe001001001"_s, u"infUnidTranspOutros001001"_s,
@@ -473,9 +460,8 @@ TEST_F(CTeIni, TheTextsModel_ReturnedToTheCaller)
 // Outside text is only ever ini text; a file is read only through the call that names one.
 TEST_F(CTeIni, TextIsNeverAFileName_FilesThroughTheirOwnCall)
 {
-    const QString pasta = QDir::tempPath() + u"/h106-cte-ini-"_s + QString::number(QCoreApplication::applicationPid());
-    QDir().mkpath(pasta);
-    const QString arquivo = pasta + u"/cte.ini"_s;
+    const testsupport::TempDir pasta;
+    const QString arquivo = pasta.file(u"cte.ini"_s);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("[ide]\r\nnatOp=PRESTA\xC7\xC3O\r\n")); // Windows-1252
@@ -497,12 +483,11 @@ TEST_F(CTeIni, TextIsNeverAFileName_FilesThroughTheirOwnCall)
     LerArquivoIni(arquivo, utf8, leitura);
     EXPECT_EQ(utf8.ide.natOp, u"PRESTAÇÃO ✓"_s);
     try {
-        LerArquivoIni(pasta + u"/nao-existe.ini"_s, c, leitura);
+        LerArquivoIni(pasta.file(u"nao-existe.ini"_s), c, leitura);
         ADD_FAILURE() << "no error";
     } catch (const base::Error &e) {
-        EXPECT_EQ(e.message(), u"Arquivo: %1 não encontrado."_s.arg(pasta + u"/nao-existe.ini"_s));
+        EXPECT_EQ(e.message(), u"Arquivo: %1 não encontrado."_s.arg(pasta.file(u"nao-existe.ini"_s)));
     }
-    QDir(pasta).removeRecursively();
 }
 
 // --- the document list ---

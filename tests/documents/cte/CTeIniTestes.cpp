@@ -32,6 +32,26 @@ TCTe importar(const QString &texto, TResultadoCTeIni *resultado, const TLeituraC
     return c;
 }
 
+void documentosDoMesmoNumero(TCTe &c)
+{
+    substitutoCompleto(c);
+    TInfDoc &docs = c.infCTeNorm.infDoc;
+    auto *nfe = docs.infNFe.New();
+    nfe->chave = chave(55, 321);
+    auto *carga = nfe->infUnidCarga.New();
+    carga->idUnidCarga = u"NFE-CARGA"_s;
+    carga->lacUnidCarga.New()->nLacre = u"NFE-LACRE"_s;
+    auto *outro = docs.infOutros.New();
+    outro->tpDoc = tdOutros;
+    outro->descOutros = u"PEDIDO"_s;
+    outro->nDoc = u"P-1"_s;
+    outro->vDocFisc = moeda("10.00");
+    auto *transporte = outro->infUnidTransp.New();
+    transporte->idUnidTransp = u"OUTRO-VEIC"_s;
+    transporte->lacUnidTransp.New()->nLacre = u"OUTRO-LACRE"_s;
+    transporte->infUnidCarga.New()->idUnidCarga = u"OUTRO-CARGA"_s;
+}
+
 QString diferenca(const QString &a, const QString &b)
 {
     qsizetype i = 0;
