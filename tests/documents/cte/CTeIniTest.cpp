@@ -243,6 +243,7 @@ TEST_F(CTeIni, ValuesOfSeveralLinesAndAnyCharacter_ComeBackWhole)
     c.Compl.ObsCont.New()->xCampo = u"DEPOIS"_s;
     const QString texto = exportar(c, u"valores-especiais"_s);
     confereForma(texto);
+    EXPECT_EQ(valor(texto, u"compl"_s, u"xObs"_s), u"primeira linha\\x0D\\x0Asegunda linha\\x0Aterceira"_s);
     const TCTe lido = importar(texto);
     EXPECT_EQ(lido.Compl.xObs, c.Compl.xObs);
     ASSERT_EQ(lido.Compl.ObsCont.Count(), 3);
@@ -437,6 +438,87 @@ TEST_F(CTeIni, OlderNames_ReadWhereTheTextHasNoNewOnes)
     const TCTe os = importar(u"[Seg001]\r\nrespSeg=4\r\n[infSeg001]\r\nrespSeg=4\r\nnAver=A1\r\n"_s, nullptr, leitura);
     ASSERT_EQ(os.infCTeNorm.seg.Count(), 1);
     EXPECT_EQ(os.infCTeNorm.seg[0].nAver, u"A1"_s);
+}
+
+// The groups only the import knows: read where their presence key holds a value, into the
+// normal content or, for a simplified CT-e, into its own groups.
+TEST_F(CTeIni, ImportOnlyGroups_ReadByTheirPresenceKeys)
+{
+    const TLeituraCTeIni leitura{ve400, 1, dfe::taProducao, [](TCTe &) { return QString(); }};
+    const TCTe c = importar(
+        u"[aereo]\r\nnMinu=12\r\nCL=G\r\nvTar=85,5\r\ncInfManu001=02\r\ncInfManu002=99\r\ncInfManu003=FIM\r\n"
+        u"[peri001]\r\nnONU=1203\r\nxNomeAE=GASOLINA\r\n"
+        u"[aquav]\r\nxNavio=NAVIO\r\ndirec=S\r\n[balsa001]\r\nxBalsa=B1\r\n"
+        u"[ferrov]\r\ntpTraf=1\r\nrespFat=2\r\nchCTeFerroOrigem=CH1\r\n[ferroEnv001]\r\nCNPJ=1\r\nxNome=FERROVIA\r\n"
+        u"[detVag001]\r\nnVag=A1\r\n"
+        u"[duto]\r\ndIni=01/12/2026\r\npesoRat=1,25\r\n"
+        u"[Rodo]\r\nRNTRC=123\r\nCIOT=99\r\n[Occ001]\r\nnOcc=5\r\n[valePed001]\r\nCNPJForn=2\r\n"
+        u"[veic001]\r\nRENAVAM=R1\r\nplaca=ABC1D23\r\nUF=SP\r\ntpProp=T\r\nCNPJ=3\r\nProptpProp=1\r\n"
+        u"[moto001]\r\nxNome=MOTORISTA\r\nCPF=4\r\n[lacre001]\r\nnLacre=L1\r\n"
+        u"[toma4]\r\nxNome=\r\nCNPJCPF=5\r\n[infCteAnu]\r\nchCte=K1\r\ndEmi=02/12/2026\r\n"_s,
+        nullptr, leitura);
+    const TInfCTeNorm &n = c.infCTeNorm;
+    EXPECT_EQ(n.aereo.nMinu, 12);
+    EXPECT_EQ(n.aereo.tarifa.vTar, moeda("85.5"));
+    ASSERT_EQ(n.aereo.natCarga.cinfManu.Count(), 2);
+    EXPECT_EQ(n.aereo.natCarga.cinfManu[0].nInfManu, imAPCDEA);
+    EXPECT_EQ(n.aereo.natCarga.cinfManu[1].nInfManu, imOUTRO);
+    EXPECT_EQ(n.aereo.peri.Count(), 1);
+    EXPECT_EQ(n.peri.Count(), 1);
+    EXPECT_EQ(n.aquav.direc, drSul);
+    EXPECT_EQ(n.aquav.nBooking, u"0"_s);
+    EXPECT_EQ(n.aquav.balsa.Count(), 1);
+    EXPECT_EQ(n.ferrov.tpTraf, ttMutuo);
+    EXPECT_EQ(n.ferrov.trafMut.respFat, tmDestino);
+    EXPECT_EQ(n.ferrov.trafMut.chCTeFerroOrigem, u"CH1"_s);
+    EXPECT_EQ(n.ferrov.ferroEnv.Count(), 1);
+    EXPECT_EQ(n.ferrov.detVag.Count(), 0); // a 2.00 key only
+    EXPECT_EQ(n.duto.vTar, moeda("1.25"));
+    EXPECT_EQ(n.rodo.CIOT, u"99"_s);
+    EXPECT_EQ(n.rodo.occ[0].nOcc, 5);
+    EXPECT_EQ(n.rodo.valePed.Count(), 1);
+    ASSERT_EQ(n.rodo.veic.Count(), 1);
+    EXPECT_EQ(n.rodo.veic[0].tpProp, tpTerceiro);
+    EXPECT_EQ(n.rodo.veic[0].Prop.CNPJCPF, u"3"_s);
+    EXPECT_EQ(n.rodo.veic[0].Prop.UF, u"SP"_s);
+    EXPECT_EQ(n.rodo.moto[0].CPF, u"4"_s);
+    EXPECT_EQ(n.rodo.lacRodo.Count(), 1);
+    EXPECT_TRUE(c.ide.toma4.CNPJCPF.isEmpty());
+    EXPECT_EQ(c.infCteAnu.chCTe, u"K1"_s);
+
+    // Without their presence keys nothing of them is read, whatever else they hold.
+    const TCTe vazio = importar(u"[aereo]\r\nCL=\r\nnMinu=12\r\n[Rodo]\r\nRNTRC=\r\n[Occ001]\r\nnOcc=5\r\n"
+                                u"[aquav]\r\nvPrest=3\r\n[duto]\r\npesoRat=2\r\n"_s,
+                                nullptr, leitura);
+    EXPECT_EQ(vazio.infCTeNorm.aereo.nMinu, 0);
+    EXPECT_EQ(vazio.infCTeNorm.rodo.occ.Count(), 0);
+    EXPECT_TRUE(vazio.infCTeNorm.aquav.vPrest.isZero());
+    EXPECT_TRUE(vazio.infCTeNorm.duto.vTar.isZero());
+
+    // Layout 2.00 reads the wagons, whose number must be an integer.
+    TCTe vagoes;
+    EXPECT_THROW(LerArqIni(u"[ferrov]\r\ntpTraf=1\r\n[detVag001]\r\nnVag=A1\r\n"_s, vagoes,
+                           {ve200, 1, dfe::taProducao, [](TCTe &) { return QString(); }}),
+                 base::Error);
+
+    // A simplified CT-e: its legs, its own cargo and modes.
+    const TCTe simp = importar(
+        u"[ide]\r\ntpCTe=5\r\n[infCarga]\r\nvCarga=10\r\n[det001]\r\ncMunIni=3550308\r\nvPrest=75\r\n"
+        u"[Comp001001]\r\nxNome=FRETE\r\nvComp=75\r\n[infNFe001001]\r\nchave=N1\r\n[infUnidCargaNFe001001001]\r\nidUnidCarga=U1\r\n"
+        u"[infDocAnt001001]\r\nchCTe=A1\r\ntpPrest=2\r\n[infNFeTranspParcial001001001]\r\nchNFe=P1\r\n"
+        u"[total]\r\nvTPrest=75\r\n[Rodo]\r\nRNTRC=9\r\n[Comp001]\r\nxNome=NAO\r\n"_s,
+        nullptr, leitura);
+    EXPECT_EQ(simp.infCarga.vCarga, moeda("10"));
+    EXPECT_TRUE(simp.infCTeNorm.infCarga.vCarga.isZero());
+    ASSERT_EQ(simp.det.Count(), 1);
+    EXPECT_EQ(simp.det[0].Comp[0].xNome, u"FRETE"_s);
+    EXPECT_EQ(simp.det[0].infNFe[0].infUnidCarga[0].idUnidCarga, u"U1"_s);
+    EXPECT_EQ(simp.det[0].infdocAnt[0].tpPrest, tpParcial);
+    EXPECT_EQ(simp.det[0].infdocAnt[0].infNFeTranspParcial[0].chNFe, u"P1"_s);
+    EXPECT_EQ(simp.total.vTPrest, moeda("75"));
+    EXPECT_EQ(simp.infModal.rodo.RNTRC, u"9"_s);
+    EXPECT_TRUE(simp.infCTeNorm.rodo.RNTRC.isEmpty());
+    EXPECT_EQ(simp.vPrest.Comp.Count(), 0);
 }
 
 // The model a text names is handed back, never put into the component's settings.
