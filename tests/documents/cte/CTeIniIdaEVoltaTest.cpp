@@ -218,19 +218,24 @@ TEST_F(CTeIniIdaEVolta, EveryPublishedSample_TextAndCarriedValuesComeBack)
         TDAZuCTe componente;
         ASSERT_TRUE(componente.Conhecimentos().LoadFromFile(pasta.filePath(nome)));
         TCTe fonte = componente.Conhecimentos()[0].CTe();
-        // A sample of a placeholder issuer (CNPJ 99999999999999) has no valid key, whatever its
-        // fields: it is refused as every such document is, and stands outside the round trip.
+        // A key that does not check is refused as in every document; a sample whose check digit
+        // alone is wrong goes round with the key its fields make, while one of a placeholder
+        // issuer (an invalid CNPJ) has no valid key at all and stands outside the round trip.
         if (!dfe::ChaveAcessoValidaNFe(dfe::ChaveAcessoSemFormatacao(fonte.infCTe.Id))) {
             EXPECT_THROW(GerarCTeIni(fonte), EDAZuCTeException);
-            ++recusadas;
-            continue;
+            fonte.ElementosLidos.Limpar();
+            gerarChave(fonte);
+            if (!dfe::ChaveAcessoValidaNFe(dfe::ChaveAcessoSemFormatacao(fonte.infCTe.Id))) {
+                ++recusadas;
+                continue;
+            }
         }
         idaEVolta(QFileInfo(nome).completeBaseName(), fonte);
         ++amostras;
     }
     EXPECT_EQ(amostras + recusadas, 4);
     EXPECT_GE(amostras, 1);
-    std::cout << amostras << " published samples round-tripped, " << recusadas << " refused for their key\n";
+    std::cout << amostras << " published samples round-tripped, " << recusadas << " of a placeholder issuer\n";
 }
 
 } // namespace

@@ -602,6 +602,14 @@ TEST_F(CTeIni, DocumentList_AddsOneDocumentOrNothingAndLeavesTheSettings)
     EXPECT_THROW(lista.LoadFromIni(u"/etc/passwd"_s), base::Error);
     EXPECT_EQ(lista.Count(), 1);
     EXPECT_EQ(componente.Configuracoes().Geral().ModeloDF(), moCTe);
+
+    // With several documents the list's text is the first one's.
+    TCTe rodo;
+    normal(rodo);
+    ASSERT_TRUE(lista.LoadFromIni(exportar(rodo, u"lista-rodo"_s)));
+    ASSERT_EQ(lista.Count(), 2);
+    EXPECT_EQ(lista.GerarIni(), texto);
+    EXPECT_EQ(lista[1].GerarCTeIni(), GerarCTeIni(rodo));
 }
 
 } // namespace
