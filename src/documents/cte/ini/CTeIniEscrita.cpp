@@ -43,6 +43,7 @@ private:
     void gerarTomadores();
     void gerarCompl();
     void gerarEmit();
+    void gerarRem();
     void gerarParte(const QString &secao, const QString &CNPJCPF, const QString &IE, const QString &xNome,
                     const QString &fone, const TEndereco &e);
     void gerarEndereco(const TEndereco &e);
@@ -84,7 +85,7 @@ QString GeradorCTeIni::gerar()
     gerarCompl();
     gerarEmit();
     if (!simplificado()) {
-        gerarParte(u"rem"_s, m.rem.CNPJCPF, m.rem.IE, m.rem.xNome, m.rem.fone, m.rem.enderReme);
+        gerarRem();
         gerarParte(u"Dest"_s, m.dest.CNPJCPF, m.dest.IE, m.dest.xNome, m.dest.fone, m.dest.enderDest);
     }
     if (modelo != moGTVe) {
@@ -322,6 +323,20 @@ void GeradorCTeIni::gerarEmit()
     s.texto(u"fone"_s, end.fone);
 }
 
+// The sender carries a trade name and an e-mail the other parties' sections do not.
+void GeradorCTeIni::gerarRem()
+{
+    const TRem &r = m.rem;
+    s.secao(u"rem"_s);
+    s.texto(u"CNPJCPF"_s, r.CNPJCPF);
+    s.texto(u"IE"_s, r.IE);
+    s.texto(u"xNome"_s, r.xNome);
+    s.texto(u"xFant"_s, r.xFant);
+    s.texto(u"fone"_s, r.fone);
+    s.texto(u"Email"_s, r.email);
+    gerarEndereco(r.enderReme);
+}
+
 void GeradorCTeIni::gerarParte(const QString &secao, const QString &CNPJCPF, const QString &IE,
                                const QString &xNome, const QString &fone, const TEndereco &e)
 {
@@ -329,13 +344,7 @@ void GeradorCTeIni::gerarParte(const QString &secao, const QString &CNPJCPF, con
     s.texto(u"CNPJCPF"_s, CNPJCPF);
     s.texto(u"IE"_s, IE);
     s.texto(u"xNome"_s, xNome);
-    if (secao == u"rem"_s) {
-        s.texto(u"xFant"_s, m.rem.xFant);
-        s.texto(u"fone"_s, fone);
-        s.texto(u"Email"_s, m.rem.email);
-    } else {
-        s.texto(u"fone"_s, fone);
-    }
+    s.texto(u"fone"_s, fone);
     gerarEndereco(e);
 }
 
