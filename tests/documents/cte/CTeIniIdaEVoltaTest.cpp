@@ -141,6 +141,20 @@ TEST_F(CTeIniIdaEVolta, TheWriterTestsDocuments_ComeBackWhole)
         {"cteos-passageiros", [](TCTe &c) { cteOS(c, false); }},
         {"cteos-valores", [](TCTe &c) { cteOS(c, true); }},
         {"gtve", gtve},
+        {"rodo-300", [](TCTe &c) { normal(c, 3); }},
+        // Layout 3.00 names the taker's tax document of a substitute.
+        {"substituto-300",
+         [](TCTe &c) {
+             substitutoCompleto(c);
+             c.infCTe.versao = 3;
+             TTomaICMS &t = c.infCTeNorm.infCteSub.tomaICMS;
+             t.refNF.CNPJCPF = kCNPJRemetente;
+             t.refNF.modelo = u"01"_s;
+             t.refNF.serie = 1;
+             t.refNF.nro = 77;
+             t.refNF.valor = moeda("150.00");
+             t.refNF.dEmi = QDateTime(QDate(2026, 11, 20), QTime());
+         }},
     };
     for (const auto &caso : casos) {
         TCTe c;
