@@ -54,6 +54,19 @@ QDateTime SecaoIni::dataHora(const QString &chave) const
     return EhDataNula(lida->date()) ? QDateTime() : *lida;
 }
 
+QDateTime SecaoIni::hora(const QString &chave) const
+{
+    const QString t = texto(chave).trimmed();
+    if (t.isEmpty() || t == u"0"_s)
+        return {};
+    QTime lida = QTime::fromString(t, u"H:mm:ss"_s);
+    if (!lida.isValid())
+        lida = QTime::fromString(t, u"H:mm"_s);
+    if (!lida.isValid())
+        throw base::Error(u"\"%1\" não é um horário válido (chave %2 da seção [%3])."_s.arg(t, chave, m_nome));
+    return QDateTime(DataNula(), lida);
+}
+
 base::Currency SecaoIni::moeda(const QString &chave, const QString &alternativa, const base::Currency &padrao) const
 {
     QString canonico;
@@ -177,6 +190,12 @@ void ConferirItensIni(const QString &lista, qsizetype itens, int largura)
             lista, QString::number(itens), QString::number(MaximoItensIni(largura))));
 }
 
+void RecusarItemIni(const QString &descricao, int largura, const QString &secao)
+{
+    throw base::Error(u"O texto INI traz mais itens em %1 do que os %2 que a sua numeração permite: "
+                      u"a seção [%3] não foi lida."_s.arg(descricao, QString::number(MaximoItensIni(largura)), secao));
+}
+
 void EscritaIni::texto(const QString &chave, const QString &valor)
 {
     m_texto += chave + u'=' + EscaparValorIniInteiro(valor) + u"\r\n"_s;
@@ -214,6 +233,11 @@ void EscritaIni::dataHora(const QString &chave, const QDateTime &valor)
         texto(chave, DataNula().toString(u"dd/MM/yyyy"_s));
     else
         texto(chave, valor.toString(u"dd/MM/yyyy HH:mm:ss"_s));
+}
+
+void EscritaIni::hora(const QString &chave, const QDateTime &valor)
+{
+    texto(chave, valor.isValid() ? valor.time().toString(u"HH:mm:ss"_s) : u"0"_s);
 }
 
 std::optional<QDateTime> DataHoraIni(const QString &texto)

@@ -1,4 +1,4 @@
-// Reading and writing the INI exchange texts of the fiscal documents (CF-e, NF-e, MDF-e): one
+// Reading and writing the INI exchange texts of the fiscal documents (CF-e, NF-e, CT-e, MDF-e): one
 // section's keys as the models' types, numbered section names, the date forms such texts hold, and
 // the text itself in one form on every machine.
 #pragma once
@@ -61,6 +61,10 @@ public:
     // A date, or a date and time: "0", empty or absent text and the zero day (30/12/1899) are no
     // date (an invalid QDateTime); a text that is no date throws base::Error naming the key.
     QDateTime dataHora(const QString &chave) const;
+    // A time of day ("hh:mm" or "hh:mm:ss") on the zero day, as the XML readers keep one; "0",
+    // empty or absent text is no time (an invalid QDateTime); a text that is no time throws
+    // base::Error naming the key.
+    QDateTime hora(const QString &chave) const;
 
 private:
     QString bruto(const QString &chave, const QString &alternativa) const
@@ -103,6 +107,25 @@ int MaximoItensIni(int largura);
 // A list of `itens` that its `largura` digits cannot number is refused (base::Error), never cut.
 void ConferirItensIni(const QString &lista, qsizetype itens, int largura);
 
+// The refusal of a list's item beyond its numbering: "the section was not read".
+[[noreturn]] void RecusarItemIni(const QString &descricao, int largura, const QString &secao);
+// A numbered list read from position 1 upwards while `nome(n)`'s section holds an item by
+// `temPosicao(secao, n)`; `ler(secao, n)` reads that section. A position the list's `largura`
+// digits cannot name is refused (base::Error), never read.
+template <class Nome, class Tem, class Ler>
+void PercorrerListaIni(const base::IniFile &ini, bool escapes, const QString &descricao, int largura, Nome &&nome,
+                       Tem &&temPosicao, Ler &&ler)
+{
+    for (int n = 1;; ++n) {
+        const SecaoIni s(ini, nome(n), escapes);
+        if (!temPosicao(s, n))
+            return;
+        if (n > MaximoItensIni(largura))
+            RecusarItemIni(descricao, largura, s.nome());
+        ler(s, n);
+    }
+}
+
 // The text of an INI exchange file, built section by section: every line ends with CR LF, no empty
 // line, and numbers and dates in one form whatever the machine's language (decimal comma, no
 // thousands separator, "dd/mm/yyyy", "dd/mm/yyyy hh:mm:ss"). Values are kept one line.
@@ -118,6 +141,8 @@ public:
     // No date is the zero day, 30/12/1899, which reads back as no date.
     void data(const QString &chave, const QDate &valor);
     void dataHora(const QString &chave, const QDateTime &valor);
+    // Only the time of day, "hh:mm:ss"; no time is "0".
+    void hora(const QString &chave, const QDateTime &valor);
     const QString &resultado() const { return m_texto; }
 
 private:

@@ -7,14 +7,13 @@
 #include "ManifestosTeste.h"
 #include "platform/base/Error.h"
 #include "support/Artifacts.h"
+#include "support/Localidade.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QLocale>
 
-#include <clocale>
 #include <functional>
 
 using namespace mdfe;
@@ -23,28 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The process's locale for one test: the C library's (when the machine has it) and Qt's default.
-class Localidade {
-public:
-    explicit Localidade(const char *nome) : m_c(std::setlocale(LC_ALL, nullptr)), m_qt(QLocale())
-    {
-        const bool brasil = QByteArray(nome) == "pt_BR";
-        if (!brasil)
-            std::setlocale(LC_ALL, "C");
-        else if (!std::setlocale(LC_ALL, "pt_BR.UTF-8"))
-            std::setlocale(LC_ALL, "pt_BR");
-        QLocale::setDefault(brasil ? QLocale(QLocale::Portuguese, QLocale::Brazil) : QLocale::c());
-    }
-    ~Localidade()
-    {
-        std::setlocale(LC_ALL, m_c.constData());
-        QLocale::setDefault(m_qt);
-    }
-
-private:
-    QByteArray m_c;
-    QLocale m_qt;
-};
+using testsupport::Localidade;
 
 // The manifest's key, as the writer makes it.
 void gerarChave(TMDFe &m)

@@ -4,6 +4,7 @@
 
 #include "documents/cte/component/DAZuCTe.h"
 #include "documents/cte/component/RegrasNegocioCTe.h"
+#include "documents/cte/ini/CTeIni.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/FusoHorario.h"
 #include "documents/dfe/TrechosXml.h"
@@ -171,6 +172,19 @@ QString Conhecimento::GerarXML()
         m_nomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(m_nomeArq).path());
     m_alertas = m_cteW->Gerador.ListaDeAlertas.join(kFimDeLinha);
     return m_xmlOriginal;
+}
+
+QString Conhecimento::GerarCTeIni() const
+{
+    return cte::GerarCTeIni(*m_cte);
+}
+
+bool Conhecimento::LerArqIni(const QString &AIniString)
+{
+    TLeituraCTeIni leitura = LeituraCTeIni(componente().Configuracoes());
+    leitura.GerarXML = [this](TCTe &) { return GerarXML(); };
+    cte::LerArqIni(AIniString, *m_cte, leitura);
+    return true;
 }
 
 void Conhecimento::Assinar()
@@ -470,6 +484,23 @@ bool TConhecimentos::LoadFromStream(QIODevice &AStream, bool AGerarCTe)
         AStream.open(QIODevice::ReadOnly);
     AStream.seek(0);
     return LoadFromString(base::fromUnicodeOrWindows1252(AStream.readAll()), AGerarCTe);
+}
+
+bool TConhecimentos::LoadFromIni(const QString &AIniString)
+{
+    Add();
+    try {
+        m_itens.back()->LerArqIni(AIniString);
+    } catch (...) {
+        m_itens.pop_back();
+        throw;
+    }
+    return true;
+}
+
+QString TConhecimentos::GerarIni() const
+{
+    return m_itens.empty() ? QString() : m_itens.front()->GerarCTeIni();
 }
 
 bool TConhecimentos::LoadFromString(QString AXMLString, bool AGerarCTe)

@@ -59,6 +59,11 @@ public:
     QString NumID() const;
 
     QString GerarXML();
+    // The document as ini exchange text, and read from it with the XML generated again; an ini
+    // text that fails leaves the document as it was. Only ini text, never a file name. The
+    // component's settings are left alone: the model the text names is the caller's to use.
+    QString GerarCTeIni() const;
+    bool LerArqIni(const QString &AIniString);
     // Signs infCte of the document's own root through the component's certificate, checking
     // first that it is the issuer's unless the component is told not to, and writes the QR code
     // outside the signed group.
@@ -133,6 +138,11 @@ public:
     bool LoadFromFile(const QString &CaminhoArquivo, bool AGerarCTe = false);
     bool LoadFromStream(QIODevice &AStream, bool AGerarCTe = false);
     bool LoadFromString(QString AXMLString, bool AGerarCTe = false);
+    // One document added from ini text; a text that fails adds nothing, so no half-filled
+    // document is left to be signed or sent.
+    bool LoadFromIni(const QString &AIniString);
+    // The first document as ini text; empty without documents.
+    QString GerarIni() const;
 
     // Each document under the name and folder given, or its default ones; stops at the first
     // write that fails. A single file name for several documents is refused.

@@ -66,16 +66,7 @@ private:
     template <class Nome, class Tem, class Ler>
     void percorrer(const QString &descricao, int largura, Nome &&nome, Tem &&temPosicao, Ler &&ler)
     {
-        for (int n = 1;; ++n) {
-            const SecaoIni s = secao(nome(n));
-            if (!temPosicao(s, n))
-                return;
-            if (n > MaximoItensIni(largura))
-                throw base::Error(u"O texto INI traz mais itens em %1 do que os %2 que a sua numeração permite: "
-                                  u"a seção [%3] não foi lida."_s.arg(descricao, QString::number(MaximoItensIni(largura)),
-                                                                     s.nome()));
-            ler(s, n);
-        }
+        PercorrerListaIni(m_ini, true, descricao, largura, nome, temPosicao, ler);
     }
     // The common list: its sections are `prefixo` and the positions, its end key `chave`.
     template <class Ler>
