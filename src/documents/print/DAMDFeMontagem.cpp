@@ -33,7 +33,7 @@ void DAMDFeMontagem::desenhar()
     const std::vector<LinhaDocumento> linhas = relacao ? documentos() : std::vector<LinhaDocumento>{};
     const QList<ColunaDocumento> colunas{{QStringLiteral("TIPO"), 0.12},
                                          {QStringLiteral("CHAVE DE ACESSO"), 0.62},
-                                         {QStringLiteral("MUNICÍPIO DE DESCARREGAMENTO"), 0.26}};
+                                         {QStringLiteral("MUNICÍPIO"), 0.26}};
     m_f.novaFolha();
     const double topo = m_f.topo();
     double y = observacoes(seguro(percurso(veiculos(totais(topo + kCabecalho)))));
@@ -67,8 +67,12 @@ double DAMDFeMontagem::cabecalho(double y, int folha, int folhas)
 {
     const Temit &e = m_mdfe.Emit;
     const TenderEmit &en = e.enderEmit;
-    QStringList linhas{logradouro(en.xLgr, en.nro, en.xCpl), en.xBairro + QStringLiteral(" - CEP: ") + formatarCEP(en.CEP),
-                       en.xMun + QStringLiteral(" - ") + en.UF,
+    QStringList bairro;
+    if (!en.xBairro.isEmpty())
+        bairro << en.xBairro;
+    if (en.CEP)
+        bairro << QStringLiteral("CEP: ") + formatarCEP(en.CEP);
+    QStringList linhas{logradouro(en.xLgr, en.nro, en.xCpl), bairro.join(QStringLiteral(" - ")), en.xMun + QStringLiteral(" - ") + en.UF,
                        QStringLiteral("CNPJ/CPF: %1   IE: %2").arg(formatarCNPJCPF(e.CNPJCPF), e.IE)};
     if (!en.fone.isEmpty())
         linhas << QStringLiteral("Fone: ") + formatarFone(en.fone);
