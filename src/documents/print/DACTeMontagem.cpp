@@ -86,17 +86,18 @@ void DACTeMontagem::desenhar()
     cabecalho(topoPrimeira, 1, folhas);
     y = m_f.titulo(y, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
     auto [ini, fim] = pag.faixa(1);
+    // The marks go over the document list, the sheet's widest box, leaving the fields readable.
+    marcas(y, y + alturaLista);
     y = m_f.lista(y, alturaLista, colunas, linhas, ini, fim);
     y = seguro(modal(observacoes(y)));
-    marcas(topoPrimeira + 36);
     m_f.rodape();
     for (int folha = 2; folha <= folhas; ++folha) {
         m_f.novaFolha();
         double yf = cabecalho(m_f.topo(), folha, folhas);
         yf = m_f.titulo(yf, QStringLiteral("DOCUMENTOS ORIGINÁRIOS (CONTINUAÇÃO)"));
         std::tie(ini, fim) = pag.faixa(folha);
+        marcas(yf, yf + alturaOutras);
         m_f.lista(yf, alturaOutras, colunas, linhas, ini, fim);
-        marcas(m_f.topo() + 36);
         m_f.rodape();
     }
 }
@@ -402,7 +403,7 @@ double DACTeMontagem::seguro(double y)
     return y;
 }
 
-void DACTeMontagem::marcas(double topo)
+void DACTeMontagem::marcas(double topo, double fundo)
 {
     QList<std::pair<QString, QString>> textos;
     if (m_cte.ide.tpAmb == dfe::taHomologacao)
@@ -415,7 +416,7 @@ void DACTeMontagem::marcas(double topo)
         textos.append({QStringLiteral("DACTE EM CONTINGÊNCIA"), QStringLiteral("IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS")});
     if (m_cfg.Cancelada || TDAZuCTe::cStatCancelado(m_cte.procCTe.cStat))
         textos.append({QStringLiteral("CT-e CANCELADO"), {}});
-    m_f.marcas(textos, topo, m_f.base(), QColor(185, 185, 185));
+    m_f.marcas(textos, topo, fundo, QColor(185, 185, 185));
 }
 
 std::vector<LinhaDocumento> DACTeMontagem::documentos() const

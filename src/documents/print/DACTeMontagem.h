@@ -29,7 +29,7 @@ private:
     double observacoes(double y);
     double modal(double y);
     double seguro(double y);
-    void marcas(double topo);
+    void marcas(double topo, double fundo);
     // The height the blocks below the document list take on the first sheet.
     double alturaAbaixoDaLista() const;
 

@@ -45,20 +45,21 @@ void DAMDFeMontagem::desenhar()
     pag.porFolha = std::max(FolhasTransporte::cabemNaLista(alturaOutras), 2);
     const int folhas = pag.folhas();
     cabecalho(topo, 1, folhas);
+    // The marks go over the document list, or the free foot of the sheet, leaving the fields readable.
+    marcas(y, m_f.base());
     if (relacao) {
         y = m_f.titulo(y, QStringLiteral("RELAÇÃO DOS DOCUMENTOS FISCAIS ELETRÔNICOS"));
         auto [ini, fim] = pag.faixa(1);
         m_f.lista(y, alturaLista, colunas, linhas, ini, fim);
     }
-    marcas(topo + kCabecalho);
     m_f.rodape();
     for (int folha = 2; folha <= folhas; ++folha) {
         m_f.novaFolha();
         double yf = cabecalho(topo, folha, folhas);
         yf = m_f.titulo(yf, QStringLiteral("RELAÇÃO DOS DOCUMENTOS FISCAIS ELETRÔNICOS (CONTINUAÇÃO)"));
         auto [ini, fim] = pag.faixa(folha);
+        marcas(yf, yf + alturaOutras);
         m_f.lista(yf, alturaOutras, colunas, linhas, ini, fim);
-        marcas(topo + kCabecalho);
         m_f.rodape();
     }
 }
@@ -208,7 +209,7 @@ double DAMDFeMontagem::observacoes(double y)
     return m_f.bloco(y, QStringLiteral("OBSERVAÇÕES"), partes.join(QStringLiteral("; ")), kObs);
 }
 
-void DAMDFeMontagem::marcas(double topo)
+void DAMDFeMontagem::marcas(double topo, double fundo)
 {
     QList<std::pair<QString, QString>> textos;
     if (m_mdfe.Ide.tpAmb == dfe::taHomologacao)
@@ -220,7 +221,7 @@ void DAMDFeMontagem::marcas(double topo)
         textos.append({QStringLiteral("MDF-e CANCELADO"), {}});
     if (m_cfg.Encerrado || situacao == 132)
         textos.append({QStringLiteral("MDF-e ENCERRADO"), {}});
-    m_f.marcas(textos, topo, m_f.base(), QColor(185, 185, 185));
+    m_f.marcas(textos, topo, fundo, QColor(185, 185, 185));
 }
 
 std::vector<LinhaDocumento> DAMDFeMontagem::documentos() const

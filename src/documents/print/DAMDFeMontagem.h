@@ -23,7 +23,7 @@ private:
     double percurso(double y);
     double seguro(double y);
     double observacoes(double y);
-    void marcas(double topo);
+    void marcas(double topo, double fundo);
     std::vector<LinhaDocumento> documentos() const;
 
     Desenho &m_d;

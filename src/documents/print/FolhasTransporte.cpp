@@ -137,7 +137,8 @@ double FolhasTransporte::lista(double y, double altura, const QList<ColunaDocume
 void FolhasTransporte::marcas(const QList<std::pair<QString, QString>> &textos, double topo, double fundo,
                               const QColor &cor)
 {
-    double y = topo + (fundo - topo) / 3;
+    // The stack of marks centred in the area.
+    double y = topo + std::max(0.0, (fundo - topo - 24.0 * textos.size()) / 2);
     for (const auto &[grande, linha] : textos) {
         m_d.texto(QRectF(m_x0, y, m_largura, 16), grande, fonte(36, true), kCentro, cor);
         if (!linha.isEmpty())

@@ -82,7 +82,8 @@ public:
     double lista(double y, double altura, const QList<ColunaDocumento> &colunas, const std::vector<LinhaDocumento> &linhas,
                  int ini, int fim);
 
-    // The grey marks over the page body, one under the other: each a large text and a line below.
+    // The grey marks centred between `topo` and `fundo`, one under the other: each a large text and
+    // a line below.
     void marcas(const QList<std::pair<QString, QString>> &textos, double topo, double fundo, const QColor &cor);
     void rodape();
 
