@@ -125,10 +125,10 @@ DadosEvento dadosCTe(const cte::TInfEventoCollectionItem &item, const cte::TCTe 
         QStringList correcoes;
         for (int i = 0; i < det.infCorrecao.Count(); ++i) {
             const cte::TInfCorrecaoCollectionItem &k = det.infCorrecao[i];
-            correcoes << QStringLiteral("Grupo: %1   Campo: %2   Item: %3   Valor: %4")
-                             .arg(k.grupoAlterado, k.campoAlterado)
-                             .arg(k.nroItemAlterado)
-                             .arg(k.valorAlterado);
+            // The item number only for the groups that repeat.
+            const QString item = k.nroItemAlterado > 0 ? QStringLiteral("   Item: %1").arg(k.nroItemAlterado) : QString();
+            correcoes << QStringLiteral("Grupo: %1   Campo: %2%3   Valor: %4").arg(k.grupoAlterado, k.campoAlterado, item,
+                                                                                 k.valorAlterado);
         }
         e.blocos = {{QStringLiteral("CONDIÇÕES DE USO"), det.xCondUso()},
                     {QStringLiteral("CORREÇÕES"), correcoes.join(u'\n')}};

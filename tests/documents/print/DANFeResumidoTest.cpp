@@ -108,6 +108,20 @@ TEST(DANFeResumido, ListDanfeIntoOneStreamHasEveryNoteSheets)
         EXPECT_TRUE(corrido.contains(semEspacos(docfiscal::FormatarChaveEmGrupos(ChaveNFe(l.nota(i)))))) << i;
 }
 
+TEST(DANFeResumido, PrintSendsOneLabelPerNFeToTheNamedPrinter)
+{
+    ListaComDANFE l;
+    ImpressorasDoPrograma impressoras;
+    l.layout.Impressora = QStringLiteral("Impressora da loja");
+    l.componente.NotasFiscais().ImprimirResumido();
+    ASSERT_EQ(impressoras.trabalhos.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString recebido = impressoras.trabalhos[i].section(u' ', 1);
+        EXPECT_EQ(paginasDoPdf(recebido), 1);
+        EXPECT_TRUE(textoCorrido(recebido).contains(semEspacos(docfiscal::FormatarChaveEmGrupos(ChaveNFe(l.nota(i)))))) << i;
+    }
+}
+
 TEST(DANFeResumido, WithoutDanfeTheListRefuses)
 {
     nfe::TDAZuNFe componente;

@@ -85,11 +85,15 @@ TEST(EventoCTe, CorrectionLetterShowsEveryCorrectionAndTheConditionsOfUse)
         k.grupoAlterado = QString::fromLatin1(grupo), k.campoAlterado = QString::fromLatin1(campo);
         k.valorAlterado = QString::fromLatin1(valor);
     }
+    // The second corrects a repeated group: its item is named, the first's is not.
+    e.InfEvento.detEvento.infCorrecao[1].nroItemAlterado = 2;
     testsupport::TempDir pasta;
     TDAZuCTeDACTeRL dacte;
     dacte.PathPDF = pasta.path();
     const QString pdf = guarda(dacte.ImprimirEVENTOPDF(lote));
     const QString corrido = textoCorrido(pdf);
+    EXPECT_EQ(ocorrencias(corrido, QStringLiteral("Item:")), 1);
+    EXPECT_TRUE(corrido.contains(QStringLiteral("Campo:xNomeItem:2Valor:")));
     for (const auto &[grupo, campo, valor] : correcoes) {
         EXPECT_TRUE(corrido.contains(semEspacos(QStringLiteral("Grupo: %1").arg(QLatin1String(grupo))))) << grupo;
         EXPECT_TRUE(corrido.contains(semEspacos(QStringLiteral("Campo: %1").arg(QLatin1String(campo))))) << campo;
