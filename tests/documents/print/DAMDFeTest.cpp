@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -212,6 +213,16 @@ TEST(DAMDFe, ListPdfStreamAndPathWithSeparator)
     fluxo.open(QIODevice::WriteOnly);
     c.componente.Manifestos().ImprimirPDF(fluxo);
     EXPECT_TRUE(fluxo.data().startsWith("%PDF"));
+}
+
+TEST(DAMDFe, NoLayoutWritesNoFile)
+{
+    ComponenteComDAMDFE c;
+    mdfeRodoviario(c.componente.Manifestos().Add().MDFe(), 1);
+    c.damdfe.TipoDAMDFe = dfe::tiSemGeracao;
+    c.componente.Manifestos().ImprimirPDF();
+    EXPECT_TRUE(QDir(c.pasta.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(c.damdfe.ArquivoPDF.isEmpty());
 }
 
 TEST(DAMDFe, NoPrinterLinkedIsRefused)
