@@ -1,12 +1,21 @@
 // Benchmark: the A4 DANFE of an NF-e of 10, 100 and 1,000 items written as PDF, in pages per second
-// (to hold against report_listing's BM_ListingToPdf on the same machine); the fitted complexity
-// shows whether the time grows linearly with the items.
+// (to hold against report_listing's BM_ListingToPdf on the same machine); beside it, in the same
+// run, the DACTE of a CT-e carrying as many NF-e keys and the DAMDFE of a manifest listing as many
+// documents, whose pages per second are held against the DANFE's. The fitted complexity shows
+// whether the time grows linearly with the items, keys or documents.
+#include "documents/cte/component/DAZuCTe.h"
+#include "documents/mdfe/component/DAZuMDFe.h"
 #include "documents/model/NFeR.h"
+#include "documents/model/UtilNFe.h"
+#include "documents/print/DAZuCTeDACTeRL.h"
+#include "documents/print/DAZuMDFeDAMDFeRL.h"
 #include "documents/print/DAZuNFeDANFeRL.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include <type_traits>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +59,74 @@ void BM_DANFeToPdf(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DANFeToPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+QString chaveNFe(int n)
+{
+    return docfiscal::MontarChaveAcesso(35, QDateTime(QDate(2026, 12, 1), QTime(8, 0)), QStringLiteral("44555666000199"), 55,
+                                        1, n, 1, 10000000 + n);
+}
+
+// The published road CT-e, its NF-e keys replaced by `chaves` keys.
+cte::TCTe cteCom(int chaves)
+{
+    cte::TDAZuCTe componente;
+    componente.Conhecimentos().LoadFromFile(QStringLiteral(RIDA_SOURCE_DIR "/tests/data/fiscal-samples/cte/"
+                                                           "43120178408960000182570010000000041000000047-cte.xml"));
+    cte::TCTe c = componente.Conhecimentos().Items(0).CTe();
+    c.infCTeNorm.infDoc.infNFe.Clear();
+    for (int n = 1; n <= chaves; ++n)
+        c.infCTeNorm.infDoc.infNFe.New()->chave = chaveNFe(n);
+    return c;
+}
+
+// The published road manifest, its documents replaced by `documentos` NF-e keys.
+mdfe::TMDFe mdfeCom(int documentos)
+{
+    mdfe::TDAZuMDFe componente;
+    componente.Manifestos().LoadFromFile(QStringLiteral(RIDA_SOURCE_DIR "/tests/data/fiscal-samples/mdfe/"
+                                                        "41190876676436000167580010000500001000437558-mdfe.xml"));
+    mdfe::TMDFe m = componente.Manifestos().Items(0).MDFe();
+    auto &descarga = m.infDoc.infMunDescarga;
+    while (descarga.Count() > 1)
+        descarga.Delete(descarga.Count() - 1);
+    descarga[0].infCTe.Clear();
+    descarga[0].infNFe.Clear();
+    for (int n = 1; n <= documentos; ++n)
+        descarga[0].infNFe.New()->chNFe = chaveNFe(n);
+    return m;
+}
+
+template <class Impressora, class Documento>
+void paginasPorSegundo(benchmark::State &state, Impressora &impressora, const Documento &documento)
+{
+    QTemporaryDir pasta;
+    impressora.PathPDF = pasta.path();
+    const int paginas = impressora.Paginas(documento)->pageCount();
+    for (auto _ : state)
+        if constexpr (std::is_same_v<Documento, cte::TCTe>)
+            impressora.ImprimirDACTEPDF(&documento);
+        else
+            impressora.ImprimirDAMDFePDF(&documento);
+    state.counters["pages"] = paginas;
+    state.counters["pages_per_s"] = benchmark::Counter(double(paginas), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_DACTeToPdf(benchmark::State &state)
+{
+    const cte::TCTe c = cteCom(int(state.range(0)));
+    docprint::TDAZuCTeDACTeRL dacte;
+    paginasPorSegundo(state, dacte, c);
+}
+BENCHMARK(BM_DACTeToPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_DAMDFeToPdf(benchmark::State &state)
+{
+    const mdfe::TMDFe m = mdfeCom(int(state.range(0)));
+    docprint::TDAZuMDFeDAMDFeRL damdfe;
+    paginasPorSegundo(state, damdfe, m);
+}
+BENCHMARK(BM_DAMDFeToPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

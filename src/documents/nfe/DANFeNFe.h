@@ -8,6 +8,7 @@
 #include "documents/nfe/InutNFe.h"
 
 #include <QIODevice>
+#include <QList>
 #include <QString>
 
 namespace nfe {
@@ -24,6 +25,13 @@ public:
     virtual QString ImprimirDANFEPDF(const docfiscal::TNFe &nfe) = 0;
     // The PDF into the stream, emptied first.
     virtual void ImprimirDANFEPDF(const docfiscal::TNFe &nfe, QIODevice &destino) = 0;
+    // The documents' PDF into the stream, emptied first: every document's pages in one file.
+    virtual void ImprimirDANFEPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino) = 0;
+    // The summarised DANFE (one page per document), printed, as PDF (its full name), or every
+    // document's page into the stream, emptied first.
+    virtual void ImprimirDANFEResumido(const docfiscal::TNFe &nfe) = 0;
+    virtual QString ImprimirDANFEResumidoPDF(const docfiscal::TNFe &nfe) = 0;
+    virtual void ImprimirDANFEResumidoPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino) = 0;
     // The last PDF written.
     virtual QString ArquivoPDF() const = 0;
     // The events of a batch, one page each; `nfe`, when given, the document they concern.

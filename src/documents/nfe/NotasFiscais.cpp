@@ -423,6 +423,40 @@ void TNotasFiscais::ImprimirPDF()
         d.ImprimirDANFEPDF(item->NFe());
 }
 
+void TNotasFiscais::ImprimirPDF(QIODevice &AStream)
+{
+    TDANFeNFe &d = danfe();
+    d.ImprimirDANFEPDF(notas(), AStream);
+}
+
+void TNotasFiscais::ImprimirResumido()
+{
+    TDANFeNFe &d = danfe();
+    for (auto &item : m_itens)
+        d.ImprimirDANFEResumido(item->NFe());
+}
+
+void TNotasFiscais::ImprimirResumidoPDF()
+{
+    TDANFeNFe &d = danfe();
+    for (auto &item : m_itens)
+        d.ImprimirDANFEResumidoPDF(item->NFe());
+}
+
+void TNotasFiscais::ImprimirResumidoPDF(QIODevice &AStream)
+{
+    TDANFeNFe &d = danfe();
+    d.ImprimirDANFEResumidoPDF(notas(), AStream);
+}
+
+QList<const docfiscal::TNFe *> TNotasFiscais::notas() const
+{
+    QList<const docfiscal::TNFe *> lista;
+    for (const auto &item : m_itens)
+        lista << &item->NFe();
+    return lista;
+}
+
 bool TNotasFiscais::VerificarAssinatura(QString &Erros)
 {
     Erros.clear();

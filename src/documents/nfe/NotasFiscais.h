@@ -120,6 +120,12 @@ public:
     void Imprimir();
     void ImprimirCancelado();
     void ImprimirPDF();
+    // Every document's DANFE in one PDF into the stream, emptied first.
+    void ImprimirPDF(QIODevice &AStream);
+    // The summarised DANFE, one page per document: printed, as PDF files, or into the stream.
+    void ImprimirResumido();
+    void ImprimirResumidoPDF();
+    void ImprimirResumidoPDF(QIODevice &AStream);
     // Stops at the first failure, which raises.
     void Validar();
     bool VerificarAssinatura(QString &Erros);
@@ -146,6 +152,7 @@ public:
 
 private:
     TDANFeNFe &danfe() const;
+    QList<const docfiscal::TNFe *> notas() const;
 
     TDAZuNFe &m_owner;
     std::vector<std::unique_ptr<NotaFiscal>> m_itens;

@@ -24,6 +24,16 @@ public:
     {
         m_layout.ImprimirPDF(nfe, destino);
     }
+    void ImprimirDANFEPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino) override
+    {
+        m_layout.ImprimirPDF(notas, destino);
+    }
+    void ImprimirDANFEResumido(const docfiscal::TNFe &nfe) override { m_layout.ImprimirResumido(nfe); }
+    QString ImprimirDANFEResumidoPDF(const docfiscal::TNFe &nfe) override { return m_layout.ImprimirResumidoPDF(nfe); }
+    void ImprimirDANFEResumidoPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino) override
+    {
+        m_layout.ImprimirResumidoPDF(notas, destino);
+    }
     QString ArquivoPDF() const override { return m_layout.ArquivoPDF; }
     void ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe) override
     {

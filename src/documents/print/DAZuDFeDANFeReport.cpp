@@ -2,6 +2,8 @@
 #include "documents/print/DAZuDFeDANFeReport.h"
 
 #include "documents/model/NFe.h"
+#include "documents/print/DANFeResumidoRL.h"
+#include "documents/print/Desenho.h"
 #include "documents/print/EventoNFeRL.h"
 #include "platform/base/Error.h"
 
@@ -33,6 +35,31 @@ QString TDAZuDFeDANFeReport::ImprimirPDF(const docfiscal::TNFe &nfe)
 void TDAZuDFeDANFeReport::ImprimirPDF(const docfiscal::TNFe &nfe, QIODevice &destino)
 {
     gravarPDF(*Paginas(nfe), destino);
+}
+
+void TDAZuDFeDANFeReport::ImprimirPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino)
+{
+    // Each layout draws its own pages; their items are gathered into one report with one font table.
+    auto todas = std::make_shared<report::PreparedReport>();
+    todas->title = QStringLiteral("DANFE");
+    for (const docfiscal::TNFe *nfe : notas)
+        juntarPaginas(*todas, *Paginas(*nfe));
+    gravarPDF(*todas, destino);
+}
+
+void TDAZuDFeDANFeReport::ImprimirResumido(const docfiscal::TNFe &nfe)
+{
+    enviar(PaginasResumido(*this, {&nfe}), NomePDFResumido(nfe));
+}
+
+QString TDAZuDFeDANFeReport::ImprimirResumidoPDF(const docfiscal::TNFe &nfe)
+{
+    return gravarPDF(*PaginasResumido(*this, {&nfe}), NomePDFResumido(nfe));
+}
+
+void TDAZuDFeDANFeReport::ImprimirResumidoPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino)
+{
+    gravarPDF(*PaginasResumido(*this, notas), destino);
 }
 
 void TDAZuDFeDANFeReport::ImprimirEVENTO(const nfe::TEventoNFe &eventos, const docfiscal::TNFe *nfe)

@@ -33,6 +33,17 @@ public:
     // The PDF into a stream (emptied first).
     virtual void ImprimirPDF(const docfiscal::TNFe &nfe, QIODevice &destino);
 
+    // Every document's pages in one PDF into a stream (emptied first).
+    void ImprimirPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino);
+
+    // The summarised DANFE: one label-sized page with the key and its bar code, the protocol,
+    // issuer, recipient and total, as the DANFE manual lays out the simplified DANFE; printed as
+    // Imprimir does, as a PDF in PathPDF (default: key + "-nfe-resumido.pdf"), or every
+    // document's page into a stream (emptied first).
+    void ImprimirResumido(const docfiscal::TNFe &nfe);
+    QString ImprimirResumidoPDF(const docfiscal::TNFe &nfe);
+    void ImprimirResumidoPDF(const QList<const docfiscal::TNFe *> &notas, QIODevice &destino);
+
     // The pages of the document, as the layout draws them.
     virtual std::shared_ptr<const report::PreparedReport> Paginas(const docfiscal::TNFe &nfe) = 0;
     // The events of the batch (one page each); `nfe`, when given, adds its issuer and recipient.

@@ -15,7 +15,9 @@
 
 namespace docprint {
 
-void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice &destino)
+namespace {
+
+QByteArray bytesDoPDF(const report::PreparedReport &paginas)
 {
     const QTemporaryDir pasta;
     if (!pasta.isValid())
@@ -25,8 +27,14 @@ void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice 
     QFile arquivo(temporario);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw base::Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(temporario, arquivo.errorString()));
-    const QByteArray bytes = arquivo.readAll();
-    arquivo.close();
+    return arquivo.readAll();
+}
+
+} // namespace
+
+void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice &destino)
+{
+    const QByteArray bytes = bytesDoPDF(paginas);
     // "Emptied first": what the stream held before must not trail the new document.
     if (auto *buffer = qobject_cast<QBuffer *>(&destino))
         buffer->buffer().clear();
@@ -36,6 +44,15 @@ void TDAZuDFeReport::gravarPDF(const report::PreparedReport &paginas, QIODevice 
         destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
     destino.seek(0);
     destino.write(bytes);
+}
+
+void TDAZuDFeReport::anexarPDF(const report::PreparedReport &paginas, QIODevice &destino)
+{
+    const QByteArray bytes = bytesDoPDF(paginas);
+    if (!destino.isOpen())
+        destino.open(QIODevice::WriteOnly);
+    if (destino.write(bytes) != bytes.size())
+        throw base::Error(QStringLiteral("Não foi possível gravar o PDF: %1").arg(destino.errorString()));
 }
 
 void TDAZuDFeReport::enviar(std::shared_ptr<const report::PreparedReport> paginas, const QString &nomePadrao)

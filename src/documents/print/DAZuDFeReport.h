@@ -69,6 +69,8 @@ protected:
     QString gravarPDF(const report::PreparedReport &paginas, const QString &nomePadrao);
     // The PDF of the pages into a stream, emptied first.
     static void gravarPDF(const report::PreparedReport &paginas, QIODevice &destino);
+    // The PDF of the pages written where the stream stands, what it held kept.
+    static void anexarPDF(const report::PreparedReport &paginas, QIODevice &destino);
 };
 
 } // namespace docprint

@@ -4,6 +4,8 @@
 #include "platform/base/Error.h"
 #include "platform/report/Fonts.h"
 
+#include <algorithm>
+
 namespace docprint {
 namespace {
 
@@ -145,6 +147,30 @@ void Desenho::campo(const QRectF &mm, const QString &legenda, const QString &val
     caixa(mm, 0.8);
     texto(QRectF(mm.x() + 0.6, mm.y() + 0.3, mm.width() - 1.2, 2.5), legenda, fonte(5), kEsquerda);
     texto(QRectF(mm.x() + 0.6, mm.y() + 2.6, mm.width() - 1.2, mm.height() - 2.7), valor, fonteValor, flags);
+}
+
+void juntarPaginas(report::PreparedReport &destino, const report::PreparedReport &origem)
+{
+    std::vector<int> indices;
+    for (const report::FontDef &f : origem.fonts) {
+        const auto igual = [&f](const report::FontDef &g) {
+            return g.family == f.family && g.pointSize == f.pointSize && g.bold == f.bold && g.italic == f.italic &&
+                   g.underline == f.underline && g.strikeOut == f.strikeOut && g.color == f.color;
+        };
+        const auto it = std::find_if(destino.fonts.begin(), destino.fonts.end(), igual);
+        if (it != destino.fonts.end()) {
+            indices.push_back(int(it - destino.fonts.begin()));
+        } else {
+            destino.fonts.push_back(f);
+            indices.push_back(int(destino.fonts.size()) - 1);
+        }
+    }
+    for (report::PreparedPage pagina : origem.pages) {
+        for (report::PreparedItem &item : pagina.items)
+            if (item.font >= 0 && size_t(item.font) < indices.size())
+                item.font = indices[size_t(item.font)];
+        destino.pages.push_back(std::move(pagina));
+    }
 }
 
 } // namespace docprint

@@ -66,6 +66,10 @@ private:
     std::map<std::tuple<QString, double, bool, bool>, int> m_fontes;
 };
 
+// Appends the pages of `origem` to `destino`, its texts moved onto `destino`'s font table, so
+// that documents drawn apart leave as one file.
+void juntarPaginas(report::PreparedReport &destino, const report::PreparedReport &origem);
+
 // Millimetres to the engine's template units (1/96 inch) and back.
 inline double unidades(double mm) { return mm * 96.0 / 25.4; }
 inline double milimetros(double u) { return u * 25.4 / 96.0; }

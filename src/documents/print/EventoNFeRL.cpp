@@ -9,6 +9,7 @@
 #include "documents/nfe/InutNFe.h"
 #include "documents/print/DAZuDFeDANFeReport.h"
 #include "documents/print/Desenho.h"
+#include "documents/print/QuadrosEvento.h"
 #include "documents/print/Formatos.h"
 #include "platform/report/Barcode.h"
 
@@ -21,8 +22,8 @@ namespace docprint {
 using namespace docfiscal;
 
 namespace {
-
 constexpr double kLinha = 8;
+} // namespace
 
 // A grey band with the title of the block below it; the height it takes.
 double faixaDeTitulo(Desenho &d, double x, double largura, double y, const QString &texto)
@@ -35,7 +36,7 @@ double faixaDeTitulo(Desenho &d, double x, double largura, double y, const QStri
 
 // The logo, the title and the notice that the print of `objeto` has no fiscal value; the height
 // it takes.
-double cabecalho(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, const QString &titulo,
+double cabecalhoEvento(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, const QString &titulo,
                  const QString &objeto)
 {
     const QImage logo = QFileInfo::exists(cfg.Logo) ? QImage(cfg.Logo) : QImage();
@@ -51,7 +52,7 @@ double cabecalho(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura
 }
 
 // The homologation mark below `y` and the system's footer.
-void rodape(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, bool homologacao)
+void rodapeEvento(Desenho &d, const TDAZuDFeReport &cfg, double x, double largura, double y, bool homologacao)
 {
     if (homologacao)
         d.texto(QRectF(x, y + 10, largura, 16), QStringLiteral("SEM VALOR FISCAL"), fonte(40, true), kCentro,
@@ -69,6 +70,8 @@ double blocoDeTexto(Desenho &d, double x, double largura, double y, const QStrin
     return y + altura + 2;
 }
 
+namespace {
+
 class PaginaEvento {
 public:
     PaginaEvento(Desenho &d, const TDAZuDFeReport &cfg, const nfe::TInfEventoCollectionItem &evento, const TNFe *nfe)
@@ -81,14 +84,14 @@ public:
     {
         m_d.novaPagina(210, 297);
         double y = m_cfg.MargemSuperior;
-        y += cabecalho(m_d, m_cfg, m_x, m_largura, y, nfe::TInfEvento::DescricaoTipoEvento(m_evento.tpEvento),
+        y += cabecalhoEvento(m_d, m_cfg, m_x, m_largura, y, nfe::TInfEvento::DescricaoTipoEvento(m_evento.tpEvento),
                        QStringLiteral("do evento"));
         y = documento(y);
         y = evento(y);
         if (m_nfe)
             y = partes(y);
         y = textos(y);
-        rodape(m_d, m_cfg, m_x, m_largura, y, m_evento.tpAmb == taHomologacao);
+        rodapeEvento(m_d, m_cfg, m_x, m_largura, y, m_evento.tpAmb == taHomologacao);
     }
 
 private:
@@ -193,7 +196,7 @@ public:
     {
         m_d.novaPagina(210, 297);
         double y = m_cfg.MargemSuperior;
-        y += cabecalho(m_d, m_cfg, m_x, m_largura, y, QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"),
+        y += cabecalhoEvento(m_d, m_cfg, m_x, m_largura, y, QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"),
                        QStringLiteral("do pedido de inutilização"));
         y += faixaDeTitulo(m_d, m_x, m_largura, y, QStringLiteral("NUMERAÇÃO INUTILIZADA"));
         const double q = m_largura / 4;
@@ -222,7 +225,7 @@ public:
         y += kLinha + 2;
         y = blocoDeTexto(m_d, m_x, m_largura, y, QStringLiteral("JUSTIFICATIVA"),
                          m_inut.xJust.isEmpty() ? m_ret.xJust : m_inut.xJust);
-        rodape(m_d, m_cfg, m_x, m_largura, y, m_inut.tpAmb == taHomologacao);
+        rodapeEvento(m_d, m_cfg, m_x, m_largura, y, m_inut.tpAmb == taHomologacao);
     }
 
 private:

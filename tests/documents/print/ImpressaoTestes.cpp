@@ -3,7 +3,9 @@
 
 #include "documents/model/NFeR.h"
 #include "documents/model/UtilNFe.h"
+#include "platform/base/Error.h"
 #include "platform/devices/CodePage.h"
+#include "platform/report/Render.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,6 +116,35 @@ TNFe nfceDeTeste()
     nfe.procNFe.cStat = 100;
     nfe.procNFe.chNFe = chave;
     return nfe;
+}
+
+namespace {
+
+struct ImpressoraEmArquivo : report::Printer {
+    explicit ImpressoraEmArquivo(ImpressorasDoPrograma *dono) : m_dono(dono) {}
+    void print(const report::PreparedReport &paginas, int copias) override
+    {
+        const QString pdf = m_dono->pasta.file(QStringLiteral("job%1.pdf").arg(m_dono->trabalhos.size()));
+        report::writePdf(paginas, pdf);
+        m_dono->trabalhos << QStringLiteral("%1 %2").arg(copias).arg(pdf);
+    }
+    ImpressorasDoPrograma *m_dono;
+};
+
+} // namespace
+
+ImpressorasDoPrograma::ImpressorasDoPrograma()
+{
+    m_anterior = report::setPrinterHandler([this](const QString &nome) -> std::unique_ptr<report::Printer> {
+        if (nome != QStringLiteral("Impressora da loja"))
+            throw base::Error(QStringLiteral("Impressora não encontrada: %1").arg(nome));
+        return std::make_unique<ImpressoraEmArquivo>(this);
+    });
+}
+
+ImpressorasDoPrograma::~ImpressorasDoPrograma()
+{
+    report::setPrinterHandler(m_anterior);
 }
 
 BobinaCapturada::BobinaCapturada()

@@ -4,6 +4,7 @@
 
 #include "documents/model/NFe.h"
 #include "platform/devices/PosPrinter.h"
+#include "platform/report/Engine.h"
 #include "support/TempDir.h"
 
 #include <QString>
@@ -28,6 +29,20 @@ public:
 
 private:
     testsupport::TempDir m_pasta;
+};
+
+// The program's printers as the engine reaches them: only "Impressora da loja" exists, and each
+// job is rendered into a PDF of the printers' folder, so that what it received can be read back.
+class ImpressorasDoPrograma {
+public:
+    ImpressorasDoPrograma();
+    ~ImpressorasDoPrograma();
+
+    QStringList trabalhos; // "<copies> <pdf>"
+    testsupport::TempDir pasta;
+
+private:
+    report::PrinterHandler m_anterior;
 };
 
 // The text of the PDF in drawing order (pdftotext -raw), all whitespace removed, for finding

@@ -21,37 +21,6 @@ using namespace impressaotestes;
 
 namespace {
 
-// The program's printers as the engine reaches them: each job is rendered into a PDF of the
-// printer's folder, so that what it received can be read back.
-class ImpressorasDoPrograma {
-public:
-    ImpressorasDoPrograma()
-    {
-        m_anterior = report::setPrinterHandler([this](const QString &nome) -> std::unique_ptr<report::Printer> {
-            if (nome != QStringLiteral("Impressora da loja"))
-                throw base::Error(QStringLiteral("Impressora não encontrada: %1").arg(nome));
-            return std::make_unique<Arquivo>(this);
-        });
-    }
-    ~ImpressorasDoPrograma() { report::setPrinterHandler(m_anterior); }
-
-    QStringList trabalhos; // "<copies> <pdf>"
-    testsupport::TempDir pasta;
-
-private:
-    struct Arquivo : report::Printer {
-        explicit Arquivo(ImpressorasDoPrograma *dono) : m_dono(dono) {}
-        void print(const report::PreparedReport &paginas, int copias) override
-        {
-            const QString pdf = m_dono->pasta.file(QStringLiteral("job%1.pdf").arg(m_dono->trabalhos.size()));
-            report::writePdf(paginas, pdf);
-            m_dono->trabalhos << QStringLiteral("%1 %2").arg(copias).arg(pdf);
-        }
-        ImpressorasDoPrograma *m_dono;
-    };
-    report::PrinterHandler m_anterior;
-};
-
 TEST(SaidaDANFe, PrintGoesToTheNamedPrinterWithItsCopiesAndNoSpool)
 {
     const TNFe nfe = lerNFe(QStringLiteral("35180834128745000152550010000476121675985748-nfe.xml"));
