@@ -66,6 +66,12 @@ TdmCTe::TdmCTe(core::TDados &dados, fiscal::TdmNFe &nfe) : m_dados(dados), m_nfe
     conf.WebServices().QuebradeLinha = u"|"_s;
     conf.Certificados().VerificarValidade = false;
     conf.RespTec().IdCSRT = 0;
+    // The printer's design values: no progress window of its own, the PDF folder read back with
+    // its separator, nothing printed until ConfiguraCTe chooses portrait.
+    DAZuCTeDACTeRL1.MostraStatus = false;
+    DAZuCTeDACTeRL1.UsaSeparadorPathPDF = true;
+    DAZuCTeDACTeRL1.TipoDACTE = dfe::tiSemGeracao;
+    SetDACTE(&DAZuCTeDACTeRL1);
 }
 
 TdmCTe::~TdmCTe()
@@ -196,9 +202,16 @@ void TdmCTe::ConfiguraCTe()
     m_ajustesDACTE.Logo = l.logo;
     m_ajustesDACTE.Sistema = l.sistema;
     m_ajustesDACTE.Site = l.site;
+    // Set before every print and send, so a print never carries another company's logo or folder.
     if (cte::TDAZuCTeDACTEClass *dacte = DAZuCTe.DACTE()) {
         dacte->PathPDF = m_ajustesDACTE.PathPDF;
         dacte->TipoDACTE = dfe::tiRetrato;
+        dacte->Sistema = m_ajustesDACTE.Sistema;
+        dacte->Site = m_ajustesDACTE.Site;
+        dacte->Logo = m_ajustesDACTE.Logo;
+        dacte->ExpandeLogoMarca = m_ajustesDACTE.ExpandeLogoMarca;
+        dacte->MostraStatus = m_ajustesDACTE.MostraStatus;
+        dacte->MostraPreview = m_ajustesDACTE.MostraPreview;
     }
 }
 

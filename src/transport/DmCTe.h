@@ -4,6 +4,7 @@
 // shows in the program's one status window, the NF-e module's.
 #pragma once
 
+#include "documents/print/DAZuCTeDACTeRL.h"
 #include "documents/cte/component/DAZuCTe.h"
 
 #include <QString>
@@ -20,8 +21,8 @@ class TdmNFe;
 
 namespace transport {
 
-// What the DACTE printer shows and where it writes, as ConfiguraCTe last set it: the parts the
-// printer's face does not carry are kept here for the program to hand to its printer.
+// What the DACTE printer shows and where it writes, as ConfiguraCTe last read it from the
+// company's rows and set it on the linked printer.
 struct AjustesDACTE {
     QString Sistema;               // "EMPRESA | FONE1 FONE2" of CONFIG
     QString Site;                  // CONFIG.SITE
@@ -57,10 +58,13 @@ public:
     // the environment from here, so the document and the component never disagree.
     static dfe::TpcnTipoAmbiente Ambiente(const QVariant &valor);
 
-    // The printer the program links (nullptr unlinks); not owned.
+    // The printer the component prints with: the module's own DAZuCTeDACTeRL1 from the start;
+    // another one (not owned) or none (nullptr: printing is refused) when linked here.
     void SetDACTE(cte::TDAZuCTeDACTEClass *dacte);
     const AjustesDACTE &ajustesDACTE() const { return m_ajustesDACTE; }
 
+    // Declared before the component, so that it outlives it.
+    docprint::TDAZuCTeDACTeRL DAZuCTeDACTeRL1;
     cte::TDAZuCTe DAZuCTe;
 
 private:

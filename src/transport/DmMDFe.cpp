@@ -157,8 +157,12 @@ ImpressaoDAMDFe configuraComponenteMDFe(core::TDados &dados, mdfe::TDAZuMDFe &c,
 }
 
 TDmMDFe::TDmMDFe(core::TDados &dados, fiscal::TdmNFe &status, mdfe::TDAZuMDFeDAMDFeClass *damdfe)
-    : m_dados(dados), m_status(status), m_damdfe(damdfe)
+    : m_dados(dados), m_status(status), m_damdfe(damdfe ? damdfe : &DAZuMDFeDAMDFeRL1)
 {
+    // The printer's design values: no progress window of its own, the PDF folder read back with
+    // its separator.
+    DAZuMDFeDAMDFeRL1.MostraStatus = false;
+    DAZuMDFeDAMDFeRL1.UsaSeparadorPathPDF = true;
     DAZuMDFe.OnStatusChange = [this] { DAZuMDFeStatusChange(); };
     DAZuMDFe.Configuracoes().Geral().SetFormatoAlerta(u"TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."_s);
     DAZuMDFe.Configuracoes().Arquivos().SepararPorCNPJ = true;
@@ -174,8 +178,14 @@ TDmMDFe::~TDmMDFe()
 void TDmMDFe::ConfiguraMDFe()
 {
     m_impressao = configuraComponenteMDFe(m_dados, DAZuMDFe, true);
-    if (m_damdfe)
-        m_damdfe->PathPDF = m_impressao.PathPDF;
+    // Set before every print and send, so a print never carries another company's logo or folder.
+    m_damdfe->PathPDF = m_impressao.PathPDF;
+    m_damdfe->Logo = m_impressao.Logo;
+    m_damdfe->ExpandeLogoMarca = m_impressao.ExpandeLogoMarca;
+    m_damdfe->MostraPreview = m_impressao.MostraPreview;
+    m_damdfe->TipoDAMDFe = m_impressao.Retrato ? dfe::tiRetrato : dfe::tiPaisagem;
+    m_damdfe->Sistema = m_impressao.Sistema;
+    m_damdfe->Site = m_impressao.Site;
 }
 
 std::optional<QString> TDmMDFe::TextoDoStatus(mdfe::TStatusDAZuMDFe status)

@@ -3,6 +3,7 @@
 // each call to the tax authority, and the component's progress shows in the status window.
 #pragma once
 
+#include "documents/print/DAZuMDFeDAMDFeRL.h"
 #include "documents/mdfe/component/DAZuMDFe.h"
 
 #include <QString>
@@ -18,8 +19,7 @@ class TdmNFe;
 
 namespace transport {
 
-// What ConfiguraMDFe sets on the DAMDFE printer beyond the PDF folder of its face: kept here for
-// the printer that reads them.
+// What ConfiguraMDFe read from the company's rows and set on the linked DAMDFE printer.
 struct ImpressaoDAMDFe {
     QString PathPDF; // MDFE_PATH_PDF, with its trailing separator
     QString Logo;    // VENDAS_PARAMETROS.LOGOMARCA
@@ -39,9 +39,9 @@ ImpressaoDAMDFe configuraComponenteMDFe(core::TDados &dados, mdfe::TDAZuMDFe &co
 
 class TDmMDFe {
 public:
-    // `status` owns the program's one status window; `damdfe` is the program's DAMDFE printer
-    // (none: the component refuses to print).
-    TDmMDFe(core::TDados &dados, fiscal::TdmNFe &status, mdfe::TDAZuMDFeDAMDFeClass *damdfe);
+    // `status` owns the program's one status window. The component prints with the module's own
+    // DAZuMDFeDAMDFeRL1 unless another printer (not owned) is given.
+    TDmMDFe(core::TDados &dados, fiscal::TdmNFe &status, mdfe::TDAZuMDFeDAMDFeClass *damdfe = nullptr);
     ~TDmMDFe();
     TDmMDFe(const TDmMDFe &) = delete;
     TDmMDFe &operator=(const TDmMDFe &) = delete;
@@ -57,6 +57,8 @@ public:
     core::TDados &Dados() const { return m_dados; }
     fiscal::TdmNFe &Status() const { return m_status; }
 
+    // Declared before the component, so that it outlives it.
+    docprint::TDAZuMDFeDAMDFeRL DAZuMDFeDAMDFeRL1;
     mdfe::TDAZuMDFe DAZuMDFe;
 
 private:

@@ -5,6 +5,8 @@
 #include "core/Dados.h"
 #include "transport/DmCTe.h"
 
+#include "support/Artifacts.h"
+#include "support/LeituraPdf.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -14,21 +16,12 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// Stands in for the program's DACTE printer: the module only sets its options.
-class DACTEMudo : public cte::TDAZuCTeDACTEClass {
-public:
-    void ImprimirDACTE(const cte::TCTe *) override {}
-    void ImprimirDACTEPDF(const cte::TCTe *) override {}
-    void ImprimirDACTEPDF(QIODevice &, const cte::TCTe *) override {}
-};
-
 class DmCTeTest : public CTeTest {
 protected:
     void SetUp() override
     {
         CTeTest::SetUp();
         cte = std::make_unique<transport::TdmCTe>(*dados, *nfe);
-        cte->SetDACTE(&dacte);
     }
     void TearDown() override
     {
@@ -43,7 +36,6 @@ protected:
     cte::TConfiguracoesCTe &conf() { return cte->DAZuCTe.Configuracoes(); }
 
     testsupport::TempDir raiz;
-    DACTEMudo dacte;
     std::unique_ptr<transport::TdmCTe> cte;
 };
 
@@ -122,7 +114,10 @@ TEST_F(DmCTeTest, Folders_TrimmedWhereTheyAreFiledKeptAsStoredElsewhere_SaveFold
     EXPECT_FALSE(arq.Salvar);
     EXPECT_TRUE(arq.SalvarApenasCTeProcessados);
 
-    // The printer: its PDF folder with the trailing separator, portrait, the supplier's line.
+    // The module's own printer: its PDF folder with the trailing separator, portrait, the
+    // supplier's line, the site and the logo.
+    const docprint::TDAZuCTeDACTeRL &dacte = cte->DAZuCTeDACTeRL1;
+    EXPECT_EQ(cte->DAZuCTe.DACTE(), &cte->DAZuCTeDACTeRL1);
     EXPECT_EQ(dacte.PathPDF, pasta(u"pdf"_s) + QDir::separator());
     EXPECT_EQ(dacte.TipoDACTE, dfe::tiRetrato);
     const transport::AjustesDACTE &a = cte->ajustesDACTE();
@@ -131,6 +126,11 @@ TEST_F(DmCTeTest, Folders_TrimmedWhereTheyAreFiledKeptAsStoredElsewhere_SaveFold
     EXPECT_EQ(a.Site, u"www.softwarecasa.com.br"_s);
     EXPECT_EQ(a.Logo, pasta(u"logo.png"_s));
     EXPECT_FALSE(a.ExpandeLogoMarca);
+    EXPECT_EQ(dacte.Sistema, a.Sistema);
+    EXPECT_EQ(dacte.Site, a.Site);
+    EXPECT_EQ(dacte.Logo, a.Logo);
+    EXPECT_TRUE(dacte.MostraPreview);
+    EXPECT_FALSE(dacte.MostraStatus);
 
     const dfe::TWebServicesConf &ws = conf().WebServices();
     EXPECT_EQ(ws.UF(), u"SC"_s);
@@ -213,6 +213,23 @@ TEST_F(DmCTeTest, Statuses_ShowTheirTextsInTheOneSharedWindow_IdleHidesIt)
     nfe->MostrarStatus(u"Enviando dados da NFe..."_s);
     EXPECT_EQ(janelasCriadas, 1);
     EXPECT_TRUE(janela()->visivel);
+}
+
+// Every print goes through ConfiguraCTe first, so the module's own DACTE writes the PDF into the
+// company's folder under the name the screens look for, with the company's supplier line.
+TEST_F(DmCTeTest, APrintAfterConfiguraCTe_WritesTheCompanysPdfWithItsSupplierLine)
+{
+    parametro(u"PATH_PDF_CTE"_s, pasta(u"pdf"_s));
+    QDir().mkpath(pasta(u"pdf"_s));
+    cte->ConfiguraCTe();
+    ASSERT_TRUE(cte->DAZuCTe.Conhecimentos().LoadFromFile(
+        QStringLiteral(TRANSPORT_SAMPLES "/cte/43120178408960000182570010000000041000000047-cte.xml")));
+    cte->DAZuCTe.Conhecimentos().ImprimirPDF();
+    const QString pdf = cte->DAZuCTeDACTeRL1.ArquivoPDF(cte->DAZuCTe.Conhecimentos().Items(0).CTe());
+    EXPECT_EQ(pdf, pasta(u"pdf"_s) + u"/43120178408960000182570010000000041000000047-cte.pdf"_s);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    testsupport::guardaArquivoArtefato(u"transport/dacte-modulo.pdf"_s, pdf);
+    EXPECT_TRUE(testsupport::textoPdf(pdf).contains(u"SOFTWARE CASA"_s));
 }
 
 } // namespace

@@ -82,10 +82,11 @@ TEST_F(DmMDFe, ABadColumnStopsConfiguraMDFeBeforeAnySettingChanges)
     }
 }
 
-TEST_F(DmMDFe, ThePrinterSettingsWaitInTheModuleAndThePdfFolderReachesThePrinter)
+TEST_F(DmMDFe, TheCompanysPrinterSettingsReachTheModulesOwnDamdfe)
 {
     parametros(u"MDFE_PATH_PDF = ' /dados/pdf '"_s);
     dm->ConfiguraMDFe();
+    const docprint::TDAZuMDFeDAMDFeRL &damdfe = dm->DAZuMDFeDAMDFeRL1;
     const transport::ImpressaoDAMDFe &i = dm->Impressao();
     EXPECT_EQ(i.PathPDF, u"/dados/pdf/"_s);
     EXPECT_EQ(damdfe.PathPDF, u"/dados/pdf/"_s);
@@ -95,6 +96,12 @@ TEST_F(DmMDFe, ThePrinterSettingsWaitInTheModuleAndThePdfFolderReachesThePrinter
     EXPECT_TRUE(i.MostraPreview);
     EXPECT_FALSE(i.ExpandeLogoMarca);
     EXPECT_TRUE(i.Retrato);
+    EXPECT_EQ(damdfe.Logo, i.Logo);
+    EXPECT_EQ(damdfe.Sistema, i.Sistema);
+    EXPECT_EQ(damdfe.Site, i.Site);
+    EXPECT_TRUE(damdfe.MostraPreview);
+    EXPECT_FALSE(damdfe.MostraStatus);
+    EXPECT_EQ(damdfe.TipoDAMDFe, dfe::tiRetrato);
     EXPECT_EQ(dm->DAZuMDFe.DAMDFE(), &damdfe);
 }
 

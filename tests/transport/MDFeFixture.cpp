@@ -96,7 +96,7 @@ void MDFeTest::SetUp()
     executa(u"insert into CTE_DESTINATARIO (CODIGO, NOME, UF, CNPJ, FK_EMPRESA) values (4, 'SEM CIDADE', 'MG', '', 1)"_s);
 
     nfe = std::make_unique<fiscal::TdmNFe>(*dados);
-    dm = std::make_unique<transport::TDmMDFe>(*dados, *nfe, &damdfe);
+    dm = std::make_unique<transport::TDmMDFe>(*dados, *nfe);
 }
 
 void MDFeTest::TearDown()

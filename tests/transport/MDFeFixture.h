@@ -22,16 +22,6 @@ using namespace Qt::StringLiterals;
 inline const QString kCnpjEmpresa = u"11222333000181"_s;
 inline const QString kPlaca = u"ABC1D23"_s;
 
-// Stands in for the DAMDFE printer only: prints nothing, remembers the PDF folder it was given.
-class DAMDFeMudo : public mdfe::TDAZuMDFeDAMDFeClass {
-public:
-    void ImprimirDAMDFe(const mdfe::TMDFe * = nullptr) override {}
-    void ImprimirDAMDFePDF(const mdfe::TMDFe * = nullptr) override {}
-    void ImprimirDAMDFePDF(QIODevice &, const mdfe::TMDFe * = nullptr) override {}
-    void ImprimirEVENTO() override {}
-    void ImprimirEVENTOPDF() override {}
-};
-
 class MDFeTest : public signintest::SigninTest {
 protected:
     void SetUp() override;
@@ -53,7 +43,6 @@ protected:
     std::unique_ptr<testsupport::SimuladorSefaz> sefaz;
     std::unique_ptr<testsupport::SimuladorMDFe> autoridade;
     std::unique_ptr<fiscal::TdmNFe> nfe;
-    DAMDFeMudo damdfe;
     std::unique_ptr<transport::TDmMDFe> dm;
 };
 

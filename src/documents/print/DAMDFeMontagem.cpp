@@ -15,11 +15,6 @@ constexpr double kL = FolhasTransporte::kLinha;
 constexpr double kCabecalho = 36 + 3.6 + FolhasTransporte::kLinha;
 constexpr double kObs = 12;
 
-QString data(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 } // namespace
 
 DAMDFeMontagem::DAMDFeMontagem(Desenho &d, const TMDFe &mdfe, const TDAZuMDFeDAMDFeClass &cfg, const TDAZuDFeReport &saida)

@@ -68,8 +68,9 @@ void confereCodigos(const QString &pdf, const cte::TCTe &c)
 {
     const QStringList lidos = reporttest::decodeBarcodes(pngDaPagina(pdf, 1, 300));
     EXPECT_TRUE(lidos.contains(chaveCTe(c))) << lidos.join(u',').toStdString();
-    if (!c.infCTeSupl.qrCodCTe.isEmpty())
+    if (!c.infCTeSupl.qrCodCTe.isEmpty()) {
         EXPECT_TRUE(lidos.contains(c.infCTeSupl.qrCodCTe)) << lidos.join(u',').toStdString();
+    }
 }
 
 class DACTeAmostra : public ::testing::TestWithParam<QString> {};
@@ -84,8 +85,9 @@ TEST_P(DACTeAmostra, PdfShowsKeyProtocolIssuerPartiesEveryNFeOnce_AndItsCodesRea
     const QString t = texto(pdf);
     const QString corrido = textoCorrido(pdf);
     EXPECT_TRUE(t.contains(docfiscal::FormatarChaveEmGrupos(chaveCTe(cte))));
-    if (!cte.procCTe.nProt.isEmpty())
+    if (!cte.procCTe.nProt.isEmpty()) {
         EXPECT_TRUE(t.contains(cte.procCTe.nProt));
+    }
     EXPECT_TRUE(corrido.contains(semEspacos(cte.Emit.xNome))) << "emitente";
     if (cte.ide.modelo == 67)
         EXPECT_TRUE(corrido.contains(semEspacos(cte.toma.xNome))) << "tomador";

@@ -79,8 +79,9 @@ void confereCodigos(const QString &pdf, const mdfe::TMDFe &m)
 {
     const QStringList lidos = reporttest::decodeBarcodes(pngDaPagina(pdf, 1, 300));
     EXPECT_TRUE(lidos.contains(chaveMDFe(m))) << lidos.join(u',').toStdString();
-    if (!m.infMDFeSupl.qrCodMDFe.isEmpty())
+    if (!m.infMDFeSupl.qrCodMDFe.isEmpty()) {
         EXPECT_TRUE(lidos.contains(m.infMDFeSupl.qrCodMDFe)) << lidos.join(u',').toStdString();
+    }
 }
 
 class DAMDFeAmostra : public ::testing::TestWithParam<QString> {};
@@ -93,11 +94,13 @@ TEST_P(DAMDFeAmostra, PdfShowsKeyProtocolIssuerEveryDocumentOnce_AndItsCodesRead
     const QString pdf = c.pdfDe(0);
     const QString t = texto(pdf);
     EXPECT_TRUE(t.contains(docfiscal::FormatarChaveEmGrupos(chaveMDFe(m))));
-    if (!m.procMDFe.nProt.isEmpty())
+    if (!m.procMDFe.nProt.isEmpty()) {
         EXPECT_TRUE(t.contains(m.procMDFe.nProt));
+    }
     EXPECT_TRUE(textoCorrido(pdf).contains(semEspacos(m.Emit.xNome))) << "emitente";
-    if (!m.rodo.veicTracao.placa.isEmpty())
+    if (!m.rodo.veicTracao.placa.isEmpty()) {
         EXPECT_TRUE(t.contains(m.rodo.veicTracao.placa));
+    }
     const QMap<QString, int> chaves = chavesDosDocumentos(m);
     for (auto it = chaves.cbegin(); it != chaves.cend(); ++it)
         EXPECT_EQ(comoPalavra(t, it.key()), it.value()) << it.key().toStdString();

@@ -88,8 +88,9 @@ TEST(SaidaTransporte, LogoSystemLineSiteAndMarginsReachEveryPrint)
     for (const auto &paginas : {dacte.Paginas(c), damdfe.Paginas(m)})
         for (const report::PreparedPage &p : paginas->pages)
             for (const report::PreparedItem &item : p.items)
-                if (item.kind != report::PreparedItem::Kind::Line)
+                if (item.kind != report::PreparedItem::Kind::Line) {
                     EXPECT_GE(item.rect.left(), unidades(12) - 0.01);
+                }
 }
 
 } // namespace

@@ -112,9 +112,9 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     login.recebeEntrada();
     m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
     fiscal::DMSat = m.sat.get();
-    // The MDF-e module shows its progress in the NF-e module's status window. No DAMDFE printer
-    // is linked to it yet: printing a manifest is refused until one is.
-    m.mdfe = std::make_unique<transport::TDmMDFe>(*m.dados, *m.nfe, nullptr);
+    // The MDF-e and CT-e modules show their progress in the NF-e module's status window and
+    // print with their own DAMDFE and DACTE.
+    m.mdfe = std::make_unique<transport::TDmMDFe>(*m.dados, *m.nfe);
     transport::DmMDFe = m.mdfe.get();
     m.cte = std::make_unique<transport::TdmCTe>(*m.dados, *m.nfe);
     transport::dmCTe = m.cte.get();
