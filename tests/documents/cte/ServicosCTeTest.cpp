@@ -12,10 +12,12 @@
 #include "documents/dfe/TrechosXml.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/net/Mail.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefaz.h"
 #include "support/SimuladorSefazCTe.h"
 #include "support/SimuladorSefazXml.h"
+#include "support/SmtpTestServer.h"
 #include "support/TempDir.h"
 #include "support/TestCertificateAuthority.h"
 #include "support/esquemas/EsquemasFiscais.h"
@@ -25,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -533,6 +536,74 @@ TEST_F(ServicosCTe, TheEventStreamIsUtf8)
                 fluxo.data().contains("Prestacao nao sera realizada"))
         << fluxo.data().toStdString();
     EXPECT_FALSE(fluxo.data().contains('?'));
+}
+
+TEST_F(ServicosCTe, TheBuiltInTableAnswersEveryStateKindAndTheNationalService)
+{
+    c.Configuracoes().Arquivos().SetIniServicos({});
+    c.Configuracoes().WebServices().Params.clear();
+    c.CarregarIniParams(false);
+    const auto url = [&](const QString &prefixo, const QString &local, dfe::TpcnTipoAmbiente amb,
+                         const QString &servico, double versao = 4.0) {
+        QString endereco;
+        c.LerServicoDeParams(prefixo, local, amb, servico, versao, endereco);
+        return std::pair{endereco, versao};
+    };
+    EXPECT_EQ(url(u"CTe"_s, u"SP"_s, dfe::taHomologacao, u"CTeStatusServico"_s).first,
+              u"https://homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeStatusServicoV4.asmx"_s);
+    EXPECT_EQ(url(u"CTeOS"_s, u"RS"_s, dfe::taProducao, u"CTeRecepcaoOS"_s).first,
+              u"https://cte.svrs.rs.gov.br/ws/CTeRecepcaoOSV4/CTeRecepcaoOSV4.asmx"_s);
+    EXPECT_EQ(url(u"GTVe"_s, u"PE"_s, dfe::taHomologacao, u"CTeRecepcaoGTVe"_s).first,
+              u"https://homologacao.nfe.fazenda.sp.gov.br/CTeWS/WS/CTeRecepcaoGTVeV4.asmx"_s);
+    EXPECT_EQ(url(u"CTeSimp"_s, u"SVC-RS"_s, dfe::taProducao, u"CTeRecepcaoSimp"_s).first,
+              u"https://cte.svrs.rs.gov.br/ws/CTeRecepcaoSimpV4/CTeRecepcaoSimpV4.asmx"_s);
+    EXPECT_EQ(url(u"CTe"_s, u"MT"_s, dfe::taProducao, u"RecepcaoEventoAN"_s).first,
+              u"https://www1.cte.fazenda.gov.br/CTeRecepcaoEventoV4/CTeRecepcaoEventoV4.asmx"_s);
+    const auto [distribuicao, versao] = url(u"CTe"_s, u"AN"_s, dfe::taHomologacao, u"CTeDistribuicaoDFe"_s);
+    EXPECT_EQ(distribuicao, u"https://hom1.cte.fazenda.gov.br/CTeDistribuicaoDFe/CTeDistribuicaoDFe.asmx"_s);
+    EXPECT_EQ(versao, 1.0);
+    // Every state and both environments have each 4.00 service of every kind.
+    const QStringList estados = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s
+                                    .split(u' ');
+    for (const QString &uf : estados)
+        for (const auto amb : {dfe::taProducao, dfe::taHomologacao})
+            for (const auto &[prefixo, servico] : {std::pair{u"CTe"_s, u"CTeRecepcaoSinc"_s},
+                                                   std::pair{u"CTeOS"_s, u"CTeRecepcaoOS"_s},
+                                                   std::pair{u"GTVe"_s, u"CTeRecepcaoGTVe"_s},
+                                                   std::pair{u"CTeSimp"_s, u"CTeRecepcaoSimp"_s},
+                                                   std::pair{u"CTe"_s, u"CTeConsultaProtocolo"_s},
+                                                   std::pair{u"CTe"_s, u"RecepcaoEvento"_s}}) {
+                SCOPED_TRACE((prefixo + u'_' + uf + u' ' + servico).toStdString());
+                EXPECT_TRUE(url(prefixo, uf, amb, servico).first.startsWith(u"https://"_s));
+            }
+}
+
+TEST_F(ServicosCTe, TheEventIsMailedWithItsXmlNamedByItsId)
+{
+    Conhecimento &d = documento([](TCTe &t) { normal(t); });
+    ASSERT_TRUE(c.Enviar(0, false, true));
+    c.EventoCTe().Evento.Clear();
+    TInfEvento &ev = c.EventoCTe().Evento.New()->InfEvento;
+    ev.tpEvento = dfe::teCancelamento;
+    ev.dhEvento = base::Clock::now();
+    ev.detEvento.xJust = u"Prestação não será realizada"_s;
+    ASSERT_TRUE(c.EnviarEvento(9)) << c.WebServices().EnvEvento.Msg().toStdString();
+    EXPECT_EQ(ev.detEvento.nProt, d.CTe().procCTe.nProt) << "the loaded document's protocol";
+
+    testsupport::SmtpTestServer servidor;
+    net::Mail mail;
+    mail.settings().host = u"127.0.0.1"_s;
+    mail.settings().port = servidor.port();
+    dfe::TDAZuMail componenteMail{.Mail = &mail, .From = u"loja@teste.com.br"_s, .FromName = u"Loja"_s};
+    c.MAIL = &componenteMail;
+    c.EnviarEmailEvento(u"cliente@teste.com.br"_s, u"Cancelamento do CT-e"_s, {u"Segue o evento."_s});
+    c.MAIL = nullptr;
+    ASSERT_EQ(servidor.messages().size(), 1);
+    const QByteArray mensagem = QString::fromLatin1(servidor.messages().first().data)
+                                    .remove(QRegularExpression(u";\\r\\n\\s*filename\\*[1-9]\\d*\\*="_s))
+                                    .toLatin1();
+    EXPECT_TRUE(mensagem.contains((dfe::SomenteNumeros(ev.Id) + u"-procEventoCTe.xml"_s).toLatin1()));
+    EXPECT_EQ(c.Status(), stCTeIdle);
 }
 
 } // namespace
