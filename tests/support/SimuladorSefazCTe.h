@@ -9,6 +9,7 @@
 #pragma once
 
 #include "support/SimuladorSefaz.h"
+#include "support/SimuladorSefazXml.h"
 
 #include <QMap>
 #include <QString>
@@ -64,11 +65,7 @@ private:
 
     SimuladorSefaz &m_sefaz;
     QMap<QString, Documento> m_documentos;
-    struct Distribuido {
-        QString interessado, schema;
-        QByteArray xml;
-    };
-    QList<Distribuido> m_distribuidos;
+    QList<sefaz::DocumentoADistribuir> m_distribuidos;
     QMap<QString, QList<QByteArray>> m_lotes;  // receipt -> the batch's documents
     QStringList m_eventosNacionais;
     QString m_digest;

@@ -1568,9 +1568,8 @@ void TCTeEnvioWebService::DefinirServicoEAction()
 
 void TCTeEnvioWebService::DefinirDadosMsg()
 {
-    // The header says the version the message itself declares.
-    static const QRegularExpression versao(u"<[^?!][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"_s);
-    FVersao = versao.match(XMLEnvio).captured(1);
+    // The header says the version the message itself declares: an empty one would be refused.
+    FVersao = VersaoDoXML(XMLEnvio);
     FPDadosMsg = XMLEnvio;
 }
 
@@ -1584,15 +1583,7 @@ bool TCTeEnvioWebService::TratarResposta()
     FPRetWS = QString::fromUtf8(net::extractSoapResult(FPRetornoWS.toUtf8(), {"Body"}));
     ExigirResposta();
     // A SOAP fault is the peer refusing the call, never its answer.
-    static const QRegularExpression falha(u"<(\\w+:)?Fault[\\s>]"_s);
-    if (falha.match(FPRetWS).hasMatch()) {
-        static const QRegularExpression motivo(u"<(?:\\w+:)?(?:Text|faultstring)[^>]*>([^<]*)<"_s);
-        FPMsg = motivo.match(FPRetWS).captured(1).trimmed();
-        if (FPMsg.isEmpty())
-            FPMsg = u"Falha SOAP"_s;
-        return false;
-    }
-    return true;
+    return !FalhaSoap(FPRetWS, FPMsg);
 }
 
 QString TCTeEnvioWebService::MensagemDoErro(const std::exception &)
