@@ -330,8 +330,12 @@ QByteArray SimuladorCTe::recibo(const QByteArray &mensagem)
 QByteArray SimuladorCTe::inutilizacao(const QByteArray &mensagem)
 {
     QString cStat = u"102"_s, motivo = u"Inutilização de número homologado"_s, nProt;
+    const int pedido = m_proximoCStat;
+    m_proximoCStat = 0;
     if (const QString erro = erroDeAssinatura(mensagem); !erro.isEmpty())
         cStat = u"297"_s, motivo = u"Rejeição: Assinatura difere do calculado"_s;
+    else if (pedido != 0)
+        cStat = QString::number(pedido), motivo = u"Rejeição: pedida pelo teste"_s;
     else
         nProt = m_sefaz.novoProtocolo();
     const QByteArray inf =

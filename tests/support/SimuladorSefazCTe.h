@@ -29,7 +29,7 @@ public:
     // with every service at the simulator, the kinds' sections using it, and the national one.
     QString tabelaDeServicos() const;
 
-    // The next synchronous receptions are answered with this protocol status (a rejection without
+    // The next synchronous reception or voiding is answered with this status (a rejection without
     // a protocol); 0: authorised as usual.
     void setProximoCStat(int cStat) { m_proximoCStat = cStat; }
     // The next `quantas` receipt queries answer 105 (still in processing).

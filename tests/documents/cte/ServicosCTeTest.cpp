@@ -41,6 +41,15 @@ namespace xml = testsupport::sefaz;
 
 namespace {
 
+// Remembers the documents it is asked to print.
+class ImpressoraGravadora : public TDAZuCTeDACTEClass {
+public:
+    QStringList Chamadas;
+    void ImprimirDACTE(const TCTe *CTe) override { Chamadas << dfe::SomenteNumeros(CTe ? CTe->infCTe.Id : QString()); }
+    void ImprimirDACTEPDF(const TCTe *) override {}
+    void ImprimirDACTEPDF(QIODevice &, const TCTe *) override {}
+};
+
 class ServicosCTe : public FusoDosEstados {
 protected:
     // The authority validates the requests against the schemas beside the programs.
@@ -202,6 +211,25 @@ TEST_F(ServicosCTe, EachKindIsSentZippedWithoutHeaderAndSavedAuthorisedUnderItsK
         testsupport::guardaArtefato(u"cte/servicos/"_s + chave + u"-cte.xml"_s, proc);
         guardaTrafego(u"recepcao-"_s + QString::fromLatin1(caso.nome), envio, envio.MsgUnZip);
     }
+}
+
+TEST_F(ServicosCTe, SendPrintsTheConfirmedDocumentOnlyWhenAsked)
+{
+    ImpressoraGravadora impressora;
+    c.SetDACTE(&impressora);
+    documento([](TCTe &t) { normal(t); }, 41);
+    ASSERT_TRUE(c.Enviar(0, false, true));
+    EXPECT_TRUE(impressora.Chamadas.isEmpty());
+    c.Conhecimentos().Clear();
+    Conhecimento &b = documento([](TCTe &t) { normal(t); }, 42);
+    ASSERT_TRUE(c.Enviar(0, true, true));
+    EXPECT_EQ(impressora.Chamadas, QStringList{b.NumID()});
+    c.Conhecimentos().Clear();
+    documento([](TCTe &t) { normal(t); }, 43);
+    autoridade.setProximoCStat(539);
+    EXPECT_THROW(c.Enviar(0, true, true), dfe::EDAZuDFeException);
+    EXPECT_EQ(impressora.Chamadas.size(), 1) << "a rejected document is not printed";
+    c.SetDACTE(nullptr);
 }
 
 TEST_F(ServicosCTe, TwoDocumentsAt400StopWithTheOneDocumentMessageAndNothingIsSent)
@@ -536,6 +564,79 @@ TEST_F(ServicosCTe, TheEventStreamIsUtf8)
                 fluxo.data().contains("Prestacao nao sera realizada"))
         << fluxo.data().toStdString();
     EXPECT_FALSE(fluxo.data().contains('?'));
+}
+
+TEST_F(ServicosCTe, PollingStopsAfterTentativasPlusOneAnswersStillInProcessing)
+{
+    usaLayout300();
+    c.Configuracoes().WebServices().SetTentativas(1);
+    c.Configuracoes().WebServices().SetIntervaloTentativas(200);
+    Conhecimento &d = documento([](TCTe &t) { normal(t, 3); }, 31);
+    autoridade.setRecibosEmProcessamento(5);
+    EXPECT_THROW(c.Enviar(9, false, false), dfe::EDAZuDFeException);
+    EXPECT_EQ(autoridade.consultasRecibo(), 2);
+    EXPECT_EQ(c.WebServices().Retorno.cStat, 105);
+    EXPECT_FALSE(d.Confirmado());
+    EXPECT_EQ(c.Status(), stCTeIdle);
+}
+
+TEST_F(ServicosCTe, CancelledAnswerOfMatoGrossoWithoutProtocolLeavesTheAuthorisedForm)
+{
+    Conhecimento &d = documento([](TCTe &t) { normal(t); });
+    ASSERT_TRUE(c.Enviar(0, false, true));
+    const QString autorizado = d.XMLOriginal();
+    const QString nProt = d.CTe().procCTe.nProt;
+    // That state's answer to a cancelled document may come without the protocol.
+    SimuladorSefaz::Servico consulta =
+        SimuladorSefaz::servicoCTe(u"CTeConsultaV4"_s, u"cteConsultaCT"_s, "cteConsultaCTResult");
+    consulta.atende = [](const QByteArray &) {
+        return xml::raiz("retConsSitCTe", "4.00",
+                         "<tpAmb>2</tpAmb><verAplic>MT_CTE_4.00</verAplic><cStat>101</cStat>"
+                         "<xMotivo>Cancelamento de CT-e homologado</xMotivo><cUF>51</cUF>",
+                         xml::kNamespaceCTe);
+    };
+    sefaz.registraServico(consulta);
+    ASSERT_TRUE(c.Consultar());
+    EXPECT_EQ(c.WebServices().Consulta.cStat, 101);
+    EXPECT_EQ(d.XMLOriginal(), autorizado) << "no wrapper without its protocol";
+    EXPECT_EQ(d.CTe().procCTe.nProt, nProt);
+}
+
+TEST_F(ServicosCTe, ACancellationThatFailsBeforeSendingKeepsItsCause)
+{
+    documento([](TCTe &t) { normal(t); });
+    ASSERT_TRUE(c.Enviar(0, false, true));
+    const int antes = pedidos();
+    try {
+        c.Cancelamento(u"curta"_s, 4);
+        FAIL() << "a justification the schema refuses was sent";
+    } catch (const EDAZuCTeException &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Falha na validação dos dados do Evento: "_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(pedidos(), antes + 1) << "only the protocol query";
+
+    c.EventoCTe().Evento.Clear();
+    c.EventoCTe().Evento.New()->InfEvento.chCTe = ctetestes::chave(57, 998, kCNPJEmitente);
+    try {
+        c.EnviarEvento(5);
+        FAIL();
+    } catch (const EDAZuCTeException &e) {
+        EXPECT_EQ(e.message(), u"Não existe CTe com a chave ["_s + ctetestes::chave(57, 998, kCNPJEmitente) +
+                                   u"] carregado"_s);
+    }
+}
+
+TEST_F(ServicosCTe, AVoidingNotGrantedSavesNothing)
+{
+    usaLayout300();
+    autoridade.setProximoCStat(682);
+    EXPECT_THROW(c.Inutilizar(kCNPJEmitente, u"Numeracao pulada por falha"_s, 26, 1, 20, 22), dfe::EDAZuDFeException);
+    const TCTeInutilizacao &inu = c.WebServices().Inutilizacao;
+    EXPECT_EQ(inu.cStat, 682);
+    EXPECT_TRUE(inu.XML_procInutCTe.isEmpty());
+    QDirIterator salvos(c.Configuracoes().Arquivos().PathInu, {u"*-procInutCTe.xml"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    EXPECT_FALSE(salvos.hasNext());
 }
 
 TEST_F(ServicosCTe, TheBuiltInTableAnswersEveryStateKindAndTheNationalService)
