@@ -232,6 +232,53 @@ TEST_F(ServicosCTe, SendPrintsTheConfirmedDocumentOnlyWhenAsked)
     c.SetDACTE(nullptr);
 }
 
+TEST_F(ServicosCTe, AnAuthorisationOfAKeyNotLoadedIsNoSuccess)
+{
+    Conhecimento &d = documento([](TCTe &t) { normal(t); }, 51);
+    // The authority answers with the protocol of another document.
+    Conhecimento outro(c.Conhecimentos());
+    normal(outro.CTe());
+    outro.CTe().ide.nCT = 52;
+    outro.GerarXML();
+    outro.Assinar();
+    const QString alheio = dfe::SomenteNumeros(outro.CTe().infCTe.Id);
+    SimuladorSefaz::Servico recepcao =
+        SimuladorSefaz::servicoCTe(u"CTeRecepcaoSincV4"_s, u"cteRecepcao"_s, "cteRecepcaoResult");
+    recepcao.compactacao = SimuladorSefaz::Compactacao::Sempre;
+    recepcao.atende = [alheio](const QByteArray &) {
+        return xml::raiz("retCTe", "4.00",
+                         "<tpAmb>2</tpAmb><cUF>35</cUF><verAplic>SP_CTE_4.00</verAplic><cStat>100</cStat>"
+                         "<xMotivo>Autorizado o uso do CT-e</xMotivo><protCTe versao=\"4.00\"><infProt>"
+                         "<tpAmb>2</tpAmb><verAplic>SP_CTE_4.00</verAplic><chCTe>" +
+                             alheio.toLatin1() +
+                             "</chCTe><dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><nProt>135260000000099</nProt>"
+                             "<cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe>",
+                         xml::kNamespaceCTe);
+    };
+    sefaz.registraServico(recepcao);
+    try {
+        c.Enviar(0, false, true);
+        FAIL() << "reported as sent";
+    } catch (const dfe::EDAZuDFeException &e) {
+        EXPECT_EQ(e.message(), u"Protocolo recebido para chave não carregada: "_s + alheio);
+    }
+    EXPECT_FALSE(d.Confirmado());
+    EXPECT_TRUE(d.CTe().procCTe.nProt.isEmpty());
+}
+
+TEST_F(ServicosCTe, TheRSContingencySendsToItsOwnSectionWhateverTheState)
+{
+    // The state's section has only the QR-code address, which the signing writes.
+    usaTabela(u"[CTe_SP_H]\r\nURL-QRCode=https://nfe.fazenda.sp.gov.br/CTeConsulta/qrCode\r\n\r\n"
+              "[CTe_SVC-RS_H]\r\nCTeRecepcaoSinc_4.00="_s +
+              sefaz.url(u"CTeRecepcaoSincV4"_s) + u"\r\n"_s);
+    c.Configuracoes().Geral().FormaEmissao = dfe::teSVCRS;
+    Conhecimento &d = documento([](TCTe &t) { normal(t); }, 61);
+    ASSERT_TRUE(c.Enviar(0, false, true)) << c.WebServices().Enviar.Msg().toStdString();
+    EXPECT_EQ(c.WebServices().Enviar.URL(), sefaz.url(u"CTeRecepcaoSincV4"_s));
+    EXPECT_TRUE(d.Confirmado());
+}
+
 TEST_F(ServicosCTe, TwoDocumentsAt400StopWithTheOneDocumentMessageAndNothingIsSent)
 {
     documento([](TCTe &t) { normal(t); }, 11);
