@@ -127,7 +127,8 @@ struct Ferramentas {
         const QString xml = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s + proc.mid(inicio, fim + 6 - inicio);
         QString vazio = xml;
         for (const char *valor : {"DigestValue", "SignatureValue", "X509Certificate"})
-            vazio.replace(QRegularExpression(u"<%1>[^<]*</%1>"_s.arg(QLatin1String(valor))), u"<%1></%1>"_s.arg(QLatin1String(valor)));
+            vazio.replace(QRegularExpression(u"<%1>[^<]*</%1>"_s.arg(QLatin1String(valor))),
+                          u"<%1></%1>"_s.arg(QLatin1String(valor)));
         modelo = grava(u"modelo.xml"_s, vazio.toUtf8());
         assinado = grava(u"assinado.xml"_s, xml.toUtf8());
         envelope = grava(u"envelope.xml"_s, amb.c.WebServices().Enviar.EnvelopeSoap().toUtf8());
@@ -162,15 +163,17 @@ struct Ferramentas {
 
     QString rodada(const QString &ca) const
     {
-        QString erro = executa(u"xmlsec1"_s, {u"--sign"_s, u"--pkcs12"_s, pfx, u"--pwd"_s, kSenha, u"--id-attr:Id"_s,
-                                              u"http://www.portalfiscal.inf.br/cte:infCte"_s, u"--output"_s, saida, modelo});
+        QString erro =
+            executa(u"xmlsec1"_s, {u"--sign"_s, u"--pkcs12"_s, pfx, u"--pwd"_s, kSenha, u"--id-attr:Id"_s,
+                                   u"http://www.portalfiscal.inf.br/cte:infCte"_s, u"--output"_s, saida, modelo});
         if (erro.isEmpty())
             erro = executa(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, esquema, assinado});
         if (erro.isEmpty())
-            erro = executa(u"curl"_s, {u"--silent"_s, u"--show-error"_s, u"--fail"_s, u"--output"_s, u"/dev/null"_s, u"--cacert"_s, ca,
-                                       u"--cert-type"_s, u"P12"_s, u"--cert"_s, pfx + u':' + kSenha, u"--header"_s,
-                                       u"Content-Type: application/soap+xml; charset=utf-8; action=\"%1\""_s.arg(acao),
-                                       u"--data-binary"_s, u'@' + envelope, url});
+            erro = executa(u"curl"_s,
+                           {u"--silent"_s, u"--show-error"_s, u"--fail"_s, u"--output"_s, u"/dev/null"_s, u"--cacert"_s,
+                            ca, u"--cert-type"_s, u"P12"_s, u"--cert"_s, pfx + u':' + kSenha, u"--header"_s,
+                            u"Content-Type: application/soap+xml; charset=utf-8; action=\"%1\""_s.arg(acao),
+                            u"--data-binary"_s, u'@' + envelope, url});
         return erro;
     }
 };

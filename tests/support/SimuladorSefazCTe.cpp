@@ -65,8 +65,8 @@ SimuladorCTe::SimuladorCTe(SimuladorSefaz &sefaz) : m_sefaz(sefaz)
          [this](const QByteArray &m) { return evento(m, false); }, false},
     };
     for (const Registro &r : registros) {
-        SimuladorSefaz::Servico s = SimuladorSefaz::servicoCTe(QString::fromLatin1(r.nome),
-                                                               QString::fromLatin1(r.operacao), r.resposta);
+        SimuladorSefaz::Servico s =
+            SimuladorSefaz::servicoCTe(QString::fromLatin1(r.nome), QString::fromLatin1(r.operacao), r.resposta);
         s.schema = esquema(QString::fromLatin1(r.schema));
         s.compactacao = r.zipado ? SimuladorSefaz::Compactacao::Sempre : SimuladorSefaz::Compactacao::Nenhuma;
         s.atende = r.atende;
@@ -90,20 +90,24 @@ void SimuladorCTe::usaEsquemas300(const QString &pasta)
 {
     QDir().mkpath(pasta);
     const std::pair<const char *, const char *> substitutos[] = {
-        {"cte", "CTe"},           {"cteModalRodoviario", "rodo"}, {"enviCTe", "enviCTe"},
-        {"consReciCTe", "consReciCTe"}, {"inutCTe", "inutCTe"},
+        {"cte", "CTe"},         {"cteModalRodoviario", "rodo"}, {"enviCTe", "enviCTe"}, {"consReciCTe", "consReciCTe"},
+        {"inutCTe", "inutCTe"},
     };
     for (const auto &[nome, raiz] : substitutos) {
         QFile f(QDir(pasta).filePath(QLatin1StringView(nome) + u"_v3.00.xsd"_s));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(esquemaSubstituto(raiz));
     }
-    const auto arquivo = [&](const char *nome) { return QDir(pasta).filePath(QLatin1StringView(nome) + u"_v3.00.xsd"_s); };
-    SimuladorSefaz::Servico l = SimuladorSefaz::servicoCTe(u"CteRecepcao"_s, u"cteRecepcaoLote"_s, "cteRecepcaoLoteResult");
+    const auto arquivo = [&](const char *nome) {
+        return QDir(pasta).filePath(QLatin1StringView(nome) + u"_v3.00.xsd"_s);
+    };
+    SimuladorSefaz::Servico l =
+        SimuladorSefaz::servicoCTe(u"CteRecepcao"_s, u"cteRecepcaoLote"_s, "cteRecepcaoLoteResult");
     l.schema = arquivo("enviCTe");
     l.atende = [this](const QByteArray &m) { return lote(m); };
     m_sefaz.registraServico(l);
-    SimuladorSefaz::Servico r = SimuladorSefaz::servicoCTe(u"CteRetRecepcao"_s, u"cteRetRecepcao"_s, "cteRetRecepcaoResult");
+    SimuladorSefaz::Servico r =
+        SimuladorSefaz::servicoCTe(u"CteRetRecepcao"_s, u"cteRetRecepcao"_s, "cteRetRecepcaoResult");
     r.schema = arquivo("consReciCTe");
     r.atende = [this](const QByteArray &m) { return recibo(m); };
     m_sefaz.registraServico(r);
@@ -120,20 +124,26 @@ QString SimuladorCTe::tabelaDeServicos() const
     for (const char *ambiente : {"H", "P"}) {
         texto += u"[CTe_SP_"_s + QLatin1StringView(ambiente) + u"]\r\n"_s;
         const std::pair<const char *, const char *> chaves[] = {
-            {"CTeStatusServico_4.00", "CTeStatusServicoV4"},  {"CTeRecepcaoSinc_4.00", "CTeRecepcaoSincV4"},
-            {"CTeRecepcaoOS_4.00", "CTeRecepcaoOSV4"},        {"CTeRecepcaoGTVe_4.00", "CTeRecepcaoGTVeV4"},
-            {"CTeRecepcaoSimp_4.00", "CTeRecepcaoSimpV4"},    {"CTeConsultaProtocolo_4.00", "CTeConsultaV4"},
-            {"RecepcaoEvento_4.00", "CTeRecepcaoEventoV4"},   {"RecepcaoEventoAN_4.00", "CTeRecepcaoEventoAN"},
-            {"CTeRecepcao_3.00", "CteRecepcao"},              {"CTeRetRecepcao_3.00", "CteRetRecepcao"},
-            {"CTeInutilizacao_3.00", "CteInutilizacao"},      {"CTeConsultaCadastro_4.00", "CadConsultaCadastro4"},
+            {"CTeStatusServico_4.00", "CTeStatusServicoV4"},
+            {"CTeRecepcaoSinc_4.00", "CTeRecepcaoSincV4"},
+            {"CTeRecepcaoOS_4.00", "CTeRecepcaoOSV4"},
+            {"CTeRecepcaoGTVe_4.00", "CTeRecepcaoGTVeV4"},
+            {"CTeRecepcaoSimp_4.00", "CTeRecepcaoSimpV4"},
+            {"CTeConsultaProtocolo_4.00", "CTeConsultaV4"},
+            {"RecepcaoEvento_4.00", "CTeRecepcaoEventoV4"},
+            {"RecepcaoEventoAN_4.00", "CTeRecepcaoEventoAN"},
+            {"CTeRecepcao_3.00", "CteRecepcao"},
+            {"CTeRetRecepcao_3.00", "CteRetRecepcao"},
+            {"CTeInutilizacao_3.00", "CteInutilizacao"},
+            {"CTeConsultaCadastro_4.00", "CadConsultaCadastro4"},
         };
         for (const auto &[chave, servico] : chaves)
             texto += QLatin1StringView(chave) + u'=' + m_sefaz.url(QString::fromLatin1(servico)) + u"\r\n"_s;
         texto += u"URL-QRCode=https://nfe.fazenda.sp.gov.br/CTeConsulta/qrCode\r\n"
                  "URL-ConsultaCTe=https://nfe.fazenda.sp.gov.br/CTeConsulta\r\n\r\n"_s;
         for (const char *prefixo : {"CTeOS", "GTVe", "CTeSimp"})
-            texto += u"["_s + QLatin1StringView(prefixo) + u"_SP_"_s + QLatin1StringView(ambiente) + u"]\r\nUsar=CTe_SP_"_s +
-                     QLatin1StringView(ambiente) + u"\r\n\r\n"_s;
+            texto += u"["_s + QLatin1StringView(prefixo) + u"_SP_"_s + QLatin1StringView(ambiente) +
+                     u"]\r\nUsar=CTe_SP_"_s + QLatin1StringView(ambiente) + u"\r\n\r\n"_s;
         texto += u"[CTe_AN_"_s + QLatin1StringView(ambiente) + u"]\r\nCTeDistribuicaoDFe_1.00="_s +
                  m_sefaz.url(u"CTeDistribuicaoDFe"_s) + u"\r\n\r\n"_s;
     }
@@ -176,8 +186,8 @@ QByteArray SimuladorCTe::protocoloDe(const QByteArray &documento, const QString 
                                campo("dhRecbto", agora) + campoOpcional("nProt", nProt) +
                                campoOpcional("digVal", digVal) + campo("cStat", cStat) + campo("xMotivo", motivo);
     const QByteArray id = nProt.isEmpty() ? QByteArray() : " Id=\"CTe" + nProt.toLatin1() + '"';
-    QByteArray prot = raiz("protCTe", versao.toLatin1().constData(), "<infProt" + id + '>' + infProt + "</infProt>",
-                           kNamespaceCTe);
+    QByteArray prot =
+        raiz("protCTe", versao.toLatin1().constData(), "<infProt" + id + '>' + infProt + "</infProt>", kNamespaceCTe);
     // Only a protocol with its number has the Id the authority signs.
     if (!nProt.isEmpty()) {
         prot = semDeclaracao(m_sefaz.assina(prot));
@@ -215,8 +225,8 @@ QByteArray SimuladorCTe::consulta(const QByteArray &mensagem)
     };
     const auto it = m_documentos.constFind(chave);
     if (it == m_documentos.cend())
-        return raiz("retConsSitCTe", kVersao, cabecalho(u"217"_s, u"Rejeição: CT-e não consta na base de dados da SEFAZ"_s),
-                    kNamespaceCTe);
+        return raiz("retConsSitCTe", kVersao,
+                    cabecalho(u"217"_s, u"Rejeição: CT-e não consta na base de dados da SEFAZ"_s), kNamespaceCTe);
     const QByteArray cab = it->cancelado ? cabecalho(u"101"_s, u"Cancelamento de CT-e homologado"_s)
                                          : cabecalho(u"100"_s, u"Autorizado o uso do CT-e"_s);
     // The answer's protCTe holds one element: the authorisation's infProt, without its signature.
@@ -232,8 +242,8 @@ QByteArray SimuladorCTe::evento(const QByteArray &mensagem, bool nacional)
     if (nacional)
         m_eventosNacionais << tipo;
     static const QMap<QString, QByteArray> detalhes = {
-        {u"110110"_s, "evCCeCTe"},         {u"110111"_s, "evCancCTe"},      {u"110113"_s, "evEPECCTe"},
-        {u"110160"_s, "evRegMultimodal"},  {u"610110"_s, "evPrestDesacordo"}, {u"110180"_s, "evCECTe"},
+        {u"110110"_s, "evCCeCTe"},        {u"110111"_s, "evCancCTe"},        {u"110113"_s, "evEPECCTe"},
+        {u"110160"_s, "evRegMultimodal"}, {u"610110"_s, "evPrestDesacordo"}, {u"110180"_s, "evCECTe"},
         {u"110181"_s, "evCancCECTe"},
     };
     const auto det = detalhes.constFind(tipo);
@@ -242,9 +252,10 @@ QByteArray SimuladorCTe::evento(const QByteArray &mensagem, bool nacional)
         // The detail inherits the CT-e namespace from the request: it is declared for it alone.
         const QByteArray abre = "<" + *det + '>', fecha = "</" + *det + '>';
         const qsizetype inicio = mensagem.indexOf(abre), fim = mensagem.indexOf(fecha);
-        const QByteArray elemento = inicio < 0 || fim < 0 ? QByteArray()
-                                    : "<" + *det + " xmlns=\"" + kNamespaceCTe + "\">" +
-                                          mensagem.mid(inicio + abre.size(), fim - inicio - abre.size()) + fecha;
+        const QByteArray elemento = inicio < 0 || fim < 0
+                                        ? QByteArray()
+                                        : "<" + *det + " xmlns=\"" + kNamespaceCTe + "\">" +
+                                              mensagem.mid(inicio + abre.size(), fim - inicio - abre.size()) + fecha;
         erroDetalhe = erroDeSchema(elemento, esquema(QString::fromLatin1(*det)));
     }
     const bool epec = tipo == u"110113"_s;
@@ -269,7 +280,8 @@ QByteArray SimuladorCTe::evento(const QByteArray &mensagem, bool nacional)
     }
     const QByteArray id = nProt.isEmpty() ? QByteArray() : " Id=\"ID" + nProt.toLatin1() + '"';
     QByteArray inf = campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", kVerAplic) +
-                     campo("cOrgao", nacional ? u"91"_s : chave.left(2)) + campo("cStat", cStat) + campo("xMotivo", motivo);
+                     campo("cOrgao", nacional ? u"91"_s : chave.left(2)) + campo("cStat", cStat) +
+                     campo("xMotivo", motivo);
     if (!nProt.isEmpty())
         inf += campo("chCTe", chave) + campo("tpEvento", tipo) + campo("xEvento", motivo) + campo("nSeqEvento", seq) +
                campo("dhRegEvento", m_sefaz.dataHora()) + campo("nProt", nProt);
@@ -339,14 +351,14 @@ QByteArray SimuladorCTe::inutilizacao(const QByteArray &mensagem)
     else
         nProt = m_sefaz.novoProtocolo();
     const QByteArray inf =
-        campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", kVerAplic) + campo("cStat", cStat) + campo("xMotivo", motivo) +
-        campo("cUF", m_sefaz.cUF()) +
-        (nProt.isEmpty() ? QByteArray()
-                         : campo("ano", valor(mensagem, u"ano"_s)) + campo("CNPJ", valor(mensagem, u"CNPJ"_s)) +
-                               campo("mod", valor(mensagem, u"mod"_s)) + campo("serie", valor(mensagem, u"serie"_s)) +
-                               campo("nCTIni", valor(mensagem, u"nCTIni"_s)) +
-                               campo("nCTFin", valor(mensagem, u"nCTFin"_s)) + campo("dhRecbto", m_sefaz.dataHora()) +
-                               campo("nProt", nProt));
+        campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", kVerAplic) + campo("cStat", cStat) +
+        campo("xMotivo", motivo) + campo("cUF", m_sefaz.cUF()) +
+        (nProt.isEmpty()
+             ? QByteArray()
+             : campo("ano", valor(mensagem, u"ano"_s)) + campo("CNPJ", valor(mensagem, u"CNPJ"_s)) +
+                   campo("mod", valor(mensagem, u"mod"_s)) + campo("serie", valor(mensagem, u"serie"_s)) +
+                   campo("nCTIni", valor(mensagem, u"nCTIni"_s)) + campo("nCTFin", valor(mensagem, u"nCTFin"_s)) +
+                   campo("dhRecbto", m_sefaz.dataHora()) + campo("nProt", nProt));
     const QByteArray id = nProt.isEmpty() ? QByteArray() : " Id=\"ID" + nProt.toLatin1() + '"';
     QByteArray ret = raiz("retInutCTe", kVersao300, "<infInut" + id + '>' + inf + "</infInut>", kNamespaceCTe);
     if (!nProt.isEmpty())

@@ -66,7 +66,7 @@ private:
     SimuladorSefaz &m_sefaz;
     QMap<QString, Documento> m_documentos;
     QList<sefaz::DocumentoADistribuir> m_distribuidos;
-    QMap<QString, QList<QByteArray>> m_lotes;  // receipt -> the batch's documents
+    QMap<QString, QList<QByteArray>> m_lotes; // receipt -> the batch's documents
     QStringList m_eventosNacionais;
     QString m_digest;
     int m_proximoCStat = 0;

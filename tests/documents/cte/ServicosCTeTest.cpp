@@ -185,7 +185,8 @@ TEST_F(ServicosCTe, EachKindIsSentZippedWithoutHeaderAndSavedAuthorisedUnderItsK
         ASSERT_EQ(pedidos(), antes + 1);
         const TCTeRecepcao &envio = c.WebServices().Enviar;
         EXPECT_TRUE(envio.Sincrono);
-        EXPECT_TRUE(ultimaAcao().contains("action=\"http://www.portalfiscal.inf.br/cte/wsdl/" + caso.acao.toUtf8() + '"'))
+        EXPECT_TRUE(
+            ultimaAcao().contains("action=\"http://www.portalfiscal.inf.br/cte/wsdl/" + caso.acao.toUtf8() + '"'))
             << ultimaAcao().toStdString();
         EXPECT_FALSE(QString::fromUtf8(ultimoPedido()).contains(u"Header"_s));
         const QByteArray elemento = testsupport::gunzip(QByteArray::fromBase64(envio.DadosMsg().toLatin1()));
@@ -428,7 +429,8 @@ TEST_F(ServicosCTe, QueryCancellationAndCorrectionLetterAfterTheSend)
     EXPECT_EQ(cce.chCTe, chave);
     guardaTrafego(u"evento-cce"_s, c.WebServices().EnvEvento);
 
-    ASSERT_TRUE(c.Cancelamento(u"Servico nao sera mais prestado"_s, 2)) << c.WebServices().EnvEvento.Msg().toStdString();
+    ASSERT_TRUE(c.Cancelamento(u"Servico nao sera mais prestado"_s, 2))
+        << c.WebServices().EnvEvento.Msg().toStdString();
     EXPECT_EQ(c.WebServices().EnvEvento.cStat, 135);
     EXPECT_TRUE(autoridade.cancelado(chave));
     const TInfEventoCollectionItem &canc = c.EventoCTe().Evento[0];
@@ -561,9 +563,11 @@ TEST_F(ServicosCTe, DistributionListsTheDocumentsOfKnownSchemasOnly)
     ASSERT_TRUE(c.Enviar(0, false, true));
     const QByteArray proc = d.XMLOriginal().toUtf8();
     autoridade.distribui(kCNPJEmitente, u"procCTe_v4.00.xsd"_s, proc);
-    autoridade.distribui(kCNPJEmitente, u"procNFe_v4.00.xsd"_s, "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>");
+    autoridade.distribui(kCNPJEmitente, u"procNFe_v4.00.xsd"_s,
+                         "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>");
     autoridade.distribui(kCNPJEmitente, u"procCTe_v4.00.xsd"_s, proc);
-    ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, kCNPJEmitente, u"0"_s)) << c.WebServices().DistribuicaoDFe.Msg().toStdString();
+    ASSERT_TRUE(c.DistribuicaoDFePorUltNSU(35, kCNPJEmitente, u"0"_s))
+        << c.WebServices().DistribuicaoDFe.Msg().toStdString();
     const cte::TDistribuicaoDFe &dist = c.WebServices().DistribuicaoDFe;
     EXPECT_EQ(dist.retDistDFeInt().cStat, 138);
     ASSERT_EQ(dist.ListaArqs.size(), 2) << dist.ListaArqs.join(u' ').toStdString();
@@ -668,8 +672,8 @@ TEST_F(ServicosCTe, ACancellationThatFailsBeforeSendingKeepsItsCause)
         c.EnviarEvento(5);
         FAIL();
     } catch (const EDAZuCTeException &e) {
-        EXPECT_EQ(e.message(), u"Não existe CTe com a chave ["_s + ctetestes::chave(57, 998, kCNPJEmitente) +
-                                   u"] carregado"_s);
+        EXPECT_EQ(e.message(),
+                  u"Não existe CTe com a chave ["_s + ctetestes::chave(57, 998, kCNPJEmitente) + u"] carregado"_s);
     }
 }
 
@@ -711,16 +715,14 @@ TEST_F(ServicosCTe, TheBuiltInTableAnswersEveryStateKindAndTheNationalService)
     EXPECT_EQ(distribuicao, u"https://hom1.cte.fazenda.gov.br/CTeDistribuicaoDFe/CTeDistribuicaoDFe.asmx"_s);
     EXPECT_EQ(versao, 1.0);
     // Every state and both environments have each 4.00 service of every kind.
-    const QStringList estados = u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s
-                                    .split(u' ');
+    const QStringList estados =
+        u"AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO"_s.split(u' ');
     for (const QString &uf : estados)
         for (const auto amb : {dfe::taProducao, dfe::taHomologacao})
-            for (const auto &[prefixo, servico] : {std::pair{u"CTe"_s, u"CTeRecepcaoSinc"_s},
-                                                   std::pair{u"CTeOS"_s, u"CTeRecepcaoOS"_s},
-                                                   std::pair{u"GTVe"_s, u"CTeRecepcaoGTVe"_s},
-                                                   std::pair{u"CTeSimp"_s, u"CTeRecepcaoSimp"_s},
-                                                   std::pair{u"CTe"_s, u"CTeConsultaProtocolo"_s},
-                                                   std::pair{u"CTe"_s, u"RecepcaoEvento"_s}}) {
+            for (const auto &[prefixo, servico] :
+                 {std::pair{u"CTe"_s, u"CTeRecepcaoSinc"_s}, std::pair{u"CTeOS"_s, u"CTeRecepcaoOS"_s},
+                  std::pair{u"GTVe"_s, u"CTeRecepcaoGTVe"_s}, std::pair{u"CTeSimp"_s, u"CTeRecepcaoSimp"_s},
+                  std::pair{u"CTe"_s, u"CTeConsultaProtocolo"_s}, std::pair{u"CTe"_s, u"RecepcaoEvento"_s}}) {
                 SCOPED_TRACE((prefixo + u'_' + uf + u' ' + servico).toStdString());
                 EXPECT_TRUE(url(prefixo, uf, amb, servico).first.startsWith(u"https://"_s));
             }

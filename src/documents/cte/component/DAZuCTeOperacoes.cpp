@@ -207,8 +207,8 @@ bool TDAZuCTe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, 
     fluxo.open(QIODevice::ReadWrite);
     GravarStream(fluxo);
     fluxo.seek(0);
-    const QString id = EventoCTe().Evento.Count() > 0 ? dfe::SomenteNumeros(EventoCTe().Evento[0].InfEvento.Id)
-                                                      : QString();
+    const QString id =
+        EventoCTe().Evento.Count() > 0 ? dfe::SomenteNumeros(EventoCTe().Evento[0].InfEvento.Id) : QString();
     EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, &fluxo, id + u"-procEventoCTe.xml"_s, sReplyTo);
     return true;
 }

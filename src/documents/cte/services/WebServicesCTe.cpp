@@ -66,9 +66,12 @@ TModeloCTe modeloDoDocumento(const TCTe &c)
     if (c.ide.tpCTe == tcCTeSimp || c.ide.tpCTe == tcSubstCTeSimpl)
         return moCTeSimp;
     switch (c.ide.modelo) {
-    case 64: return moGTVe;
-    case 67: return moCTeOS;
-    default: return moCTe;
+    case 64:
+        return moGTVe;
+    case 67:
+        return moCTeOS;
+    default:
+        return moCTe;
     }
 }
 
@@ -154,14 +157,16 @@ void TCTeWebService::DefinirCabecalho()
 QString TCTeWebService::Local(int cUF) const
 {
     switch (FPConfiguracoesCTe.Geral().FormaEmissao) {
-    case teSVCRS: return u"SVC-RS"_s;
-    case teSVCSP: return u"SVC-SP"_s;
-    default: return CodigoUFToUF(cUF);
+    case teSVCRS:
+        return u"SVC-RS"_s;
+    case teSVCSP:
+        return u"SVC-SP"_s;
+    default:
+        return CodigoUFToUF(cUF);
     }
 }
 
-void TCTeWebService::LerEndpoint(const QString &prefixo, const QString &local, double versao,
-                                 TpcnTipoAmbiente ambiente)
+void TCTeWebService::LerEndpoint(const QString &prefixo, const QString &local, double versao, TpcnTipoAmbiente ambiente)
 {
     FPVersaoServico.clear();
     FPURL.clear();
@@ -277,9 +282,9 @@ QString TCTeStatusServico::MensagemDoLog()
     return u"Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
            "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
            "Observação: %10\r\n"_s
-        .arg(versao, ambienteCodigo(tpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFToUF(cUF),
-             dataHoraLog(dhRecbto), QString::number(TMed), dataHoraLog(dhRetorno))
-        .arg(xObs);
+               .arg(versao, ambienteCodigo(tpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFToUF(cUF),
+                    dataHoraLog(dhRecbto), QString::number(TMed), dataHoraLog(dhRetorno))
+               .arg(xObs);
 }
 
 QString TCTeStatusServico::MensagemDoErro(const std::exception &)
@@ -435,7 +440,9 @@ void TCTeRecepcao::DefinirServicoEAction()
     case moGTVe:
         DefinirServico(de400 ? u"CTeRecepcaoGTVeV4"_s : u"CTeRecepcaoGTVe"_s, u"/cteRecepcaoGTVe"_s);
         break;
-    case moCTeSimp: DefinirServico(u"CTeRecepcaoSimpV4"_s, u"/cteRecepcaoSimp"_s); break;
+    case moCTeSimp:
+        DefinirServico(u"CTeRecepcaoSimpV4"_s, u"/cteRecepcaoSimp"_s);
+        break;
     default:
         if (!Sincrono)
             DefinirServico(u"CteRecepcao"_s, u"/cteRecepcaoLote"_s);
@@ -510,10 +517,18 @@ bool TCTeRecepcao::TratarResposta()
     const TModeloCTe modelo = Modelo();
     QStringList raizes;
     switch (modelo) {
-    case moCTeOS: raizes = {u"retCTeOS"_s, u"retEnviOS"_s, u"retConsReciCTe"_s}; break;
-    case moGTVe: raizes = {u"retGTVe"_s}; break;
-    case moCTeSimp: raizes = {u"retCTeSimp"_s}; break;
-    default: raizes = {u"retCTe"_s}; break;
+    case moCTeOS:
+        raizes = {u"retCTeOS"_s, u"retEnviOS"_s, u"retConsReciCTe"_s};
+        break;
+    case moGTVe:
+        raizes = {u"retGTVe"_s};
+        break;
+    case moCTeSimp:
+        raizes = {u"retCTeSimp"_s};
+        break;
+    default:
+        raizes = {u"retCTe"_s};
+        break;
     }
     for (const QString &raiz : raizes) {
         // The root's own name, never a longer one it starts ("retCTe" of "retCTeOS").
@@ -558,18 +573,18 @@ QString TCTeRecepcao::MensagemDoLog()
     if (EmLote()) {
         const docfiscal::TretEnvDFe &r = *FRetornoLote;
         return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-               "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n"_s
-            .arg(r.versao, ambienteCodigo(ambienteDe(r.tpAmb)), r.verAplic, QString::number(r.cStat), r.xMotivo,
-                 CodigoUFToUF(r.cUF), r.infRec.nRec, dataHoraLog(r.infRec.dhRecbto), QString::number(r.infRec.tMed));
+               "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n"_s.arg(
+                   r.versao, ambienteCodigo(ambienteDe(r.tpAmb)), r.verAplic, QString::number(r.cStat), r.xMotivo,
+                   CodigoUFToUF(r.cUF), r.infRec.nRec, dataHoraLog(r.infRec.dhRecbto), QString::number(r.infRec.tMed));
     }
     const TRetConsSitCTe &r = *FRetornoSincrono;
     const bool doProtocolo = Modelo() == moCTe;
     const int codigo = doProtocolo ? (r.protCTe.cStat > 0 ? r.protCTe.cStat : r.cStat) : r.cStat;
     return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-           "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchCTe: %8 \r\n"_s
-        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(codigo),
-             doProtocolo ? r.protCTe.xMotivo : r.xMotivo, CodigoUFToUF(r.cUF), dataHoraLog(r.protCTe.dhRecbto),
-             r.chCTe);
+           "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchCTe: %8 \r\n"_s.arg(
+               r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(codigo),
+               doProtocolo ? r.protCTe.xMotivo : r.xMotivo, CodigoUFToUF(r.cUF), dataHoraLog(r.protCTe.dhRecbto),
+               r.chCTe);
 }
 
 QString TCTeRecepcao::PrefixoArquivo()
@@ -656,9 +671,9 @@ QString TCTeConsultaRecibo::MensagemDoLog()
 {
     const docfiscal::TRetConsReciDFe &r = *FRetorno;
     return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus Código: %5 \r\n"
-           "Status Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n"_s
-        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
-             CodigoUFToUF(r.cUF), QString::number(r.cMsg), r.xMsg);
+           "Status Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n"_s.arg(
+               r.versao, ambienteCodigo(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
+               CodigoUFToUF(r.cUF), QString::number(r.cMsg), r.xMsg);
 }
 
 QString TCTeConsultaRecibo::PrefixoArquivo()
@@ -668,8 +683,7 @@ QString TCTeConsultaRecibo::PrefixoArquivo()
 
 TCTeRetRecepcao::TCTeRetRecepcao(TDAZuCTe &AOwner, TConhecimentos &AConhecimentos)
     : TCTeConsultaRecibo(AOwner, AConhecimentos, stCTeRetRecepcao)
-{
-}
+{}
 
 void TCTeRetRecepcao::Clear()
 {
@@ -722,8 +736,8 @@ bool TCTeRetRecepcao::AplicarProtocolos()
         if (c.Confirmado())
             continue;
         todos = false;
-        naoConfirmados += QString::number(c.CTe().ide.nCT) + u"->"_s + QString::number(c.cStat()) + u'-' + c.Msg() +
-                          kCRLF;
+        naoConfirmados +=
+            QString::number(c.CTe().ide.nCT) + u"->"_s + QString::number(c.cStat()) + u'-' + c.Msg() + kCRLF;
     }
     if (!naoConfirmados.isEmpty())
         FPMsg = u"Conhecimento(s) não confirmados:"_s + kCRLF + naoConfirmados;
@@ -737,8 +751,7 @@ bool TCTeRetRecepcao::AplicarProtocolos()
 
 TCTeRecibo::TCTeRecibo(TDAZuCTe &AOwner, TConhecimentos &AConhecimentos)
     : TCTeConsultaRecibo(AOwner, AConhecimentos, stCTeRecibo)
-{
-}
+{}
 
 bool TCTeRecibo::TratarResposta()
 {
@@ -935,9 +948,9 @@ QString TCTeConsulta::MensagemDoLog()
     return u"Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
            "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\nRecebimento: %9 \r\n"
            "Protocolo: %10 \r\nDigest Value: %11 \r\n"_s
-        .arg(versao, FCTeChave, ambienteCodigo(TpAmb), verAplic, QString::number(cStat), XMotivo, CodigoUFToUF(cUF),
-             FCTeChave, dataHoraLog(DhRecbto))
-        .arg(Protocolo, FprotCTe.digVal);
+               .arg(versao, FCTeChave, ambienteCodigo(TpAmb), verAplic, QString::number(cStat), XMotivo,
+                    CodigoUFToUF(cUF), FCTeChave, dataHoraLog(DhRecbto))
+               .arg(Protocolo, FprotCTe.digVal);
 }
 
 QString TCTeConsulta::PrefixoArquivo()
@@ -980,10 +993,17 @@ void TCTeInutilizacao::DefinirURL()
     DefinirCabecalho();
     QString prefixo;
     switch (Modelo) {
-    case 57: prefixo = u"CTe"_s; break;
-    case 64: prefixo = u"GTVe"_s; break;
-    case 67: prefixo = u"CTeOS"_s; break;
-    default: throw EDAZuCTeException(u"Modelo Inválido: "_s + QString::number(Modelo));
+    case 57:
+        prefixo = u"CTe"_s;
+        break;
+    case 64:
+        prefixo = u"GTVe"_s;
+        break;
+    case 67:
+        prefixo = u"CTeOS"_s;
+        break;
+    default:
+        throw EDAZuCTeException(u"Modelo Inválido: "_s + QString::number(Modelo));
     }
     LerEndpoint(prefixo, FPConfiguracoesCTe.WebServices().UF(), VersaoCTeToDbl(FPConfiguracoesCTe.Geral().VersaoDF),
                 FPConfiguracoesCTe.WebServices().Ambiente);
@@ -1018,7 +1038,8 @@ void TCTeInutilizacao::DefinirDadosMsg()
     // Validated like every other message: with no schema of that layout it is refused by name.
     QString arquivo = FPDAZuCTe.GerarNomeArqSchema(LayCTeInutilizacao, FPVersaoServico.toDouble());
     if (arquivo.isEmpty())
-        arquivo = QDir(FPConfiguracoesCTe.Arquivos().PathSchemas()).filePath(u"inutCTe_v"_s + FPVersaoServico + u".xsd"_s);
+        arquivo =
+            QDir(FPConfiguracoesCTe.Arquivos().PathSchemas()).filePath(u"inutCTe_v"_s + FPVersaoServico + u".xsd"_s);
     QString erro;
     if (!QFileInfo::exists(arquivo))
         throw EDAZuCTeException(u"Falha na validação dos dados da inutilização: schema não encontrado: "_s + arquivo);
@@ -1060,9 +1081,9 @@ bool TCTeInutilizacao::TratarResposta()
 QString TCTeInutilizacao::MensagemDoLog()
 {
     return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-           "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n"_s
-        .arg(versao, ambienteCodigo(TpAmb), verAplic, QString::number(cStat), xMotivo, CodigoUFToUF(cUF),
-             dataHoraLog(dhRecbto));
+           "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n"_s.arg(versao, ambienteCodigo(TpAmb), verAplic,
+                                                                            QString::number(cStat), xMotivo,
+                                                                            CodigoUFToUF(cUF), dataHoraLog(dhRecbto));
 }
 
 QString TCTeInutilizacao::PrefixoArquivo()
@@ -1180,14 +1201,14 @@ void TCTeConsultaCadastro::DefinirDadosMsg()
 void TCTeConsultaCadastro::MontarEnvelope()
 {
     // The register is the NF-e namespace's service: its body element, no header.
-    FPEnvelopeSoap = kDeclaracao +
-                     u"<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                     "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"_s +
-                     (EmMT() ? u"<consultaCadastro xmlns=\""_s + FPServico + u"\">"_s + FPDadosMsg +
-                                   u"</consultaCadastro>"_s
-                             : u"<nfeDadosMsg xmlns=\""_s + FPServico + u"\">"_s + FPDadosMsg + u"</nfeDadosMsg>"_s) +
-                     u"</soap12:Body></soap12:Envelope>"_s;
+    FPEnvelopeSoap =
+        kDeclaracao +
+        u"<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"_s +
+        (EmMT() ? u"<consultaCadastro xmlns=\""_s + FPServico + u"\">"_s + FPDadosMsg + u"</consultaCadastro>"_s
+                : u"<nfeDadosMsg xmlns=\""_s + FPServico + u"\">"_s + FPDadosMsg + u"</nfeDadosMsg>"_s) +
+        u"</soap12:Body></soap12:Envelope>"_s;
 }
 
 bool TCTeConsultaCadastro::TratarResposta()
@@ -1209,8 +1230,8 @@ bool TCTeConsultaCadastro::TratarResposta()
 QString TCTeConsultaCadastro::MensagemDoLog()
 {
     return u"Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n"
-           "UF: %5 \r\nConsulta: %6 \r\n"_s
-        .arg(versao, verAplic, QString::number(cStat), xMotivo, CodigoUFToUF(cUF), dataHoraLog(DhCons));
+           "UF: %5 \r\nConsulta: %6 \r\n"_s.arg(versao, verAplic, QString::number(cStat), xMotivo, CodigoUFToUF(cUF),
+                                                dataHoraLog(DhCons));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1222,18 +1243,30 @@ namespace {
 QString elementoDetalhe(TpcnTpEvento tipo)
 {
     switch (tipo) {
-    case teCCe: return u"evCCeCTe"_s;
-    case teCancelamento: return u"evCancCTe"_s;
-    case teEPEC: return u"evEPECCTe"_s;
-    case teMultiModal: return u"evRegMultimodal"_s;
-    case tePrestDesacordo: return u"evPrestDesacordo"_s;
-    case teGTV: return u"evGTV"_s;
-    case teComprEntrega: return u"evCECTe"_s;
-    case teCancComprEntrega: return u"evCancCECTe"_s;
-    case teCancPrestDesacordo: return u"evCancPrestDesacordo"_s;
-    case teInsucessoEntregaCTe: return u"evIECTe"_s;
-    case teCancInsucessoEntregaCTe: return u"evCancIECTe"_s;
-    default: return {};
+    case teCCe:
+        return u"evCCeCTe"_s;
+    case teCancelamento:
+        return u"evCancCTe"_s;
+    case teEPEC:
+        return u"evEPECCTe"_s;
+    case teMultiModal:
+        return u"evRegMultimodal"_s;
+    case tePrestDesacordo:
+        return u"evPrestDesacordo"_s;
+    case teGTV:
+        return u"evGTV"_s;
+    case teComprEntrega:
+        return u"evCECTe"_s;
+    case teCancComprEntrega:
+        return u"evCancCECTe"_s;
+    case teCancPrestDesacordo:
+        return u"evCancPrestDesacordo"_s;
+    case teInsucessoEntregaCTe:
+        return u"evIECTe"_s;
+    case teCancInsucessoEntregaCTe:
+        return u"evCancIECTe"_s;
+    default:
+        return {};
     }
 }
 
@@ -1249,8 +1282,10 @@ bool eventoDoEstado(TpcnTpEvento tipo)
     case teCancComprEntrega:
     case teCancPrestDesacordo:
     case teInsucessoEntregaCTe:
-    case teCancInsucessoEntregaCTe: return true;
-    default: return false;
+    case teCancInsucessoEntregaCTe:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -1320,8 +1355,8 @@ void TCTeEnvEvento::DefinirDadosMsg()
     const double v = FPVersaoServico.toDouble();
     const bool valido =
         FPDAZuCTe.SSL().Validar(FPDadosMsg, FPDAZuCTe.GerarNomeArqSchema(LayCTeEvento, v), erro) &&
-        FPDAZuCTe.SSL().Validar(detalhe, FPDAZuCTe.GerarNomeArqSchemaEvento(TDAZuCTe::IdentificaSchemaEvento(FPDadosMsg), v),
-                                erro);
+        FPDAZuCTe.SSL().Validar(
+            detalhe, FPDAZuCTe.GerarNomeArqSchemaEvento(TDAZuCTe::IdentificaSchemaEvento(FPDadosMsg), v), erro);
     if (!valido) {
         FPMsg = erro;
         throw EDAZuCTeException(u"Falha na validação dos dados do Evento: "_s + erro);
@@ -1338,8 +1373,8 @@ void TCTeEnvEvento::MontarEnvelope()
                      u":Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:"_s +
                      p + u"=\"http://www.w3.org/2003/05/soap-envelope\"><"_s + p + u":Body><cteDadosMsg xmlns=\""_s +
-                     FPServico + u"\">"_s + SemDeclaracaoXML(FPDadosMsg) + u"</cteDadosMsg></"_s + p + u":Body></"_s + p +
-                     u":Envelope>"_s;
+                     FPServico + u"\">"_s + SemDeclaracaoXML(FPDadosMsg) + u"</cteDadosMsg></"_s + p + u":Body></"_s +
+                     p + u":Envelope>"_s;
 }
 
 bool TCTeEnvEvento::TratarResposta()
@@ -1381,9 +1416,9 @@ bool TCTeEnvEvento::TratarResposta()
             if (FPConfiguracoesCTe.Arquivos().Salvar) {
                 // Named by the Id's digits only: nothing the authority sent names a path.
                 const QString nome = SomenteNumeros(item.InfEvento.Id) + u"-procEventoCTe.xml"_s;
-                const QString pasta = FPConfiguracoesCTe.Arquivos().GetPathEvento(
-                    FEvento.Evento[0].InfEvento.tpEvento, SomenteNumeros(item.InfEvento.CNPJ),
-                    item.InfEvento.detEvento.IE);
+                const QString pasta = FPConfiguracoesCTe.Arquivos().GetPathEvento(FEvento.Evento[0].InfEvento.tpEvento,
+                                                                                  SomenteNumeros(item.InfEvento.CNPJ),
+                                                                                  item.InfEvento.detEvento.IE);
                 if (FPDAZuCTe.Gravar(nome, proc, pasta, true)) {
                     r.NomeArquivo = QDir(pasta).filePath(nome);
                     item.RetInfEvento.NomeArquivo = r.NomeArquivo;
@@ -1401,8 +1436,8 @@ QString TCTeEnvEvento::MensagemDoLog()
 {
     const TRetEventoCTe &r = *FRetorno;
     QString texto = u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-                    "Status Descrição: %5 \r\n"_s
-                        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo);
+                    "Status Descrição: %5 \r\n"_s.arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic,
+                                                      QString::number(r.cStat), r.xMotivo);
     if (r.retEvento.Count() > 0)
         texto += u"Recebimento: %1 \r\n"_s.arg(dataHoraLog(r.retEvento[0].RetInfEvento.dhRegEvento));
     return texto;
@@ -1474,7 +1509,8 @@ QString TDistribuicaoDFe::NomeDoDocumento(const docfiscal::TdocZipCollectionItem
         const QString id = SomenteNumeros(item.procEvento.Id);
         return id.isEmpty() ? QString() : id + u"-procEventoCTe.xml"_s;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -1492,7 +1528,8 @@ QString TDistribuicaoDFe::PastaDocZip(const docfiscal::TdocZipCollectionItem &it
     };
     if (item.schema == schprocEventoCTe)
         return arquivos.GetPathDownloadEvento(item.procEvento.tpEvento, limpo(item.resDFe.xNome),
-                                              SomenteNumeros(item.procEvento.CNPJ), SomenteNumeros(item.resDFe.IE), dia);
+                                              SomenteNumeros(item.procEvento.CNPJ), SomenteNumeros(item.resDFe.IE),
+                                              dia);
     return arquivos.GetPathDownload(limpo(item.resDFe.xNome), SomenteNumeros(item.resDFe.CNPJCPF),
                                     SomenteNumeros(item.resDFe.IE), dia);
 }
@@ -1530,9 +1567,9 @@ QString TDistribuicaoDFe::MensagemDoLog()
 {
     const docfiscal::TRetDistDFeInt &r = *FretDistDFeInt;
     return u"Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-           "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n"_s
-        .arg(r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
-             dataHoraLog(r.dhResp), r.ultNSU, r.maxNSU);
+           "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n"_s.arg(
+               r.versao, ambienteCodigo(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+               dataHoraLog(r.dhResp), r.ultNSU, r.maxNSU);
 }
 
 QString TDistribuicaoDFe::MensagemDoErro(const std::exception &)
@@ -1597,10 +1634,9 @@ QString TCTeEnvioWebService::MensagemDoErro(const std::exception &)
 TWebServices::TWebServices(TDAZuCTe &AOwner)
     : StatusServico(AOwner), Enviar(AOwner, AOwner.Conhecimentos()), Retorno(AOwner, AOwner.Conhecimentos()),
       Recibo(AOwner, AOwner.Conhecimentos()), Consulta(AOwner, AOwner.Conhecimentos()), Inutilizacao(AOwner),
-      ConsultaCadastro(AOwner), EnvEvento(AOwner, AOwner.EventoCTe()), DistribuicaoDFe(AOwner),
-      EnvioWebService(AOwner), m_owner(AOwner)
-{
-}
+      ConsultaCadastro(AOwner), EnvEvento(AOwner, AOwner.EventoCTe()), DistribuicaoDFe(AOwner), EnvioWebService(AOwner),
+      m_owner(AOwner)
+{}
 
 bool TWebServices::Envia(const QString &ALote, bool ASincrono)
 {
