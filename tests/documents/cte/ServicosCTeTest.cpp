@@ -576,6 +576,22 @@ TEST_F(ServicosCTe, DistributionListsTheDocumentsOfKnownSchemasOnly)
     guardaTrafego(u"distribuicao"_s, dist);
 
     EXPECT_THROW(c.DistribuicaoDFe(35, kCNPJEmitente, {}, {}, d.NumID()), dfe::EDAZuDFeException);
+
+    // Names and folders from the answer's content never leave the download folder.
+    c.Configuracoes().Arquivos().DownloadDFe.SepararPorNome = true;
+    QString alterado = d.XMLOriginal();
+    alterado.replace(QRegularExpression(u"(<emit>.*?<xNome>)[^<]*"_s, QRegularExpression::DotMatchesEverythingOption),
+                     u"\\1../../fora"_s);
+    ASSERT_TRUE(alterado.contains(u"<xNome>../../fora</xNome>"_s));
+    autoridade.distribui(kCNPJEmitente, u"procCTe_v4.00.xsd"_s, alterado.toUtf8());
+    ASSERT_TRUE(c.DistribuicaoDFePorNSU(35, kCNPJEmitente, u"4"_s));
+    ASSERT_EQ(dist.ListaArqs.size(), 1);
+    const QString pastaDownload = QDir(c.Configuracoes().Arquivos().DownloadDFe.PathDownload).absolutePath();
+    EXPECT_TRUE(QFileInfo(dist.ListaArqs[0]).absoluteFilePath().startsWith(pastaDownload + u'/'))
+        << dist.ListaArqs[0].toStdString();
+    EXPECT_FALSE(dist.ListaArqs[0].contains(u".."_s));
+    EXPECT_TRUE(dist.ListaArqs[0].startsWith(pastaDownload + u"/fora"_s)) << dist.ListaArqs[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dist.ListaArqs[0]));
 }
 
 TEST_F(ServicosCTe, TheFreeCallFailsOnASoapFault)

@@ -1521,16 +1521,12 @@ QString TDistribuicaoDFe::PastaDocZip(const docfiscal::TdocZipCollectionItem &it
         data = item.resDFe.dhEmi.isValid() ? item.resDFe.dhEmi : item.procEvento.dhEvento;
     const QDate dia = data.isValid() ? data.date() : base::Clock::now().date();
     TArquivosConfCTe &arquivos = FPConfiguracoesCTe.Arquivos();
-    // Folder names from the answer keep no path separator nor parent step.
-    const auto limpo = [](QString s) {
-        static const QRegularExpression proibidos(u"[\\\\/:*?\"<>|]|\\.\\."_s);
-        return s.replace(proibidos, u"_"_s).trimmed();
-    };
+    // The folder takes only the letters and digits of the name, and the digits of CNPJ and IE.
     if (item.schema == schprocEventoCTe)
-        return arquivos.GetPathDownloadEvento(item.procEvento.tpEvento, limpo(item.resDFe.xNome),
+        return arquivos.GetPathDownloadEvento(item.procEvento.tpEvento, item.resDFe.xNome,
                                               SomenteNumeros(item.procEvento.CNPJ), SomenteNumeros(item.resDFe.IE),
                                               dia);
-    return arquivos.GetPathDownload(limpo(item.resDFe.xNome), SomenteNumeros(item.resDFe.CNPJCPF),
+    return arquivos.GetPathDownload(item.resDFe.xNome, SomenteNumeros(item.resDFe.CNPJCPF),
                                     SomenteNumeros(item.resDFe.IE), dia);
 }
 
