@@ -158,6 +158,53 @@ TEST_F(ServicosCTe, StatusAnswers107WithoutHeaderAndAdjustsTheWait)
     EXPECT_EQ(s.cStat, 109);
 }
 
+TEST_F(ServicosCTe, Status113IsInOperationAndTheMeanTimeSetsTheWait)
+{
+    SimuladorSefaz::Servico status =
+        SimuladorSefaz::servicoCTe(u"CTeStatusServicoV4"_s, u"cteStatusServicoCT"_s, "cteStatusServicoCTResult");
+    status.atende = [](const QByteArray &) {
+        return xml::raiz("retConsStatServCTe", "4.00",
+                         "<tpAmb>2</tpAmb><verAplic>SP_CTE_4.00</verAplic><cStat>113</cStat>"
+                         "<xMotivo>Serviço em Operação. Contingência SVC programada</xMotivo><cUF>35</cUF>"
+                         "<dhRecbto>2026-03-04T07:11:12-03:00</dhRecbto><tMed>3</tMed>"
+                         "<xObs>Contingência às 22h</xObs>",
+                         xml::kNamespaceCTe);
+    };
+    sefaz.registraServico(status);
+    c.Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
+    TCTeStatusServico &s = c.WebServices().StatusServico;
+    ASSERT_TRUE(s.Executar());
+    EXPECT_EQ(s.cStat, 113);
+    EXPECT_EQ(s.TMed, 3);
+    EXPECT_EQ(c.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
+    EXPECT_EQ(s.Msg(), u"Serviço em Operação. Contingência SVC programada\r\nContingência às 22h"_s);
+}
+
+TEST_F(ServicosCTe, AMessageAbove500KbytesStopsBeforeSending)
+{
+    Conhecimento &d = documento([](TCTe &t) { normal(t); });
+    // A signed text that zips beyond 500 KiB: random characters do not shrink.
+    QString enorme;
+    enorme.reserve(900 * 1024);
+    quint32 x = 12345;
+    while (enorme.size() < 900 * 1024) {
+        x = x * 1103515245u + 12345u;
+        enorme += QChar(u'A' + int((x >> 16) % 26));
+    }
+    d.SetXMLOriginal(u"<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte Id=\"CTe1\" versao=\"4.00\"><x>"_s +
+                     enorme + u"</x></infCte><Signature></Signature></CTe>"_s);
+    TCTeRecepcao &envio = c.WebServices().Enviar;
+    try {
+        envio.Executar();
+        FAIL() << "sent";
+    } catch (const dfe::EDAZuDFeException &e) {
+        EXPECT_GT(envio.DadosMsg().size(), 500 * 1024);
+        EXPECT_EQ(e.message(), u"Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: "_s +
+                                   QString::number(envio.DadosMsg().size() / 1024) + u" Kbytes"_s);
+    }
+    EXPECT_EQ(pedidos(), 0);
+}
+
 TEST_F(ServicosCTe, EachKindIsSentZippedWithoutHeaderAndSavedAuthorisedUnderItsKey)
 {
     const struct {
