@@ -503,6 +503,20 @@ TEST_F(ServicosCTe, QueryCancellationAndCorrectionLetterAfterTheSend)
     }
 }
 
+TEST_F(ServicosCTe, AQueryNeverSignsTheLoadedDocument)
+{
+    const QString chave = documento([](TCTe &t) { normal(t); }, 71).NumID();
+    ASSERT_TRUE(c.Enviar(0, false, true));
+    // The same document generated again, of the same key, and never signed.
+    c.Conhecimentos().Clear();
+    Conhecimento &d = documento([](TCTe &t) { normal(t); }, 71);
+    ASSERT_EQ(d.NumID(), chave);
+    ASSERT_TRUE(c.Consultar());
+    EXPECT_EQ(c.WebServices().Consulta.cStat, 100);
+    EXPECT_FALSE(d.XMLOriginal().contains(u"<Signature"_s));
+    EXPECT_EQ(d.CTe().procCTe.nProt, autoridade.protocolo(chave));
+}
+
 TEST_F(ServicosCTe, EpecGoesToTheNationalServiceAndSeveralEventsAreRefused)
 {
     Conhecimento &d = documento([](TCTe &t) { normal(t); });

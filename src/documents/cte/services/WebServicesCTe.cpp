@@ -311,7 +311,8 @@ void TAplicaProtocoloCTe::ConferirDigest(Conhecimento &c, const QString &digVal)
 {
     if (!m_owner.Configuracoes().Geral().ValidarDigest || digVal.trimmed().isEmpty())
         return;
-    const QString digest = TextoEntre(c.XMLAssinado(), u"<DigestValue>"_s, u"</DigestValue>"_s).trimmed();
+    // The document's own digest: its signature comes before any protocol's in its text.
+    const QString digest = TextoEntre(c.XMLOriginal(), u"<DigestValue>"_s, u"</DigestValue>"_s).trimmed();
     if (digest.toUpper() != digVal.trimmed().toUpper())
         throw EDAZuCTeException(u"DigestValue do documento "_s + c.NumID() + u" não confere."_s);
 }
@@ -334,7 +335,8 @@ void TAplicaProtocoloCTe::GerarProcessado(Conhecimento &c, const QString &xmlPro
 {
     TProcCTe proc;
     proc.Versao = versao.isEmpty() ? u"4.00"_s : versao;
-    proc.XML_CTe = SemDeclaracaoXML(c.XMLAssinado()).trimmed();
+    // The signed document alone, also when its text is already an authorised form.
+    proc.XML_CTe = elementoDoDocumento(c.XMLOriginal(), ElementoRaizCTe(c.CTe()));
     proc.XML_prot = xmlProtocolo;
     if (!proc.GerarXML())
         return;
@@ -879,7 +881,8 @@ bool TCTeConsulta::TratarResposta()
         bool atualiza = !ret.XMLprotCTe.isEmpty() && !TDAZuCTe::cStatCancelado(FprotCTe.cStat);
         if (ret.cUF == 51 && cStat == 101)
             atualiza = !ret.XMLprotCTe.isEmpty();
-        const QString digest = TextoEntre(c->XMLAssinado(), u"<DigestValue>"_s, u"</DigestValue>"_s).trimmed();
+        // A query never signs: the digest is compared only for a document that has one.
+        const QString digest = TextoEntre(c->XMLOriginal(), u"<DigestValue>"_s, u"</DigestValue>"_s).trimmed();
         if (!digest.isEmpty())
             aplica.ConferirDigest(*c, FprotCTe.digVal);
         TProcCTe &p = c->CTe().procCTe;
@@ -891,7 +894,7 @@ bool TCTeConsulta::TratarResposta()
             // The authorised form is built from the signed document, never from an earlier wrapper.
             TProcCTe proc;
             proc.Versao = FPVersaoServico;
-            proc.XML_CTe = SemDeclaracaoXML(elementoDoDocumento(c->XMLAssinado(), ElementoRaizCTe(c->CTe()))).trimmed();
+            proc.XML_CTe = elementoDoDocumento(c->XMLOriginal(), ElementoRaizCTe(c->CTe()));
             proc.XML_prot = ret.XMLprotCTe;
             if (proc.GerarXML())
                 c->SetXMLOriginal(proc.Gerador.ArquivoFormatoXML);
