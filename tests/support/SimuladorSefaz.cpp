@@ -59,7 +59,7 @@ QString SimuladorSefaz::namespaceServico(const QString &servico)
 
 QString SimuladorSefaz::namespaceServico(const Servico &servico)
 {
-    return servico.namespaceWsdl + servico.nome;
+    return servico.namespaceWsdl + (servico.nomeNamespace.isEmpty() ? servico.nome : servico.nomeNamespace);
 }
 
 SimuladorSefaz::Servico SimuladorSefaz::servicoCTe(const QString &nome, const QString &operacao,

@@ -62,6 +62,9 @@ public:
         QString namespaceWsdl = QString::fromLatin1(kWsdlNFe);
         QByteArray elementoDados = "nfeDadosMsg";  // the body element the message comes in
         Compactacao compactacao = Compactacao::Nenhuma;
+        // The name its namespace is made of when another service of the same name is served at
+        // another path (a state's and the national event reception); empty: `nome`.
+        QString nomeNamespace{};
     };
     // A service of the CT-e or MDF-e web services: their namespace and body element ("cteDadosMsg",
     // "mdfeDadosMsg"); the caller adds the schema, the answer and the compression.

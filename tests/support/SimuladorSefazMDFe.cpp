@@ -58,39 +58,8 @@ void SimuladorMDFe::distribui(const QString &interessado, const QString &schema,
 
 QByteArray SimuladorMDFe::distribuicao(const QByteArray &mensagem)
 {
-    QString interessado = valor(mensagem, u"CNPJ"_s);
-    if (interessado.isEmpty())
-        interessado = valor(mensagem, u"CPF"_s);
-    const QString ultNSU = valor(mensagem, u"ultNSU"_s);
-    const QString nsu = valor(mensagem, u"NSU"_s);
-    qint64 maxNSU = 0, ultimo = ultNSU.toLongLong();
-    QByteArray lote;
-    int quantos = 0;
-    for (qsizetype i = 0; i < m_distribuidos.size(); ++i) {
-        const Distribuido &doc = m_distribuidos[i];
-        const qint64 numero = i + 1;
-        if (doc.interessado != interessado)
-            continue;
-        maxNSU = numero;
-        const bool pedido = !nsu.isEmpty() ? numero == nsu.toLongLong() : numero > ultNSU.toLongLong() && quantos < 50;
-        if (!pedido)
-            continue;
-        ++quantos;
-        ultimo = std::max(ultimo, numero);
-        lote += "<docZip NSU=\"" + QByteArray::number(numero).rightJustified(15, '0') + "\" schema=\"" +
-                doc.schema.toUtf8() + "\">" + gzip(doc.xml).toBase64() + "</docZip>";
-    }
-    const bool achou = quantos > 0;
-    return raiz("retDistDFeInt", "1.00",
-                campo("tpAmb", m_sefaz.tpAmb()) + campo("verAplic", u"SVRS_MDFE_1.00"_s) +
-                    campo("cStat", achou ? u"138"_s : u"137"_s) +
-                    campo("xMotivo", achou ? u"Documento localizado"_s : u"Nenhum documento localizado"_s) +
-                    // This layout's answer time carries no offset.
-                    campo("dhResp", m_sefaz.dataHora().left(19)) +
-                    campo("ultNSU", QString::number(ultimo).rightJustified(15, u'0')) +
-                    campo("maxNSU", QString::number(std::max(maxNSU, ultimo)).rightJustified(15, u'0')) +
-                    (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : QByteArray()),
-                kNamespaceMDFe);
+    return respostaDistribuicao(mensagem, m_distribuidos, m_sefaz.tpAmb(), u"SVRS_MDFE_1.00"_s, m_sefaz.dataHora(),
+                                kNamespaceMDFe);
 }
 
 QString SimuladorMDFe::tabelaDeServicos() const

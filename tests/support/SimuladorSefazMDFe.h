@@ -7,6 +7,7 @@
 #pragma once
 
 #include "support/SimuladorSefaz.h"
+#include "support/SimuladorSefazXml.h"
 
 #include <QMap>
 #include <QString>
@@ -53,11 +54,7 @@ private:
 
     SimuladorSefaz &m_sefaz;
     QMap<QString, Manifesto> m_manifestos;
-    struct Distribuido {
-        QString interessado, schema;
-        QByteArray xml;
-    };
-    QList<Distribuido> m_distribuidos;
+    QList<sefaz::DocumentoADistribuir> m_distribuidos;
     int m_proximoCStat = 0;
     int m_recibosEmProcessamento = 0;
     int m_consultasRecibo = 0;

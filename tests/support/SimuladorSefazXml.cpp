@@ -65,6 +65,46 @@ QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo
            nome + '>';
 }
 
+QByteArray respostaDistribuicao(const QByteArray &pedido, const QList<DocumentoADistribuir> &documentos,
+                                const QString &tpAmb, const QString &verAplic, const QString &dataHora,
+                                const char *ns)
+{
+    QString interessado = valor(pedido, QStringLiteral("CNPJ"));
+    if (interessado.isEmpty())
+        interessado = valor(pedido, QStringLiteral("CPF"));
+    const QString ultNSU = valor(pedido, QStringLiteral("ultNSU"));
+    const QString nsu = valor(pedido, QStringLiteral("NSU"));
+    qint64 maxNSU = 0, ultimo = ultNSU.toLongLong();
+    QByteArray lote;
+    int quantos = 0;
+    for (qsizetype i = 0; i < documentos.size(); ++i) {
+        const DocumentoADistribuir &doc = documentos[i];
+        const qint64 numero = i + 1;
+        if (doc.interessado != interessado)
+            continue;
+        maxNSU = numero;
+        const bool pedido = !nsu.isEmpty() ? numero == nsu.toLongLong() : numero > ultNSU.toLongLong() && quantos < 50;
+        if (!pedido)
+            continue;
+        ++quantos;
+        ultimo = std::max(ultimo, numero);
+        lote += "<docZip NSU=\"" + QByteArray::number(numero).rightJustified(15, '0') + "\" schema=\"" +
+                doc.schema.toUtf8() + "\">" + gzip(doc.xml).toBase64() + "</docZip>";
+    }
+    const bool achou = quantos > 0;
+    return raiz("retDistDFeInt", "1.00",
+                campo("tpAmb", tpAmb) + campo("verAplic", verAplic) +
+                    campo("cStat", achou ? QStringLiteral("138") : QStringLiteral("137")) +
+                    campo("xMotivo", achou ? QStringLiteral("Documento localizado")
+                                           : QStringLiteral("Nenhum documento localizado")) +
+                    // This layout's answer time carries no offset.
+                    campo("dhResp", dataHora.left(19)) +
+                    campo("ultNSU", QString::number(ultimo).rightJustified(15, QLatin1Char('0'))) +
+                    campo("maxNSU", QString::number(std::max(maxNSU, ultimo)).rightJustified(15, QLatin1Char('0'))) +
+                    (achou ? "<loteDistDFeInt>" + lote + "</loteDistDFeInt>" : QByteArray()),
+                ns);
+}
+
 } // namespace testsupport::sefaz
 
 namespace testsupport {

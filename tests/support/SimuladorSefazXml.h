@@ -27,6 +27,18 @@ QByteArray campoOpcional(const char *nome, const QString &valor);
 // A root element of the kind's namespace (the NF-e's unless told) with its layout version around `conteudo`.
 QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo, const char *ns = kNamespaceNFe);
 
+// A document the distribution service hands to an interested party (CNPJ or CPF digits).
+struct DocumentoADistribuir {
+    QString interessado, schema;
+    QByteArray xml;
+};
+// The answer (retDistDFeInt, layout 1.00, in the namespace given) of a distribution request of
+// the documents listed, each under its place in the list from 1 as its NSU: the one NSU asked,
+// or up to 50 after the last NSU received.
+QByteArray respostaDistribuicao(const QByteArray &pedido, const QList<DocumentoADistribuir> &documentos,
+                                const QString &tpAmb, const QString &verAplic, const QString &dataHora,
+                                const char *ns);
+
 // Empty when the document is valid against the schema (a file under the schemas folder),
 // otherwise the validator's text.
 QString erroDeSchema(const QByteArray &xml, const QString &schema);

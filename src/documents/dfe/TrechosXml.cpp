@@ -55,6 +55,24 @@ bool DeclaraUTF8(const QString &xml)
     return encoding >= 0 && inicio.indexOf(u"utf-8"_s, encoding) > 0;
 }
 
+QString VersaoDoXML(const QString &xml)
+{
+    static const QRegularExpression versao(QStringLiteral("<[^?!][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
+    return versao.match(xml).captured(1);
+}
+
+bool FalhaSoap(const QString &corpo, QString &motivo)
+{
+    static const QRegularExpression falha(QStringLiteral("<(\\w+:)?Fault[\\s>]"));
+    if (!falha.match(corpo).hasMatch())
+        return false;
+    static const QRegularExpression texto(QStringLiteral("<(?:\\w+:)?(?:Text|faultstring)[^>]*>([^<]*)<"));
+    motivo = texto.match(corpo).captured(1).trimmed();
+    if (motivo.isEmpty())
+        motivo = QStringLiteral("Falha SOAP");
+    return true;
+}
+
 QString SemDeclaracaoXML(QString xml)
 {
     static const QRegularExpression declaracao(u"^\\s*<\\?xml[^>]*\\?>\\s*"_s);

@@ -23,6 +23,10 @@ QString ElementoTextoXML(const QString &tag, const QString &valor);
 bool XMLContemAssinatura(const QString &xml);
 // Whether the text's first 50 characters declare the UTF-8 encoding (any letter case).
 bool DeclaraUTF8(const QString &xml);
+// The versao attribute of the text's root element; empty when it has none.
+QString VersaoDoXML(const QString &xml);
+// Whether a SOAP body holds a Fault; `motivo` takes its text ("Falha SOAP" when it has none).
+bool FalhaSoap(const QString &corpo, QString &motivo);
 // The text without its XML declaration and the blanks after it.
 QString SemDeclaracaoXML(QString xml);
 // The texts are Unicode here: "converting to UTF-8" is giving the text the UTF-8 declaration in

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "documents/dfe/Tipos.h"
+#include "documents/model/ConsCad.h"
 #include "documents/model/MensagensStatus.h"
 
 #include <QDateTime>
@@ -25,12 +26,7 @@ public:
     QString ObterNomeArquivo() const;
 };
 
-class TConsCad {
-public:
-    QString UF, IE, CNPJ, CPF, Versao;
-
-    // One document of the taxpayer: the IE when given, else the CNPJ, else the CPF.
-    QString GerarXML() const;
-};
+// The taxpayer query is the kinds' shared one too.
+using docfiscal::TConsCad;
 
 } // namespace nfe

@@ -1,10 +1,9 @@
 // The raw send of a caller-made message.
 #include "documents/nfe/NFeEnvioWebService.h"
 
+#include "documents/dfe/TrechosXml.h"
 #include "documents/nfe/DAZuNFe.h"
 #include "platform/net/SoapClient.h"
-
-#include <QRegularExpression>
 
 namespace nfe {
 
@@ -38,8 +37,7 @@ void TNFeEnvioWebService::DefinirServicoEAction()
 
 void TNFeEnvioWebService::DefinirDadosMsg()
 {
-    static const QRegularExpression versao(u"<[^?!][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"_s);
-    FVersao = versao.match(XMLEnvio).captured(1);
+    FVersao = dfe::VersaoDoXML(XMLEnvio);
     FPDadosMsg = XMLEnvio;
 }
 

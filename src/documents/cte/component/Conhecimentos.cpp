@@ -28,18 +28,6 @@ namespace {
 
 const QString kFimDeLinha = u"\r\n"_s;
 
-// The stream emptied and at its start, open for writing.
-void esvaziarFluxo(QIODevice &fluxo)
-{
-    if (!fluxo.isOpen())
-        fluxo.open(QIODevice::ReadWrite);
-    fluxo.seek(0);
-    if (auto *arquivo = qobject_cast<QFileDevice *>(&fluxo))
-        arquivo->resize(0);
-    else if (auto *memoria = qobject_cast<QBuffer *>(&fluxo))
-        memoria->buffer().clear();
-}
-
 bool ehSimplificado(const TCTe &c)
 {
     return c.ide.tpCTe == tcCTeSimp || c.ide.tpCTe == tcSubstCTeSimpl;
@@ -59,6 +47,18 @@ const TipoDocumento kTipos[] = {
 };
 
 } // namespace
+
+// The stream emptied and at its start, open for writing.
+void EsvaziarFluxo(QIODevice &fluxo)
+{
+    if (!fluxo.isOpen())
+        fluxo.open(QIODevice::ReadWrite);
+    fluxo.seek(0);
+    if (auto *arquivo = qobject_cast<QFileDevice *>(&fluxo))
+        arquivo->resize(0);
+    else if (auto *memoria = qobject_cast<QBuffer *>(&fluxo))
+        memoria->buffer().clear();
+}
 
 QString ElementoRaizCTe(const TCTe &c)
 {
@@ -335,7 +335,7 @@ bool Conhecimento::GravarStream(QIODevice &AStream)
 {
     if (m_xmlOriginal.isEmpty())
         GerarXML();
-    esvaziarFluxo(AStream);
+    EsvaziarFluxo(AStream);
     AStream.write(m_xmlOriginal.toUtf8());
     return true;
 }
@@ -360,7 +360,7 @@ void Conhecimento::ImprimirPDF()
 bool Conhecimento::ImprimirPDF(QIODevice &AStream)
 {
     TDAZuCTeDACTEClass &d = dacte();
-    esvaziarFluxo(AStream);
+    EsvaziarFluxo(AStream);
     d.ImprimirDACTEPDF(AStream, m_cte.get());
     return true;
 }

@@ -22,6 +22,8 @@ class TDAZuCTe;
 class TDAZuCTeDACTEClass;
 class TConhecimentos;
 
+// The stream emptied and at its start, open for writing.
+void EsvaziarFluxo(QIODevice &fluxo);
 // The root element of the document's own kind: "CTe", "CTeOS", "GTVe" or "CTeSimp".
 QString ElementoRaizCTe(const TCTe &CTe);
 // The send layout whose schema checks the document's kind.

@@ -3,6 +3,8 @@
 // e-mail wrapper.
 #include "documents/cte/component/DAZuCTe.h"
 
+#include "documents/cte/services/WebServicesCTe.h"
+
 #include "documents/dfe/Conversao.h"
 #include "documents/dfe/FuncoesFiscais.h"
 #include "documents/dfe/TrechosXml.h"
@@ -33,6 +35,8 @@ QString TDAZuCTeDACTEClass::ArquivoPDF(const TCTe &CTe) const
 {
     return base::pathJoin(PathPDF.trimmed(), dfe::SomenteNumeros(CTe.infCTe.Id) + u"-cte.pdf"_s);
 }
+
+TDAZuCTe::TDAZuCTe() : m_webServices(std::make_unique<TWebServices>(*this)) {}
 
 TDAZuCTe::~TDAZuCTe()
 {

@@ -7,11 +7,18 @@
 #include "documents/cte/component/Conhecimentos.h"
 #include "documents/cte/component/DACTECTe.h"
 #include "documents/cte/component/MensagensCTe.h"
+#include "documents/cte/events/EventoCTe.h"
 #include "documents/cte/model/CTe.h"
 #include "documents/cte/model/ConfiguracoesCTe.h"
 #include "documents/dfe/DAZuDFe.h"
 
+#include <QIODevice>
+
+#include <memory>
+
 namespace cte {
+
+class TWebServices;
 
 class EDAZuCTeException : public dfe::EDAZuDFeException {
 public:
@@ -20,7 +27,7 @@ public:
 
 class TDAZuCTe : public dfe::TDAZuDFe {
 public:
-    TDAZuCTe() = default;
+    TDAZuCTe();
     ~TDAZuCTe() override;
 
     TConfiguracoesCTe &Configuracoes()
@@ -37,6 +44,39 @@ public:
     TConhecimentos &Conhecimentos() { return m_conhecimentos; }
     // The last number-voiding request, kept for printing the voiding.
     TinutCTe &InutCTe() { return m_inutCTe; }
+    // The event request the event operations send and print.
+    TEventoCTe &EventoCTe() { return m_eventoCTe; }
+    // The web services, made once and reused for every call.
+    TWebServices &WebServices() { return *m_webServices; }
+
+    // Signs, validates and sends the loaded documents (one synchronously, up to 50 in a batch
+    // below layout 4.00); with Imprimir and a linked DACTE the confirmed ones are printed. Raises
+    // when the send fails; never repeats a send by itself.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool ASincrono = false);
+    bool Enviar(qint64 ALote, bool Imprimir = true, bool ASincrono = false)
+    {
+        return Enviar(QString::number(ALote), Imprimir, ASincrono);
+    }
+    // The protocol query of the key (the document list emptied first) or of every loaded
+    // document; true only when every query answered a processed or cancelled document.
+    bool Consultar(const QString &AChave = {}, bool AExtrairEventos = false);
+    // Cancels every loaded document: its protocol asked, then the cancellation event sent.
+    bool Cancelamento(const QString &AJustificativa, qint64 ALote = 0);
+    // Sends the one event of EventoCTe, completed from the loaded document of its key.
+    bool EnviarEvento(qint64 ALote);
+    bool Inutilizar(const QString &ACNPJ, const QString &AJustificativa, int Ano, int Serie, int NumeroInicial,
+                    int NumeroFinal);
+    bool DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                         const QString &AchCTe = {});
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
+    bool DistribuicaoDFePorChaveCTe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchCTe);
+    // Mails the event of EventoCTe: its XML as "<IdDigits>-procEventoCTe.xml".
+    bool EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
+                           const QStringList &sCC = {}, const QStringList &Anexos = {},
+                           const QStringList &sReplyTo = {});
+    // The event request's XML (written first when empty) into the emptied stream, as UTF-8.
+    bool GravarStream(QIODevice &AStream);
 
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" for the settings' model.
     QString GetNomeModeloDFe() const override;
@@ -99,6 +139,8 @@ private:
     TStatusDAZuCTe m_status = stCTeIdle;
     TConhecimentos m_conhecimentos{*this};
     TinutCTe m_inutCTe;
+    TEventoCTe m_eventoCTe;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace cte

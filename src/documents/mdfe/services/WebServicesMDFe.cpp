@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace dfe;
 
@@ -1047,8 +1046,7 @@ void TMDFeEnvioWebService::DefinirServicoEAction()
 void TMDFeEnvioWebService::DefinirDadosMsg()
 {
     // The header says the version the message itself declares: an empty one would be refused.
-    static const QRegularExpression versao(u"<[^?!][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"_s);
-    FVersao = versao.match(XMLEnvio).captured(1);
+    FVersao = VersaoDoXML(XMLEnvio);
     FPDadosMsg = XMLEnvio;
 }
 
@@ -1062,15 +1060,7 @@ bool TMDFeEnvioWebService::TratarResposta()
     FPRetWS = QString::fromUtf8(net::extractSoapResult(FPRetornoWS.toUtf8(), {"Body"}));
     ExigirResposta();
     // A SOAP fault is the peer refusing the call, never its answer.
-    static const QRegularExpression falha(u"<(\\w+:)?Fault[\\s>]"_s);
-    if (falha.match(FPRetWS).hasMatch()) {
-        static const QRegularExpression motivo(u"<(?:\\w+:)?(?:Text|faultstring)[^>]*>([^<]*)<"_s);
-        FPMsg = motivo.match(FPRetWS).captured(1).trimmed();
-        if (FPMsg.isEmpty())
-            FPMsg = u"Falha SOAP"_s;
-        return false;
-    }
-    return true;
+    return !FalhaSoap(FPRetWS, FPMsg);
 }
 
 QString TMDFeEnvioWebService::MensagemDoErro(const std::exception &)
