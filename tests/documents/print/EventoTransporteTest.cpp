@@ -9,6 +9,7 @@
 #include "support/Artifacts.h"
 #include "support/TempDir.h"
 #include "documents/model/UtilNFe.h"
+#include "documents/cte/component/DAZuCTe.h"
 #include "documents/print/DAZuCTeDACTeRL.h"
 #include "documents/print/DAZuMDFeDAMDFeRL.h"
 #include "platform/base/Error.h"
@@ -139,6 +140,43 @@ TEST(EventoCTe, VoidingShowsRangeProtocolAndJustification)
                                     QStringLiteral("11.222.333/0001-81"), QStringLiteral("102 - Inutilizacao")})
         EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString();
     EXPECT_TRUE(textoCorrido(pdf).contains(semEspacos(inut.xJust)));
+}
+
+// The component prints its own event list and voiding through the linked printer, the event with
+// the parties of the loaded document of its key; without a printer it says so.
+TEST(EventoCTe, TheComponentPrintsItsEventAndVoidingThroughItsPrinter)
+{
+    cte::TDAZuCTe componente;
+    try {
+        componente.ImprimirEventoPDF();
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const cte::EDAZuCTeException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Componente DACTE não associado."));
+    }
+    testsupport::TempDir pasta;
+    TDAZuCTeDACTeRL dacte;
+    dacte.PathPDF = pasta.path();
+    componente.SetDACTE(&dacte);
+    cte::TCTe &c = componente.Conhecimentos().Add().CTe();
+    cteRodoviario(c, 1);
+    cte::TInfEventoCollectionItem &e = eventoCTe(componente.EventoCTe(), c, dfe::teCancelamento);
+    e.InfEvento.detEvento.nProt = c.procCTe.nProt;
+    e.InfEvento.detEvento.xJust = QStringLiteral("CARGA NAO EMBARCADA POR FALTA DE VEICULO");
+    const QString evento = guarda(componente.ImprimirEventoPDF());
+    ASSERT_TRUE(QFileInfo::exists(evento)) << evento.toStdString();
+    EXPECT_TRUE(textoCorrido(evento).contains(semEspacos(c.Emit.xNome))) << "the loaded document's issuer";
+
+    cte::TinutCTe &inut = componente.InutCTe();
+    inut.tpAmb = dfe::taHomologacao;
+    inut.cUF = 35, inut.ano = 26, inut.CNPJ = QStringLiteral("11222333000181"), inut.modelo = 57, inut.serie = 1;
+    inut.nCTIni = 20, inut.nCTFin = 21;
+    inut.xJust = QStringLiteral("NUMEROS SALTADOS NA EMISSAO");
+    inut.ID = QStringLiteral("ID35261122233300018157001000000020000000021");
+    inut.RetInutCTe.cStat = 102;
+    inut.RetInutCTe.nProt = QStringLiteral("135260000777999");
+    const QString voiding = guarda(componente.ImprimirInutilizacaoPDF());
+    ASSERT_TRUE(QFileInfo::exists(voiding)) << voiding.toStdString();
+    EXPECT_TRUE(texto(voiding).contains(QStringLiteral("135260000777999")));
 }
 
 mdfe::TInfEventoCollectionItem &eventoMDFe(mdfe::TDAZuMDFe &componente, const mdfe::TMDFe &m, dfe::TpcnTpEvento tipo)

@@ -71,12 +71,20 @@ public:
     bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
     bool DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
     bool DistribuicaoDFePorChaveCTe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchCTe);
-    // Mails the event of EventoCTe: its XML as "<IdDigits>-procEventoCTe.xml".
+    // Mails the event of EventoCTe: its XML as "<IdDigits>-procEventoCTe.xml", and its PDF when
+    // the linked printer lays events out.
     bool EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem = {},
                            const QStringList &sCC = {}, const QStringList &Anexos = {},
                            const QStringList &sReplyTo = {});
     // The event request's XML (written first when empty) into the emptied stream, as UTF-8.
     bool GravarStream(QIODevice &AStream);
+    // The events of EventoCTe, and the voiding of InutCTe, through the linked DACTE printer (the
+    // loaded document of the event's key gives its parties); the PDF forms return the file
+    // written. Without a printer: "Componente DACTE não associado.".
+    void ImprimirEvento();
+    QString ImprimirEventoPDF();
+    void ImprimirInutilizacao();
+    QString ImprimirInutilizacaoPDF();
 
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" for the settings' model.
     QString GetNomeModeloDFe() const override;
@@ -135,6 +143,7 @@ protected:
     std::unique_ptr<dfe::TConfiguracoes> CriarConfiguracoes() override;
 
 private:
+    const TCTe *documentoDoEvento();
     TDAZuCTeDACTEClass *m_dacte = nullptr;
     TStatusDAZuCTe m_status = stCTeIdle;
     TConhecimentos m_conhecimentos{*this};

@@ -203,14 +203,64 @@ bool TDAZuCTe::GravarStream(QIODevice &AStream)
 bool TDAZuCTe::EnviarEmailEvento(const QString &sPara, const QString &sAssunto, const QStringList &sMensagem,
                                  const QStringList &sCC, const QStringList &Anexos, const QStringList &sReplyTo)
 {
+    QStringList anexos = Anexos;
     QBuffer fluxo;
     fluxo.open(QIODevice::ReadWrite);
     GravarStream(fluxo);
     fluxo.seek(0);
+    // The PDF only when a printer can make it: the XML alone is still worth sending.
+    if (DACTE()) {
+        const QString pdf = ImprimirEventoPDF();
+        if (!pdf.isEmpty())
+            anexos << pdf;
+    }
     const QString id =
         EventoCTe().Evento.Count() > 0 ? dfe::SomenteNumeros(EventoCTe().Evento[0].InfEvento.Id) : QString();
-    EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, &fluxo, id + u"-procEventoCTe.xml"_s, sReplyTo);
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, &fluxo, id + u"-procEventoCTe.xml"_s, sReplyTo);
     return true;
+}
+
+namespace {
+
+TDAZuCTeDACTEClass &dacteLigado(const TDAZuCTe &componente)
+{
+    if (!componente.DACTE())
+        throw EDAZuCTeException(u"Componente DACTE não associado."_s);
+    return *componente.DACTE();
+}
+
+} // namespace
+
+// The loaded document of the first event's key (or none), whose parties the print shows.
+const TCTe *TDAZuCTe::documentoDoEvento()
+{
+    if (EventoCTe().Evento.Count() == 0)
+        return nullptr;
+    const QString chave = dfe::SomenteNumeros(EventoCTe().Evento[0].InfEvento.chCTe);
+    for (int j = 0; j < Conhecimentos().Count(); ++j)
+        if (Conhecimentos()[j].NumID() == chave)
+            return &Conhecimentos()[j].CTe();
+    return nullptr;
+}
+
+void TDAZuCTe::ImprimirEvento()
+{
+    dacteLigado(*this).ImprimirEVENTO(EventoCTe(), documentoDoEvento());
+}
+
+QString TDAZuCTe::ImprimirEventoPDF()
+{
+    return dacteLigado(*this).ImprimirEVENTOPDF(EventoCTe(), documentoDoEvento());
+}
+
+void TDAZuCTe::ImprimirInutilizacao()
+{
+    dacteLigado(*this).ImprimirINUTILIZACAO(InutCTe());
+}
+
+QString TDAZuCTe::ImprimirInutilizacaoPDF()
+{
+    return dacteLigado(*this).ImprimirINUTILIZACAOPDF(InutCTe());
 }
 
 } // namespace cte
