@@ -111,7 +111,9 @@ protected:
         TCTe volta;
         const TResultadoCTeIni r = LerArqIni(texto, volta, leitura);
         EXPECT_TRUE(r.XML.contains(u"Id=\""_s + volta.infCTe.Id + u'"'));
-        testsupport::guardaArtefato(u"cte/ini/idaevolta/"_s + nome + u".xml"_s, r.XML.toUtf8());
+        // The import's XML is not signed yet, so the schema refuses it: it is kept with the
+        // documents that fail on purpose, and its signed form is kept by the validation below.
+        testsupport::guardaArtefato(u"invalid/cte/ini/idaevolta/"_s + nome + u"-sem-assinatura.xml"_s, r.XML.toUtf8());
         const QString denovo = GerarCTeIni(volta);
         EXPECT_TRUE(denovo == texto) << diferenca(denovo, texto).toStdString();
         EXPECT_TRUE(xmlDe(volta) == xmlDe(fonte)) << diferenca(xmlDe(volta), xmlDe(fonte)).toStdString();
