@@ -167,10 +167,10 @@ TEST_F(CadPreVenda, SearchAnywhereShowsItsFirstPage)
     EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), "TOALHA 001");
     EXPECT_TRUE(t->qryPesqProd.canFetchMore());
     t->qryPesqProd.setRecNo(db::kFirstPageRows);
-    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows));
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows, 3, 10, QLatin1Char('0')));
     t->qryPesqProd.next();
     ASSERT_EQ(t->qryPesqProd.recordCount(), 450) << "every product the text is found in";
-    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows + 1));
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows + 1, 3, 10, QLatin1Char('0')));
     t->qryPesqProd.last();
     EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), "TOALHA 450");
     t->LocalizarProd("TOALHA");

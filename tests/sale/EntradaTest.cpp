@@ -217,7 +217,7 @@ TEST_F(Entrada, DescriptionSearchReadsOnlyWhatItFinds)
     t.qryPesqProd.setRecNo(db::kFirstPageRows);
     t.qryPesqProd.next();
     EXPECT_EQ(t.qryPesqProd.recordCount(), kProdutos) << "found anywhere in every description";
-    EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), "ITEM 00201 DE LIMPEZA");
+    EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("ITEM %1 DE LIMPEZA").arg(db::kFirstPageRows + 1, 5, 10, QLatin1Char('0')));
 }
 
 TEST_F(Entrada, QuickCashierInsertsAtOnceExceptAVariablePrice)

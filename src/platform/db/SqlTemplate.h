@@ -34,8 +34,9 @@ Clause operator+(Clause a, const Clause &b);
 Clause likeOnIndex(const QString &column, const QString &param, const QString &pattern);
 
 // The rows a search that may match most of a table shows at once (Query::setFirstPage): a short
-// text (one letter) matches most products.
-constexpr int kFirstPageRows = 200;
+// text (one letter) matches most products. More than a full-screen grid shows, so the rest is
+// read only when the user scrolls past them.
+constexpr int kFirstPageRows = 50;
 
 // The template with every "/*<marker>*/" of `clauses` (keys "where", "where1", "ordem")
 // replaced by the clause text. Refuses a clause holding a quoted literal, a comment or ';':
