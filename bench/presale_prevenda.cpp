@@ -1,8 +1,9 @@
-// The pre-sale ticket entry over 50,000 active products: a keystroke in the search box (the
-// statement run and every row it returns read into the result grid's dataset) beside isql-fb
-// running the same statement on the same database (the goal: within twice its time), and the
-// insert of a line on a ticket of 200 lines (the line saved, the totals written, the lines read
-// again).
+// The pre-sale ticket entry over 100,000 active products: a keystroke in the search box (the
+// statement run and the rows of its first page read into the result grid's dataset) beside
+// isql-fb running the same statement on the same database (the goal: within twice its time) and
+// beside one indexed lookup (a barcode, the goal for a description's beginning: within five times
+// it), and the insert of a line on a ticket of 200 lines (the line saved, the totals written, the
+// lines read again).
 #include "MainBench.h"
 #include "EsquemaBench.h"
 #include "IsqlBench.h"
@@ -10,20 +11,35 @@
 #include "core/Dados.h"
 #include "presale/CadPreVenda.h"
 #include "presale/PrincipalPreVenda.h"
+#include "platform/db/SqlTemplate.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryFile>
 
 namespace {
 
-constexpr int kProdutos = 50000;
+constexpr int kProdutos = 100000;
 constexpr int kLinhas = 200;
 // Typed into the search box: one letter (every product's description holds it) and a code's
 // digits (its description, its code and the barcodes that hold them); chosen by the argument.
 QString texto(const benchmark::State &state) { return state.range(0) == 0 ? QStringLiteral("I") : QStringLiteral("ITEM 4321"); }
+
+QString barra(int i) { return QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')); }
+
+// The screen's statement for `t`, its values written in, for isql-fb; `fim` follows the order.
+QString mesmoComando(const QString &t, const QString &fim)
+{
+    return QStringLiteral("select PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.PR_VENDA, PRO.QTD_ATUAL, "
+                          "PRO.GRADE from PRODUTO PRO where PRO.ATIVO='S' and PRO.EMPRESA=1 and "
+                          "(cast(PRO.CODIGO as varchar(11)) like '%1' or PRO.CODBARRA like '%%2%' or "
+                          "PRO.DESCRICAO like '%%3%') order by PRO.DESCRICAO")
+               .arg(t.left(6), t.left(18), t.left(98)) +
+           fim;
+}
 
 struct Ambiente {
     std::unique_ptr<testsupport::TestDatabase> banco;
@@ -42,7 +58,7 @@ void insereProdutos(db::Connection &c)
     std::vector<QVariantList> linhas;
     linhas.reserve(kProdutos);
     for (int i = 1; i <= kProdutos; ++i)
-        linhas.push_back({i, QStringLiteral("ITEM %1 DE LIMPEZA").arg(i), 14 + i % 90, QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'))});
+        linhas.push_back({i, QStringLiteral("ITEM %1 DE LIMPEZA").arg(i), 14 + i % 90, barra(i)});
     q.execBatch(linhas);
 }
 
@@ -92,15 +108,49 @@ void BM_BuscaProduto_IsqlMesmoComando(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     const QString t = texto(state);
-    const QString sql = QStringLiteral("select PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.PR_VENDA, PRO.QTD_ATUAL, "
-                                       "PRO.GRADE from PRODUTO PRO where PRO.ATIVO='S' and PRO.EMPRESA=1 and "
-                                       "(cast(PRO.CODIGO as varchar(11)) like '%1' or PRO.CODBARRA like '%%2%' or "
-                                       "PRO.DESCRICAO like '%%3%') order by PRO.DESCRICAO;\n")
-                            .arg(t.left(6), t.left(18), t.left(98));
+    const QString sql = mesmoComando(t, QStringLiteral(" rows %1;\n").arg(db::kFirstPageRows + 1)); // the rows the screen reads
     for (auto _ : state)
         isql(state, a, sql);
 }
 BENCHMARK(BM_BuscaProduto_IsqlMesmoComando)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A keystroke held against the engine's own read in the same run: the same statement (its first
+// page, as the screen reads it) and one indexed lookup, each through isql-fb less its start.
+void BM_BuscaProduto_TeclaRazao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    a.dados->Conexao.commit(); // isql-fb reads the file as another program
+    const QString t = texto(state);
+    const QString mesmo = mesmoComando(t, QStringLiteral(" rows %1").arg(db::kFirstPageRows + 1));
+    QStringList indexadas;
+    for (int i = 0; i < 1000; ++i)
+        indexadas << QStringLiteral("select CODIGO, DESCRICAO, PR_VENDA from PRODUTO where CODBARRA='%1'").arg(barra(1 + (i * 7919) % kProdutos));
+    const double comando = benchsupport::leituraIsql(a.banco->path(), {mesmo}, 3);
+    const double indexada = benchsupport::leituraIsql(a.banco->path(), indexadas, 3) / 1000.0;
+    if (comando < 0 || indexada <= 0) {
+        state.SkipWithError("isql-fb failed");
+        return;
+    }
+    presale::TFrmCadPreVenda tela(*a.dados);
+    QElapsedTimer relogio;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        relogio.start();
+        tela.LocalizarProd(t);
+        benchmark::DoNotOptimize(tela.qryPesqProd.recordCount());
+        ns += relogio.nsecsElapsed();
+    }
+    const double tecla = double(ns) / 1e9 / double(state.iterations());
+    state.counters["linhas"] = tela.qryPesqProd.recordCount();
+    state.counters["us_tecla"] = tecla * 1e6;
+    state.counters["us_isql_mesmo_comando"] = comando * 1e6;
+    state.counters["razao_mesmo_comando"] = comando > 0 ? tecla / comando : 0;
+    state.counters["meta_razao_mesmo_comando"] = 2;
+    state.counters["us_isql_consulta_indexada"] = indexada * 1e6;
+    state.counters["razao_consulta_indexada"] = tecla / indexada;
+    state.counters["meta_razao_consulta_indexada"] = 5;
+}
+BENCHMARK(BM_BuscaProduto_TeclaRazao)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What isql-fb spends apart from the statement (start, attach, detach): subtracted from the
 // figure above, it leaves the statement's own time, for a comparison that does not favour us.

@@ -183,8 +183,9 @@ double isqlPorSelect()
 }
 
 // A keystroke in the product field that makes a description's beginning ("ITEM 4321", eleven
-// products of the 100,000): the search, its rows and the product shown. Its ratio against the
-// indexed lookup above, measured in the same run; the goal is within five times.
+// products of the 100,000; or the first letter, which every product has: its first page): the
+// search, its rows and the product shown. Its ratio against the indexed lookup above, measured in
+// the same run; the goal is within five times.
 void BM_Entrada_TeclaDescricao(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -199,7 +200,7 @@ void BM_Entrada_TeclaDescricao(benchmark::State &state)
     qint64 ns = 0;
     for (auto _ : state) {
         relogio.start();
-        a.pdv->EdtProdutoPChange(QStringLiteral("ITEM %1").arg(1000 + (i++ * 7919) % 9000));
+        a.pdv->EdtProdutoPChange(state.range(0) == 0 ? QStringLiteral("ITEM %1").arg(1000 + (i++ * 7919) % 9000) : QStringLiteral("I"));
         ns += relogio.nsecsElapsed();
     }
     if (a.pdv->qryPesqProd.isEmpty())
@@ -210,7 +211,7 @@ void BM_Entrada_TeclaDescricao(benchmark::State &state)
     state.counters["meta_razao"] = 5;
     state.counters["linhas"] = a.pdv->qryPesqProd.recordCount();
 }
-BENCHMARK(BM_Entrada_TeclaDescricao)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Entrada_TeclaDescricao)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -45,13 +45,14 @@ TFrmCadPreVenda::TFrmCadPreVenda(core::TDados &dados)
     qryPreVendaD.setReadOnly(true);
     // The code is compared without wildcards; the lengths keep each pattern within its column.
     // The search finds the text anywhere, so it reads every product: the grid gets its first page
-    // at once (one letter matches nearly all of them).
+    // at once (one letter matches nearly all of them), the rest when it is scrolled to it.
     qryPesqProd.setSql(QStringLiteral(
         "select PRO.CODIGO, PRO.CODBARRA, PRO.DESCRICAO, PRO.UNIDADE, PRO.PR_VENDA, PRO.QTD_ATUAL, PRO.GRADE "
         "from PRODUTO PRO where PRO.ATIVO='S' and PRO.EMPRESA=:EMPRESA and "
         "(cast(PRO.CODIGO as varchar(11)) like :CODIGO or PRO.CODBARRA like :CODBARRA or PRO.DESCRICAO like :DESCRICAO) "
-        "order by PRO.DESCRICAO") + db::firstPageClause());
+        "order by PRO.DESCRICAO"));
     qryPesqProd.setReadOnly(true);
+    qryPesqProd.setFirstPage(db::kFirstPageRows);
     // The sellers of the current company only.
     qryVendedor.setSql(QStringLiteral("select CODIGO, NOME from VENDEDORES where EMPRESA=:id order by NOME"));
     qryVendedor.setReadOnly(true);

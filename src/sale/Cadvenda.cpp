@@ -255,14 +255,16 @@ void TfrmCadvenda::BuscaDescricao(const QString &termo)
 {
     const bool porParte = m_dados.qryEmpresa.fieldByName(QStringLiteral("PESQUISA_POR_PARTE")).asString() == QLatin1String("S");
     // Each beginning is sought on its column's index; a search anywhere in the description reads
-    // the whole list, and shows its first page at once.
+    // the whole list. Either may match most products: the first page shows at once, the rest
+    // when the list is scrolled to it.
     const QString descricao = (porParte ? QStringLiteral("%") : QString()) + termo + QLatin1Char('%');
     db::applyTemplate(itens.qryPesqProd, itens.vSql,
                       {{QStringLiteral("where"),
                         db::Clause(QStringLiteral(" AND ((")) + db::likeOnIndex(s("PRO.DESCRICAO"), s("DESCRICAO"), descricao) +
                             db::Clause(QStringLiteral(") or (")) +
                             db::likeOnIndex(s("PRO.REFERENCIA"), s("REF"), termo.left(19) + QLatin1Char('%')) +
-                            db::Clause(QStringLiteral(")) ORDER BY DESCRICAO") + (porParte ? db::firstPageClause() : QString()))}});
+                            db::Clause(QStringLiteral(")) ORDER BY DESCRICAO"))}});
+    itens.qryPesqProd.setFirstPage(db::kFirstPageRows);
     itens.qryPesqProd.paramByName(QStringLiteral("EMP")).setAsInteger(qryVenda().fieldByName(s("FKEMPRESA")).asInteger());
     itens.qryPesqProd.open();
     itens.qryPesqProd.first();
@@ -280,6 +282,7 @@ void TfrmCadvenda::BuscaCodigo(const QString &termo)
                                                   "ORDER BY case when PRO.CODBARRA=:BARRA or PRO.REFERENCIA=:REF then 0 else 1 end, "
                                                   "PRO.CODBARRA"),
                                    {{s("BARRA"), termo}, {s("REF"), termo}, {s("CODIGO"), cabe ? QVariant(codigo) : QVariant()}})}});
+    itens.qryPesqProd.setFirstPage(0);
     itens.qryPesqProd.paramByName(QStringLiteral("EMP")).setAsInteger(qryVenda().fieldByName(s("FKEMPRESA")).asInteger());
     itens.qryPesqProd.open();
     itens.qryPesqProd.first();

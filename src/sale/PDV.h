@@ -308,7 +308,8 @@ public:
     void ImprimePedidoDelivery();
 
 private:
-    void abrePesquisa(const QString &condicao, const QVariantMap &params);
+    // `primeiraPagina` > 0: the rows of a search that may match most products come a page at a time.
+    void abrePesquisa(const QString &condicao, const QVariantMap &params, int primeiraPagina = 0);
     void limpaEntrada(bool focaProduto = true);
     void notifica();
     QString nomeCampoProduto() const;

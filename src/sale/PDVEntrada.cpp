@@ -47,9 +47,10 @@ QString termoBusca(const QString &T)
 
 } // namespace
 
-void TFrmPDV::abrePesquisa(const QString &condicao, const QVariantMap &params)
+void TFrmPDV::abrePesquisa(const QString &condicao, const QVariantMap &params, int primeiraPagina)
 {
     db::applyTemplate(qryPesqProd, vSql, {{QStringLiteral("where"), db::Clause(condicao, params)}});
+    qryPesqProd.setFirstPage(primeiraPagina);
     // The products of the open sale's company; with no sale open nothing is found.
     const int venda = vendaAtual();
     if (venda > 0)
@@ -100,10 +101,11 @@ void TFrmPDV::BuscaDescricao(const QString &termo)
     const bool porParte = campoEmpresa("PESQUISA_POR_PARTE") == QLatin1String("S");
     const QString padrao = porParte ? QLatin1Char('%') + termo + QLatin1Char('%') : termo + QLatin1Char('%');
     // A beginning is sought on the description's index; a search anywhere in it reads the whole
-    // list, and shows its first page at once.
+    // list. Either may match most products (one letter): the first page shows at once, the rest
+    // when the list is scrolled to it.
     const db::Clause filtro = db::Clause(QStringLiteral(" AND ")) + db::likeOnIndex(QStringLiteral("PRO.DESCRICAO"), QStringLiteral("DESCRICAO"), padrao) +
-                              db::Clause(QStringLiteral(" ORDER BY DESCRICAO") + (porParte ? db::firstPageClause() : QString()));
-    abrePesquisa(filtro.text, filtro.params);
+                              db::Clause(QStringLiteral(" ORDER BY DESCRICAO"));
+    abrePesquisa(filtro.text, filtro.params, db::kFirstPageRows);
     if (!qryPesqProd.isEmpty()) {
         VerificaCaixaRapido();
         ExibeProduto(pagina().produto);

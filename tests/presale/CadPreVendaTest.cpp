@@ -148,7 +148,8 @@ TEST_F(CadPreVenda, SearchMatchesCodeExactlyAndBarcodeOrDescriptionAnywhere)
 }
 
 // The search finds the text anywhere, so it reads every product; what one letter matches (nearly
-// every product of a large shop) comes as the grid's first page, in description order.
+// every product of a large shop) comes as the grid's first page, in description order, and the
+// rest when the list is scrolled past it.
 TEST_F(CadPreVenda, SearchAnywhereShowsItsFirstPage)
 {
     // Positional: the block's own :variables are no parameters.
@@ -164,8 +165,16 @@ TEST_F(CadPreVenda, SearchAnywhereShowsItsFirstPage)
     ASSERT_EQ(t->qryPesqProd.recordCount(), db::kFirstPageRows);
     t->qryPesqProd.first();
     EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), "TOALHA 001");
+    EXPECT_TRUE(t->qryPesqProd.canFetchMore());
+    t->qryPesqProd.setRecNo(db::kFirstPageRows);
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows, 3, 10, QLatin1Char('0')));
+    t->qryPesqProd.next();
+    ASSERT_EQ(t->qryPesqProd.recordCount(), 450) << "every product the text is found in";
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows + 1, 3, 10, QLatin1Char('0')));
     t->qryPesqProd.last();
-    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("TOALHA %1").arg(db::kFirstPageRows));
+    EXPECT_EQ(t->qryPesqProd.fieldByName("DESCRICAO").asString(), "TOALHA 450");
+    t->LocalizarProd("TOALHA");
+    EXPECT_EQ(t->qryPesqProd.recordCount(), db::kFirstPageRows) << "the next keystroke shows its first page again";
     t->LocalizarProd("ALHA 44");
     EXPECT_EQ(t->qryPesqProd.recordCount(), 10) << "440 to 449, found anywhere in the text";
 }

@@ -194,6 +194,19 @@ TEST_F(Entrada, DescriptionSearchReadsOnlyWhatItFinds)
         EXPECT_LT(lidas, kProdutos / 4) << "pages read for " << caso.linhas << " products of " << kProdutos;
     }
 
+    // A beginning every product has: the first page at once, read on the index and stopping
+    // there; the rest when the list goes past it.
+    {
+        const qint64 antes = paginasLidas(dados->Conexao);
+        t.BuscaDescricao(QStringLiteral("ITEM"));
+        EXPECT_LT(paginasLidas(dados->Conexao) - antes - vazio, kProdutos / 4);
+        ASSERT_EQ(t.qryPesqProd.recordCount(), db::kFirstPageRows);
+        EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), "ITEM 00001 DE LIMPEZA");
+        t.qryPesqProd.last();
+        EXPECT_EQ(t.qryPesqProd.recordCount(), kProdutos);
+        EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), "ITEM 04000 DE LIMPEZA");
+    }
+
     empresaFlag(QStringLiteral("PESQUISA_POR_PARTE"), QStringLiteral("S"));
     dados->qryEmpresa.refresh();
     t.BuscaDescricao(QStringLiteral("0123"));
@@ -201,6 +214,10 @@ TEST_F(Entrada, DescriptionSearchReadsOnlyWhatItFinds)
     t.BuscaDescricao(QStringLiteral("LIMPEZA"));
     EXPECT_EQ(t.qryPesqProd.recordCount(), db::kFirstPageRows);
     EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), "ITEM 00001 DE LIMPEZA");
+    t.qryPesqProd.setRecNo(db::kFirstPageRows);
+    t.qryPesqProd.next();
+    EXPECT_EQ(t.qryPesqProd.recordCount(), kProdutos) << "found anywhere in every description";
+    EXPECT_EQ(t.qryPesqProd.fieldByName("DESCRICAO").asString(), QStringLiteral("ITEM %1 DE LIMPEZA").arg(db::kFirstPageRows + 1, 5, 10, QLatin1Char('0')));
 }
 
 TEST_F(Entrada, QuickCashierInsertsAtOnceExceptAVariablePrice)

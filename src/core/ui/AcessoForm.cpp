@@ -164,6 +164,7 @@ private:
     QStyle *m_estiloCombos;
 };
 
+// The darker strip, empty: its fixed width keeps the fields where they are when it is filled.
 QWidget *painelEsquerdo(QWidget *pai)
 {
     auto *painel = new QWidget(pai);
@@ -171,6 +172,14 @@ QWidget *painelEsquerdo(QWidget *pai)
     painel->setFixedWidth(kLarguraFaixa);
     auto *col = new QVBoxLayout(painel);
     col->setContentsMargins(28, 40, 28, 24);
+    return painel;
+}
+
+// The strip's logo, welcome and version: the logo's large letter is the window's dearest drawing
+// (a font of its own, rendered whole), and typing needs none of them.
+void preenchePainelEsquerdo(QWidget *painel)
+{
+    auto *col = static_cast<QVBoxLayout *>(painel->layout());
     auto *marca = new QLabel(painel);
     marca->setPixmap(ui::logo(96));
     marca->setAlignment(Qt::AlignCenter);
@@ -190,12 +199,11 @@ QWidget *painelEsquerdo(QWidget *pai)
     col->addWidget(boasVindas);
     col->addStretch();
     col->addWidget(rotuloVersao);
-    return painel;
 }
 
 } // namespace
 
-AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), m_logica(logica)
+AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent, Enfeites enfeites) : ui::Form(parent), m_logica(logica)
 {
     setObjectName(QStringLiteral("frmAcesso"));
     setWindowTitle(QStringLiteral("Bem Vindo De Volta"));
@@ -211,7 +219,8 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
     m_painel->setFixedSize(760, 420);
     auto *linha = new QHBoxLayout(m_painel);
     linha->setContentsMargins(0, 0, 0, 0);
-    linha->addWidget(painelEsquerdo(m_painel));
+    m_esquerdo = painelEsquerdo(m_painel);
+    linha->addWidget(m_esquerdo);
 
     auto *campos = new QVBoxLayout;
     campos->setContentsMargins(36, 36, 36, 28);
@@ -258,9 +267,19 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent) : ui::Form(parent), 
 
     connect(cxButtonConfirma, &QPushButton::clicked, this, [this] { ui::trata([this] { confirma(); }); });
     connect(cxButtonCancelar, &QPushButton::clicked, this, [this] { ui::trata([this] { cancela(); }); });
+    if (enfeites == Enfeites::Agora)
+        completa();
 }
 
 AcessoForm::~AcessoForm() = default;
+
+void AcessoForm::completa()
+{
+    if (m_completo)
+        return;
+    m_completo = true;
+    preenchePainelEsquerdo(m_esquerdo);
+}
 
 void AcessoForm::showEvent(QShowEvent *event)
 {
@@ -363,7 +382,7 @@ bool AcessoForm::executa(TDados &dados, ui::Telas &telas)
 
 LoginAntecipado::LoginAntecipado(TDados &dados)
     : m_logica(std::make_unique<TfrmAcesso>(dados, TfrmAcesso::ListasAdiadas{})),
-      m_form(std::make_unique<AcessoForm>(*m_logica))
+      m_form(std::make_unique<AcessoForm>(*m_logica, nullptr, AcessoForm::Enfeites::Depois))
 {
     // Modal from its first showing, as the sign-in will run it: the start-up's messages come
     // over it, and the backdrop of modal windows (which does not exist yet) is not asked for.
@@ -380,6 +399,14 @@ void LoginAntecipado::recebeEntrada()
 {
     if (naTela())
         QCoreApplication::processEvents();
+}
+
+void LoginAntecipado::completa()
+{
+    if (!m_form)
+        return;
+    m_form->completa();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // drawn before the next step
 }
 
 LoginAntecipado::~LoginAntecipado() { recolhe(); }
@@ -405,6 +432,7 @@ bool LoginAntecipado::executa(TDados &dados)
         QCoreApplication::exit(0);
         return false;
     }
+    m_form->completa();
     m_logica->abreListas();
     m_form->preenche();
     m_form->showModal();

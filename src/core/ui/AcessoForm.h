@@ -28,8 +28,12 @@ namespace coreui {
 class AcessoForm : public ui::Form {
     Q_OBJECT
 public:
-    explicit AcessoForm(core::TfrmAcesso &logica, QWidget *parent = nullptr);
+    // Depois: the window is made and shows without the left strip's logo and texts, which
+    // typing does not need; completa() adds them.
+    enum class Enfeites { Agora, Depois };
+    explicit AcessoForm(core::TfrmAcesso &logica, QWidget *parent = nullptr, Enfeites enfeites = Enfeites::Agora);
     ~AcessoForm() override;
+    void completa();
 
     ui::TSWHDBLookupComboBox *CbUsuario;
     ui::TSWHDBLookupComboBox *CbEmpresa;
@@ -60,6 +64,8 @@ private:
     std::unique_ptr<ui::DataSource> m_fonteEmpresas;
     QWidget *m_area = nullptr;
     QFrame *m_painel = nullptr;
+    QWidget *m_esquerdo = nullptr;
+    bool m_completo = false;
 };
 
 // The login window shown the moment the program starts, before the database is reached (the
@@ -79,6 +85,9 @@ public:
     // between its steps, so that the window takes input from the moment it shows (the password
     // typed while the database is reached stays in its box; nothing is lost).
     void recebeEntrada();
+    // The window's logo and texts that typing does not need: the start adds them once the
+    // window takes input.
+    void completa();
     // AcessoForm::executa on this window; once it has been taken down, on a new one.
     bool executa(core::TDados &dados);
 

@@ -293,6 +293,8 @@ void Dataset::last()
 {
     checkActive();
     checkBrowseMode();
+    if (canFetchMore())
+        fetchMore();
     m_cursor = std::max(0, recordCount() - 1);
     m_eof = true;
     m_bof = m_view.empty();
@@ -303,6 +305,8 @@ void Dataset::next()
 {
     checkActive();
     checkBrowseMode();
+    if (m_cursor + 1 >= recordCount() && canFetchMore())
+        fetchMore();
     if (m_cursor + 1 < recordCount()) {
         ++m_cursor;
         m_bof = m_eof = false;

@@ -47,6 +47,11 @@ public:
     DatasetState state() const { return m_state; }
     bool modified() const { return m_modified; }
 
+    // Rows the dataset has not read yet (a query that read its first page only): a grid asks for
+    // them when it is scrolled to its end, next() past the last row read and last() read them.
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore() {}
+
     // Navigation. recNo() counts from 1 (0 when empty).
     void first();
     void last();

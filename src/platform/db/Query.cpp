@@ -67,8 +67,28 @@ void Query::doOpen(std::vector<FieldDef> &defs, std::vector<Row> &rows)
 {
     if (m_sql.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("A consulta não tem comando SQL."));
-    m_connection.run(m_parsed.sql, paramValues(), &rows, &defs);
+    if (!active()) // a new opening: its first page again
+        m_wholeResult = m_firstPage <= 0;
+    m_moreRows = false;
+    if (m_wholeResult) {
+        m_connection.run(m_parsed.sql, paramValues(), &rows, &defs);
+    } else {
+        // One row past the page tells whether more are left, without counting them.
+        m_connection.run(m_parsed.sql + QStringLiteral(" ROWS %1").arg(m_firstPage + 1), paramValues(), &rows, &defs);
+        if (rows.size() > size_t(m_firstPage)) {
+            rows.resize(size_t(m_firstPage));
+            m_moreRows = true;
+        }
+    }
     markRequired(defs);
+}
+
+void Query::fetchMore()
+{
+    if (!m_moreRows)
+        return;
+    m_wholeResult = true;
+    refresh(); // the rows read again with the rest, the cursor on the same row
 }
 
 // A value is required to post only in a column of the update table that is NOT NULL and that

@@ -42,6 +42,14 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool readOnly() const { return m_readOnly; }
 
+    // Each opening reads only the first `rows` rows (0: every row, the default); fetchMore() reads
+    // the rest, which a refresh then keeps. For a search that may match most of a large table:
+    // its first page shows at once and the rest comes when the user scrolls to it. The statement
+    // ends with its order clause, which the engine's limit of rows follows (Firebird's ROWS).
+    void setFirstPage(int rows) { m_firstPage = rows; }
+    bool canFetchMore() const override { return m_moreRows && active(); }
+    void fetchMore() override;
+
 protected:
     void doOpen(std::vector<FieldDef> &defs, std::vector<Row> &rows) override;
     void doPost(bool inserting, const Row *old, Row &row) override;
@@ -63,6 +71,9 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     bool m_readOnly = false;
+    int m_firstPage = 0;
+    bool m_wholeResult = true; // this opening reads every row (no first page, or fetchMore ran)
+    bool m_moreRows = false;   // the first page left rows unread
     std::vector<FieldDef> m_lastDefs;
 };
 

@@ -33,10 +33,10 @@ Clause operator+(Clause a, const Clause &b);
 // a wildcard (a search anywhere in the text) keeps its LIKE alone. The rows are those of the LIKE.
 Clause likeOnIndex(const QString &column, const QString &param, const QString &pattern);
 
-// The rows a search anywhere in a text shows at once: such a search reads every row of the table,
-// and a short text (one letter) matches most of them. Appended to the order clause (" ROWS n").
-constexpr int kFirstPageRows = 200;
-inline QString firstPageClause() { return QStringLiteral(" ROWS %1").arg(kFirstPageRows); }
+// The rows a search that may match most of a table shows at once (Query::setFirstPage): a short
+// text (one letter) matches most products. More than a full-screen grid shows, so the rest is
+// read only when the user scrolls past them.
+constexpr int kFirstPageRows = 50;
 
 // The template with every "/*<marker>*/" of `clauses` (keys "where", "where1", "ordem")
 // replaced by the clause text. Refuses a clause holding a quoted literal, a comment or ';':

@@ -22,6 +22,8 @@ DatasetModel::DatasetModel(DataSource &source, QObject *parent)
 
 void DatasetModel::scrolled()
 {
+    if (m_fetching)
+        return;
     // A refresh or a filter replaces the rows and announces only a scroll: the count tells a
     // different set; with the same count every cell may still hold another value.
     if (rowCount() != m_shownRows || columnCount() != m_shownColumns) {
@@ -35,6 +37,8 @@ void DatasetModel::scrolled()
 
 void DatasetModel::reload()
 {
+    if (m_fetching)
+        return;
     // A cell written through setData() is posted while the view's editor is still open: a
     // reset would destroy that editor under the view, so the same rows only change values.
     if (m_writing && rowCount() == m_shownRows && columnCount() == m_shownColumns) {
@@ -43,9 +47,10 @@ void DatasetModel::reload()
         return;
     }
     beginResetModel();
-    endResetModel();
+    // Counted before the reset is announced: a view may ask for more rows while it handles it.
     m_shownRows = rowCount();
     m_shownColumns = columnCount();
+    endResetModel();
     emit currentRowChanged(m_dataset.active() ? m_dataset.recNo() - 1 : -1);
 }
 
@@ -53,7 +58,9 @@ int DatasetModel::columnOf(const QString &field) const { return m_dataset.fieldI
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_dataset.active() ? 0 : m_dataset.recordCount();
+    if (parent.isValid() || !m_dataset.active())
+        return 0;
+    return m_fetching ? m_shownRows : m_dataset.recordCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -115,6 +122,42 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         dialogs().error(e.message());
         return false;
     }
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_dataset.active() && m_dataset.canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // The rows shown are the first of the whole result: the rest is announced as rows added
+    // after them, so the view stays where the user scrolled (a reset would take it back to the
+    // current row).
+    m_fetching = true;
+    try {
+        m_dataset.fetchMore();
+    } catch (const base::Error &e) {
+        m_fetching = false;
+        reload();
+        dialogs().error(e.message());
+        return;
+    }
+    const int total = m_dataset.active() ? m_dataset.recordCount() : 0;
+    if (total < m_shownRows || columnCount() != m_shownColumns) {
+        m_fetching = false;
+        reload();
+        return;
+    }
+    if (total > m_shownRows) {
+        beginInsertRows({}, m_shownRows, total - 1);
+        m_shownRows = total;
+        m_fetching = false;
+        endInsertRows();
+    }
+    m_fetching = false;
 }
 
 bool DatasetModel::removeRows(int row, int count, const QModelIndex &parent)

@@ -40,6 +40,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+    // The view scrolled to the last row read: the dataset reads the rest (Dataset::fetchMore).
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 signals:
     // The dataset's cursor moved to `row` (0-based, -1 when empty).
@@ -53,6 +56,7 @@ private:
     QString m_keyField = QStringLiteral("CODIGO");
     bool m_readOnly = true;
     bool m_writing = false; // setData() is posting a cell
+    bool m_fetching = false; // fetchMore() is reading the rest: the rows shown stay as they were
     int m_shownRows = 0;
     int m_shownColumns = 0;
 };

@@ -20,6 +20,7 @@
 #include "support/Screenshot.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -158,6 +159,17 @@ TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
     ASSERT_NE(form, nullptr) << "modal from its first showing";
     EXPECT_EQ(form->geometry(), QApplication::primaryScreen()->availableGeometry());
     EXPECT_EQ(form->CbUsuario->count(), 0);
+    // It takes input before its left strip is filled (the logo's large letter is its dearest
+    // drawing); the start fills the strip right after, on the same window.
+    EXPECT_EQ(form->focusWidget(), form->edtsenha);
+    EXPECT_EQ(form->findChild<QLabel *>("boasVindas"), nullptr);
+    const QRect senha = form->edtsenha->geometry();
+    login.completa();
+    auto *boasVindas = form->findChild<QLabel *>("boasVindas");
+    ASSERT_NE(boasVindas, nullptr);
+    EXPECT_EQ(boasVindas->text(), "Bem-vindo ao Sistema");
+    EXPECT_TRUE(boasVindas->isVisible());
+    EXPECT_EQ(form->edtsenha->geometry(), senha) << "the fields do not move when the strip is filled";
     testsupport::screenshot(form, "login_antes_do_banco");
     form->edtsenha->setText("SEGREDO");
     QTest::mouseClick(form->cxButtonConfirma, Qt::LeftButton);

@@ -268,6 +268,66 @@ TEST_F(DatasetTest, NavigationReportsBofAndEof)
     EXPECT_THROW(empty.deleteRecord(), db::DatabaseError);
 }
 
+// A query that reads its first page: the same rows in the same order as the whole select, the
+// rest read by moving past the last row read, by last() or by fetchMore(); a refresh keeps them
+// and a new opening reads the first page again.
+TEST_F(DatasetTest, FirstPageThenTheRest)
+{
+    connection().execSQL(str("DELETE FROM T_ITEM"));
+    connection().run(str("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 25) DO BEGIN"
+                         " INSERT INTO T_ITEM (PEDIDO, ITEM) VALUES (1, :I); I = I + 1; END END"), {});
+    connection().commit();
+    db::Query q(connection());
+    q.setSql(str("SELECT ITEM FROM T_ITEM ORDER BY ITEM DESC"));
+    q.setFirstPage(10);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 10);
+    EXPECT_TRUE(q.canFetchMore());
+    EXPECT_EQ(q.fieldByName(str("ITEM")).asInteger(), 25);
+    q.setRecNo(10);
+    q.next(); // past the page: the rest is read and the cursor goes on to row 11
+    EXPECT_EQ(q.recordCount(), 25);
+    EXPECT_FALSE(q.canFetchMore());
+    EXPECT_EQ(q.recNo(), 11);
+    EXPECT_EQ(q.fieldByName(str("ITEM")).asInteger(), 15);
+    q.refresh();
+    EXPECT_EQ(q.recordCount(), 25) << "a refresh keeps the rest";
+    EXPECT_EQ(q.recNo(), 11);
+
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 10) << "a new opening reads its first page";
+    q.last();
+    EXPECT_EQ(q.recordCount(), 25);
+    EXPECT_EQ(q.fieldByName(str("ITEM")).asInteger(), 1);
+
+    // Walking the rows from the first meets every row once, in order.
+    q.close();
+    q.open();
+    QList<int> vistos;
+    for (q.first(); !q.eof(); q.next())
+        vistos << q.fieldByName(str("ITEM")).asInteger();
+    ASSERT_EQ(vistos.size(), 25);
+    EXPECT_EQ(vistos.first(), 25);
+    EXPECT_EQ(vistos.last(), 1);
+
+    // A result of exactly one page leaves nothing to read; none at all neither.
+    q.setSql(str("SELECT ITEM FROM T_ITEM WHERE ITEM <= 10 ORDER BY ITEM"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 10);
+    EXPECT_FALSE(q.canFetchMore());
+    q.close();
+    q.setSql(str("SELECT ITEM FROM T_ITEM WHERE ITEM > 100 ORDER BY ITEM"));
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_FALSE(q.canFetchMore());
+    q.close();
+    q.setFirstPage(0);
+    q.setSql(str("SELECT ITEM FROM T_ITEM ORDER BY ITEM"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 25) << "without a first page every row is read";
+}
+
 TEST_F(DatasetTest, TemplateMarkersTakeClausesWithBoundValues)
 {
     db::Query q(connection());

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -89,6 +90,36 @@ TEST_F(GridTest, DatasetModel_PassesTheModelTesterThroughOpenEditDeleteClose)
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("ABACATE"));
     EXPECT_EQ(model.index(0, 3).data(ui::ColumnRole).value<base::Currency>(), base::Currency::fromString("1234,56"));
+}
+
+// A query reading its first page: the grid scrolled to its end gets the rest as rows added after
+// those shown, and the view stays where it was.
+TEST_F(GridTest, ScrolledToTheEnd_TheRestOfAFirstPageComesAsNewRows)
+{
+    for (int i = 5; i <= 60; ++i)
+        connection().execSQL(QStringLiteral("insert into TABELA_PRECO (CODIGO, DESCRICAO, FKEMPRESA, ATIVO, ACRESCIMO) "
+                                            "values (:C, :D, 1, 'S', 1)"),
+                             {{QStringLiteral("C"), i}, {QStringLiteral("D"), QStringLiteral("ITEM %1").arg(i)}});
+    connection().commit();
+    query.setFirstPage(20);
+    showGrid();
+    ASSERT_EQ(grid.model()->rowCount(), 20);
+    int inseridas = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int primeira, int ultima) {
+        EXPECT_EQ(primeira, 20);
+        inseridas += ultima - primeira + 1;
+    });
+    int zeradas = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++zeradas; });
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(inseridas, 40);
+    EXPECT_EQ(zeradas, 0);
+    ASSERT_EQ(grid.model()->rowCount(), 60);
+    EXPECT_EQ(column(0).last(), QStringLiteral("60"));
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0) << "the view stays down where it was scrolled";
+    EXPECT_EQ(query.recNo(), 1) << "the current row is not moved";
+    EXPECT_FALSE(model.canFetchMore({}));
 }
 
 TEST_F(GridTest, TitleClick_SortsByThatColumnAndToggles)

@@ -231,6 +231,7 @@ int executaPrograma(const MarcosPartida &marcos)
     login.recebeEntrada();
     if (marcos.loginPronto)
         marcos.loginPronto();
+    login.completa();
     try {
         criaModulosDeDados(modulos, login);
     } catch (const base::Error &e) {
