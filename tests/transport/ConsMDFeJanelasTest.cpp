@@ -2,7 +2,9 @@
 // window opened from "Novo" with its keys following its buttons, and screenshots of both.
 #include "MDFeFixture.h"
 
+#include "core/Dados.h"
 #include "platform/ui/TabelaComandos.h"
+#include "platform/ui/Telas.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
 #include "transport/ui/CadMDFeForm.h"
@@ -10,6 +12,7 @@
 #include "transport/ui/ConsMDFeForm.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +46,19 @@ TEST_F(ConsMDFeJanelas, TheMenuItemOpensTheListEmbedded)
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->abertura, ui::Abertura::Embutida);
     EXPECT_EQ(c->chave, u"MnMDFe"_s);
+
+    // Created once, kept and shown again on later uses.
+    transport::DmMDFe = dm.get();
+    const auto volta = qScopeGuard([] { transport::DmMDFe = nullptr; });
+    c->abre(ui::telas());
+    auto *lista = static_cast<transportui::TfrmConsMDFe *>(dados->vForm);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(dados->aMenu, u"MnMDFe"_s);
+    EXPECT_TRUE(lista->isVisible());
+    c->abre(ui::telas());
+    EXPECT_EQ(dados->vForm, static_cast<void *>(lista));
+    lista->close();
+    QApplication::processEvents();
 }
 
 TEST_F(ConsMDFeJanelas, TheListByStatusWithItsRightsAndTheEntryWindowFromNovo)
