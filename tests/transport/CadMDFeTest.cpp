@@ -6,6 +6,8 @@
 #include "documents/model/UtilNFe.h"
 #include "platform/base/Error.h"
 #include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Render.h"
 #include "support/Artifacts.h"
 #include "transport/CadMDFe.h"
 
@@ -205,7 +207,11 @@ TEST_F(CadMDFe, ANumberTakenInItsSeriesIsRefusedAndNothingIsWritten)
 TEST_F(CadMDFe, TransmitirAfterGravarThenImprimirWritesTheDamdfeIntoThePdfFolder)
 {
     int previas = 0;
-    const auto anterior = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport>) { ++previas; });
+    std::shared_ptr<const report::PreparedReport> previa;
+    const auto anterior = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport> r) {
+        ++previas;
+        previa = std::move(r);
+    });
     parametros(u"VISUALIZAR = 'S'"_s);
     TCadMDFe f(*dados, *dm);
     preenche(f);
@@ -219,6 +225,12 @@ TEST_F(CadMDFe, TransmitirAfterGravarThenImprimirWritesTheDamdfeIntoThePdfFolder
     EXPECT_EQ(autoridade->protocolo(chave), coluna(f.Codigo(), u"PROTOCOLO"_s).toString());
     f.Imprimir();
     EXPECT_EQ(previas, 1);
+    ASSERT_TRUE(previa && previa->pageCount() > 0);
+    // The preview as the user sees it.
+    if (const QString pasta = qEnvironmentVariable("SCREENSHOTS_DIR"); !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(report::renderPage(*previa, 0, 60).save(QDir(pasta).filePath(u"transport-mdfe-damdfe-previa.png"_s)));
+    }
     const QString pdf = pasta.file(u"pdf/"_s + chave + u"-mdfe.pdf"_s);
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_TRUE(QDir(pasta.file(u"mdfe"_s)).entryList({u"*-mdfe.pdf"_s}).isEmpty()) << "never in the XML folder";
