@@ -338,6 +338,9 @@ QString TCadMDFe::confere() const
 
 QString TCadMDFe::Gravar()
 {
+    // A manifest sent, cancelled or closed is the authority's record: it is never rewritten.
+    if (!Editavel())
+        return {};
     grava();
     const QString falta = confere();
     if (!falta.isEmpty()) {

@@ -89,7 +89,7 @@ public:
     // KG or TON, "Informe a UF de Origem!", "Informe a UF de Destino!", "Informe o Produto
     // Predominante", the contracting party's CNPJ/CPF of a "CTE" manifest; or "MDFe gravado com
     // sucesso!" with "Transmitir" enabled. A failed check keeps what was stored. A refused store
-    // raises, nothing written.
+    // raises, nothing written. A manifest not in status A is left as it is (empty message).
     QString Gravar();
     // "Transmitir": nothing while it is disabled (empty message). Otherwise the send; a failed
     // one raises and leaves "Transmitir" enabled for another try.

@@ -219,6 +219,9 @@ TEST_F(CadMDFe, TransmitirAfterGravarThenImprimirWritesTheDamdfeIntoThePdfFolder
     EXPECT_EQ(f.Transmitir(), u" MDFe transmitido com sucesso!"_s);
     EXPECT_EQ(f.Situacao(), u"T"_s);
     EXPECT_FALSE(f.GravarHabilitado());
+    f.ExcluiDocumento(0);
+    EXPECT_EQ(f.Gravar(), QString()) << "a transmitted manifest is never rewritten";
+    EXPECT_EQ(valor(u"select count(*) from MDFE_DETALHE where FK_MDFE_MASTER = :M"_s, {{u"M"_s, f.Codigo()}}).toInt(), 2);
     EXPECT_FALSE(f.TransmitirHabilitado());
     ASSERT_TRUE(f.ImprimirHabilitado());
     const QString chave = coluna(f.Codigo(), u"CHAVE"_s).toString();
