@@ -50,6 +50,13 @@ bool jaAutorizado(TDmMDFe &dm, int codigo, const QVariantMap &linha)
 
 } // namespace
 
+bool RegistraSeAutorizado(TDmMDFe &dm, int codigo)
+{
+    const QVariantMap linha = core::linha(dm.Dados().Conexao, u"select CHAVE, XML from MDFE_MASTER where CODIGO = :C"_s,
+                                          {{u"C"_s, codigo}});
+    return !linha.isEmpty() && jaAutorizado(dm, codigo, linha);
+}
+
 QString TransmiteMDFe(TDmMDFe &dm, int codigo)
 {
     core::TDados &dados = dm.Dados();

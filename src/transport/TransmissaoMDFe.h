@@ -17,4 +17,10 @@ class TDmMDFe;
 // the key and XML of the build and its status A. Each store is one unit of work of its own.
 QString TransmiteMDFe(TDmMDFe &dm, int codigo);
 
+// The stored key and XML of MDFE_MASTER row `codigo` asked to the authority through the data
+// module's component (configured by the caller). When the authority has it authorised the row is
+// stored "T" with its protocol, the authorised XML and the date of its dhEmi, and true returned.
+// A row without key or XML is not asked. An error of the query raises.
+bool RegistraSeAutorizado(TDmMDFe &dm, int codigo);
+
 } // namespace transport

@@ -397,6 +397,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnImportarNFeVenda", ui::Abertura::Modal, "MnImportarNFeVenda"},
         {"MnVeiculos", ui::Abertura::Modal, "MnVeiculos"},     {"MnTomador", ui::Abertura::Modal, "MnTomador"},
         {"MnDestinatario", ui::Abertura::Modal, "MnDestinatario"}, {"MnRemetente", ui::Abertura::Modal, "MnRemetente"},
+        {"MnMDFe", ui::Abertura::Embutida, "MnMDFe"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
