@@ -453,7 +453,11 @@ void TfrmCadMDFe::mostra()
     const int seguradora = std::max(0, grdSeguradora->currentRow());
     grdSeguradora->setRowCount(int(l.Seguradoras().size()) + 1);
     for (int i = 0; i <= l.Seguradoras().size(); ++i) {
-        const SeguradoraMDFe s = i < l.Seguradoras().size() ? l.Seguradoras()[i] : SeguradoraMDFe{QString()};
+        SeguradoraMDFe s;
+        if (i < l.Seguradoras().size())
+            s = l.Seguradoras()[i];
+        else
+            s.Responsavel.clear(); // the row for a new insurer starts blank
         poeCelula(grdSeguradora, i, 0, s.Responsavel);
         poeCelula(grdSeguradora, i, 1, s.CNPJ);
         poeCelula(grdSeguradora, i, 2, s.Nome);
