@@ -3,6 +3,7 @@
 
 #include "core/Consultas.h"
 #include "core/Dados.h"
+#include "platform/base/Error.h"
 #include "platform/base/RoundABNT.h"
 #include "registry/Rotinas.h"
 #include "transport/NumeracaoCTe.h"
@@ -67,22 +68,27 @@ int InsereCTe(core::TDados &dados, QVariantMap &colunas)
             v[u"NUMERO"_s] = n.numero;
             v[u"SERIE"_s] = serie;
             v[u"FKEMPRESA"_s] = dados.idEmpresa;
-            QStringList nomes, marcas;
-            for (auto it = v.cbegin(); it != v.cend(); ++it) {
-                // Column names come from this program, never from the user: each is checked anyway.
-                if (!std::all_of(it.key().cbegin(), it.key().cend(),
-                                 [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; }))
-                    throw std::invalid_argument("coluna inválida");
-                nomes << it.key();
-                marcas << u":"_s + it.key();
-            }
-            dados.Conexao.execSQL(u"insert into CTE_MASTER ("_s + nomes.join(u", "_s) + u") values ("_s +
-                                      marcas.join(u", "_s) + u")"_s,
-                                  v);
+            InsereColunasCTe(dados, v);
         });
     colunas[u"CODIGO"_s] = n.codigo;
     colunas[u"NUMERO"_s] = n.numero;
     return n.codigo;
+}
+
+void InsereColunasCTe(core::TDados &dados, const QVariantMap &colunas)
+{
+    QStringList nomes, marcas;
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+        // Column names come from this program, never from the user: each is checked anyway.
+        if (it.key().isEmpty() ||
+            !std::all_of(it.key().cbegin(), it.key().cend(), [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; }))
+            throw base::Error(u"Coluna inválida: %1"_s.arg(it.key()));
+        nomes << it.key();
+        marcas << u":"_s + it.key();
+    }
+    dados.Conexao.execSQL(u"insert into CTE_MASTER ("_s + nomes.join(u", "_s) + u") values ("_s + marcas.join(u", "_s) +
+                              u")"_s,
+                          colunas);
 }
 
 base::Currency TotalDaLinha(const base::Currency &qtd, const base::Currency &preco)

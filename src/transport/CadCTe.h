@@ -34,6 +34,9 @@ QString ConfereGravacao(core::TDados &dados, int codigo);
 // CODIGO and NUMERO are written into `colunas`. Nothing is committed here.
 int InsereCTe(core::TDados &dados, QVariantMap &colunas);
 
+// Inserts one CTE_MASTER row of exactly these columns (names of this program, checked).
+void InsereColunasCTe(core::TDados &dados, const QVariantMap &colunas);
+
 // TOTAL of a line: QTD × PRECO rounded to 2 decimals, halves away from zero.
 base::Currency TotalDaLinha(const base::Currency &qtd, const base::Currency &preco);
 

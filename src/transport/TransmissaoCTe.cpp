@@ -13,12 +13,7 @@ namespace transport {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The authorisation of the document onto the row: status T, its protocol, key and authorised
-// XML, and the day it was issued (its dhEmi, never the day of the query); then its XML file and
-// the DACTE PDF the list's actions look for.
-void gravaAutorizado(core::TDados &dados, int codigo, cte::Conhecimento &c)
+void GravaAutorizacaoCTe(core::TDados &dados, int codigo, cte::Conhecimento &c)
 {
     db::unitOfWork(dados.Conexao, [&] {
         dados.Conexao.execSQL(u"update CTE_MASTER set PROTOCOLO = :P, CHAVE = :C, XML = :X, DATA = :D,"
@@ -33,6 +28,8 @@ void gravaAutorizado(core::TDados &dados, int codigo, cte::Conhecimento &c)
     c.ImprimirPDF();
 }
 
+namespace {
+
 // A stored key with its XML asked to the authority: true when it is authorised, and then stored.
 bool jaAutorizado(TdmCTe &dm, core::TDados &dados, int codigo, const QVariantMap &linha)
 {
@@ -45,7 +42,7 @@ bool jaAutorizado(TdmCTe &dm, core::TDados &dados, int codigo, const QVariantMap
     c.Consultar();
     if (!cte::TDAZuCTe::cStatConfirmado(c.WebServices().Consulta.cStat) || c.Conhecimentos().Count() == 0)
         return false;
-    gravaAutorizado(dados, codigo, c.Conhecimentos()[0]);
+    GravaAutorizacaoCTe(dados, codigo, c.Conhecimentos()[0]);
     return true;
 }
 
@@ -102,7 +99,7 @@ QString TransmiteCTe(TdmCTe &dm, core::TDados &dados, int codigo)
     }
     if (!enviado || !doc.Confirmado())
         falhaDoEnvio(c, {});
-    gravaAutorizado(dados, codigo, doc);
+    GravaAutorizacaoCTe(dados, codigo, doc);
     return u"CTe transmitido com sucesso!"_s;
 }
 

@@ -9,6 +9,9 @@
 namespace core {
 class TDados;
 }
+namespace cte {
+class Conhecimento;
+}
 
 namespace transport {
 
@@ -22,5 +25,10 @@ class TdmCTe;
 // "Falha na transmissão do CTe!" with the authority's status and reason; the row then keeps its
 // status with the key and signed XML of the build. Each store is one unit of work of its own.
 QString TransmiteCTe(TdmCTe &dm, core::TDados &dados, int codigo);
+
+// The authorisation of a document onto CTE_MASTER row `codigo` in one unit of work: status T, its
+// protocol, key and authorised XML, and the day it was issued (its dhEmi, never the day of the
+// query); then its XML file and the DACTE PDF the list's actions look for.
+void GravaAutorizacaoCTe(core::TDados &dados, int codigo, cte::Conhecimento &c);
 
 } // namespace transport
