@@ -3,6 +3,7 @@
 #include "transport/ui/ComandosTransport.h"
 
 #include "core/Dados.h"
+#include "transport/ui/ConsCTeRodoForm.h"
 #include "transport/ui/DestinatarioForm.h"
 #include "transport/ui/RemetenteForm.h"
 #include "transport/ui/TomadorForm.h"
@@ -18,6 +19,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<TomadorForm>(tabela, dados, "MnTomador");
     registraModal<DestinatarioForm>(tabela, dados, "MnDestinatario");
     registraModal<RemetenteForm>(tabela, dados, "MnRemetente");
+    ConsCTeRodoForm::registraComando(tabela, dados);
 }
 
 } // namespace transportui
