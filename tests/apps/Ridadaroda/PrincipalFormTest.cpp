@@ -397,6 +397,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnImportarNFeVenda", ui::Abertura::Modal, "MnImportarNFeVenda"},
         {"MnVeiculos", ui::Abertura::Modal, "MnVeiculos"},     {"MnTomador", ui::Abertura::Modal, "MnTomador"},
         {"MnDestinatario", ui::Abertura::Modal, "MnDestinatario"}, {"MnRemetente", ui::Abertura::Modal, "MnRemetente"},
+        {"MnCTE", ui::Abertura::Embutida, "MnCTE"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
