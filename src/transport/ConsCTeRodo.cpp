@@ -3,6 +3,7 @@
 
 #include "core/Consultas.h"
 #include "core/Dados.h"
+#include "core/FrmEmail.h"
 #include "documents/cte/services/WebServicesCTe.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -303,6 +304,43 @@ bool TConsCTeRodo::Recuperar(int codigo)
         return false;
     GravaAutorizacaoCTe(m_dados, codigo, c.Conhecimentos()[0]);
     return true;
+}
+
+void TConsCTeRodo::PreparaEmail(int codigo, core::TFrmEmail &email)
+{
+    const QVariantMap l = linha(codigo);
+    m_dm.ConfiguraCTe();
+    carrega(l);
+    const QString numero = l.value(u"NUMERO"_s).toString();
+    email.vNumero = codigo;
+    email.vNome = core::fantasiaEmpresa(m_dados.Conexao, m_dados.idEmpresa);
+    email.vTipo = u"CTE"_s;
+    email.vTituloAnexo.clear();
+    email.eNotaFiscal = false;
+    email.eCTe = true;
+    email.AnexaArquivo = false;
+    email.LstAnexo = QStringList{l.value(u"CHAVE"_s).toString().trimmed()};
+    email.edtEmail.clear();
+    email.EdtAssunto = u"CTE nº"_s + numero;
+    email.edtMensagem = u"SEGUE EM ANEXO XML E DACTE CTE nº"_s + numero;
+    email.CTe.EnviarEmail = [this](net::Mail &canal, const net::MailAddress &remetente, const QString &para,
+                                   const QString &assunto, const QStringList &mensagem, bool enviaPDF, core::LayoutDanfe) {
+        // The CT-e goes out through the dialog's channel; the component is unlinked after.
+        cte::TDAZuCTe &c = m_dm.DAZuCTe;
+        m_mail = {};
+        m_mail.Mail = &canal;
+        m_mail.From = remetente.address;
+        m_mail.FromName = remetente.name;
+        m_mail.SomenteTexto = true;
+        c.MAIL = &m_mail;
+        try {
+            c.Conhecimentos()[0].EnviarEmail(para, assunto, mensagem, enviaPDF);
+        } catch (...) {
+            c.MAIL = nullptr;
+            throw;
+        }
+        c.MAIL = nullptr;
+    };
 }
 
 QString TConsCTeRodo::Whats(int codigo, const QString &celular)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/cte/events/EventoCTe.h"
+#include "documents/dfe/DAZuDFe.h"
 #include "platform/base/Currency.h"
 
 #include <QDate>
@@ -12,6 +13,13 @@
 
 namespace core {
 class TDados;
+class TFrmEmail;
+}
+namespace db {
+class Query;
+}
+namespace report {
+class Engine;
 }
 
 namespace transport {
@@ -44,6 +52,13 @@ SelectCTeRodo SelectDaLista(const FiltroCTeRodo &filtro, int empresa);
 // The sum of VALOR_SERVICO over the rows the same filter lists.
 base::Currency TotalDaLista(core::TDados &dados, const FiltroCTeRodo &filtro);
 
+// "F10 | Relatório": `lista` opened on the rows the filter lists (every CTE_MASTER column and
+// SITUACAO_TEXTO) and `empresa` on the current company, given to the engine as "frxDBDataset1"
+// and "frxDBEmpresa" with the template "ListadeCTE.fr3", or the built-in design when the file
+// is missing. The caller previews or exports it.
+void PreparaRelatorioCTe(core::TDados &dados, const FiltroCTeRodo &filtro, report::Engine &engine, db::Query &lista,
+                         db::Query &empresa);
+
 class TConsCTeRodo {
 public:
     TConsCTeRodo(TdmCTe &dm, core::TDados &dados) : m_dm(dm), m_dados(dados) {}
@@ -72,6 +87,11 @@ public:
     // answered authorised to "T" with its protocol, XML and dhEmi date. True when it changed.
     bool Recuperar(int codigo);
 
+    // "F9 | Email": the dialog filled for the CT-e, which is loaded into the component; the
+    // dialog's send mails it through the dialog's own channel with its XML and DACTE; this object
+    // must outlive the dialog's send.
+    void PreparaEmail(int codigo, core::TFrmEmail &email);
+
     // Queues the DACTE of a transmitted CT-e in the WhatsApp outbox for `celular` (11 digits),
     // writing the PDF first when it is missing; the PDF's path.
     QString Whats(int codigo, const QString &celular);
@@ -86,6 +106,7 @@ private:
 
     TdmCTe &m_dm;
     core::TDados &m_dados;
+    dfe::TDAZuMail m_mail;
 };
 
 } // namespace transport

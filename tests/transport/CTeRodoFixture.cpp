@@ -1,6 +1,7 @@
 // The road CT-e tests' company, parameters, registries and stored CT-e.
 #include "CTeRodoFixture.h"
 
+#include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "documents/model/UtilNFe.h"
@@ -38,6 +39,8 @@ void CTeRodoTest::SetUp()
             " CIDADE = 'SAO PAULO', CEP = '01310100', UF = 'SP', ID_UF = 35, FONE = '(11)3333-4444', CRT = '3' where CODIGO = 1"_s);
     dados->idEmpresa = 1;
     dados->idUsuario = 1;
+    core::reabre(dados->qryEmpresa);
+    ASSERT_TRUE(dados->qryEmpresa.locate(u"CODIGO"_s, 1));
 
     sefaz = std::make_unique<testsupport::SimuladorSefaz>();
     autoridade = std::make_unique<testsupport::SimuladorCTe>(*sefaz);

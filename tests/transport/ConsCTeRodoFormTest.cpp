@@ -4,6 +4,8 @@
 #include "CTeRodoFixture.h"
 
 #include "core/Dados.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
 #include "support/Modal.h"
@@ -87,6 +89,16 @@ TEST_F(ConsCTeRodoJanela, MnCTEOpensTheListAndF4CancelsTheTransmittedRow)
     EXPECT_TRUE(f->btnCancelar->isVisible());
     EXPECT_TRUE(f->btnImprimir->isVisible());
     testsupport::screenshot(f, u"transport-ConsCTeRodo-lista"_s);
+
+    // F10: the list report of the rows shown, in the preview.
+    std::shared_ptr<const report::PreparedReport> paginas;
+    const report::PreviewHandler anterior =
+        report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
+    testsupport::tecla(*f, Qt::Key_F10);
+    report::setPreviewHandler(anterior);
+    ASSERT_TRUE(paginas);
+    EXPECT_TRUE(paginas->notice.isEmpty()) << paginas->notice.toStdString();
+    EXPECT_TRUE(f->btnRelatorio->isEnabled());
 
     dialogos->expectQuestion(true, u"Deseja Cancelar CTe?"_s);
     dialogos->expect(Kind::Input, u"DESISTENCIA DO CLIENTE"_s);

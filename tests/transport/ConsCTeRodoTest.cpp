@@ -7,7 +7,12 @@
 
 #include "core/Consultas.h"
 #include "core/Dados.h"
+#include "core/FrmEmail.h"
+#include "platform/security/SecretStore.h"
+#include "support/SmtpTestServer.h"
 #include "platform/base/Error.h"
+#include "platform/db/Query.h"
+#include "platform/report/Engine.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
 #include "support/VerificacaoXmlsec.h"
@@ -15,6 +20,8 @@
 #include "transport/TransmissaoCTe.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -210,6 +217,83 @@ TEST_F(ConsCTeRodo, WhatsQueuesTheDACTEForTheTypedMobile)
     EXPECT_EQ(m.value(u"MENSAGEM"_s).toString(),
               u"Conforme solicitado, segue DACTE do CTe Número:"_s + coluna(c, u"NUMERO"_s).toString());
     EXPECT_EQ(m.value(u"EMPRESA"_s).toString(), u"TRANSPORTES BOA VIAGEM LTDA"_s);
+}
+
+} // namespace
+} // namespace transporttest
+
+namespace transporttest {
+namespace {
+
+QString textoDoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ConsCTeRodo, TheReportTakesListadeCTEOrItsBuiltInDesignWithTheServiceValueSums)
+{
+    conhecimento({{u"VALOR_SERVICO"_s, u"100.00"_s}});
+    conhecimento({{u"VALOR_SERVICO"_s, u"250.50"_s}});
+    transport::FiltroCTeRodo f;
+    f.aba = 1;
+    f.de = QDate(2026, 3, 1);
+    f.ate = QDate(2026, 3, 31);
+    for (const bool comArquivo : {false, true}) {
+        SCOPED_TRACE(comArquivo ? "template file" : "built-in design");
+        if (comArquivo)
+            ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_RELATORIO_DIR), pasta.file(u"Relatorio"_s)));
+        report::Engine engine;
+        db::Query lista(dados->Conexao), empresa(dados->Conexao);
+        transport::PreparaRelatorioCTe(*dados, f, engine, lista, empresa);
+        EXPECT_TRUE(engine.templateFound());
+        EXPECT_EQ(engine.notice(), QString());
+        const QString pdf = pasta.file(comArquivo ? u"lista-arquivo.pdf"_s : u"lista-embutida.pdf"_s);
+        engine.exportPdf(pdf);
+        const QString texto = textoDoPdf(pdf);
+        EXPECT_TRUE(texto.contains(u"RELATÓRIO DE CT-e"_s)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(u"SITUAÇÃO>>ABERTA"_s)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(u"250,50"_s));
+        EXPECT_TRUE(texto.contains(u"350,50"_s)) << "the sum of VALOR_SERVICO";
+        QFile arquivo(pdf);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        testsupport::guardaArtefato(u"transport/cte/"_s + QFileInfo(pdf).fileName(), arquivo.readAll());
+    }
+}
+
+} // namespace
+} // namespace transporttest
+
+namespace transporttest {
+namespace {
+
+TEST_F(ConsCTeRodo, TheEmailDialogSendsTheXMLAndTheDACTEToTheLocalServer)
+{
+    const int c = transmitido();
+    testsupport::SmtpTestServer servidor;
+    parametros(u"EMAILHOST = '127.0.0.1', EMAILPORTA = :P, EMAILUSER = 'cte@boaviagem.com.br', EMAILSENHA = :S, "
+               "EMAILSSL = 'N'"_s,
+               {{u"P"_s, QString::number(servidor.port())}, {u"S"_s, security::protectSecret(u"senha-do-email"_s)}});
+    dados->qryConfig.close();
+    core::TFrmEmail email(*dados);
+    transport::TConsCTeRodo logica(*dm, *dados); // the dialog's send runs through it: it outlives the send
+    logica.PreparaEmail(c, email);
+    const QString numero = coluna(c, u"NUMERO"_s).toString();
+    EXPECT_EQ(email.vTipo, u"CTE"_s);
+    EXPECT_TRUE(email.eCTe);
+    EXPECT_EQ(email.EdtAssunto, u"CTE nº"_s + numero);
+    EXPECT_EQ(email.edtMensagem, u"SEGUE EM ANEXO XML E DACTE CTE nº"_s + numero);
+    email.FormShow();
+    email.edtEmail = u"cliente@mercadocarioca.com.br"_s;
+    dialogos->expectInformation(u"E-mail Enviado"_s);
+    ASSERT_TRUE(email.btnEmailClick());
+    const QList<testsupport::ReceivedMail> recebidas = servidor.messages();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0].rcptTo, QList<QByteArray>{"cliente@mercadocarioca.com.br"});
+    EXPECT_TRUE(recebidas[0].data.contains("application/xml")) << "the XML";
+    EXPECT_TRUE(recebidas[0].data.contains("application/pdf"));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
+#include "core/FrmEmail.h"
+#include "core/ui/EmailForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Engine.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
@@ -109,7 +113,7 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
         connect(b, &QPushButton::clicked, this, [this, acao] { executaHandler([this, acao] { (this->*acao)(); }); });
         bindKey(codigoTecla, [this, b, acao] {
             // The keys of the editing actions act only while their button is shown.
-            if (b->isVisible() || b == btnImprimir || b == btnWhats)
+            if (b->isVisible() || b == btnImprimir || b == btnWhats || b == btnEmail || b == btnRelatorio)
                 executaHandler([this, acao] { (this->*acao)(); });
         });
         barra->addWidget(b);
@@ -118,10 +122,11 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
     btnCancelar = botao("F4", "Cancelar", "btnCancelar", &ConsCTeRodoForm::cancelar, Qt::Key_F4);
     btnInutilizar = botao("F5", "Inutilizar", "btnInutilizar", &ConsCTeRodoForm::inutilizar, Qt::Key_F5);
     btnRecuperar = botao("F6", "Recuperar", "btnRecuperar", &ConsCTeRodoForm::recuperar, Qt::Key_F6);
-    btnImprimir = nullptr;
-    btnWhats = nullptr;
+    btnImprimir = btnWhats = btnEmail = btnRelatorio = nullptr;
     btnImprimir = botao("F7", "Imprimir", "btnImprimir", &ConsCTeRodoForm::imprimir, Qt::Key_F7);
     btnCCe = botao("F8", "CCe", "btnCCe", &ConsCTeRodoForm::cce, Qt::Key_F8);
+    btnEmail = botao("F9", "Email", "btnEmail", &ConsCTeRodoForm::email, Qt::Key_F9);
+    btnRelatorio = botao("F10", "Relatório", "btnRelatorio", &ConsCTeRodoForm::relatorio, Qt::Key_F10);
     btnWhats = botao("F11", "Whats", "btnWhats", &ConsCTeRodoForm::whats, Qt::Key_F11);
     btnFechar = new QPushButton(u"Fechar"_s, this);
     barra->addWidget(btnFechar);
@@ -154,6 +159,7 @@ void ConsCTeRodoForm::porAba()
 {
     const int aba = abas->currentIndex();
     btnImprimir->setVisible(aba == 0 || aba == 2);
+    btnEmail->setVisible(aba == 0);
     for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
         b->setVisible(m_editar);
 }
@@ -309,6 +315,33 @@ void ConsCTeRodoForm::whats()
         return;
     m_logica.Whats(c, celular);
     ui::dialogs().information(u"Mensagem enviada para a fila do WhatsApp!"_s);
+}
+
+void ConsCTeRodoForm::email()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    core::TFrmEmail dialogo(m_dados);
+    m_logica.PreparaEmail(c, dialogo);
+    coreui::EmailForm::executa(dialogo);
+}
+
+void ConsCTeRodoForm::relatorio()
+{
+    if (grade->rowCount() == 0)
+        return;
+    btnRelatorio->setEnabled(false);
+    try {
+        report::Engine engine;
+        db::Query lista(m_dados.Conexao), empresa(m_dados.Conexao);
+        transport::PreparaRelatorioCTe(m_dados, m_filtro, engine, lista, empresa);
+        engine.showPreview();
+    } catch (...) {
+        btnRelatorio->setEnabled(true);
+        throw;
+    }
+    btnRelatorio->setEnabled(true);
 }
 
 ConsCTeRodoForm *ConsCTeRodoForm::executa(core::TDados &dados, ui::Telas &telas)

@@ -43,13 +43,15 @@ public:
     void imprimir();
     void cce();
     void whats();
+    void email();
+    void relatorio();
 
     QTabBar *abas;
     QDateEdit *dtInicial, *dtFinal;
     QLineEdit *edtLocalizar, *edtChave;
     QTableWidget *grade;
     QLabel *lblTotal, *lblLocalizar;
-    QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnWhats, *btnFechar;
+    QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
 
 private:
     void porAba();
