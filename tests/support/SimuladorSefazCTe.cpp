@@ -230,7 +230,9 @@ QByteArray SimuladorCTe::consulta(const QByteArray &mensagem)
     const QByteArray cab = it->cancelado ? cabecalho(u"101"_s, u"Cancelamento de CT-e homologado"_s)
                                          : cabecalho(u"100"_s, u"Autorizado o uso do CT-e"_s);
     // The answer's protCTe holds one element: the authorisation's infProt, without its signature.
-    const QByteArray infProt = elementos(it->protocolo, "infProt").value(0);
+    // Taken out of its protCTe, the element is given the CT-e namespace it had there.
+    QByteArray infProt = elementos(it->protocolo, "infProt").value(0);
+    infProt.replace(QByteArray("xmlns=\"") + kNamespaceNFe + '"', QByteArray("xmlns=\"") + kNamespaceCTe + '"');
     return raiz("retConsSitCTe", kVersao, cab + "<protCTe versao=\"4.00\">" + infProt + "</protCTe>", kNamespaceCTe);
 }
 

@@ -58,7 +58,7 @@ TEST_F(VeiculosJanelasTest, MenuItems_OpenTheirScreensModallyUnderTheirKeys)
                                                            {"MnTomador", "Tomador de Serviço"},
                                                            {"MnDestinatario", "Destinatario"},
                                                            {"MnRemetente", "Remetente"}};
-    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 1) << "and the embedded MDF-e list";
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 2) << "and the embedded MDF-e and road CT-e lists";
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         const ui::Comando *c = tabela.busca(QString::fromLatin1(item));

@@ -4,6 +4,7 @@
 
 #include "core/Dados.h"
 #include "transport/ui/ConsMDFeForm.h"
+#include "transport/ui/ConsCTeRodoForm.h"
 #include "transport/ui/DestinatarioForm.h"
 #include "transport/ui/RemetenteForm.h"
 #include "transport/ui/TomadorForm.h"
@@ -20,6 +21,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<DestinatarioForm>(tabela, dados, "MnDestinatario");
     registraModal<RemetenteForm>(tabela, dados, "MnRemetente");
     TfrmConsMDFe::registraComando(tabela, dados);
+    ConsCTeRodoForm::registraComando(tabela, dados);
 }
 
 } // namespace transportui

@@ -398,6 +398,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnVeiculos", ui::Abertura::Modal, "MnVeiculos"},     {"MnTomador", ui::Abertura::Modal, "MnTomador"},
         {"MnDestinatario", ui::Abertura::Modal, "MnDestinatario"}, {"MnRemetente", ui::Abertura::Modal, "MnRemetente"},
         {"MnMDFe", ui::Abertura::Embutida, "MnMDFe"},
+        {"MnCTE", ui::Abertura::Embutida, "MnCTE"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {

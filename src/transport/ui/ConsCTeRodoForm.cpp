@@ -1,0 +1,363 @@
+// The road CT-e list's window.
+#include "transport/ui/ConsCTeRodoForm.h"
+
+#include "core/CamposDataset.h"
+#include "core/Consultas.h"
+#include "core/Dados.h"
+#include "core/FrmEmail.h"
+#include "core/ui/EmailForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Engine.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/Format.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/ui/TabelaComandos.h"
+#include "platform/ui/Telas.h"
+#include "transport/DmCTe.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace transportui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kTitulos = {u"Número"_s, u"Data"_s, u"Chave"_s, u"Protocolo"_s, u"Total"_s};
+
+// The screen's rights row, as the rights of the user on frmConsCTe_Rodo say.
+bool podeEditar(core::TDados &dados)
+{
+    dados.Habilitacoes(dados.aMenu, u"frmConsCTe_Rodo"_s);
+    db::Query &r = dados.qryPermissoesBotao;
+    if (!r.active() || r.isEmpty())
+        return false;
+    r.first();
+    return core::campo(r, "EDITAR").asString() == u"S"_s;
+}
+
+} // namespace
+
+ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWidget *parent)
+    : ui::Form(parent), m_dados(dados), m_dm(dm), m_logica(dm, dados)
+{
+    setObjectName(u"frmConsCTe_Rodo"_s);
+    setWindowTitle(u"CTe"_s);
+    auto *raiz = new QVBoxLayout(this);
+    abas = new QTabBar(this);
+    abas->setObjectName(u"abas"_s);
+    for (const char *t : {"Transmitido", "Aberto", "Cancelado", "Duplicidade", "Inutilizado"})
+        abas->addTab(QString::fromUtf8(t));
+    raiz->addWidget(abas);
+
+    auto *filtro = new QHBoxLayout;
+    const QDate hoje = base::Clock::today();
+    dtInicial = new QDateEdit(QDate(hoje.year(), hoje.month(), 1), this);
+    dtFinal = new QDateEdit(hoje, this);
+    for (QDateEdit *d : {dtInicial, dtFinal}) {
+        d->setDisplayFormat(u"dd/MM/yyyy"_s);
+        d->setCalendarPopup(true);
+    }
+    auto *btnFiltrar = new QPushButton(u"Filtrar Período"_s, this);
+    lblLocalizar = new QLabel(u"Localizar"_s, this);
+    edtLocalizar = new QLineEdit(this);
+    edtLocalizar->setObjectName(u"edtLocalizar"_s);
+    edtLocalizar->setMaxLength(35);
+    edtLocalizar->setPlaceholderText(u"Digite aqui sua pesquisa"_s);
+    filtro->addWidget(new QLabel(u"Período de"_s, this));
+    filtro->addWidget(dtInicial);
+    filtro->addWidget(new QLabel(u"até"_s, this));
+    filtro->addWidget(dtFinal);
+    filtro->addWidget(btnFiltrar);
+    filtro->addWidget(lblLocalizar);
+    filtro->addWidget(edtLocalizar, 1);
+    raiz->addLayout(filtro);
+
+    grade = new QTableWidget(0, 5, this);
+    grade->setObjectName(u"grdCTe"_s);
+    grade->setHorizontalHeaderLabels(kTitulos);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setAlternatingRowColors(true);
+    grade->setStyleSheet(u"QTableWidget { background: #F5F8FA; alternate-background-color: #E7ECF1; }"
+                         " QTableWidget::item:selected { background: silver; color: black; font-weight: bold; }"_s);
+    grade->horizontalHeader()->setStretchLastSection(false);
+    grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    raiz->addWidget(grade, 1);
+
+    auto *rodape = new QHBoxLayout;
+    edtChave = new QLineEdit(this);
+    edtChave->setReadOnly(true);
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(u"lblTotal"_s);
+    rodape->addWidget(new QLabel(u"CHAVE CT-e:"_s, this));
+    rodape->addWidget(edtChave, 1);
+    rodape->addWidget(lblTotal);
+    raiz->addLayout(rodape);
+
+    auto *barra = new QHBoxLayout;
+    const auto botao = [&](const char *tecla, const char *texto, const char *nome, void (ConsCTeRodoForm::*acao)(),
+                           int codigoTecla) {
+        auto *b = new QPushButton(ui::buttonCaption(QLatin1String(tecla), QString::fromUtf8(texto)), this);
+        b->setObjectName(QLatin1String(nome));
+        connect(b, &QPushButton::clicked, this, [this, acao] { executaHandler([this, acao] { (this->*acao)(); }); });
+        bindKey(codigoTecla, [this, b, acao] {
+            // The keys of the editing actions act only while their button is shown.
+            if (b->isVisible() || b == btnImprimir || b == btnWhats || b == btnEmail || b == btnRelatorio)
+                executaHandler([this, acao] { (this->*acao)(); });
+        });
+        barra->addWidget(b);
+        return b;
+    };
+    btnCancelar = botao("F4", "Cancelar", "btnCancelar", &ConsCTeRodoForm::cancelar, Qt::Key_F4);
+    btnInutilizar = botao("F5", "Inutilizar", "btnInutilizar", &ConsCTeRodoForm::inutilizar, Qt::Key_F5);
+    btnRecuperar = botao("F6", "Recuperar", "btnRecuperar", &ConsCTeRodoForm::recuperar, Qt::Key_F6);
+    btnImprimir = btnWhats = btnEmail = btnRelatorio = nullptr;
+    btnImprimir = botao("F7", "Imprimir", "btnImprimir", &ConsCTeRodoForm::imprimir, Qt::Key_F7);
+    btnCCe = botao("F8", "CCe", "btnCCe", &ConsCTeRodoForm::cce, Qt::Key_F8);
+    btnEmail = botao("F9", "Email", "btnEmail", &ConsCTeRodoForm::email, Qt::Key_F9);
+    btnRelatorio = botao("F10", "Relatório", "btnRelatorio", &ConsCTeRodoForm::relatorio, Qt::Key_F10);
+    btnWhats = botao("F11", "Whats", "btnWhats", &ConsCTeRodoForm::whats, Qt::Key_F11);
+    btnFechar = new QPushButton(u"Fechar"_s, this);
+    barra->addWidget(btnFechar);
+    raiz->addLayout(barra);
+    bindKey(Qt::Key_F12, [this] { dtInicial->setFocus(); });
+
+    connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnFiltrar, &QPushButton::clicked, this, [this] { executaHandler([this] { filtra(); }); });
+    connect(edtLocalizar, &QLineEdit::textEdited, this, [this] {
+        edtLocalizar->setText(edtLocalizar->text().toUpper());
+        executaHandler([this] { filtra(); });
+    });
+    connect(abas, &QTabBar::currentChanged, this, [this] { executaHandler([this] { porAba(); filtra(); }); });
+    connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { executaHandler([this, c] { clicaColuna(c); }); });
+    connect(grade, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        edtChave->setText(linha >= 0 && grade->item(linha, 2) ? grade->item(linha, 2)->text() : QString());
+    });
+
+    m_editar = podeEditar(m_dados);
+    porAba();
+    // The first show lists by number, newest first, as a title click on "Número" would.
+    m_filtro.coluna = 0;
+    m_filtro.decrescente = false;
+    clicaColuna(0);
+    edtLocalizar->setFocus();
+}
+
+void ConsCTeRodoForm::porAba()
+{
+    const int aba = abas->currentIndex();
+    btnImprimir->setVisible(aba == 0 || aba == 2);
+    btnEmail->setVisible(aba == 0);
+    for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
+        b->setVisible(m_editar);
+}
+
+void ConsCTeRodoForm::clicaColuna(int coluna)
+{
+    m_filtro.decrescente = coluna == m_filtro.coluna && !m_filtro.decrescente;
+    m_filtro.coluna = coluna;
+    QStringList titulos = kTitulos;
+    titulos[coluna] = u">>"_s + titulos[coluna];
+    grade->setHorizontalHeaderLabels(titulos);
+    lblLocalizar->setText(u"Localizar <<"_s + kTitulos[coluna] + u">>"_s);
+    filtra();
+    (coluna == 1 || coluna == 2 ? static_cast<QWidget *>(dtInicial) : edtLocalizar)->setFocus();
+}
+
+void ConsCTeRodoForm::filtra()
+{
+    m_filtro.aba = abas->currentIndex();
+    m_filtro.de = dtInicial->date();
+    m_filtro.ate = dtFinal->date();
+    m_filtro.busca = edtLocalizar->text();
+    m_filtro.porParte = core::linha(m_dados.Conexao, u"select PESQUISA_POR_PARTE from EMPRESA where CODIGO = :E"_s,
+                                    {{u"E"_s, m_dados.idEmpresa}})
+                            .value(u"PESQUISA_POR_PARTE"_s)
+                            .toString() == u"S"_s;
+    const transport::SelectCTeRodo s = transport::SelectDaLista(m_filtro, m_dados.idEmpresa);
+    grade->setRowCount(0);
+    core::consulta(m_dados.Conexao, s.sql, s.parametros, [this](db::Query &q) {
+        for (; !q.eof(); q.next()) {
+            const int r = grade->rowCount();
+            grade->insertRow(r);
+            const QStringList valores = {q.fieldByName(u"NUMERO"_s).asString(),
+                                         q.fieldByName(u"DATA"_s).value().toDate().toString(u"dd/MM/yyyy"_s),
+                                         q.fieldByName(u"CHAVE"_s).asString(), q.fieldByName(u"PROTOCOLO"_s).asString(),
+                                         base::formatFloat(u",0.00"_s, q.fieldByName(u"VALOR_SERVICO"_s).value().value<base::Currency>())};
+            for (int c = 0; c < valores.size(); ++c) {
+                auto *item = new QTableWidgetItem(valores[c]);
+                if (c == 0)
+                    item->setData(Qt::UserRole, q.fieldByName(u"CODIGO"_s).value());
+                if (c == 4 || c == 0)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grade->setItem(r, c, item);
+            }
+        }
+    });
+    if (grade->rowCount() > 0)
+        grade->setCurrentCell(0, 0);
+    else
+        edtChave->clear();
+    lblTotal->setText(u"TOTAL DE CT-e  |  "_s +
+                      base::formatFloat(u",0.00"_s, transport::TotalDaLista(m_dados, m_filtro)));
+}
+
+int ConsCTeRodoForm::codigoAtual() const
+{
+    const int r = grade->currentRow();
+    return r >= 0 && grade->item(r, 0) ? grade->item(r, 0)->data(Qt::UserRole).toInt() : 0;
+}
+
+void ConsCTeRodoForm::cancelar()
+{
+    const int c = codigoAtual();
+    if (!c || !ui::dialogs().question(u"Deseja Cancelar CTe?"_s))
+        return;
+    if (core::linha(m_dados.Conexao, u"select SITUACAO from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}})
+            .value(u"SITUACAO"_s)
+            .toString() != u"T"_s)
+        return;
+    const QString just = ui::dialogs().inputBox(u"Cancelamento CTe"_s, u"Justificativa"_s, QString());
+    ui::dialogs().information(m_logica.Cancelar(c, just));
+    filtra();
+}
+
+void ConsCTeRodoForm::inutilizar()
+{
+    const int c = codigoAtual();
+    const QVariantMap l = core::linha(m_dados.Conexao, u"select MODELO from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}});
+    const QVariantMap p = core::linha(m_dados.Conexao, u"select CTE_SERIE from VENDAS_PARAMETROS where EMPRESA = :E"_s,
+                                      {{u"E"_s, m_dados.idEmpresa}});
+    const auto numero = [](const QString &texto, const char *campo) {
+        bool ok = false;
+        const int n = texto.trimmed().toInt(&ok);
+        if (!ok)
+            throw base::Error(u"'%1' não é um número válido (%2)."_s.arg(texto, QString::fromUtf8(campo)));
+        return n;
+    };
+    ui::Dialogs &d = ui::dialogs();
+    const int ano = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Ano:"_s, QString::number(base::Clock::today().year())), "Ano");
+    const int modelo = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Modelo:"_s, l.value(u"MODELO"_s, 57).toString()), "Modelo");
+    const int serie = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Série:"_s, p.value(u"CTE_SERIE"_s).toString()), "Série");
+    const int inicial = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Numeração Inicial:"_s, QString()), "Numeração Inicial");
+    const int final = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Numeração Final:"_s, QString()), "Numeração Final");
+    const QString just = d.inputBox(u"Inutilizar CT-e"_s, u"Justificativa:"_s, u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
+    btnInutilizar->setEnabled(false);
+    try {
+        d.information(m_logica.Inutilizar(ano, modelo, serie, inicial, final, just));
+    } catch (...) {
+        btnInutilizar->setEnabled(true);
+        throw;
+    }
+    btnInutilizar->setEnabled(true);
+    filtra();
+}
+
+void ConsCTeRodoForm::recuperar()
+{
+    if (const int c = codigoAtual())
+        m_logica.Recuperar(c);
+    filtra();
+}
+
+void ConsCTeRodoForm::imprimir()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    const QVariantMap l = core::linha(m_dados.Conexao, u"select XML from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}});
+    if (l.value(u"XML"_s).toString().trimmed().isEmpty())
+        return;
+    // Configured before every print: never another company's logo or folders.
+    m_dm.ConfiguraCTe();
+    m_dm.DAZuCTe.Conhecimentos().Clear();
+    m_dm.DAZuCTe.Conhecimentos().LoadFromString(l.value(u"XML"_s).toString(), false);
+    cte::Conhecimento &doc = m_dm.DAZuCTe.Conhecimentos()[0];
+    doc.Imprimir();
+    doc.ImprimirPDF();
+    doc.GravarXML();
+}
+
+void ConsCTeRodoForm::cce()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    ui::Dialogs &d = ui::dialogs();
+    const QString grupo = d.inputBox(u"Carta de Correção"_s, u"Grupo"_s, QString());
+    if (grupo.trimmed().isEmpty())
+        return;
+    const QString campo = d.inputBox(u"Carta de Correção"_s, u"Campo"_s, QString());
+    const QString valor = d.inputBox(u"Carta de Correção"_s, u"Valor"_s, QString());
+    m_logica.NovaCorrecao(c, grupo.trimmed(), campo.trimmed(), valor.trimmed());
+    d.information(u"Carta de Correção enviada! Protocolo: "_s + m_logica.EnviarCCe(c));
+}
+
+void ConsCTeRodoForm::whats()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    const QString celular = ui::dialogs().inputBox(u"Digite o numero do whatsapp"_s, u"Número:"_s, QString());
+    if (celular.trimmed().isEmpty())
+        return;
+    m_logica.Whats(c, celular);
+    ui::dialogs().information(u"Mensagem enviada para a fila do WhatsApp!"_s);
+}
+
+void ConsCTeRodoForm::email()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    core::TFrmEmail dialogo(m_dados);
+    m_logica.PreparaEmail(c, dialogo);
+    coreui::EmailForm::executa(dialogo);
+}
+
+void ConsCTeRodoForm::relatorio()
+{
+    if (grade->rowCount() == 0)
+        return;
+    btnRelatorio->setEnabled(false);
+    try {
+        report::Engine engine;
+        db::Query lista(m_dados.Conexao), empresa(m_dados.Conexao);
+        transport::PreparaRelatorioCTe(m_dados, m_filtro, engine, lista, empresa);
+        engine.showPreview();
+    } catch (...) {
+        btnRelatorio->setEnabled(true);
+        throw;
+    }
+    btnRelatorio->setEnabled(true);
+}
+
+ConsCTeRodoForm *ConsCTeRodoForm::executa(core::TDados &dados, ui::Telas &telas)
+{
+    if (!transport::dmCTe)
+        throw base::Error(u"O módulo de CTe não foi iniciado."_s);
+    dados.aMenu = u"MnCTE"_s;
+    ConsCTeRodoForm *tela = telas.embute<ConsCTeRodoForm>(
+        [&dados](QWidget *host) { return new ConsCTeRodoForm(dados, *transport::dmCTe, host); });
+    dados.vForm = tela;
+    return tela;
+}
+
+void ConsCTeRodoForm::registraComando(ui::TabelaComandos &tabela, core::TDados &dados)
+{
+    tabela.registra(u"MnCTE"_s, ui::Abertura::Embutida, u"MnCTE"_s, [&dados](ui::Telas &t) { executa(dados, t); });
+}
+
+} // namespace transportui

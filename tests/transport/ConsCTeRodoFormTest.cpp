@@ -1,0 +1,119 @@
+// The road CT-e list as the menu opens it, offscreen: embedded under "MnCTE", the tabs with the
+// service value as total, the buttons by rights and tab, and a cancellation from F4 with its
+// question and justification.
+#include "CTeRodoFixture.h"
+
+#include "core/Dados.h"
+#include "platform/report/Engine.h"
+#include "platform/report/Prepared.h"
+#include "platform/ui/TabelaComandos.h"
+#include "platform/ui/Telas.h"
+#include "support/Modal.h"
+#include "support/Screenshot.h"
+#include "transport/TransmissaoCTe.h"
+#include "transport/ui/ComandosTransport.h"
+#include "transport/ui/ConsCTeRodoForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace transporttest {
+namespace {
+
+using Kind = testsupport::ScriptedDialogs::Kind;
+
+class ConsCTeRodoJanela : public CTeRodoTest {
+protected:
+    void SetUp() override
+    {
+        CTeRodoTest::SetUp();
+        transport::dmCTe = dm.get();
+        tela(950, u"MnCTE"_s, u"MnCTE"_s, 1, 0);
+        direito(1, 950, u"SSSS"_s);
+    }
+    void TearDown() override
+    {
+        delete m_janela;
+        transport::dmCTe = nullptr;
+        CTeRodoTest::TearDown();
+    }
+    transportui::ConsCTeRodoForm *abre()
+    {
+        ui::TabelaComandos tabela;
+        transportui::registraComandos(tabela, *dados);
+        const ui::Comando *c = tabela.busca(u"MnCTE"_s);
+        EXPECT_NE(c, nullptr);
+        if (!c)
+            return nullptr;
+        EXPECT_EQ(c->abertura, ui::Abertura::Embutida);
+        EXPECT_EQ(c->chave, u"MnCTE"_s);
+        c->abre(ui::telas());
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *f = qobject_cast<transportui::ConsCTeRodoForm *>(w))
+                m_janela = f;
+        if (m_janela) {
+            m_janela->resize(1280, 680);
+            m_janela->show();
+            QApplication::processEvents();
+        }
+        return m_janela;
+    }
+    transportui::ConsCTeRodoForm *m_janela = nullptr;
+};
+
+TEST_F(ConsCTeRodoJanela, MnCTEOpensTheListAndF4CancelsTheTransmittedRow)
+{
+    const int c = conhecimento({{u"VALOR_SERVICO"_s, u"1234.50"_s}});
+    linha(c, 11, u"ARROZ"_s, u"900.00"_s);
+    transport::TransmiteCTe(*dm, *dados, c);
+    conhecimento();
+    transportui::ConsCTeRodoForm *f = abre();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(dados->aMenu, u"MnCTE"_s);
+    EXPECT_EQ(dados->vForm, f);
+    EXPECT_EQ(f->windowTitle(), u"CTe"_s);
+    ASSERT_EQ(f->abas->count(), 5);
+    EXPECT_EQ(f->abas->tabText(0), u"Transmitido"_s);
+    ASSERT_EQ(f->grade->rowCount(), 1);
+    EXPECT_EQ(f->grade->item(0, 2)->text(), coluna(c, u"CHAVE"_s).toString());
+    EXPECT_EQ(f->grade->item(0, 4)->text(), u"1.234,50"_s) << "the Total column is the service value";
+    EXPECT_EQ(f->edtChave->text(), coluna(c, u"CHAVE"_s).toString());
+    EXPECT_EQ(f->lblTotal->text(), u"TOTAL DE CT-e  |  1.234,50"_s);
+    EXPECT_EQ(f->btnCancelar->text(), u"F4 | Cancelar"_s);
+    EXPECT_TRUE(f->btnCancelar->isVisible());
+    EXPECT_TRUE(f->btnImprimir->isVisible());
+    testsupport::screenshot(f, u"transport-ConsCTeRodo-lista"_s);
+
+    // F10: the list report of the rows shown, in the preview.
+    std::shared_ptr<const report::PreparedReport> paginas;
+    const report::PreviewHandler anterior =
+        report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
+    testsupport::tecla(*f, Qt::Key_F10);
+    report::setPreviewHandler(anterior);
+    ASSERT_TRUE(paginas);
+    EXPECT_TRUE(paginas->notice.isEmpty()) << paginas->notice.toStdString();
+    EXPECT_TRUE(f->btnRelatorio->isEnabled());
+
+    dialogos->expectQuestion(true, u"Deseja Cancelar CTe?"_s);
+    dialogos->expect(Kind::Input, u"DESISTENCIA DO CLIENTE"_s);
+    dialogos->expectInformation(u"Cancelamento realizado com sucesso!"_s);
+    testsupport::tecla(*f, Qt::Key_F4);
+    EXPECT_EQ(coluna(c, u"SITUACAO"_s).toString(), u"C"_s);
+    EXPECT_EQ(f->grade->rowCount(), 0) << "listed again";
+
+    f->abas->setCurrentIndex(1);
+    EXPECT_EQ(f->grade->rowCount(), 1);
+    EXPECT_FALSE(f->btnImprimir->isVisible()) << "no print on the open tab";
+    f->abas->setCurrentIndex(2);
+    EXPECT_EQ(f->grade->rowCount(), 1);
+    EXPECT_TRUE(f->btnImprimir->isVisible());
+}
+
+} // namespace
+} // namespace transporttest
