@@ -243,8 +243,9 @@ TEST_F(ConsCTeRodo, TheReportTakesListadeCTEOrItsBuiltInDesignWithTheServiceValu
     f.ate = QDate(2026, 3, 31);
     for (const bool comArquivo : {false, true}) {
         SCOPED_TRACE(comArquivo ? "template file" : "built-in design");
-        if (comArquivo)
+        if (comArquivo) {
             ASSERT_TRUE(QFile::link(QStringLiteral(RIDA_RELATORIO_DIR), pasta.file(u"Relatorio"_s)));
+        }
         report::Engine engine;
         db::Query lista(dados->Conexao), empresa(dados->Conexao);
         transport::PreparaRelatorioCTe(*dados, f, engine, lista, empresa);
