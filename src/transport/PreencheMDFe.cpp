@@ -22,6 +22,8 @@ namespace {
 
 using Linha = QVariantMap;
 
+constexpr qsizetype kMaxAutXML = 10;
+
 QList<Linha> linhas(db::Connection &c, const QString &sql, const QVariantMap &params)
 {
     QList<Linha> r;
@@ -300,7 +302,9 @@ void preencheTotais(const Dados &r, mdfe::TMDFe &m)
     m.prodPred.xProd = texto(h, "PRODUTO_PREDOMINANTE");
     m.prodPred.cEAN = texto(h, "COD_BARRA");
     m.prodPred.NCM = texto(h, "NCM");
-    for (const QString &cnpj : r.autorizados)
+    // The layout takes at most ten authorised downloaders; a manifest of more recipients keeps
+    // the first ten met, so it still reaches the authority (the others receive their NF-e anyway).
+    for (const QString &cnpj : r.autorizados.mid(0, kMaxAutXML))
         m.autXML.New()->CNPJCPF = cnpj;
     // The count of documents is the count of keys sent, whatever the header's field still says.
     int documentos = 0;

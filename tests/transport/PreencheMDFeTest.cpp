@@ -65,6 +65,26 @@ TEST_F(PreencheMDFe, DocumentsAreUnloadedWhereTheirRecipientsAre)
     EXPECT_EQ(f.tot.vCarga, base::Currency::fromString(u"15000.50"_s));
 }
 
+// The layout takes at most ten authorised downloaders: twelve recipients give the first ten, and
+// the manifest still validates.
+TEST_F(PreencheMDFe, AtMostTenAuthorisedDownloadersTheFirstMet)
+{
+    const int m = manifesto();
+    for (int i = 0; i < 12; ++i) {
+        const int codigo = 10 + i;
+        executa(u"insert into CTE_DESTINATARIO (CODIGO, NOME, ID_CIDADE, CIDADE, UF, CNPJ, FK_EMPRESA)"
+                " values (:c, 'CLIENTE', 3304557, 'RIO DE JANEIRO', 'RJ', :cnpj, 1)"_s,
+                {{u"c"_s, codigo}, {u"cnpj"_s, u"%1"_s.arg(11222333000100LL + i * 100, 14, 10, QLatin1Char('0'))}});
+        documento(m, codigo, 200 + i);
+    }
+    const mdfe::TMDFe &f = constroi(m);
+    ASSERT_EQ(f.autXML.Count(), 10);
+    EXPECT_EQ(f.autXML[0].CNPJCPF, u"11222333000100"_s);
+    EXPECT_EQ(f.autXML[9].CNPJCPF, u"11222333001000"_s);
+    dm->DAZuMDFe.Manifestos().Assinar();
+    EXPECT_NO_THROW(dm->DAZuMDFe.Manifestos().Validar());
+}
+
 TEST_F(PreencheMDFe, IssuerAndCarrierCodesFollowTheHeader)
 {
     struct Caso {
