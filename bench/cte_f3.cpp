@@ -7,19 +7,15 @@
 // alone (--version): the goal is the F3 within the two tools' time together less their start
 // ("razao" at most "meta_razao").
 #include "MainBench.h"
-#include "EsquemaBench.h"
+#include "FerramentasXmlBench.h"
+#include "TransporteBench.h"
 
-#include "core/CamposDataset.h"
 #include "core/Consultas.h"
 #include "core/Dados.h"
 #include "documents/model/UtilNFe.h"
 #include "fiscal/DmNFe.h"
-#include "platform/base/Paths.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/security/SecretStore.h"
-#include "support/TempDir.h"
-#include "support/TestCertificateAuthority.h"
-#include "support/TestDatabase.h"
 #include "transport/CadCTe.h"
 #include "transport/DmCTe.h"
 #include "transport/PreencheCTe.h"
@@ -28,11 +24,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <map>
 
@@ -44,42 +36,21 @@ const QString kSenha = u"bench-cte"_s;
 const QString kPlaca = u"CTE1A23"_s;
 const QString kEsquemas = QStringLiteral(RIDA_SOURCE_DIR "/schemas/cte/schemas/v4_0");
 
-struct Ambiente {
-    testsupport::TempDir pasta;
-    std::unique_ptr<base::ProgramFolderOverride> programa;
-    std::unique_ptr<testsupport::TestDatabase> banco;
-    std::unique_ptr<core::TDados> dados;
-    std::unique_ptr<fiscal::TdmNFe> nfe;
+struct Ambiente : benchsupport::BancoTransporte {
     std::unique_ptr<transport::TdmCTe> dm;
     std::map<int, int> conhecimentos; // NF-e keys -> CTE_MASTER.CODIGO
 };
 std::unique_ptr<Ambiente> g_ambiente;
 
-void executa(core::TDados &d, const QString &sql, const QVariantMap &params = {})
-{
-    d.Conexao.execSQL(sql, params);
-    d.Conexao.commit();
-}
-
 // The carrier company, its CT-e parameters (certificate in a file, schemas of the repository) and
 // the registries a road CT-e names, as the CT-e tests set them up.
 void cadastros(Ambiente &a)
 {
-    core::TDados &d = *a.dados;
-    executa(d, u"update or insert into EMPRESA (CODIGO, FANTASIA, RAZAO, CNPJ, IE, ENDERECO, NUMERO, BAIRRO, ID_CIDADE,"
-               " CIDADE, CEP, UF, ID_UF, FONE, CRT) values (1, 'BOA VIAGEM', 'TRANSPORTES BOA VIAGEM LTDA',"
-               " '11.222.333/0001-81', '123.456.789.110', 'RUA DAS FLORES', '100', 'CENTRO', 3550308, 'SAO PAULO',"
-               " '01310100', 'SP', 35, '(11)3333-4444', '3') matching (CODIGO)"_s);
-    testsupport::A1Options o;
-    o.cnpj = u"11222333000181"_s;
-    const QString pfx = a.pasta.file(u"certificado.pfx"_s);
-    QFile f(pfx);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::TestCertificateAuthority::instance().issueA1(o, kSenha)) <= 0)
-        throw std::runtime_error("cannot write the certificate");
-    f.close();
+    a.empresa();
+    const QString pfx = a.certificado(u"11222333000181"_s, kSenha);
     for (const char *p : {"cte", "eventos", "pdf", "inu"})
         QDir().mkpath(a.pasta.file(QLatin1String(p)));
-    executa(d, u"update or insert into VENDAS_PARAMETROS (EMPRESA, UF, AMBIENTE, TIPO_EMISSAO, CRYPTLIB, HTTPLIB, XMLSIGN,"
+    a.executa(u"update or insert into VENDAS_PARAMETROS (EMPRESA, UF, AMBIENTE, TIPO_EMISSAO, CRYPTLIB, HTTPLIB, XMLSIGN,"
                " SSL_TIPO, CAMINHO_CERTIFICADO, SENHACERTIFICADO, VERSAO_CTE, CTE_SERIE, CTE_NUMERO, PATH_ENVIADAS_CTE,"
                " PATH_EVENTO_CTE, PATH_SALVAR_CTE, PATH_SCHEMA_CTE, PATH_PDF_CTE, PATH_INU_CTE, VISUALIZAR,"
                " TIPO_CONTRIBUINTE_CTE, CTE_PIS, CTE_COFINS) values (1, 'SP', 1, 4, '3', '2', '4', 5, :PFX, :SENHA, 2, '1',"
@@ -91,26 +62,24 @@ void cadastros(Ambiente &a)
              {u"SCHEMA"_s, kEsquemas},
              {u"PDF"_s, a.pasta.file(u"pdf"_s)},
              {u"INU"_s, a.pasta.file(u"inu"_s)}});
-    executa(d, u"update CONFIG set EMPRESA = 'SOFTWARE CASA', CNPJ = '33.000.167/0001-01', CONTATO = 'SUPORTE',"
+    a.executa(u"update CONFIG set EMPRESA = 'SOFTWARE CASA', CNPJ = '33.000.167/0001-01', CONTATO = 'SUPORTE',"
                " EMAIL_SUPORTE = 'suporte@softwarecasa.com.br', FONE1 = '(48)3333-1111'"_s);
-    executa(d, u"update or insert into CFOP (CODIGO, DESCRICAO, ATIVO) values (5353, 'PRESTACAO DE SERVICO DE TRANSPORTE"
+    a.executa(u"update or insert into CFOP (CODIGO, DESCRICAO, ATIVO) values (5353, 'PRESTACAO DE SERVICO DE TRANSPORTE"
                " A ESTABELECIMENTO COMERCIAL', 'S') matching (CODIGO)"_s);
-    executa(d, u"update or insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) values (3550308, 'SAO PAULO', 'SP', 35)"
+    a.executa(u"update or insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) values (3304557, 'RIO DE JANEIRO', 'RJ', 33)"
                " matching (CODIGO)"_s);
-    executa(d, u"update or insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) values (3304557, 'RIO DE JANEIRO', 'RJ', 33)"
-               " matching (CODIGO)"_s);
-    executa(d, u"insert into CTE_REMETENTE (CODIGO, NOME, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, CEP, UF, CNPJ, IE,"
+    a.executa(u"insert into CTE_REMETENTE (CODIGO, NOME, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, CEP, UF, CNPJ, IE,"
                " CONTRIBUINTE, FK_EMPRESA, ATIVO) values (1, 'INDUSTRIA PAULISTA LTDA', 'AV PAULISTA', '1000', 'BELA VISTA',"
                " 3550308, 'SAO PAULO', '01310100', 'SP', '11.444.777/0001-61', '111.222.333.444', 'S', 1, 1)"_s);
-    executa(d, u"insert into CTE_DESTINATARIO (CODIGO, NOME, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, CEP, UF, CNPJ, IE,"
+    a.executa(u"insert into CTE_DESTINATARIO (CODIGO, NOME, ENDERECO, NUMERO, BAIRRO, ID_CIDADE, CIDADE, CEP, UF, CNPJ, IE,"
                " FK_EMPRESA, ATIVO) values (1, 'MERCADO CARIOCA', 'RUA DO OUVIDOR', '50', 'CENTRO', 3304557,"
                " 'RIO DE JANEIRO', '20040030', 'RJ', '33.000.167/0001-01', 'isento', 1, 1)"_s);
-    executa(d, u"insert into TRANSPORTADORA (CODIGO, NOME, CNPJ, UF, ATIVO, EMPRESA)"
+    a.executa(u"insert into TRANSPORTADORA (CODIGO, NOME, CNPJ, UF, ATIVO, EMPRESA)"
                " values (1, 'FROTA PARCEIRA LTDA', '11.444.777/0001-61', 'SP', 'S', 1)"_s);
-    executa(d, u"insert into VEICULOS_CAVALO (PLACA, UF, RENAVAM, RNTC, TIPO, CARROCERIA, ATIVO, TARA, PESO)"
+    a.executa(u"insert into VEICULOS_CAVALO (PLACA, UF, RENAVAM, RNTC, TIPO, CARROCERIA, ATIVO, TARA, PESO)"
                " values (:P, 'SP', '12345678901', '44556677', 3, 1, 'S', 8000.6, 30000)"_s,
             {{u"P"_s, kPlaca}});
-    executa(d, u"insert into VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, UF, RNTC, RENAVAM, CARROCERIA, PESO, TARA)"
+    a.executa(u"insert into VEICULOS_REBOQUE (CODIGO, PLACA_CAVALO, PLACA, UF, RNTC, RENAVAM, CARROCERIA, PESO, TARA)"
                " values (1, :P, 'REB1A11', 'SP', '87654321', '10987654321', 2, 25000, 7000)"_s,
             {{u"P"_s, kPlaca}});
 }
@@ -156,19 +125,10 @@ Ambiente &ambiente()
     if (g_ambiente)
         return *g_ambiente;
     auto a = std::make_unique<Ambiente>();
-    a->programa = std::make_unique<base::ProgramFolderOverride>(a->pasta.path());
-    a->banco = std::make_unique<testsupport::TestDatabase>();
-    benchsupport::aplicaEsquema(a->banco->connection());
-    a->dados = std::make_unique<core::TDados>();
-    a->dados->Conecta(a->banco->params());
-    a->dados->idEmpresa = 1;
-    a->dados->idUsuario = 1;
     cadastros(*a);
-    core::reabre(a->dados->qryEmpresa);
-    a->dados->qryEmpresa.locate(u"CODIGO"_s, 1);
+    a->abreEmpresa();
     for (int notas : {1, 100, 1000})
         a->conhecimentos[notas] = conhecimento(*a, notas);
-    a->nfe = std::make_unique<fiscal::TdmNFe>(*a->dados);
     a->dm = std::make_unique<transport::TdmCTe>(*a->dados, *a->nfe);
     g_ambiente = std::move(a);
     return *g_ambiente;
@@ -193,33 +153,6 @@ QString f3(Ambiente &a, int codigo)
     return doc.XMLOriginal();
 }
 
-QString grava(const QString &caminho, const QByteArray &bytes)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("cannot write " + caminho.toStdString());
-    return caminho;
-}
-
-// One tool run, its milliseconds; the error text when it is missing or fails.
-double ferramenta(const QString &programa, const QStringList &argumentos, QString &erro)
-{
-    const QString caminho = QStandardPaths::findExecutable(programa);
-    if (caminho.isEmpty()) {
-        erro = programa + u" is not installed"_s;
-        return 0;
-    }
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(caminho, argumentos);
-    p.waitForFinished(-1);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        erro = programa + u": "_s + QString::fromUtf8(p.readAllStandardError()).left(300);
-    return ms;
-}
-
 void BM_CTe_F3ContraFerramentas(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -231,45 +164,22 @@ void BM_CTe_F3ContraFerramentas(benchmark::State &state)
         state.SkipWithError("the CT-e does not carry its NF-e keys");
         return;
     }
-    // The tools' files: the signed CT-e with its signature values emptied (the template xmlsec1
-    // fills) and the signed CT-e itself, beside the certificate the component signed with.
-    QString modelo = xml;
-    for (const char *valor : {"DigestValue", "SignatureValue", "X509Certificate"})
-        modelo.replace(QRegularExpression(u"<%1>[^<]*</%1>"_s.arg(QLatin1String(valor))), u"<%1></%1>"_s.arg(QLatin1String(valor)));
-    const QString arqModelo = grava(a.pasta.file(u"modelo-%1.xml"_s.arg(notas)), modelo.toUtf8());
-    const QString arqAssinado = grava(a.pasta.file(u"assinado-%1.xml"_s.arg(notas)), xml.toUtf8());
-    const QString saida = a.pasta.file(u"xmlsec-%1.xml"_s.arg(notas));
-    const QString pfx = a.pasta.file(u"certificado.pfx"_s);
-    const QString esquema = kEsquemas + u"/cte_v4.00.xsd"_s;
-
-    double componente = 0, xmlsec = 0, xmllint = 0, partida = 0;
-    QString erro;
+    benchsupport::FerramentasXml ferramentas(a.pasta.path(), u"cte-%1"_s.arg(notas), xml, a.pasta.file(u"certificado.pfx"_s),
+                                             kSenha, u"http://www.portalfiscal.inf.br/cte"_s, u"infCte"_s,
+                                             kEsquemas + u"/cte_v4.00.xsd"_s);
+    double componente = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(f3(a, codigo).size());
         componente += double(t.nsecsElapsed()) / 1e6;
-        xmlsec += ferramenta(u"xmlsec1"_s, {u"--sign"_s, u"--pkcs12"_s, pfx, u"--pwd"_s, kSenha, u"--id-attr:Id"_s,
-                                            u"http://www.portalfiscal.inf.br/cte:infCte"_s, u"--output"_s, saida, arqModelo},
-                             erro);
-        xmllint += ferramenta(u"xmllint"_s, {u"--noout"_s, u"--schema"_s, esquema, arqAssinado}, erro);
-        partida += ferramenta(u"xmlsec1"_s, {u"--version"_s}, erro) + ferramenta(u"xmllint"_s, {u"--version"_s}, erro);
-        if (!erro.isEmpty()) {
-            state.SkipWithError(erro.toStdString().c_str());
+        if (!ferramentas.rodada()) {
+            state.SkipWithError(ferramentas.erro().toStdString().c_str());
             return;
         }
     }
-    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double ferramentas = (xmlsec + xmllint) / n, semPartida = std::max(ferramentas - partida / n, 0.0);
     state.counters["chaves_nfe"] = notas;
-    state.counters["componente_ms"] = componente / n;
-    state.counters["xmlsec1_ms"] = xmlsec / n;
-    state.counters["xmllint_ms"] = xmllint / n;
-    state.counters["partida_ms"] = partida / n;
-    state.counters["ferramentas_sem_partida_ms"] = semPartida;
-    state.counters["razao"] = semPartida > 0 ? componente / n / semPartida : 0;
-    state.counters["razao_com_partida"] = ferramentas > 0 ? componente / n / ferramentas : 0;
-    state.counters["meta_razao"] = 1;
+    ferramentas.registra(state, componente);
 }
 BENCHMARK(BM_CTe_F3ContraFerramentas)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
