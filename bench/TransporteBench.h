@@ -13,10 +13,14 @@
 #include "support/TestCertificateAuthority.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace benchsupport {
 
@@ -75,6 +79,30 @@ struct BancoTransporte {
             throw std::runtime_error("cannot write the certificate");
         return f.fileName();
     }
+};
+
+// Where the measured work's time goes: the milliseconds of each of its steps, summed over the
+// rounds, each step timed from the end of the one before.
+class Etapas {
+public:
+    void inicio() { m_relogio.start(); }
+    void marca(const char *nome)
+    {
+        m_ms[nome] += double(m_relogio.nsecsElapsed()) / 1e6;
+        m_relogio.restart();
+    }
+    void zera() { m_ms.clear(); }
+    // One counter "<step>_ms" per step, its mean over `rodadas` rounds.
+    template <class State>
+    void registra(State &state, double rodadas) const
+    {
+        for (const auto &[nome, ms] : m_ms)
+            state.counters[std::string("etapa_") + nome + "_ms"] = ms / std::max(rodadas, 1.0);
+    }
+
+private:
+    QElapsedTimer m_relogio;
+    std::map<std::string, double> m_ms;
 };
 
 } // namespace benchsupport

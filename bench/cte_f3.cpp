@@ -5,7 +5,8 @@
 // second press has one). Beside it, in the same run, the command-line tools a script would use on
 // the same XML (xmlsec1 --sign, then xmllint --noout --schema cte_v4.00.xsd), and their start
 // alone (--version): the goal is the F3 within the two tools' time together less their start
-// ("razao" at most "meta_razao").
+// ("razao" at most "meta_razao"). Enviar then signs and validates the same CT-e again before it
+// posts: timed apart, and held against the tools with it ("razao_com_segunda_assinatura").
 #include "MainBench.h"
 #include "FerramentasXmlBench.h"
 #include "TransporteBench.h"
@@ -135,21 +136,27 @@ Ambiente &ambiente()
 }
 
 // F3 up to the send: the company's settings into the component, the CT-e built from its rows,
-// signed and validated, and its key and signed XML kept in one unit of work. The signed XML.
-QString f3(Ambiente &a, int codigo)
+// signed and validated, and its key and signed XML kept in one unit of work, each step timed in
+// `etapas`. The signed XML.
+QString f3(Ambiente &a, int codigo, benchsupport::Etapas &etapas)
 {
     core::TDados &d = *a.dados;
     cte::TDAZuCTe &c = a.dm->DAZuCTe;
+    etapas.inicio();
     a.dm->ConfiguraCTe();
     c.Conhecimentos().Clear();
     transport::PreencheCTe(d, codigo, c.Conhecimentos());
+    etapas.marca("linhas_e_modelo");
     c.Conhecimentos().Assinar();
+    etapas.marca("xml_e_assinatura");
     c.Conhecimentos().Validar();
+    etapas.marca("validacao");
     cte::Conhecimento &doc = c.Conhecimentos()[0];
     db::unitOfWork(d.Conexao, [&] {
         d.Conexao.execSQL(u"update CTE_MASTER set CHAVE = :C, XML = :X where CODIGO = :CODIGO"_s,
                           {{u"C"_s, doc.CTe().infCTe.Id.mid(3)}, {u"X"_s, doc.XMLOriginal()}, {u"CODIGO"_s, codigo}});
     });
+    etapas.marca("gravacao");
     return doc.XMLOriginal();
 }
 
@@ -159,7 +166,9 @@ void BM_CTe_F3ContraFerramentas(benchmark::State &state)
     const int notas = int(state.range(0));
     const int codigo = a.conhecimentos.at(notas);
     // Warm: the certificate read and the schema parsed once, as in a program that has sent before.
-    const QString xml = f3(a, codigo);
+    benchsupport::Etapas etapas;
+    const QString xml = f3(a, codigo, etapas);
+    etapas.zera();
     if (xml.count(u"<infNFe>"_s) != notas) {
         state.SkipWithError("the CT-e does not carry its NF-e keys");
         return;
@@ -167,12 +176,17 @@ void BM_CTe_F3ContraFerramentas(benchmark::State &state)
     benchsupport::FerramentasXml ferramentas(a.pasta.path(), u"cte-%1"_s.arg(notas), xml, a.pasta.file(u"certificado.pfx"_s),
                                              kSenha, u"http://www.portalfiscal.inf.br/cte"_s, u"infCte"_s,
                                              kEsquemas + u"/cte_v4.00.xsd"_s);
-    double componente = 0;
+    double componente = 0, reassinatura = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        benchmark::DoNotOptimize(f3(a, codigo).size());
+        benchmark::DoNotOptimize(f3(a, codigo, etapas).size());
         componente += double(t.nsecsElapsed()) / 1e6;
+        // Not in the F3 above: Enviar signs and validates the same CT-e once more before it posts.
+        t.restart();
+        a.dm->DAZuCTe.Conhecimentos().Assinar();
+        a.dm->DAZuCTe.Conhecimentos().Validar();
+        reassinatura += double(t.nsecsElapsed()) / 1e6;
         if (!ferramentas.rodada()) {
             state.SkipWithError(ferramentas.erro().toStdString().c_str());
             return;
@@ -180,6 +194,12 @@ void BM_CTe_F3ContraFerramentas(benchmark::State &state)
     }
     state.counters["chaves_nfe"] = notas;
     ferramentas.registra(state, componente);
+    etapas.registra(state, double(state.iterations()));
+    // The same held against the tools with the send's second signature and validation counted in.
+    const double rodadas = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["envio_assina_e_valida_de_novo_ms"] = reassinatura / rodadas;
+    const double semPartida = state.counters["ferramentas_sem_partida_ms"];
+    state.counters["razao_com_segunda_assinatura"] = semPartida > 0 ? (componente + reassinatura) / rodadas / semPartida : 0;
 }
 BENCHMARK(BM_CTe_F3ContraFerramentas)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

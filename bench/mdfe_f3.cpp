@@ -141,16 +141,19 @@ Ambiente &ambiente()
 }
 
 // F3 up to the send: the company's settings into the component, the manifest built from its rows
-// and its XML generated, its key and XML kept in one unit of work, then signed and validated. The
-// signed XML.
-QString f3(Ambiente &a)
+// and its XML generated, its key and XML kept in one unit of work, then signed and validated, each
+// step timed in `etapas`. The signed XML.
+QString f3(Ambiente &a, benchsupport::Etapas &etapas)
 {
     core::TDados &d = *a.dados;
     mdfe::TDAZuMDFe &c = a.dm->DAZuMDFe;
+    etapas.inicio();
     a.dm->ConfiguraMDFe();
     c.Manifestos().Clear();
     transport::PreencheMDFe(d, a.manifesto, c.Manifestos());
+    etapas.marca("linhas_e_modelo");
     c.Manifestos().GerarMDFe();
+    etapas.marca("xml");
     mdfe::TManifesto &m = c.Manifestos()[0];
     db::unitOfWork(d.Conexao, [&] {
         d.Conexao.execSQL(u"update MDFE_MASTER set PROTOCOLO = :P, CHAVE = :C, XML = :X where CODIGO = :CODIGO"_s,
@@ -159,8 +162,11 @@ QString f3(Ambiente &a)
                            {u"X"_s, m.XMLOriginal()},
                            {u"CODIGO"_s, a.manifesto}});
     });
+    etapas.marca("gravacao");
     c.Manifestos().Assinar();
+    etapas.marca("xml_e_assinatura");
     c.Manifestos().Validar();
+    etapas.marca("validacao");
     return m.XMLAssinado();
 }
 
@@ -168,13 +174,15 @@ void BM_MDFe_F3ContraFerramentas(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     // Warm: the certificate read and the schemas parsed once, as in a program that has sent before.
+    benchsupport::Etapas etapas;
     QString xml;
     try {
-        xml = f3(a);
+        xml = f3(a, etapas);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
     }
+    etapas.zera();
     if (xml.count(u"<chNFe>"_s) != kNotas || xml.count(u"<infMunDescarga>"_s) != kMunicipios) {
         state.SkipWithError("the manifest does not carry its NF-e keys in their municipalities");
         return;
@@ -186,7 +194,7 @@ void BM_MDFe_F3ContraFerramentas(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        benchmark::DoNotOptimize(f3(a).size());
+        benchmark::DoNotOptimize(f3(a, etapas).size());
         componente += double(t.nsecsElapsed()) / 1e6;
         if (!ferramentas.rodada()) {
             state.SkipWithError(ferramentas.erro().toStdString().c_str());
@@ -196,6 +204,7 @@ void BM_MDFe_F3ContraFerramentas(benchmark::State &state)
     state.counters["chaves_nfe"] = kNotas;
     state.counters["municipios"] = kMunicipios;
     ferramentas.registra(state, componente);
+    etapas.registra(state, double(state.iterations()));
 }
 BENCHMARK(BM_MDFe_F3ContraFerramentas)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
