@@ -99,9 +99,14 @@ QStringList mesmosComandos(const transport::FiltroCTeRodo &filtro, bool soLista)
             u"select coalesce(sum(VALOR_SERVICO), 0) as T from CTE_MASTER"_s + lista.mid(where, order - where)};
 }
 
-// Typed into the search box, on the number column: one digit (every number that starts with it,
-// about a fifth of the month's transmitted rows) or the whole number of one CT-e of the month.
-QString texto(const benchmark::State &state) { return state.range(0) == 0 ? u"1"_s : u"4311"_s; }
+// The search box after the keystroke, on the number column: one digit (every number that starts
+// with it, about a fifth of the month's transmitted rows), the whole number of one CT-e of the
+// month, or emptied by a backspace (every transmitted CT-e of the month).
+QString texto(const benchmark::State &state)
+{
+    static const QString textos[] = {u"1"_s, u"4311"_s, QString()};
+    return textos[state.range(0)];
+}
 
 void BM_ConsCTe_TeclaContraIsql(benchmark::State &state)
 {
@@ -151,7 +156,7 @@ void BM_ConsCTe_TeclaContraIsql(benchmark::State &state)
     state.counters["meta_razao"] = 2;
     tela.close();
 }
-BENCHMARK(BM_ConsCTe_TeclaContraIsql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ConsCTe_TeclaContraIsql)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 
