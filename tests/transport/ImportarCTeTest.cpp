@@ -66,6 +66,8 @@ TEST_F(ImportarCTe, ByNumberTakesRouteRecipientMainProductAndUnitKeyAndTotalsEve
     const QString chave = emiteNota(dados->Conexao, nota(500));
     const transport::ResultadoImportacao r = TImportarCTe(*dados, cte).PorNumero(1, u"500"_s);
     ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    EXPECT_FALSE(dados->Conexao.inTransaction()) << "the import committed its one unit of work";
+    dados->Conexao.rollback();
 
     const QVariantMap d = destinatario(u"45.987.654/0001-10"_s);
     ASSERT_FALSE(d.isEmpty()) << "the recipient is created with the dotted CNPJ";

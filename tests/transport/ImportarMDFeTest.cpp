@@ -151,6 +151,8 @@ TEST_F(ImportarMDFe, AnNFeByNumberCreatesItsRecipientOnceAndCarriesItsNetWeight)
     emiteNota(dados->Conexao, outra);
     const int antes = contaLinhas(u"select 1 from CTE_DESTINATARIO"_s);
     ASSERT_TRUE(importa(u"NFE"_s, false, u"910"_s).importado);
+    // The new recipient is committed at once: a rollback after the import keeps it.
+    dados->Conexao.rollback();
 
     const QVariantMap d = destinatario(u"45.987.654/0001-10"_s);
     ASSERT_FALSE(d.isEmpty());
