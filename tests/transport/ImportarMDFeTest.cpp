@@ -291,5 +291,21 @@ TEST_F(ImportarMDFe, AnNFeFileBringsItsTotalNetWeightAndADottedCnpjRecipient)
     EXPECT_EQ(campo("VALOR_CARGA").value<base::Currency>(), moeda("2469.00"));
 }
 
+TEST_F(ImportarMDFe, AnAuthorisedSignedNFeAsTheAuthorityReturnsItIsReadAsWell)
+{
+    const QString arquivo =
+        QStringLiteral(TRANSPORT_SAMPLES) + u"/nfe/35180834128745000152550010000474491454651420-nfe.xml"_s;
+    const transport::ResultadoImportacao r = importa(u"NFE"_s, true, arquivo);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    const auto &doc = manifesto_->Documentos().at(0);
+    EXPECT_EQ(doc.Chave, u"35180834128745000152550010000474491454651420"_s);
+    EXPECT_EQ(doc.Numero, 47449);
+    EXPECT_EQ(doc.Valor, moeda("173.01"));
+    const QVariantMap d = destinatario(u"53.232.886/0001-65"_s);
+    EXPECT_EQ(d.value(u"ID_CIDADE"_s).toInt(), 3522307);
+    EXPECT_EQ(d.value(u"CEP"_s).toString(), u"18208123"_s);
+    EXPECT_EQ(campo("UF_FIM").toString(), u"SP"_s);
+}
+
 } // namespace
 } // namespace transporttest
