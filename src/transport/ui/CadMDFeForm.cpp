@@ -12,6 +12,7 @@
 #include "registry/Transportadora.h"
 #include "registry/ui/TransportadoraForm.h"
 #include "transport/ui/DestinatarioForm.h"
+#include "transport/ui/ImportarMDFeForm.h"
 #include "transport/ui/VeiculosForm.h"
 
 #include <QFormLayout>
@@ -229,8 +230,6 @@ TfrmCadMDFe::TfrmCadMDFe(core::TDados &dados, transport::TDmMDFe &dm, QWidget *p
     btnTransportador = botao(u"F7"_s, u"Transportador"_s);
     btnVeiculos = botao(u"F8"_s, u"Veículos"_s);
     btnSair = botao(u"F12"_s, u"Sair"_s);
-    // The document import is its own window, not part of this one yet.
-    btnImportar->setEnabled(false);
     layout->addLayout(botoes);
 
     connect(btnGravar, &QPushButton::clicked, this, &TfrmCadMDFe::Gravar);
@@ -240,8 +239,10 @@ TfrmCadMDFe::TfrmCadMDFe(core::TDados &dados, transport::TDmMDFe &dm, QWidget *p
     connect(btnTransportador, &QPushButton::clicked, this, &TfrmCadMDFe::Transportador);
     connect(btnVeiculos, &QPushButton::clicked, this, &TfrmCadMDFe::Veiculos);
     connect(btnSair, &QPushButton::clicked, this, &TfrmCadMDFe::Sair);
+    connect(btnImportar, &QPushButton::clicked, this, &TfrmCadMDFe::Importar);
     const std::pair<int, QPushButton *> teclas[] = {{Qt::Key_F2, btnGravar},       {Qt::Key_F3, btnTransmitir},
-                                                    {Qt::Key_F4, btnImprimir},     {Qt::Key_F6, btnDestinatario},
+                                                    {Qt::Key_F4, btnImprimir},     {Qt::Key_F5, btnImportar},
+                                                    {Qt::Key_F6, btnDestinatario},
                                                     {Qt::Key_F7, btnTransportador}, {Qt::Key_F8, btnVeiculos},
                                                     {Qt::Key_F12, btnSair}};
     for (const auto &[tecla, b] : teclas)
@@ -488,6 +489,7 @@ void TfrmCadMDFe::applyState()
         if (tabsCentro->tabText(i) != u"Averbação"_s && tabsCentro->tabText(i) != u"Itens"_s)
             tabsCentro->setTabEnabled(i, aberto);
     cbUnidade->setEnabled(aberto);
+    btnImportar->setEnabled(aberto);
 }
 
 void TfrmCadMDFe::leDocumento(int linha)
@@ -587,6 +589,12 @@ void TfrmCadMDFe::Transmitir()
 void TfrmCadMDFe::Imprimir()
 {
     acao(btnImprimir, [this] { m_logica.Imprimir(); });
+}
+
+void TfrmCadMDFe::Importar()
+{
+    acao(btnImportar, [this] { ImportarMDFeForm::Executa(this, m_dados, m_logica); });
+    mostra();
 }
 
 void TfrmCadMDFe::Destinatario()

@@ -40,6 +40,8 @@ public:
     void Gravar();
     void Transmitir();
     void Imprimir();
+    // "Importar": a CT-e or NF-e added through TfrmImportarMDFe.
+    void Importar();
     void Destinatario();
     void Transportador();
     void Veiculos();
