@@ -14,7 +14,9 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
+#include "transport/CadCTe.h"
 #include "transport/DmCTe.h"
+#include "transport/ui/CadCTeForm.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,13 +38,17 @@ namespace {
 const QStringList kTitulos = {u"Número"_s, u"Data"_s, u"Chave"_s, u"Protocolo"_s, u"Total"_s};
 
 // The screen's rights row, as the rights of the user on frmConsCTe_Rodo say.
-bool podeEditar(core::TDados &dados)
+// The screen's rights row, as the rights of the user on frmConsCTe_Rodo say: EDITAR, and INCLUIR
+// into `incluir`.
+bool podeEditar(core::TDados &dados, bool &incluir)
 {
+    incluir = false;
     dados.Habilitacoes(dados.aMenu, u"frmConsCTe_Rodo"_s);
     db::Query &r = dados.qryPermissoesBotao;
     if (!r.active() || r.isEmpty())
         return false;
     r.first();
+    incluir = core::campo(r, "INCLUIR").asString() == u"S"_s;
     return core::campo(r, "EDITAR").asString() == u"S"_s;
 }
 
@@ -119,6 +126,8 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
         barra->addWidget(b);
         return b;
     };
+    btnNovo = botao("F2", "Novo", "btnNovo", &ConsCTeRodoForm::novo, Qt::Key_F2);
+    btnAlterar = botao("F3", "Alterar", "btnAlterar", &ConsCTeRodoForm::alterar, Qt::Key_F3);
     btnCancelar = botao("F4", "Cancelar", "btnCancelar", &ConsCTeRodoForm::cancelar, Qt::Key_F4);
     btnInutilizar = botao("F5", "Inutilizar", "btnInutilizar", &ConsCTeRodoForm::inutilizar, Qt::Key_F5);
     btnRecuperar = botao("F6", "Recuperar", "btnRecuperar", &ConsCTeRodoForm::recuperar, Qt::Key_F6);
@@ -142,11 +151,15 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
     connect(abas, &QTabBar::currentChanged, this, [this] { executaHandler([this] { porAba(); filtra(); }); });
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { executaHandler([this, c] { clicaColuna(c); }); });
+    connect(grade, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (btnAlterar->isVisible())
+            executaHandler([this] { alterar(); });
+    });
     connect(grade, &QTableWidget::currentCellChanged, this, [this](int linha) {
         edtChave->setText(linha >= 0 && grade->item(linha, 2) ? grade->item(linha, 2)->text() : QString());
     });
 
-    m_editar = podeEditar(m_dados);
+    m_editar = podeEditar(m_dados, m_incluir);
     porAba();
     // The first show lists by number, newest first, as a title click on "Número" would.
     m_filtro.coluna = 0;
@@ -160,8 +173,36 @@ void ConsCTeRodoForm::porAba()
     const int aba = abas->currentIndex();
     btnImprimir->setVisible(aba == 0 || aba == 2);
     btnEmail->setVisible(aba == 0);
-    for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
+    btnNovo->setVisible(m_incluir);
+    for (QPushButton *b : {btnAlterar, btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
         b->setVisible(m_editar);
+}
+
+void ConsCTeRodoForm::novo()
+{
+    btnNovo->setEnabled(false);
+    const auto fim = qScopeGuard([this] {
+        btnNovo->setEnabled(true);
+        filtra();
+    });
+    TfrmCadCTe cadastro(m_dados, m_dm, this);
+    cadastro.Novo();
+    cadastro.showModal();
+}
+
+void ConsCTeRodoForm::alterar()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    if (core::linha(m_dados.Conexao, u"select SITUACAO from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}})
+            .value(u"SITUACAO"_s)
+            .toString() != u"A"_s)
+        throw base::Error(u"Não é possivel alterar CTe!"_s);
+    const auto fim = qScopeGuard([this] { filtra(); });
+    TfrmCadCTe cadastro(m_dados, m_dm, this);
+    cadastro.Abre(c);
+    cadastro.showModal();
 }
 
 void ConsCTeRodoForm::clicaColuna(int coluna)
@@ -280,14 +321,9 @@ void ConsCTeRodoForm::imprimir()
     const QVariantMap l = core::linha(m_dados.Conexao, u"select XML from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}});
     if (l.value(u"XML"_s).toString().trimmed().isEmpty())
         return;
-    // Configured before every print: never another company's logo or folders.
-    m_dm.ConfiguraCTe();
-    m_dm.DAZuCTe.Conhecimentos().Clear();
-    m_dm.DAZuCTe.Conhecimentos().LoadFromString(l.value(u"XML"_s).toString(), false);
-    cte::Conhecimento &doc = m_dm.DAZuCTe.Conhecimentos()[0];
-    doc.Imprimir();
-    doc.ImprimirPDF();
-    doc.GravarXML();
+    btnImprimir->setEnabled(false);
+    const auto fim = qScopeGuard([this] { btnImprimir->setEnabled(true); });
+    transport::ImprimeCTe(m_dm, l.value(u"XML"_s).toString());
 }
 
 void ConsCTeRodoForm::cce()

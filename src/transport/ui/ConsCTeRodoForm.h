@@ -1,5 +1,6 @@
 // The road CT-e list's window ("CTe"): the status tabs, the period and search box, the list with
-// its key and the sum of VALOR_SERVICO, and the F4-F11 buttons over TConsCTeRodo. Embedded in the
+// its key and the sum of VALOR_SERVICO, and the F2-F11 buttons over TConsCTeRodo; F2 and F3
+// open the entry window TfrmCadCTe. Embedded in the
 // main window under the menu item MnCTE.
 #pragma once
 
@@ -37,6 +38,9 @@ public:
     void clicaColuna(int coluna);
     int codigoAtual() const;
 
+    // "F2 | Novo" and "F3 | Alterar": the entry window, modal, then the list again.
+    void novo();
+    void alterar();
     void cancelar();
     void inutilizar();
     void recuperar();
@@ -51,7 +55,7 @@ public:
     QLineEdit *edtLocalizar, *edtChave;
     QTableWidget *grade;
     QLabel *lblTotal, *lblLocalizar;
-    QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
+    QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
 
 private:
     void porAba();
@@ -60,7 +64,7 @@ private:
     transport::TdmCTe &m_dm;
     transport::TConsCTeRodo m_logica;
     transport::FiltroCTeRodo m_filtro;
-    bool m_editar = false;
+    bool m_editar = false, m_incluir = false;
 };
 
 } // namespace transportui
