@@ -10,6 +10,7 @@
 #include "platform/db/UnitOfWork.h"
 #include "registry/Rotinas.h"
 #include "transport/DmCTe.h"
+#include "transport/LinhasDoDocumento.h"
 #include "transport/NumeracaoCTe.h"
 #include "transport/PreencheCTe.h"
 #include "transport/TransmissaoCTe.h"
@@ -269,19 +270,15 @@ void TCadCTe::InsereLinha(LinhaCTe l)
 
 void TCadCTe::AlteraLinha(int indice, LinhaCTe l)
 {
-    if (indice < 0 || indice >= m_linhas.size())
-        return;
     l.Total = TotalDaLinha(l.Qtd, l.Preco);
-    m_linhas[indice] = l;
-    alterado();
+    if (substituiEm(m_linhas, indice, l))
+        alterado();
 }
 
 void TCadCTe::ExcluiLinha(int indice)
 {
-    if (indice < 0 || indice >= m_linhas.size())
-        return;
-    m_linhas.removeAt(indice);
-    alterado();
+    if (removeDe(m_linhas, indice))
+        alterado();
 }
 
 void TCadCTe::InsereSeguradora(SeguradoraCTe s)
@@ -295,18 +292,14 @@ void TCadCTe::InsereSeguradora(SeguradoraCTe s)
 
 void TCadCTe::AlteraSeguradora(int indice, const SeguradoraCTe &s)
 {
-    if (indice < 0 || indice >= m_seguradoras.size())
-        return;
-    m_seguradoras[indice] = s;
-    alterado();
+    if (substituiEm(m_seguradoras, indice, s))
+        alterado();
 }
 
 void TCadCTe::ExcluiSeguradora(int indice)
 {
-    if (indice < 0 || indice >= m_seguradoras.size())
-        return;
-    m_seguradoras.removeAt(indice);
-    alterado();
+    if (removeDe(m_seguradoras, indice))
+        alterado();
 }
 
 QStringList TCadCTe::Reboques(const QString &placa) const

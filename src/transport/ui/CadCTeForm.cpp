@@ -13,6 +13,7 @@
 #include "registry/ui/TransportadoraForm.h"
 #include "transport/CadMDFe.h"
 #include "transport/ui/DestinatarioForm.h"
+#include "transport/ui/GradeTransporte.h"
 #include "transport/ui/RemetenteForm.h"
 #include "transport/ui/VeiculosForm.h"
 
@@ -35,29 +36,6 @@ namespace {
 
 const QString kEmitente = u"Emitente do CT-e"_s;
 const QString kTomador = u"Tomador de Serviço"_s;
-
-QTableWidget *grade(const QStringList &titulos, QWidget *pai)
-{
-    auto *g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setHorizontalHeaderLabels(titulos);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QString celula(QTableWidget *g, int linha, int coluna)
-{
-    const QTableWidgetItem *i = g->item(linha, coluna);
-    return i ? i->text().trimmed() : QString();
-}
-
-void poeCelula(QTableWidget *g, int linha, int coluna, const QString &texto, bool editavel = true)
-{
-    auto *i = new QTableWidgetItem(texto);
-    if (!editavel)
-        i->setFlags(i->flags() & ~Qt::ItemIsEditable);
-    g->setItem(linha, coluna, i);
-}
 
 // A value typed the Brazilian way ("1.234,56"); blank is 0. Anything else is refused by name.
 base::Currency valor(const QString &texto, const QString &campo)
@@ -595,24 +573,31 @@ void TfrmCadCTe::acao(QPushButton *botao, const std::function<void()> &f)
     applyState();
 }
 
-void TfrmCadCTe::Gravar()
+void TfrmCadCTe::informa(QPushButton *botao, const std::function<QString()> &f)
 {
-    acao(btnGravar, [this] {
+    acao(botao, [this, &f] {
         const auto releitura = qScopeGuard([this] { mostra(); });
-        const QString msg = m_logica.Gravar();
-        if (!msg.isEmpty())
+        if (const QString msg = f(); !msg.isEmpty())
             ui::dialogs().information(msg);
     });
 }
 
+void TfrmCadCTe::registro(QPushButton *botao, const std::function<void()> &f)
+{
+    acao(botao, f);
+    // Whatever happened inside, the lists show the registry as it is now.
+    carregaListas();
+    mostra();
+}
+
+void TfrmCadCTe::Gravar()
+{
+    informa(btnGravar, [this] { return m_logica.Gravar(); });
+}
+
 void TfrmCadCTe::Transmitir()
 {
-    acao(btnTransmitir, [this] {
-        const auto releitura = qScopeGuard([this] { mostra(); });
-        const QString msg = m_logica.Transmitir();
-        if (!msg.isEmpty())
-            ui::dialogs().information(msg);
-    });
+    informa(btnTransmitir, [this] { return m_logica.Transmitir(); });
 }
 
 void TfrmCadCTe::Imprimir()
@@ -622,33 +607,25 @@ void TfrmCadCTe::Imprimir()
 
 void TfrmCadCTe::Destinatario()
 {
-    acao(btnDestinatario, [this] { DestinatarioForm::executa(m_dados); });
-    carregaListas();
-    mostra();
+    registro(btnDestinatario, [this] { DestinatarioForm::executa(m_dados); });
 }
 
 void TfrmCadCTe::Remetente()
 {
-    acao(btnRemetente, [this] { RemetenteForm::executa(m_dados); });
-    carregaListas();
-    mostra();
+    registro(btnRemetente, [this] { RemetenteForm::executa(m_dados); });
 }
 
 void TfrmCadCTe::Transportador()
 {
-    acao(btnTransportador, [this] {
+    registro(btnTransportador, [this] {
         registry::TfrmTransportadora::novaTransportadora(m_dados);
         registryui::CadTranspForm::executa(m_dados, this);
     });
-    carregaListas();
-    mostra();
 }
 
 void TfrmCadCTe::Veiculos()
 {
-    acao(btnVeiculos, [this] { VeiculosForm::executaNovo(m_dados); });
-    carregaListas();
-    mostra();
+    registro(btnVeiculos, [this] { VeiculosForm::executaNovo(m_dados); });
 }
 
 void TfrmCadCTe::Sair()

@@ -65,7 +65,12 @@ private:
     void leLinha(int linha);
     void leSeguradora(int linha);
     void excluiItem();
+    // The button off while its action runs, back as it was after.
     void acao(QPushButton *botao, const std::function<void()> &f);
+    // An action whose message (if any) the user is told, the CT-e shown again after.
+    void informa(QPushButton *botao, const std::function<QString()> &f);
+    // A registry opened from here; the lists read again after it, whatever happened inside.
+    void registro(QPushButton *botao, const std::function<void()> &f);
 
     core::TDados &m_dados;
     transport::TCadCTe m_logica;
