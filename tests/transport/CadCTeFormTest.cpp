@@ -7,6 +7,7 @@
 #include "core/Dados.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
+#include "platform/report/Render.h"
 #include "registry/Cadastro.h"
 #include "support/Artifacts.h"
 #include "support/Modal.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QStackedWidget>
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 
@@ -303,7 +305,12 @@ TEST_F(CadCTeJanela, F3SendsTheStoredCTeAndATransmittedOneIsReadOnly)
         report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
     tecla(f, Qt::Key_F4);
     report::setPreviewHandler(anterior);
-    EXPECT_TRUE(paginas);
+    ASSERT_TRUE(paginas && paginas->pageCount() > 0);
+    // The preview as the user sees it.
+    if (const QString pasta = qEnvironmentVariable("SCREENSHOTS_DIR"); !pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(report::renderPage(*paginas, 0, 60).save(QDir(pasta).filePath(u"transport-cte-dacte-previa.png"_s)));
+    }
     EXPECT_TRUE(QFile::exists(pasta.file(u"pdf/"_s + chave + u"-cte.pdf"_s)));
     EXPECT_TRUE(f.btnImprimir->isEnabled()) << "enabled again after the print";
 }

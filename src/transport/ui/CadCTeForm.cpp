@@ -300,6 +300,7 @@ void TfrmCadCTe::ligaCampos()
                                               {{u"C"_s, cbCFOP->currentData().toInt()}})
                                       .value(u"DESCRICAO"_s)
                                       .toString());
+        edtDescricaoCFOP->setCursorPosition(0);
     });
     connect(cbPlaca, &QComboBox::currentIndexChanged, this, [this] { mostraReboques(); });
     // A registry chosen by its code box or by its name list: both show the same row.
@@ -438,7 +439,7 @@ void TfrmCadCTe::mostra()
     memFisco->setPlainText(l.Campo(u"OBS_FISCO"_s).toString());
     memContribuinte->setPlainText(l.Campo(u"OBS_CONTRIBUINTE"_s).toString());
     edtChaveReferenciada->setText(l.Campo(u"CHAVE_REFERENCIADA"_s).toString());
-    edtQtd->setText(l.Campo(u"QTD"_s).value<base::Currency>().toString());
+    edtQtd->setText(base::formatFloat(u",0.000"_s, l.Campo(u"QTD"_s).value<base::Currency>()));
     cbUnidade->setCurrentIndex(l.Campo(u"METRAGEM"_s).toString().trimmed().toInt());
     edtValorCarga->setText(dinheiro(l.Campo(u"VALOR_CARGA"_s)));
     edtBase->setText(dinheiro(l.Campo(u"BASE_ICMS"_s)));
