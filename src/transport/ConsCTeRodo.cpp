@@ -40,6 +40,9 @@ QString TextoDaSituacao(const QString &situacao)
 
 namespace {
 
+// The correction letter's event type, as CTE_EVENTO keeps it.
+const QString kTipoCCe = u"110110"_s;
+
 const QString kTextoSituacao = u"case SITUACAO when 'A' then 'ABERTA' when 'T' then 'TRANSMITIDA' when 'C' then"
                                " 'CANCELADA' when 'D' then 'DUPLICIDADE' when 'I' then 'INUTILIZADA' end"_s;
 
@@ -217,8 +220,8 @@ QString TConsCTeRodo::EnviarCCe(int codigo)
     carrega(l);
     cte::TEventoCTe &ev = m_dm.DAZuCTe.EventoCTe();
     cte::TInfEvento &inf = novoEvento(l, dfe::teCCe);
-    // The newest line's sequence, whichever line the grid stands on.
-    inf.nSeqEvento = correcoes.first().value(u"SEQUENCIA"_s).toInt();
+    // The letter after the highest one the authority registered, whichever line the grid stands on.
+    inf.nSeqEvento = SequenciaDaProximaCCe(codigo);
     inf.detEvento.xJust = correcoes.first().value(u"CORRECAO"_s).toString();
     for (const QVariantMap &c : correcoes) {
         cte::TInfCorrecaoCollectionItem *item = inf.detEvento.infCorrecao.New();
@@ -232,9 +235,38 @@ QString TConsCTeRodo::EnviarCCe(int codigo)
     const cte::TRetInfEvento &ret = ev.Evento[0].RetInfEvento;
     if (ret.cStat != 135 && ret.cStat != 136)
         throw base::Error(u"Carta de Correção não enviada!\nStatus: %1\nMotivo: %2"_s.arg(ret.cStat).arg(ret.xMotivo));
+    // Registered: only now is the letter kept, so that the next one takes the following sequence.
+    try {
+        db::unitOfWork(m_dados.Conexao, [&] {
+            m_dados.InsereNumerado(u"CTE_EVENTO"_s, u"CODIGO"_s, [&](int k) {
+                m_dados.Conexao.execSQL(u"insert into CTE_EVENTO (CODIGO, FK_CTE, FK_EMPRESA, TIPO, SEQUENCIA, PROTOCOLO,"
+                                        " DATA, XML) values (:K, :C, :E, :T, :S, :P, :D, :X)"_s,
+                                        {{u"K"_s, k},
+                                         {u"C"_s, codigo},
+                                         {u"E"_s, l.value(u"FKEMPRESA"_s)},
+                                         {u"T"_s, kTipoCCe},
+                                         {u"S"_s, inf.nSeqEvento},
+                                         {u"P"_s, ret.nProt},
+                                         {u"D"_s, base::Clock::now()},
+                                         {u"X"_s, ret.XML}});
+            });
+        });
+    } catch (const base::Error &erro) {
+        throw base::Error(u"A carta de correção %1 foi registrada na SEFAZ (protocolo %2), mas não pôde ser gravada:\n"_s
+                              .arg(inf.nSeqEvento)
+                              .arg(ret.nProt) +
+                          erro.message());
+    }
     if (cte::TDAZuCTeDACTEClass *dacte = m_dm.DAZuCTe.DACTE())
         dacte->ImprimirEVENTOPDF(ev, &m_dm.DAZuCTe.Conhecimentos()[0].CTe());
     return ret.nProt;
+}
+
+int TConsCTeRodo::SequenciaDaProximaCCe(int codigo)
+{
+    return core::primeiroInteiro(m_dados.Conexao,
+                                 u"select coalesce(max(SEQUENCIA), 0) + 1 from CTE_EVENTO where FK_CTE = :C and TIPO = :T"_s,
+                                 {{u"C"_s, codigo}, {u"T"_s, kTipoCCe}});
 }
 
 QString TConsCTeRodo::Inutilizar(int ano, int modelo, int serie, int inicial, int final, const QString &justificativa)

@@ -71,10 +71,13 @@ public:
     // A correction line of the CT-e, under the next sequence of its letters; its CODIGO.
     int NovaCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor,
                      const QString &correcao = {});
-    // Sends the letter of the CT-e: the sequence of its newest line and every correction so far,
-    // from the highest sequence to the lowest. The authority's event is kept in the event folder
-    // by the component and its print written. Returns the event's protocol.
+    // Sends the letter of the CT-e: the sequence after the highest letter registered and every
+    // correction so far, from the highest line to the lowest. The registered letter is kept in
+    // CTE_EVENTO (sequence, protocol, processed event), the event in the event folder by the
+    // component, and its print written. Returns the event's protocol.
     QString EnviarCCe(int codigo);
+    // The sequence the next correction letter of the CT-e takes: the highest kept plus one.
+    int SequenciaDaProximaCCe(int codigo);
 
     // Voids the numbers `inicial` to `final` of the model and series shown. Checks first: the
     // justification (more than 14 characters), the range (first ≤ last, both above 0). The
