@@ -105,6 +105,13 @@ base::Currency TotalDaLista(core::TDados &dados, const FiltroCTeRodo &filtro)
         .value<base::Currency>();
 }
 
+// The authority's layout requires the three: a blank one would be refused after the send.
+void TConsCTeRodo::confereCorrecao(const QString &grupo, const QString &campo, const QString &valor)
+{
+    if (grupo.trimmed().isEmpty() || campo.trimmed().isEmpty() || valor.trimmed().isEmpty())
+        throw base::Error(u"Informe o Grupo, o Campo e o Valor da correção!"_s);
+}
+
 QVariantMap TConsCTeRodo::linha(int codigo)
 {
     const QVariantMap l = core::linha(m_dados.Conexao, u"select * from CTE_MASTER where CODIGO = :C and FKEMPRESA = :E"_s,
@@ -172,6 +179,7 @@ QString TConsCTeRodo::Cancelar(int codigo, const QString &justificativa)
 int TConsCTeRodo::NovaCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor,
                                const QString &correcao)
 {
+    confereCorrecao(grupo, campo, valor);
     const QVariantMap l = linha(codigo);
     int chave = 0;
     db::unitOfWork(m_dados.Conexao, [&] {
@@ -195,6 +203,17 @@ int TConsCTeRodo::NovaCorrecao(int codigo, const QString &grupo, const QString &
         });
     });
     return chave;
+}
+
+void TConsCTeRodo::AlteraCorrecao(int linha, const QString &grupo, const QString &campo, const QString &valor)
+{
+    confereCorrecao(grupo, campo, valor);
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(u"update CTE_CARTA set GRUPO = :G, CAMPO = :CA, VALOR = :V where CODIGO = :K"
+                                " and FK_EMPRESA = :E"_s,
+                                {{u"G"_s, grupo}, {u"CA"_s, campo}, {u"V"_s, valor}, {u"K"_s, linha},
+                                 {u"E"_s, m_dados.idEmpresa}});
+    });
 }
 
 QString TConsCTeRodo::EnviarCCe(int codigo)

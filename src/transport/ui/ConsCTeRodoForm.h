@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QTabWidget;
 class QTableWidget;
 
 namespace core {
@@ -55,16 +56,27 @@ public:
     QLineEdit *edtLocalizar, *edtChave;
     QTableWidget *grade;
     QLabel *lblTotal, *lblLocalizar;
+    // The events' panel: "Inutilizar CT-e" (F5) and "Carta de Correção" (F8), one at a time.
+    QTabWidget *pnlEventos;
+    QLineEdit *edtAno, *edtModelo, *edtSerie, *edtNumInicial, *edtNumFinal, *edtJustificativa;
+    QTableWidget *grdCarta;
+    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao, *btnEnviarCCe, *btnFecharCCe;
     QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
 
 private:
     void porAba();
+    void montaPainel();
+    void mostraAba(int aba);
+    void enviaInutilizacao();
+    void leCarta();
+    void enviaCCe();
 
     core::TDados &m_dados;
     transport::TdmCTe &m_dm;
     transport::TConsCTeRodo m_logica;
     transport::FiltroCTeRodo m_filtro;
     bool m_editar = false, m_incluir = false;
+    int m_cteDaCarta = 0; // the CT-e whose letter the panel shows
 };
 
 } // namespace transportui
