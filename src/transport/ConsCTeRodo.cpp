@@ -216,11 +216,17 @@ void TConsCTeRodo::AlteraCorrecao(int linha, const QString &grupo, const QString
     });
 }
 
-QString TConsCTeRodo::EnviarCCe(int codigo)
+QVariantMap TConsCTeRodo::ConfereCCe(int codigo)
 {
     const QVariantMap l = linha(codigo);
     if (l.value(u"SITUACAO"_s).toString() != u"T"_s)
         throw base::Error(u"Somente CTe transmitido pode receber Carta de Correção!"_s);
+    return l;
+}
+
+QString TConsCTeRodo::EnviarCCe(int codigo)
+{
+    const QVariantMap l = ConfereCCe(codigo);
     QList<QVariantMap> correcoes;
     core::consulta(m_dados.Conexao,
                    u"select SEQUENCIA, GRUPO, CAMPO, VALOR, CORRECAO from CTE_CARTA where FK_CTE = :C"

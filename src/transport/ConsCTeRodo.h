@@ -80,6 +80,8 @@ public:
     // CTE_EVENTO (sequence, protocol, processed event), the event in the event folder by the
     // component, and its print written. Returns the event's protocol.
     QString EnviarCCe(int codigo);
+    // The row of a CT-e that can receive a correction letter; raises for one not transmitted.
+    QVariantMap ConfereCCe(int codigo);
     // The sequence the next correction letter of the CT-e takes: the highest kept plus one.
     int SequenciaDaProximaCCe(int codigo);
 

@@ -18,6 +18,7 @@
 #include "transport/TransmissaoCTe.h"
 #include "transport/ui/CadCTeForm.h"
 #include "transport/ui/ConsCTeRodoForm.h"
+#include "transport/ui/DestinatarioForm.h"
 #include "transport/ui/VeiculosForm.h"
 
 #include <QApplication>
@@ -164,6 +165,17 @@ TEST_F(CadCTeJanela, ACTeKeyedInTheWindowIsStoredByGravarAndShownAgainAsStored)
     EXPECT_EQ(texto(valor(u"select VALOR_SEGURADO from CTE_SEGURADORA where FK_CTE = :C"_s, {{u"C"_s, c}})),
               numero("15000.50"));
 
+    // What was keyed here is what the authority takes.
+    dialogos->expectInformation(u"CTe transmitido com sucesso!"_s);
+    tecla(f, Qt::Key_F3);
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(coluna(c, u"SITUACAO"_s).toString(), u"T"_s);
+    const QByteArray proc = coluna(c, u"XML"_s).toString().toUtf8();
+    EXPECT_EQ(testsupport::sefaz::erroDeSchema(proc, u"cte/schemas/v4_0/procCTe_v4.00.xsd"_s).toStdString(), "");
+    EXPECT_TRUE(proc.contains("<chave>" + chaveNFe(11).toLatin1() + "</chave>")) << proc.toStdString();
+    EXPECT_TRUE(proc.contains("<vICMS>144.00</vICMS>"));
+    testsupport::guardaArtefato(u"transport/cte-form/keyed-"_s + coluna(c, u"CHAVE"_s).toString() + u"-cte.xml"_s, proc);
+
     TfrmCadCTe g(*dados, *dm);
     g.Abre(c);
     EXPECT_EQ(g.edtNumero->text(), u"150"_s);
@@ -178,7 +190,7 @@ TEST_F(CadCTeJanela, ACTeKeyedInTheWindowIsStoredByGravarAndShownAgainAsStored)
     EXPECT_EQ(g.grdItens->item(0, 2)->text(), chaveNFe(11));
     EXPECT_EQ(g.grdItens->item(0, 4)->text(), u"2"_s);
     EXPECT_EQ(g.grdSeguradora->item(0, 3)->text(), u"APOL-9"_s);
-    EXPECT_TRUE(g.pnlCabecalho->isEnabled());
+    EXPECT_FALSE(g.pnlCabecalho->isEnabled()) << "transmitted";
 }
 
 TEST_F(CadCTeJanela, GravarKeepsTheHeaderAndNamesWhatIsMissing)
@@ -333,6 +345,24 @@ TEST_F(CadCTeJanela, F8OpensTheVehiclesRegistryOnANewVehicleAndTheListIsReadAgai
     EXPECT_TRUE(visto);
     EXPECT_EQ(f.cbPlaca->count(), placas + 1);
     EXPECT_TRUE(f.btnVeiculos->isEnabled());
+
+    // F6 is there only where people may be registered from here.
+    EXPECT_FALSE(f.btnDestinatario->isVisible());
+    tecla(f, Qt::Key_F6); // no window: quandoModal is not waiting for one
+    dados->vLiberaPessoa = true;
+    TfrmCadCTe g(*dados, *dm);
+    g.show();
+    g.Novo();
+    EXPECT_TRUE(g.btnDestinatario->isVisible());
+    visto = false;
+    testsupport::quandoModal<transportui::DestinatarioForm>([&](transportui::DestinatarioForm *d) {
+        visto = true;
+        executa(u"insert into CTE_DESTINATARIO (CODIGO, NOME, FK_EMPRESA, ATIVO) values (3, 'NOVO CLIENTE', 1, 1)"_s);
+        d->reject();
+    });
+    tecla(g, Qt::Key_F6);
+    EXPECT_TRUE(visto);
+    EXPECT_NE(g.cbDestinatario->findData(3), -1) << "the recipients read again";
 }
 
 TEST_F(CadCTeJanela, TheListsF2AndF3OpenTheWindowAndListAgainAfterIt)
@@ -349,6 +379,14 @@ TEST_F(CadCTeJanela, TheListsF2AndF3OpenTheWindowAndListAgainAfterIt)
     QApplication::processEvents();
     EXPECT_EQ(lista.btnNovo->text(), u"F2 | Novo"_s);
     EXPECT_TRUE(lista.btnAlterar->isVisible());
+
+    // Without a series no CT-e can be numbered: said before the window opens.
+    parametros(u"CTE_SERIE = ''"_s);
+    dialogos->expectError(u"Cadaste o numero de Série do CTe"_s);
+    tecla(lista, Qt::Key_F2);
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_TRUE(lista.btnNovo->isEnabled());
+    parametros(u"CTE_SERIE = '1'"_s);
 
     int vistas = 0;
     testsupport::quandoModal<TfrmCadCTe>([&](TfrmCadCTe *c) {

@@ -166,13 +166,24 @@ TEST_F(ConsCTeRodoJanela, F8AndF5ShowTheirPanelWhoseEnviarSendsWhatWasKeyed)
     EXPECT_FALSE(f->pnlEventos->isVisible());
     EXPECT_EQ(cartas(), 2) << "Fechar drops the pending line";
 
+    // An open CT-e cannot receive a letter: refused before any line is kept.
+    conhecimento();
+    f->abas->setCurrentIndex(1);
+    ASSERT_EQ(f->grade->rowCount(), 1);
+    testsupport::tecla(*f, Qt::Key_F8);
+    poe(0, {u"ide"_s, u"xObs"_s, u"NADA"_s});
+    dialogos->expectError(u"Somente CTe transmitido pode receber Carta de Correção!"_s);
+    f->btnEnviarCCe->click();
+    EXPECT_EQ(cartas(), 2);
+    f->btnFecharCCe->click();
+
     // F5: the voiding's tab alone with its defaults; the component refuses under layout 4.00.
     testsupport::tecla(*f, Qt::Key_F5);
     ASSERT_TRUE(f->pnlEventos->isVisible());
     EXPECT_EQ(f->pnlEventos->tabText(f->pnlEventos->currentIndex()), u"Inutilizar CT-e"_s);
     EXPECT_FALSE(f->pnlEventos->isTabVisible(1));
     EXPECT_EQ(f->edtAno->text(), u"2026"_s);
-    EXPECT_EQ(f->edtModelo->text(), u"57"_s);
+    EXPECT_EQ(f->edtModelo->text(), u"57"_s) << "the row's model";
     EXPECT_EQ(f->edtSerie->text(), u"1"_s);
     EXPECT_EQ(f->edtJustificativa->text(), u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
     QTest::keyClicks(f->edtNumInicial, u"16a0"_s);
@@ -183,7 +194,7 @@ TEST_F(ConsCTeRodoJanela, F8AndF5ShowTheirPanelWhoseEnviarSendsWhatWasKeyed)
     dialogos->expectError(u"A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."_s);
     f->btnEnviarInutilizacao->click();
     EXPECT_EQ(dialogos->pending(), 0);
-    EXPECT_EQ(valor(u"select count(*) from CTE_MASTER"_s).toInt(), 1) << "nothing stored";
+    EXPECT_EQ(valor(u"select count(*) from CTE_MASTER"_s).toInt(), 2) << "nothing stored";
     EXPECT_TRUE(f->btnInutilizar->isEnabled());
     testsupport::screenshot(f, u"transport-ConsCTeRodo-inutilizar"_s);
     f->btnFecharInutilizacao->click();

@@ -425,6 +425,8 @@ void ConsCTeRodoForm::enviaCCe()
 {
     if (!m_cteDaCarta)
         return;
+    // A CT-e that cannot receive the letter keeps no lines for it.
+    m_logica.ConfereCCe(m_cteDaCarta);
     btnEnviarCCe->setEnabled(false);
     const auto fim = qScopeGuard([this] { btnEnviarCCe->setEnabled(true); });
     // The lines as keyed are stored first: a failed send keeps them for the next try.
