@@ -396,8 +396,11 @@ TEST_F(CadCTeJanela, TheListsF2AndF3OpenTheWindowAndListAgainAfterIt)
         digita(c->edtCST, u"00"_s);
         dialogos->expectInformation(u"Informe a Placa"_s);
         tecla(*c, Qt::Key_F2);
+        dialogos->expectQuestion(false, u"Tem Certeza de que deseja sair da tela?"_s);
+        c->btnSair->click();
+        EXPECT_TRUE(c->isVisible()) << "No stays";
         dialogos->expectQuestion(true, u"Tem Certeza de que deseja sair da tela?"_s);
-        tecla(*c, Qt::Key_F12);
+        c->btnSair->click();
     });
     tecla(lista, Qt::Key_F2);
     EXPECT_EQ(vistas, 1);
@@ -411,7 +414,7 @@ TEST_F(CadCTeJanela, TheListsF2AndF3OpenTheWindowAndListAgainAfterIt)
         EXPECT_EQ(c->edtNumero->text(), u"151"_s);
         EXPECT_EQ(c->edtCST->text(), u"00"_s);
         EXPECT_TRUE(c->pnlCabecalho->isEnabled());
-        c->reject();
+        tecla(*c, Qt::Key_F12); // the key leaves without asking
     });
     tecla(lista, Qt::Key_F3);
     EXPECT_EQ(vistas, 2);

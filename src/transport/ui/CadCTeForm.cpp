@@ -241,10 +241,11 @@ TfrmCadCTe::TfrmCadCTe(core::TDados &dados, transport::TdmCTe &dm, QWidget *pare
     const std::pair<int, void (TfrmCadCTe::*)()> teclas[] = {
         {Qt::Key_F2, &TfrmCadCTe::Gravar},        {Qt::Key_F3, &TfrmCadCTe::Transmitir},
         {Qt::Key_F4, &TfrmCadCTe::Imprimir},      {Qt::Key_F7, &TfrmCadCTe::Transportador},
-        {Qt::Key_F8, &TfrmCadCTe::Veiculos},      {Qt::Key_F9, &TfrmCadCTe::Remetente},
-        {Qt::Key_F12, &TfrmCadCTe::Sair}};
+        {Qt::Key_F8, &TfrmCadCTe::Veiculos},      {Qt::Key_F9, &TfrmCadCTe::Remetente}};
     for (const auto &[tecla, f] : teclas)
         bindKey(tecla, [this, f] { (this->*f)(); });
+    // The key leaves at once; the button asks first. What was not stored is dropped either way.
+    bindKey(Qt::Key_F12, [this] { reject(); });
     // The recipients registry is open only where the company lets people be registered here.
     bindKey(Qt::Key_F6, [this] {
         if (btnDestinatario->isVisible())

@@ -2,7 +2,8 @@
 // the tabs of lines, fiscal texts, insurers and referenced key, the tractor's trailers, the totals
 // and taxes, and the buttons F2 Gravar to F12 Sair. The keys run their button's action whether or
 // not it is enabled at that moment, the actions carrying their own checks; F5 (the import) and F6
-// (only while the recipients registry is shown) are the exceptions.
+// (only while the recipients registry is shown) are the exceptions, and F12 closes at once where
+// the button "F12 | Sair" asks first.
 #pragma once
 
 #include "platform/ui/Form.h"

@@ -43,6 +43,7 @@ public:
     void novo();
     void alterar();
     void cancelar();
+    // "F5 | Inutilizar" and "F8 | CCe": their tab of the events' panel, alone; its "Enviar" acts.
     void inutilizar();
     void recuperar();
     void imprimir();
