@@ -5,6 +5,7 @@
 #include "CTeRodoFixture.h"
 
 #include "core/Dados.h"
+#include "platform/base/Error.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
@@ -269,6 +270,27 @@ TEST_F(CadCTeJanela, BadInputIsRefusedByNameAndLosesNothing)
     EXPECT_EQ(quantos(), 0);
 }
 
+TEST_F(CadCTeJanela, ACTeSentFromAnotherTerminalMeanwhileIsNeverRewritten)
+{
+    const int c = conhecimento();
+    linha(c, 11, u"ARROZ"_s, u"900.00"_s);
+    transport::TCadCTe l(*dados, *dm);
+    l.Abre(c);
+    l.AlteraCampo(u"CST_ICMS"_s, u"40"_s);
+    l.ExcluiLinha(0);
+    EXPECT_THROW(l.AlteraCampo(u"SITUACAO"_s, u"T"_s), base::Error) << "only the form's own columns";
+    executa(u"update CTE_MASTER set SITUACAO = 'T' where CODIGO = :C"_s, {{u"C"_s, c}});
+    try {
+        l.Gravar();
+        ADD_FAILURE() << "rewritten";
+    } catch (const base::Error &e) {
+        EXPECT_EQ(e.message(), u"Não é possivel alterar CTe!"_s);
+    }
+    EXPECT_EQ(coluna(c, u"CST_ICMS"_s).toString(), u"00"_s);
+    EXPECT_EQ(valor(u"select count(*) from CTE_DETALHE where FK_CTE_MASTER = :C"_s, {{u"C"_s, c}}).toInt(), 1)
+        << "its lines as they were";
+}
+
 TEST_F(CadCTeJanela, F3SendsTheStoredCTeAndATransmittedOneIsReadOnly)
 {
     const int c = conhecimento();
@@ -278,6 +300,12 @@ TEST_F(CadCTeJanela, F3SendsTheStoredCTeAndATransmittedOneIsReadOnly)
     f.Abre(c);
     tecla(f, Qt::Key_F3); // not yet: Gravar first
     EXPECT_EQ(coluna(c, u"SITUACAO"_s).toString(), u"A"_s);
+    int previas = 0;
+    report::PreviewHandler anterior =
+        report::setPreviewHandler([&previas](std::shared_ptr<const report::PreparedReport>) { ++previas; });
+    tecla(f, Qt::Key_F4); // an open CT-e prints nothing
+    report::setPreviewHandler(anterior);
+    EXPECT_EQ(previas, 0);
     tecla(f, Qt::Key_F2);
     ASSERT_TRUE(f.btnTransmitir->isEnabled());
     relogio.set(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
@@ -313,7 +341,7 @@ TEST_F(CadCTeJanela, F3SendsTheStoredCTeAndATransmittedOneIsReadOnly)
     // F4: the DACTE through the preview, its PDF where the printer names it.
     QFile::remove(pasta.file(u"pdf/"_s + chave + u"-cte.pdf"_s));
     std::shared_ptr<const report::PreparedReport> paginas;
-    const report::PreviewHandler anterior =
+    anterior =
         report::setPreviewHandler([&paginas](std::shared_ptr<const report::PreparedReport> p) { paginas = std::move(p); });
     tecla(f, Qt::Key_F4);
     report::setPreviewHandler(anterior);
