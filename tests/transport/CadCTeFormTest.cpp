@@ -1,7 +1,7 @@
 // The road CT-e entry window driven by its widgets, offscreen: a CT-e keyed, stored by F2 and
 // shown again as stored; the refusals of "Gravar" with the header kept; the rules by status on a
-// transmitted one; F3 against the local authority; F8 opening the vehicles registry on a new
-// vehicle; and the list's F2 and F3 opening the window and listing again after it.
+// transmitted one; F3 against the local authority; F6 to F8 opening their registries (F8 on a new
+// vehicle) and the lists read again after; and the list's F2 and F3 opening the window.
 #include "CTeRodoFixture.h"
 
 #include "core/Dados.h"
@@ -10,6 +10,8 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
 #include "registry/Cadastro.h"
+#include "registry/ui/TransportadoraForm.h"
+#include "platform/db/Query.h"
 #include "support/Artifacts.h"
 #include "support/Modal.h"
 #include "support/Screenshot.h"
@@ -355,7 +357,7 @@ TEST_F(CadCTeJanela, F3SendsTheStoredCTeAndATransmittedOneIsReadOnly)
     EXPECT_TRUE(f.btnImprimir->isEnabled()) << "enabled again after the print";
 }
 
-TEST_F(CadCTeJanela, F8OpensTheVehiclesRegistryOnANewVehicleAndTheListIsReadAgain)
+TEST_F(CadCTeJanela, TheRegistryKeysOpenTheirRegistriesF8OnANewVehicle)
 {
     TfrmCadCTe f(*dados, *dm);
     f.show();
@@ -373,6 +375,21 @@ TEST_F(CadCTeJanela, F8OpensTheVehiclesRegistryOnANewVehicleAndTheListIsReadAgai
     EXPECT_TRUE(visto);
     EXPECT_EQ(f.cbPlaca->count(), placas + 1);
     EXPECT_TRUE(f.btnVeiculos->isEnabled());
+
+    // F7: the carriers' editor on a new carrier of the company, its button off while it is open.
+    bool transportadora = false;
+    testsupport::quandoModal<registryui::CadTranspForm>([&](registryui::CadTranspForm *t) {
+        transportadora = true;
+        EXPECT_FALSE(f.btnTransportador->isEnabled());
+        db::Query &d = dados->qryTransp;
+        EXPECT_EQ(d.fieldByName(u"EMPRESA"_s).asInteger(), 1);
+        EXPECT_EQ(d.fieldByName(u"UF"_s).asString(), u"SP"_s);
+        EXPECT_EQ(d.fieldByName(u"ATIVO"_s).asString(), u"S"_s);
+        t->close();
+    });
+    tecla(f, Qt::Key_F7);
+    EXPECT_TRUE(transportadora);
+    EXPECT_TRUE(f.btnTransportador->isEnabled());
 
     // F6 is there only where people may be registered from here.
     EXPECT_FALSE(f.btnDestinatario->isVisible());
