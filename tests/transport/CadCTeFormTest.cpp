@@ -263,6 +263,11 @@ TEST_F(CadCTeJanela, BadInputIsRefusedByNameAndLosesNothing)
     EXPECT_EQ(f.edtValorICMS->text(), u"70,00"_s);
     digita(f.edtCST, u"40"_s);
     EXPECT_EQ(f.edtValorICMS->text(), u"0,00"_s);
+    // Enter in the lines moves to the next column.
+    f.grdItens->setFocus();
+    f.grdItens->setCurrentCell(0, 1);
+    QTest::keyClick(f.grdItens, Qt::Key_Return);
+    EXPECT_EQ(f.grdItens->currentColumn(), 2);
     // Ctrl+Delete asks before the line goes.
     f.grdItens->setCurrentCell(0, 1);
     dialogos->expectQuestion(true, u"Tem certeza que Excluir Item?"_s);

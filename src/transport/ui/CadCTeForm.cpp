@@ -394,6 +394,12 @@ void TfrmCadCTe::ligaCampos()
         if (!m_mostrando)
             executaHandler([this, i] { leLinha(i->row()); });
     });
+    // Enter in the lines moves to the next column, from the last to the next line's first.
+    connect(grdItens, &QTableWidget::activated, this, [this](const QModelIndex &i) {
+        const bool ultima = i.column() + 1 >= grdItens->columnCount();
+        grdItens->setCurrentCell(ultima ? std::min(i.row() + 1, grdItens->rowCount() - 1) : i.row(),
+                                 ultima ? 0 : i.column() + 1);
+    });
     connect(grdSeguradora, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
         if (!m_mostrando)
             executaHandler([this, i] { leSeguradora(i->row()); });
