@@ -111,6 +111,20 @@ CREATE TABLE CTE_CARTA (
   CONSTRAINT PK_CTE_CARTA PRIMARY KEY (CODIGO)
 );
 
+-- The correction letters the authority registered for a CT-e: the event's sequence (the next
+-- letter takes the highest plus one), its protocol and the processed event as it came.
+CREATE TABLE CTE_EVENTO (
+  CODIGO INTEGER NOT NULL,
+  FK_CTE INTEGER,
+  FK_EMPRESA INTEGER,
+  TIPO VARCHAR(6),
+  SEQUENCIA INTEGER,
+  PROTOCOLO VARCHAR(20),
+  DATA TIMESTAMP,
+  XML BLOB SUB_TYPE TEXT,
+  CONSTRAINT PK_CTE_EVENTO PRIMARY KEY (CODIGO)
+);
+
 -- Senders and recipients of CT-e (CNPJ stored with its mask).
 CREATE TABLE CTE_REMETENTE (
   CODIGO INTEGER NOT NULL,

@@ -80,6 +80,7 @@ enum VersaoEsquema {
     DescricaoProdutoSemAcento = 75,
     ChavesDescendentes = 76,
     NumeroMDFeUnico = 87,
+    EventosCTe = 88,
 };
 
 struct IndiceNovo {
@@ -595,6 +596,15 @@ void TfrmExecute::Etapa3MudancasUnicas()
         IndiceNovo indice{"IDX_MDFE_MASTER_NUMERO", "MDFE_MASTER", "FK_EMPRESA, SERIE, NUMERO_MDFE"};
         indice.unico = !repetidos;
         criaIndice(indice);
+    });
+    umaVez(EventosCTe, QStringLiteral("CTE_EVENTO: as cartas de correção registradas de cada CTe"), [&] {
+        // A letter the authority registered was kept nowhere: the next one could repeat its
+        // sequence and be refused.
+        if (!m_esquema.tabelaExiste(QStringLiteral("CTE_EVENTO")))
+            m_esquema.executa(QStringLiteral(
+                "CREATE TABLE CTE_EVENTO (CODIGO INTEGER NOT NULL, FK_CTE INTEGER, FK_EMPRESA INTEGER, TIPO VARCHAR(6),"
+                " SEQUENCIA INTEGER, PROTOCOLO VARCHAR(20), DATA TIMESTAMP, XML BLOB SUB_TYPE TEXT,"
+                " CONSTRAINT PK_CTE_EVENTO PRIMARY KEY (CODIGO))"));
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/UnitOfWork.h"
 #include "transport/DmMDFe.h"
+#include "transport/LinhasDoDocumento.h"
 #include "transport/NumeracaoMDFe.h"
 #include "transport/TransmissaoMDFe.h"
 
@@ -184,18 +185,14 @@ void TCadMDFe::InsereDocumento(const DocumentoMDFe &d)
 
 void TCadMDFe::AlteraDocumento(int indice, const DocumentoMDFe &d)
 {
-    if (indice < 0 || indice >= m_documentos.size())
-        return;
-    m_documentos[indice] = d;
-    recalculaTotais();
+    if (substituiEm(m_documentos, indice, d))
+        recalculaTotais();
 }
 
 void TCadMDFe::ExcluiDocumento(int indice)
 {
-    if (indice < 0 || indice >= m_documentos.size())
-        return;
-    m_documentos.removeAt(indice);
-    recalculaTotais();
+    if (removeDe(m_documentos, indice))
+        recalculaTotais();
 }
 
 void TCadMDFe::DefinePercurso(const QStringList &ufs)
@@ -219,18 +216,14 @@ void TCadMDFe::InsereSeguradora(SeguradoraMDFe s)
 
 void TCadMDFe::AlteraSeguradora(int indice, const SeguradoraMDFe &s)
 {
-    if (indice < 0 || indice >= m_seguradoras.size())
-        return;
-    m_seguradoras[indice] = s;
-    alterado();
+    if (substituiEm(m_seguradoras, indice, s))
+        alterado();
 }
 
 void TCadMDFe::ExcluiSeguradora(int indice)
 {
-    if (indice < 0 || indice >= m_seguradoras.size())
-        return;
-    m_seguradoras.removeAt(indice);
-    alterado();
+    if (removeDe(m_seguradoras, indice))
+        alterado();
 }
 
 // The header and every child row in one unit of work: the children are written again whole,

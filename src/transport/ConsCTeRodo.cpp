@@ -40,6 +40,9 @@ QString TextoDaSituacao(const QString &situacao)
 
 namespace {
 
+// The correction letter's event type, as CTE_EVENTO keeps it.
+const QString kTipoCCe = u"110110"_s;
+
 const QString kTextoSituacao = u"case SITUACAO when 'A' then 'ABERTA' when 'T' then 'TRANSMITIDA' when 'C' then"
                                " 'CANCELADA' when 'D' then 'DUPLICIDADE' when 'I' then 'INUTILIZADA' end"_s;
 
@@ -100,6 +103,13 @@ base::Currency TotalDaLista(core::TDados &dados, const FiltroCTeRodo &filtro)
     return core::linha(dados.Conexao, u"select coalesce(sum(VALOR_SERVICO), 0) as T from CTE_MASTER"_s + w, p)
         .value(u"T"_s)
         .value<base::Currency>();
+}
+
+// The authority's layout requires the three: a blank one would be refused after the send.
+void TConsCTeRodo::confereCorrecao(const QString &grupo, const QString &campo, const QString &valor)
+{
+    if (grupo.trimmed().isEmpty() || campo.trimmed().isEmpty() || valor.trimmed().isEmpty())
+        throw base::Error(u"Informe o Grupo, o Campo e o Valor da correção!"_s);
 }
 
 QVariantMap TConsCTeRodo::linha(int codigo)
@@ -169,6 +179,7 @@ QString TConsCTeRodo::Cancelar(int codigo, const QString &justificativa)
 int TConsCTeRodo::NovaCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor,
                                const QString &correcao)
 {
+    confereCorrecao(grupo, campo, valor);
     const QVariantMap l = linha(codigo);
     int chave = 0;
     db::unitOfWork(m_dados.Conexao, [&] {
@@ -194,11 +205,28 @@ int TConsCTeRodo::NovaCorrecao(int codigo, const QString &grupo, const QString &
     return chave;
 }
 
-QString TConsCTeRodo::EnviarCCe(int codigo)
+void TConsCTeRodo::AlteraCorrecao(int linha, const QString &grupo, const QString &campo, const QString &valor)
+{
+    confereCorrecao(grupo, campo, valor);
+    db::unitOfWork(m_dados.Conexao, [&] {
+        m_dados.Conexao.execSQL(u"update CTE_CARTA set GRUPO = :G, CAMPO = :CA, VALOR = :V where CODIGO = :K"
+                                " and FK_EMPRESA = :E"_s,
+                                {{u"G"_s, grupo}, {u"CA"_s, campo}, {u"V"_s, valor}, {u"K"_s, linha},
+                                 {u"E"_s, m_dados.idEmpresa}});
+    });
+}
+
+QVariantMap TConsCTeRodo::ConfereCCe(int codigo)
 {
     const QVariantMap l = linha(codigo);
     if (l.value(u"SITUACAO"_s).toString() != u"T"_s)
         throw base::Error(u"Somente CTe transmitido pode receber Carta de Correção!"_s);
+    return l;
+}
+
+QString TConsCTeRodo::EnviarCCe(int codigo)
+{
+    const QVariantMap l = ConfereCCe(codigo);
     QList<QVariantMap> correcoes;
     core::consulta(m_dados.Conexao,
                    u"select SEQUENCIA, GRUPO, CAMPO, VALOR, CORRECAO from CTE_CARTA where FK_CTE = :C"
@@ -217,8 +245,8 @@ QString TConsCTeRodo::EnviarCCe(int codigo)
     carrega(l);
     cte::TEventoCTe &ev = m_dm.DAZuCTe.EventoCTe();
     cte::TInfEvento &inf = novoEvento(l, dfe::teCCe);
-    // The newest line's sequence, whichever line the grid stands on.
-    inf.nSeqEvento = correcoes.first().value(u"SEQUENCIA"_s).toInt();
+    // The letter after the highest one the authority registered, whichever line the grid stands on.
+    inf.nSeqEvento = SequenciaDaProximaCCe(codigo);
     inf.detEvento.xJust = correcoes.first().value(u"CORRECAO"_s).toString();
     for (const QVariantMap &c : correcoes) {
         cte::TInfCorrecaoCollectionItem *item = inf.detEvento.infCorrecao.New();
@@ -232,9 +260,38 @@ QString TConsCTeRodo::EnviarCCe(int codigo)
     const cte::TRetInfEvento &ret = ev.Evento[0].RetInfEvento;
     if (ret.cStat != 135 && ret.cStat != 136)
         throw base::Error(u"Carta de Correção não enviada!\nStatus: %1\nMotivo: %2"_s.arg(ret.cStat).arg(ret.xMotivo));
+    // Registered: only now is the letter kept, so that the next one takes the following sequence.
+    try {
+        db::unitOfWork(m_dados.Conexao, [&] {
+            m_dados.InsereNumerado(u"CTE_EVENTO"_s, u"CODIGO"_s, [&](int k) {
+                m_dados.Conexao.execSQL(u"insert into CTE_EVENTO (CODIGO, FK_CTE, FK_EMPRESA, TIPO, SEQUENCIA, PROTOCOLO,"
+                                        " DATA, XML) values (:K, :C, :E, :T, :S, :P, :D, :X)"_s,
+                                        {{u"K"_s, k},
+                                         {u"C"_s, codigo},
+                                         {u"E"_s, l.value(u"FKEMPRESA"_s)},
+                                         {u"T"_s, kTipoCCe},
+                                         {u"S"_s, inf.nSeqEvento},
+                                         {u"P"_s, ret.nProt},
+                                         {u"D"_s, base::Clock::now()},
+                                         {u"X"_s, ret.XML}});
+            });
+        });
+    } catch (const base::Error &erro) {
+        throw base::Error(u"A carta de correção %1 foi registrada na SEFAZ (protocolo %2), mas não pôde ser gravada:\n"_s
+                              .arg(inf.nSeqEvento)
+                              .arg(ret.nProt) +
+                          erro.message());
+    }
     if (cte::TDAZuCTeDACTEClass *dacte = m_dm.DAZuCTe.DACTE())
         dacte->ImprimirEVENTOPDF(ev, &m_dm.DAZuCTe.Conhecimentos()[0].CTe());
     return ret.nProt;
+}
+
+int TConsCTeRodo::SequenciaDaProximaCCe(int codigo)
+{
+    return core::primeiroInteiro(m_dados.Conexao,
+                                 u"select coalesce(max(SEQUENCIA), 0) + 1 from CTE_EVENTO where FK_CTE = :C and TIPO = :T"_s,
+                                 {{u"C"_s, codigo}, {u"T"_s, kTipoCCe}});
 }
 
 QString TConsCTeRodo::Inutilizar(int ano, int modelo, int serie, int inicial, int final, const QString &justificativa)

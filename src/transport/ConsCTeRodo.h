@@ -68,13 +68,22 @@ public:
     // "Cancelamento realizado com sucesso!" once the row is "C".
     QString Cancelar(int codigo, const QString &justificativa);
 
-    // A correction line of the CT-e, under the next sequence of its letters; its CODIGO.
+    // A correction line of the CT-e, under the next sequence of its lines; its CODIGO. Refused
+    // with "Informe o Grupo, o Campo e o Valor da correção!" when one of them is blank.
     int NovaCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor,
                      const QString &correcao = {});
-    // Sends the letter of the CT-e: the sequence of its newest line and every correction so far,
-    // from the highest sequence to the lowest. The authority's event is kept in the event folder
-    // by the component and its print written. Returns the event's protocol.
+    // A correction line changed as keyed: the next letter carries it so. Refused like a new one
+    // when the group, field or value is blank.
+    void AlteraCorrecao(int linha, const QString &grupo, const QString &campo, const QString &valor);
+    // Sends the letter of the CT-e: the sequence after the highest letter registered and every
+    // correction so far, from the highest line to the lowest. The registered letter is kept in
+    // CTE_EVENTO (sequence, protocol, processed event), the event in the event folder by the
+    // component, and its print written. Returns the event's protocol.
     QString EnviarCCe(int codigo);
+    // The row of a CT-e that can receive a correction letter; raises for one not transmitted.
+    QVariantMap ConfereCCe(int codigo);
+    // The sequence the next correction letter of the CT-e takes: the highest kept plus one.
+    int SequenciaDaProximaCCe(int codigo);
 
     // Voids the numbers `inicial` to `final` of the model and series shown. Checks first: the
     // justification (more than 14 characters), the range (first ≤ last, both above 0). The
@@ -97,6 +106,7 @@ public:
     QString Whats(int codigo, const QString &celular);
 
 private:
+    static void confereCorrecao(const QString &grupo, const QString &campo, const QString &valor);
     QVariantMap linha(int codigo);
     void carrega(const QVariantMap &linha);
     // The company's CNPJ in digits, as the authority takes it.

@@ -80,5 +80,21 @@ TEST_F(CTeEsquemaTest, OlderDatabaseWithoutTheUniqueNumber_UpgradeMakesIt_Repeat
     EXPECT_EQ(valor(u"select count(*) from CTE_MASTER where NUMERO=10"_s).toInt(), 2);
 }
 
+TEST_F(CTeEsquemaTest, OlderDatabaseWithoutTheLetterRecord_UpgradeMakesTheTableOnce)
+{
+    ddl(u"DROP TABLE CTE_EVENTO"_s);
+    esqueceVersao(88);
+    nfe.reset();
+    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
+    EXPECT_EQ(atualiza(), QStringList());
+    executa(u"insert into CTE_EVENTO (CODIGO, FK_CTE, FK_EMPRESA, TIPO, SEQUENCIA, PROTOCOLO, DATA, XML)"
+            " values (1, 1, 1, '110110', 1, '135260000000001', current_timestamp, '<procEventoCTe/>')"_s);
+    EXPECT_EQ(valor(u"select count(*) from SCHEMA_VERSAO where VERSAO = 88"_s).toInt(), 1);
+    // Recorded: the next start-up leaves the table and its rows alone.
+    dialogos->expectInformation(core::TfrmExecute::mensagemSucesso());
+    EXPECT_EQ(atualiza(), QStringList());
+    EXPECT_EQ(valor(u"select count(*) from CTE_EVENTO"_s).toInt(), 1);
+}
+
 } // namespace
 } // namespace transporttest

@@ -3,6 +3,7 @@
 // question and justification.
 #include "CTeRodoFixture.h"
 
+#include "core/Consultas.h"
 #include "core/Dados.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Prepared.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,89 @@ TEST_F(ConsCTeRodoJanela, MnCTEOpensTheListAndF4CancelsTheTransmittedRow)
     f->abas->setCurrentIndex(2);
     EXPECT_EQ(f->grade->rowCount(), 1);
     EXPECT_TRUE(f->btnImprimir->isVisible());
+}
+
+TEST_F(ConsCTeRodoJanela, F8AndF5ShowTheirPanelWhoseEnviarSendsWhatWasKeyed)
+{
+    const int c = conhecimento();
+    linha(c, 11, u"ARROZ"_s, u"900.00"_s);
+    transport::TransmiteCTe(*dm, *dados, c);
+    transportui::ConsCTeRodoForm *f = abre();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->grade->rowCount(), 1);
+    EXPECT_FALSE(f->pnlEventos->isVisible());
+    const auto cartas = [this] { return valor(u"select count(*) from CTE_CARTA"_s).toInt(); };
+    const auto poe = [f](int linha, const QStringList &textos) {
+        for (int i = 0; i < textos.size(); ++i)
+            f->grdCarta->item(linha, i)->setText(textos[i]);
+    };
+
+    // F8: the letter's tab alone, with a spare row for the first correction.
+    testsupport::tecla(*f, Qt::Key_F8);
+    ASSERT_TRUE(f->pnlEventos->isVisible());
+    EXPECT_EQ(f->pnlEventos->tabText(f->pnlEventos->currentIndex()), u"Carta de Correção"_s);
+    EXPECT_FALSE(f->pnlEventos->isTabVisible(0));
+    ASSERT_EQ(f->grdCarta->rowCount(), 1);
+    poe(0, {u"ide"_s, u"xMunFim"_s});
+    dialogos->expectError(u"Informe o Grupo, o Campo e o Valor da correção!"_s);
+    f->btnEnviarCCe->click();
+    EXPECT_EQ(cartas(), 0) << "nothing half-kept";
+    poe(0, {u"ide"_s, u"xMunFim"_s, u"NITEROI"_s});
+    dialogos->expectInformation(u"Carta de Correção enviada! Protocolo: "_s);
+    f->btnEnviarCCe->click();
+    EXPECT_EQ(cartas(), 1);
+    ASSERT_EQ(f->grdCarta->rowCount(), 2) << "the line sent and a spare row";
+    poe(1, {u"compl"_s, u"xObs"_s, u"ENTREGA NO DEPOSITO"_s});
+    dialogos->expectInformation(u"Carta de Correção enviada! Protocolo: "_s);
+    f->btnEnviarCCe->click();
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(f->grdCarta->item(0, 2)->text(), u"ENTREGA NO DEPOSITO"_s) << "the newest first";
+    const QVariantMap segunda = core::linha(dados->Conexao,
+                                            u"select SEQUENCIA, XML from CTE_EVENTO where FK_CTE = :C order by SEQUENCIA desc"_s,
+                                            {{u"C"_s, c}});
+    EXPECT_EQ(segunda.value(u"SEQUENCIA"_s).toInt(), 2);
+    const QString xml = segunda.value(u"XML"_s).toString();
+    EXPECT_TRUE(xml.contains(u"<valorAlterado>NITEROI</valorAlterado>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<valorAlterado>ENTREGA NO DEPOSITO</valorAlterado>"_s));
+    testsupport::screenshot(f, u"transport-ConsCTeRodo-carta"_s);
+    poe(2, {u"ide"_s, u"xObs"_s, u"DESCARTADA"_s});
+    f->btnFecharCCe->click();
+    EXPECT_FALSE(f->pnlEventos->isVisible());
+    EXPECT_EQ(cartas(), 2) << "Fechar drops the pending line";
+
+    // An open CT-e cannot receive a letter: refused before any line is kept.
+    conhecimento();
+    f->abas->setCurrentIndex(1);
+    ASSERT_EQ(f->grade->rowCount(), 1);
+    testsupport::tecla(*f, Qt::Key_F8);
+    poe(0, {u"ide"_s, u"xObs"_s, u"NADA"_s});
+    dialogos->expectError(u"Somente CTe transmitido pode receber Carta de Correção!"_s);
+    f->btnEnviarCCe->click();
+    EXPECT_EQ(cartas(), 2);
+    f->btnFecharCCe->click();
+
+    // F5: the voiding's tab alone with its defaults; the component refuses under layout 4.00.
+    testsupport::tecla(*f, Qt::Key_F5);
+    ASSERT_TRUE(f->pnlEventos->isVisible());
+    EXPECT_EQ(f->pnlEventos->tabText(f->pnlEventos->currentIndex()), u"Inutilizar CT-e"_s);
+    EXPECT_FALSE(f->pnlEventos->isTabVisible(1));
+    EXPECT_EQ(f->edtAno->text(), u"2026"_s);
+    EXPECT_EQ(f->edtModelo->text(), u"57"_s) << "the row's model";
+    EXPECT_EQ(f->edtSerie->text(), u"1"_s);
+    EXPECT_EQ(f->edtJustificativa->text(), u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
+    QTest::keyClicks(f->edtNumInicial, u"16a0"_s);
+    EXPECT_EQ(f->edtNumInicial->text(), u"160"_s) << "digits only";
+    dialogos->expectError(u"não é um número válido (Numeração Final)"_s);
+    f->btnEnviarInutilizacao->click();
+    f->edtNumFinal->setText(u"161"_s);
+    dialogos->expectError(u"A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."_s);
+    f->btnEnviarInutilizacao->click();
+    EXPECT_EQ(dialogos->pending(), 0);
+    EXPECT_EQ(valor(u"select count(*) from CTE_MASTER"_s).toInt(), 2) << "nothing stored";
+    EXPECT_TRUE(f->btnInutilizar->isEnabled());
+    testsupport::screenshot(f, u"transport-ConsCTeRodo-inutilizar"_s);
+    f->btnFecharInutilizacao->click();
+    EXPECT_FALSE(f->pnlEventos->isVisible());
 }
 
 } // namespace

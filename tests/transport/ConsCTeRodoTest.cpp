@@ -150,6 +150,41 @@ TEST_F(ConsCTeRodo, ASecondCorrectionLetterCarriesSequence2AndBothCorrections)
     confereEvento(segunda, u"cce-2-evento.xml"_s);
 }
 
+TEST_F(ConsCTeRodo, EveryRegisteredLetterIsKeptAndTheNextTakesTheFollowingSequence)
+{
+    const int c = transmitido();
+    // Two corrections keyed before the first letter: still the first letter.
+    lista().NovaCorrecao(c, u"ide"_s, u"xMunFim"_s, u"NITEROI"_s);
+    lista().NovaCorrecao(c, u"compl"_s, u"xObs"_s, u"ENTREGA NO DEPOSITO"_s);
+    EXPECT_EQ(lista().SequenciaDaProximaCCe(c), 1);
+    const QString primeiro = lista().EnviarCCe(c);
+    EXPECT_TRUE(ultimoEvento().contains("<nSeqEvento>1</nSeqEvento>"));
+    const QVariantMap guardada = core::linha(dados->Conexao, u"select * from CTE_EVENTO where FK_CTE = :C"_s, {{u"C"_s, c}});
+    EXPECT_EQ(guardada.value(u"SEQUENCIA"_s).toInt(), 1);
+    EXPECT_EQ(guardada.value(u"TIPO"_s).toString(), u"110110"_s);
+    EXPECT_EQ(guardada.value(u"PROTOCOLO"_s).toString(), primeiro);
+    EXPECT_EQ(guardada.value(u"FK_EMPRESA"_s).toInt(), 1);
+    const QByteArray proc = guardada.value(u"XML"_s).toString().toUtf8();
+    EXPECT_TRUE(proc.contains("<procEventoCTe")) << proc.left(200).toStdString();
+    EXPECT_TRUE(proc.contains("<nProt>" + primeiro.toLatin1() + "</nProt>"));
+    EXPECT_EQ(testsupport::sefaz::erroDeSchema(proc, u"cte/schemas/v4_0/procEventoCTe_v4.00.xsd"_s).toStdString(), "");
+    testsupport::guardaArtefato(u"transport/cte/cce-1-procEvento.xml"_s, proc);
+
+    // A letter that never reached the authority keeps nothing: the next one still takes sequence 2.
+    lista().NovaCorrecao(c, u"compl"_s, u"xObs"_s, u"PORTAO 3"_s);
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::FalhaSoap);
+    EXPECT_THROW(lista().EnviarCCe(c), base::Error);
+    sefaz->setFalha(testsupport::SimuladorSefaz::Falha::Nenhuma);
+    EXPECT_EQ(lista().SequenciaDaProximaCCe(c), 2);
+    lista().EnviarCCe(c);
+    const QByteArray segunda = ultimoEvento();
+    EXPECT_TRUE(segunda.contains("<nSeqEvento>2</nSeqEvento>")) << segunda.toStdString();
+    EXPECT_TRUE(segunda.contains("<valorAlterado>PORTAO 3</valorAlterado>"));
+    EXPECT_TRUE(segunda.contains("<valorAlterado>NITEROI</valorAlterado>"));
+    EXPECT_EQ(valor(u"select count(*) from CTE_EVENTO where FK_CTE = :C"_s, {{u"C"_s, c}}).toInt(), 2);
+    EXPECT_EQ(lista().SequenciaDaProximaCCe(c), 3);
+}
+
 TEST_F(ConsCTeRodo, VoidingIsRefusedUnder400AndUnder300MarksOnlyTheOpenRows)
 {
     try {

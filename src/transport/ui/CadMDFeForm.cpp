@@ -13,6 +13,7 @@
 #include "registry/ui/TransportadoraForm.h"
 #include "transport/ui/DestinatarioForm.h"
 #include "transport/ui/ImportarMDFeForm.h"
+#include "transport/ui/GradeTransporte.h"
 #include "transport/ui/VeiculosForm.h"
 
 #include <QFormLayout>
@@ -31,26 +32,6 @@ using transport::SeguradoraMDFe;
 using transport::TCadMDFe;
 
 namespace {
-
-QTableWidget *grade(const QStringList &titulos, QWidget *pai)
-{
-    auto *g = new QTableWidget(0, int(titulos.size()), pai);
-    g->setHorizontalHeaderLabels(titulos);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QString celula(QTableWidget *g, int linha, int coluna)
-{
-    const QTableWidgetItem *i = g->item(linha, coluna);
-    return i ? i->text().trimmed() : QString();
-}
-
-void poeCelula(QTableWidget *g, int linha, int coluna, const QString &texto)
-{
-    g->setItem(linha, coluna, new QTableWidgetItem(texto));
-}
 
 base::Currency numero(const QString &texto)
 {

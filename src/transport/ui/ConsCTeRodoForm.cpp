@@ -14,14 +14,21 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/TabelaComandos.h"
 #include "platform/ui/Telas.h"
+#include "transport/CadCTe.h"
 #include "transport/DmCTe.h"
+#include "transport/ui/CadCTeForm.h"
+#include "transport/ui/GradeTransporte.h"
 
 #include <QDateEdit>
+#include <QFormLayout>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,13 +42,17 @@ namespace {
 const QStringList kTitulos = {u"Número"_s, u"Data"_s, u"Chave"_s, u"Protocolo"_s, u"Total"_s};
 
 // The screen's rights row, as the rights of the user on frmConsCTe_Rodo say.
-bool podeEditar(core::TDados &dados)
+// The screen's rights row, as the rights of the user on frmConsCTe_Rodo say: EDITAR, and INCLUIR
+// into `incluir`.
+bool podeEditar(core::TDados &dados, bool &incluir)
 {
+    incluir = false;
     dados.Habilitacoes(dados.aMenu, u"frmConsCTe_Rodo"_s);
     db::Query &r = dados.qryPermissoesBotao;
     if (!r.active() || r.isEmpty())
         return false;
     r.first();
+    incluir = core::campo(r, "INCLUIR").asString() == u"S"_s;
     return core::campo(r, "EDITAR").asString() == u"S"_s;
 }
 
@@ -94,6 +105,8 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
     grade->horizontalHeader()->setStretchLastSection(false);
     grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     raiz->addWidget(grade, 1);
+    montaPainel();
+    raiz->addWidget(pnlEventos);
 
     auto *rodape = new QHBoxLayout;
     edtChave = new QLineEdit(this);
@@ -119,6 +132,8 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
         barra->addWidget(b);
         return b;
     };
+    btnNovo = botao("F2", "Novo", "btnNovo", &ConsCTeRodoForm::novo, Qt::Key_F2);
+    btnAlterar = botao("F3", "Alterar", "btnAlterar", &ConsCTeRodoForm::alterar, Qt::Key_F3);
     btnCancelar = botao("F4", "Cancelar", "btnCancelar", &ConsCTeRodoForm::cancelar, Qt::Key_F4);
     btnInutilizar = botao("F5", "Inutilizar", "btnInutilizar", &ConsCTeRodoForm::inutilizar, Qt::Key_F5);
     btnRecuperar = botao("F6", "Recuperar", "btnRecuperar", &ConsCTeRodoForm::recuperar, Qt::Key_F6);
@@ -142,11 +157,15 @@ ConsCTeRodoForm::ConsCTeRodoForm(core::TDados &dados, transport::TdmCTe &dm, QWi
     connect(abas, &QTabBar::currentChanged, this, [this] { executaHandler([this] { porAba(); filtra(); }); });
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { executaHandler([this, c] { clicaColuna(c); }); });
+    connect(grade, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (btnAlterar->isVisible())
+            executaHandler([this] { alterar(); });
+    });
     connect(grade, &QTableWidget::currentCellChanged, this, [this](int linha) {
         edtChave->setText(linha >= 0 && grade->item(linha, 2) ? grade->item(linha, 2)->text() : QString());
     });
 
-    m_editar = podeEditar(m_dados);
+    m_editar = podeEditar(m_dados, m_incluir);
     porAba();
     // The first show lists by number, newest first, as a title click on "Número" would.
     m_filtro.coluna = 0;
@@ -160,8 +179,36 @@ void ConsCTeRodoForm::porAba()
     const int aba = abas->currentIndex();
     btnImprimir->setVisible(aba == 0 || aba == 2);
     btnEmail->setVisible(aba == 0);
-    for (QPushButton *b : {btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
+    btnNovo->setVisible(m_incluir);
+    for (QPushButton *b : {btnAlterar, btnCancelar, btnInutilizar, btnRecuperar, btnCCe})
         b->setVisible(m_editar);
+}
+
+void ConsCTeRodoForm::novo()
+{
+    btnNovo->setEnabled(false);
+    const auto fim = qScopeGuard([this] {
+        btnNovo->setEnabled(true);
+        filtra();
+    });
+    TfrmCadCTe cadastro(m_dados, m_dm, this);
+    cadastro.Novo();
+    cadastro.showModal();
+}
+
+void ConsCTeRodoForm::alterar()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    if (core::linha(m_dados.Conexao, u"select SITUACAO from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}})
+            .value(u"SITUACAO"_s)
+            .toString() != u"A"_s)
+        throw base::Error(u"Não é possivel alterar CTe!"_s);
+    const auto fim = qScopeGuard([this] { filtra(); });
+    TfrmCadCTe cadastro(m_dados, m_dm, this);
+    cadastro.Abre(c);
+    cadastro.showModal();
 }
 
 void ConsCTeRodoForm::clicaColuna(int coluna)
@@ -234,35 +281,166 @@ void ConsCTeRodoForm::cancelar()
     filtra();
 }
 
+// The hidden panel of the events, one tab shown at a time: the voiding of a number range and
+// the correction letter with its lines.
+void ConsCTeRodoForm::montaPainel()
+{
+    pnlEventos = new QTabWidget(this);
+    pnlEventos->setObjectName(u"pnlEventos"_s);
+    auto *inutiliza = new QWidget(pnlEventos);
+    auto *fi = new QFormLayout(inutiliza);
+    const auto digitos = [inutiliza](int maximo) {
+        auto *e = new QLineEdit(inutiliza);
+        e->setMaxLength(maximo);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), e));
+        return e;
+    };
+    edtAno = digitos(4);
+    edtModelo = digitos(2);
+    edtSerie = digitos(3);
+    edtNumInicial = digitos(9);
+    edtNumFinal = digitos(9);
+    edtJustificativa = new QLineEdit(inutiliza);
+    edtJustificativa->setMaxLength(255);
+    fi->addRow(u"Ano:"_s, edtAno);
+    fi->addRow(u"Modelo:"_s, edtModelo);
+    fi->addRow(u"Série:"_s, edtSerie);
+    fi->addRow(u"Numeração Inicial:"_s, edtNumInicial);
+    fi->addRow(u"Numeração Final:"_s, edtNumFinal);
+    fi->addRow(u"Justificativa:"_s, edtJustificativa);
+    // Each tab ends with its "Enviar" and "Fechar".
+    const auto botoes = [](QWidget *pagina, QPushButton *&enviar, QPushButton *&fechar) {
+        auto *b = new QHBoxLayout;
+        enviar = new QPushButton(u"Enviar"_s, pagina);
+        fechar = new QPushButton(u"Fechar"_s, pagina);
+        b->addWidget(enviar);
+        b->addWidget(fechar);
+        return b;
+    };
+    fi->addRow(botoes(inutiliza, btnEnviarInutilizacao, btnFecharInutilizacao));
+    pnlEventos->addTab(inutiliza, u"Inutilizar CT-e"_s);
+
+    auto *carta = new QWidget(pnlEventos);
+    auto *lc = new QVBoxLayout(carta);
+    grdCarta = transportui::grade({u"Grupo"_s, u"Campo"_s, u"Valor"_s}, carta);
+    grdCarta->setObjectName(u"grdCarta"_s);
+    lc->addWidget(grdCarta);
+    lc->addLayout(botoes(carta, btnEnviarCCe, btnFecharCCe));
+    pnlEventos->addTab(carta, u"Carta de Correção"_s);
+    pnlEventos->setMaximumHeight(260);
+    pnlEventos->hide();
+
+    connect(btnEnviarInutilizacao, &QPushButton::clicked, this, [this] { executaHandler([this] { enviaInutilizacao(); }); });
+    connect(btnEnviarCCe, &QPushButton::clicked, this, [this] { executaHandler([this] { enviaCCe(); }); });
+    connect(btnFecharInutilizacao, &QPushButton::clicked, pnlEventos, &QWidget::hide);
+    // The pending edit of the grid is dropped: only Enviar stores the lines.
+    connect(btnFecharCCe, &QPushButton::clicked, this, [this] {
+        grdCarta->setRowCount(0);
+        pnlEventos->hide();
+    });
+}
+
+void ConsCTeRodoForm::mostraAba(int aba)
+{
+    for (int i = 0; i < pnlEventos->count(); ++i)
+        pnlEventos->setTabVisible(i, i == aba);
+    pnlEventos->setCurrentIndex(aba);
+    pnlEventos->show();
+}
+
 void ConsCTeRodoForm::inutilizar()
 {
     const int c = codigoAtual();
     const QVariantMap l = core::linha(m_dados.Conexao, u"select MODELO from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}});
     const QVariantMap p = core::linha(m_dados.Conexao, u"select CTE_SERIE from VENDAS_PARAMETROS where EMPRESA = :E"_s,
                                       {{u"E"_s, m_dados.idEmpresa}});
-    const auto numero = [](const QString &texto, const char *campo) {
+    edtAno->setText(QString::number(base::Clock::today().year()));
+    edtModelo->setText(l.value(u"MODELO"_s, 57).toString());
+    edtSerie->setText(p.value(u"CTE_SERIE"_s).toString().trimmed());
+    edtJustificativa->setText(u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
+    // The number boxes keep what they had.
+    mostraAba(0);
+    edtNumInicial->setFocus();
+}
+
+void ConsCTeRodoForm::enviaInutilizacao()
+{
+    const auto numero = [](QLineEdit *e, const char *campo) {
         bool ok = false;
-        const int n = texto.trimmed().toInt(&ok);
+        const int n = e->text().trimmed().toInt(&ok);
         if (!ok)
-            throw base::Error(u"'%1' não é um número válido (%2)."_s.arg(texto, QString::fromUtf8(campo)));
+            throw base::Error(u"'%1' não é um número válido (%2)."_s.arg(e->text(), QString::fromUtf8(campo)));
         return n;
     };
-    ui::Dialogs &d = ui::dialogs();
-    const int ano = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Ano:"_s, QString::number(base::Clock::today().year())), "Ano");
-    const int modelo = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Modelo:"_s, l.value(u"MODELO"_s, 57).toString()), "Modelo");
-    const int serie = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Série:"_s, p.value(u"CTE_SERIE"_s).toString()), "Série");
-    const int inicial = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Numeração Inicial:"_s, QString()), "Numeração Inicial");
-    const int final = numero(d.inputBox(u"Inutilizar CT-e"_s, u"Numeração Final:"_s, QString()), "Numeração Final");
-    const QString just = d.inputBox(u"Inutilizar CT-e"_s, u"Justificativa:"_s, u"QUEBRA DE SEQUÊNCIA DE NUMERAÇÃO"_s);
+    const int ano = numero(edtAno, "Ano");
+    const int modelo = numero(edtModelo, "Modelo");
+    const int serie = numero(edtSerie, "Série");
+    const int inicial = numero(edtNumInicial, "Numeração Inicial");
+    const int final = numero(edtNumFinal, "Numeração Final");
     btnInutilizar->setEnabled(false);
-    try {
-        d.information(m_logica.Inutilizar(ano, modelo, serie, inicial, final, just));
-    } catch (...) {
+    btnEnviarInutilizacao->setEnabled(false);
+    const auto fim = qScopeGuard([this] {
         btnInutilizar->setEnabled(true);
-        throw;
-    }
-    btnInutilizar->setEnabled(true);
+        btnEnviarInutilizacao->setEnabled(true);
+    });
+    const QString msg = m_logica.Inutilizar(ano, modelo, serie, inicial, final, edtJustificativa->text());
     filtra();
+    ui::dialogs().information(msg);
+}
+
+void ConsCTeRodoForm::cce()
+{
+    const int c = codigoAtual();
+    if (!c)
+        return;
+    m_cteDaCarta = c;
+    leCarta();
+    mostraAba(1);
+    grdCarta->setFocus();
+}
+
+// The correction lines of the letter's CT-e, the newest first, and a spare row for the next one.
+void ConsCTeRodoForm::leCarta()
+{
+    grdCarta->setRowCount(0);
+    core::consulta(m_dados.Conexao,
+                   u"select CODIGO, GRUPO, CAMPO, VALOR from CTE_CARTA where FK_CTE = :C order by SEQUENCIA desc"_s,
+                   {{u"C"_s, m_cteDaCarta}}, [this](db::Query &q) {
+                       for (; !q.eof(); q.next()) {
+                           const int r = grdCarta->rowCount();
+                           grdCarta->insertRow(r);
+                           poeCelula(grdCarta, r, 0, q.fieldByName(u"GRUPO"_s).asString());
+                           poeCelula(grdCarta, r, 1, q.fieldByName(u"CAMPO"_s).asString());
+                           poeCelula(grdCarta, r, 2, q.fieldByName(u"VALOR"_s).asString());
+                           grdCarta->item(r, 0)->setData(Qt::UserRole, q.fieldByName(u"CODIGO"_s).value());
+                       }
+                   });
+    const int r = grdCarta->rowCount();
+    grdCarta->insertRow(r);
+    for (int c = 0; c < 3; ++c)
+        poeCelula(grdCarta, r, c, QString());
+}
+
+void ConsCTeRodoForm::enviaCCe()
+{
+    if (!m_cteDaCarta)
+        return;
+    // A CT-e that cannot receive the letter keeps no lines for it.
+    m_logica.ConfereCCe(m_cteDaCarta);
+    btnEnviarCCe->setEnabled(false);
+    const auto fim = qScopeGuard([this] { btnEnviarCCe->setEnabled(true); });
+    // The lines as keyed are stored first: a failed send keeps them for the next try.
+    for (int r = 0; r < grdCarta->rowCount(); ++r) {
+        const QString grupo = celula(grdCarta, r, 0), campo = celula(grdCarta, r, 1), valor = celula(grdCarta, r, 2);
+        const int linha = grdCarta->item(r, 0) ? grdCarta->item(r, 0)->data(Qt::UserRole).toInt() : 0;
+        if (linha)
+            m_logica.AlteraCorrecao(linha, grupo, campo, valor);
+        else if (!grupo.isEmpty() || !campo.isEmpty() || !valor.isEmpty())
+            m_logica.NovaCorrecao(m_cteDaCarta, grupo, campo, valor);
+    }
+    leCarta();
+    const QString protocolo = m_logica.EnviarCCe(m_cteDaCarta);
+    ui::dialogs().information(u"Carta de Correção enviada! Protocolo: "_s + protocolo);
 }
 
 void ConsCTeRodoForm::recuperar()
@@ -280,29 +458,9 @@ void ConsCTeRodoForm::imprimir()
     const QVariantMap l = core::linha(m_dados.Conexao, u"select XML from CTE_MASTER where CODIGO = :C"_s, {{u"C"_s, c}});
     if (l.value(u"XML"_s).toString().trimmed().isEmpty())
         return;
-    // Configured before every print: never another company's logo or folders.
-    m_dm.ConfiguraCTe();
-    m_dm.DAZuCTe.Conhecimentos().Clear();
-    m_dm.DAZuCTe.Conhecimentos().LoadFromString(l.value(u"XML"_s).toString(), false);
-    cte::Conhecimento &doc = m_dm.DAZuCTe.Conhecimentos()[0];
-    doc.Imprimir();
-    doc.ImprimirPDF();
-    doc.GravarXML();
-}
-
-void ConsCTeRodoForm::cce()
-{
-    const int c = codigoAtual();
-    if (!c)
-        return;
-    ui::Dialogs &d = ui::dialogs();
-    const QString grupo = d.inputBox(u"Carta de Correção"_s, u"Grupo"_s, QString());
-    if (grupo.trimmed().isEmpty())
-        return;
-    const QString campo = d.inputBox(u"Carta de Correção"_s, u"Campo"_s, QString());
-    const QString valor = d.inputBox(u"Carta de Correção"_s, u"Valor"_s, QString());
-    m_logica.NovaCorrecao(c, grupo.trimmed(), campo.trimmed(), valor.trimmed());
-    d.information(u"Carta de Correção enviada! Protocolo: "_s + m_logica.EnviarCCe(c));
+    btnImprimir->setEnabled(false);
+    const auto fim = qScopeGuard([this] { btnImprimir->setEnabled(true); });
+    transport::ImprimeCTe(m_dm, l.value(u"XML"_s).toString());
 }
 
 void ConsCTeRodoForm::whats()

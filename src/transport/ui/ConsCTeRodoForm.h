@@ -1,5 +1,6 @@
 // The road CT-e list's window ("CTe"): the status tabs, the period and search box, the list with
-// its key and the sum of VALOR_SERVICO, and the F4-F11 buttons over TConsCTeRodo. Embedded in the
+// its key and the sum of VALOR_SERVICO, and the F2-F11 buttons over TConsCTeRodo; F2 and F3
+// open the entry window TfrmCadCTe. Embedded in the
 // main window under the menu item MnCTE.
 #pragma once
 
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QTabWidget;
 class QTableWidget;
 
 namespace core {
@@ -37,7 +39,11 @@ public:
     void clicaColuna(int coluna);
     int codigoAtual() const;
 
+    // "F2 | Novo" and "F3 | Alterar": the entry window, modal, then the list again.
+    void novo();
+    void alterar();
     void cancelar();
+    // "F5 | Inutilizar" and "F8 | CCe": their tab of the events' panel, alone; its "Enviar" acts.
     void inutilizar();
     void recuperar();
     void imprimir();
@@ -51,16 +57,27 @@ public:
     QLineEdit *edtLocalizar, *edtChave;
     QTableWidget *grade;
     QLabel *lblTotal, *lblLocalizar;
-    QPushButton *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
+    // The events' panel: "Inutilizar CT-e" (F5) and "Carta de Correção" (F8), one at a time.
+    QTabWidget *pnlEventos;
+    QLineEdit *edtAno, *edtModelo, *edtSerie, *edtNumInicial, *edtNumFinal, *edtJustificativa;
+    QTableWidget *grdCarta;
+    QPushButton *btnEnviarInutilizacao, *btnFecharInutilizacao, *btnEnviarCCe, *btnFecharCCe;
+    QPushButton *btnNovo, *btnAlterar, *btnCancelar, *btnInutilizar, *btnRecuperar, *btnImprimir, *btnCCe, *btnEmail, *btnRelatorio, *btnWhats, *btnFechar;
 
 private:
     void porAba();
+    void montaPainel();
+    void mostraAba(int aba);
+    void enviaInutilizacao();
+    void leCarta();
+    void enviaCCe();
 
     core::TDados &m_dados;
     transport::TdmCTe &m_dm;
     transport::TConsCTeRodo m_logica;
     transport::FiltroCTeRodo m_filtro;
-    bool m_editar = false;
+    bool m_editar = false, m_incluir = false;
+    int m_cteDaCarta = 0; // the CT-e whose letter the panel shows
 };
 
 } // namespace transportui
