@@ -189,6 +189,18 @@ QString TConsCTe::EnviarCCe(int codigo)
     return ret.nProt;
 }
 
+QString TConsCTe::EnviarCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor)
+{
+    if (grupo.trimmed().isEmpty() || campo.trimmed().isEmpty() || valor.trimmed().isEmpty())
+        throw base::Error(u"Informe o Grupo, o Campo e o Valor da correção!"_s);
+    QString protocolo;
+    db::unitOfWork(m_dados.Conexao, [&] {
+        NovaCorrecao(codigo, grupo.trimmed(), campo.trimmed(), valor.trimmed());
+        protocolo = EnviarCCe(codigo);
+    });
+    return protocolo;
+}
+
 QString TConsCTe::Inutilizar(int ano, int serie, int inicial, int final, const QString &justificativa)
 {
     const QString just = justificativa.trimmed();

@@ -60,6 +60,9 @@ public:
     // Sends the letter of the newest sequence carrying every correction so far; refused for a row
     // that is not transmitted or has no stored XML. Returns the event's protocol.
     QString EnviarCCe(int codigo);
+    // The page's "Enviar": the new correction and the letter that carries it as one unit of work,
+    // so that a letter refused or not sent leaves no correction behind. The event's protocol.
+    QString EnviarCorrecao(int codigo, const QString &grupo, const QString &campo, const QString &valor);
 
     // Voids the numbers `inicial` to `final` of the series under model 67 (the model of the CT-e
     // OS rows). Checks first: justification of 15 characters or more, first ≤ last, both above 0.

@@ -145,17 +145,16 @@ TEST_F(ConsCTe, TheSecondCorrectionLetterCarriesSequence2AndBothCorrections)
 {
     const int semXml = cteOS();
     executa(u"update CTE_MASTER set SITUACAO = '2' where CODIGO = :C"_s, {{u"C"_s, semXml}});
-    lista().NovaCorrecao(semXml, u"ide"_s, u"xMunFim"_s, u"NITEROI"_s);
     try {
-        lista().EnviarCCe(semXml);
+        lista().EnviarCorrecao(semXml, u"ide"_s, u"xMunFim"_s, u"NITEROI"_s);
         ADD_FAILURE() << "sent";
     } catch (const base::Error &e) {
         EXPECT_TRUE(e.message().contains(u"não tem XML gravado"_s)) << e.message().toStdString();
     }
+    EXPECT_EQ(valor(u"select count(*) from CTE_CARTA"_s).toInt(), 0) << "a letter not sent leaves no correction";
 
     const int c = autorizado();
-    lista().NovaCorrecao(c, u"ide"_s, u"xMunFim"_s, u"NITEROI"_s);
-    EXPECT_FALSE(lista().EnviarCCe(c).isEmpty());
+    EXPECT_FALSE(lista().EnviarCorrecao(c, u"ide"_s, u"xMunFim"_s, u"NITEROI"_s).isEmpty());
     const QByteArray primeira = ultimoEvento();
     EXPECT_TRUE(primeira.contains("<nSeqEvento>1</nSeqEvento>")) << primeira.toStdString();
     confereEvento(primeira, u"cce-1-evento.xml"_s);
