@@ -138,3 +138,32 @@ TEST_F(TransmissaoCTeOS, AnEnvironmentOf2IsProductionForTheDocumentAndTheCompone
 
 } // namespace
 } // namespace transporttest
+
+namespace transporttest {
+namespace {
+
+TEST_F(TransmissaoCTeOS, OnlyAWhole44CharacterKeyIsAskedBeforeTheSend)
+{
+    for (int tamanho : {43, 45}) {
+        SCOPED_TRACE(tamanho);
+        const int c = cteOS();
+        executa(u"update CTE_MASTER set CHAVE = :K where CODIGO = :C"_s,
+                {{u"K"_s, QString(tamanho, u'3')}, {u"C"_s, c}});
+        const int antes = recepcoesOS();
+        EXPECT_EQ(transmite(c), u"CTe OS transmitido com sucesso!"_s);
+        EXPECT_EQ(recepcoesOS(), antes + 1);
+        EXPECT_EQ(coluna(c, u"SITUACAO"_s).toString(), u"2"_s);
+    }
+    // A key authorised elsewhere whose XML this row never kept can only be marked a duplicate.
+    const int enviado = cteOS();
+    const QString chave = transmitido(enviado);
+    const int copia = cteOS();
+    executa(u"update CTE_MASTER set CHAVE = :K where CODIGO = :C"_s, {{u"K"_s, chave}, {u"C"_s, copia}});
+    const int antes = recepcoesOS();
+    EXPECT_EQ(transmite(copia), u"CT-e Já Transmitida!"_s);
+    EXPECT_EQ(recepcoesOS(), antes);
+    EXPECT_EQ(coluna(copia, u"SITUACAO"_s).toString(), u"4"_s);
+}
+
+} // namespace
+} // namespace transporttest
