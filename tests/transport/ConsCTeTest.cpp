@@ -9,6 +9,7 @@
 #include "core/Dados.h"
 #include "platform/base/Error.h"
 #include "platform/db/Query.h"
+#include "platform/report/Engine.h"
 #include "support/Artifacts.h"
 #include "support/SimuladorSefazXml.h"
 #include "support/VerificacaoXmlsec.h"
@@ -242,6 +243,28 @@ TEST_F(ConsCTe, RecoveryStoresALostAuthorisationAndTheDACTEIsMadeAndQueuedForWha
     EXPECT_EQ(m.value(u"FONE"_s).toString(), u"5548999991234@c.us"_s);
     EXPECT_EQ(m.value(u"MENSAGEM"_s).toString(),
               u"Conforme solicitado, segue DACTE do CTe Número:"_s + coluna(c, u"NUMERO"_s).toString());
+}
+
+} // namespace
+} // namespace transporttest
+
+namespace transporttest {
+namespace {
+
+TEST_F(ConsCTe, EachPrintTakesTheCurrentCompanysSettingsFirst)
+{
+    const int c = autorizado();
+    parametros(u"LOGOMARCA = :L"_s, {{u"L"_s, pasta.file(u"logo-boa-viagem.png"_s)}});
+    // What another screen left on the shared printer.
+    dm->DAZuCTeDACTeRL1.Logo = u"/outra/empresa/logo.png"_s;
+    int previas = 0;
+    const auto anterior = report::setPreviewHandler([&](std::shared_ptr<const report::PreparedReport>) { ++previas; });
+    lista().Imprimir(c);
+    report::setPreviewHandler(anterior);
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(dm->DAZuCTeDACTeRL1.Logo, pasta.file(u"logo-boa-viagem.png"_s));
+    const int aberto = cteOS();
+    EXPECT_THROW(lista().Imprimir(aberto), base::Error) << "no XML, nothing to print";
 }
 
 } // namespace
