@@ -82,6 +82,7 @@ TEST_F(ConsCTeJanela, F2KeysANewCTeOSNumberedAfterTheRoadCTeAndSaveAsksForWhatIs
 {
     executa(u"update VENDAS_PARAMETROS set CTE_NUMERO = 57 where EMPRESA = 1"_s);
     ASSERT_EQ(coluna(conhecimento(), u"NUMERO"_s).toInt(), 57);
+    dialogos->expectWarning(u"Terminal não cadastrado!"_s);
     transportui::TfrmConsCTe *f = abre();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(dados->aMenu, u"MnCTEOS"_s);
@@ -159,6 +160,7 @@ TEST_F(ConsCTeJanela, F2KeysANewCTeOSNumberedAfterTheRoadCTeAndSaveAsksForWhatIs
 TEST_F(ConsCTeJanela, F4TransmitsAndThePanelsVoidAndCorrect)
 {
     const int os = cteOS();
+    executa(u"insert into VENDAS_TERMINAIS (NOME) values (:N)"_s, {{u"N"_s, dados->nometerminal}});
     transportui::TfrmConsCTe *f = abre();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->DBGrid1->rowCount(), 1);

@@ -248,6 +248,8 @@ TfrmConsCTe::TfrmConsCTe(core::TDados &dados, transport::TdmCTe &dm, QWidget *pa
 void TfrmConsCTe::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
+    if (!core::existe(m_dados.Conexao, u"select 1 from VENDAS_TERMINAIS where NOME = :N"_s, {{u"N"_s, m_dados.nometerminal}}))
+        ui::dialogs().warning(u"Terminal não cadastrado!"_s);
     // Each showing: the current month, ordered by number, newest first, at the last row.
     const QDate hoje = base::Clock::today();
     maskInicio->setDate(QDate(hoje.year(), hoje.month(), 1));
