@@ -171,16 +171,15 @@ TfrmCadCTeOS::TfrmCadCTeOS(core::TDados &dados, QWidget *parent) : ui::Form(pare
     bindKey(Qt::Key_F5, [this] { executaHandler([this] { Salvar(); }); });
     bindKey(Qt::Key_Escape, [this] { Sair(); });
     // Choosing a city brings its state and name, whatever state was picked before.
-    const auto cidade = [this](QComboBox *cidades, QComboBox *uf, const char *coluna) {
-        connect(cidades, &QComboBox::activated, this, [this, cidades, uf, coluna] {
-            const QVariantMap c = core::linha(m_dados.Conexao, u"select DESCRICAO, UF from CIDADE where CODIGO = :C"_s,
-                                              {{u"C"_s, escolhido(cidades)}});
-            seleciona(uf, c.value(u"UF"_s));
-            m_linha[QLatin1String(coluna)] = c.value(u"DESCRICAO"_s);
+    const auto cidade = [this](QComboBox *cidades, QComboBox *uf) {
+        connect(cidades, &QComboBox::activated, this, [this, cidades, uf] {
+            seleciona(uf, core::linha(m_dados.Conexao, u"select UF from CIDADE where CODIGO = :C"_s,
+                                      {{u"C"_s, escolhido(cidades)}})
+                              .value(u"UF"_s));
         });
     };
-    cidade(cbOrigem, cbUFOrigem, "MUNICIPIOINI");
-    cidade(cbDestino, cbUFDestino, "MINICIPIOFIM");
+    cidade(cbOrigem, cbUFOrigem);
+    cidade(cbDestino, cbUFDestino);
     carregaListas();
 }
 
@@ -268,6 +267,13 @@ QVariantMap TfrmCadCTeOS::colunas() const
     c[u"UFINI"_s] = escolhido(cbUFOrigem);
     c[u"CODMUNFIM"_s] = escolhido(cbDestino);
     c[u"UFFIM"_s] = escolhido(cbUFDestino);
+    // The names always those of the cities chosen, however they were chosen.
+    const auto nome = [this](const QVariant &cidade) {
+        return core::linha(m_dados.Conexao, u"select DESCRICAO from CIDADE where CODIGO = :C"_s, {{u"C"_s, cidade}})
+            .value(u"DESCRICAO"_s);
+    };
+    c[u"MUNICIPIOINI"_s] = nome(c.value(u"CODMUNINI"_s));
+    c[u"MINICIPIOFIM"_s] = nome(c.value(u"CODMUNFIM"_s));
     c[u"DESCRICAOSERVICO"_s] = edtDescricao->text().trimmed();
     c[u"QTD"_s] = numero(edtQtd, "Quantidade");
     c[u"TIPOSERVICO"_s] = escolhido(cbTipoServico);

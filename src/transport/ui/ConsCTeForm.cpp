@@ -16,6 +16,7 @@
 #include "transport/ui/CadCTeOSForm.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -31,6 +32,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace transportui {
@@ -215,6 +217,7 @@ TfrmConsCTe::TfrmConsCTe(core::TDados &dados, transport::TdmCTe &dm, QWidget *pa
             edtLoc->setFocus();
         });
     });
+    edtLoc->installEventFilter(this);
     connect(edtLoc, &QLineEdit::textEdited, this, [this] {
         edtLoc->setText(edtLoc->text().toUpper());
         executaHandler([this] { filtra(); });
@@ -260,6 +263,20 @@ void TfrmConsCTe::showEvent(QShowEvent *event)
     if (DBGrid1->rowCount() > 0)
         DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
     edtLoc->setFocus();
+}
+
+bool TfrmConsCTe::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Up and Down in the search box walk the list.
+    if (objeto == edtLoc && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if ((tecla == Qt::Key_Up || tecla == Qt::Key_Down) && DBGrid1->rowCount() > 0) {
+            const int r = std::clamp(DBGrid1->currentRow() + (tecla == Qt::Key_Down ? 1 : -1), 0, DBGrid1->rowCount() - 1);
+            DBGrid1->setCurrentCell(r, 0);
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(objeto, evento);
 }
 
 void TfrmConsCTe::resizeEvent(QResizeEvent *event)
@@ -448,7 +465,11 @@ void TfrmConsCTe::recuperar()
     const int c = codigoAtual();
     if (!c)
         return;
-    longa(cxRecuperar, [this, c] { ui::dialogs().information(m_logica.Recuperar(c)); });
+    longa(cxRecuperar, [this, c] {
+        const QString msg = m_logica.Recuperar(c);
+        m_logica.Imprimir(c);
+        ui::dialogs().information(msg);
+    });
 }
 
 void TfrmConsCTe::abreCCe()
@@ -481,7 +502,7 @@ void TfrmConsCTe::enviaCCe()
 void TfrmConsCTe::gerarPDF()
 {
     if (const int c = codigoAtual())
-        ui::dialogs().information(u"PDF gerado: "_s + m_logica.GerarPDF(c));
+        m_logica.GerarPDF(c);
 }
 
 void TfrmConsCTe::imprimir()

@@ -64,6 +64,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     // The columns keep their shares of the width: 7, 7, 40, 9, 9 and 8 per cent.
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     // The buttons by the current row's status.
