@@ -10,6 +10,7 @@
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Query.h"
 #include "registry/Rotinas.h"
+#include "transport/ColunasCTe.h"
 #include "transport/DmCTe.h"
 
 #include <QList>
@@ -39,20 +40,9 @@ QList<Linha> todas(db::Connection &c, const QString &sql, const QVariantMap &par
     return r;
 }
 
-QString txt(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toString();
-}
-
-base::Currency valor(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).value<base::Currency>();
-}
-
-int numero(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toInt();
-}
+using colunas::numero;
+using colunas::txt;
+using colunas::valor;
 
 // A weight kept with decimals, sent as whole kilograms.
 int inteiroDe(const Linha &l, const char *coluna)

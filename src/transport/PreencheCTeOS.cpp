@@ -10,6 +10,7 @@
 #include "documents/dfe/Conversao.h"
 #include "platform/base/Format.h"
 #include "registry/Rotinas.h"
+#include "transport/ColunasCTe.h"
 #include "transport/DmCTe.h"
 #include "transport/NumeracaoCTe.h"
 
@@ -22,20 +23,9 @@ namespace {
 
 using Linha = QVariantMap;
 
-QString txt(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toString();
-}
-
-base::Currency valor(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).value<base::Currency>();
-}
-
-int numero(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toInt();
-}
+using colunas::numero;
+using colunas::txt;
+using colunas::valor;
 
 // A postal code that is no number would only be refused by the authority: said here, by whose.
 int cep(const Linha &l, const QString &dono)
