@@ -13,6 +13,7 @@
 #include "transport/ColunasCTe.h"
 #include "transport/DmCTe.h"
 #include "transport/NumeracaoCTe.h"
+#include "transport/PreencheCTe.h"
 
 namespace transport {
 
@@ -108,32 +109,6 @@ void preencheIde(const Origem &o, cte::TCTe &t)
     ide.cMunFim = numero(o.cte, "CODMUNFIM");
     ide.xMunFim = txt(o.cte, "MINICIPIOFIM");
     ide.UFFim = txt(o.cte, "UFFIM");
-}
-
-void preencheEmitente(const Origem &o, cte::TCTe &t)
-{
-    cte::TEmit &e = t.Emit;
-    e.CNPJ = semPontuacao(txt(o.empresa, "CNPJ"));
-    e.IE = semPontuacao(txt(o.empresa, "IE"));
-    e.xNome = txt(o.empresa, "RAZAO");
-    e.xFant = txt(o.empresa, "FANTASIA");
-    e.enderEmit.xLgr = txt(o.empresa, "ENDERECO");
-    e.enderEmit.nro = txt(o.empresa, "NUMERO");
-    e.enderEmit.xCpl.clear();
-    e.enderEmit.xBairro = txt(o.empresa, "BAIRRO");
-    e.enderEmit.cMun = numero(o.empresa, "ID_CIDADE");
-    e.enderEmit.xMun = txt(o.empresa, "CIDADE");
-    e.enderEmit.CEP = cep(o.empresa, u"empresa"_s);
-    e.enderEmit.UF = txt(o.empresa, "UF");
-    // The layout takes the phone in digits only.
-    e.enderEmit.fone = semPontuacao(txt(o.empresa, "FONE"));
-    const QString crt = txt(o.empresa, "CRT").trimmed();
-    if (crt == u"1"_s)
-        e.CRT = cte::crtSimplesNacional;
-    else if (crt == u"2"_s)
-        e.CRT = cte::crtSimplesExcessoReceita;
-    else if (crt == u"3"_s)
-        e.CRT = cte::crtRegimeNormal;
 }
 
 void preencheTomador(const Origem &o, cte::TCTe &t)
@@ -268,7 +243,7 @@ void PreencheCTeOS(core::TDados &dados, int codigo, cte::TConhecimentos &lista)
     cte::TCTe &t = lista.Add().CTe();
     t.infCTe.versao = 4.0;
     preencheIde(o, t);
-    preencheEmitente(o, t);
+    PreencheEmitenteCTe(o.empresa, t.Emit);
     preencheTomador(o, t);
     preencheValores(o, t);
     preencheServico(o, t);
