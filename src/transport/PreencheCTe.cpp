@@ -10,6 +10,7 @@
 #include "platform/base/RoundABNT.h"
 #include "platform/db/Query.h"
 #include "registry/Rotinas.h"
+#include "transport/ColunasCTe.h"
 #include "transport/DmCTe.h"
 
 #include <QList>
@@ -39,20 +40,9 @@ QList<Linha> todas(db::Connection &c, const QString &sql, const QVariantMap &par
     return r;
 }
 
-QString txt(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toString();
-}
-
-base::Currency valor(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).value<base::Currency>();
-}
-
-int numero(const Linha &l, const char *coluna)
-{
-    return l.value(QLatin1String(coluna)).toInt();
-}
+using colunas::numero;
+using colunas::txt;
+using colunas::valor;
 
 // A weight kept with decimals, sent as whole kilograms.
 int inteiroDe(const Linha &l, const char *coluna)
@@ -189,27 +179,7 @@ void preencheEmitente(const Origem &o, cte::TCTe &t)
     t.Compl.fluxo.xOrig = t.ide.xMunIni.left(15);
     t.Compl.fluxo.xDest = t.ide.xMunFim.left(15);
 
-    cte::TEmit &e = t.Emit;
-    e.CNPJ = semPontuacao(txt(o.empresa, "CNPJ"));
-    e.IE = semPontuacao(txt(o.empresa, "IE"));
-    e.xNome = txt(o.empresa, "RAZAO");
-    e.xFant = txt(o.empresa, "FANTASIA");
-    e.enderEmit.xLgr = txt(o.empresa, "ENDERECO");
-    e.enderEmit.nro = txt(o.empresa, "NUMERO");
-    e.enderEmit.xCpl = txt(o.empresa, "COMPLEMENTO");
-    e.enderEmit.xBairro = txt(o.empresa, "BAIRRO");
-    e.enderEmit.cMun = numero(o.empresa, "ID_CIDADE");
-    e.enderEmit.xMun = txt(o.empresa, "CIDADE");
-    e.enderEmit.CEP = cep(txt(o.empresa, "CEP"));
-    e.enderEmit.UF = txt(o.empresa, "UF");
-    e.enderEmit.fone = semPontuacao(txt(o.empresa, "FONE"));
-    const QString crt = txt(o.empresa, "CRT").trimmed();
-    if (crt == u"1"_s)
-        e.CRT = cte::crtSimplesNacional;
-    else if (crt == u"2"_s)
-        e.CRT = cte::crtSimplesExcessoReceita;
-    else if (crt == u"3"_s)
-        e.CRT = cte::crtRegimeNormal;
+    PreencheEmitenteCTe(o.empresa, t.Emit);
 }
 
 template <typename Endereco>
@@ -432,6 +402,30 @@ std::optional<dfe::TpcnCSTIcms> CSTDoCTe(const QString &cst)
         if (cst == QLatin1String(l.texto))
             return l.cst;
     return std::nullopt;
+}
+
+void PreencheEmitenteCTe(const QVariantMap &empresa, cte::TEmit &e)
+{
+    e.CNPJ = semPontuacao(txt(empresa, "CNPJ"));
+    e.IE = semPontuacao(txt(empresa, "IE"));
+    e.xNome = txt(empresa, "RAZAO");
+    e.xFant = txt(empresa, "FANTASIA");
+    e.enderEmit.xLgr = txt(empresa, "ENDERECO");
+    e.enderEmit.nro = txt(empresa, "NUMERO");
+    e.enderEmit.xCpl = txt(empresa, "COMPLEMENTO");
+    e.enderEmit.xBairro = txt(empresa, "BAIRRO");
+    e.enderEmit.cMun = numero(empresa, "ID_CIDADE");
+    e.enderEmit.xMun = txt(empresa, "CIDADE");
+    e.enderEmit.CEP = cep(txt(empresa, "CEP"));
+    e.enderEmit.UF = txt(empresa, "UF");
+    e.enderEmit.fone = semPontuacao(txt(empresa, "FONE"));
+    const QString crt = txt(empresa, "CRT").trimmed();
+    if (crt == u"1"_s)
+        e.CRT = cte::crtSimplesNacional;
+    else if (crt == u"2"_s)
+        e.CRT = cte::crtSimplesExcessoReceita;
+    else if (crt == u"3"_s)
+        e.CRT = cte::crtRegimeNormal;
 }
 
 void PreencheCTe(core::TDados &dados, int codigo, cte::TConhecimentos &lista)

@@ -6,6 +6,7 @@
 #include "documents/cte/component/Conhecimentos.h"
 
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -18,6 +19,10 @@ namespace transport {
 // The ICMS situation a CST_ICMS text stands for in a CT-e: "00", "20", "40", "41", "51", "60" and
 // "90"; none for any other text (a CST that the CT-e layout lacks).
 std::optional<dfe::TpcnCSTIcms> CSTDoCTe(const QString &cst);
+
+// The issuer of a CT-e of either model from its EMPRESA row: CNPJ, IE and phone in digits, the
+// address with its postal code as a number (0 when it is none), the tax regime from CRT.
+void PreencheEmitenteCTe(const QVariantMap &empresa, cte::TEmit &e);
 
 // Appends one CT-e to `lista` and fills it from CTE_MASTER row `codigo` and the rows it names.
 // What would make an invalid document is refused before the CT-e is appended, so a refusal leaves

@@ -58,7 +58,7 @@ TEST_F(VeiculosJanelasTest, MenuItems_OpenTheirScreensModallyUnderTheirKeys)
                                                            {"MnTomador", "Tomador de Serviço"},
                                                            {"MnDestinatario", "Destinatario"},
                                                            {"MnRemetente", "Remetente"}};
-    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 2) << "and the embedded MDF-e and road CT-e lists";
+    EXPECT_EQ(tabela.tamanho(), std::size(itens) + 3) << "and the embedded MDF-e, road CT-e and CT-e OS lists";
     for (const auto &[item, titulo] : itens) {
         SCOPED_TRACE(item);
         const ui::Comando *c = tabela.busca(QString::fromLatin1(item));

@@ -5,6 +5,7 @@
 #include "core/Dados.h"
 #include "transport/ui/ConsMDFeForm.h"
 #include "transport/ui/ConsCTeRodoForm.h"
+#include "transport/ui/ConsCTeForm.h"
 #include "transport/ui/DestinatarioForm.h"
 #include "transport/ui/RemetenteForm.h"
 #include "transport/ui/TomadorForm.h"
@@ -22,6 +23,7 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<RemetenteForm>(tabela, dados, "MnRemetente");
     TfrmConsMDFe::registraComando(tabela, dados);
     ConsCTeRodoForm::registraComando(tabela, dados);
+    TfrmConsCTe::registraComando(tabela, dados);
 }
 
 } // namespace transportui

@@ -399,6 +399,7 @@ TEST_F(Janela, CommandTable_GathersTheLibrariesEntriesWithHowTheyOpenAndTheirKey
         {"MnDestinatario", ui::Abertura::Modal, "MnDestinatario"}, {"MnRemetente", ui::Abertura::Modal, "MnRemetente"},
         {"MnMDFe", ui::Abertura::Embutida, "MnMDFe"},
         {"MnCTE", ui::Abertura::Embutida, "MnCTE"},
+        {"MnCTEOS", ui::Abertura::Embutida, "MnCTEOS"},
     };
     EXPECT_EQ(f.comandos().tamanho(), std::size(esperadas));
     for (const Entrada &e : esperadas) {
