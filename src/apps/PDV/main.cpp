@@ -14,6 +14,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "orders/DadosWeb.h"
+#include "sale/DmPDV.h"
 #include "sale/PDV.h"
 #include "sale/ui/PDVForm.h"
 #include "terminal/TEF.h"
@@ -45,11 +46,15 @@ struct ModulosDoTerminal {
     std::unique_ptr<TDMImpressao> impressao;
     std::unique_ptr<fiscal::TdmNFe> nfe;
     std::unique_ptr<fiscal::TDMSat> sat;
+    std::unique_ptr<sale::TdmPDV> pdv;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     ~ModulosDoTerminal()
     {
         dmForte = nullptr;
+        // The sale queries run over the stock service: they go first.
+        sale::dmPDV = nullptr;
+        pdv.reset();
         DMEstoque = nullptr;
         fiscal::DMSat = nullptr;
         fiscal::dmNFe = nullptr;
@@ -78,7 +83,8 @@ void criaModulos(ModulosDoTerminal &m)
     m.nfe->CriarJanelaStatus = [] { return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow()); };
     m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
     fiscal::DMSat = m.sat.get();
-    // TdmPDV        (second set of sale queries)
+    m.pdv = std::make_unique<sale::TdmPDV>(*m.dados);
+    sale::dmPDV = m.pdv.get();
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
     DMEstoque = m.estoque.get();
 }

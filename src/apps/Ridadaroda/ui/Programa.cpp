@@ -18,6 +18,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
+#include "sale/DmPDV.h"
 #include "transport/DmMDFe.h"
 #include "transport/DmCTe.h"
 
@@ -55,6 +56,7 @@ struct ModulosDeDados {
     std::unique_ptr<fiscal::TDMSat> sat;
     std::unique_ptr<transport::TDmMDFe> mdfe;
     std::unique_ptr<transport::TdmCTe> cte;
+    std::unique_ptr<sale::TdmPDV> pdv;
     std::unique_ptr<TDMEstoque> estoque;
     std::unique_ptr<TdmForte> forte;
     std::unique_ptr<finance::TdtmCBR> cbr;
@@ -64,6 +66,9 @@ struct ModulosDeDados {
         cbr.reset();
         dmForte = nullptr;
         forte.reset();
+        // The sale queries run over the stock service: they go first.
+        sale::dmPDV = nullptr;
+        pdv.reset();
         DMEstoque = nullptr;
         estoque.reset();
         transport::dmCTe = nullptr;
@@ -118,7 +123,8 @@ void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
     transport::DmMDFe = m.mdfe.get();
     m.cte = std::make_unique<transport::TdmCTe>(*m.dados, *m.nfe);
     transport::dmCTe = m.cte.get();
-    // TdmPDV        (second set of sale queries)
+    m.pdv = std::make_unique<sale::TdmPDV>(*m.dados);
+    sale::dmPDV = m.pdv.get();
     m.estoque = std::make_unique<TDMEstoque>(*m.dados);
     DMEstoque = m.estoque.get();
     m.forte = std::make_unique<TdmForte>();
