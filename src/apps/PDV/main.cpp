@@ -1,6 +1,7 @@
 // The point-of-sale terminal program's block: single-instance guard, the data modules in their
 // order, the sale screen as main window (it asks for the operator's login itself, since this is
 // not the back office), the TEF form kept hidden for the whole run, then the message loop.
+#include "apps/PDV/ModulosDoTerminal.h"
 #include "platform/ui/Aplicacao.h"
 #include "checkout/ui/ComandosCheckout.h"
 #include "core/DMEstoque.h"
@@ -37,58 +38,6 @@ namespace {
 
 const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 
-// The data modules of the terminal, each created completely before the next, in this order, and
-// kept for the whole run. Those whose subsystems have not landed yet keep their place as comments.
-struct ModulosDoTerminal {
-    std::unique_ptr<TDados> dados;
-    std::unique_ptr<orders::TDadosWeb> web;
-    std::unique_ptr<finance::TdtmCBR> cbr;
-    std::unique_ptr<TDMImpressao> impressao;
-    std::unique_ptr<fiscal::TdmNFe> nfe;
-    std::unique_ptr<fiscal::TDMSat> sat;
-    std::unique_ptr<sale::TdmPDV> pdv;
-    std::unique_ptr<TDMEstoque> estoque;
-    std::unique_ptr<TdmForte> forte;
-    ~ModulosDoTerminal()
-    {
-        dmForte = nullptr;
-        // The sale queries run over the stock service: they go first.
-        sale::dmPDV = nullptr;
-        pdv.reset();
-        DMEstoque = nullptr;
-        fiscal::DMSat = nullptr;
-        fiscal::dmNFe = nullptr;
-        DMImpressao = nullptr;
-        finance::dtmCBR = nullptr;
-        orders::DadosWeb = nullptr;
-        Dados = nullptr;
-    }
-};
-
-void criaModulos(ModulosDoTerminal &m)
-{
-    m.dados = std::make_unique<TDados>();
-    Dados = m.dados.get();
-    m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
-    m.dados->vRidadaroda = false; // the sale screen signs the operator in itself
-    m.web = std::make_unique<orders::TDadosWeb>(*m.dados);
-    orders::DadosWeb = m.web.get();
-    // TDMRotinas    (CNPJ lookup of the registrations)
-    m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
-    finance::dtmCBR = m.cbr.get();
-    m.impressao = std::make_unique<TDMImpressao>(*m.dados);
-    DMImpressao = m.impressao.get();
-    m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
-    fiscal::dmNFe = m.nfe.get();
-    m.nfe->CriarJanelaStatus = [] { return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow()); };
-    m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
-    fiscal::DMSat = m.sat.get();
-    m.pdv = std::make_unique<sale::TdmPDV>(*m.dados);
-    sale::dmPDV = m.pdv.get();
-    m.estoque = std::make_unique<TDMEstoque>(*m.dados);
-    DMEstoque = m.estoque.get();
-}
-
 // Creates the sale screen and shows it; false when it closed while starting (no terminal row,
 // the login left), and the program then ends.
 bool abreTelaDeVenda(sale::TFrmPDV &logica, saleui::PDVForm &janela)
@@ -123,9 +72,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
     report::installPreviewWindow();
 
-    ModulosDoTerminal modulos;
+    pdvapp::ModulosDoTerminal modulos;
     try {
-        criaModulos(modulos);
+        pdvapp::criaModulos(modulos);
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         return 1;

@@ -2,10 +2,12 @@
 // own queries, made once over the stock service the program runs.
 #include "support/venda/VendaFixture.h"
 
+#include "apps/Ridadaroda/ui/ModulosDeDados.h"
 #include "sale/DmPDV.h"
 #include "sale/ItensVenda.h"
 
 #include "core/DMEstoque.h"
+#include "core/Dados.h"
 
 #include "platform/base/Error.h"
 #include "platform/db/SqlTemplate.h"
@@ -64,6 +66,29 @@ TEST_F(DmPDV, AnswersThroughTheSaleItemServiceMadeOnce)
     EXPECT_EQ(texto("select QTD || '/' || TOTAL from VENDAS_DETALHE where FKVENDA=1"), "2.000/30.00");
     EXPECT_EQ(itens.qryItem.recordCount(), 1);
     EXPECT_EQ(qtdAtual(1), 8.0) << "the stock service moved the stock";
+}
+
+// The back office's block makes its modules in their order, the sale queries after the CT-e
+// module and before the stock service they run over, and withdraws each when it ends.
+TEST_F(DmPDV, TheBackOfficeBlockMakesTheModulesInTheirOrder)
+{
+    {
+        backofficeui::ModulosDeDados m;
+        m.dados = dados.get();
+        core::Dados = dados.get();
+        int passos = 0;
+        backofficeui::criaModulosDeDados(m, [&passos] { ++passos; });
+        EXPECT_EQ(m.criados.join(QLatin1Char(' ')).toStdString(),
+                  "TDados TDadosSped TDadosWeb TdtmCBR TDMImpressao TdmNFe TDMSat TDmMDFe TdmCTe TdmPDV TDMEstoque TdmForte");
+        EXPECT_GT(passos, 0) << "the login takes input between the modules";
+        ASSERT_EQ(sale::dmPDV, m.pdv.get());
+        EXPECT_EQ(core::DMEstoque, m.estoque.get());
+        sale::dmPDV->itens().qryItem.open(); // over the stock service made after it
+        EXPECT_TRUE(sale::dmPDV->itens().qryItem.active());
+    }
+    EXPECT_EQ(sale::dmPDV, nullptr);
+    EXPECT_EQ(core::DMEstoque, nullptr);
+    EXPECT_EQ(core::Dados, nullptr);
 }
 
 } // namespace

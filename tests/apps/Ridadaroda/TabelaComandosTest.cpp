@@ -4,21 +4,12 @@
 // it; a registration that is missing or differs fails naming its item.
 #include "support/principal/PrincipalFixture.h"
 
+#include "apps/Ridadaroda/ui/ModulosDeDados.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/relatorios/Parametros.h"
 #include "bookkeeping/relatorios/ParRelatorio.h"
 #include "bookkeeping/relatorios/ParVendas.h"
 #include "bookkeeping/ui/ParRelatorioForm.h"
-#include "bookkeeping/DadosSped.h"
-#include "core/DMEstoque.h"
-#include "core/DMImpressao.h"
-#include "core/DmForte.h"
-#include "finance/DtmCBR.h"
-#include "fiscal/DMSat.h"
-#include "fiscal/DmNFe.h"
-#include "orders/DadosWeb.h"
-#include "transport/DmCTe.h"
-#include "transport/DmMDFe.h"
 #include "core/Dados.h"
 #include "core/ui/AcessoForm.h"
 #include "purchase/Acerta.h"
@@ -346,54 +337,17 @@ protected:
         PrincipalTest::SetUp();
         empresa(1, "EMPRESA DEMONSTRAÇÃO LTDA", "EMPRESA DEMONSTRAÇÃO", {{"USA_PDV", "S"}});
         usuario(1, "ADMIN", "123");
-        // The data modules the program block makes before its main window.
+        // The data modules as the program block makes them before its main window.
+        modulos = std::make_unique<ModulosDeDados>();
+        modulos->dados = dados.get();
         core::Dados = dados.get();
-        sped = std::make_unique<bookkeeping::TDadosSped>(dados->Conexao, dados->sessao());
-        bookkeeping::DadosSped = sped.get();
-        web = std::make_unique<orders::TDadosWeb>(*dados);
-        orders::DadosWeb = web.get();
-        cbr = std::make_unique<finance::TdtmCBR>(*dados);
-        finance::dtmCBR = cbr.get();
-        impressao = std::make_unique<core::TDMImpressao>(*dados);
-        core::DMImpressao = impressao.get();
-        nfe = std::make_unique<fiscal::TdmNFe>(*dados);
-        fiscal::dmNFe = nfe.get();
-        sat = std::make_unique<fiscal::TDMSat>(*dados);
-        fiscal::DMSat = sat.get();
-        mdfe = std::make_unique<transport::TDmMDFe>(*dados, *nfe);
-        transport::DmMDFe = mdfe.get();
-        cte = std::make_unique<transport::TdmCTe>(*dados, *nfe);
-        transport::dmCTe = cte.get();
-        estoque = std::make_unique<core::TDMEstoque>(*dados);
-        core::DMEstoque = estoque.get();
-        forte = std::make_unique<core::TdmForte>();
-        core::dmForte = forte.get();
+        criaModulosDeDados(*modulos);
     }
     void TearDown() override
     {
         gravador.reset();
         form.reset();
-        core::dmForte = nullptr;
-        forte.reset();
-        core::DMEstoque = nullptr;
-        estoque.reset();
-        transport::dmCTe = nullptr;
-        cte.reset();
-        transport::DmMDFe = nullptr;
-        mdfe.reset();
-        fiscal::DMSat = nullptr;
-        sat.reset();
-        fiscal::dmNFe = nullptr;
-        nfe.reset();
-        core::DMImpressao = nullptr;
-        impressao.reset();
-        finance::dtmCBR = nullptr;
-        cbr.reset();
-        orders::DadosWeb = nullptr;
-        web.reset();
-        bookkeeping::DadosSped = nullptr;
-        sped.reset();
-        core::Dados = nullptr;
+        modulos.reset();
         PrincipalTest::TearDown();
     }
     PrincipalForm &abre()
@@ -448,16 +402,7 @@ protected:
             EXPECT_EQ(a.chave, chave) << l.item << ": key while the screen is made";
     }
 
-    std::unique_ptr<bookkeeping::TDadosSped> sped;
-    std::unique_ptr<orders::TDadosWeb> web;
-    std::unique_ptr<finance::TdtmCBR> cbr;
-    std::unique_ptr<core::TDMImpressao> impressao;
-    std::unique_ptr<fiscal::TdmNFe> nfe;
-    std::unique_ptr<fiscal::TDMSat> sat;
-    std::unique_ptr<transport::TDmMDFe> mdfe;
-    std::unique_ptr<transport::TdmCTe> cte;
-    std::unique_ptr<core::TDMEstoque> estoque;
-    std::unique_ptr<core::TdmForte> forte;
+    std::unique_ptr<ModulosDeDados> modulos;
     std::unique_ptr<PrincipalForm> form;
     std::unique_ptr<Gravador> gravador;
 };
