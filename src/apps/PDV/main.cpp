@@ -26,6 +26,8 @@
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/InicioPrograma.h"
+#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/TelasMantidas.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -91,7 +93,10 @@ int main(int argc, char **argv)
         saleui::PDVForm janela(logica);
         // Created once for the whole run and kept hidden; the closing's card step and Ctrl+T use it.
         terminalui::TEFForm tef(terminal::FrmTEF(*modulos.dados));
-        // TFrmCardex and TfrmCadvenda are created when first opened.
+        // The question box is kept for the whole run; TFrmCardex and TfrmCadvenda are created when
+        // first opened.
+        ui::TelasMantidas mantidas;
+        mantidas.mantem(std::make_unique<ui::Tform_msg_confirmacao>());
         modulos.forte = std::make_unique<TdmForte>();
         dmForte = modulos.forte.get();
         if (!abreTelaDeVenda(logica, janela)) {

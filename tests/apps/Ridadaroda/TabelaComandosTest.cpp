@@ -14,12 +14,17 @@
 #include "core/ui/AcessoForm.h"
 #include "purchase/Acerta.h"
 #include "purchase/ui/AcertaForm.h"
+#include "purchase/ui/AcertaGrupoForm.h"
+#include "registry/ui/AniversarianteForm.h"
+#include "registry/ui/EtiquetasFastForm.h"
 
 #include "platform/report/Engine.h"
 #include "platform/ui/SWHDBLookupComboBox.h"
 #include "platform/ui/Edits.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GravaAberturas.h"
+#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/TelasMantidas.h"
 #include "platform/ui/Telas.h"
 #include "support/Modal.h"
 
@@ -56,6 +61,7 @@ struct Aberta {
     bool embutida = false;
     QString titulo;    // the caption the screen shows
     QString chave;     // TDados.aMenu while the screen was made and shown
+    const ui::Form *tela = nullptr;
 };
 
 // Records the openings of the screens and the report previews; what a row also checks runs on
@@ -94,6 +100,7 @@ private:
         a.embutida = embutida;
         a.titulo = tela.windowTitle();
         a.chave = m_dados.aMenu;
+        a.tela = &tela;
         aberturas << a;
         if (verifica)
             verifica(tela);
@@ -463,6 +470,53 @@ TEST_F(TabelaComandos, ShortcutButtonsAndTopBarEntriesRunTheirItemsHandlers)
         ASSERT_FALSE(gravador->aberturas.isEmpty()) << a.caption << ": opened nothing";
         EXPECT_EQ(gravador->aberturas.first().classe.toStdString(), linha->classe);
     }
+}
+
+// The screens the back office keeps for its whole run: made once, in their order, each later
+// opening shows that one instance, and they go with the block.
+TEST_F(TabelaComandos, KeptScreensAreMadeOnceAndReusedByEveryOpening)
+{
+    abre();
+    {
+        ui::TelasMantidas mantidas;
+        criaTelasMantidas(mantidas, *dados);
+        EXPECT_EQ(mantidas.classes().join(QLatin1Char(' ')).toStdString(),
+                  "ui::Tform_msg_confirmacao purchaseui::AcertaGrupoForm registryui::EtiquetasFastForm registryui::AniversarianteForm");
+        const struct {
+            const char *item;
+            const ui::Form *mantida;
+        } casos[] = {
+            {"MnAjustaEstGrupo", ui::mantida<purchaseui::AcertaGrupoForm>()},
+            {"MnEtiquetaFast", ui::mantida<registryui::EtiquetasFastForm>()},
+            {"MnListaAniver", ui::mantida<registryui::AniversarianteForm>()},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.item);
+            ASSERT_NE(c.mantida, nullptr);
+            gravador->limpa();
+            form->executaComando(QString::fromLatin1(c.item));
+            form->executaComando(QString::fromLatin1(c.item));
+            ASSERT_EQ(gravador->aberturas.size(), 2);
+            EXPECT_EQ(gravador->aberturas[0].tela, c.mantida) << "the kept one, not a new one";
+            EXPECT_EQ(gravador->aberturas[1].tela, c.mantida) << "the same one again";
+        }
+        // The question box: two questions, one box, each answer its own.
+        const ui::Tform_msg_confirmacao *caixa = ui::mantida<ui::Tform_msg_confirmacao>();
+        ASSERT_NE(caixa, nullptr);
+        for (const bool sim : {true, false}) {
+            const ui::Tform_msg_confirmacao *vista = nullptr;
+            testsupport::quandoModal<ui::Tform_msg_confirmacao>([&vista, sim](ui::Tform_msg_confirmacao *box) {
+                vista = box;
+                (sim ? box->btn_confirma : box->btn_cancela)->click();
+            });
+            EXPECT_EQ(ui::Tform_msg_confirmacao::pergunta(nullptr, QStringLiteral("Pergunta?"), QStringLiteral("Texto")), sim);
+            EXPECT_EQ(vista, caixa);
+        }
+    }
+    EXPECT_EQ(ui::mantida<registryui::AniversarianteForm>(), nullptr) << "gone with the block";
+    gravador->limpa();
+    form->executaComando(QStringLiteral("MnListaAniver"));
+    ASSERT_EQ(gravador->aberturas.size(), 1) << "without kept screens a caller makes its own";
 }
 
 } // namespace

@@ -11,10 +11,16 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "orders/DadosWeb.h"
+#include "purchase/ui/AcertaGrupoForm.h"
 #include "registry/Rotinas.h"
+#include "registry/ui/AniversarianteForm.h"
+#include "registry/ui/EtiquetasFastForm.h"
 #include "sale/DmPDV.h"
 #include "transport/DmCTe.h"
 #include "transport/DmMDFe.h"
+
+#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/TelasMantidas.h"
 
 #include <QApplication>
 
@@ -106,6 +112,14 @@ void criaModulosDeDados(ModulosDeDados &m, const std::function<void()> &entreMod
     m.forte = std::make_unique<TdmForte>();
     dmForte = m.forte.get();
     m.criados << QStringLiteral("TdmForte");
+}
+
+void criaTelasMantidas(ui::TelasMantidas &mantidas, core::TDados &dados)
+{
+    mantidas.mantem(std::make_unique<ui::Tform_msg_confirmacao>());
+    purchaseui::AcertaGrupoForm::mantem(dados, *DMEstoque, mantidas);
+    registryui::EtiquetasFastForm::mantem(dados, mantidas);
+    registryui::AniversarianteForm::mantem(dados, mantidas);
 }
 
 } // namespace backofficeui

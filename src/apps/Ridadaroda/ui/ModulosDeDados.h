@@ -35,6 +35,10 @@ class TDmMDFe;
 class TdmCTe;
 } // namespace transport
 
+namespace ui {
+class TelasMantidas;
+}
+
 namespace backofficeui {
 
 struct ModulosDeDados {
@@ -59,5 +63,9 @@ struct ModulosDeDados {
 // Makes the modules after TDados (connected already, `dados` set); `entreModulos` runs between
 // the slower ones (the login window takes what is typed meanwhile).
 void criaModulosDeDados(ModulosDeDados &m, const std::function<void()> &entreModulos = {});
+
+// The screens kept for the whole run, made after the main window's logic in this order: the
+// question box, the stock adjustment by group, the template labels and the birthday list.
+void criaTelasMantidas(ui::TelasMantidas &mantidas, core::TDados &dados);
 
 } // namespace backofficeui

@@ -28,6 +28,7 @@
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/InicioPrograma.h"
+#include "platform/ui/TelasMantidas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,6 +52,7 @@ const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 struct JanelaPrincipal {
     std::unique_ptr<TfrmPrincipal> logica;
     std::unique_ptr<PrincipalForm> form;
+    std::unique_ptr<ui::TelasMantidas> mantidas; // go before the main window
 };
 
 // The start-up upgrade's progress: a small window that appears with its first line and goes when
@@ -113,9 +115,10 @@ JanelaPrincipal criaJanelaPrincipal(coreui::LoginAntecipado &login, const Marcos
     // ends the program with its message.
     if (ui::ConsoleDialogs::semTela())
         janelas.cadastraEmpresa = nullptr;
-    // Kept for the whole run, created after the main window in this order as they land:
-    // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
-    // TFrmAniversariante, TfrmCadvenda.
+    // Kept for the whole run, created after the main window's logic. The exchange dialog and the
+    // order-entry sale screen are made by their callers, over the return or sale they show.
+    j.mantidas = std::make_unique<ui::TelasMantidas>();
+    criaTelasMantidas(*j.mantidas, *Dados);
     return j;
 }
 
