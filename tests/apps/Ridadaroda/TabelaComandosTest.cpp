@@ -198,7 +198,7 @@ const std::vector<Linha> &linhas()
         {"MnMotorista", "TfrmTransportadora", "registryui::TransportadoraForm", E, "MnMotorista"},
         {"MnBalanca", "TfrmBalanca", "registryui::BalancaForm", M, ""},
         {"MnTribNCM", "TfrmBuscaTribNCM", "registryui::BuscaTribNCMForm", M, "MnTribNCM", {},
-         "the item \"Tributação Por NCM - Descontinuado\" added to Estoque"},
+         "the item \"Tributação Por NCM - Descontinuado\" added to Fiscal, after \"Tabela ICMS\""},
         // Sales, cash, fiscal documents and purchases.
         {"MnPDV", "TFrmPDV", "saleui::PDVForm", M, ""},
         {"MnDelivery", "TFrmPDV", "saleui::PDVForm", M, ""},
@@ -374,7 +374,7 @@ protected:
     // Runs the row's item through the table as the menu does and compares what it opened.
     void confere(const Linha &l)
     {
-        SCOPED_TRACE(l.item);
+        SCOPED_TRACE(std::string(l.item) + (l.mudanca ? std::string(" (changed on purpose: ") + l.mudanca + ")" : std::string()));
         const ui::Comando *c = form->comandos().busca(QString::fromLatin1(l.item));
         ASSERT_NE(c, nullptr) << l.item << ": not registered";
         EXPECT_EQ(c->abertura, l.como == E ? ui::Abertura::Embutida : l.como == M ? ui::Abertura::Modal : ui::Abertura::Comando)
@@ -428,10 +428,10 @@ TEST_F(TabelaComandos, EveryMenuEntryOpensItsScreenTheWayTheTablesSay)
 TEST_F(TabelaComandos, TheTableHoldsNoEntryTheMenuTablesDoNotName)
 {
     abre();
-    size_t esperadas = linhas().size() - 1; // "MnTroca" is the shell's, counted once below
+    size_t esperadas = linhas().size();
     for (const Linha &l : linhasPorLigar())
         esperadas += form->comandos().contem(QString::fromLatin1(l.item)) ? 1 : 0;
-    EXPECT_EQ(form->comandos().tamanho(), esperadas + 1);
+    EXPECT_EQ(form->comandos().tamanho(), esperadas);
     for (const Linha &l : linhas())
         EXPECT_TRUE(form->disponivel(QString::fromLatin1(l.item))) << l.item << ": disabled";
 }
