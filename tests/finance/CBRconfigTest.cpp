@@ -170,7 +170,7 @@ TEST_F(CBRconfig, MenuItemOpensTheScreen)
     const ui::Comando *c = tabela.busca(QStringLiteral("MnBoletoConfig"));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->abertura, ui::Abertura::Modal);
-    EXPECT_EQ(c->chave, QStringLiteral("MnBoletoConfig"));
+    EXPECT_TRUE(c->chave.isEmpty()) << "the key recorded before stays";
 }
 
 // A database of a release where the agency was a number.

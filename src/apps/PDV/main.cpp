@@ -1,6 +1,7 @@
 // The point-of-sale terminal program's block: single-instance guard, the data modules in their
 // order, the sale screen as main window (it asks for the operator's login itself, since this is
 // not the back office), the TEF form kept hidden for the whole run, then the message loop.
+#include "apps/PDV/ModulosDoTerminal.h"
 #include "platform/ui/Aplicacao.h"
 #include "checkout/ui/ComandosCheckout.h"
 #include "core/DMEstoque.h"
@@ -14,6 +15,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "orders/DadosWeb.h"
+#include "sale/DmPDV.h"
 #include "sale/PDV.h"
 #include "sale/ui/PDVForm.h"
 #include "terminal/TEF.h"
@@ -24,6 +26,8 @@
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/InicioPrograma.h"
+#include "platform/ui/MsgConfirmacao.h"
+#include "platform/ui/TelasMantidas.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -35,53 +39,6 @@ using namespace core;
 namespace {
 
 const QString kEstilo = QStringLiteral("Windows11 Polar Light");
-
-// The data modules of the terminal, each created completely before the next, in this order, and
-// kept for the whole run. Those whose subsystems have not landed yet keep their place as comments.
-struct ModulosDoTerminal {
-    std::unique_ptr<TDados> dados;
-    std::unique_ptr<orders::TDadosWeb> web;
-    std::unique_ptr<finance::TdtmCBR> cbr;
-    std::unique_ptr<TDMImpressao> impressao;
-    std::unique_ptr<fiscal::TdmNFe> nfe;
-    std::unique_ptr<fiscal::TDMSat> sat;
-    std::unique_ptr<TDMEstoque> estoque;
-    std::unique_ptr<TdmForte> forte;
-    ~ModulosDoTerminal()
-    {
-        dmForte = nullptr;
-        DMEstoque = nullptr;
-        fiscal::DMSat = nullptr;
-        fiscal::dmNFe = nullptr;
-        DMImpressao = nullptr;
-        finance::dtmCBR = nullptr;
-        orders::DadosWeb = nullptr;
-        Dados = nullptr;
-    }
-};
-
-void criaModulos(ModulosDoTerminal &m)
-{
-    m.dados = std::make_unique<TDados>();
-    Dados = m.dados.get();
-    m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
-    m.dados->vRidadaroda = false; // the sale screen signs the operator in itself
-    m.web = std::make_unique<orders::TDadosWeb>(*m.dados);
-    orders::DadosWeb = m.web.get();
-    // TDMRotinas    (CNPJ lookup of the registrations)
-    m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
-    finance::dtmCBR = m.cbr.get();
-    m.impressao = std::make_unique<TDMImpressao>(*m.dados);
-    DMImpressao = m.impressao.get();
-    m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
-    fiscal::dmNFe = m.nfe.get();
-    m.nfe->CriarJanelaStatus = [] { return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow()); };
-    m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
-    fiscal::DMSat = m.sat.get();
-    // TdmPDV        (second set of sale queries)
-    m.estoque = std::make_unique<TDMEstoque>(*m.dados);
-    DMEstoque = m.estoque.get();
-}
 
 // Creates the sale screen and shows it; false when it closed while starting (no terminal row,
 // the login left), and the program then ends.
@@ -117,9 +74,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
     report::installPreviewWindow();
 
-    ModulosDoTerminal modulos;
+    pdvapp::ModulosDoTerminal modulos;
     try {
-        criaModulos(modulos);
+        pdvapp::criaModulos(modulos);
     } catch (const base::Error &e) {
         ui::dialogs().error(e.message());
         return 1;
@@ -136,7 +93,10 @@ int main(int argc, char **argv)
         saleui::PDVForm janela(logica);
         // Created once for the whole run and kept hidden; the closing's card step and Ctrl+T use it.
         terminalui::TEFForm tef(terminal::FrmTEF(*modulos.dados));
-        // TFrmCardex and TfrmCadvenda are created when first opened.
+        // The question box is kept for the whole run; TFrmCardex and TfrmCadvenda are created when
+        // first opened.
+        ui::TelasMantidas mantidas;
+        mantidas.mantem(std::make_unique<ui::Tform_msg_confirmacao>());
         modulos.forte = std::make_unique<TdmForte>();
         dmForte = modulos.forte.get();
         if (!abreTelaDeVenda(logica, janela)) {

@@ -22,6 +22,7 @@ class ParRelatorioForm : public ui::Form {
     Q_OBJECT
 public:
     explicit ParRelatorioForm(bookkeeping::TParRelatorio &logica, QWidget *parent = nullptr);
+    bookkeeping::TParRelatorio &logica() const { return m_logica; }
 
     QCheckBox *chkPeriodo;
     QDateEdit *MaskInicio, *MaskFim;

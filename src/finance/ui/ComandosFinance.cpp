@@ -19,7 +19,8 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     registraModal<ContasForm>(tabela, dados, "MnContas");
     registraModal<PlanoForm>(tabela, dados, "MnPlanoContas");
     registraModal<FPGForm>(tabela, dados, "MnFormadePagamento");
-    registraModal<CBRconfigForm>(tabela, dados, "MnBoletoConfig");
+    // The slip settings store no key of their own: the one recorded before stays.
+    tabela.registra(QStringLiteral("MnBoletoConfig"), ui::Abertura::Modal, {}, [&dados](ui::Telas &t) { CBRconfigForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnContasReceber"), ui::Abertura::Embutida, QStringLiteral("MnContasReceber"),
                     [&dados](ui::Telas &t) { ConsReceberForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnFichadeCliente"), ui::Abertura::Embutida, QStringLiteral("MnFichadeCliente"),

@@ -39,9 +39,10 @@ void registraComandos(ui::TabelaComandos &tabela, core::TDados &dados)
     tabela.registra(QStringLiteral("MnRecibo"), ui::Abertura::Embutida, QString(), [&dados](ui::Telas &t) { ReciboForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnOrcamento"), ui::Abertura::Embutida, QStringLiteral("MnOrcamento"),
                     [&dados](ui::Telas &t) { OrcamentoForm::executa(dados, t); });
-    tabela.registra(QStringLiteral("MnPedidosWeb"), ui::Abertura::Modal, QStringLiteral("MnPedidosWeb"),
+    // The web orders and their synchronisation store no key: the one recorded before stays.
+    tabela.registra(QStringLiteral("MnPedidosWeb"), ui::Abertura::Modal, QString(),
                     [&dados](ui::Telas &t) { PedidoWebForm::executa(dados, t); });
-    tabela.registra(QStringLiteral("MnSincronizar"), ui::Abertura::Modal, QStringLiteral("MnSincronizar"),
+    tabela.registra(QStringLiteral("MnSincronizar"), ui::Abertura::Modal, QString(),
                     [&dados](ui::Telas &t) { SincronizarForm::executa(dados, t); });
     tabela.registra(QStringLiteral("MnServicos"), ui::Abertura::Embutida, QStringLiteral("MnServicos"), [&dados](ui::Telas &t) {
         if (core::campo(dados.qryEmpresa, "LOJA_ROUPA").asString() == QLatin1String("S"))

@@ -3,6 +3,7 @@
 
 #include "platform/os/ModalTracker.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/GravaAberturas.h"
 #include "platform/ui/Visual.h"
 
 #include <QAbstractButton>
@@ -232,6 +233,10 @@ void cabeNaTela(QWidget &janela)
 
 int Form::showModal()
 {
+    if (GravaAberturas *gravador = gravaAberturas()) {
+        gravador->modal(*this);
+        return QDialog::Rejected;
+    }
     os::ModalScope modal;
     return exec();
 }
@@ -264,6 +269,8 @@ void Form::embedIn(QWidget *host)
     }
     show();
     raise();
+    if (GravaAberturas *gravador = gravaAberturas())
+        gravador->embutida(*this);
 }
 
 bool Form::previewKey(QKeyEvent *event)

@@ -1,6 +1,8 @@
 // The question box: frameless, centred, its buttons take no focus and no key answers it.
 #include "platform/ui/MsgConfirmacao.h"
 
+#include "platform/ui/TelasMantidas.h"
+
 #include "platform/ui/Visual.h"
 #include "platform/os/ModalTracker.h"
 
@@ -85,6 +87,13 @@ void Tform_msg_confirmacao::showEvent(QShowEvent *event)
 bool Tform_msg_confirmacao::pergunta(QWidget *owner, const QString &pergunta, const QString &texto)
 {
     os::ModalScope modal;
+    // The program's kept box has no owner window, so no window's going can take it down.
+    if (Tform_msg_confirmacao *mantida = ui::mantida<Tform_msg_confirmacao>()) {
+        mantida->lbl_pergunta->setText(pergunta);
+        mantida->lbl_texto->setText(texto);
+        mantida->exec();
+        return mantida->bResposta;
+    }
     // Released as soon as the answer is read: a box released later could still own the next
     // question's box (the active window it was given as owner) and take it down with it.
     QPointer<Tform_msg_confirmacao> caixa = new Tform_msg_confirmacao(owner ? owner : QApplication::activeWindow());

@@ -2,6 +2,7 @@
 #include "platform/ui/Telas.h"
 
 #include "platform/ui/Form.h"
+#include "platform/ui/GravaAberturas.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,6 +21,7 @@ std::map<QString, QPointer<Form>> &abertas()
 }
 
 Telas *g_instalada = nullptr;
+GravaAberturas *g_gravador = nullptr;
 
 } // namespace
 
@@ -57,5 +59,14 @@ Telas *setTelas(Telas *t)
     g_instalada = t;
     return antes;
 }
+
+GravaAberturas *setGravaAberturas(GravaAberturas *g)
+{
+    GravaAberturas *antes = g_gravador;
+    g_gravador = g;
+    return antes;
+}
+
+GravaAberturas *gravaAberturas() { return g_gravador; }
 
 } // namespace ui

@@ -32,6 +32,7 @@ class AcertaForm : public ui::Form {
 public:
     AcertaForm(purchase::TfrmAcerta &logica, QWidget *parent = nullptr);
     ~AcertaForm() override;
+    purchase::TfrmAcerta &logica() const { return m_logica; }
 
     // Opens the window modally in `modo` (1 real, 2 fiscal); with `produto`, on a new correction
     // of it, as the group picker does.

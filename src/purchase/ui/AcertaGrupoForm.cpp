@@ -5,6 +5,7 @@
 #include "purchase/ui/AcertaForm.h"
 #include "purchase/ui/GradeLeitura.h"
 
+#include "platform/ui/TelasMantidas.h"
 #include "platform/ui/DataSource.h"
 
 #include <QButtonGroup>
@@ -94,11 +95,33 @@ void AcertaGrupoForm::applyState()
 
 void AcertaGrupoForm::executa(core::TDados &dados, core::TDMEstoque &estoque, QWidget *pai)
 {
+    if (AcertaGrupoForm *mantida = ui::mantida<AcertaGrupoForm>()) {
+        mantida->mostra();
+        return;
+    }
     purchase::TFrmAcertaGrupo logica(dados);
     AcertaGrupoForm janela(logica, pai);
-    logica.abreAcerta = [&](int produto) { AcertaForm::executa(dados, estoque, 2, &janela, produto); };
-    janela.executaHandler([&] { logica.FormShow(); });
-    janela.showModal();
+    janela.liga(dados, estoque);
+    janela.mostra();
+}
+
+void AcertaGrupoForm::mantem(core::TDados &dados, core::TDMEstoque &estoque, ui::TelasMantidas &mantidas)
+{
+    auto logica = std::make_unique<purchase::TFrmAcertaGrupo>(dados);
+    auto janela = std::make_unique<AcertaGrupoForm>(*logica);
+    janela->liga(dados, estoque);
+    mantidas.mantem(std::move(logica), std::move(janela));
+}
+
+void AcertaGrupoForm::liga(core::TDados &dados, core::TDMEstoque &estoque)
+{
+    m_logica.abreAcerta = [this, &dados, &estoque](int produto) { AcertaForm::executa(dados, estoque, 2, this, produto); };
+}
+
+void AcertaGrupoForm::mostra()
+{
+    executaHandler([this] { m_logica.FormShow(); });
+    showModal();
 }
 
 } // namespace purchaseui

@@ -16,6 +16,7 @@ namespace purchase {
 class TFrmAcertaGrupo;
 }
 namespace ui {
+class TelasMantidas;
 class DataSource;
 class Grid;
 } // namespace ui
@@ -28,6 +29,8 @@ public:
     AcertaGrupoForm(purchase::TFrmAcertaGrupo &logica, QWidget *parent = nullptr);
     ~AcertaGrupoForm() override;
     static void executa(core::TDados &dados, core::TDMEstoque &estoque, QWidget *pai);
+    // Made once for the program's whole run; executa shows that one then.
+    static void mantem(core::TDados &dados, core::TDMEstoque &estoque, ui::TelasMantidas &mantidas);
 
     QComboBox *cbMarca, *cbGrupo;
     QButtonGroup *rgEstoque, *rgStatus;
@@ -38,6 +41,9 @@ protected:
     void applyState() override;
 
 private:
+    // The corrections it opens, over this window; the showing with the logic's first step.
+    void liga(core::TDados &dados, core::TDMEstoque &estoque);
+    void mostra();
     purchase::TFrmAcertaGrupo &m_logica;
     std::unique_ptr<ui::DataSource> m_fonte;
     bool m_mostrado = false; // the controls hold nothing of the logic before its state is first shown

@@ -5,6 +5,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/ui/TelasMantidas.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Edits.h"
@@ -80,9 +81,20 @@ AniversarianteForm::~AniversarianteForm() = default;
 
 void AniversarianteForm::executa(core::TDados &dados, ui::Telas &telas)
 {
+    if (AniversarianteForm *mantida = ui::mantida<AniversarianteForm>()) {
+        telas.modal(*mantida);
+        return;
+    }
     registry::TFrmAniversariante logica(dados);
     AniversarianteForm form(logica, telas.dono());
     telas.modal(form);
+}
+
+void AniversarianteForm::mantem(core::TDados &dados, ui::TelasMantidas &mantidas)
+{
+    auto logica = std::make_unique<registry::TFrmAniversariante>(dados);
+    auto form = std::make_unique<AniversarianteForm>(*logica);
+    mantidas.mantem(std::move(logica), std::move(form));
 }
 
 bool AniversarianteForm::formKeyDown(QKeyEvent *event)

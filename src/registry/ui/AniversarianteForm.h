@@ -13,6 +13,7 @@ namespace registry {
 class TFrmAniversariante;
 }
 namespace ui {
+class TelasMantidas;
 class DataSource;
 class Edit;
 class Grid;
@@ -31,6 +32,8 @@ public:
 
     // The menu command: modal, released when it closes.
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+    // Made once for the program's whole run; executa shows that one then.
+    static void mantem(core::TDados &dados, ui::TelasMantidas &mantidas);
 
     QCheckBox *chkPeriodo;
     ui::Edit *edtInicio, *edtFim;

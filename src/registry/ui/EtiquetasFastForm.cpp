@@ -4,6 +4,7 @@
 #include "registry/EtiquetasFast.h"
 
 #include "core/Dados.h"
+#include "platform/ui/TelasMantidas.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/Grid.h"
@@ -222,9 +223,20 @@ bool EtiquetasFastForm::eventFilter(QObject *watched, QEvent *event)
 
 void EtiquetasFastForm::executa(core::TDados &dados, ui::Telas &telas)
 {
+    if (EtiquetasFastForm *mantida = ui::mantida<EtiquetasFastForm>()) {
+        telas.modal(*mantida);
+        return;
+    }
     registry::TfrmEtiquetasFast logica(dados);
     EtiquetasFastForm form(logica, telas.dono());
     telas.modal(form);
+}
+
+void EtiquetasFastForm::mantem(core::TDados &dados, ui::TelasMantidas &mantidas)
+{
+    auto logica = std::make_unique<registry::TfrmEtiquetasFast>(dados);
+    auto form = std::make_unique<EtiquetasFastForm>(*logica);
+    mantidas.mantem(std::move(logica), std::move(form));
 }
 
 } // namespace registryui

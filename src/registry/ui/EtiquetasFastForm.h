@@ -14,6 +14,7 @@ namespace registry {
 class TfrmEtiquetasFast;
 }
 namespace ui {
+class TelasMantidas;
 class DataSource;
 class Grid;
 }
@@ -41,6 +42,8 @@ public:
     ui::Grid *gridBusca, *gridEtiquetas;
 
     static void executa(core::TDados &dados, ui::Telas &telas = ui::telas());
+    // Made once for the program's whole run; executa shows that one then.
+    static void mantem(core::TDados &dados, ui::TelasMantidas &mantidas);
 
 protected:
     void showEvent(QShowEvent *event) override;

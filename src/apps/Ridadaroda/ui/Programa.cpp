@@ -5,6 +5,7 @@
 #include "apps/Ridadaroda/ui/Programa.h"
 
 #include "apps/Ridadaroda/Principal.h"
+#include "apps/Ridadaroda/ui/ModulosDeDados.h"
 #include "apps/Ridadaroda/ui/PrincipalForm.h"
 #include "bookkeeping/DadosSped.h"
 #include "orders/DadosWeb.h"
@@ -18,6 +19,7 @@
 #include "fiscal/DmNFe.h"
 #include "fiscal/ui/Status.h"
 #include "registry/Rotinas.h"
+#include "sale/DmPDV.h"
 #include "transport/DmMDFe.h"
 #include "transport/DmCTe.h"
 
@@ -26,6 +28,7 @@
 #include "platform/report/ui/PreviewForm.h"
 #include "platform/ui/EsmaecerFundo.h"
 #include "platform/ui/InicioPrograma.h"
+#include "platform/ui/TelasMantidas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,92 +47,12 @@ namespace {
 
 const QString kEstilo = QStringLiteral("Windows11 Polar Light");
 
-// The data modules, each created completely before the next, in this order, and kept for the
-// whole run. Those whose subsystems have not landed yet keep their place here as comments.
-struct ModulosDeDados {
-    std::unique_ptr<TDados> dados;
-    std::unique_ptr<TDMImpressao> impressao;
-    std::unique_ptr<bookkeeping::TDadosSped> sped;
-    std::unique_ptr<orders::TDadosWeb> web;
-    std::unique_ptr<fiscal::TdmNFe> nfe;
-    std::unique_ptr<fiscal::TDMSat> sat;
-    std::unique_ptr<transport::TDmMDFe> mdfe;
-    std::unique_ptr<transport::TdmCTe> cte;
-    std::unique_ptr<TDMEstoque> estoque;
-    std::unique_ptr<TdmForte> forte;
-    std::unique_ptr<finance::TdtmCBR> cbr;
-    ~ModulosDeDados()
-    {
-        finance::dtmCBR = nullptr;
-        cbr.reset();
-        dmForte = nullptr;
-        forte.reset();
-        DMEstoque = nullptr;
-        estoque.reset();
-        transport::dmCTe = nullptr;
-        cte.reset();
-        transport::DmMDFe = nullptr;
-        mdfe.reset();
-        fiscal::DMSat = nullptr;
-        sat.reset();
-        registry::TDMRotinas::ConsultaIE = nullptr;
-        fiscal::dmNFe = nullptr;
-        nfe.reset();
-        DMImpressao = nullptr;
-        impressao.reset();
-        orders::DadosWeb = nullptr;
-        web.reset();
-        bookkeeping::DadosSped = nullptr;
-        sped.reset();
-        Dados = nullptr;
-    }
-};
-
-// TDados exists already (the login window holds its queries); its creation handler connects.
-void criaModulosDeDados(ModulosDeDados &m, coreui::LoginAntecipado &login)
-{
-    m.dados->DataModuleCreate(); // connects; raises the connection message when it cannot
-    login.recebeEntrada();
-    m.sped = std::make_unique<bookkeeping::TDadosSped>(m.dados->Conexao, m.dados->sessao());
-    bookkeeping::DadosSped = m.sped.get();
-    m.web = std::make_unique<orders::TDadosWeb>(*m.dados);
-    orders::DadosWeb = m.web.get();
-    // TDMRotinas    (CNPJ lookup of the registrations)
-    m.cbr = std::make_unique<finance::TdtmCBR>(*m.dados);
-    finance::dtmCBR = m.cbr.get();
-    m.impressao = std::make_unique<TDMImpressao>(*m.dados);
-    DMImpressao = m.impressao.get();
-    m.nfe = std::make_unique<fiscal::TdmNFe>(*m.dados);
-    fiscal::dmNFe = m.nfe.get();
-    // The person form's state-registration query runs through the fiscal module's component.
-    registry::TDMRotinas::ConsultaIE = [nfe = m.nfe.get()](const QString &documento, const QString &uf) {
-        return nfe->ConsultaIE(documento, uf);
-    };
-    // The status window, made on its first use and centred on the window then active.
-    m.nfe->CriarJanelaStatus = [] {
-        return std::make_unique<fiscalui::TfrmStatus>(QApplication::activeWindow());
-    };
-    login.recebeEntrada();
-    m.sat = std::make_unique<fiscal::TDMSat>(*m.dados);
-    fiscal::DMSat = m.sat.get();
-    // The MDF-e and CT-e modules show their progress in the NF-e module's status window and
-    // print with their own DAMDFE and DACTE.
-    m.mdfe = std::make_unique<transport::TDmMDFe>(*m.dados, *m.nfe);
-    transport::DmMDFe = m.mdfe.get();
-    m.cte = std::make_unique<transport::TdmCTe>(*m.dados, *m.nfe);
-    transport::dmCTe = m.cte.get();
-    // TdmPDV        (second set of sale queries)
-    m.estoque = std::make_unique<TDMEstoque>(*m.dados);
-    DMEstoque = m.estoque.get();
-    m.forte = std::make_unique<TdmForte>();
-    dmForte = m.forte.get();
-}
-
 // The main window: its logic's creation runs the schema upgrade before anything else and
 // registers this computer as a terminal; the sign-in runs before the window is made.
 struct JanelaPrincipal {
     std::unique_ptr<TfrmPrincipal> logica;
     std::unique_ptr<PrincipalForm> form;
+    std::unique_ptr<ui::TelasMantidas> mantidas; // go before the main window
 };
 
 // The start-up upgrade's progress: a small window that appears with its first line and goes when
@@ -192,9 +115,10 @@ JanelaPrincipal criaJanelaPrincipal(coreui::LoginAntecipado &login, const Marcos
     // ends the program with its message.
     if (ui::ConsoleDialogs::semTela())
         janelas.cadastraEmpresa = nullptr;
-    // Kept for the whole run, created after the main window in this order as they land:
-    // ui::Tform_msg_confirmacao, TfrmTrocaPDV, TFrmAcertaGrupo, TfrmEtiquetasFast,
-    // TFrmAniversariante, TfrmCadvenda.
+    // Kept for the whole run, created after the main window's logic. The exchange dialog and the
+    // order-entry sale screen are made by their callers, over the return or sale they show.
+    j.mantidas = std::make_unique<ui::TelasMantidas>();
+    criaTelasMantidas(*j.mantidas, *Dados);
     return j;
 }
 
@@ -221,10 +145,12 @@ int executaPrograma(const MarcosPartida &marcos)
         QApplication::setStyle(kEstilo);
     QApplication::setApplicationDisplayName(QStringLiteral("Velantra"));
 
+    // TDados exists before the others (the login window holds its queries) and outlives them.
+    const auto dados = std::make_unique<TDados>();
     ModulosDeDados modulos;
-    modulos.dados = std::make_unique<TDados>();
-    Dados = modulos.dados.get();
-    coreui::LoginAntecipado login(*modulos.dados);
+    modulos.dados = dados.get();
+    Dados = dados.get();
+    coreui::LoginAntecipado login(*dados);
     if (marcos.loginNaTela)
         marcos.loginNaTela();
     // The window takes input at once; the rest of the start comes after, between what is typed.
@@ -233,7 +159,8 @@ int executaPrograma(const MarcosPartida &marcos)
         marcos.loginPronto();
     login.completa();
     try {
-        criaModulosDeDados(modulos, login);
+        dados->DataModuleCreate(); // connects; raises the connection message when it cannot
+        criaModulosDeDados(modulos, [&login] { login.recebeEntrada(); });
     } catch (const base::Error &e) {
         login.recolhe();
         ui::dialogs().error(e.message());
