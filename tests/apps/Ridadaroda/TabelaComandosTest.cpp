@@ -242,6 +242,7 @@ const std::vector<Linha> &linhas()
         {"MnSincronizar", "TFrmSincronizar", "ordersui::SincronizarForm", M, ""},
         // Transport.
         {"MnCTE", "TfrmConsCTe_Rodo", "transportui::ConsCTeRodoForm", E, "MnCTE"},
+        {"MnCTEOS", "TfrmConsCTe", "transportui::TfrmConsCTe", E, "MnCTEOS"},
         {"MnMDFe", "TfrmConsMDFe", "transportui::TfrmConsMDFe", E, "MnMDFe"},
         {"MnVeiculos", "TfrmVeiculos", "transportui::VeiculosForm", M, "MnVeiculos"},
         {"MnTomador", "TfrmTomador", "transportui::TomadorForm", M, "MnTomador"},
@@ -297,16 +298,6 @@ const std::vector<Linha> &linhas()
         {"MnRelatoriodeEstoqueComposicao", "RelEstoqueComposicao.fr3", "", R, ""},
         // Last: the sign-in sequence again (its login is left, as Esc leaves it).
         {"MnTroca", "TFrmAcesso", "coreui::AcessoForm", C, ""},
-    };
-    return tabela;
-}
-
-// Rows another piece of work is wiring now: expected, and skipped while their item has no
-// registration (turned on when it lands).
-const std::vector<Linha> &linhasPorLigar()
-{
-    static const std::vector<Linha> tabela = {
-        {"MnCTEOS", "TfrmConsCTe", "transportui::ConsCTeForm", E, "MnCTEOS"},
     };
     return tabela;
 }
@@ -419,19 +410,12 @@ TEST_F(TabelaComandos, EveryMenuEntryOpensItsScreenTheWayTheTablesSay)
     abre();
     for (const Linha &l : linhas())
         confere(l);
-    for (const Linha &l : linhasPorLigar()) {
-        if (form->comandos().contem(QString::fromLatin1(l.item)))
-            confere(l);
-    }
 }
 
 TEST_F(TabelaComandos, TheTableHoldsNoEntryTheMenuTablesDoNotName)
 {
     abre();
-    size_t esperadas = linhas().size();
-    for (const Linha &l : linhasPorLigar())
-        esperadas += form->comandos().contem(QString::fromLatin1(l.item)) ? 1 : 0;
-    EXPECT_EQ(form->comandos().tamanho(), esperadas);
+    EXPECT_EQ(form->comandos().tamanho(), linhas().size());
     for (const Linha &l : linhas())
         EXPECT_TRUE(form->disponivel(QString::fromLatin1(l.item))) << l.item << ": disabled";
 }
