@@ -29,6 +29,7 @@
 #include "support/Modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -410,6 +411,24 @@ TEST_F(TabelaComandos, EveryMenuEntryOpensItsScreenTheWayTheTablesSay)
     abre();
     for (const Linha &l : linhas())
         confere(l);
+}
+
+// A shop's smallest screen is 1024 × 768: every embedded screen fits it (scrolling inside its
+// host where it must), so the main window never grows past the screen's edge.
+TEST_F(TabelaComandos, EveryEmbeddedScreenKeepsTheMainWindowWithinA1024Screen)
+{
+    abre();
+    form->resize(1024, 768);
+    QApplication::processEvents();
+    for (const Linha &l : linhas()) {
+        if (l.como != E)
+            continue;
+        form->executaComando(QString::fromLatin1(l.item));
+        QApplication::processEvents();
+        EXPECT_LE(form->minimumSizeHint().width(), 1024) << l.item;
+        EXPECT_EQ(form->width(), 1024) << l.item;
+        form->resize(1024, 768);
+    }
 }
 
 TEST_F(TabelaComandos, TheTableHoldsNoEntryTheMenuTablesDoNotName)

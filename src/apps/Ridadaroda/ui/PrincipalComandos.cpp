@@ -126,7 +126,7 @@ ui::Form *PrincipalForm::embute(const QString &classe, const std::function<ui::F
     }
     tela->embedIn(pnl_formularios);
     m_logica.telaEmbutida(tela->windowTitle());
-    paineis[0]->setText(m_logica.paineis[0]);
+    cabeLegenda();
     return tela;
 }
 

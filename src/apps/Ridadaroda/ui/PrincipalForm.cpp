@@ -333,6 +333,7 @@ void PrincipalForm::aplicaEstado()
     lbl_usuario->setText(m_logica.lbl_usuario);
     for (size_t i = 0; i < paineis.size(); ++i)
         paineis[i]->setText(m_logica.paineis[i]);
+    cabeLegenda();
     for (const ItemMenu &it : m_logica.menu.itens()) {
         QAction *a = acao(it.nome);
         if (!a)
@@ -404,6 +405,24 @@ void PrincipalForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     mostraImagem();
+    cabeLegenda();
+}
+
+void PrincipalForm::cabeLegenda()
+{
+    QLabel *legenda = paineis[0];
+    if (!legenda)
+        return;
+    const QString texto = m_logica.paineis[0];
+    // What the other panels take, and the bar's spacing between its items and at its edges.
+    constexpr int kFolgaDaBarra = 40;
+    int resto = kFolgaDaBarra;
+    for (size_t i = 1; i < paineis.size(); ++i)
+        resto += paineis[i]->minimumSizeHint().width();
+    const int espaco = std::max(width(), 1024) - resto;
+    const QFontMetrics fm = legenda->fontMetrics();
+    legenda->setText(fm.horizontalAdvance(texto) > espaco ? fm.elidedText(texto, Qt::ElideRight, std::max(espaco, 80))
+                                                          : texto);
 }
 
 bool PrincipalForm::eventFilter(QObject *objeto, QEvent *event)

@@ -69,6 +69,11 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:
+    // Status panel 0 (the screen's caption) cut with an ellipsis where the bar has no room for it
+    // beside the other panels, so a long caption never pushes the window past the screen's edge.
+    void cabeLegenda();
+
+private:
     void registraComandos();
     void registraComandosShell();
     void criaMenu();
