@@ -35,12 +35,14 @@ MYSQL *STDCALL mysql_init(MYSQL *mysql)
 {
     static const auto real = libmariadb().funcao<MYSQL *(*)(MYSQL *)>("mysql_init");
     if (!real)
-        throw db::DatabaseError(QStringLiteral("A biblioteca cliente do MariaDB (%1) não pôde ser carregada.").arg(QLatin1String(kCliente)));
+        throw db::DatabaseError(QStringLiteral("A biblioteca cliente do MariaDB (%1) não pôde ser carregada.")
+                                    .arg(QLatin1String(kCliente)));
     return real(mysql);
 }
 
 RIDA_REPASSA(libmariadb, void, mysql_close, void(), (MYSQL * sock), (sock))
-RIDA_REPASSA(libmariadb, int, mysql_options, kErro, (MYSQL * mysql, enum mysql_option option, const void *arg), (mysql, option, arg))
+RIDA_REPASSA(libmariadb, int, mysql_options, kErro, (MYSQL * mysql, enum mysql_option option, const void *arg),
+             (mysql, option, arg))
 RIDA_REPASSA(libmariadb, MYSQL *, mysql_real_connect, nullptr,
              (MYSQL * mysql, const char *host, const char *user, const char *passwd, const char *db, unsigned int port,
               const char *unix_socket, unsigned long clientflag),
