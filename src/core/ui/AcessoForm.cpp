@@ -134,9 +134,12 @@ public:
 class Caixas : public QObject {
 public:
     explicit Caixas(QObject *pai) : QObject(pai), m_estiloCombos(new EstiloCombos(this)) {}
+    // The height, which places the fields: set when the box is made.
+    static void dimensiona(QWidget *caixa) { caixa->setMinimumHeight(32); } // 30 pixels inside the frame
+    // The letters and look. A combo's new letters or style make it build its drop-down list at
+    // once (a few tenths of a millisecond each); an empty combo draws the same without them.
     void ajusta(QWidget *caixa)
     {
-        caixa->setMinimumHeight(32); // 30 pixels inside the frame
         QFont f = caixa->font();
         f.setPixelSize(14);
         caixa->setFont(f);
@@ -229,20 +232,20 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent, Enfeites enfeites) :
     pinta(titulo, kFaixa, 17, true);
     CbUsuario = new ui::TSWHDBLookupComboBox(m_painel);
     CbUsuario->setObjectName(QStringLiteral("CbUsuario"));
-    CbUsuario->setListSource(usuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
     edtsenha = new ui::Edit(m_painel);
     edtsenha->setObjectName(QStringLiteral("edtsenha"));
     edtsenha->setUpperCase(true);
     edtsenha->setPasswordChar(u'*');
     CbEmpresa = new ui::TSWHDBLookupComboBox(m_painel);
     CbEmpresa->setObjectName(QStringLiteral("CbEmpresa"));
-    CbEmpresa->setListSource(empresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
     cxButtonConfirma = new BotaoPlano(QStringLiteral("Confirma (Enter)"), QColor(0x2e, 0x8b, 0x57), Qt::white, true, m_painel);
     cxButtonConfirma->setObjectName(QStringLiteral("cxButtonConfirma"));
     cxButtonCancelar = new BotaoPlano(QStringLiteral("Cancelar"), QColor(0xe4, 0xe4, 0xe4), QColor(0x33, 0x33, 0x33), false, m_painel);
     auto *caixas = new Caixas(this);
+    m_caixas = caixas;
     for (QWidget *caixa : {static_cast<QWidget *>(CbUsuario), static_cast<QWidget *>(edtsenha), static_cast<QWidget *>(CbEmpresa)})
-        caixas->ajusta(caixa);
+        Caixas::dimensiona(caixa);
+    caixas->ajusta(edtsenha);
     cxButtonCancelar->setObjectName(QStringLiteral("cxButtonCancelar"));
     campos->addWidget(titulo);
     campos->addSpacing(14);
@@ -262,8 +265,8 @@ AcessoForm::AcessoForm(TfrmAcesso &logica, QWidget *parent, Enfeites enfeites) :
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(m_area);
-    if (!logica.CbEmpresa.isNull())
-        CbEmpresa->setFieldValue(logica.CbEmpresa);
+    m_listaUsuarios = usuarios;
+    m_listaEmpresas = empresas;
 
     connect(cxButtonConfirma, &QPushButton::clicked, this, [this] { ui::trata([this] { confirma(); }); });
     connect(cxButtonCancelar, &QPushButton::clicked, this, [this] { ui::trata([this] { cancela(); }); });
@@ -278,6 +281,14 @@ void AcessoForm::completa()
     if (m_completo)
         return;
     m_completo = true;
+    // The lists' boxes: their lists (empty until the logic opens them), their letters and look.
+    CbUsuario->setListSource(m_listaUsuarios, QStringLiteral("CODIGO"), QStringLiteral("LOGIN"));
+    CbEmpresa->setListSource(m_listaEmpresas, QStringLiteral("CODIGO"), QStringLiteral("FANTASIA"));
+    auto *caixas = static_cast<Caixas *>(m_caixas);
+    caixas->ajusta(CbUsuario);
+    caixas->ajusta(CbEmpresa);
+    if (!m_logica.CbEmpresa.isNull() && CbEmpresa->fieldValue().isNull())
+        CbEmpresa->setFieldValue(m_logica.CbEmpresa);
     preenchePainelEsquerdo(m_esquerdo);
 }
 

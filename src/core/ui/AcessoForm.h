@@ -28,8 +28,9 @@ namespace coreui {
 class AcessoForm : public ui::Form {
     Q_OBJECT
 public:
-    // Depois: the window is made and shows without the left strip's logo and texts, which
-    // typing does not need; completa() adds them.
+    // Depois: the window is made and shows without the left strip's logo and texts, and without
+    // the lists and the letters of the user and company boxes (empty until the lists are read,
+    // they draw the same), which typing the password does not need; completa() adds them.
     enum class Enfeites { Agora, Depois };
     explicit AcessoForm(core::TfrmAcesso &logica, QWidget *parent = nullptr, Enfeites enfeites = Enfeites::Agora);
     ~AcessoForm() override;
@@ -65,6 +66,9 @@ private:
     QWidget *m_area = nullptr;
     QFrame *m_painel = nullptr;
     QWidget *m_esquerdo = nullptr;
+    QObject *m_caixas = nullptr; // the boxes' letters and look
+    ui::DatasetModel *m_listaUsuarios = nullptr;
+    ui::DatasetModel *m_listaEmpresas = nullptr;
     bool m_completo = false;
 };
 

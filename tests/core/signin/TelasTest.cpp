@@ -164,7 +164,16 @@ TEST_F(TelasTest, LoginShownBeforeTheDatabaseFillsItsListsWhenTheSignInRunsIt)
     EXPECT_EQ(form->focusWidget(), form->edtsenha);
     EXPECT_EQ(form->findChild<QLabel *>("boasVindas"), nullptr);
     const QRect senha = form->edtsenha->geometry();
+    // The user and company boxes, empty, get their lists and letters with the strip, after the
+    // window takes input: they keep their places and draw the same.
+    const QRect usuario = form->CbUsuario->geometry();
+    const QRect empresa = form->CbEmpresa->geometry();
+    const QImage empresaVazia = form->CbEmpresa->grab().toImage();
     login.completa();
+    EXPECT_EQ(form->CbUsuario->geometry(), usuario);
+    EXPECT_EQ(form->CbEmpresa->geometry(), empresa);
+    EXPECT_EQ(form->CbEmpresa->font().pixelSize(), 14);
+    EXPECT_EQ(form->CbEmpresa->grab().toImage(), empresaVazia);
     auto *boasVindas = form->findChild<QLabel *>("boasVindas");
     ASSERT_NE(boasVindas, nullptr);
     EXPECT_EQ(boasVindas->text(), "Bem-vindo ao Sistema");
