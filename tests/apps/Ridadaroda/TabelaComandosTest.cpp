@@ -397,8 +397,9 @@ protected:
         EXPECT_EQ(a.classe.toStdString(), l.classe) << l.item << ": opened another screen";
         EXPECT_EQ(a.embutida, l.como == E) << l.item;
         // The screen may record its own key when made; the command's comes before it.
-        if (*l.chave || l.como == M)
+        if (*l.chave || l.como == M) {
             EXPECT_EQ(a.chave, chave) << l.item << ": key while the screen is made";
+        }
     }
 
     std::unique_ptr<ModulosDeDados> modulos;
