@@ -96,8 +96,10 @@ TfrmConsCTe::TfrmConsCTe(core::TDados &dados, transport::TdmCTe &dm, QWidget *pa
     edtLoc->setToolTip(u"Digite aqui sua pesquisa"_s);
     cxSair = new QPushButton(u"Fechar"_s, grupo);
     cxSair->setObjectName(u"cxSair"_s);
-    filtro->addWidget(new QLabel(u"Período de  até"_s, grupo));
+    // "Período de  até": the caption's two halves around the first date, as the eye reads them.
+    filtro->addWidget(new QLabel(u"Período de"_s, grupo));
     filtro->addWidget(maskInicio);
+    filtro->addWidget(new QLabel(u" até"_s, grupo));
     filtro->addWidget(maskFim);
     filtro->addWidget(btnFiltrar);
     filtro->addWidget(lblDescricao);
