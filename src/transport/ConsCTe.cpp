@@ -90,15 +90,6 @@ QString TConsCTe::cnpjDaEmpresa()
             .toString());
 }
 
-void TConsCTe::carrega(const QVariantMap &l)
-{
-    const QString xml = l.value(u"XML"_s).toString();
-    if (xml.trimmed().isEmpty())
-        throw base::Error(u"O CTe %1 não tem XML gravado!"_s.arg(l.value(u"NUMERO"_s).toString()));
-    m_dm.DAZuCTe.Conhecimentos().Clear();
-    m_dm.DAZuCTe.Conhecimentos().LoadFromString(xml, false);
-}
-
 QString TConsCTe::Cancelar(int codigo, const QString &justificativa)
 {
     const QVariantMap l = linha(codigo);
@@ -161,7 +152,7 @@ QString TConsCTe::EnviarCCe(int codigo)
     if (correcoes.isEmpty())
         throw base::Error(u"Informe as correções da Carta de Correção!"_s);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::TDAZuCTe &c = m_dm.DAZuCTe;
     cte::TEventoCTe &ev = c.EventoCTe();
     ev.Evento.Clear();
@@ -276,7 +267,7 @@ QString TConsCTe::GerarPDF(int codigo)
 {
     const QVariantMap l = linha(codigo);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::Conhecimento &d = m_dm.DAZuCTe.Conhecimentos()[0];
     d.GravarXML();
     d.ImprimirPDF();
@@ -288,7 +279,7 @@ void TConsCTe::Imprimir(int codigo)
     const QVariantMap l = linha(codigo);
     // Configured before every print: never another company's logo or folders.
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     m_dm.DAZuCTe.Conhecimentos().Imprimir();
 }
 

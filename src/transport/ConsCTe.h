@@ -86,7 +86,6 @@ public:
 
 private:
     QVariantMap linha(int codigo);
-    void carrega(const QVariantMap &linha);
     QString cnpjDaEmpresa();
 
     TdmCTe &m_dm;

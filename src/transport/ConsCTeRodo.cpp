@@ -141,15 +141,6 @@ cte::TInfEvento &TConsCTeRodo::novoEvento(const QVariantMap &l, dfe::TpcnTpEvent
     return inf;
 }
 
-void TConsCTeRodo::carrega(const QVariantMap &l)
-{
-    const QString xml = l.value(u"XML"_s).toString();
-    if (xml.trimmed().isEmpty())
-        throw base::Error(u"O CTe %1 não tem XML gravado!"_s.arg(l.value(u"NUMERO"_s).toString()));
-    m_dm.DAZuCTe.Conhecimentos().Clear();
-    m_dm.DAZuCTe.Conhecimentos().LoadFromString(xml, false);
-}
-
 QString TConsCTeRodo::Cancelar(int codigo, const QString &justificativa)
 {
     const QVariantMap l = linha(codigo);
@@ -159,7 +150,7 @@ QString TConsCTeRodo::Cancelar(int codigo, const QString &justificativa)
     if (just.size() < 15)
         throw base::Error(u"A Justificativa deve ter no minímo 15 caracteres!"_s);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::TEventoCTe &ev = m_dm.DAZuCTe.EventoCTe();
     cte::TInfEvento &inf = novoEvento(l, dfe::teCancelamento);
     inf.nSeqEvento = 1;
@@ -242,7 +233,7 @@ QString TConsCTeRodo::EnviarCCe(int codigo)
     if (correcoes.isEmpty())
         throw base::Error(u"Informe as correções da Carta de Correção!"_s);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::TEventoCTe &ev = m_dm.DAZuCTe.EventoCTe();
     cte::TInfEvento &inf = novoEvento(l, dfe::teCCe);
     // The letter after the highest one the authority registered, whichever line the grid stands on.
@@ -354,7 +345,7 @@ bool TConsCTeRodo::Recuperar(int codigo)
         });
         return true;
     }
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::TDAZuCTe &c = m_dm.DAZuCTe;
     c.Consultar();
     if (c.WebServices().Consulta.cStat != 100 || c.Conhecimentos().Count() == 0)
@@ -367,7 +358,7 @@ void TConsCTeRodo::PreparaEmail(int codigo, core::TFrmEmail &email)
 {
     const QVariantMap l = linha(codigo);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     const QString numero = l.value(u"NUMERO"_s).toString();
     email.vNumero = codigo;
     email.vNome = core::fantasiaEmpresa(m_dados.Conexao, m_dados.idEmpresa);
@@ -406,7 +397,7 @@ QString TConsCTeRodo::Whats(int codigo, const QString &celular)
     if (semPontuacao(celular).size() != 11)
         throw base::Error(u"Numero de Celular Inválido!"_s);
     m_dm.ConfiguraCTe();
-    carrega(l);
+    m_dm.CarregaConhecimento(l);
     cte::Conhecimento &d = m_dm.DAZuCTe.Conhecimentos()[0];
     const QString pdf = m_dm.DAZuCTeDACTeRL1.ArquivoPDF(d.CTe());
     if (!QFileInfo::exists(pdf))

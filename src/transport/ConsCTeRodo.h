@@ -108,7 +108,6 @@ public:
 private:
     static void confereCorrecao(const QString &grupo, const QString &campo, const QString &valor);
     QVariantMap linha(int codigo);
-    void carrega(const QVariantMap &linha);
     // The company's CNPJ in digits, as the authority takes it.
     QString cnpjDaEmpresa();
     // The one event of the component's emptied event list, for the row's key.

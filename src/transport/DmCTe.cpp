@@ -103,6 +103,15 @@ dfe::TpcnTipoAmbiente TdmCTe::Ambiente(const QVariant &valor)
     return !valor.isNull() && valor.toString().trimmed() == u"1"_s ? dfe::taHomologacao : dfe::taProducao;
 }
 
+void TdmCTe::CarregaConhecimento(const QVariantMap &l)
+{
+    const QString xml = l.value(QStringLiteral("XML")).toString();
+    if (xml.trimmed().isEmpty())
+        throw base::Error(QStringLiteral("O CTe %1 não tem XML gravado!").arg(l.value(QStringLiteral("NUMERO")).toString()));
+    DAZuCTe.Conhecimentos().Clear();
+    DAZuCTe.Conhecimentos().LoadFromString(xml, false);
+}
+
 void TdmCTe::ConfiguraCTe()
 {
     db::Query &p = m_dados.qryConfig;

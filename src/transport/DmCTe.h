@@ -47,6 +47,9 @@ public:
     // naming the column before any setting changes. Raises "Configure os parâmetros para
     // emissão do CTe!" when the company has no parameters row.
     void ConfiguraCTe();
+    // The stored CT-e of a CTE_MASTER row (its XML and NUMERO) as the component's one document,
+    // for an event, a recovery or a print; raises when the row has no XML stored.
+    void CarregaConhecimento(const QVariantMap &linha);
     // The component's status event: the window's text for the new status.
     void DAZuCTeStatusChange();
 
