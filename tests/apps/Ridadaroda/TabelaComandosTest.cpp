@@ -11,6 +11,8 @@
 #include "bookkeeping/relatorios/ParVendas.h"
 #include "bookkeeping/ui/ParRelatorioForm.h"
 #include "core/Dados.h"
+#include "platform/db/Query.h"
+#include "finance/ui/ConsReceberForm.h"
 #include "core/ui/AcessoForm.h"
 #include "purchase/Acerta.h"
 #include "purchase/ui/AcertaForm.h"
@@ -478,6 +480,43 @@ TEST_F(TabelaComandos, ShortcutButtonsAndTopBarEntriesRunTheirItemsHandlers)
 
 // The screens the back office keeps for its whole run: made once, in their order, each later
 // opening shows that one instance, and they go with the block.
+// "Contas à Receber", then "PDV": the receivables list is closed before the sale screen opens.
+TEST_F(TabelaComandos, ThePdvClosesTheReceivablesListFirst)
+{
+    abre();
+    form->executaComando(QStringLiteral("MnContasReceber"));
+    QApplication::processEvents();
+    ASSERT_NE(financeui::ConsReceberForm::aberta(), nullptr);
+    bool fechadaAntes = false;
+    gravador->limpa();
+    gravador->verifica = [&](ui::Form &) {
+        const financeui::ConsReceberForm *lista = financeui::ConsReceberForm::aberta();
+        fechadaAntes = !lista || !lista->isVisible();
+    };
+    form->botao(QStringLiteral("PDV"))->click();
+    QApplication::processEvents();
+    gravador->verifica = nullptr;
+    ASSERT_FALSE(gravador->aberturas.isEmpty()) << "the sale screen opened";
+    EXPECT_EQ(gravador->aberturas.first().classe, QStringLiteral("saleui::PDVForm"));
+    EXPECT_TRUE(fechadaAntes) << "closed before the sale screen was shown";
+}
+
+// On a company issuing SAT receipts the "NFCe" shortcut follows its entry to the SAT screen.
+TEST_F(TabelaComandos, TheNfceShortcutOpensTheSatScreenOnASatCompany)
+{
+    abre();
+    db::Query q(dados->Conexao);
+    q.setSql(QStringLiteral("update or insert into VENDAS_PARAMETROS (EMPRESA, TIPO_APLICATIVO) values (:E, 'S') matching (EMPRESA)"));
+    q.paramByName(QStringLiteral("E")).setAsInteger(dados->idEmpresa);
+    q.execSQL();
+    gravador->limpa();
+    form->botao(QStringLiteral("NFCe"))->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(gravador->aberturas.isEmpty());
+    EXPECT_EQ(gravador->aberturas.first().classe, QStringLiteral("fiscalui::SatForm"));
+    EXPECT_TRUE(gravador->aberturas.first().embutida);
+}
+
 TEST_F(TabelaComandos, KeptScreensAreMadeOnceAndReusedByEveryOpening)
 {
     abre();
