@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,23 @@ TEST_F(ConsMDFeJanelas, WithoutTheEditRightTheEditKeysDoNothing)
     for (Qt::Key k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7})
         tecla(f, k); // no window, no question: the scripted dialogs would fail on any
     EXPECT_EQ(valor(u"select SITUACAO from MDFE_MASTER"_s).toString(), u"A"_s);
+}
+
+// The entry form opens inside the screen's free area, whatever the screen: a shop's 1024 × 768
+// screen must not cut its right-hand columns and buttons.
+TEST_F(ConsMDFeJanelas, TheEntryFormOpensInsideTheScreen)
+{
+    transportui::TfrmCadMDFe cad(*dados, *dm);
+    cad.Novo();
+    cad.show();
+    QApplication::processEvents();
+    ASSERT_NE(cad.screen(), nullptr);
+    const QRect area = cad.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(cad.frameGeometry())) << "window " << cad.frameGeometry().width() << "x"
+                                                    << cad.frameGeometry().height() << " on " << area.width() << "x"
+                                                    << area.height();
+    cad.close();
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TfrmCadMDFe::TfrmCadMDFe(core::TDados &dados, transport::TDmMDFe &dm, QWidget *p
 {
     setObjectName(u"frmCadMDFe"_s);
     setWindowTitle(u"Emissao de MDFe"_s);
-    setFixedSize(1280, 720);
+    resize(1280, 720);
     auto *layout = new QVBoxLayout(this);
 
     pnlCabecalho = new QWidget(this);
