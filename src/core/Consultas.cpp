@@ -41,6 +41,20 @@ QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap
     return r;
 }
 
+QList<QVariantMap> linhas(db::Connection &conexao, const QString &sql, const QVariantMap &parametros)
+{
+    QList<QVariantMap> r;
+    consulta(conexao, sql, parametros, [&r](db::Query &q) {
+        for (; !q.eof(); q.next()) {
+            QVariantMap l;
+            for (const QString &nome : q.fieldNames())
+                l.insert(nome.toUpper(), q.fieldByName(nome).value());
+            r << l;
+        }
+    });
+    return r;
+}
+
 int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantMap &parametros)
 {
     int valor = 0;

@@ -6,6 +6,7 @@
 #include "platform/base/Currency.h"
 #include "platform/db/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -24,6 +25,8 @@ void consulta(db::Connection &conexao, const QString &sql, const QVariantMap &pa
 bool existe(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 // The first row of `sql` by upper-case column name; empty when no row comes back.
 QVariantMap linha(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
+// Every row of `sql` by upper-case column name, in the order they come back.
+QList<QVariantMap> linhas(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 // The first column of the first row as an integer; 0 when no row comes back.
 int primeiroInteiro(db::Connection &conexao, const QString &sql, const QVariantMap &parametros);
 // FANTASIA of company `empresa` (a code or a null value); empty when there is no such company.

@@ -197,9 +197,7 @@ void TCadCTe::Abre(int codigo)
                                       {{u"C"_s, codigo}, {u"E"_s, m_dados.idEmpresa}});
     if (h.isEmpty())
         throw base::Error(u"CTe não encontrado!"_s);
-    m_cabecalho.clear();
-    for (auto it = h.cbegin(); it != h.cend(); ++it)
-        m_cabecalho.insert(it.key().toUpper(), it.value());
+    m_cabecalho = h; // core::linha names the columns in upper case
     m_codigo = codigo;
     m_linhas.clear();
     core::consulta(m_dados.Conexao,

@@ -99,9 +99,7 @@ void TCadMDFe::Abre(int codigo)
     const QVariantMap h = core::linha(m_dados.Conexao, u"select * from MDFE_MASTER where CODIGO = :C"_s, {{u"C"_s, codigo}});
     if (h.isEmpty())
         throw base::Error(u"MDFe não encontrado!"_s);
-    m_cabecalho.clear();
-    for (auto it = h.cbegin(); it != h.cend(); ++it)
-        m_cabecalho.insert(it.key().toUpper(), it.value());
+    m_cabecalho = h; // core::linha names the columns in upper case
     m_codigo = codigo;
     m_documentos.clear();
     core::consulta(m_dados.Conexao,

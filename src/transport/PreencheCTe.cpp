@@ -24,22 +24,6 @@ namespace {
 
 using Linha = QVariantMap;
 
-// Every row of a select, columns in upper case.
-QList<Linha> todas(db::Connection &c, const QString &sql, const QVariantMap &params)
-{
-    QList<Linha> r;
-    core::consulta(c, sql, params, [&r](db::Query &q) {
-        while (!q.eof()) {
-            Linha l;
-            for (const QString &nome : q.fieldNames())
-                l.insert(nome.toUpper(), q.fieldByName(nome).value());
-            r.append(l);
-            q.next();
-        }
-    });
-    return r;
-}
-
 using colunas::numero;
 using colunas::txt;
 using colunas::valor;
@@ -93,8 +77,8 @@ Origem le(core::TDados &d, int codigo)
         uma(d, u"select * from CTE_DESTINATARIO where CODIGO = :C"_s, {{u"C"_s, o.cte.value(u"FK_DESTINATARIO"_s)}});
     o.transportadora =
         uma(d, u"select NOME, CNPJ from TRANSPORTADORA where CODIGO = :C"_s, {{u"C"_s, o.cte.value(u"FKTRANSPORTADOR"_s)}});
-    o.detalhes = todas(d.Conexao, u"select * from CTE_DETALHE where FK_CTE_MASTER = :M order by CODIGO"_s, {{u"M"_s, codigo}});
-    o.seguradoras = todas(d.Conexao, u"select * from CTE_SEGURADORA where FK_CTE = :M order by CODIGO"_s, {{u"M"_s, codigo}});
+    o.detalhes = core::linhas(d.Conexao, u"select * from CTE_DETALHE where FK_CTE_MASTER = :M order by CODIGO"_s, {{u"M"_s, codigo}});
+    o.seguradoras = core::linhas(d.Conexao, u"select * from CTE_SEGURADORA where FK_CTE = :M order by CODIGO"_s, {{u"M"_s, codigo}});
 
     // The authority wants the carrier's RNTRC: the tractor's, never a made-up one.
     const QString placa = txt(o.cte, "FK_VEICULO").trimmed();
@@ -103,7 +87,7 @@ Origem le(core::TDados &d, int codigo)
         throw base::Error(u"Veículo não foi encontrado!"_s);
     if (semPontuacao(txt(o.cavalo, "RNTC")).isEmpty())
         throw base::Error(u"Informe o RNTRC do veículo %1!"_s.arg(placa));
-    o.reboques = todas(d.Conexao, u"select * from VEICULOS_REBOQUE where PLACA_CAVALO = :P order by CODIGO"_s, {{u"P"_s, placa}});
+    o.reboques = core::linhas(d.Conexao, u"select * from VEICULOS_REBOQUE where PLACA_CAVALO = :P order by CODIGO"_s, {{u"P"_s, placa}});
 
     // An NF-e item without its key is refused by the authority: said here, by the line.
     if (txt(o.cte, "DOCUMENTO") != u"S"_s) {

@@ -24,20 +24,6 @@ using Linha = QVariantMap;
 
 constexpr qsizetype kMaxAutXML = 10;
 
-QList<Linha> linhas(db::Connection &c, const QString &sql, const QVariantMap &params)
-{
-    QList<Linha> r;
-    core::consulta(c, sql, params, [&r](db::Query &q) {
-        for (; !q.eof(); q.next()) {
-            Linha l;
-            for (const QString &nome : q.fieldNames())
-                l.insert(nome.toUpper(), q.fieldByName(nome).value());
-            r << l;
-        }
-    });
-    return r;
-}
-
 QString texto(const Linha &l, const char *coluna)
 {
     return l.value(QLatin1String(coluna)).toString();
@@ -87,7 +73,7 @@ void leDocumentos(core::TDados &d, int codigo, Dados &r)
 {
     // Grouped by the recipient's city as the database returns them; a document whose recipient
     // has no city could not be sent to any unloading municipality: refused by its key.
-    const QList<Linha> docs = linhas(d.Conexao,
+    const QList<Linha> docs = core::linhas(d.Conexao,
                                      u"select D.CHAVE, X.ID_CIDADE, X.CIDADE, X.CNPJ from MDFE_DETALHE D"
                                      " left join CTE_DESTINATARIO X on X.CODIGO = D.FK_DESTINATARIO"
                                      " where D.FK_MDFE_MASTER = :M order by D.CODIGO"_s,
@@ -138,15 +124,15 @@ Dados le(core::TDados &d, int codigo)
         throw base::Error(u"Informe o CNPJ/CPF do Responsável pela contratação do transporte!"_s);
 
     r.origem = uma(d, u"select DESCRICAO from CIDADE where CODIGO = :C"_s, {{u"C"_s, r.mdfe.value(u"ID_ORIGEM"_s)}});
-    r.percurso = linhas(d.Conexao, u"select UF from MDFE_PERCURSO where FK_MDFE_MASTER = :M order by CODIGO"_s,
+    r.percurso = core::linhas(d.Conexao, u"select UF from MDFE_PERCURSO where FK_MDFE_MASTER = :M order by CODIGO"_s,
                         {{u"M"_s, codigo}});
-    r.reboques = linhas(d.Conexao, u"select * from VEICULOS_REBOQUE where PLACA_CAVALO = :P order by CODIGO"_s,
+    r.reboques = core::linhas(d.Conexao, u"select * from VEICULOS_REBOQUE where PLACA_CAVALO = :P order by CODIGO"_s,
                         {{u"P"_s, texto(r.veiculo, "PLACA")}});
     if (r.cte) {
-        r.seguradoras = linhas(d.Conexao, u"select * from MDFE_SEGURADORA where FK_MDFE = :M order by CODIGO"_s,
+        r.seguradoras = core::linhas(d.Conexao, u"select * from MDFE_SEGURADORA where FK_MDFE = :M order by CODIGO"_s,
                                {{u"M"_s, codigo}});
         for (const Linha &s : r.seguradoras)
-            r.averbacoes << linhas(d.Conexao, u"select AVERBACAO from MDFE_AVERBACAO where FK_MDFE_SEGURADORA = :S"_s,
+            r.averbacoes << core::linhas(d.Conexao, u"select AVERBACAO from MDFE_AVERBACAO where FK_MDFE_SEGURADORA = :S"_s,
                                    {{u"S"_s, s.value(u"CODIGO"_s)}});
     }
     leDocumentos(d, codigo, r);
